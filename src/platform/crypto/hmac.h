@@ -1,0 +1,20 @@
+// HMAC (RFC 2104) over SHA-1, SHA-256 and SHA-512 through OpenSSL's EVP_MAC;
+// used by auth signing and scripts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/crypto/digest.h"
+
+namespace platform::crypto {
+
+enum class HmacHash { sha1, sha256, sha512 };
+
+// Raw MAC bytes (20, 32 or 64). Any key length works: keys longer than the
+// block are hashed first, as RFC 2104 says.
+std::string hmac(HmacHash hash, std::string_view key, std::string_view data);
+
+Sha256Digest hmac_sha256(std::string_view key, std::string_view data);
+
+}  // namespace platform::crypto

@@ -1,0 +1,58 @@
+#include "platform/crypto/hmac.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace platform::crypto {
+namespace {
+
+struct HmacCase {
+    char const* name;
+    HmacHash hash;
+    std::string key;
+    std::string data;
+    char const* hex;
+};
+
+// RFC 2202 (SHA-1) and RFC 4231 (SHA-256, SHA-512) test cases 1, 2 and 6; case
+// 6 has a key longer than the block, which must be hashed first.
+TEST(Hmac, KnownAnswers) {
+    std::string const k20(20, '\x0b');
+    std::string const jefe = "Jefe";
+    std::string const want = "what do ya want for nothing?";
+    std::string const large = "Test Using Larger Than Block-Size Key - Hash Key First";
+    HmacCase const cases[] = {
+        {"sha1 case 1", HmacHash::sha1, k20, "Hi There", "b617318655057264e28bc0b6fb378c8ef146be00"},
+        {"sha1 case 2", HmacHash::sha1, jefe, want, "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
+        {"sha1 case 6", HmacHash::sha1, std::string(80, '\xaa'), large,
+         "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
+        {"sha256 case 1", HmacHash::sha256, k20, "Hi There",
+         "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+        {"sha256 case 2", HmacHash::sha256, jefe, want,
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {"sha256 case 6", HmacHash::sha256, std::string(131, '\xaa'), large,
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        {"sha512 case 1", HmacHash::sha512, k20, "Hi There",
+         "87aa7cdea5ef619d4ff0b4241a1d6cb02379f4e2ce4ec2787ad0b30545e17cdedaa833b7d6b8a702038b274eaea3f4e4"
+         "be9d914eeb61f1702e696c203a126854"},
+        {"sha512 case 2", HmacHash::sha512, jefe, want,
+         "164b7a7bfcf819e2e395fbe73b56e0a387bd64222e831fd610270cd7ea2505549758bf75c05a994a6d034f65f8f0e6fd"
+         "caeab1a34d4a6b4b636e070a38bce737"},
+        {"sha512 case 6", HmacHash::sha512, std::string(131, '\xaa'), large,
+         "80b24263c7c1a3ebb71493c1dd7be8b49b46d1f41b4aeec1121b013783f8f3526b56d037e05f2598bd0fd2215d6a1e52"
+         "95e64f73f63f0aec8b915a985d786598"},
+        // An empty key is valid HMAC and must not be refused.
+        {"sha256 empty key and data", HmacHash::sha256, "", "",
+         "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(to_hex(hmac(c.hash, c.key, c.data)), c.hex);
+    }
+    EXPECT_EQ(to_hex(hmac_sha256(jefe, want)),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+}
+
+}  // namespace
+}  // namespace platform::crypto
