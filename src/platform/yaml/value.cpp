@@ -26,6 +26,13 @@ std::vector<Entry>::const_iterator find_text(std::vector<Entry> const& entries, 
 
 }  // namespace
 
+Mapping::Mapping() = default;
+Mapping::Mapping(Mapping const&) = default;
+Mapping::Mapping(Mapping&&) noexcept = default;
+Mapping& Mapping::operator=(Mapping const&) = default;
+Mapping& Mapping::operator=(Mapping&&) noexcept = default;
+Mapping::~Mapping() = default;
+
 Value const* Mapping::find(Value const& key) const {
     auto it = find_entry(entries_, key);
     return it == entries_.end() ? nullptr : &it->value;

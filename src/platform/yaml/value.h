@@ -23,10 +23,16 @@ using Sequence = std::vector<Value>;
 // hole (callers that write files rely on this order).
 class Mapping {
 public:
-    Mapping() = default;
+    // Out of line: Entry is not complete here.
+    Mapping();
+    Mapping(Mapping const&);
+    Mapping(Mapping&&) noexcept;
+    Mapping& operator=(Mapping const&);
+    Mapping& operator=(Mapping&&) noexcept;
+    ~Mapping();
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    std::size_t size() const;
+    bool empty() const;
     std::vector<Entry> const& entries() const { return entries_; }
     std::vector<Entry>& entries() { return entries_; }
 
@@ -122,6 +128,10 @@ struct Entry {
     Value value;
     friend bool operator==(Entry const&, Entry const&) = default;
 };
+
+// Defined here, where Entry is complete.
+inline std::size_t Mapping::size() const { return entries_.size(); }
+inline bool Mapping::empty() const { return entries_.empty(); }
 
 // How a value is named in type errors: "unit value", "boolean `true`",
 // "integer `5`", "floating point `1.5`", "string \"abc\"", "sequence", "map",
