@@ -9,3 +9,7 @@ configure_and_build() {
   cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
   cmake --build "$dir" -j "$jobs"
 }
+
+# Clean clones in other folders still hit the compiler cache.
+export CCACHE_BASEDIR="$here"
+export CCACHE_NOHASHDIR=1
