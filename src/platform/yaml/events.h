@@ -30,12 +30,17 @@ enum class EventKind { Scalar, SequenceStart, SequenceEnd, MappingStart, Mapping
 struct Event {
     EventKind kind = EventKind::Scalar;
     Mark mark;
-    std::string value;  // scalar text as delivered (escapes and folding applied)
+    std::string value;  // scalar text as delivered (escapes and folding applied); an alias's anchor name
     ScalarStyle style = ScalarStyle::Plain;
     std::optional<std::string>
         tag;  // as written after shorthand expansion, e.g. "!thing" or "tag:yaml.org,2002:null"
     std::optional<std::string> anchor;
     std::size_t alias_target = 0;  // for Alias: index of the anchored node's first event
+    // Filled by `load`, so node walks and alias budgets take constant time:
+    // the index just past the node that starts here, and the summed weight
+    // (one per event plus its scalar text and tag bytes) of all earlier events.
+    std::size_t end = 0;
+    std::size_t weight_before = 0;
 };
 
 struct Stream {
@@ -62,11 +67,18 @@ inline constexpr char kMoreThanOneDocument[] =
 // an alias counts one repetition; more than 100 times the document's event
 // count fails with "repetition limit exceeded". Entering a collection takes one
 // level of `depth_left`; with none left it fails with "recursion limit exceeded".
+// A small text can still replay a large anchored node many times, so the
+// weight replayed through aliases is also capped at 100 times the document's
+// own weight, and at kMaxReplayedWeight whatever the document's size, with the
+// same message.
+inline constexpr std::size_t kMaxReplayedWeight = std::size_t{4} << 20;
+
 struct Cursor {
     std::vector<Event> const* events = nullptr;
     std::size_t pos = 0;
     int depth_left = kDefaultDepthBudget;
     std::size_t alias_count = 0;
+    std::size_t replayed_weight = 0;
 
     explicit Cursor(Stream const& stream) : events(&stream.events) {}
     explicit Cursor(std::vector<Event> const& evs) : events(&evs) {}
@@ -77,7 +89,8 @@ struct Cursor {
     std::size_t node_end(std::size_t index) const;
     // Passes over the node at `pos` without following aliases inside it.
     void skip_node() { pos = node_end(pos); }
-    // Counts one alias repetition; fails once the limit is passed.
+    // Counts one alias repetition; fails once the limit is passed. Call it
+    // while `pos` is still at the alias, so the replayed node is charged too.
     Result<> count_alias();
 };
 

@@ -76,6 +76,10 @@ std::optional<Value> Mapping::remove(std::string_view key) {
     return swap_remove(entries_, find_text(entries_, key));
 }
 
+std::optional<Value> Mapping::remove(char const* key) { return remove(std::string_view(key)); }
+
+std::optional<Value> Mapping::remove(std::string const& key) { return remove(std::string_view(key)); }
+
 bool operator==(Mapping const& a, Mapping const& b) { return a.entries_ == b.entries_; }
 
 bool operator==(Tagged const& a, Tagged const& b) { return a.tag == b.tag && *a.value == *b.value; }

@@ -40,12 +40,19 @@ public:
     Value* find(Value const& key);
     Value const* find(std::string_view text_key) const;
     Value* find(std::string_view text_key);
+    // Without these, a literal or std::string key would match both overloads above.
+    Value const* find(char const* text_key) const { return find(std::string_view(text_key)); }
+    Value* find(char const* text_key) { return find(std::string_view(text_key)); }
+    Value const* find(std::string const& text_key) const { return find(std::string_view(text_key)); }
+    Value* find(std::string const& text_key) { return find(std::string_view(text_key)); }
     bool contains(std::string_view text_key) const { return find(text_key) != nullptr; }
 
     void set(Value key, Value value);
     // Returns the removed value, if the key was there.
     std::optional<Value> remove(Value const& key);
     std::optional<Value> remove(std::string_view text_key);
+    std::optional<Value> remove(char const* text_key);
+    std::optional<Value> remove(std::string const& text_key);
 
     friend bool operator==(Mapping const& a, Mapping const& b);
 
