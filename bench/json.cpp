@@ -1,0 +1,133 @@
+// Throughput of the JSON parser and pretty writer on a ~50 MB document, next
+// to simdjson's parse of the same bytes when it is available.
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/json/parse.h"
+#include "platform/json/writer.h"
+
+#if defined(VELMOR_HAVE_SIMDJSON)
+#include <simdjson.h>
+#endif
+
+namespace json = platform::json;
+
+namespace {
+
+// Records shaped like stored responses and settings: nested objects, header
+// pairs, texts with escapes and non-ASCII, integers and floats.
+std::string build_document(std::size_t target_bytes) {
+    std::mt19937_64 rng(42);
+    std::string out;
+    out.reserve(target_bytes + 4096);
+    out += "[\n";
+    char const* words[] = {"alpha",   "beta",          "gamma",      "délta",
+                           "epsilon", "path/to/thing", "quote\\\"d", "tab\\tbed"};
+    std::size_t n = 0;
+    while (out.size() < target_bytes) {
+        if (n++) out += ",\n";
+        out += "  {\"id\": ";
+        out += std::to_string(rng() % 1000000);
+        out += ", \"name\": \"";
+        out += words[rng() % 8];
+        out += " ";
+        out += words[rng() % 8];
+        out += "\", \"score\": ";
+        out += std::to_string(static_cast<double>(rng() % 100000) / 7.0);
+        out += ", \"delta\": -";
+        out += std::to_string(rng() % 5000);
+        out += ", \"ok\": ";
+        out += (rng() & 1) ? "true" : "false";
+        out += ", \"note\": null, \"headers\": [[\"Content-Type\", \"application/json\"], [\"X-Trace\", \"";
+        for (int i = 0; i < 16; ++i) out += "0123456789abcdef"[rng() % 16];
+        out += "\"]], \"body\": \"";
+        std::size_t len = 20 + rng() % 200;
+        for (std::size_t i = 0; i < len; ++i) {
+            auto r = rng() % 64;
+            if (r == 0)
+                out += "\\n";
+            else if (r == 1)
+                out += "\\u00e9";
+            else
+                out += static_cast<char>('a' + r % 26);
+        }
+        out += "\", \"nested\": {\"a\": [1, 2.5, 3e-7, {\"b\": []}], \"c\": {}}}";
+    }
+    out += "\n]\n";
+    return out;
+}
+
+template <class F>
+double best_seconds(int runs, F&& f) {
+    double best = 1e30;
+    for (int i = 0; i < runs; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        f();
+        auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    std::string const doc = build_document(50u << 20);
+    double const mb = static_cast<double>(doc.size()) / 1e6;
+    std::printf("document: %.1f MB\n", mb);
+
+    // Each run parses into a fresh slot; freeing the trees is not timed.
+    std::vector<platform::Result<json::Value>> parsed;
+    parsed.reserve(3);
+    double parse_s = best_seconds(3, [&] { parsed.push_back(json::parse(doc)); });
+    if (!parsed.back()) {
+        std::printf("parse failed: %s\n", parsed.back().error().message.c_str());
+        return 1;
+    }
+    json::Value value = std::move(*parsed.back());
+    parsed.clear();
+    std::printf("parse:        %8.1f MB/s\n", mb / parse_s);
+
+    double bytes_s = best_seconds(3, [&] { parsed.push_back(json::parse_bytes(doc)); });
+    if (!parsed.back()) return 1;
+    parsed.clear();
+    std::printf("parse_bytes:  %8.1f MB/s\n", mb / bytes_s);
+
+    std::string pretty;
+    double pretty_s = best_seconds(3, [&] {
+        pretty.clear();
+        json::write_pretty(value, pretty);
+    });
+    std::printf("write_pretty: %8.1f MB/s (of input size; output %.1f MB)\n", mb / pretty_s,
+                static_cast<double>(pretty.size()) / 1e6);
+
+    std::string compact;
+    double compact_s = best_seconds(3, [&] {
+        compact.clear();
+        json::write_compact(value, compact);
+    });
+    std::printf("write_compact:%8.1f MB/s (of input size)\n", mb / compact_s);
+
+    double both = mb / (parse_s + pretty_s);
+    std::printf("parse+pretty: %8.1f MB/s\n", both);
+
+#if defined(VELMOR_HAVE_SIMDJSON)
+    simdjson::padded_string padded(doc);
+    simdjson::dom::parser parser;
+    double simd_s = best_seconds(3, [&] {
+        auto r = parser.parse(padded);
+        if (r.error()) {
+            std::printf("simdjson failed\n");
+            std::exit(1);
+        }
+    });
+    std::printf("simdjson:     %8.1f MB/s\n", mb / simd_s);
+    std::printf("parse+pretty / simdjson: %.2f\n", both / (mb / simd_s));
+#else
+    std::printf("simdjson: not available\n");
+#endif
+    return 0;
+}

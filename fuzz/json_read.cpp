@@ -1,0 +1,38 @@
+// Parses arbitrary bytes strictly and leniently; whatever parses must write
+// and read back to an equal value in both the pretty and compact forms.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/json/parse.h"
+#include "platform/json/writer.h"
+
+namespace json = platform::json;
+
+namespace {
+
+void check_round_trip(json::Value const& value) {
+    for (bool pretty : {false, true}) {
+        auto text = pretty ? json::write_pretty(value) : json::write_compact(value);
+        auto back = json::parse(text, json::strict_options);
+        if (!back || !(*back == value)) std::abort();
+        auto bytes_back = json::parse_bytes(text, json::strict_options);
+        if (!bytes_back || !(*bytes_back == value)) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<char const*>(data), size);
+    auto strict = json::parse_bytes(bytes, json::strict_options);
+    if (strict) check_round_trip(*strict);
+    auto lenient = json::parse_bytes(bytes, json::lenient_options);
+    if (lenient) check_round_trip(*lenient);
+    // What reads strictly reads the same leniently.
+    if (strict && (!lenient || !(*lenient == *strict))) std::abort();
+    // The skipping walk must not crash either.
+    json::Reader skipper = json::Reader::over_bytes(bytes, json::lenient_options);
+    if (skipper.skip_value()) (void)skipper.finish();
+    return 0;
+}
