@@ -1,6 +1,12 @@
 #include "platform/json/parse.h"
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstring>
 #include <iterator>
+
+#include "platform/json/scan.h"
 
 namespace platform::json {
 
@@ -13,6 +19,9 @@ struct ValueBuilder {
     std::string scratch;
     std::vector<Value> values;
     std::vector<Member> members;
+
+    struct Fast;
+    static Result<Value> read(Reader& r);
 
     Result<void> value(Value& out) {
         int c = TRY(r.value_start());
@@ -111,6 +120,281 @@ struct ValueBuilder {
 
 namespace {
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+}  // namespace
+
+// Builds values from well-formed strict text with no error bookkeeping: it
+// keeps no positions and gives up on anything it does not take, so that the
+// reader can parse the same value again and report the exact error. Whatever
+// it accepts it builds exactly as the reader-driven builder above would.
+struct ValueBuilder::Fast {
+    std::string_view text;
+    std::size_t i;
+    int depth;
+    int max_depth;
+    bool check_utf8;
+    std::string scratch;
+    std::vector<Value> values;
+    std::vector<Member> members;
+
+    void skip_space() {
+        while (i < text.size() && is_space(text[i])) ++i;
+    }
+
+    int hex4() {
+        if (text.size() - i < 4) return -1;
+        int v = 0;
+        for (int k = 0; k < 4; ++k) {
+            int h = hex_value(text[i++]);
+            if (h < 0) return -1;
+            v = v * 16 + h;
+        }
+        return v;
+    }
+
+    // Decodes the escape after a backslash into `out`.
+    bool escape(std::string& out) {
+        if (i == text.size()) return false;
+        switch (text[i++]) {
+            case '"': out += '"'; return true;
+            case '\\': out += '\\'; return true;
+            case '/': out += '/'; return true;
+            case 'b': out += '\b'; return true;
+            case 'f': out += '\f'; return true;
+            case 'n': out += '\n'; return true;
+            case 'r': out += '\r'; return true;
+            case 't': out += '\t'; return true;
+            case 'u': break;
+            default: return false;
+        }
+        int n1 = hex4();
+        if (n1 < 0 || (n1 >= 0xdc00 && n1 <= 0xdfff)) return false;
+        if (n1 < 0xd800 || n1 > 0xdbff) {
+            push_utf8(out, static_cast<std::uint32_t>(n1));
+            return true;
+        }
+        if (text.size() - i < 2 || text[i] != '\\' || text[i + 1] != 'u') return false;
+        i += 2;
+        int n2 = hex4();
+        if (n2 < 0xdc00 || n2 > 0xdfff) return false;
+        auto high = static_cast<std::uint32_t>(n1 - 0xd800), low = static_cast<std::uint32_t>(n2 - 0xdc00);
+        push_utf8(out, ((high << 10) | low) + 0x10000u);
+        return true;
+    }
+
+    // From just past the opening quote. Plain strings are copied once from
+    // the text; escaped ones are decoded into the scratch first so the value
+    // is allocated at its final size.
+    bool string(std::string& out) {
+        std::size_t start = i;
+        i = scan_plain(text, i);
+        if (i == text.size()) return false;
+        if (text[i] == '"') {
+            out.assign(text.data() + start, i - start);
+        } else {
+            scratch.clear();
+            for (;;) {
+                if (text[i] != '\\') return false;
+                scratch.append(text.data() + start, i - start);
+                ++i;
+                if (!escape(scratch)) return false;
+                start = i;
+                i = scan_plain(text, i);
+                if (i == text.size()) return false;
+                if (text[i] == '"') break;
+            }
+            scratch.append(text.data() + start, i - start);
+            out.assign(scratch);
+        }
+        ++i;
+        return !check_utf8 || valid_utf8(out);
+    }
+
+    bool word(std::string_view w) {
+        if (text.size() - i < w.size() || std::memcmp(text.data() + i, w.data(), w.size()) != 0) return false;
+        i += w.size();
+        return true;
+    }
+
+    bool number(Value& out) {
+        std::size_t const start = i;
+        std::size_t const n = text.size();
+        bool positive = true;
+        if (text[i] == '-') {
+            positive = false;
+            if (++i == n) return false;
+        }
+        std::uint64_t sig = 0;
+        bool overflow = false;
+        if (text[i] == '0') {
+            ++i;
+            if (i < n && is_digit(text[i])) return false;
+        } else if (is_digit(text[i])) {
+            // Nineteen digits always fit; only longer runs need the check.
+            std::size_t const safe_end = std::min(n, i + 19);
+            while (i < safe_end && is_digit(text[i])) sig = sig * 10 + static_cast<unsigned>(text[i++] - '0');
+            while (i < n && is_digit(text[i])) {
+                auto d = static_cast<std::uint64_t>(text[i++] - '0');
+                if (!overflow && sig > (UINT64_MAX - d) / 10) overflow = true;
+                if (!overflow) sig = sig * 10 + d;
+            }
+        } else {
+            return false;
+        }
+
+        bool is_float = overflow;
+        if (i < n && text[i] == '.') {
+            is_float = true;
+            std::size_t frac = ++i;
+            while (i < n && is_digit(text[i])) ++i;
+            if (i == frac) return false;
+        }
+        if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+            is_float = true;
+            ++i;
+            if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+            std::size_t digits = i;
+            while (i < n && is_digit(text[i])) ++i;
+            // Long exponents are left to the reader's range rules.
+            if (i == digits || i - digits > 9) return false;
+        }
+
+        if (!is_float) {
+            if (positive)
+                out.data.emplace<std::uint64_t>(sig);
+            else if (sig == 0)
+                out.data.emplace<double>(-0.0);
+            else if (sig <= static_cast<std::uint64_t>(INT64_MAX) + 1)
+                out.data.emplace<std::int64_t>(static_cast<std::int64_t>(0 - sig));
+            else
+                out.data.emplace<double>(-static_cast<double>(sig));
+            return true;
+        }
+        double value = 0;
+        auto const* b = text.data() + start;
+        auto const* e = text.data() + i;
+        auto [ptr, ec] = std::from_chars(b, e, value);
+        if (ec != std::errc() || ptr != e) return false;
+        out.data.emplace<double>(value);
+        return true;
+    }
+
+    // At the first byte of a value.
+    bool value(Value& out) {
+        switch (text[i]) {
+            case '"': ++i; return string(out.data.emplace<std::string>());
+            case '[': return array(out);
+            case '{': return object(out);
+            case 'n': return word("null");
+            case 't': out.data.emplace<bool>(true); return word("true");
+            case 'f': out.data.emplace<bool>(false); return word("false");
+            default: return number(out);
+        }
+    }
+
+    bool array(Value& out) {
+        if (depth >= max_depth) return false;
+        ++depth;
+        ++i;
+        skip_space();
+        if (i == text.size()) return false;
+        std::size_t const mark = values.size();
+        if (text[i] != ']') {
+            for (;;) {
+                // Containers push onto the shared stacks themselves, so they
+                // are built aside and moved in; scalars are built in place.
+                char c = text[i];
+                if (c == '[' || c == '{') {
+                    Value v;
+                    if (!value(v)) return false;
+                    values.push_back(std::move(v));
+                } else {
+                    if (!value(values.emplace_back())) return false;
+                }
+                skip_space();
+                if (i == text.size()) return false;
+                if (text[i] == ']') break;
+                if (text[i] != ',') return false;
+                ++i;
+                skip_space();
+                if (i == text.size() || text[i] == ']') return false;
+            }
+        }
+        ++i;
+        --depth;
+        auto& a = out.data.emplace<Array>();
+        a.assign(std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(mark)),
+                 std::make_move_iterator(values.end()));
+        values.resize(mark);
+        return true;
+    }
+
+    bool object(Value& out) {
+        if (depth >= max_depth) return false;
+        ++depth;
+        ++i;
+        skip_space();
+        if (i == text.size()) return false;
+        std::size_t const mark = members.size();
+        if (text[i] != '}') {
+            for (;;) {
+                if (text[i] != '"') return false;
+                ++i;
+                std::size_t at = members.size();
+                if (!string(members.emplace_back().key)) return false;
+                // A repeated key keeps its first place and takes the last value.
+                if (at - mark < Object::index_threshold) {
+                    for (std::size_t k = mark; k < at; ++k)
+                        if (members[k].key == members[at].key) {
+                            members.pop_back();
+                            at = k;
+                            break;
+                        }
+                }
+                skip_space();
+                if (i == text.size() || text[i] != ':') return false;
+                ++i;
+                skip_space();
+                if (i == text.size()) return false;
+                char c = text[i];
+                if (c == '[' || c == '{') {
+                    Value v;
+                    if (!value(v)) return false;
+                    members[at].value = std::move(v);
+                } else {
+                    Value& slot = members[at].value;
+                    if (!value(slot)) return false;
+                }
+                skip_space();
+                if (i == text.size()) return false;
+                if (text[i] == '}') break;
+                if (text[i] != ',') return false;
+                ++i;
+                skip_space();
+                if (i == text.size()) return false;
+            }
+        }
+        ++i;
+        --depth;
+        auto& o = out.data.emplace<Object>();
+        std::size_t const count = members.size() - mark;
+        o.members_.reserve(count);
+        if (count < Object::index_threshold) {
+            // Keys were kept unique above.
+            for (std::size_t k = mark; k < members.size(); ++k) o.members_.push_back(std::move(members[k]));
+        } else {
+            for (std::size_t k = mark; k < members.size(); ++k)
+                o.set(std::move(members[k].key), std::move(members[k].value));
+        }
+        members.resize(mark);
+        return true;
+    }
+};
+
+namespace {
+
 Result<Value> parse_all(Reader reader) {
     auto v = TRY(read_value(reader));
     TRY(reader.finish());
@@ -119,12 +403,26 @@ Result<Value> parse_all(Reader reader) {
 
 }  // namespace
 
-Result<Value> read_value(Reader& reader) {
-    ValueBuilder builder{reader, {}, {}, {}};
+// Well-formed values take the fast builder; anything it gives up on is read
+// again through the reader, which reports the error with its position.
+Result<Value> ValueBuilder::read(Reader& r) {
+    int c = TRY(r.value_start());
+    if (c >= 0) {
+        Fast fast{r.text_, r.index_, r.depth_, r.options_.max_depth, r.check_utf8_, {}, {}, {}};
+        Value v;
+        if (fast.value(v)) {
+            r.index_ = fast.i;
+            if (v.is_array() || v.is_object()) r.first_ = false;
+            return v;
+        }
+    }
+    ValueBuilder builder{r, {}, {}, {}};
     Value v;
     TRY(builder.value(v));
     return v;
 }
+
+Result<Value> read_value(Reader& reader) { return ValueBuilder::read(reader); }
 
 Result<Value> parse(std::string_view text, Options options) { return parse_all(Reader(text, options)); }
 

@@ -1,11 +1,17 @@
-// Byte scanning shared by the JSON reader and writer: UTF-8 validation and
-// the search for the end of a plain run inside a string.
+// Byte scanning shared by the JSON reader, parser and writer: UTF-8
+// validation, the search for the end of a plain run inside a string, and the
+// small decoding helpers for escapes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::json {
 
@@ -14,12 +20,26 @@ namespace platform::json {
 bool valid_utf8(std::string_view bytes);
 
 // Index of the first byte at or after `i` that a string cannot hold as is:
-// '"', '\\' or a control character. Eight bytes at a time.
+// '"', '\\' or a control character. Sixteen bytes at a time where SSE2 is
+// there, eight otherwise.
 inline std::size_t scan_plain(std::string_view s, std::size_t i) {
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
     auto const* p = reinterpret_cast<unsigned char const*>(s.data());
     std::size_t const n = s.size();
+#if defined(__SSE2__)
+    __m128i const quote = _mm_set1_epi8('"');
+    __m128i const slash = _mm_set1_epi8('\\');
+    __m128i const space = _mm_set1_epi8(0x1f);
+    while (i + 16 <= n) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
+                                   _mm_cmpeq_epi8(_mm_max_epu8(v, space), space));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+        i += 16;
+    }
+#endif
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
     while (i + 8 <= n) {
         std::uint64_t v;
         std::memcpy(&v, p + i, 8);
@@ -35,6 +55,40 @@ inline std::size_t scan_plain(std::string_view s, std::size_t i) {
         ++i;
     }
     return i;
+}
+
+// The value of one hex digit, or -1.
+inline int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Appends the UTF-8 form of a code point below U+110000.
+inline void push_utf8(std::string& out, std::uint32_t cp) {
+    char b[4];
+    std::size_t n;
+    if (cp < 0x80) {
+        b[0] = static_cast<char>(cp);
+        n = 1;
+    } else if (cp < 0x800) {
+        b[0] = static_cast<char>(0xc0 | (cp >> 6));
+        b[1] = static_cast<char>(0x80 | (cp & 0x3f));
+        n = 2;
+    } else if (cp < 0x10000) {
+        b[0] = static_cast<char>(0xe0 | (cp >> 12));
+        b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        b[2] = static_cast<char>(0x80 | (cp & 0x3f));
+        n = 3;
+    } else {
+        b[0] = static_cast<char>(0xf0 | (cp >> 18));
+        b[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        b[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        b[3] = static_cast<char>(0x80 | (cp & 0x3f));
+        n = 4;
+    }
+    out.append(b, n);
 }
 
 }  // namespace platform::json

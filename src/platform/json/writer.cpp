@@ -8,6 +8,10 @@
 
 #include "platform/json/scan.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform::json {
 
 namespace {
@@ -107,164 +111,240 @@ std::size_t double_text(char* buf, double value) {
     return floating_text(buf, value, 16, -5);
 }
 
-// Output through a cursor into a string grown ahead of need, so each token is
-// one bounds check and a copy instead of many small appends.
-struct Sink {
-    std::string& s;
-    std::size_t pos;
-    // Extra bytes made ready on each growth; none for single appends, which
-    // callers make many of into one long text.
-    std::size_t slack;
+// Sets the size of `s` to `n` without clearing the new bytes, which the
+// writer fills before it trims the text to what it wrote.
+void resize_for_writing(std::string& s, std::size_t n) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    s.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
+#else
+    s.resize(n);
+#endif
+}
 
-    explicit Sink(std::string& out, std::size_t slack_bytes = 0)
-        : s(out), pos(out.size()), slack(slack_bytes) {}
-    ~Sink() { s.resize(pos); }
-
-    [[gnu::always_inline]] char* room(std::size_t n) {
-        if (s.size() - pos < n) [[unlikely]]
-            grow(n);
-        return s.data() + pos;
+// Writes the escape of byte `c` at `dst`; returns the end.
+char* escape_byte(char* dst, unsigned char c) {
+    static constexpr char hex[] = "0123456789abcdef";
+    char e = escape_table[c];
+    *dst++ = '\\';
+    if (e == 'u') {
+        std::memcpy(dst, "u00", 3);
+        dst[3] = hex[c >> 4];
+        dst[4] = hex[c & 0xf];
+        return dst + 5;
     }
-    [[gnu::noinline]] void grow(std::size_t n) {
-        std::size_t want = pos + n;
-        if (want > s.capacity()) s.reserve(std::max(want, s.capacity() * 2));
-        s.resize(std::max(want, std::min(s.capacity(), want + slack)));
-    }
-    void done(char* end) { pos = static_cast<std::size_t>(end - s.data()); }
-    void put(char c) {
-        *room(1) = c;
-        ++pos;
-    }
-    void put(char const* d, std::size_t n) {
-        std::memcpy(room(n), d, n);
-        pos += n;
-    }
-};
+    *dst++ = e;
+    return dst;
+}
 
 // Writes `text` quoted and escaped at `dst`, which has room for 6 bytes per
-// input byte plus 2; returns the end.
+// input byte plus 2; returns the end. Sixteen-byte blocks are stored whole
+// while they are scanned: the room above always covers the block.
 char* escape_into(char* dst, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
     *dst++ = '"';
     auto const* p = reinterpret_cast<unsigned char const*>(text.data());
     std::size_t const n = text.size();
     std::size_t i = 0;
-    for (;;) {
-        std::size_t run = scan_plain(text, i);
-        std::memcpy(dst, p + i, run - i);
-        dst += run - i;
-        i = run;
-        if (i == n) break;
-        unsigned char c = p[i++];
-        char e = escape_table[c];
-        *dst++ = '\\';
-        if (e == 'u') {
-            std::memcpy(dst, "u00", 3);
-            dst[3] = hex[c >> 4];
-            dst[4] = hex[c & 0xf];
-            dst += 5;
-        } else {
-            *dst++ = e;
+#if defined(__SSE2__)
+    __m128i const quote = _mm_set1_epi8('"');
+    __m128i const slash = _mm_set1_epi8('\\');
+    __m128i const space = _mm_set1_epi8(0x1f);
+    while (i + 16 <= n) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
+                                   _mm_cmpeq_epi8(_mm_max_epu8(v, space), space));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (!mask) {
+            i += 16;
+            dst += 16;
+            continue;
         }
+        auto k = static_cast<std::size_t>(__builtin_ctz(mask));
+        dst = escape_byte(dst + k, p[i + k]);
+        i += k + 1;
+    }
+#endif
+    for (; i < n; ++i) {
+        unsigned char c = p[i];
+        if (escape_table[c] == 0)
+            *dst++ = static_cast<char>(c);
+        else
+            dst = escape_byte(dst, c);
     }
     *dst++ = '"';
     return dst;
 }
 
+// A newline and two spaces per level, copied as one block for the usual
+// depths.
+constexpr std::size_t indent_block = 64;
+constexpr std::array<char, indent_block> indent_text = [] {
+    std::array<char, indent_block> t{};
+    t[0] = '\n';
+    for (std::size_t k = 1; k < indent_block; ++k) t[k] = ' ';
+    return t;
+}();
+
+// Starts loading the heap block of a value that is written soon: the tree's
+// blocks are scattered, and waiting on them is most of the writing time.
+void prefetch_payload(Value const& v) {
+    switch (v.kind()) {
+        case Kind::String: __builtin_prefetch(v.as_string().data()); break;
+        case Kind::Array: __builtin_prefetch(v.as_array().data()); break;
+        case Kind::Object: {
+            auto const* p = reinterpret_cast<char const*>(v.as_object().members().data());
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + 64);
+            __builtin_prefetch(p + 128);
+            break;
+        }
+        default: break;
+    }
+}
+
+// Writes straight into the output string through a cursor that the calls
+// pass along, so that it stays in a register; `need` makes room ahead.
+template <bool Pretty>
 struct Writer {
-    Sink& out;
-    bool pretty;
+    std::string& s;
+    char* limit;
     int indent = 0;
 
-    void newline() {
-        std::size_t n = 1 + static_cast<std::size_t>(indent) * 2;
-        char* d = out.room(n);
-        d[0] = '\n';
-        std::memset(d + 1, ' ', n - 1);
-        out.pos += n;
+    [[gnu::always_inline]] char* need(char* d, std::size_t n) {
+        if (static_cast<std::size_t>(limit - d) < n) [[unlikely]]
+            return grow(d, n);
+        return d;
     }
 
-    void string(std::string_view v) { out.done(escape_into(out.room(v.size() * 6 + 2), v)); }
+    [[gnu::noinline]] char* grow(char* d, std::size_t n) {
+        auto pos = static_cast<std::size_t>(d - s.data());
+        std::size_t want = pos + n + (1 << 16);
+        if (want > s.capacity()) s.reserve(std::max(want, s.capacity() * 2));
+        resize_for_writing(s, s.capacity());
+        limit = s.data() + s.size();
+        return s.data() + pos;
+    }
 
-    void write(Value const& v) {
+    // Room for the line break and for the short token after it.
+    char* newline(char* d) {
+        auto n = 1 + static_cast<std::size_t>(indent) * 2;
+        d = need(d, n + indent_block + 8);
+        if (n <= indent_block) {
+            std::memcpy(d, indent_text.data(), indent_block);
+        } else {
+            d[0] = '\n';
+            std::memset(d + 1, ' ', n - 1);
+        }
+        return d + n;
+    }
+
+    char* string(char* d, std::string_view v) { return escape_into(need(d, v.size() * 6 + 2), v); }
+
+    char* write(char* d, Value const& v) {
         switch (v.kind()) {
-            case Kind::Null: out.put("null", 4); break;
+            case Kind::Null:
+                d = need(d, 8);
+                std::memcpy(d, "null", 4);
+                return d + 4;
             case Kind::Bool:
-                if (v.as_bool())
-                    out.put("true", 4);
-                else
-                    out.put("false", 5);
-                break;
-            case Kind::UInt: {
-                char* d = out.room(24);
-                out.done(std::to_chars(d, d + 24, v.as_uint()).ptr);
-                break;
-            }
-            case Kind::Int: {
-                char* d = out.room(24);
-                out.done(std::to_chars(d, d + 24, v.as_int()).ptr);
-                break;
-            }
-            case Kind::Float: {
-                char* d = out.room(64);
-                out.done(d + double_text(d, v.as_float()));
-                break;
-            }
-            case Kind::String: string(v.as_string()); break;
-            case Kind::Array: write_array(v.as_array()); break;
-            case Kind::Object: write_object(v.as_object()); break;
+                d = need(d, 8);
+                if (v.as_bool()) {
+                    std::memcpy(d, "true", 4);
+                    return d + 4;
+                }
+                std::memcpy(d, "false", 5);
+                return d + 5;
+            case Kind::UInt: d = need(d, 24); return std::to_chars(d, d + 24, v.as_uint()).ptr;
+            case Kind::Int: d = need(d, 24); return std::to_chars(d, d + 24, v.as_int()).ptr;
+            case Kind::Float: d = need(d, 64); return d + double_text(d, v.as_float());
+            case Kind::String: return string(d, v.as_string());
+            case Kind::Array: return write_array(d, v.as_array());
+            case Kind::Object: return write_object(d, v.as_object());
         }
+        return d;
     }
 
-    void write_array(Array const& a) {
+    char* write_array(char* d, Array const& a) {
+        d = need(d, 8);
         if (a.empty()) {
-            out.put("[]", 2);
-            return;
+            std::memcpy(d, "[]", 2);
+            return d + 2;
         }
-        out.put('[');
+        *d++ = '[';
         ++indent;
         bool first = true;
-        for (auto const& e : a) {
-            if (!first) out.put(',');
+        Value const* const last = a.data() + a.size();
+        for (Value const* it = a.data(); it != last; ++it) {
+            Value const& e = *it;
+            if (last - it > 2) prefetch_payload(it[2]);
+            if (!first) {
+                d = need(d, 8);
+                *d++ = ',';
+            }
             first = false;
-            if (pretty) newline();
-            write(e);
+            if constexpr (Pretty) d = newline(d);
+            d = write(d, e);
         }
         --indent;
-        if (pretty) newline();
-        out.put(']');
+        if constexpr (Pretty) d = newline(d);
+        d = need(d, 8);
+        *d++ = ']';
+        return d;
     }
 
-    void write_object(Object const& o) {
+    char* write_object(char* d, Object const& o) {
+        d = need(d, 8);
         if (o.empty()) {
-            out.put("{}", 2);
-            return;
+            std::memcpy(d, "{}", 2);
+            return d + 2;
         }
-        out.put('{');
+        *d++ = '{';
         ++indent;
         bool first = true;
-        for (auto const& m : o) {
-            if (!first) out.put(',');
+        auto const& members = o.members();
+        Member const* const last = members.data() + members.size();
+        for (Member const* it = members.data(); it != last; ++it) {
+            Member const& m = *it;
+            if (last - it > 1) prefetch_payload(it[1].value);
+            if (!first) {
+                d = need(d, 8);
+                *d++ = ',';
+            }
             first = false;
-            if (pretty) newline();
-            string(m.key);
-            if (pretty)
-                out.put(": ", 2);
-            else
-                out.put(':');
-            write(m.value);
+            if constexpr (Pretty) d = newline(d);
+            d = need(d, m.key.size() * 6 + 4);
+            d = escape_into(d, m.key);
+            if constexpr (Pretty) {
+                std::memcpy(d, ": ", 2);
+                d += 2;
+            } else {
+                *d++ = ':';
+            }
+            d = write(d, m.value);
         }
         --indent;
-        if (pretty) newline();
-        out.put('}');
+        if constexpr (Pretty) d = newline(d);
+        d = need(d, 8);
+        *d++ = '}';
+        return d;
     }
 };
+
+template <bool Pretty>
+void write_into(Value const& value, std::string& out) {
+    std::size_t const start = out.size();
+    Writer<Pretty> w{out, out.data() + start};
+    char* end = w.write(out.data() + start, value);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
 
 }  // namespace
 
 void append_escaped(std::string& out, std::string_view text) {
-    Sink sink(out);
-    sink.done(escape_into(sink.room(text.size() * 6 + 2), text));
+    std::size_t const start = out.size();
+    resize_for_writing(out, start + text.size() * 6 + 2);
+    char* end = escape_into(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void append_uint(std::string& out, std::uint64_t value) {
@@ -298,15 +378,9 @@ void append_float(std::string& out, float value) {
     out.append(buf, floating_text(buf, value, 13, -6));
 }
 
-void write_pretty(Value const& value, std::string& out) {
-    Sink sink(out, 1 << 16);
-    Writer{sink, true}.write(value);
-}
+void write_pretty(Value const& value, std::string& out) { write_into<true>(value, out); }
 
-void write_compact(Value const& value, std::string& out) {
-    Sink sink(out, 1 << 16);
-    Writer{sink, false}.write(value);
-}
+void write_compact(Value const& value, std::string& out) { write_into<false>(value, out); }
 
 std::string write_pretty(Value const& value) {
     std::string out;

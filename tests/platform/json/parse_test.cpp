@@ -228,6 +228,61 @@ TEST(JsonParse, InvalidUtf8OnlyFailsTheByteReader) {
     EXPECT_EQ(*parse_bytes("\"caf\xC3\xA9 \xF0\x9F\x98\x80\""), Value("café 😀"));
 }
 
+// read_value in the middle of a typed walk: the reader carries on just past
+// the value, and a malformed value reports the reader's own error.
+TEST(JsonParse, ReadValueInsideAWalk) {
+    Reader r(R"({"a": [1, {"b": "x\ny"}], "c": 5, "d": [1 2]})");
+    std::string scratch;
+    ASSERT_TRUE(r.begin_object());
+    ASSERT_TRUE(*r.next_member());
+    EXPECT_EQ(*r.read_key(scratch), "a");
+    auto a = read_value(r);
+    ASSERT_TRUE(a) << a.error().message;
+    EXPECT_EQ(*a, *parse(R"([1, {"b": "x\ny"}])"));
+    ASSERT_TRUE(*r.next_member());
+    EXPECT_EQ(*r.read_key(scratch), "c");
+    EXPECT_EQ(*read_value(r), Value(5));
+    ASSERT_TRUE(*r.next_member());
+    EXPECT_EQ(*r.read_key(scratch), "d");
+    auto d = read_value(r);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error().message, "expected `,` or `]` at line 1 column 43");
+}
+
+// Each value read through the fast path equals the same text read element
+// by element through the reader's own scalar reads.
+TEST(JsonParse, ValuesMatchTheReaderScalars) {
+    std::string const items[] = {"0",
+                                 "-0",
+                                 "7",
+                                 "-7",
+                                 "18446744073709551615",
+                                 "18446744073709551616",
+                                 "-9223372036854775808",
+                                 "-9223372036854775809",
+                                 "12345678901234567890123",
+                                 "1.5",
+                                 "-2.5e-3",
+                                 "1e308",
+                                 "4.9e-324",
+                                 "1E+2",
+                                 "123456789.123456789e-5"};
+    std::string doc = "[";
+    for (auto const& t : items) doc += t + ",";
+    doc.back() = ']';
+    auto parsed = parse(doc);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    ASSERT_EQ(parsed->as_array().size(), std::size(items));
+    for (std::size_t k = 0; k < std::size(items); ++k) {
+        Reader r(items[k]);
+        auto n = r.read_number();
+        ASSERT_TRUE(n) << items[k];
+        Value const& v = parsed->as_array()[k];
+        EXPECT_EQ(v.kind(), n->kind) << items[k];
+        EXPECT_EQ(v, n->to_value()) << items[k];
+    }
+}
+
 // Every prefix of a valid document fails with an error, never a crash.
 TEST(JsonParse, TruncatedInputFails) {
     std::string const doc = R"({"a": [1, -2.5e3, true, null], "s": "x\u00e9\n", "o": {"k": false}})";

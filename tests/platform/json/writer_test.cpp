@@ -72,6 +72,34 @@ TEST(JsonWriter, MinimalEscaping) {
     }
 }
 
+// Strings are scanned and copied in blocks: a byte that needs escaping must
+// be found at every offset, in long and short texts, with non-ASCII around it.
+TEST(JsonWriter, EscapesAtEveryOffset) {
+    struct Special {
+        char byte;
+        char const* written;
+    };
+    Special const specials[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x01', "\\u0001"}};
+    for (auto const& sp : specials) {
+        for (std::size_t length : {1u, 15u, 16u, 17u, 40u}) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string text(length, 'a');
+                for (std::size_t k = 0; k < length; k += 5) text[k] = '\xc3';
+                for (std::size_t k = 1; k < length; k += 5) text[k] = '\xa9';
+                text[at] = sp.byte;
+                std::string out;
+                append_escaped(out, text);
+                std::string expected = "\"" + text.substr(0, at) + sp.written + text.substr(at + 1) + "\"";
+                ASSERT_EQ(out, expected) << length << " " << at;
+                EXPECT_EQ(write_pretty(Value(text)), expected);
+                auto back = parse(write_compact(Value(Array{Value(text), Value(text)})));
+                ASSERT_TRUE(back) << back.error().message;
+                EXPECT_EQ(back->as_array()[1], Value(text));
+            }
+        }
+    }
+}
+
 TEST(JsonWriter, DoubleForms) {
     struct Case {
         double value;
