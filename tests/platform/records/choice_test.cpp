@@ -9,24 +9,6 @@
 namespace platform::records::testing {
 namespace {
 
-struct Case {
-    char const* name;
-    char const* yaml;
-    char const* text;
-    char const* value;
-};
-
-template <class T>
-void run(std::span<Case const> cases) {
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(outcome(read_yaml<T>(c.yaml)), c.text) << c.yaml;
-        auto parsed = yaml::parse(c.yaml);
-        std::string value = parsed ? outcome(from_yaml_value<T>(*parsed)) : "error " + parsed.error().message;
-        EXPECT_EQ(value, c.value) << c.yaml;
-    }
-}
-
 constexpr char kNoMatch[] =
     "error auth: data did not match any variant of untagged enum Auth at line 1 column 7";
 constexpr char kNoMatchValue[] = "error data did not match any variant of untagged enum Auth";
@@ -82,7 +64,7 @@ Case const kAuthCases[] = {
      "error duplicate entry with key \"k\" at line 1 column 23"},
 };
 
-TEST(UntaggedChoice, Auth) { run<WithAuth>(kAuthCases); }
+TEST(UntaggedChoice, Auth) { run_yaml<WithAuth>(kAuthCases); }
 
 TEST(UntaggedChoice, ContentPathGivesTheCause) {
     auto v = yaml::parse("[]");
@@ -110,7 +92,7 @@ Case const kScriptCases[] = {
      "error invalid type: integer `42`, expected a string"},
 };
 
-TEST(CustomFieldReader, SequenceOrMap) { run<Folder>(kScriptCases); }
+TEST(CustomFieldReader, SequenceOrMap) { run_yaml<Folder>(kScriptCases); }
 
 }  // namespace
 }  // namespace platform::records::testing

@@ -9,26 +9,6 @@
 namespace platform::records::testing {
 namespace {
 
-// One JSON input read on the text path and, after parsing it into a value,
-// on the value path.
-struct Case {
-    char const* name;
-    char const* json;
-    char const* text;
-    char const* value;
-};
-
-template <class T>
-void run(std::span<Case const> cases) {
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(outcome(read_json<T>(c.json)), c.text) << c.json;
-        auto parsed = json::parse(c.json);
-        std::string value = parsed ? outcome(from_json_value<T>(*parsed)) : "error " + parsed.error().message;
-        EXPECT_EQ(value, c.value) << c.json;
-    }
-}
-
 Case const kFieldCases[] = {
     {"fields", R"({"text":"a","i64":-5,"flag":true,"f64":2.5,"f32":1})",
      "ok text=\"a\" flag=true i64=-5 f64=2.5 f32=1", "ok text=\"a\" flag=true i64=-5 f64=2.5 f32=1"},
@@ -84,7 +64,7 @@ Case const kFieldCases[] = {
      "error trailing characters at line 1 column 4"},
 };
 
-TEST(JsonRecord, Fields) { run<Kinds>(kFieldCases); }
+TEST(JsonRecord, Fields) { run_json<Kinds>(kFieldCases); }
 
 Case const kEnumCases[] = {
     {"bare name", R"({"syntax":"bruno","mode":"off"})", "ok syntax=bruno mode=off",
@@ -111,7 +91,7 @@ Case const kEnumCases[] = {
     {"null in an optional enumeration", R"({"mode":null})", "ok {}", "ok {}"},
 };
 
-TEST(JsonRecord, Enumerations) { run<Kinds>(kEnumCases); }
+TEST(JsonRecord, Enumerations) { run_json<Kinds>(kEnumCases); }
 
 Case const kDocCases[] = {
     {"required keys", R"({"kind":"k","schema_version":1})", "ok kind=\"k\" schema_version=1",
@@ -136,7 +116,7 @@ Case const kDocCases[] = {
      "error invalid type: string \"1\", expected u32"},
 };
 
-TEST(JsonRecord, RequiredAndArrayForm) { run<Doc>(kDocCases); }
+TEST(JsonRecord, RequiredAndArrayForm) { run_json<Doc>(kDocCases); }
 
 Case const kKeptCases[] = {
     {"kept value", R"({"kind":"k","extra":{"a":[1,null]}})", "ok kind=\"k\" extra=map",
@@ -145,7 +125,7 @@ Case const kKeptCases[] = {
      "error invalid type: sequence, expected struct JsonDoc"},
 };
 
-TEST(JsonRecord, KeptValues) { run<JsonDoc>(kKeptCases); }
+TEST(JsonRecord, KeptValues) { run_json<JsonDoc>(kKeptCases); }
 
 TEST(JsonRecord, StrictByDefaultLenientOnRequest) {
     char const* text = "{\n  // theme\n  \"kind\": \"k\", \"schema_version\": 1,\n}";

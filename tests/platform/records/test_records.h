@@ -10,8 +10,14 @@
 #include <variant>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <span>
+
+#include "platform/json/parse.h"
 #include "platform/records/record.h"
 #include "platform/result.h"
+#include "platform/yaml/parse.h"
 
 namespace platform::records::testing {
 
@@ -313,6 +319,37 @@ template <class T>
 std::string outcome(Result<T> const& r) {
     if (!r) return "error " + r.error().message;
     return "ok " + show(*r);
+}
+
+// One input read on the text path and, after parsing it into a value, on the
+// value path, with the outcome expected on each.
+struct Case {
+    char const* name;
+    char const* input;
+    char const* text;
+    char const* value;
+};
+
+template <class T>
+void run_yaml(std::span<Case const> cases) {
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcome(read_yaml<T>(c.input)), c.text) << c.input;
+        auto parsed = yaml::parse(c.input);
+        std::string value = parsed ? outcome(from_yaml_value<T>(*parsed)) : "error " + parsed.error().message;
+        EXPECT_EQ(value, c.value) << c.input;
+    }
+}
+
+template <class T>
+void run_json(std::span<Case const> cases) {
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcome(read_json<T>(c.input)), c.text) << c.input;
+        auto parsed = json::parse(c.input);
+        std::string value = parsed ? outcome(from_json_value<T>(*parsed)) : "error " + parsed.error().message;
+        EXPECT_EQ(value, c.value) << c.input;
+    }
 }
 
 }  // namespace platform::records::testing

@@ -9,26 +9,6 @@
 namespace platform::records::testing {
 namespace {
 
-// One YAML input read on the text path and, after parsing it into a value,
-// on the value path.
-struct Case {
-    char const* name;
-    char const* yaml;
-    char const* text;
-    char const* value;
-};
-
-template <class T>
-void run(std::span<Case const> cases) {
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(outcome(read_yaml<T>(c.yaml)), c.text) << c.yaml;
-        auto parsed = yaml::parse(c.yaml);
-        std::string value = parsed ? outcome(from_yaml_value<T>(*parsed)) : "error " + parsed.error().message;
-        EXPECT_EQ(value, c.value) << c.yaml;
-    }
-}
-
 Case const kDocumentCases[] = {
     {"empty text", "", "ok {}", "ok {}"},
     {"only comments", "# nothing\n\n# here\n", "ok {}", "ok {}"},
@@ -54,7 +34,7 @@ Case const kDocumentCases[] = {
      "error unknown anchor at line 1 column 7"},
 };
 
-TEST(YamlRecord, Documents) { run<Kinds>(kDocumentCases); }
+TEST(YamlRecord, Documents) { run_yaml<Kinds>(kDocumentCases); }
 
 Case const kKeyCases[] = {
     {"unknown key passed over twice", "other: [1, {x: y}]\ntext: a\nmore: 1\nmore2: 2\n", "ok text=\"a\"",
@@ -79,7 +59,7 @@ Case const kKeyCases[] = {
      "ok info=name=\"n\" seq=2"},
 };
 
-TEST(YamlRecord, Keys) { run<Kinds>(kKeyCases); }
+TEST(YamlRecord, Keys) { run_yaml<Kinds>(kKeyCases); }
 
 Case const kScalarCases[] = {
     {"text given digits with a leading zero", "text: 0123", "ok text=\"0123\"", "ok text=\"0123\""},
@@ -122,7 +102,7 @@ Case const kScalarCases[] = {
     {"float forms", "f64: 2.5\nf32: 3\n", "ok f64=2.5 f32=3", "ok f64=2.5 f32=3"},
 };
 
-TEST(YamlRecord, Scalars) { run<Kinds>(kScalarCases); }
+TEST(YamlRecord, Scalars) { run_yaml<Kinds>(kScalarCases); }
 
 Case const kIntegerCases[] = {
     {"negative", "i64: -5", "ok i64=-5", "ok i64=-5"},
@@ -171,7 +151,7 @@ Case const kIntegerCases[] = {
      "ok u64=18446744073709551615"},
 };
 
-TEST(YamlRecord, Integers) { run<Kinds>(kIntegerCases); }
+TEST(YamlRecord, Integers) { run_yaml<Kinds>(kIntegerCases); }
 
 Case const kCollectionCases[] = {
     {"list given nothing", "list:", "ok {}", "ok {}"},
@@ -200,7 +180,7 @@ Case const kCollectionCases[] = {
      "error invalid type: string \"x\", expected i64"},
 };
 
-TEST(YamlRecord, Collections) { run<Kinds>(kCollectionCases); }
+TEST(YamlRecord, Collections) { run_yaml<Kinds>(kCollectionCases); }
 
 Case const kEnumCases[] = {
     {"name", "syntax: postman\nmode: off\n", "ok syntax=postman mode=off", "ok syntax=postman mode=off"},
@@ -225,7 +205,7 @@ Case const kEnumCases[] = {
     {"optional enumeration given nothing", "mode:", "ok {}", "ok {}"},
 };
 
-TEST(YamlRecord, Enumerations) { run<Kinds>(kEnumCases); }
+TEST(YamlRecord, Enumerations) { run_yaml<Kinds>(kEnumCases); }
 
 Case const kSpellingCases[] = {
     {"second spelling", "follow_redirects: false\nmax_redirects: 3\n",
@@ -241,7 +221,7 @@ Case const kSpellingCases[] = {
      "error invalid value: integer `4294967296`, expected u32"},
 };
 
-TEST(YamlRecord, Spellings) { run<Settings>(kSpellingCases); }
+TEST(YamlRecord, Spellings) { run_yaml<Settings>(kSpellingCases); }
 
 Case const kRequiredCases[] = {
     {"empty document", "", "error missing field `kind`", "error missing field `kind`"},
@@ -255,7 +235,7 @@ Case const kRequiredCases[] = {
      "error invalid type: sequence, expected struct Doc"},
 };
 
-TEST(YamlRecord, RequiredFields) { run<Doc>(kRequiredCases); }
+TEST(YamlRecord, RequiredFields) { run_yaml<Doc>(kRequiredCases); }
 
 Case const kRequestCases[] = {
     {"error path through a list", "http:\n  headers:\n    - name: a\n    - name: b\n      disabled: x\n",
@@ -289,7 +269,7 @@ Case const kRequestCases[] = {
     {"kept value given a quoted null", "data: 'null'", "ok data=\"null\"", "ok data=\"null\""},
 };
 
-TEST(YamlRecord, NestedRecords) { run<Request>(kRequestCases); }
+TEST(YamlRecord, NestedRecords) { run_yaml<Request>(kRequestCases); }
 
 }  // namespace
 }  // namespace platform::records::testing
