@@ -89,7 +89,18 @@ int main() {
     }
     json::Value value = std::move(*parsed.back());
     parsed.clear();
-    std::printf("parse:        %8.1f MB/s\n", mb / parse_s);
+    std::printf("parse:        %8.1f MB/s (fresh heap pages each run)\n", mb / parse_s);
+
+    // Steady state, as in the application: the previous tree is freed (not
+    // timed) before the next parse, so the heap's pages are reused.
+    platform::Result<json::Value> warm = json::Value{};
+    double warm_s = best_seconds(3, [&] {
+        warm = json::Value{};
+        auto t = json::parse(doc);
+        warm = std::move(t);
+    });
+    warm = json::Value{};
+    std::printf("parse (warm): %8.1f MB/s\n", mb / warm_s);
 
     double bytes_s = best_seconds(3, [&] { parsed.push_back(json::parse_bytes(doc)); });
     if (!parsed.back()) return 1;
@@ -112,7 +123,8 @@ int main() {
     std::printf("write_compact:%8.1f MB/s (of input size)\n", mb / compact_s);
 
     double both = mb / (parse_s + pretty_s);
-    std::printf("parse+pretty: %8.1f MB/s\n", both);
+    double both_warm = mb / (warm_s + pretty_s);
+    std::printf("parse+pretty: %8.1f MB/s (warm: %.1f MB/s)\n", both, both_warm);
 
 #if defined(VELMOR_HAVE_SIMDJSON)
     simdjson::padded_string padded(doc);
@@ -125,7 +137,8 @@ int main() {
         }
     });
     std::printf("simdjson:     %8.1f MB/s\n", mb / simd_s);
-    std::printf("parse+pretty / simdjson: %.2f\n", both / (mb / simd_s));
+    std::printf("parse+pretty / simdjson: %.2f (warm: %.2f)\n", both / (mb / simd_s),
+                both_warm / (mb / simd_s));
 #else
     std::printf("simdjson: not available\n");
 #endif
