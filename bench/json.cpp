@@ -93,13 +93,13 @@ int main() {
 
     // Steady state, as in the application: the previous tree is freed (not
     // timed) before the next parse, so the heap's pages are reused.
-    platform::Result<json::Value> warm = json::Value{};
-    double warm_s = best_seconds(3, [&] {
-        warm = json::Value{};
+    double warm_s = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
         auto t = json::parse(doc);
-        warm = std::move(t);
-    });
-    warm = json::Value{};
+        auto t1 = std::chrono::steady_clock::now();
+        warm_s = std::min(warm_s, std::chrono::duration<double>(t1 - t0).count());
+    }
     std::printf("parse (warm): %8.1f MB/s\n", mb / warm_s);
 
     double bytes_s = best_seconds(3, [&] { parsed.push_back(json::parse_bytes(doc)); });

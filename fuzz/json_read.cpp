@@ -1,5 +1,6 @@
 // Parses arbitrary bytes strictly and leniently; whatever parses must write
-// and read back to an equal value in both the pretty and compact forms.
+// and read back to an equal value in both the pretty and compact forms, and
+// the fast and the reader-driven builders must agree.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -31,6 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (lenient) check_round_trip(*lenient);
     // What reads strictly reads the same leniently.
     if (strict && (!lenient || !(*lenient == *strict))) std::abort();
+    // The fast path for well-formed text builds exactly what the reader-driven
+    // builder builds, members in the same order, and fails where it fails.
+    for (auto options : {json::strict_options, json::lenient_options}) {
+        auto fast = json::parse(bytes, options);
+        auto slow = json::detail::parse_without_fast_path(bytes, options);
+        if (fast.has_value() != slow.has_value()) std::abort();
+        if (fast && json::write_compact(*fast) != json::write_compact(*slow)) std::abort();
+        if (!fast && fast.error().message != slow.error().message) std::abort();
+    }
     // The skipping walk must not crash either.
     json::Reader skipper = json::Reader::over_bytes(bytes, json::lenient_options);
     if (skipper.skip_value()) (void)skipper.finish();

@@ -424,6 +424,15 @@ Result<Value> ValueBuilder::read(Reader& r) {
 
 Result<Value> read_value(Reader& reader) { return ValueBuilder::read(reader); }
 
+Result<Value> detail::parse_without_fast_path(std::string_view text, Options options) {
+    Reader r(text, options);
+    ValueBuilder builder{r, {}, {}, {}};
+    Value v;
+    TRY(builder.value(v));
+    TRY(r.finish());
+    return v;
+}
+
 Result<Value> parse(std::string_view text, Options options) { return parse_all(Reader(text, options)); }
 
 Result<Value> parse_bytes(std::string_view bytes, Options options) {

@@ -19,4 +19,10 @@ Result<Value> parse_bytes(std::string_view bytes, Options options = {});
 // Reads the next whole value from a reader positioned before it.
 Result<Value> read_value(Reader& reader);
 
+namespace detail {
+// The reader-driven builder alone, without the fast path for well-formed
+// text; tests and fuzzing check that both build the same values.
+Result<Value> parse_without_fast_path(std::string_view text, Options options = {});
+}  // namespace detail
+
 }  // namespace platform::json

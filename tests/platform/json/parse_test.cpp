@@ -1,4 +1,5 @@
 #include "platform/json/parse.h"
+#include "platform/json/writer.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,35 @@ TEST(JsonParse, TruncatedInputFails) {
         auto r = parse(doc.substr(0, n));
         ASSERT_FALSE(r) << n;
         EXPECT_NE(r.error().message.find(" at line 1 column "), std::string::npos) << r.error().message;
+    }
+}
+
+}  // namespace
+}  // namespace platform::json
+
+namespace platform::json {
+namespace {
+
+// The fast path for well-formed text and the reader-driven builder must build
+// the same values, members in the same order, and fail alike.
+TEST(JsonParse, FastPathAgreesWithTheReader) {
+    char const* const docs[] = {
+        R"({"b":1,"a":[true,false,null,-0,1e2,"x\u00e9\ud83d\ude00"],"b":{"c":[]}})",
+        R"([1.5, -9223372036854775808, 18446744073709551616, "tab\tin", {"k": "v"}])",
+        R"({"a":1,"a":2,"a":3})",
+        "[1,]",
+        "{\"a\" 1}",
+        "\"\\ud800\"",
+    };
+    for (auto const* doc : docs) {
+        SCOPED_TRACE(doc);
+        auto fast = parse(doc);
+        auto slow = detail::parse_without_fast_path(doc);
+        ASSERT_EQ(fast.has_value(), slow.has_value());
+        if (fast)
+            EXPECT_EQ(write_compact(*fast), write_compact(*slow));
+        else
+            EXPECT_EQ(fast.error().message, slow.error().message);
     }
 }
 
