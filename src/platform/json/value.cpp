@@ -1,5 +1,7 @@
 #include "platform/json/value.h"
 
+#include "platform/debug_text.h"
+
 #include <fmt/format.h>
 
 #include "platform/json/writer.h"
@@ -115,36 +117,7 @@ std::string describe_float(double f) {
     return out;
 }
 
-// The text is quoted and escaped the way a debug rendering of a string is:
-// quotes, backslashes and control characters get escapes, the rest is as is.
-std::string describe_string(std::string_view s) {
-    std::string out = "string \"";
-    out.reserve(s.size() + 10);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    out += fmt::format("\\u{{{:x}}}", c);
-                } else if (c == 0xc2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-                           static_cast<unsigned char>(s[i + 1]) <= 0x9f) {
-                    // C1 control characters U+0080..U+009F.
-                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(s[i + 1]));
-                    ++i;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
+std::string describe_string(std::string_view s) { return "string " + debug_quoted(s); }
 
 std::string describe(Value const& value) {
     switch (value.kind()) {

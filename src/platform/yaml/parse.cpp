@@ -1,5 +1,7 @@
 #include "platform/yaml/parse.h"
 
+#include "platform/debug_text.h"
+
 #include <fmt/format.h>
 #include <locale.h>
 #include <stdlib.h>
@@ -169,27 +171,6 @@ std::string float_text(double d) {
     return s;
 }
 
-// A string key written the way a debug print shows it: quoted, with escapes.
-std::string quoted(std::string const& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (c < 0x20 || c == 0x7f)
-                    out += fmt::format("\\u{{{:x}}}", c);
-                else
-                    out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::string duplicate_message(Value const& key) {
     struct Visitor {
         std::string operator()(Null) const { return "duplicate entry with null key"; }
@@ -201,7 +182,9 @@ std::string duplicate_message(Value const& key) {
         }
         std::string operator()(std::int64_t n) const { return fmt::format("duplicate entry with key {}", n); }
         std::string operator()(double d) const { return "duplicate entry with key " + float_text(d); }
-        std::string operator()(std::string const& s) const { return "duplicate entry with key " + quoted(s); }
+        std::string operator()(std::string const& s) const {
+            return "duplicate entry with key " + debug_quoted(s);
+        }
         std::string operator()(Sequence const&) const { return "duplicate entry in YAML map"; }
         std::string operator()(Mapping const&) const { return "duplicate entry in YAML map"; }
         std::string operator()(Tagged const&) const { return "duplicate entry in YAML map"; }

@@ -1,5 +1,7 @@
 #include "platform/yaml/value.h"
 
+#include "platform/debug_text.h"
+
 #include <fmt/format.h>
 #include <cmath>
 #include <utility>
@@ -113,7 +115,7 @@ std::string describe(Value const& value) {
             if (s.find_first_of(".eE") == std::string::npos) s += ".0";
             return fmt::format("floating point `{}`", s);
         }
-        std::string operator()(std::string const& s) const { return fmt::format("string \"{}\"", s); }
+        std::string operator()(std::string const& s) const { return "string " + debug_quoted(s); }
         std::string operator()(Sequence const&) const { return "sequence"; }
         std::string operator()(Mapping const&) const { return "map"; }
         std::string operator()(Tagged const& t) const { return describe(*t.value); }
