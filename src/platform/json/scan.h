@@ -19,6 +19,19 @@ namespace platform::json {
 // above U+10FFFF).
 bool valid_utf8(std::string_view bytes);
 
+#if defined(__SSE2__)
+// One bit for each of the sixteen bytes that a string cannot hold as is:
+// '"', '\\' or a control character.
+inline unsigned special_bytes16(__m128i v) {
+    __m128i const quote = _mm_set1_epi8('"');
+    __m128i const slash = _mm_set1_epi8('\\');
+    __m128i const space = _mm_set1_epi8(0x1f);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
+                               _mm_cmpeq_epi8(_mm_max_epu8(v, space), space));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
 // Index of the first byte at or after `i` that a string cannot hold as is:
 // '"', '\\' or a control character. Sixteen bytes at a time where SSE2 is
 // there, eight otherwise.
@@ -26,14 +39,9 @@ inline std::size_t scan_plain(std::string_view s, std::size_t i) {
     auto const* p = reinterpret_cast<unsigned char const*>(s.data());
     std::size_t const n = s.size();
 #if defined(__SSE2__)
-    __m128i const quote = _mm_set1_epi8('"');
-    __m128i const slash = _mm_set1_epi8('\\');
-    __m128i const space = _mm_set1_epi8(0x1f);
     while (i + 16 <= n) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
-                                   _mm_cmpeq_epi8(_mm_max_epu8(v, space), space));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        unsigned mask = special_bytes16(v);
         if (mask) return i + static_cast<std::size_t>(__builtin_ctz(mask));
         i += 16;
     }

@@ -145,15 +145,10 @@ char* escape_into(char* dst, std::string_view text) {
     std::size_t const n = text.size();
     std::size_t i = 0;
 #if defined(__SSE2__)
-    __m128i const quote = _mm_set1_epi8('"');
-    __m128i const slash = _mm_set1_epi8('\\');
-    __m128i const space = _mm_set1_epi8(0x1f);
     while (i + 16 <= n) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
-                                   _mm_cmpeq_epi8(_mm_max_epu8(v, space), space));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        unsigned mask = special_bytes16(v);
         if (!mask) {
             i += 16;
             dst += 16;
