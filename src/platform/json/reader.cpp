@@ -75,20 +75,23 @@ Result<int> Reader::skip_space_slow() {
         }
         if (index_ == n) return -1;
         char c = text_[index_];
-        if (c != '/' || !options_.lenient || index_ + 1 == n) return static_cast<unsigned char>(c);
+        if (c != '/' || !options_.lenient) return static_cast<unsigned char>(c);
+        // A slash outside a string can only open a comment.
+        if (index_ + 1 == n || (text_[index_ + 1] != '/' && text_[index_ + 1] != '*')) {
+            ++index_;
+            JSON_PEEK_FAIL(messages::expected_comment_slash_or_star);
+        }
         char next = text_[index_ + 1];
         if (next == '/') {
             auto nl = text_.find('\n', index_ + 2);
             index_ = nl == std::string_view::npos ? n : nl + 1;
-        } else if (next == '*') {
+        } else {
             auto end = text_.find("*/", index_ + 2);
             if (end == std::string_view::npos) {
                 index_ = n;
                 JSON_FAIL(messages::eof_block_comment);
             }
             index_ = end + 2;
-        } else {
-            return static_cast<unsigned char>(c);
         }
     }
 }

@@ -56,6 +56,7 @@ inline constexpr std::string_view eof_object = "EOF while parsing an object";
 inline constexpr std::string_view eof_string = "EOF while parsing a string";
 inline constexpr std::string_view eof_value = "EOF while parsing a value";
 inline constexpr std::string_view eof_block_comment = "EOF while parsing a block comment";
+inline constexpr std::string_view expected_comment_slash_or_star = "expected `/` or `*` after `/`";
 inline constexpr std::string_view expected_colon = "expected `:`";
 inline constexpr std::string_view expected_list_comma_or_end = "expected `,` or `]`";
 inline constexpr std::string_view expected_object_comma_or_end = "expected `,` or `}`";

@@ -84,7 +84,10 @@ TEST(JsonParse, ErrorTable) {
          "EOF while parsing a block comment at line 1 column 6"},
         {"double comma", "[1,,]", true, "expected value at line 1 column 4"},
         {"comma alone", "[,]", true, "expected value at line 1 column 2"},
-        {"lone slash", "1 /", true, "trailing characters at line 1 column 3"},
+        {"lone slash", "1 /", true, "expected `/` or `*` after `/` at line 1 column 3"},
+        {"slash for a value", "[/]", true, "expected `/` or `*` after `/` at line 1 column 3"},
+        {"slash before a key", "{\n /x\"a\":1}", true, "expected `/` or `*` after `/` at line 2 column 3"},
+        {"slash in strict text", "[/]", false, "expected value at line 1 column 2"},
         {"lenient still needs colon", "{\"a\" /* c */ 1}", true, "expected `:` at line 1 column 14"},
     };
     for (auto const& c : cases) {
