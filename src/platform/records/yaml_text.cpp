@@ -168,6 +168,10 @@ Result<std::variant<std::uint64_t, std::int64_t>> read_integer(YamlReader& r, st
         } else if (auto const* s = std::get_if<std::int64_t>(&*form)) {
             if (*s < min) return unexpected(r.invalid_type(e, expected));
             out = *s;
+        } else if (min == 0 && !std::get<yaml::IntegerOverflow>(*form).negative) {
+            // Past 64 bits is still a whole number above an unsigned range.
+            return unexpected(
+                r.error(messages::invalid_value(fmt::format("integer `{}`", e->value), expected), e->mark));
         } else {
             return unexpected(r.invalid_type(e, expected));
         }
