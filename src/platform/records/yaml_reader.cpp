@@ -79,12 +79,23 @@ Error YamlReader::invalid_value(yaml::Event const& node, std::string_view expect
 }
 
 Result<yaml::Value> YamlReader::parse_value() {
-    yaml::Mark at = peek() ? peek()->mark : yaml::Mark{};
-    auto v = yaml::parse_node(cursor_);
+    yaml::FailurePlace place;
+    place.mark = peek() ? peek()->mark : yaml::Mark{};
+    auto v = yaml::parse_node(cursor_, place);
     if (v) return v;
     auto const& m = v.error().message;
     if (m.starts_with(yaml::kRecursionLimit) || m == yaml::kRepetitionLimit) return v;
-    return unexpected(error(m, at));
+    // The path goes on below the kept node, down to the offending one.
+    std::size_t const depth = path_.size();
+    for (auto const& step : place.steps) {
+        if (step.is_index)
+            push_index(step.index);
+        else
+            push_key(step.key);
+    }
+    Error e = error(m, place.mark);
+    path_.resize(depth);
+    return unexpected(std::move(e));
 }
 
 std::string describe_node(yaml::Event const* node) {

@@ -256,13 +256,26 @@ private:
     std::size_t indexed_ = 0;
 };
 
+// The text a key is written as in a path: a scalar's own text, "?" otherwise.
+std::string key_text(Cursor const& c) {
+    if (c.at_end()) return "?";
+    Event const* e = &c.peek();
+    if (e->kind == EventKind::Alias && e->alias_target < c.events->size()) e = &(*c.events)[e->alias_target];
+    return e->kind == EventKind::Scalar ? e->value : "?";
+}
+
 struct Reader {
     Cursor& c;
     // Where the first failure arose, for callers that report positions.
     std::optional<Mark> where;
+    std::vector<PathStep> steps;
+    std::vector<PathStep> where_steps;
 
     unexpected<Error> fail_at(Mark const& m, std::string message) {
-        if (!where) where = m;
+        if (!where) {
+            where = m;
+            where_steps = steps;
+        }
         return fail(std::move(message));
     }
 
@@ -352,7 +365,11 @@ struct Reader {
     Result<Value> sequence(Event const& start) {
         TRY(enter(start));
         Sequence items;
-        while (!c.at_end() && c.peek().kind != EventKind::SequenceEnd) items.push_back(TRY(node()));
+        while (!c.at_end() && c.peek().kind != EventKind::SequenceEnd) {
+            steps.push_back(PathStep{{}, items.size(), true});
+            items.push_back(TRY(node()));
+            steps.pop_back();
+        }
         leave();
         return Value(std::move(items));
     }
@@ -362,10 +379,15 @@ struct Reader {
         Mapping m;
         KeySet keys(m.entries());
         while (!c.at_end() && c.peek().kind != EventKind::MappingEnd) {
+            std::string text = key_text(c);
+            steps.push_back(PathStep{"?", 0, false});
             auto key = TRY(node());
+            steps.pop_back();
             // The repeat is reported before its value is read.
             if (keys.contains(key)) return fail_at(start.mark, duplicate_message(key));
+            steps.push_back(PathStep{std::move(text), 0, false});
             auto value = TRY(node());
+            steps.pop_back();
             m.entries().push_back(Entry{std::move(key), std::move(value)});
         }
         leave();
@@ -376,15 +398,25 @@ struct Reader {
 }  // namespace
 
 Result<Value> parse_node(Cursor& cursor) {
-    Reader r{cursor, std::nullopt};
+    Reader r{cursor, std::nullopt, {}, {}};
     return r.node();
+}
+
+Result<Value> parse_node(Cursor& cursor, FailurePlace& place) {
+    Reader r{cursor, std::nullopt, {}, {}};
+    auto v = r.node();
+    if (!v && r.where) {
+        place.mark = *r.where;
+        place.steps = std::move(r.where_steps);
+    }
+    return v;
 }
 
 Result<Value> parse(std::string_view text) {
     auto stream = TRY(load(text));
     if (stream.empty) return Value();
     Cursor cursor(stream);
-    Reader r{cursor, std::nullopt};
+    Reader r{cursor, std::nullopt, {}, {}};
     auto v = r.node();
     if (!v) {
         if (r.where) return fail(v.error().message + position(*r.where));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/result.h"
 #include "platform/yaml/events.h"
@@ -63,6 +64,27 @@ Value resolve_plain(std::string_view text);
 // the line and column of the collection that was one too deep; the caller adds
 // its own path and position.
 Result<Value> parse_node(Cursor& cursor);
+
+// A step below the node that `parse_node` was asked for: a mapping key (its
+// text as written, or "?" for a key that is not a scalar) or a position in a
+// sequence.
+struct PathStep {
+    std::string key;
+    std::size_t index = 0;
+    bool is_index = false;
+    friend bool operator==(PathStep const&, PathStep const&) = default;
+};
+
+// Where a failure of `parse_node` arose: the steps from the node read down to
+// the offending node (for a repeated key, its mapping) and where that starts.
+// Left untouched for the budget errors, which carry their own position.
+struct FailurePlace {
+    std::vector<PathStep> steps;
+    Mark mark;
+};
+
+// The same, filling `place` when the read fails.
+Result<Value> parse_node(Cursor& cursor, FailurePlace& place);
 
 // One whole document: no document gives null; a syntax error anywhere fails
 // with the parser's message; a second document fails with

@@ -60,7 +60,7 @@ Case const kAuthCases[] = {
      "error auth: untagged and internally tagged enums do not support enum input at line 1 column 7",
      "error untagged and internally tagged enums do not support enum input"},
     {"repeated key inside is the read's own error", "auth: {type: a, pkce: {k: 1, k: 2}}",
-     "error auth: duplicate entry with key \"k\" at line 1 column 7",
+     "error auth.pkce: duplicate entry with key \"k\" at line 1 column 23",
      "error duplicate entry with key \"k\" at line 1 column 23"},
 };
 
