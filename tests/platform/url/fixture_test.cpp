@@ -132,6 +132,17 @@ TEST(UrlFixture, ParsesLikeTheRecordedResults) {
     EXPECT_EQ(departures_seen, std::size(departures));
 }
 
+// What the serialiser writes parses back to the same URL.
+TEST(UrlFixture, SerialisationReparsesToTheSameUrl) {
+    for (auto const& c : fixture().find("parse")->as_array()) {
+        if (c.find("failure") || departure_for(c)) continue;
+        auto const expected = text_of(c, "href");
+        auto url = parse(expected);
+        ASSERT_TRUE(url) << expected << ": " << url.error().message;
+        EXPECT_EQ(href(*url), expected);
+    }
+}
+
 TEST(UrlFixture, SettersChangeTheUrlLikeTheRecordedResults) {
     using Setter = Result<> (*)(Url&, std::string_view);
     struct Named {
