@@ -1,0 +1,41 @@
+#include "domain/request_url/labels.h"
+
+#include "platform/url/url.h"
+
+namespace domain::request_url {
+
+namespace url = platform::url;
+
+std::string url_path_label(std::string_view text) {
+    auto const trimmed = trim(text);
+    if (trimmed.empty()) return untitled_label;
+    auto parsed = url::parse(trimmed);
+    if (!parsed) return std::string(trimmed);
+    auto path = url::pathname(*parsed);
+    if (!path.empty() && path != "/") return path;
+    if (!parsed->host.empty()) return url::hostname(*parsed);
+    return std::string(trimmed);
+}
+
+std::string endpoint_label_of_full_url(std::string_view full_url) {
+    if (is_blank(full_url)) return untitled_label;
+    auto parsed = url::parse(full_url);
+    if (!parsed) return std::string(full_url);
+    auto path = url::pathname(*parsed);
+    return path.empty() ? "/" : path;
+}
+
+std::string normalize_request_url(std::string_view text) {
+    auto const trimmed = trim(text);
+    bool const added_scheme = trimmed.find("://") == std::string_view::npos;
+    auto parsed = url::parse(added_scheme ? "http://" + std::string(trimmed) : std::string(trimmed));
+    if (!parsed) return std::string(text);
+    // Nothing listens on the unspecified address itself; the loopback does.
+    if (parsed->host_kind == url::HostKind::ipv4 && parsed->host == "0.0.0.0") parsed->host = "127.0.0.1";
+    if (parsed->host_kind == url::HostKind::ipv6 && parsed->host == "[::]") parsed->host = "[::1]";
+    auto out = url::serialize(*parsed);
+    if (added_scheme && out.starts_with("http://")) out.erase(0, 7);
+    return out;
+}
+
+}  // namespace domain::request_url

@@ -1,0 +1,19 @@
+// The two fields in which the first-start sample request differs from a
+// default request: its URL and its header rows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "domain/request_url/rows.h"
+
+namespace domain::request_url {
+
+struct SampleRequest {
+    std::string url;
+    std::vector<UrlRow> headers;
+};
+
+SampleRequest sample_request();
+
+}  // namespace domain::request_url

@@ -1,0 +1,67 @@
+#include "domain/request_url/split.h"
+
+#include "platform/url/form.h"
+#include "platform/url/url.h"
+
+namespace domain::request_url {
+
+namespace {
+
+std::vector<UrlRow> query_rows(std::string_view query, bool keep_empty_keys) {
+    std::vector<UrlRow> rows;
+    for (auto& [key, value] : platform::url::form_urlencoded_parse(query)) {
+        if (key.empty() && !keep_empty_keys) continue;
+        rows.push_back(UrlRow{std::move(key), std::move(value), {}, true});
+    }
+    return rows;
+}
+
+// The authority after the scheme's "://", up to the first '/', '?' or '#'.
+std::string_view authority_of(std::string_view url) {
+    auto rest = url;
+    if (auto sep = url.find("://"); sep != std::string_view::npos) rest = url.substr(sep + 3);
+    return rest.substr(0, rest.find_first_of("/?#"));
+}
+
+}  // namespace
+
+SplitUrl split_request_url(std::string_view url) {
+    std::string base;
+    std::string_view query;
+    std::string parsed_query;
+    if (authority_of(url).find("{{") != std::string_view::npos) {
+        // A templated host cannot be parsed yet; a '#' stays where it is.
+        auto q = url.find('?');
+        base = url.substr(0, q);
+        if (q != std::string_view::npos) query = url.substr(q + 1);
+    } else {
+        bool const has_scheme = url.find("://") != std::string_view::npos;
+        auto parsed = platform::url::parse(has_scheme ? std::string(url) : "http://" + std::string(url));
+        if (parsed) {
+            parsed_query = parsed->query.value_or("");
+            query = parsed_query;
+            parsed->query.reset();
+            parsed->fragment.reset();
+            base = platform::url::serialize(*parsed);
+        } else {
+            auto text = url.substr(0, url.find('#'));
+            auto q = text.find('?');
+            base = text.substr(0, q);
+            if (q != std::string_view::npos) query = text.substr(q + 1);
+        }
+    }
+    return SplitUrl{std::move(base), query_rows(query, true)};
+}
+
+std::vector<UrlRow> parse_query_rows(std::string_view query) {
+    if (!query.empty() && query.front() == '?') query.remove_prefix(1);
+    return query_rows(query, false);
+}
+
+std::pair<std::string_view, std::string_view> split_url_at_query(std::string_view url) {
+    auto cut = url.find_first_of("?#");
+    if (cut == std::string_view::npos) return {url, {}};
+    return {url.substr(0, cut), url.substr(cut)};
+}
+
+}  // namespace domain::request_url

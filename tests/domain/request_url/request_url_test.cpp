@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "domain/request_url/body.h"
+#include "domain/request_url/labels.h"
+#include "domain/request_url/path_params.h"
+#include "domain/request_url/query.h"
+#include "domain/request_url/sample.h"
+#include "domain/request_url/split.h"
+
+namespace domain::request_url {
+namespace {
+
+UrlRow row(std::string key, std::string value, bool enabled = true, std::string description = {}) {
+    return UrlRow{std::move(key), std::move(value), std::move(description), enabled};
+}
+
+// A row type of another module: only key, value, description and enabled count.
+struct OtherRow {
+    std::string key;
+    std::string value;
+    std::string description;
+    bool enabled = false;
+    int extra = 0;
+};
+
+TEST(SplitRequestUrl, BaseAndRows) {
+    struct Case {
+        char const* name;
+        char const* url;
+        char const* base;
+        std::vector<UrlRow> params;
+    };
+    Case const cases[] = {
+        {"templated host keeps '#' in the last value",
+         "{{baseUrl}}/users/:id?page=2&q=a+b#top",
+         "{{baseUrl}}/users/:id",
+         {row("page", "2"), row("q", "a b#top")}},
+        {"templated host after a scheme", "https://{{host}}/a?x=1", "https://{{host}}/a", {row("x", "1")}},
+        {"templated host without query", "{{base}}/a#f", "{{base}}/a#f", {}},
+        {"no scheme gets http", "host/api?x=1", "http://host/api", {row("x", "1")}},
+        {"normalised by the parser", "HTTPS://Host:443/a b?x=%41", "https://host/a%20b", {row("x", "A")}},
+        {"placeholder in the path only", "http://host/users/{{id}}", "http://host/users/%7B%7Bid%7D%7D", {}},
+        {"fragment dropped", "http://h/p?a=1#frag", "http://h/p", {row("a", "1")}},
+        {"repeated names in order", "http://h/?a=1&a=2", "http://h/", {row("a", "1"), row("a", "2")}},
+        {"empty pieces and keys",
+         "http://h/?a&&b=&=c",
+         "http://h/",
+         {row("a", ""), row("b", ""), row("", "c")}},
+        {"unparsable falls back to text", "http://a b/x?k=v#f", "http://a b/x", {row("k", "v")}},
+        {"unparsable with '#' before '?'", "http://a b/x#f?k=v", "http://a b/x", {}},
+        {"empty URL", "", "", {}},
+        {"invalid UTF-8 after decoding", "http://h/?k=%FF", "http://h/", {row("k", "\xEF\xBF\xBD")}},
+    };
+    for (auto const& c : cases) {
+        auto split = split_request_url(c.url);
+        EXPECT_EQ(split.base, c.base) << c.name;
+        EXPECT_EQ(split.params, c.params) << c.name;
+    }
+}
+
+TEST(SplitRequestUrl, QueryRowsAndTheQueryCut) {
+    EXPECT_EQ(parse_query_rows("?a&&b=&=c"), (std::vector<UrlRow>{row("a", ""), row("b", "")}));
+    EXPECT_EQ(parse_query_rows("??a=1"), (std::vector<UrlRow>{row("?a", "1")}));
+    EXPECT_EQ(parse_query_rows("%3D=%26"), (std::vector<UrlRow>{row("=", "&")}));
+    using Parts = std::pair<std::string_view, std::string_view>;
+    EXPECT_EQ(split_url_at_query(" /a?b#c "), (Parts{" /a", "?b#c "}));
+    EXPECT_EQ(split_url_at_query("/a#b?c"), (Parts{"/a", "#b?c"}));
+    EXPECT_EQ(split_url_at_query("/a"), (Parts{"/a", ""}));
+}
+
+TEST(PathParams, NamesInOrderOfFirstAppearance) {
+    struct Case {
+        char const* url;
+        std::vector<std::string> names;
+    };
+    Case const cases[] = {
+        {"/a/:x/b/:x/:y-z/:", {"x", "y-z"}},
+        {"  http://h:80/:id/:id.json?q=:q#:f  ", {"id"}},
+        {"{{base}}/:a_1/:B/x:y/::z", {"a_1", "B"}},
+        {"", {}},
+    };
+    for (auto const& c : cases) EXPECT_EQ(path_param_names(c.url), c.names) << c.url;
+}
+
+TEST(PathParams, SyncKeepsMatchingRowsAndDropsVanishedOnes) {
+    std::vector<UrlRow> existing = {row("old", "1"), row("id", "7", false, "the id"), row("id", "8")};
+    auto rows = sync_path_params("/users/:id/:new", existing);
+    EXPECT_EQ(rows, (std::vector<UrlRow>{row("id", "7", false, "the id"), row("new", "")}));
+
+    // A foreign row type is copied whole, extra fields included.
+    std::vector<OtherRow> other = {{"id", "v", "d", false, 42}, {"Id", "w", "", true, 1}};
+    auto synced = sync_path_params("/:id/:ID", other);
+    ASSERT_EQ(synced.size(), 2u);
+    EXPECT_EQ(synced[0].extra, 42);
+    EXPECT_FALSE(synced[0].enabled);
+    EXPECT_EQ(synced[1].key, "ID");
+    EXPECT_TRUE(synced[1].enabled);
+    EXPECT_EQ(synced[1].value, "");
+}
+
+TEST(PathParams, SubstituteFillsPlaceholdersFromUsableRows) {
+    struct Case {
+        char const* name;
+        char const* url;
+        std::vector<UrlRow> rows;
+        char const* result;
+    };
+    Case const cases[] = {
+        {"trimmed value, other segments and the rest kept",
+         "/users/:id/:id.json?x=:id",
+         {row("id", " 7 ")},
+         "/users/7/:id.json?x=:id"},
+        {"disabled row", "/users/:id", {row("id", "7", false)}, "/users/:id"},
+        {"blank value", "/users/:id", {row("id", " \xC2\xA0")}, "/users/:id"},
+        {"first usable row wins", "/:id", {row("id", ""), row("id", "2"), row("id", "3")}, "/2"},
+        {"value inserted raw", "/:p#f", {row("p", "a b/{{c}}")}, "/a b/{{c}}#f"},
+        {"no rows: unchanged", " /:id ", {}, " /:id "},
+        {"key compared exactly", "/:id", {row(" id", "1")}, "/:id"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(substitute_path_params(c.url, c.rows), c.result) << c.name;
+}
+
+TEST(UrlWithQuery, RebuildsTheQueryFromEnabledRows) {
+    struct Case {
+        char const* name;
+        char const* url;
+        std::vector<UrlRow> params;
+        bool encode;
+        char const* result;
+    };
+    Case const cases[] = {
+        {"no enabled row: trimmed text",
+         "  host/api?x=1 ",
+         {row("x", "1", false), row(" ", "v")},
+         true,
+         "host/api?x=1"},
+        {"scheme added with a row", "host/api", {row("x", "1")}, true, "http://host/api?x=1"},
+        {"URL query replaced", "http://h/p?old=1#f", {row("x", "1")}, true, "http://h/p?x=1"},
+        {"encoded", "http://h/", {row("q", "a b&c"), row("e", "")}, true, "http://h/?q=a+b%26c&e="},
+        {"raw", "http://h/", {row("q", "a b&c"), row("e", "")}, false, "http://h/?q=a b&c&e"},
+        {"repeated names kept in order",
+         "http://h/",
+         {row("a", "1"), row("a", "2")},
+         true,
+         "http://h/?a=1&a=2"},
+        {"key not trimmed", "http://h/", {row(" k ", "~")}, true, "http://h/?+k+=%7E"},
+        {"templated host", "{{base}}/x?y=1", {row("z", "{{v}}")}, true, "{{base}}/x?z=%7B%7Bv%7D%7D"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(url_with_query(c.url, c.params, c.encode), c.result) << c.name;
+
+    // Rows given as pointers, as the enabled-row filter hands them out.
+    std::vector<OtherRow> other = {{"a", "1", "", true, 0}, {"b", "2", "", false, 0}};
+    EXPECT_EQ(url_with_query("http://h/", enabled_rows(other), true), "http://h/?a=1");
+}
+
+TEST(RowFilters, EnabledWithKeyRowsAreReferences) {
+    std::vector<UrlRow> rows = {row("a", "1"), row("", "2"), row("\t", "3"), row("b", "4", false),
+                                row("c", "")};
+    auto enabled = enabled_rows(rows);
+    ASSERT_EQ(enabled.size(), 2u);
+    EXPECT_EQ(enabled[0], &rows[0]);
+    EXPECT_EQ(enabled[1], &rows[4]);
+}
+
+TEST(Body, MethodsThatMayCarryABody) {
+    struct Case {
+        char const* method;
+        bool allows;
+    };
+    Case const cases[] = {{"GET", false},   {"get", false}, {"HeAd", false}, {" GET", true},
+                          {"DELETE", true}, {"", true},     {"POST", true},  {"GETS", true}};
+    for (auto const& c : cases) EXPECT_EQ(method_allows_body(c.method), c.allows) << "«" << c.method << "»";
+}
+
+TEST(Body, ContentTypeByBodyMode) {
+    std::string looked_up;
+    auto mime = [&](std::string_view name) {
+        looked_up = name;
+        return name.ends_with(".png") ? std::string("image/png") : std::string("application/octet-stream");
+    };
+    struct Case {
+        char const* mode;
+        char const* format;
+        char const* file;
+        std::optional<std::string> type;
+    };
+    Case const cases[] = {
+        {"raw", "text", "", std::nullopt},
+        {"raw", "json", "", "application/json"},
+        {"raw", "xml", "", "application/xml"},
+        {"raw", "sparql", "", "application/sparql-query"},
+        {"form-url-encoded", "json", "", "application/x-www-form-urlencoded"},
+        {"multipart-form", "json", "", std::nullopt},
+        {"graph-ql", "text", "", "application/json"},
+        {"binary-file", "text", " C:\\pics\\ a.png \t", "image/png"},
+        {"binary-file", "text", "/tmp/data", "application/octet-stream"},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(body_content_type(c.mode, c.format, c.file, mime), c.type) << c.mode << " " << c.format;
+    }
+    (void)body_content_type("binary-file", "text", " /x/y/ b.bin ", mime);
+    EXPECT_EQ(looked_up, "b.bin");
+}
+
+TEST(Body, HeadersNameAContentType) {
+    EXPECT_TRUE(
+        headers_have_content_type(std::vector<UrlRow>{row("Accept", ""), row(" Content-TYPE ", "x")}));
+    EXPECT_TRUE(headers_have_content_type(std::vector<UrlRow>{row("content-type", "", false)}));
+    EXPECT_FALSE(
+        headers_have_content_type(std::vector<UrlRow>{row("content_type", ""), row("contenttype", "")}));
+    EXPECT_FALSE(headers_have_content_type(std::vector<UrlRow>{}));
+}
+
+TEST(Labels, UrlPathLabel) {
+    struct Case {
+        char const* url;
+        char const* label;
+    };
+    Case const cases[] = {
+        {"", "Untitled"},
+        {" \t ", "Untitled"},
+        {"https://host/", "host"},
+        {"https://host:8443", "host"},
+        {"https://host/v1?x=1", "/v1"},
+        {"two words", "two words"},
+        {"host/path", "host/path"},
+        {"mailto:someone", "someone"},
+        {"file:///", "file:///"},
+        {"  http://h/a%20b  ", "/a%20b"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(url_path_label(c.url), c.label) << c.url;
+}
+
+TEST(Labels, EndpointLabelUsesTheFullUrl) {
+    std::vector<UrlRow> none;
+    std::vector<UrlRow> path = {row("id", "7")};
+    EXPECT_EQ(endpoint_label("", none, none, true), "Untitled");
+    EXPECT_EQ(endpoint_label("https://h/users/:id", none, path, true), "/users/7");
+    EXPECT_EQ(endpoint_label("https://h", std::vector<UrlRow>{row("x", "1")}, none, true), "/");
+    EXPECT_EQ(endpoint_label("foo:", none, none, true), "/");
+    EXPECT_EQ(endpoint_label("host/:id", none, path, true), "host/7");
+    EXPECT_EQ(endpoint_label("host/a", std::vector<UrlRow>{row("x", "1")}, none, false), "/a");
+}
+
+TEST(Labels, NormalizeRequestUrl) {
+    struct Case {
+        char const* url;
+        char const* result;
+    };
+    Case const cases[] = {
+        {"0.0.0.0:8080/x", "127.0.0.1:8080/x"},
+        {"http://[::]:3000", "http://[::1]:3000/"},
+        {" HTTP://Example.COM:80/a b?c d#e f ", "http://example.com/a%20b?c%20d#e%20f"},
+        {"https://0x0.0/x", "https://127.0.0.1/x"},
+        {"http://[0::0]/", "http://[::1]/"},
+        {"host/a/../b", "host/b"},
+        {"http://a b/ ", "http://a b/ "},
+        {"ws://0.0.0.0", "ws://127.0.0.1/"},
+        {"foo://0.0.0.0/", "foo://0.0.0.0/"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(normalize_request_url(c.url), c.result) << c.url;
+}
+
+TEST(Sample, FirstStartRequest) {
+    auto sample = sample_request();
+    EXPECT_TRUE(sample.url.starts_with("https://"));
+    EXPECT_TRUE(sample.url.ends_with("/v1/users/me"));
+    ASSERT_EQ(sample.headers.size(), 2u);
+    EXPECT_EQ(sample.headers[0].key, "Authorization");
+    ASSERT_TRUE(sample.headers[0].value.starts_with("Bearer "));
+    auto token = sample.headers[0].value.substr(7);
+    EXPECT_EQ(token.size(), 25u);
+    EXPECT_EQ(sample.headers[1], row("Accept", "application/json"));
+    for (auto const& h : sample.headers) EXPECT_TRUE(h.enabled && h.description.empty());
+}
+
+TEST(Trim, UnicodeWhiteSpaceAtBothEnds) {
+    EXPECT_EQ(trim("\xE3\x80\x80\t a b\xC2\xA0\xE2\x80\xA8"), "a b");
+    EXPECT_EQ(trim("\xE2\x80\x8B"
+                   "a"),
+              "\xE2\x80\x8B"
+              "a");  // zero width space is not white space
+    EXPECT_EQ(trim("\xC2"), "\xC2");
+    EXPECT_TRUE(is_blank("\xE1\x9A\x80\xC2\x85"));
+}
+
+}  // namespace
+}  // namespace domain::request_url
