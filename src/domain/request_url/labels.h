@@ -1,5 +1,6 @@
 // Short texts that name a request (its status-line label and its endpoint
-// label) and the URL normalisation applied before sending.
+// label) for the send flow, the shell and request lists, and the URL
+// normalisation the send path applies before sending.
 #pragma once
 
 #include <string>

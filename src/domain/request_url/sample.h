@@ -1,5 +1,6 @@
 // The two fields in which the first-start sample request differs from a
-// default request: its URL and its header rows.
+// default request, its URL and its header rows; used when the application
+// starts without saved tabs.
 #pragma once
 
 #include <string>
