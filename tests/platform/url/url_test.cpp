@@ -22,6 +22,8 @@ TEST(UrlParse, FailuresCarryTheParserTexts) {
         {"credentials without host", "http://user@/x", nullptr, "empty host"},
         {"port without host", "http://:80/", nullptr, "empty host"},
         {"bidi rule broken", "http://a\u0645.com/", nullptr, "invalid international domain name"},
+        {"right-to-left label starting with a digit", "http://\u0661/", nullptr,
+         "invalid international domain name"},
         {"ACE label that is not punycode", "http://xn--a.com/", nullptr, "invalid international domain name"},
         {"port too large", "http://h:65536/", nullptr, "invalid port number"},
         {"letter in port", "http://h:8a/", nullptr, "invalid port number"},
