@@ -63,6 +63,16 @@ std::string failure_detail(std::string_view stderr_bytes) {
     return detail;
 }
 
+std::string combine_remote_output(std::string_view out_bytes, std::string_view err_bytes) {
+    std::string text = decode_lossy(out_bytes);
+    std::string err = decode_lossy(err_bytes);
+    if (!trim_unicode(err).empty()) {
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        text += err;
+    }
+    return std::string(trim_unicode(text));
+}
+
 Result<std::string> run_git(std::string_view folder, std::vector<std::string> const& args,
                             AskpassSession const* askpass) {
     auto out =
@@ -93,13 +103,7 @@ Result<std::string> run_git_remote(std::string_view folder, std::vector<std::str
                                    AskpassSession const* askpass) {
     auto out = TRY(start(folder, with_leading({"--no-optional-locks"}, args), askpass));
     if (out.exit_code != 0) return fail(failed(args, out.err));
-    std::string text = decode_lossy(out.out);
-    std::string err = decode_lossy(out.err);
-    if (!trim_unicode(err).empty()) {
-        if (!text.empty() && text.back() != '\n') text += '\n';
-        text += err;
-    }
-    return std::string(trim_unicode(text));
+    return combine_remote_output(out.out, out.err);
 }
 
 Result<void> apply_patch(std::string_view folder, std::string_view patch,

@@ -44,4 +44,9 @@ Result<void> apply_patch(std::string_view folder, std::string_view patch,
 // characters, "unknown error" when nothing is left.
 std::string failure_detail(std::string_view stderr_bytes);
 
+// The success text of a remote command from its two streams: standard
+// output, then standard error on a line of its own when it holds anything
+// but white space, trimmed at both ends.
+std::string combine_remote_output(std::string_view out_bytes, std::string_view err_bytes);
+
 }  // namespace app::collection_git

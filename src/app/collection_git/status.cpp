@@ -119,7 +119,9 @@ GitChangeKind change_kind(char x, char y) {
     if (y == 'U') return GitChangeKind::Conflicted;
     if (y == 'A') return x == 'A' ? GitChangeKind::Conflicted : GitChangeKind::Added;
     if (y == 'D') return x == 'D' ? GitChangeKind::Conflicted : GitChangeKind::Deleted;
-    char letter = y == ' ' ? x : y;
+    // The staged letter decides, so a staged addition that was edited again
+    // (A, M) stays an addition and a staged rename (R, M) a rename.
+    char letter = x == ' ' ? y : x;
     if (letter == 'A') return GitChangeKind::Added;
     if (letter == 'R' || letter == 'C') return GitChangeKind::Renamed;
     if (letter == 'D') return GitChangeKind::Deleted;
