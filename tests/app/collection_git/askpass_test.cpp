@@ -30,29 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace us = platform::unix_socket;
+using testing::ScopedEnv;
 using testing::TempDir;
-
-// Sets a variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(char const* name, std::optional<std::string> value) : name_(name) {
-        if (char const* old = getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    char const* name_;
-    std::optional<std::string> old_;
-};
 
 // What a client gets back: the answer bytes, or the error line.
 struct ClientResult {

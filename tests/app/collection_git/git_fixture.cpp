@@ -67,6 +67,21 @@ TempDir::~TempDir() {
     fs::remove_all(path, ec);
 }
 
+ScopedEnv::ScopedEnv(char const* name, std::optional<std::string> value) : name_(name) {
+    if (char const* old = getenv(name)) old_ = old;
+    if (value)
+        setenv(name, value->c_str(), 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (old_)
+        setenv(name_, old_->c_str(), 1);
+    else
+        unsetenv(name_);
+}
+
 GitOutput git_raw(std::string const& dir, std::vector<std::string> const& args) {
     platform::process::Command cmd;
     cmd.program = "git";

@@ -3,6 +3,7 @@
 // e-mail, default branch), never the user's.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,20 @@ struct TempDir {
     TempDir(TempDir const&) = delete;
     TempDir& operator=(TempDir const&) = delete;
     std::string operator/(std::string const& name) const { return path + "/" + name; }
+};
+
+// Sets an environment variable (or unsets it, with no value) for one test
+// and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(char const* name, std::optional<std::string> value);
+    ~ScopedEnv();
+    ScopedEnv(ScopedEnv const&) = delete;
+    ScopedEnv& operator=(ScopedEnv const&) = delete;
+
+private:
+    char const* name_;
+    std::optional<std::string> old_;
 };
 
 struct GitOutput {
