@@ -36,7 +36,9 @@ TEST(RepoQueries, BranchesSkipRemoteHeadAliases) {
     EXPECT_EQ(branches->front().name, "empty-subject");  // newest first
 
     testing::git(work.path, {"checkout", "-q", "--detach"});
-    for (auto const& b : *git_repo::list_branches(work.path)) EXPECT_FALSE(b.is_current) << b.name;
+    auto detached = git_repo::list_branches(work.path);
+    ASSERT_TRUE(detached);
+    for (auto const& b : *detached) EXPECT_FALSE(b.is_current) << b.name;
     auto locals = git_repo::local_branches(work.path);
     ASSERT_TRUE(locals);
     EXPECT_EQ(locals->size(), 2u);

@@ -54,7 +54,8 @@ TEST(GitStatusParse, BranchLines) {
 
 TEST(GitStatusParse, MalformedFieldsAreSkippedOrEmpty) {
     GitStatus s;
-    parse_status_output(std::string("M\0 M\0?? x\0R  new\0", 19), s);
+    constexpr char kOutput[] = "M\0 M\0?? x\0R  new\0";
+    parse_status_output(std::string_view(kOutput, sizeof kOutput - 1), s);
     // "M" is too short; " M" has an empty path; the rename lacks its old path.
     ASSERT_EQ(s.entries.size(), 3u);
     EXPECT_EQ(s.entries[0].path, "");
