@@ -1,0 +1,49 @@
+// Starting child processes without a shell: an argument vector, an explicit
+// environment, a working folder and optional standard input; both output
+// streams are collected whole. Used by the git runners and the trash fallback.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace platform::process {
+
+struct Command {
+    // Searched in PATH when it holds no "/".
+    std::string program;
+    // Passed one each after the program name, never through a shell.
+    std::vector<std::string> args;
+    // The child's working folder; the parent's when absent.
+    std::optional<std::string> cwd;
+    // The complete environment as "NAME=value" entries (see `environment_with`).
+    std::vector<std::string> env;
+    // Bytes written to the child's standard input through a pipe; when absent
+    // the child reads /dev/null.
+    std::optional<std::string> stdin_data;
+};
+
+struct Output {
+    // The exit code, or 128 + the signal number when a signal ended the child.
+    int exit_code = 0;
+    bool signaled = false;
+    std::string out;
+    std::string err;
+};
+
+// This process's environment with `overrides` set (added or replaced).
+std::vector<std::string> environment_with(std::vector<std::pair<std::string, std::string>> const& overrides);
+
+// Starts the command, feeds its input, reads both streams to their end and
+// waits for the child. Fails with the system's error text when the child
+// cannot be started (program not found, working folder missing) or waited for.
+Result<Output> run(Command const& command);
+
+// The absolute path of the running program's executable.
+Result<std::string> current_executable();
+
+}  // namespace platform::process
