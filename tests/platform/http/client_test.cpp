@@ -239,6 +239,24 @@ TEST(HttpClient, KeepsTheConnectionAcrossRequests) {
     EXPECT_EQ(ports[1], ports[2]);
 }
 
+// One client serves several threads at once through its shared caches.
+TEST(HttpClient, OneClientServesManyThreads) {
+    LoopbackServer server(echo);
+    auto c = client();
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                std::string path = "/t" + std::to_string(t) + "/" + std::to_string(i);
+                auto res = c->send(get(server.url(path)));
+                if (res && *res->read_to_end() == "GET " + path + " body=") ++ok;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok, 200);
+}
+
 // /away sends the client from 127.0.0.1 to localhost: another origin.
 struct RedirectServer {
     LoopbackServer server{[this](WireRequest const& req) { return answer(req); }};
