@@ -44,7 +44,7 @@ DateTime in_utc(DateTime t) {
 }  // namespace
 
 std::string format_date_value(DateTime const& t, bool is_now, std::optional<std::string_view> spec) {
-    if (!spec) return format_pattern(t, is_now ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d");
+    if (!spec || spec->empty()) return format_pattern(t, is_now ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d");
     if (*spec == "iso") return rfc3339(t);
     if (*spec == "timestamp") return std::to_string(t.unix_seconds);
     if (*spec == "timestamp_ms") return std::to_string(t.unix_seconds * 1000 + t.nanos / 1'000'000);
