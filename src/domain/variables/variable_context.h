@@ -13,6 +13,8 @@
 
 namespace domain::variables {
 
+struct ScriptVariables;
+
 // The collection side of a request; empty for a request in no collection.
 struct CollectionScope {
     std::vector<EnvVar> variables;  // as stored, not interpolated
@@ -47,6 +49,10 @@ struct VariableContext {
     // are interpolated once here.
     void set_request_scope(std::optional<CollectionScope> collection, std::vector<EnvVar> const& request_vars,
                            templates::DateTime const& now);
+
+    // The variable store of a run (script_variables.h); `no_environment` is
+    // set here, callers set `no_collection` and `no_folder` right after.
+    ScriptVariables merged() const;
 };
 
 // The list rule: the first enabled entry with the key, unless a later enabled
