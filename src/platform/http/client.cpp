@@ -476,6 +476,9 @@ ClientBuilder& ClientBuilder::cookie_provider(std::shared_ptr<CookieProvider> pr
 Result<std::shared_ptr<Client>> ClientBuilder::build() const {
     global_init();
     if (options_.proxy) {
+        for (char c : *options_.proxy)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return fail("invalid proxy URL: control characters are not allowed");
         CURLU* u = curl_url();
         if (!u) fatal("libcurl URL allocation");
         CURLUcode rc = curl_url_set(u, CURLUPART_URL, options_.proxy->c_str(), CURLU_NON_SUPPORT_SCHEME);

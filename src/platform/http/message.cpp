@@ -76,6 +76,11 @@ bool is_token(std::string_view text) {
 }
 
 Result<void> check_request(Request const& request) {
+    // libcurl takes the URL as a C string: a NUL would cut it short.
+    for (char c : request.url)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return fail(
+                fmt::format("invalid URL {}: control characters are not allowed", debug_quoted(request.url)));
     if (!is_token(request.method))
         return fail(fmt::format("invalid HTTP method {}", debug_quoted(request.method)));
     for (Header const& h : request.headers) {

@@ -144,6 +144,10 @@ TEST(HttpClient, BadHeadersAndMethodsNeverReachTheWire) {
         {"empty name", Request{"GET", server.url("/"), {{"", "1"}}, {}, {}}, "invalid HTTP header name \"\""},
         {"space in method", Request{"GE T", server.url("/"), {}, {}, {}}, "invalid HTTP method \"GE T\""},
         {"LF in method", Request{"GET\n", server.url("/"), {}, {}, {}}, "invalid HTTP method \"GET\\n\""},
+        {"LF in URL", Request{"GET", server.url("/a\r\nX-Injected: 1"), {}, {}, {}},
+         "invalid URL \"" + server.url("/a\\r\\nX-Injected: 1") + "\": control characters are not allowed"},
+        {"NUL in URL", Request{"GET", server.url("/a") + std::string(1, '\0') + "b", {}, {}, {}},
+         "invalid URL \"" + server.url("/a\\0b") + "\": control characters are not allowed"},
     };
     for (Case const& k : cases) {
         auto res = c->send(k.request);
@@ -366,14 +370,19 @@ TEST(HttpClient, PerRequestTimeLimit) {
 }
 
 TEST(HttpClient, ConnectionFailureIsAnError) {
-    std::string url;
-    {
-        LoopbackServer gone([](WireRequest const&) { return response(200, ""); });
-        url = gone.url("/");
-    }
-    auto res = client()->send(get(url));
+    // A bound socket that never listens: connections are refused, and no other
+    // test can take the port meanwhile.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    auto res = client()->send(get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/"));
+    ::close(fd);
     ASSERT_FALSE(res);
-    EXPECT_FALSE(res.error().message.empty());
+    EXPECT_NE(res.error().message.find("onnect"), std::string::npos) << res.error().message;
 }
 
 // Answers absolute-form requests itself, naming the target it was asked for.
@@ -400,9 +409,12 @@ TEST(HttpClient, EnvironmentProxiesApplyByDefault) {
 }
 
 TEST(HttpClient, BadProxyUrlFailsTheBuild) {
-    auto built = ClientBuilder().proxy("http://[::1").build();
-    ASSERT_FALSE(built);
-    EXPECT_TRUE(built.error().message.starts_with("invalid proxy URL: ")) << built.error().message;
+    for (std::string proxy : {std::string("http://[::1"), std::string("http://127.0.0.1:1\r\n"),
+                              std::string("http://a\0b", 10)}) {
+        auto built = ClientBuilder().proxy(proxy).build();
+        ASSERT_FALSE(built) << proxy;
+        EXPECT_TRUE(built.error().message.starts_with("invalid proxy URL: ")) << built.error().message;
+    }
 }
 
 TEST(HttpClient, HttpsVerificationSwitch) {
