@@ -145,3 +145,33 @@ TEST(PlaceholderAt, NamesTheMissingVariable) {
 
 }  // namespace
 }  // namespace domain::templates
+
+namespace domain::templates {
+namespace {
+
+// Long runs of braces and odd bytes come back as written, without a crash.
+TEST(Interpolate, OddInputsStayAsWritten) {
+    VariableContext const c = sample_context();
+    std::string const cases[] = {
+        std::string(200000, '{'),
+        std::string(200000, '}'),
+        [] {
+            std::string s;
+            for (int i = 0; i < 50000; ++i) s += "{{a";
+            return s;
+        }(),
+        "{{" + std::string(100000, '9') + "daysago}}",
+        "{{\xFF\xFE}} {{\xC3}} {{env.\xE2\x82}}",
+        std::string("{{\0}}", 6),
+    };
+    for (std::string const& text : cases) {
+        EXPECT_EQ(interpolate(text, kNow, c, counting()), text);
+        for (auto const& span : placeholder_spans(text, c)) EXPECT_FALSE(span.resolved);
+    }
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "{{host}}";
+    EXPECT_EQ(interpolate(many, kNow, c).size(), 20000u * 8);
+}
+
+}  // namespace
+}  // namespace domain::templates
