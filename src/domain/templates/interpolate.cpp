@@ -1,0 +1,142 @@
+#include "domain/templates/interpolate.h"
+
+namespace domain::templates {
+
+namespace {
+
+struct Token {
+    std::string_view text;
+    std::string_view pattern;
+};
+
+// Four-letter tokens first, so "yyyy" is not read as two "yy".
+constexpr Token kTokens[] = {{"yyyy", "%Y"}, {"yy", "%y"}, {"mm", "%m"}, {"MM", "%M"},
+                             {"dd", "%d"},   {"hh", "%H"}, {"ss", "%S"}};
+
+std::string spec_pattern(std::string_view spec) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < spec.size()) {
+        bool matched = false;
+        for (Token const& t : kTokens) {
+            if (spec.substr(i).starts_with(t.text)) {
+                out += t.pattern;
+                i += t.text.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched) continue;
+        if (spec[i] == '%')
+            out += "%%";
+        else
+            out += spec[i];
+        ++i;
+    }
+    return out;
+}
+
+DateTime in_utc(DateTime t) {
+    t.offset_seconds = 0;
+    return t;
+}
+
+}  // namespace
+
+std::string format_date_value(DateTime const& t, bool is_now, std::optional<std::string_view> spec) {
+    if (!spec || spec->empty()) return format_pattern(t, is_now ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d");
+    if (*spec == "iso") return rfc3339(t);
+    if (*spec == "timestamp") return std::to_string(t.unix_seconds);
+    if (*spec == "timestamp_ms") return std::to_string(t.unix_seconds * 1000 + t.nanos / 1'000'000);
+    return format_pattern(t, spec_pattern(*spec));
+}
+
+std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime const& now,
+                                               variables::VariableContext const& context,
+                                               dynamic::RandomSource const& random) {
+    Placeholder const p = classify_placeholder(inner);
+    std::optional<std::string_view> const spec =
+        p.spec ? std::optional<std::string_view>(*p.spec) : std::optional<std::string_view>();
+    switch (p.kind) {
+        case PlaceholderKind::NotPlaceholder: return std::nullopt;
+        case PlaceholderKind::Variable:
+        case PlaceholderKind::EnvVariable: {
+            auto found = p.kind == PlaceholderKind::Variable ? context.lookup(p.name)
+                                                             : context.lookup_qualified(p.name);
+            if (found) return std::string(*found);
+            return p.spec;
+        }
+        case PlaceholderKind::Dynamic: return dynamic::resolve(p.name, now, random);
+        case PlaceholderKind::Now: return format_date_value(p.utc ? in_utc(now) : now, true, spec);
+        case PlaceholderKind::RelativeDate: {
+            auto day = start_of_day(p.utc ? in_utc(now) : now, p.day_offset);
+            if (!day) return std::nullopt;
+            return format_date_value(*day, false, spec);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime const& now,
+                                               variables::VariableContext const& context) {
+    return resolve_placeholder(inner, now, context, dynamic::system_random());
+}
+
+std::string interpolate(std::string_view text, DateTime const& now, variables::VariableContext const& context,
+                        dynamic::RandomSource const& random) {
+    auto const ranges = find_placeholders(text);
+    if (ranges.empty()) return std::string(text);
+    std::string out;
+    std::size_t copied = 0;
+    for (auto [start, end] : ranges) {
+        out.append(text.substr(copied, start - copied));
+        auto value = resolve_placeholder(text.substr(start + 2, end - start - 4), now, context, random);
+        out.append(value ? std::string_view(*value) : text.substr(start, end - start));
+        copied = end;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+std::string interpolate(std::string_view text, DateTime const& now,
+                        variables::VariableContext const& context) {
+    return interpolate(text, now, context, dynamic::system_random());
+}
+
+std::vector<PlaceholderSpan> placeholder_spans(std::string_view text,
+                                               variables::VariableContext const& context) {
+    std::vector<PlaceholderSpan> out;
+    for (auto [start, end] : find_placeholders(text)) {
+        Placeholder const p = classify_placeholder(text.substr(start + 2, end - start - 4));
+        bool resolved = true;
+        switch (p.kind) {
+            case PlaceholderKind::NotPlaceholder: resolved = false; break;
+            case PlaceholderKind::Variable: resolved = p.spec || context.lookup(p.name); break;
+            case PlaceholderKind::EnvVariable: resolved = p.spec || context.lookup_qualified(p.name); break;
+            default: break;
+        }
+        out.push_back(PlaceholderSpan{start, end, resolved});
+    }
+    return out;
+}
+
+std::optional<std::pair<std::string, bool>> placeholder_at(std::string_view inner,
+                                                           variables::VariableContext const& context) {
+    Placeholder const p = classify_placeholder(inner);
+    if (p.spec) return std::nullopt;
+    if (p.kind == PlaceholderKind::Variable) {
+        if (context.lookup(p.name)) return std::nullopt;
+        return std::pair(p.name, true);
+    }
+    if (p.kind != PlaceholderKind::EnvVariable || context.lookup_qualified(p.name)) return std::nullopt;
+    auto const dot = p.name.find('.');
+    if (dot != std::string::npos) {
+        std::string_view const prefix = std::string_view(p.name).substr(0, dot);
+        for (variables::Environment const& e : context.workspace_environments)
+            if (variables::equals_ignoring_ascii_case(e.name, prefix))
+                return std::pair(p.name.substr(dot + 1), false);
+    }
+    return std::pair(p.name, true);
+}
+
+}  // namespace domain::templates

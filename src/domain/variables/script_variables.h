@@ -1,0 +1,77 @@
+// The variable store of one request run: the five scopes as insertion-ordered
+// maps, the request scope as declared, the kinds of typed variables, and the
+// rules by which script changes land in the scopes a request actually has.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "domain/variables/env_var.h"
+#include "domain/variables/variable_context.h"
+
+namespace domain::variables {
+
+// Numbered in lookup order, narrowest first.
+enum class VarScope : std::uint8_t { Request = 0, Folder = 1, Environment = 2, Collection = 3, Global = 4 };
+
+std::string_view scope_name(VarScope scope);  // "request", "folder", ...
+std::optional<VarScope> scope_from_name(std::string_view name);
+
+// Inserting an existing name replaces its value in place; a new name goes last.
+class ScopeMap {
+public:
+    void insert(std::string_view name, std::string_view value);
+    bool remove(std::string_view name);
+    void clear() { entries_.clear(); }
+    std::string const* find(std::string_view name) const;
+    std::vector<std::pair<std::string, std::string>> const& entries() const { return entries_; }
+    friend bool operator==(ScopeMap const&, ScopeMap const&) = default;
+
+private:
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// One change a script recorded. Only value tag 0 (a text value) carries a value
+// this store takes; an unset of "*" clears a whole scope.
+struct VariableChange {
+    std::uint8_t value_tag = 0;
+    std::string value;
+    std::string name;
+    bool unset = false;
+    VariableKind kind = VariableKind::Plain;
+    VarScope scope = VarScope::Request;
+};
+
+struct ScriptVariables {
+    ScopeMap request;
+    ScopeMap folder;
+    ScopeMap environment;
+    ScopeMap collection;
+    ScopeMap global;
+    ScopeMap request_declared;
+    // Kinds other than plain text, by scope number then name bytes.
+    std::map<std::pair<VarScope, std::string>, VariableKind> kinds;
+    bool no_environment = false;
+    bool no_collection = false;
+    bool no_folder = false;
+
+    // Where a change or read naming `scope` goes when the request lacks it.
+    VarScope effective_scope(VarScope scope) const;
+    ScopeMap& map_of(VarScope scope);
+    ScopeMap const& map_of(VarScope scope) const;
+
+    void insert_entries(std::span<VariableChange const> changes);
+    void insert_entry_refs(std::span<VariableChange const* const> changes);
+
+    std::optional<std::pair<std::string, VariableKind>> lookup_in(std::string_view name) const;
+    std::string const* value_of(std::string_view name) const;
+    VariableKind kind_of(VarScope scope, std::string_view name) const;
+};
+
+}  // namespace domain::variables

@@ -1,0 +1,108 @@
+#include "domain/variables/variable_context.h"
+
+#include "domain/templates/interpolate.h"
+
+namespace domain::variables {
+
+namespace {
+
+Environment const* find_environment(std::vector<Environment> const& list,
+                                    std::optional<std::string> const& id) {
+    if (!id) return nullptr;
+    for (Environment const& e : list)
+        if (e.id == *id) return &e;
+    return nullptr;
+}
+
+std::vector<EnvVar> interpolated(std::vector<EnvVar> const& list, templates::DateTime const& now,
+                                 VariableContext const& context) {
+    std::vector<EnvVar> out = list;
+    for (EnvVar& v : out)
+        if (v.enabled) v.value = templates::interpolate(v.value, now, context);
+    return out;
+}
+
+}  // namespace
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::optional<std::string_view> find_in_list(std::vector<EnvVar> const& list, std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    EnvVar const* chosen = nullptr;
+    for (EnvVar const& v : list) {
+        if (!v.enabled || v.key != name) continue;
+        if (!chosen) {
+            chosen = &v;
+            if (v.local) break;
+        } else if (v.local) {
+            chosen = &v;
+            break;
+        }
+    }
+    if (!chosen) return std::nullopt;
+    return std::string_view(chosen->value);
+}
+
+std::optional<std::string_view> find_enabled_var(Environment const& env, std::string_view name) {
+    return find_in_list(env.variables, name);
+}
+
+Environment const* VariableContext::active_collection_environment() const {
+    return find_environment(collection.environments, collection.active_environment_id);
+}
+
+Environment const* VariableContext::active_workspace_environment() const {
+    return find_environment(workspace_environments, active_environment_id);
+}
+
+std::optional<std::string_view> VariableContext::lookup(std::string_view name) const {
+    if (auto v = find_in_list(request_variables, name)) return v;
+    if (auto v = find_in_list(collection.folder_variables, name)) return v;
+    if (Environment const* e = active_collection_environment())
+        if (auto v = find_enabled_var(*e, name)) return v;
+    if (Environment const* e = active_workspace_environment())
+        if (auto v = find_enabled_var(*e, name)) return v;
+    if (auto v = find_in_list(collection.variables, name)) return v;
+    return find_enabled_var(globals, name);
+}
+
+std::optional<std::string_view> VariableContext::lookup_qualified(std::string_view name) const {
+    auto const dot = name.find('.');
+    if (dot != std::string_view::npos) {
+        std::string_view const prefix = name.substr(0, dot);
+        std::string_view const rest = name.substr(dot + 1);
+        for (auto const* list : {&collection.environments, &workspace_environments})
+            for (Environment const& e : *list)
+                if (equals_ignoring_ascii_case(e.name, prefix)) return find_enabled_var(e, rest);
+    }
+    if (Environment const* e = active_collection_environment())
+        if (auto v = find_enabled_var(*e, name)) return v;
+    if (Environment const* e = active_workspace_environment())
+        if (auto v = find_enabled_var(*e, name)) return v;
+    return std::nullopt;
+}
+
+void VariableContext::set_request_scope(std::optional<CollectionScope> next,
+                                        std::vector<EnvVar> const& request_vars,
+                                        templates::DateTime const& now) {
+    CollectionScope side = next ? std::move(*next) : CollectionScope{};
+    request_variables.clear();
+    collection.folder_variables.clear();
+    std::vector<EnvVar> folders = std::move(side.folder_variables);
+    side.folder_variables.clear();
+    // Refreshing the same tab keeps the copied collection lists.
+    if (!(side == collection)) collection = std::move(side);
+    collection.folder_variables = interpolated(folders, now, *this);
+    request_variables = interpolated(request_vars, now, *this);
+}
+
+}  // namespace domain::variables

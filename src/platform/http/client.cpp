@@ -1,0 +1,501 @@
+#include "platform/http/client.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+
+#include "platform/http/redirect_url.h"
+
+namespace platform::http {
+
+namespace {
+
+// A response body is handed to the caller in pieces of at most this many
+// buffered bytes; libcurl is paused while the caller catches up.
+constexpr std::size_t kPauseAt = 64 * 1024;
+// Bytes of a redirect answer's body read so the connection can be reused;
+// a longer body closes the connection instead.
+constexpr std::size_t kRedirectDrainLimit = 256 * 1024;
+constexpr std::size_t kIdleHandles = 8;
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) fatal("libcurl initialisation");
+    });
+}
+
+struct Handles {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+};
+
+std::string_view trim_ows(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool has_header(Request const& r, std::string_view name) {
+    return std::any_of(r.headers.begin(), r.headers.end(),
+                       [&](Header const& h) { return equals_ignoring_ascii_case(h.name, name); });
+}
+
+void remove_headers(Request& r, std::initializer_list<std::string_view> names) {
+    std::erase_if(r.headers, [&](Header const& h) {
+        return std::any_of(names.begin(), names.end(),
+                           [&](std::string_view n) { return equals_ignoring_ascii_case(h.name, n); });
+    });
+}
+
+bool cookie_value_ok(std::string_view v) {
+    return std::none_of(v.begin(), v.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t') || u == 0x7F;
+    });
+}
+
+}  // namespace
+
+struct ClientState {
+    ClientOptions options;
+    CURLSH* share = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+    std::mutex pool_mutex;
+    std::vector<Handles> idle;
+
+    ~ClientState() {
+        for (Handles& h : idle) {
+            curl_multi_cleanup(h.multi);
+            curl_easy_cleanup(h.easy);
+        }
+        if (share) curl_share_cleanup(share);
+    }
+
+    Handles acquire() {
+        {
+            std::lock_guard lock(pool_mutex);
+            if (!idle.empty()) {
+                Handles h = idle.back();
+                idle.pop_back();
+                return h;
+            }
+        }
+        Handles h{curl_easy_init(), curl_multi_init()};
+        if (!h.easy || !h.multi) fatal("libcurl handle allocation");
+        return h;
+    }
+
+    void give_back(Handles h) {
+        curl_easy_reset(h.easy);
+        std::lock_guard lock(pool_mutex);
+        if (idle.size() < kIdleHandles) {
+            idle.push_back(h);
+            return;
+        }
+        curl_multi_cleanup(h.multi);
+        curl_easy_cleanup(h.easy);
+    }
+};
+
+struct Transfer {
+    std::shared_ptr<ClientState> client;
+    Handles handles;
+    bool attached = false;
+    curl_slist* header_list = nullptr;
+    std::string url;
+    std::string body;
+    char errbuf[CURL_ERROR_SIZE] = {};
+
+    std::uint16_t status = 0;
+    HeaderMap headers;
+    std::string last_name;
+    bool head_done = false;
+
+    std::string pending;
+    std::size_t offset = 0;
+    bool paused = false;
+    bool done = false;
+    CURLcode result = CURLE_OK;
+
+    ~Transfer() {
+        if (attached) curl_multi_remove_handle(handles.multi, handles.easy);
+        curl_slist_free_all(header_list);
+        if (handles.easy) client->give_back(handles);
+    }
+
+    std::string error_text() const {
+        if (errbuf[0]) return errbuf;
+        return curl_easy_strerror(result);
+    }
+};
+
+namespace {
+
+void lock_share(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<ClientState*>(user)->locks[static_cast<std::size_t>(data)].lock();
+}
+void unlock_share(CURL*, curl_lock_data data, void* user) {
+    static_cast<ClientState*>(user)->locks[static_cast<std::size_t>(data)].unlock();
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    std::size_t const len = size * count;
+    if (t.head_done) return len;  // trailers
+    std::string_view line(data, len);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        // A new status line starts a new head: 1xx interim answers are dropped.
+        t.headers = {};
+        t.last_name.clear();
+        t.status = 0;
+        auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+            unsigned code = 0;
+            for (std::size_t i = space + 1; i < line.size() && i < space + 4; ++i)
+                if (line[i] >= '0' && line[i] <= '9') code = code * 10 + static_cast<unsigned>(line[i] - '0');
+            t.status = static_cast<std::uint16_t>(code);
+        }
+        return len;
+    }
+    if (line.empty()) {
+        if (t.status >= 200 || t.status == 101) t.head_done = true;
+        return len;
+    }
+    if ((line.front() == ' ' || line.front() == '\t') && !t.last_name.empty()) {
+        // Obsolete line folding: the line continues the previous value.
+        for (HeaderEntry& e : t.headers.entries)
+            if (e.name == t.last_name) {
+                auto more = trim_ows(line);
+                if (!more.empty()) e.values.back().append(" ").append(more);
+            }
+        return len;
+    }
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return len;
+    std::string_view name = line.substr(0, colon);
+    t.headers.add(name, trim_ows(line.substr(colon + 1)));
+    t.last_name.assign(name);
+    for (char& c : t.last_name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return len;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    std::size_t const len = size * count;
+    if (t.pending.size() - t.offset >= kPauseAt) {
+        t.paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (t.offset == t.pending.size()) {
+        t.pending.clear();
+        t.offset = 0;
+    }
+    t.pending.append(data, len);
+    return len;
+}
+
+template <class Pred>
+Result<void> run_until(Transfer& t, Pred ready) {
+    for (;;) {
+        if (ready() || t.done) return {};
+        int running = 0;
+        CURLMcode mc = curl_multi_perform(t.handles.multi, &running);
+        if (mc != CURLM_OK) return fail(curl_multi_strerror(mc));
+        int queued = 0;
+        while (CURLMsg* m = curl_multi_info_read(t.handles.multi, &queued)) {
+            if (m->msg == CURLMSG_DONE) {
+                t.done = true;
+                t.result = m->data.result;
+            }
+        }
+        if (ready() || t.done) return {};
+        mc = curl_multi_poll(t.handles.multi, nullptr, 0, 1000, nullptr);
+        if (mc != CURLM_OK) return fail(curl_multi_strerror(mc));
+    }
+}
+
+template <class T>
+void set(CURL* easy, CURLoption option, T value) {
+    curl_easy_setopt(easy, option, value);
+}
+
+Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& client, Request const& r,
+                                            std::optional<std::string> const& cookie,
+                                            std::optional<std::chrono::milliseconds> timeout) {
+    auto t = std::make_unique<Transfer>();
+    t->client = client;
+    t->handles = client->acquire();
+    t->url = r.url;
+    CURL* e = t->handles.easy;
+    ClientOptions const& o = client->options;
+
+    set(e, CURLOPT_SHARE, client->share);
+    set(e, CURLOPT_URL, t->url.c_str());
+    set(e, CURLOPT_ERRORBUFFER, t->errbuf);
+    set(e, CURLOPT_NOSIGNAL, 1L);
+    set(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(e, CURLOPT_HEADERFUNCTION, &on_header);
+    set(e, CURLOPT_HEADERDATA, t.get());
+    set(e, CURLOPT_WRITEFUNCTION, &on_body);
+    set(e, CURLOPT_WRITEDATA, t.get());
+    set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    set(e, CURLOPT_SSL_VERIFYPEER, o.verify_certificates ? 1L : 0L);
+    set(e, CURLOPT_SSL_VERIFYHOST, o.verify_certificates ? 2L : 0L);
+    if (o.proxy) {
+        set(e, CURLOPT_PROXY, o.proxy->c_str());
+        // An empty exclusion list sends every host through the proxy, whatever
+        // NO_PROXY says.
+        set(e, CURLOPT_NOPROXY, "");
+    }
+    if (timeout) set(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, timeout->count())));
+
+    bool const head = r.method == "HEAD";
+    bool const sends_body =
+        !head && (!r.body.empty() || r.method == "POST" || r.method == "PUT" || r.method == "PATCH");
+    if (head) {
+        set(e, CURLOPT_NOBODY, 1L);
+    } else if (sends_body) {
+        t->body = r.body;
+        set(e, CURLOPT_POSTFIELDS, t->body.data());
+        set(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+        if (r.method != "POST") set(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    } else if (r.method == "GET") {
+        set(e, CURLOPT_HTTPGET, 1L);
+    } else {
+        set(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    }
+
+    auto append = [&](std::string const& line) {
+        curl_slist* next = curl_slist_append(t->header_list, line.c_str());
+        if (!next) fatal("libcurl header list allocation");
+        t->header_list = next;
+    };
+    for (Header const& h : r.headers) {
+        // "Name;" is libcurl's spelling of a header sent with an empty value.
+        append(h.value.empty() ? h.name + ";" : h.name + ": " + h.value);
+    }
+    if (cookie) append("Cookie: " + *cookie);
+    // Without these, libcurl would add a form Content-Type to every body and an
+    // Expect: 100-continue round trip to large ones.
+    if (sends_body && !has_header(r, "content-type")) append("Content-Type:");
+    if (!has_header(r, "expect")) append("Expect:");
+    set(e, CURLOPT_HTTPHEADER, t->header_list);
+
+    CURLMcode mc = curl_multi_add_handle(t->handles.multi, e);
+    if (mc != CURLM_OK) return fail(curl_multi_strerror(mc));
+    t->attached = true;
+    return t;
+}
+
+Result<void> read_head(Transfer& t) {
+    TRY(run_until(t, [&] { return t.head_done; }));
+    if (t.head_done) return {};
+    if (t.result != CURLE_OK) return fail(t.error_text());
+    return fail("the server closed the connection without sending a response");
+}
+
+std::optional<std::string> redirect_target(Transfer const& t) {
+    switch (t.status) {
+        case 301:
+        case 302:
+        case 303:
+        case 307:
+        case 308: break;
+        default: return std::nullopt;
+    }
+    auto location = t.headers.first("location");
+    if (!location) return std::nullopt;
+    return resolve_location(t.url, *location);
+}
+
+// Reads a short redirect body to its end so the connection goes back to the
+// pool; a long one is left unread and its connection closes.
+void drain(Transfer& t) {
+    std::size_t seen = 0;
+    while (!t.done && seen < kRedirectDrainLimit) {
+        seen += t.pending.size() - t.offset;
+        t.pending.clear();
+        t.offset = 0;
+        if (t.paused) {
+            t.paused = false;
+            curl_easy_pause(t.handles.easy, CURLPAUSE_CONT);
+        }
+        if (!run_until(t, [&] { return t.offset < t.pending.size(); })) return;
+    }
+}
+
+}  // namespace
+
+Response::Response(std::unique_ptr<Transfer> t) : transfer_(std::move(t)) {}
+Response::Response(Response&&) noexcept = default;
+Response& Response::operator=(Response&&) noexcept = default;
+Response::~Response() = default;
+
+std::uint16_t Response::status() const { return transfer_->status; }
+HeaderMap const& Response::headers() const { return transfer_->headers; }
+std::string const& Response::url() const { return transfer_->url; }
+
+Result<std::size_t> Response::read(std::span<char> out) {
+    Transfer& t = *transfer_;
+    if (out.empty()) return std::size_t{0};
+    if (t.offset == t.pending.size()) {
+        t.pending.clear();
+        t.offset = 0;
+        if (t.paused) {
+            t.paused = false;
+            curl_easy_pause(t.handles.easy, CURLPAUSE_CONT);
+        }
+        TRY(run_until(t, [&] { return t.offset < t.pending.size(); }));
+        if (t.offset == t.pending.size()) {
+            if (t.result != CURLE_OK) return fail(t.error_text());
+            return std::size_t{0};
+        }
+    }
+    std::size_t n = std::min(out.size(), t.pending.size() - t.offset);
+    std::memcpy(out.data(), t.pending.data() + t.offset, n);
+    t.offset += n;
+    return n;
+}
+
+Result<std::string> Response::read_to_end() {
+    std::string body;
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        std::size_t n = TRY(read(buffer));
+        if (n == 0) return body;
+        body.append(buffer.data(), n);
+    }
+}
+
+Timings Response::timings() const {
+    auto ms = [&](CURLINFO info) -> std::int64_t {
+        curl_off_t us = 0;
+        curl_easy_getinfo(transfer_->handles.easy, info, &us);
+        return static_cast<std::int64_t>(us / 1000);
+    };
+    return Timings{ms(CURLINFO_NAMELOOKUP_TIME_T), ms(CURLINFO_CONNECT_TIME_T),
+                   ms(CURLINFO_APPCONNECT_TIME_T), ms(CURLINFO_STARTTRANSFER_TIME_T),
+                   ms(CURLINFO_TOTAL_TIME_T)};
+}
+
+ClientOptions const& Client::options() const { return state_->options; }
+
+Result<Response> Client::send(Request const& request) const {
+    TRY(check_request(request));
+    ClientOptions const& o = state_->options;
+    using clock = std::chrono::steady_clock;
+    auto const limit = request.timeout ? request.timeout : o.overall_timeout;
+    auto const deadline = limit ? std::optional(clock::now() + *limit) : std::nullopt;
+
+    Request current = request;
+    std::uint32_t hops = 0;
+    for (;;) {
+        std::optional<std::string> cookie;
+        if (o.cookies && o.cookies->cookie_header && !has_header(current, "cookie")) {
+            cookie = o.cookies->cookie_header(current.url);
+            if (cookie && (cookie->empty() || !cookie_value_ok(*cookie))) cookie.reset();
+        }
+        std::optional<std::chrono::milliseconds> remaining;
+        if (deadline) {
+            remaining = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - clock::now());
+            if (remaining->count() <= 0)
+                return fail(fmt::format("operation timed out after {} milliseconds", limit->count()));
+        }
+        auto transfer = TRY(start_hop(state_, current, cookie, remaining));
+        TRY(read_head(*transfer));
+        if (o.cookies && o.cookies->store)
+            if (auto const* values = transfer->headers.find("set-cookie"))
+                o.cookies->store(current.url, *values);
+
+        auto next = o.redirect_limit && *o.redirect_limit > 0 ? redirect_target(*transfer) : std::nullopt;
+        if (!next) return Response(std::move(transfer));
+        if (hops >= *o.redirect_limit)
+            return fail(fmt::format("too many redirects: more than {} followed from {}", *o.redirect_limit,
+                                    request.url));
+        drain(*transfer);
+        std::uint16_t const status = transfer->status;
+        transfer.reset();
+
+        // As browsers do: 303 turns every method but HEAD into GET, 301 and 302
+        // turn POST into GET; the body goes with the old method.
+        if ((status == 303 && current.method != "HEAD") ||
+            ((status == 301 || status == 302) && current.method == "POST")) {
+            current.method = "GET";
+            current.body.clear();
+            remove_headers(current,
+                           {"content-type", "content-length", "content-encoding", "transfer-encoding"});
+        }
+        if (origin_of(current.url) != origin_of(*next))
+            remove_headers(current, {"authorization", "cookie", "proxy-authorization"});
+        current.url = std::move(*next);
+        ++hops;
+    }
+}
+
+ClientBuilder& ClientBuilder::redirect_limit(std::uint32_t limit) {
+    options_.redirect_limit = limit;
+    return *this;
+}
+ClientBuilder& ClientBuilder::no_redirects() {
+    options_.redirect_limit.reset();
+    return *this;
+}
+ClientBuilder& ClientBuilder::verify_certificates(bool on) {
+    options_.verify_certificates = on;
+    return *this;
+}
+ClientBuilder& ClientBuilder::proxy(std::string url) {
+    options_.proxy = std::move(url);
+    return *this;
+}
+ClientBuilder& ClientBuilder::environment_proxies() {
+    options_.proxy.reset();
+    return *this;
+}
+ClientBuilder& ClientBuilder::overall_timeout(std::chrono::milliseconds limit) {
+    options_.overall_timeout = limit;
+    return *this;
+}
+ClientBuilder& ClientBuilder::no_overall_timeout() {
+    options_.overall_timeout.reset();
+    return *this;
+}
+ClientBuilder& ClientBuilder::cookie_provider(std::shared_ptr<CookieProvider> provider) {
+    options_.cookies = std::move(provider);
+    return *this;
+}
+
+Result<std::shared_ptr<Client>> ClientBuilder::build() const {
+    global_init();
+    if (options_.proxy) {
+        for (char c : *options_.proxy)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return fail("invalid proxy URL: control characters are not allowed");
+        CURLU* u = curl_url();
+        if (!u) fatal("libcurl URL allocation");
+        CURLUcode rc = curl_url_set(u, CURLUPART_URL, options_.proxy->c_str(), CURLU_NON_SUPPORT_SCHEME);
+        curl_url_cleanup(u);
+        if (rc != CURLUE_OK) return fail(fmt::format("invalid proxy URL: {}", curl_url_strerror(rc)));
+    }
+    auto state = std::make_shared<ClientState>();
+    state->options = options_;
+    state->share = curl_share_init();
+    if (!state->share) return fail("could not create the HTTP connection cache");
+    curl_share_setopt(state->share, CURLSHOPT_LOCKFUNC, &lock_share);
+    curl_share_setopt(state->share, CURLSHOPT_UNLOCKFUNC, &unlock_share);
+    curl_share_setopt(state->share, CURLSHOPT_USERDATA, state.get());
+    for (curl_lock_data d : {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT})
+        if (CURLSHcode rc = curl_share_setopt(state->share, CURLSHOPT_SHARE, d); rc != CURLSHE_OK)
+            return fail(fmt::format("could not share the HTTP caches: {}", curl_share_strerror(rc)));
+    return std::shared_ptr<Client>(new Client(std::move(state)));
+}
+
+}  // namespace platform::http

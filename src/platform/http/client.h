@@ -1,0 +1,102 @@
+// The blocking HTTP/1.1 client on libcurl: a builder for its options, sends that
+// follow redirects one hop at a time, and responses whose body the caller reads
+// in pieces. Request execution, token requests and other fetchers use it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/http/message.h"
+#include "platform/result.h"
+
+namespace platform::http {
+
+// The hooks through which a cookie jar takes part in every hop of a send.
+struct CookieProvider {
+    // The Cookie header value for a request to `url`, or none.
+    std::function<std::optional<std::string>(std::string_view url)> cookie_header;
+    // Every Set-Cookie value of the response to a request to `url`.
+    std::function<void(std::string_view url, std::vector<std::string> const& set_cookies)> store;
+};
+
+struct ClientOptions {
+    std::optional<std::uint32_t> redirect_limit = 10;  // none: 3xx answers come back as they are
+    bool verify_certificates = true;
+    std::optional<std::string> proxy;  // none: the environment's proxy variables
+    std::optional<std::chrono::milliseconds> overall_timeout = std::chrono::seconds(30);
+    std::shared_ptr<CookieProvider> cookies;
+};
+
+// Milliseconds from the start of the final hop.
+struct Timings {
+    std::int64_t dns_ms = 0;
+    std::int64_t connect_ms = 0;
+    std::int64_t tls_ms = 0;         // end of the TLS handshake; 0 over plain HTTP
+    std::int64_t first_byte_ms = 0;  // first response byte
+    std::int64_t total_ms = 0;       // whole transfer so far
+};
+
+struct ClientState;
+struct Transfer;
+
+// A response whose head has arrived; the body is still on the wire.
+class Response {
+public:
+    Response(Response&&) noexcept;
+    Response& operator=(Response&&) noexcept;
+    ~Response();
+
+    std::uint16_t status() const;
+    HeaderMap const& headers() const;
+    std::string const& url() const;  // of the final hop
+
+    // Up to out.size() body bytes; 0 at the end of the body.
+    Result<std::size_t> read(std::span<char> out);
+    Result<std::string> read_to_end();
+    Timings timings() const;
+
+private:
+    friend class Client;
+    explicit Response(std::unique_ptr<Transfer> t);
+    std::unique_ptr<Transfer> transfer_;
+};
+
+class Client {
+public:
+    // Blocks until the head of the final hop has arrived.
+    Result<Response> send(Request const& request) const;
+    ClientOptions const& options() const;
+
+private:
+    friend class ClientBuilder;
+    explicit Client(std::shared_ptr<ClientState> state) : state_(std::move(state)) {}
+    std::shared_ptr<ClientState> state_;
+};
+
+class ClientBuilder {
+public:
+    ClientBuilder& redirect_limit(std::uint32_t limit);  // 0 never follows
+    ClientBuilder& no_redirects();
+    ClientBuilder& verify_certificates(bool on);
+    ClientBuilder& proxy(std::string url);  // for every scheme; the environment is not read
+    ClientBuilder& environment_proxies();
+    ClientBuilder& overall_timeout(std::chrono::milliseconds limit);
+    ClientBuilder& no_overall_timeout();
+    ClientBuilder& cookie_provider(std::shared_ptr<CookieProvider> provider);
+
+    // A client with its own connection, DNS and TLS-session caches, shareable
+    // across threads.
+    Result<std::shared_ptr<Client>> build() const;
+
+private:
+    ClientOptions options_;
+};
+
+}  // namespace platform::http

@@ -1,0 +1,57 @@
+// HTTP request and response parts shared by the client and its callers: header
+// rows, the response header map and the checks that keep bad bytes off the wire.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace platform::http {
+
+struct Header {
+    std::string name;
+    std::string value;
+    friend bool operator==(Header const&, Header const&) = default;
+};
+
+// One request as the client sends it. A plain value: copying it keeps a built
+// request for a second send (challenge handshakes).
+struct Request {
+    std::string method = "GET";
+    std::string url;
+    std::vector<Header> headers;  // sent in this order; a name may repeat
+    std::string body;
+    std::optional<std::chrono::milliseconds> timeout;  // none: the client's limit, if any
+};
+
+// Response headers: names lower-cased, each name once in the order it was first
+// seen, its values in arrival order.
+struct HeaderEntry {
+    std::string name;
+    std::vector<std::string> values;
+};
+
+struct HeaderMap {
+    std::vector<HeaderEntry> entries;
+
+    void add(std::string_view name, std::string_view value);
+    // Values of a name, compared ASCII case-insensitively; null when absent.
+    std::vector<std::string> const* find(std::string_view name) const;
+    std::optional<std::string_view> first(std::string_view name) const;
+};
+
+// RFC 9110 token characters (method and header names).
+bool is_token(std::string_view text);
+
+// Fails with the text a send reports when the method or a header would corrupt
+// the request line or the header block (CR, LF, NUL and other controls).
+Result<void> check_request(Request const& request);
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+}  // namespace platform::http

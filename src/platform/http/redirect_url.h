@@ -1,0 +1,24 @@
+// The URL questions a redirect hop asks (where a Location points, whether the
+// hop changes origin), answered with libcurl's URL API for the HTTP client.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::http {
+
+struct Origin {
+    std::string scheme;
+    std::string host;
+    std::string port;  // explicit or the scheme's default
+    friend bool operator==(Origin const&, Origin const&) = default;
+};
+
+// The absolute URL that `location` names relative to `base`; none when it does
+// not parse or is not http or https.
+std::optional<std::string> resolve_location(std::string_view base, std::string_view location);
+
+std::optional<Origin> origin_of(std::string_view url);
+
+}  // namespace platform::http
