@@ -12,10 +12,9 @@ namespace platform::js {
 
 #define VELMOR_JS_SYMS(X)                                                                                                        \
     X(program, program)                                                                                                          \
-    X(hash_bang_line, hash_bang_line) X(comment, comment) X(html_comment, html_comment) X(                                       \
-        expression_statement, expression_statement) X(variable_declaration,                                                      \
-                                                      variable_declaration) X(lexical_declaration,                               \
-                                                                              lexical_declaration)                               \
+    X(hash_bang_line, hash_bang_line)                                                                                            \
+    X(comment, comment) X(html_comment, html_comment) X(expression_statement, expression_statement) X(                           \
+        variable_declaration, variable_declaration) X(lexical_declaration, lexical_declaration)                                  \
         X(variable_declarator, variable_declarator) X(statement_block, statement_block) X(                                       \
             empty_statement,                                                                                                     \
             empty_statement) X(function_declaration,                                                                             \
