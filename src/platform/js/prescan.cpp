@@ -31,9 +31,9 @@ struct Scanner {
     std::uint32_t saved_for_else = 0;
     bool after_reset = false;
 
-    SyntaxError error_here(std::string_view what) const {
-        auto pos = static_cast<std::uint32_t>(i);
-        return {fmt::format("{} at line {}, column {}", what, line + 1, i - line_start + 1), {pos, pos}};
+    SyntaxError error_at(std::size_t at, std::string_view what) const {
+        auto pos = static_cast<std::uint32_t>(at);
+        return {fmt::format("{} at line {}, column {}", what, line + 1, at - line_start + 1), {pos, pos}};
     }
 
     void newline_at(std::size_t at) {
@@ -123,6 +123,7 @@ struct Scanner {
     std::optional<SyntaxError> run() {
         while (i < text.size()) {
             auto c = static_cast<unsigned char>(text[i]);
+            std::size_t start = i;
             if (c == '\n') {
                 newline_at(i);
                 ++i;
@@ -170,7 +171,6 @@ struct Scanner {
                 ++i;
                 reset();
             } else if (is_word_byte(c)) {
-                auto start = i;
                 while (i < text.size() && is_word_byte(static_cast<unsigned char>(text[i]))) ++i;
                 word(text.substr(start, i - start));
             } else {
@@ -178,8 +178,8 @@ struct Scanner {
                 after_reset = false;
                 token();
             }
-            if (levels.size() > max_nesting + 1) return error_here(too_deep_brackets);
-            if (total > max_pending_tokens) return error_here(too_deep_tokens);
+            if (levels.size() > max_nesting + 1) return error_at(start, too_deep_brackets);
+            if (total > max_pending_tokens) return error_at(start, too_deep_tokens);
         }
         return std::nullopt;
     }
