@@ -30,9 +30,12 @@ struct Module {
 };
 
 // Deeper nesting than this many syntax levels is refused with an error, so
-// that neither this layer nor a walker of the tree can run out of stack.
+// that neither this layer nor a walker of the tree can run out of stack. At
+// the limit the conversion takes about 600 KB of stack.
 inline constexpr unsigned max_nesting = 1000;
 
+// Safe to call from several threads at once; each thread keeps its own
+// tree-sitter parser.
 Module parse_module(std::string_view text);
 
 }  // namespace platform::js

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/js/parse.h"
 #include "platform/js/print.h"
@@ -137,6 +139,28 @@ TEST(JsStructure, OrdinaryNestingIsAccepted) {
     EXPECT_TRUE(parse_module(callbacks).ok());
     auto data = "x = [" + repeat("{\"a\": [1, -2, \"three\"]},", 40000) + "];";
     EXPECT_TRUE(parse_module(data).ok());
+}
+
+// Threads parse at the same time with parsers of their own.
+TEST(JsStructure, ThreadsParseIndependently) {
+    std::string const scripts[] = {"let a = [1, , 2];", "class K { #x; get y() { return this.#x; } }",
+                                   "x = a?.b ?? `t${c}`;", "for (const k of ks) { if (k) break; }"};
+    std::vector<std::string> expected;
+    for (auto const& s : scripts) expected.push_back(print_tree(*parse_module(s).program));
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                auto i = static_cast<std::size_t>((t + round) % 4);
+                auto m = parse_module(scripts[i]);
+                if (!m.ok() || print_tree(*m.program) != expected[i])
+                    ++mismatches[static_cast<std::size_t>(t)];
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace
