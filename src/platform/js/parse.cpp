@@ -75,7 +75,14 @@ void collect_parse_errors(TSNode root, std::string_view source, std::vector<Synt
             else
                 report(errors, leaf, fmt::format("unexpected `{}`", t));
         } else if (ts_node_is_missing(node)) {
-            report(errors, node, fmt::format("missing `{}`", ts_node_type(node)));
+            // A made-up token is named as written; a made-up name by its kind.
+            std::string kind = ts_node_type(node);
+            if (ts_node_is_named(node)) {
+                std::replace(kind.begin(), kind.end(), '_', ' ');
+                report(errors, node, fmt::format("missing {}", kind));
+            } else {
+                report(errors, node, fmt::format("missing `{}`", kind));
+            }
         } else {
             descend = ts_node_has_error(node);
         }

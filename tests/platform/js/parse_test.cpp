@@ -719,6 +719,14 @@ TEST(JsParse, ErrorTable) {
          {"unexpected `f` at line 1, column 1"},
          R"(program
 )"},
+        {"missing parenthesis", "a = 1;\nif (a { b }", {"missing `)` at line 2, column 6"}, R"(program
+  expression_statement
+    assignment =
+      left: identifier a
+      right: numeric_literal 1
+)"},
+        {"missing bracket", "let x = [1, 2;", {"missing `]` at line 1, column 14"}, "program\n"},
+        {"two operands without operator", "f(a b);", {"unexpected `b` at line 1, column 5"}, "program\n"},
         {"bad hex escape in a string",
          "\"\\x4\";",
          {"unexpected `\\x4` at line 1, column 2"},
