@@ -1,0 +1,52 @@
+// Bump allocator that owns the nodes, lists and texts of one parsed JavaScript
+// module; the syntax layer allocates from it and frees everything at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform::js {
+
+class Arena {
+public:
+    Arena() = default;
+    Arena(Arena const&) = delete;
+    Arena& operator=(Arena const&) = delete;
+
+    void* allocate(std::size_t size, std::size_t align);
+
+    // Nodes are never destroyed one by one, so only trivially destructible
+    // types may live here.
+    template <class T, class... Args>
+    T* make(Args&&... args) {
+        static_assert(std::is_trivially_destructible_v<T>);
+        return new (allocate(sizeof(T), alignof(T))) T{std::forward<Args>(args)...};
+    }
+
+    template <class T>
+    std::span<T* const> copy_list(std::vector<T*> const& items) {
+        if (items.empty()) return {};
+        auto* out = static_cast<T**>(allocate(sizeof(T*) * items.size(), alignof(T*)));
+        for (std::size_t i = 0; i < items.size(); ++i) out[i] = items[i];
+        return {out, items.size()};
+    }
+
+    std::string_view copy_text(std::string_view text);
+
+    std::size_t bytes_used() const { return used_; }
+
+private:
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t used_ = 0;
+};
+
+}  // namespace platform::js
