@@ -1,59 +1,31 @@
 #include "platform/http/redirect_url.h"
 
-#include <curl/curl.h>
-
-#include <memory>
+#include "platform/url/url.h"
 
 namespace platform::http {
 
 namespace {
 
-struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
-
-std::optional<std::string> get_part(CURLU* u, CURLUPart part, unsigned flags) {
-    char* text = nullptr;
-    if (curl_url_get(u, part, &text, flags) != CURLUE_OK) return std::nullopt;
-    std::string out(text);
-    curl_free(text);
-    return out;
-}
-
-UrlHandle parse(std::string_view url) {
-    UrlHandle u(curl_url());
-    if (!u) return nullptr;
-    if (curl_url_set(u.get(), CURLUPART_URL, std::string(url).c_str(), 0) != CURLUE_OK) return nullptr;
-    return u;
-}
-
-bool is_http(std::string const& scheme) { return scheme == "http" || scheme == "https"; }
+bool is_http(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 }  // namespace
 
 std::optional<std::string> resolve_location(std::string_view base, std::string_view location) {
-    UrlHandle u = parse(base);
-    if (!u) return std::nullopt;
-    // Servers send raw spaces and non-ASCII bytes in Location; encode them
-    // rather than refuse the hop.
-    if (curl_url_set(u.get(), CURLUPART_URL, std::string(location).c_str(), CURLU_URLENCODE) != CURLUE_OK)
-        return std::nullopt;
-    auto scheme = get_part(u.get(), CURLUPART_SCHEME, 0);
-    if (!scheme || !is_http(*scheme)) return std::nullopt;
-    return get_part(u.get(), CURLUPART_URL, 0);
+    auto parsed_base = url::parse(base);
+    if (!parsed_base) return std::nullopt;
+    // The URL parser percent-encodes the raw spaces and non-ASCII bytes that
+    // servers put in Location, so such hops are followed rather than refused.
+    auto target = url::parse(location, *parsed_base);
+    if (!target || !is_http(target->scheme)) return std::nullopt;
+    return url::serialize(*target);
 }
 
-std::optional<Origin> origin_of(std::string_view url) {
-    UrlHandle u = parse(url);
-    if (!u) return std::nullopt;
-    auto scheme = get_part(u.get(), CURLUPART_SCHEME, 0);
-    auto host = get_part(u.get(), CURLUPART_HOST, 0);
-    auto port = get_part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    if (!scheme || !host || !port) return std::nullopt;
-    for (char& c : *host)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return Origin{*scheme, *host, *port};
+std::optional<Origin> origin_of(std::string_view text) {
+    auto parsed = url::parse(text);
+    if (!parsed || !parsed->has_host()) return std::nullopt;
+    auto port = parsed->port ? parsed->port : url::default_port(parsed->scheme);
+    if (!port) return std::nullopt;
+    return Origin{parsed->scheme, parsed->host, std::to_string(*port)};
 }
 
 }  // namespace platform::http

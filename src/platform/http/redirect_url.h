@@ -1,5 +1,5 @@
 // The URL questions a redirect hop asks (where a Location points, whether the
-// hop changes origin), answered with libcurl's URL API for the HTTP client.
+// hop changes origin), answered by the WHATWG URL parser for the HTTP client.
 #pragma once
 
 #include <optional>
