@@ -226,5 +226,49 @@ TEST(Sections, SnapshotExtension) {
     }
 }
 
+// The null forms under a text, an optional text, an optional record and a
+// flag, on both paths.
+Case<OcAction> const kNullMatrix[] = {
+    {"text, nothing", "type:\n", ok(OcAction{}),
+     err<OcAction>("invalid type: unit value, expected a string")},
+    {"text, tilde", "type: ~\n", ok(OcAction{.type = "~"}),
+     err<OcAction>("invalid type: unit value, expected a string")},
+    {"text, quoted null", "type: 'null'\n", ok(OcAction{.type = "null"})},
+    {"text, null tag", "type: !!null ~\n", ok(OcAction{.type = "~"}),
+     err<OcAction>("invalid type: unit value, expected a string")},
+    {"text, local tag on nothing", "type: !x\n", ok(OcAction{}),
+     err<OcAction>("invalid type: unit value, expected a string")},
+    {"optional text, nothing", "phase:\n", ok(OcAction{})},
+    {"optional text, spellings", "phase: NULL\nselector: Null\nvariable: null\n", ok(OcAction{})},
+    {"optional text, quoted null", "phase: \"null\"\n", ok(OcAction{.phase = "null"})},
+    {"optional text, null tag", "phase: !!null ~\n", ok(OcAction{})},
+    {"optional text, null tag on nothing", "phase: !!null\n",
+     err<OcAction>("phase: invalid value: string \"\", expected null at line 1 column 8"),
+     err<OcAction>("invalid value: string \"\", expected null at line 1 column 8")},
+    {"optional text, null tag on a word", "phase: !!null x\n",
+     err<OcAction>("phase: invalid value: string \"x\", expected null at line 1 column 8"),
+     err<OcAction>("invalid value: string \"x\", expected null at line 1 column 8")},
+    {"optional text, local tag on nothing", "phase: !x\n", ok(OcAction{.phase = ""}),
+     err<OcAction>("invalid type: unit value, expected a string")},
+    {"optional record, tilde", "selector: ~\n", ok(OcAction{})},
+    {"optional record, quoted null", "selector: 'null'\n",
+     err<OcAction>(
+         "selector: invalid type: string \"null\", expected struct OcActionSelector at line 1 column 11"),
+     err<OcAction>("invalid type: string \"null\", expected struct OcActionSelector")},
+    {"optional record, local tag on nothing", "selector: !x\n", ok(OcAction{.selector = OcActionSelector{}})},
+    {"optional record, local tag on tilde", "selector: !x ~\n",
+     err<OcAction>(
+         "selector: invalid type: unit value, expected struct OcActionSelector at line 1 column 11"),
+     ok(OcAction{.selector = OcActionSelector{}})},
+    {"flag, nothing", "disabled:\n",
+     err<OcAction>("disabled: invalid type: unit value, expected a boolean at line 1 column 10"),
+     err<OcAction>("invalid type: unit value, expected a boolean")},
+    {"flag, tilde", "disabled: ~\n",
+     err<OcAction>("disabled: invalid type: unit value, expected a boolean at line 1 column 11"),
+     err<OcAction>("invalid type: unit value, expected a boolean")},
+};
+
+TEST(Sections, NullMatrix) { run_both<OcAction>(kNullMatrix); }
+
 }  // namespace
 }  // namespace domain::opencollection::testing
