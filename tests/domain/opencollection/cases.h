@@ -12,6 +12,10 @@
 #include "platform/records/read.h"
 #include "platform/yaml/parse.h"
 
+// Expected records name only the fields a case sets; the rest keep their
+// defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace domain::opencollection::testing {
 
 template <class T>
