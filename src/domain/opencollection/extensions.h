@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/records/record.h"
+#include "platform/result.h"
+#include "platform/yaml/value.h"
 
 namespace domain::opencollection {
 
@@ -18,6 +20,10 @@ struct EntityExtension {
     std::int64_t order = 0;
 
     bool operator==(EntityExtension const&) const = default;
+
+    // A parsed value read by the value-path rules: tags removed, a null as
+    // the empty mapping. Errors carry no path and no position.
+    static platform::Result<EntityExtension> from_yaml_value(platform::yaml::Value const& value);
 };
 
 struct EntityExtensions {
@@ -42,6 +48,10 @@ struct SnapshotExtension {
     std::optional<std::string> response_id;
 
     bool operator==(SnapshotExtension const&) const = default;
+
+    // A parsed value read by the value-path rules: tags removed, a null as
+    // the empty mapping. Errors carry no path and no position.
+    static platform::Result<SnapshotExtension> from_yaml_value(platform::yaml::Value const& value);
 };
 
 }  // namespace domain::opencollection

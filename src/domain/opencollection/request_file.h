@@ -46,6 +46,10 @@ struct OcRequestFile {
     std::vector<platform::yaml::Value> examples;
 
     bool operator==(OcRequestFile const&) const = default;
+
+    // The record at the reader's node (text path).
+    static platform::Result<OcRequestFile> read_yaml(platform::records::YamlReader& r);
+    static platform::Result<OcRequestFile> from_yaml_value(platform::yaml::Value const& value);
 };
 
 // The whole text of one request file as one document: an empty text (or

@@ -146,6 +146,10 @@ Result<void> ScriptsCodec::yaml_value(yaml::Value const& v, std::vector<OcScript
     return {};
 }
 
+Result<OcRuntime> OcRuntime::read_yaml(records::YamlReader& r) {
+    return records::read_yaml_node<OcRuntime>(r);
+}
+
 Result<OcRuntime> parse_runtime_value(yaml::Value const& value) {
     return records::from_yaml_value<OcRuntime>(value);
 }

@@ -36,6 +36,9 @@ struct OcRuntime {
     std::vector<std::string> skip_inherited;
 
     bool operator==(OcRuntime const&) const = default;
+
+    // The record at the reader's node (text path).
+    static platform::Result<OcRuntime> read_yaml(platform::records::YamlReader& r);
 };
 
 // `scripts` is read from a value parsed whole on both paths: a sequence of

@@ -10,6 +10,7 @@
 
 #include "domain/opencollection/extensions.h"
 #include "platform/records/record.h"
+#include "platform/result.h"
 #include "platform/yaml/value.h"
 
 namespace domain::opencollection {
@@ -21,6 +22,10 @@ struct OcEnvVar {
     std::optional<bool> secret;
 
     bool operator==(OcEnvVar const&) const = default;
+
+    // A parsed value read by the value-path rules: tags removed, a null as
+    // the empty mapping. Errors carry no path and no position.
+    static platform::Result<OcEnvVar> from_yaml_value(platform::yaml::Value const& value);
 };
 
 struct OpenCollectionVar {
@@ -30,6 +35,10 @@ struct OpenCollectionVar {
     bool secret = false;
 
     bool operator==(OpenCollectionVar const&) const = default;
+
+    // A parsed value read by the value-path rules: tags removed, a null as
+    // the empty mapping. Errors carry no path and no position.
+    static platform::Result<OpenCollectionVar> from_yaml_value(platform::yaml::Value const& value);
 };
 
 struct OcEnvironmentFile {

@@ -270,5 +270,17 @@ Case<OcAction> const kNullMatrix[] = {
 
 TEST(Sections, NullMatrix) { run_both<OcAction>(kNullMatrix); }
 
+// The value-path readers that the profile loader calls by name.
+TEST(Sections, NamedValueReaders) {
+    EXPECT_EQ(EntityExtension::from_yaml_value(parsed("!v {id: a, order: 2}")).value(),
+              (EntityExtension{"a", 2}));
+    EXPECT_EQ(EntityExtension::from_yaml_value(Value()).error().message, "missing field `id`");
+    EXPECT_EQ(SnapshotExtension::from_yaml_value(Value()).error().message, "missing field `kind`");
+    EXPECT_EQ(OpenCollectionVar::from_yaml_value(parsed("{name: a, value: b}")).value(),
+              (OpenCollectionVar{"a", "b"}));
+    EXPECT_EQ(OcEnvVar::from_yaml_value(Value(3)).error().message,
+              "invalid type: integer `3`, expected struct OcEnvVar");
+}
+
 }  // namespace
 }  // namespace domain::opencollection::testing
