@@ -290,6 +290,8 @@ struct Record<domain::opencollection::OcAuthConfig> {
 template <>
 struct Choice<domain::opencollection::OcAuth> {
     static constexpr std::string_view name = "OcAuth";
+    // Auth values are secrets; no error may quote them.
+    static constexpr bool hides_causes = true;
 };
 
 }  // namespace platform::records

@@ -66,6 +66,13 @@ concept IsChoice = requires {
     { Choice<T>::name } -> std::convertible_to<std::string_view>;
 };
 
+// A choice whose Choice<T> sets `hides_causes` reports every failure to read
+// it as its one no-match message, because its values are secrets.
+template <class T>
+constexpr bool choice_hides_causes = requires {
+    requires Choice<T>::hides_causes;
+};
+
 // The readers of one kind of value on each path. Specialised per kind in
 // json_read.h, yaml_text.h, yaml_value.h and yaml_content.h; a kind that a
 // path cannot read has no specialisation there.

@@ -249,4 +249,10 @@ Result<yaml::Value> read_choice_value(YamlReader& r, yaml::Mark& at) {
     return value;
 }
 
+bool quotes_a_scalar(Error const& e) {
+    // Path prefixes come before the parser's own text.
+    return e.message.starts_with("invalid value: ") ||
+           e.message.find(": invalid value: ") != std::string::npos;
+}
+
 }  // namespace platform::records::yaml_text_detail

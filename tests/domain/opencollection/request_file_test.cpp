@@ -241,6 +241,22 @@ TEST(RequestFile, AuthErrorStaysCollapsed) {
     }
 }
 
+TEST(RequestFile, AuthParseErrorsDoNotQuoteSecrets) {
+    // The parser's own error for a bad core-tagged scalar names the scalar;
+    // under auth it is collapsed like every other auth failure.
+    auto t = read_request_yaml("http:\n  auth:\n    type: basic\n    password: !!int hunter2\n");
+    ASSERT_FALSE(t.has_value());
+    EXPECT_EQ(t.error().message.find("hunter2"), std::string::npos) << t.error().message;
+    EXPECT_TRUE(t.error().message.starts_with(
+        "http.auth: data did not match any variant of untagged enum OcAuth at line 3 column 5"))
+        << t.error().message;
+
+    // Outside auth the parser's error stays as it is.
+    auto other = read_request_yaml("examples: !!int hunter2\n");
+    ASSERT_FALSE(other.has_value());
+    EXPECT_NE(other.error().message.find("hunter2"), std::string::npos);
+}
+
 TEST(RequestFile, RuntimeGoesThroughTheRuntimeReader) {
     OcRuntime rt;
     rt.skip_inherited = {"auth"};
