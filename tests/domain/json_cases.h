@@ -83,8 +83,8 @@ struct Gen {
     std::uint64_t below(std::uint64_t n) { return n == 0 ? 0 : rng() % n; }
     bool flag() { return below(2) == 1; }
     std::string text() {
-        static constexpr std::string_view pieces[] = {"", "a", "GET", "/", "é", "\t", "\x1f", "\"", "\\",
-                                                      "{{v}}", "x y", "\n", "€😀", "0"};
+        static constexpr std::string_view pieces[] = {"",   "a",  "GET",   "/",   "é",  "\t", "\x1f",
+                                                      "\"", "\\", "{{v}}", "x y", "\n", "€😀", "0"};
         std::string s;
         auto n = below(4);
         for (std::uint64_t i = 0; i < n; ++i) s += pieces[below(std::size(pieces))];

@@ -22,9 +22,8 @@ constexpr char kDefaultOAuth2[] =
     R"("token":{"access_token":"","token_type":"","refresh_token":"","expires_at":null,"scope":""}})";
 
 std::string default_auth() {
-    return std::string(
-               R"({"kind":"none","username":"","password":"","token":"","api_key_name":"",)"
-               R"("api_key_value":"","api_key_location":"header","oauth2":)") +
+    return std::string(R"({"kind":"none","username":"","password":"","token":"","api_key_name":"",)"
+                       R"("api_key_value":"","api_key_location":"header","oauth2":)") +
            kDefaultOAuth2 +
            R"(,"aws_access_key":"","aws_secret_key":"","aws_session_token":"","aws_region":"",)"
            R"("aws_service":"","oauth1_consumer_key":"","oauth1_consumer_secret":"","oauth1_token":"",)"
@@ -37,10 +36,9 @@ constexpr char kDefaultSettings[] =
     R"("encode_url":true})";
 
 std::string default_request() {
-    return std::string(
-               R"({"method":"GET","url":"","params":[],"path_params":[],"headers":[],"body":"",)"
-               R"("raw_format":"text","body_mode":"raw","form_params":[],"multipart_params":[],)"
-               R"("graphql":{"query":"","variables":""},"binary_file":"","auth":)") +
+    return std::string(R"({"method":"GET","url":"","params":[],"path_params":[],"headers":[],"body":"",)"
+                       R"("raw_format":"text","body_mode":"raw","form_params":[],"multipart_params":[],)"
+                       R"("graphql":{"query":"","variables":""},"binary_file":"","auth":)") +
            default_auth() + R"(,"settings":)" + kDefaultSettings +
            R"(,"runtime":{"scripts":[],"assertions":[]},"vars":{"pre_request":[],"post_response":[]}})";
 }
@@ -193,7 +191,8 @@ TEST(RequestFingerprint, FollowsTheCompactForm) {
     EXPECT_TRUE(changed([](RequestState& r) { r.headers[0].description = "new"; }));
     EXPECT_TRUE(changed([](RequestState& r) { r.examples[0].body = "other"; }));
     EXPECT_TRUE(changed([](RequestState& r) { r.runtime.scripts[0].code = "y"; }));
-    EXPECT_TRUE(changed([](RequestState& r) { r.runtime.scripts[0].syntax = opencollection::ScriptSyntax::rhai; }));
+    EXPECT_TRUE(
+        changed([](RequestState& r) { r.runtime.scripts[0].syntax = opencollection::ScriptSyntax::rhai; }));
     EXPECT_TRUE(changed([](RequestState& r) { r.vars.pre_request[0].local = false; }));
     EXPECT_TRUE(changed([](RequestState& r) { r.vars.pre_request[0].kind.reset(); }));
 }
@@ -204,7 +203,8 @@ TEST(RequestPrettyForm, LayoutAndExamplesLast) {
     auto text = request_pretty_json(r);
     EXPECT_EQ(text.substr(0, 39), "{\n  \"method\": \"GET\",\n  \"url\": \"\",\n  \"pa");
     EXPECT_NE(text.find("\"params\": [],\n"), std::string::npos);
-    auto tail = std::string("  \"examples\": [\n    {\n      \"name\": \"E\",\n      \"status\": 0\n    }\n  ]\n}");
+    auto tail =
+        std::string("  \"examples\": [\n    {\n      \"name\": \"E\",\n      \"status\": 0\n    }\n  ]\n}");
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_EQ(request_pretty_json(RequestState::defaults()).find("examples"), std::string::npos);
 }
@@ -221,9 +221,11 @@ JsonCase const kRequestCases[] = {
     {"body mode object form with a value", R"({"body_mode":{"binary-file":1}})",
      "error invalid type: integer `1`, expected unit at line 1 column 29"},
     {"body mode null", R"({"body_mode":null})", "error expected value at line 1 column 14"},
-    {"auth null", R"({"auth":null})", "error invalid type: null, expected struct AuthState at line 1 column 12"},
+    {"auth null", R"({"auth":null})",
+     "error invalid type: null, expected struct AuthState at line 1 column 12"},
     {"url null", R"({"url":null})", "error invalid type: null, expected a string at line 1 column 11"},
-    {"params null", R"({"params":null})", "error invalid type: null, expected a sequence at line 1 column 14"},
+    {"params null", R"({"params":null})",
+     "error invalid type: null, expected a sequence at line 1 column 14"},
     {"unknown keys of any kind skipped", R"({"x":[1,{}],"y":{"z":null},"w":2,"v":null,"url":"u"})",
      "ok {\"method\":\"GET\",\"url\":\"u\""},
     {"headers twice", R"({"headers":[],"headers":[]})",
@@ -250,12 +252,14 @@ TEST(RequestReader, ArrayOfEighteenFails) {
 }
 
 JsonCase const kPortableCases[] = {
-    {"request beside another key", R"({"other":[1],"request":{}})",
-     "ok {\"request\":{\"method\":\"GET\""},
+    {"request beside another key", R"({"other":[1],"request":{}})", "ok {\"request\":{\"method\":\"GET\""},
     {"empty object", "{}", "error missing field `request` at line 1 column 2"},
-    {"empty array", "[]", "error invalid length 0, expected struct PortableRequest with 1 element at line 1 column 2"},
-    {"request twice", R"({"request":{},"request":{}})", "error duplicate field `request` at line 1 column 23"},
-    {"wrong kind", "true", "error invalid type: boolean `true`, expected struct PortableRequest at line 1 column 4"},
+    {"empty array", "[]",
+     "error invalid length 0, expected struct PortableRequest with 1 element at line 1 column 2"},
+    {"request twice", R"({"request":{},"request":{}})",
+     "error duplicate field `request` at line 1 column 23"},
+    {"wrong kind", "true",
+     "error invalid type: boolean `true`, expected struct PortableRequest at line 1 column 4"},
 };
 
 TEST(PortableRequestReader, Cases) {

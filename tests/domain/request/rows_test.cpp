@@ -15,16 +15,20 @@ using opencollection::RuntimeScript;
 using testing::JsonCase;
 
 JsonCase const kKeyValueCases[] = {
-    {"defaults", R"({"key":"a","value":"b"})", R"(ok {"key":"a","value":"b","description":"","enabled":true})"},
+    {"defaults", R"({"key":"a","value":"b"})",
+     R"(ok {"key":"a","value":"b","description":"","enabled":true})"},
     {"no value", R"({"key":"a"})", "error missing field `value` at line 1 column 11"},
     {"no key", R"({"value":"b"})", "error missing field `key` at line 1 column 13"},
     {"array form", R"(["a","b"])", R"(ok {"key":"a","value":"b","description":"","enabled":true})"},
-    {"array too short", R"(["a"])", "error invalid length 1, expected struct KeyValue with 4 elements at line 1 column 5"},
-    {"empty array", "[]", "error invalid length 0, expected struct KeyValue with 4 elements at line 1 column 2"},
+    {"array too short", R"(["a"])",
+     "error invalid length 1, expected struct KeyValue with 4 elements at line 1 column 5"},
+    {"empty array", "[]",
+     "error invalid length 0, expected struct KeyValue with 4 elements at line 1 column 2"},
     {"array too long", R"(["a","b","",true,1])", "error trailing characters at line 1 column 18"},
     {"enabled null", R"({"key":"a","value":"b","enabled":null})",
      "error invalid type: null, expected a boolean at line 1 column 37"},
-    {"value null", R"({"key":"a","value":null})", "error invalid type: null, expected a string at line 1 column 23"},
+    {"value null", R"({"key":"a","value":null})",
+     "error invalid type: null, expected a string at line 1 column 23"},
     {"unknown key with nested value", R"({"key":"a","value":"b","note":{"x":[1]}})",
      R"(ok {"key":"a","value":"b","description":"","enabled":true})"},
     {"disabled row", R"({"key":"a","value":"b","enabled":false})",
@@ -69,7 +73,8 @@ JsonCase const kSettingsCases[] = {
      R"(ok {"follow_redirects":true,"max_redirects":4294967295,"timeout_secs":0,"verify_ssl":true,"proxy_url":"","encode_url":true})"},
     {"u32 past limit", R"({"max_redirects":4294967296})",
      "error invalid value: integer `4294967296`, expected u32 at line 1 column 27"},
-    {"u32 negative", R"({"max_redirects":-1})", "error invalid value: integer `-1`, expected u32 at line 1 column 19"},
+    {"u32 negative", R"({"max_redirects":-1})",
+     "error invalid value: integer `-1`, expected u32 at line 1 column 19"},
     {"u32 integral float", R"({"max_redirects":1.0})",
      "error invalid type: floating point `1.0`, expected u32 at line 1 column 20"},
     {"u32 exponent", R"({"max_redirects":1e3})",
@@ -119,7 +124,8 @@ JsonCase const kRuntimeCases[] = {
      R"(ok {"scripts":[],"assertions":[{"expression":"e","operator":"eq","value":null,"description":"","disabled":false}]})"},
     {"no expression", R"({"assertions":[{"operator":"eq"}]})",
      "error missing field `expression` at line 1 column 32"},
-    {"no operator", R"({"assertions":[{"expression":"e"}]})", "error missing field `operator` at line 1 column 33"},
+    {"no operator", R"({"assertions":[{"expression":"e"}]})",
+     "error missing field `operator` at line 1 column 33"},
     {"value as a number", R"({"assertions":[{"expression":"e","operator":"eq","value":200}]})",
      "error invalid type: integer `200`, expected a string at line 1 column 60"},
     {"assertion array too short", R"({"assertions":[["e"]]})",
@@ -133,7 +139,8 @@ TEST(RequestRuntimeReader, Cases) { testing::run_text_cases<RequestRuntime>(kRun
 
 JsonCase const kVarsCases[] = {
     {"empty", "{}", R"(ok {"pre_request":[],"post_response":[]})"},
-    {"null list", R"({"pre_request":null})", "error invalid type: null, expected a sequence at line 1 column 19"},
+    {"null list", R"({"pre_request":null})",
+     "error invalid type: null, expected a sequence at line 1 column 19"},
     {"null post list", R"({"post_response":null})",
      "error invalid type: null, expected a sequence at line 1 column 21"},
     {"var without enabled", R"({"pre_request":[{"key":"a","value":"1"}]})",
@@ -223,7 +230,8 @@ RequestState random_request(testing::Gen& g) {
     });
     o.token.expires_at = g.maybe<std::int64_t>([&] { return g.integer<std::int64_t>(); });
     o.token.id_token = g.text();
-    r.settings = {g.flag(), g.integer<std::uint32_t>(), g.integer<std::uint64_t>(), g.flag(), g.text(), g.flag()};
+    r.settings = {g.flag(), g.integer<std::uint32_t>(), g.integer<std::uint64_t>(), g.flag(), g.text(),
+                  g.flag()};
     r.runtime.scripts = g.list<RuntimeScript>([&] {
         return RuntimeScript{g.choice<opencollection::ScriptKind>(3), g.text(),
                              g.choice<opencollection::ScriptSyntax>(3)};
@@ -234,17 +242,24 @@ RequestState random_request(testing::Gen& g) {
     });
     r.runtime.skip_inherited = g.list<std::string>([&] { return g.text(); });
     r.vars.pre_request = g.list<EnvVar>([&] {
-        return EnvVar{g.text(), g.text(), g.flag(), g.flag(), g.flag(),
-                      g.maybe<EnvVarKind>([&] { return g.choice<EnvVarKind>(3); })};
+        return EnvVar{g.text(), g.text(), g.flag(),
+                      g.flag(), g.flag(), g.maybe<EnvVarKind>([&] { return g.choice<EnvVarKind>(3); })};
     });
-    r.vars.post_response = g.list<PostResponseVar>(
-        [&] { return PostResponseVar{g.text(), g.text(), g.choice<VarTarget>(5), g.flag()}; });
+    r.vars.post_response = g.list<PostResponseVar>([&] {
+        return PostResponseVar{g.text(), g.text(), g.choice<VarTarget>(5), g.flag()};
+    });
     r.examples = g.list<response::ResponseExample>([&] {
         auto pair = [&] { return response::HeaderPair{g.text(), g.text()}; };
-        return response::ResponseExample{g.text(), g.text(), g.text(), g.text(),
-                                         g.list<response::HeaderPair>(pair), g.text(),
-                                         g.integer<std::uint16_t>(), g.text(),
-                                         g.list<response::HeaderPair>(pair), g.text()};
+        return response::ResponseExample{g.text(),
+                                         g.text(),
+                                         g.text(),
+                                         g.text(),
+                                         g.list<response::HeaderPair>(pair),
+                                         g.text(),
+                                         g.integer<std::uint16_t>(),
+                                         g.text(),
+                                         g.list<response::HeaderPair>(pair),
+                                         g.text()};
     });
     return r;
 }
