@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/json/parse.h"
+#include "platform/json/writer.h"
 #include "platform/records/read.h"
 #include "platform/records/write.h"
 
@@ -71,7 +72,9 @@ void expect_round_trip(T const& record) {
     EXPECT_TRUE(*from_value == record) << compact;
     auto reparsed = platform::json::parse(compact);
     ASSERT_TRUE(reparsed);
-    EXPECT_EQ(rec::to_json_value(record), *reparsed);
+    EXPECT_TRUE(rec::to_json_value(record) == *reparsed)
+        << compact << "\n"
+        << platform::json::write_compact(rec::to_json_value(record));
 }
 
 // Random values that lean on the edges: empty texts, escapes, non-ASCII,

@@ -119,10 +119,10 @@ void ValueSink::f32(float f) {
         put(json::Value());
         return;
     }
-    char buf[64];
-    auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+    std::string text;
+    json::append_float(text, f);
     double d = 0;
-    std::from_chars(buf, end, d);
+    std::from_chars(text.data(), text.data() + text.size(), d);
     put(json::Value(d));
 }
 
