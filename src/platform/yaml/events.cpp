@@ -110,6 +110,7 @@ Result<Stream> load(std::string_view text) {
     std::unordered_map<std::string, std::size_t> anchors;
     int document = -1;
     bool in_first = false;
+    int depth = 0;
     for (;;) {
         TRY(p.next());
         yaml_event_t const& ev = p.event;
@@ -140,17 +141,25 @@ Result<Stream> load(std::string_view text) {
                 anchor = ev.data.scalar.anchor;
                 break;
             case YAML_SEQUENCE_START_EVENT:
+                if (++depth > kMaxLoadDepth) return fail(kRecursionLimit + at(ev.start_mark));
                 e.kind = EventKind::SequenceStart;
                 e.tag = text_of(ev.data.sequence_start.tag);
                 anchor = ev.data.sequence_start.anchor;
                 break;
             case YAML_MAPPING_START_EVENT:
+                if (++depth > kMaxLoadDepth) return fail(kRecursionLimit + at(ev.start_mark));
                 e.kind = EventKind::MappingStart;
                 e.tag = text_of(ev.data.mapping_start.tag);
                 anchor = ev.data.mapping_start.anchor;
                 break;
-            case YAML_SEQUENCE_END_EVENT: e.kind = EventKind::SequenceEnd; break;
-            case YAML_MAPPING_END_EVENT: e.kind = EventKind::MappingEnd; break;
+            case YAML_SEQUENCE_END_EVENT:
+                --depth;
+                e.kind = EventKind::SequenceEnd;
+                break;
+            case YAML_MAPPING_END_EVENT:
+                --depth;
+                e.kind = EventKind::MappingEnd;
+                break;
             case YAML_ALIAS_EVENT: {
                 e.kind = EventKind::Alias;
                 std::string name(reinterpret_cast<char const*>(ev.data.alias.anchor));

@@ -54,10 +54,14 @@ struct Stream {
 
 // Parses the whole text. A syntax error anywhere fails with the parser's own
 // message and position; an alias to an anchor not defined before it fails
-// with "unknown anchor".
+// with "unknown anchor"; a collection nested deeper than kMaxLoadDepth fails
+// with "recursion limit exceeded" at its position.
 Result<Stream> load(std::string_view text);
 
 inline constexpr int kDefaultDepthBudget = 128;
+// The parser's own work grows with the square of the nesting depth, so even
+// values that the readers pass over unread may nest only this deep.
+inline constexpr int kMaxLoadDepth = 1024;
 inline constexpr char kRecursionLimit[] = "recursion limit exceeded";
 inline constexpr char kRepetitionLimit[] = "repetition limit exceeded";
 inline constexpr char kMoreThanOneDocument[] =

@@ -264,5 +264,18 @@ TEST(YamlEvents, ReplayedWeightIsCappedEvenUnderTheRepetitionCount) {
     EXPECT_LT(cursor.alias_count, 100 * stream->events.size());
 }
 
+// The parser's work grows with the square of the depth, so loading stops
+// at its own limit, well past the readers' budget.
+TEST(YamlEvents, LoadRefusesNestingPastItsLimit) {
+    auto nest = [](std::size_t n) { return "k: " + std::string(n, '[') + std::string(n, ']') + "\n"; };
+    EXPECT_TRUE(load(nest(kMaxLoadDepth - 1)));
+    auto over = load(nest(kMaxLoadDepth));
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().message, "recursion limit exceeded at line 1 column 1027");
+    auto far = load("k: " + std::string(1000000, '{'));
+    ASSERT_FALSE(far);
+    EXPECT_EQ(far.error().message, "recursion limit exceeded at line 1 column 1027");
+}
+
 }  // namespace
 }  // namespace platform::yaml
