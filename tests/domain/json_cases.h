@@ -70,6 +70,9 @@ void expect_round_trip(T const& record) {
     auto from_value = rec::from_json_value<T>(rec::to_json_value(record));
     ASSERT_TRUE(from_value) << from_value.error().message;
     EXPECT_TRUE(*from_value == record) << compact;
+    // The record writers and the value writers lay text out alike.
+    EXPECT_EQ(platform::json::write_pretty(rec::to_json_value(record)), pretty);
+    EXPECT_EQ(platform::json::write_compact(rec::to_json_value(record)), compact);
     auto reparsed = platform::json::parse(compact);
     ASSERT_TRUE(reparsed);
     EXPECT_TRUE(rec::to_json_value(record) == *reparsed)
