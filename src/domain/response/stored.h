@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,3 +130,21 @@ struct platform::records::Record<domain::response::ResponseRefs> {
         field<&T::ids>("ids"),
     };
 };
+
+namespace domain::response {
+
+// The first header whose name equals `name` ignoring ASCII letter case.
+inline HeaderPair const* find_header(std::span<HeaderPair const> headers, std::string_view name) {
+    for (auto const& h : headers) {
+        if (h.first.size() != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < name.size() && same; ++i) {
+            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+            same = lower(h.first[i]) == lower(name[i]);
+        }
+        if (same) return &h;
+    }
+    return nullptr;
+}
+
+}  // namespace domain::response

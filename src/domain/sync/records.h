@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/records/record.h"
+#include "platform/result.h"
 
 namespace domain::sync {
 
@@ -206,3 +207,14 @@ struct platform::records::Record<domain::sync::GithubRelease> {
         field<&T::assets>("assets"),
     };
 };
+
+namespace domain::sync {
+
+// "sync-remote.json": strict JSON, "url" required, other keys skipped.
+platform::Result<SyncRemote> read_sync_remote(std::string_view text);
+// Pretty JSON, "url" then "scope".
+std::string sync_remote_text(SyncRemote const& remote);
+// "sync-bases.json": keys in ascending byte order.
+std::string sync_bases_text(SyncBases const& bases);
+
+}  // namespace domain::sync

@@ -128,3 +128,22 @@ TEST(SyncRecords, RandomRoundTrip) {
 
 }  // namespace
 }  // namespace domain::sync
+
+namespace domain::sync {
+namespace {
+
+TEST(SyncRemoteFile, ReadAndWrite) {
+    auto r = read_sync_remote(R"({"url":"u","other":{"x":1}})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->scope, SyncScope::defaults());
+    EXPECT_EQ(sync_remote_text(*r),
+              "{\n  \"url\": \"u\",\n  \"scope\": {\n    \"history\": true,\n    \"favorites\": true,\n"
+              "    \"collections\": true,\n    \"environments\": false,\n    \"settings\": true\n  }\n}");
+    auto none = read_sync_remote("{}");
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message, "missing field `url` at line 1 column 2");
+    EXPECT_EQ(sync_bases_text({}), "{}");
+}
+
+}  // namespace
+}  // namespace domain::sync
