@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/records/record.h"
@@ -40,6 +41,8 @@ struct GitPanelPrefs {
     bool word_diff = true;
 
     bool operator==(GitPanelPrefs const&) const = default;
+    // The field a key names, or none for a key to skip.
+    static std::optional<std::size_t> field_from_name(std::string_view key);
 
     static GitPanelPrefs defaults() { return {}; }
 };
@@ -96,3 +99,7 @@ struct platform::records::Record<app::collection_git::GitPanelPrefs> {
         field<&T::word_diff>("word_diff"),
     };
 };
+
+inline std::optional<std::size_t> app::collection_git::GitPanelPrefs::field_from_name(std::string_view key) {
+    return platform::records::field_from_name<app::collection_git::GitPanelPrefs>(key);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,8 @@ struct SettingsDocument {
     keymap::KeymapPreset keymap_preset = keymap::KeymapPreset::Velmor;
 
     bool operator==(SettingsDocument const&) const = default;
+    // The field a key names, or none for a key to skip.
+    static std::optional<std::size_t> field_from_name(std::string_view key);
 
     static SettingsDocument defaults();
 };
@@ -109,3 +112,8 @@ struct platform::records::Record<domain::persistence::SettingsDocument> {
         field<&T::keymap_preset>("keymap_preset"),
     };
 };
+
+inline std::optional<std::size_t> domain::persistence::SettingsDocument::field_from_name(
+    std::string_view key) {
+    return platform::records::field_from_name<domain::persistence::SettingsDocument>(key);
+}

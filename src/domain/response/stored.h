@@ -29,6 +29,8 @@ struct TestResult {
     bool skipped = false;
 
     bool operator==(TestResult const&) const = default;
+    // The field a key names, or none for a key to skip.
+    static std::optional<std::size_t> field_from_name(std::string_view key);
 };
 
 // Only the JSON form is checked here; the store checks digest, encoding and
@@ -41,6 +43,8 @@ struct BlobReference {
     std::string path;
 
     bool operator==(BlobReference const&) const = default;
+    // The field a key names, or none for a key to skip.
+    static std::optional<std::size_t> field_from_name(std::string_view key);
 };
 
 struct StoredResponse {
@@ -59,6 +63,8 @@ struct StoredResponse {
     std::vector<TestResult> test_results;
 
     bool operator==(StoredResponse const&) const = default;
+    // The field a key names, or none for a key to skip.
+    static std::optional<std::size_t> field_from_name(std::string_view key);
 };
 
 struct ResponseRefs {
@@ -148,3 +154,15 @@ inline HeaderPair const* find_header(std::span<HeaderPair const> headers, std::s
 }
 
 }  // namespace domain::response
+
+inline std::optional<std::size_t> domain::response::StoredResponse::field_from_name(std::string_view key) {
+    return platform::records::field_from_name<domain::response::StoredResponse>(key);
+}
+
+inline std::optional<std::size_t> domain::response::TestResult::field_from_name(std::string_view key) {
+    return platform::records::field_from_name<domain::response::TestResult>(key);
+}
+
+inline std::optional<std::size_t> domain::response::BlobReference::field_from_name(std::string_view key) {
+    return platform::records::field_from_name<domain::response::BlobReference>(key);
+}

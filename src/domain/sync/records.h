@@ -26,6 +26,9 @@ struct SyncScope {
     bool settings = true;
 
     bool operator==(SyncScope const&) const = default;
+    // The field a key names, or none for a key to skip.
+    static std::optional<std::size_t> field_from_name(std::string_view key);
+    static std::optional<std::size_t> field_from_bytes(std::string_view key) { return field_from_name(key); }
 
     static SyncScope defaults() { return {}; }
 };
@@ -94,6 +97,9 @@ struct GithubAsset {
     std::string browser_download_url;
 
     bool operator==(GithubAsset const&) const = default;
+    // The field a key names, or none for a key to skip.
+    static std::optional<std::size_t> field_from_name(std::string_view key);
+    static std::optional<std::size_t> field_from_bytes(std::string_view key) { return field_from_name(key); }
 };
 
 struct GithubRelease {
@@ -218,3 +224,11 @@ std::string sync_remote_text(SyncRemote const& remote);
 std::string sync_bases_text(SyncBases const& bases);
 
 }  // namespace domain::sync
+
+inline std::optional<std::size_t> domain::sync::SyncScope::field_from_name(std::string_view key) {
+    return platform::records::field_from_name<domain::sync::SyncScope>(key);
+}
+
+inline std::optional<std::size_t> domain::sync::GithubAsset::field_from_name(std::string_view key) {
+    return platform::records::field_from_name<domain::sync::GithubAsset>(key);
+}

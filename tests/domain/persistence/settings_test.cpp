@@ -4,6 +4,8 @@
 
 #include "domain/json_cases.h"
 #include "domain/persistence/header.h"
+#include "domain/response/stored.h"
+#include "domain/sync/records.h"
 
 namespace domain::persistence {
 namespace {
@@ -135,6 +137,26 @@ TEST(DocumentHeader, Check) {
         auto r = check_document_header(c.kind, "velmor-settings", c.version);
         EXPECT_EQ(r ? std::string("ok") : r.error().message, c.want);
     }
+}
+
+}  // namespace
+}  // namespace domain::persistence
+
+namespace domain::persistence {
+namespace {
+
+TEST(SettingsFieldMatcher, PositionsByExactKey) {
+    EXPECT_EQ(SettingsDocument::field_from_name("kind"), 0u);
+    EXPECT_EQ(SettingsDocument::field_from_name("git_panel"), 25u);
+    EXPECT_EQ(SettingsDocument::field_from_name("keymap_preset"), 26u);
+    EXPECT_FALSE(SettingsDocument::field_from_name("Theme"));
+    EXPECT_EQ(app::collection_git::GitPanelPrefs::field_from_name("word_diff"), 17u);
+    EXPECT_EQ(response::StoredResponse::field_from_name("test_results"), 11u);
+    EXPECT_EQ(response::TestResult::field_from_name("skipped"), 4u);
+    EXPECT_EQ(response::BlobReference::field_from_name("path"), 4u);
+    EXPECT_EQ(sync::SyncScope::field_from_bytes("settings"), 4u);
+    EXPECT_EQ(sync::GithubAsset::field_from_bytes("browser_download_url"), 1u);
+    EXPECT_FALSE(sync::GithubAsset::field_from_name("url"));
 }
 
 }  // namespace
