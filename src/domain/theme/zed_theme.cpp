@@ -1,5 +1,7 @@
 #include "domain/theme/zed_theme.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "platform/json/parse.h"
@@ -73,6 +75,14 @@ std::optional<BackgroundAppearance> background_appearance_of(json::Value const& 
 
 platform::Result<ZedThemeFamily> parse_theme_family(std::string_view text) {
     return records::read_json<ZedThemeFamily>(text, json::lenient_options);
+}
+
+std::string theme_file_skipped(std::string_view path, std::string_view error) {
+    return fmt::format("skipping theme file {}: {}", path, error);
+}
+
+std::string theme_extension_unreadable(std::string_view extension_name, std::string_view error) {
+    return fmt::format("{} has a theme file Velmor can't read: {}", extension_name, error);
 }
 
 std::optional<std::uint32_t> pick_syntax_colour(ZedStyle const& style,

@@ -59,6 +59,11 @@ struct ZedThemeFamily {
 // One theme file's text; errors end in " at line L column C".
 platform::Result<ZedThemeFamily> parse_theme_family(std::string_view text);
 
+// What the theme loader prints for a file it passes over, and what an
+// extension install fails with; `error` is the family reader's text.
+std::string theme_file_skipped(std::string_view path, std::string_view error);
+std::string theme_extension_unreadable(std::string_view extension_name, std::string_view error);
+
 // The colour of the first candidate whose syntax entry is an object with a
 // "color" string in "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa" form (white
 // space around it ignored), as 0xRRGGBBAA; candidates that fail are passed over.

@@ -189,9 +189,11 @@ template <IsEnum E>
 struct JsonWrite<E> {
     static void write(Sink& s, E v) { s.string(enum_names<E>()[static_cast<std::size_t>(v)]); }
 };
+// The alternative held is written in its own form.
 template <IsChoice T>
 struct JsonWrite<T> {
     static void write(Sink& s, T const& v) {
+        // as_variant only takes a mutable choice; nothing here changes it.
         std::visit([&](auto const& alt) { JsonWrite<std::decay_t<decltype(alt)>>::write(s, alt); },
                    as_variant(const_cast<T&>(v)));
     }

@@ -141,5 +141,13 @@ TEST(ThemeStyle, SyntaxColourPickPassesOverUnusableEntries) {
     EXPECT_EQ(pick_syntax_colour(style, order), 0xaabbccffu);
 }
 
+TEST(ThemeMessages, SkipAndInstall) {
+    auto r = parse_theme_family("{");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(theme_file_skipped("/t/a.json", r.error().message),
+              "skipping theme file /t/a.json: EOF while parsing an object at line 1 column 1");
+    EXPECT_EQ(theme_extension_unreadable("Ayu", "x"), "Ayu has a theme file Velmor can't read: x");
+}
+
 }  // namespace
 }  // namespace domain::theme
