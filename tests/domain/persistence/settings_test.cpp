@@ -161,3 +161,32 @@ TEST(SettingsFieldMatcher, PositionsByExactKey) {
 
 }  // namespace
 }  // namespace domain::persistence
+
+namespace domain::persistence {
+namespace {
+
+// Text and value forms both carry every key back; the header is always the
+// one this version writes.
+TEST(SettingsRoundTrip, RandomDocuments) {
+    testing::Gen g(115);
+    for (int i = 0; i < 200; ++i) {
+        auto s = SettingsDocument::defaults();
+        s.theme = g.text();
+        s.animations = g.flag();
+        s.compact_sidebar = g.flag();
+        s.cookies_enabled = g.flag();
+        s.script_syntax = g.choice<opencollection::ScriptSyntax>(3);
+        s.git_sync_interval_minutes = g.integer<std::uint32_t>();
+        s.git_collapse_untracked = g.flag();
+        s.git_panel.dock = g.choice<app::collection_git::GitPanelDock>(2);
+        s.git_panel.fallback_branch_name = g.text();
+        s.keymap_preset = g.choice<keymap::KeymapPreset>(4);
+        testing::expect_round_trip(s);
+        auto back = settings_from_value(settings_to_value(s));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(*back, s);
+    }
+}
+
+}  // namespace
+}  // namespace domain::persistence

@@ -92,3 +92,35 @@ TEST(StoredResponseFile, BytesAndTextAgree) {
 
 }  // namespace
 }  // namespace domain::response
+
+namespace domain::response {
+namespace {
+
+TEST(StoredResponseRoundTrip, RandomRecords) {
+    testing::Gen g(107);
+    for (int i = 0; i < 200; ++i) {
+        StoredResponse r;
+        r.kind = g.text();
+        r.schema_version = g.integer<std::uint32_t>();
+        r.id = g.text();
+        r.error = g.maybe<std::string>([&] { return g.text(); });
+        r.status = g.maybe<std::uint16_t>([&] { return g.integer<std::uint16_t>(); });
+        r.ok = g.flag();
+        r.duration_ms = g.integer<std::uint64_t>();
+        r.headers = g.list<HeaderPair>([&] { return HeaderPair{g.text(), g.text()}; });
+        r.body = g.maybe<BlobReference>([&] {
+            return BlobReference{g.text(), g.integer<std::uint64_t>(), g.text(), g.text(), g.text()};
+        });
+        r.test_results = g.list<TestResult>([&] {
+            return TestResult{g.text(), g.flag(), g.maybe<std::string>([&] { return g.text(); }),
+                              g.list<std::string>([&] { return g.text(); }), g.flag()};
+        });
+        testing::expect_round_trip(r);
+        ResponseRefs refs{g.text(), g.integer<std::uint32_t>(),
+                          g.list<std::string>([&] { return g.text(); })};
+        testing::expect_round_trip(refs);
+    }
+}
+
+}  // namespace
+}  // namespace domain::response
