@@ -61,7 +61,7 @@ struct platform::records::Record<domain::opencollection::RuntimeScript> {
     static constexpr FieldInfo fields[] = {
         field<&T::kind>("kind").required(),
         field<&T::code>("code").required(),
-        field<&T::syntax>("syntax"),
+        omissible<&T::syntax>("syntax"),
     };
 };
 
@@ -85,6 +85,6 @@ struct platform::records::Record<domain::opencollection::RequestRuntime> {
     static constexpr FieldInfo fields[] = {
         field<&T::scripts>("scripts"),
         field<&T::assertions>("assertions"),
-        field<&T::skip_inherited>("skip_inherited"),
+        omissible<&T::skip_inherited>("skip_inherited"),
     };
 };

@@ -3,12 +3,14 @@
 // may replace any of them for the odd cases.
 #pragma once
 
+#include <concepts>
 #include <string_view>
 
 #include "platform/json/reader.h"
 #include "platform/json/value.h"
 #include "platform/records/json_read.h"
 #include "platform/records/table.h"
+#include "platform/records/write.h"
 #include "platform/records/yaml_content.h"
 #include "platform/records/yaml_reader.h"
 #include "platform/records/yaml_text.h"
@@ -34,7 +36,8 @@ struct DefaultCodec {};
 //   json_text(json::Reader&, M&)        json_value(json::Value const&, M&)
 //   yaml_text(YamlReader&, M&)          yaml_value(yaml::Value const&, M&)
 //   yaml_content(yaml::Value const&, M&)
-// Paths it leaves out use the member type's reader.
+//   json_write(Sink&, M const&)
+// Paths it leaves out use the member type's reader and writer.
 template <auto Member, class Codec>
 struct FieldThunks {
     using T = typename MemberOf<decltype(Member)>::Class;
@@ -48,7 +51,25 @@ struct FieldThunks {
         Codec::yaml_content(v, m);
     };
 
+    static constexpr bool own_json_write = requires(Sink & s, M const& m) { Codec::json_write(s, m); };
+
     static M& member(void* record) { return static_cast<T*>(record)->*Member; }
+    static M const& member(void const* record) { return static_cast<T const*>(record)->*Member; }
+
+    // Writability is judged here, when the thunk is instantiated, because a
+    // record's own table is still incomplete while its rows are built.
+    static void json_write(Sink& s, void const* record) {
+        if constexpr (own_json_write)
+            Codec::json_write(s, member(record));
+        else if constexpr (JsonWritable<M>)
+            JsonWrite<M>::write(s, member(record));
+        else
+            fatal("a record field has no JSON writer");
+    }
+    static bool is_absent_value(void const* record) {
+        static T const absent{};
+        return member(record) == absent.*Member;
+    }
 
     static Result<void> json_text(json::Reader& r, void* record) {
         if constexpr (own_json_text)
@@ -96,6 +117,18 @@ constexpr FieldInfo field(std::string_view key) {
     if constexpr (Th::own_yaml_text || Readable<M>::yaml) f.yaml_text = &Th::yaml_text;
     if constexpr (Th::own_yaml_value || Readable<M>::yaml) f.yaml_value = &Th::yaml_value;
     if constexpr (Th::own_yaml_content || Readable<M>::yaml) f.yaml_content = &Th::yaml_content;
+    f.json_write = &Th::json_write;
+    return f;
+}
+
+// A row whose key the writers leave out while the member holds the value
+// that its absence reads as (an empty list, a false flag, no value), so that
+// a written record still reads back equal. The member needs `==`.
+template <auto Member, class Codec = DefaultCodec>
+constexpr FieldInfo omissible(std::string_view key) {
+    FieldInfo f = field<Member, Codec>(key);
+    f.is_absent_value = &FieldThunks<Member, Codec>::is_absent_value;
+    f.omit_when_default = true;
     return f;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/json/parse.h"
@@ -149,6 +150,31 @@ struct JsonText<std::map<std::string, X>> {
     }
 };
 
+// A pair is a two-element array: a header name and its value.
+inline constexpr std::string_view tuple_of_two = "a tuple of size 2";
+
+template <class A, class B>
+struct JsonText<std::pair<A, B>> {
+    static Result<void> read(json::Reader& r, std::pair<A, B>& out) {
+        if (TRY(r.peek()) != json::Peek::Array) return unexpected(r.invalid_type(tuple_of_two));
+        TRY(r.begin_array());
+        std::size_t count = 0;
+        if (TRY(r.next_element())) {
+            TRY(JsonText<A>::read(r, out.first));
+            ++count;
+            if (TRY(r.next_element())) {
+                TRY(JsonText<B>::read(r, out.second));
+                ++count;
+            }
+        }
+        if (count < 2) {
+            (void)r.end_array();
+            return unexpected(r.error(messages::invalid_length(count, tuple_of_two)));
+        }
+        return r.end_array();
+    }
+};
+
 template <>
 struct JsonText<json::Value> {
     static Result<void> read(json::Reader& r, json::Value& out) {
@@ -266,6 +292,17 @@ struct JsonValue<std::map<std::string, X>> {
             out.insert_or_assign(m.key, std::move(x));
         }
         return {};
+    }
+};
+
+template <class A, class B>
+struct JsonValue<std::pair<A, B>> {
+    static Result<void> read(json::Value const& v, std::pair<A, B>& out) {
+        if (!v.is_array()) return fail(messages::invalid_type(json::describe(v), tuple_of_two));
+        auto const& items = v.as_array();
+        if (items.size() != 2) return fail(messages::invalid_length(items.size(), tuple_of_two));
+        TRY(JsonValue<A>::read(items[0], out.first));
+        return JsonValue<B>::read(items[1], out.second);
     }
 };
 

@@ -13,16 +13,19 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/json/reader.h"
 #include "platform/json/value.h"
+#include "platform/records/messages.h"
 #include "platform/result.h"
 #include "platform/yaml/value.h"
 
 namespace platform::records {
 
 class YamlReader;
+class Sink;
 
 // A record describes itself by specialising this template:
 //   template <> struct platform::records::Record<Info> {
@@ -106,6 +109,16 @@ struct Readable<yaml::Value> {
     static constexpr bool json = false;
     static constexpr bool yaml = true;
 };
+template <>
+struct Readable<json::Object> {
+    static constexpr bool json = true;
+    static constexpr bool yaml = false;
+};
+template <class A, class B>
+struct Readable<std::pair<A, B>> {
+    static constexpr bool json = true;
+    static constexpr bool yaml = false;
+};
 template <class X>
 struct Readable<std::optional<X>> : Readable<X> {};
 template <class X>
@@ -125,6 +138,12 @@ struct FieldInfo {
     Result<void> (*yaml_text)(YamlReader&, void*) = nullptr;
     Result<void> (*yaml_value)(yaml::Value const&, void*) = nullptr;
     Result<void> (*yaml_content)(yaml::Value const&, void*) = nullptr;
+    // Writes the member's value (not its key).
+    void (*json_write)(Sink&, void const*) = nullptr;
+    // Set by `omissible`: whether the member holds what an absent key reads
+    // as, in which case the writers leave the key out.
+    bool (*is_absent_value)(void const*) = nullptr;
+    bool omit_when_default = false;
 
     // The first spelling names the field in messages.
     constexpr std::string_view name() const { return spellings[0]; }
@@ -173,6 +192,32 @@ std::optional<std::size_t> field_from_name(RecordInfo const& record, std::string
 template <class E>
 std::span<std::string_view const> enum_names() {
     return std::span<std::string_view const>(Enum<E>::names);
+}
+
+// The field of T that a key names, or none when the key is to be skipped.
+template <IsRecord T>
+std::optional<std::size_t> field_from_name(std::string_view key) {
+    return field_from_name(record_info<T>(), key);
+}
+
+// The member spelled exactly `name`, or the unknown-variant error listing
+// every spelling in member order.
+template <IsEnum E>
+Result<E> variant_from_name(std::string_view name) {
+    auto names = enum_names<E>();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<E>(i);
+    }
+    return fail(messages::unknown_variant(name, names));
+}
+
+// The same for the one-member object form, whose value must be null.
+template <IsEnum E>
+Result<E> variant_from_name(std::string_view name, json::Value const* payload) {
+    auto e = TRY(variant_from_name<E>(name));
+    if (payload && !payload->is_null())
+        return fail(messages::invalid_type(json::describe(*payload), messages::unit));
+    return e;
 }
 
 // The integer type's name in messages: "i64", "u32", "u64".

@@ -1,0 +1,32 @@
+#include "domain/cookies/cookie.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace domain::cookies {
+
+std::vector<Cookie> cookies_from_text(std::string_view bytes, std::uint64_t now_ms) {
+    auto file = platform::records::read_json_bytes<CookieJarFile>(bytes);
+    if (!file) return {};
+    std::vector<Cookie> kept;
+    for (auto& c : file->cookies) {
+        if (c.expires_at && *c.expires_at <= now_ms) continue;
+        kept.push_back(std::move(c));
+    }
+    return kept;
+}
+
+std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return {};
+    return cookies_from_text(s.str(), now_ms);
+}
+
+std::string cookie_jar_text(std::vector<Cookie> const& cookies) {
+    return platform::records::write_json_pretty(CookieJarFile{cookies}) + "\n";
+}
+
+}  // namespace domain::cookies

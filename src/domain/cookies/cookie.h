@@ -1,0 +1,69 @@
+// One stored HTTP cookie (`Cookie`) with its JSON field table, and the
+// cookie jar file "cookies.json" read and written around it; used by the
+// cookie jar at start-up and after every change.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/records/record.h"
+
+namespace domain::cookies {
+
+struct Cookie {
+    std::string name;
+    std::string value;
+    std::string domain;
+    std::string path;
+    bool host_only = false;
+    bool secure = false;
+    bool http_only = false;
+    // The SameSite attribute exactly as the server sent it; empty when absent.
+    std::string same_site;
+    // Milliseconds since the Unix epoch; none for a session cookie.
+    std::optional<std::uint64_t> expires_at;
+    std::uint64_t created_at = 0;
+
+    bool operator==(Cookie const&) const = default;
+};
+
+// The file's one object.
+struct CookieJarFile {
+    std::vector<Cookie> cookies;
+
+    bool operator==(CookieJarFile const&) const = default;
+};
+
+// The jar's cookies from the file's bytes: empty when the file is missing or
+// fails to read, and without the cookies expired at `now_ms`.
+std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
+std::vector<Cookie> cookies_from_text(std::string_view bytes, std::uint64_t now_ms);
+// The file's bytes: pretty JSON ending with one line break.
+std::string cookie_jar_text(std::vector<Cookie> const& cookies);
+
+}  // namespace domain::cookies
+
+template <>
+struct platform::records::Record<domain::cookies::Cookie> {
+    using T = domain::cookies::Cookie;
+    static constexpr std::string_view name = "Cookie";
+    static constexpr FieldInfo fields[] = {
+        field<&T::name>("name").required(),     field<&T::value>("value").required(),
+        field<&T::domain>("domain").required(), field<&T::path>("path").required(),
+        field<&T::host_only>("host_only"),      field<&T::secure>("secure"),
+        field<&T::http_only>("http_only"),      field<&T::same_site>("same_site"),
+        field<&T::expires_at>("expires_at"),    field<&T::created_at>("created_at"),
+    };
+};
+
+template <>
+struct platform::records::Record<domain::cookies::CookieJarFile> {
+    using T = domain::cookies::CookieJarFile;
+    static constexpr std::string_view name = "CookieJarFile";
+    static constexpr FieldInfo fields[] = {
+        field<&T::cookies>("cookies"),
+    };
+};

@@ -1,0 +1,55 @@
+#include "domain/persistence/set_aside.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace domain::persistence {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Enough for years of failed edits; past it nothing is renamed.
+constexpr int kMostCopies = 1000;
+}  // namespace
+
+platform::Result<std::optional<fs::path>> set_aside_unreadable(fs::path const& file) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return std::optional<fs::path>{};
+    for (int n = 1; n <= kMostCopies; ++n) {
+        auto target = file;
+        target += n == 1 ? std::string(".unreadable") : fmt::format(".unreadable-{}", n);
+        if (fs::exists(target, ec) || ec) continue;
+        fs::rename(file, target, ec);
+        if (ec) return platform::fail(fmt::format("could not set {} aside: {}", file.string(), ec.message()));
+        return std::optional<fs::path>(target);
+    }
+    return platform::fail(fmt::format("could not set {} aside: too many earlier copies", file.string()));
+}
+
+namespace set_aside_detail {
+
+platform::Result<std::string> read_file(fs::path const& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return platform::fail("could not open the file");
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return platform::fail("could not read the file");
+    return s.str();
+}
+
+void give_up(fs::path const& file, std::string problem, std::optional<std::string>& out_problem,
+             std::optional<fs::path>& out_path) {
+    auto moved = set_aside_unreadable(file);
+    if (moved) {
+        out_path = *moved;
+    } else {
+        problem += "; " + moved.error().message;
+    }
+    out_problem = std::move(problem);
+}
+
+}  // namespace set_aside_detail
+
+}  // namespace domain::persistence
