@@ -3,23 +3,39 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "domain/request/vars.h"
+
 namespace domain::variables {
 
-// Written in files as "number", "boolean" and "json"; plain text is the default.
+// The kind a script store tracks per name; plain text when the entry has none.
 enum class VariableKind : std::uint8_t { Number = 0, Boolean = 1, Json = 2, Plain = 3 };
 
-struct EnvVar {
-    std::string key;
-    std::string value;
-    bool enabled = true;
-    bool secret = false;  // kept out of shared files; no effect on lookup
-    bool local = false;   // the machine-local value overrides a shared entry of the same key
-    VariableKind kind = VariableKind::Plain;
-    friend bool operator==(EnvVar const&, EnvVar const&) = default;
-};
+// One variable record everywhere: the request record's, which has the JSON form.
+using EnvVar = request::EnvVar;
+
+inline VariableKind kind_of(EnvVar const& v) {
+    if (!v.kind) return VariableKind::Plain;
+    switch (*v.kind) {
+        case request::EnvVarKind::number: return VariableKind::Number;
+        case request::EnvVarKind::boolean: return VariableKind::Boolean;
+        case request::EnvVarKind::json: return VariableKind::Json;
+    }
+    return VariableKind::Plain;
+}
+
+inline std::optional<request::EnvVarKind> stored_kind(VariableKind k) {
+    switch (k) {
+        case VariableKind::Number: return request::EnvVarKind::number;
+        case VariableKind::Boolean: return request::EnvVarKind::boolean;
+        case VariableKind::Json: return request::EnvVarKind::json;
+        case VariableKind::Plain: break;
+    }
+    return std::nullopt;
+}
 
 struct Environment {
     std::string id;

@@ -33,7 +33,7 @@ Built scope_map_from(std::vector<EnvVar> const& list) {
         if (it != taken_local.end() && (!v.local || it->second)) continue;
         out.map.insert(v.key, v.value);
         taken_local[v.key] = v.local;
-        out.kinds[v.key] = v.kind;
+        out.kinds[v.key] = kind_of(v);
     }
     return out;
 }

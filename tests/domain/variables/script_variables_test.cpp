@@ -10,7 +10,7 @@ EnvVar var(std::string key, std::string value, VariableKind kind = VariableKind:
     EnvVar v;
     v.key = std::move(key);
     v.value = std::move(value);
-    v.kind = kind;
+    v.kind = stored_kind(kind);
     v.local = local;
     v.enabled = enabled;
     return v;
