@@ -10,19 +10,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "domain/request/rows.h"
 #include "domain/request_url/trim.h"
 
 namespace domain::request_url {
 
-// One row as the helpers create it; the same fields as a request's rows.
-struct UrlRow {
-    std::string key;
-    std::string value;
-    std::string description;
-    bool enabled = true;
-
-    friend bool operator==(UrlRow const&, UrlRow const&) = default;
-};
+// One row as the helpers create it: a request's own row.
+using UrlRow = request::KeyValue;
 
 // Any row type with text key and value and an enabled flag.
 template <class R>

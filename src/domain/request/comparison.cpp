@@ -1,0 +1,58 @@
+#include "domain/request/comparison.h"
+
+#include "domain/request_url/query.h"
+#include "platform/json/writer.h"
+#include "platform/records/write.h"
+
+namespace domain::request {
+
+namespace {
+
+void append_string(std::string& out, std::string_view text) { platform::json::append_escaped(out, text); }
+
+std::string headers_json(std::vector<KeyValue> const& headers, bool with_details) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        auto const& h = headers[i];
+        if (i > 0) out += ',';
+        out += "{\"key\":";
+        append_string(out, h.key);
+        out += ",\"value\":";
+        append_string(out, h.value);
+        if (with_details) {
+            out += ",\"description\":";
+            append_string(out, h.description);
+            out += ",\"enabled\":";
+            out += h.enabled ? "true" : "false";
+        }
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
+
+std::string five_lines(RequestState const& request, bool with_details) {
+    std::string out = request.method;
+    out += '\n';
+    out +=
+        request_url::full_url(request.url, request.params, request.path_params, request.settings.encode_url);
+    out += '\n';
+    out += headers_json(request.headers, with_details);
+    out += '\n';
+    out += request.body;
+    out += '\n';
+    out += auth_json_text(request);
+    return out;
+}
+
+}  // namespace
+
+std::string auth_json_text(RequestState const& request) {
+    return platform::records::write_json_compact(request.auth);
+}
+
+std::string request_signature_text(RequestState const& request) { return five_lines(request, true); }
+
+std::string request_content_text(RequestState const& request) { return five_lines(request, false); }
+
+}  // namespace domain::request
