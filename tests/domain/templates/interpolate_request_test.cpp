@@ -127,3 +127,29 @@ TEST(InterpolateRequest, FieldOrder) {
 
 }  // namespace
 }  // namespace domain::templates
+
+#include "domain/request/request_state.h"
+
+namespace domain::templates {
+namespace {
+
+TEST(InterpolateRequest, FillsTheRequestRecord) {
+    variables::VariableContext context;
+    context.request_variables = {{.key = "host", .value = "api.test"}, {.key = "tok", .value = "s3"}};
+    request::RequestState r;
+    r.url = "https://{{host}}/x";
+    r.headers = {{.key = "X-{{host}}", .value = "{{tok}}"}};
+    r.auth.token = "{{tok}}";
+    r.settings.proxy_url = "http://{{host}}:3128";
+    r.method = "{{host}}";
+    auto out = interpolate_request(r, DateTime{}, context, dynamic::system_random());
+    EXPECT_EQ(out.url, "https://api.test/x");
+    EXPECT_EQ(out.headers[0].key, "X-api.test");
+    EXPECT_EQ(out.headers[0].value, "s3");
+    EXPECT_EQ(out.auth.token, "s3");
+    EXPECT_EQ(out.settings.proxy_url, "http://api.test:3128");
+    EXPECT_EQ(out.method, "{{host}}");  // methods are copied unchanged
+}
+
+}  // namespace
+}  // namespace domain::templates
