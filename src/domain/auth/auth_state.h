@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "domain/auth/oauth2.h"
 #include "platform/records/record.h"
@@ -79,6 +80,14 @@ struct AuthState {
     std::string unsupported_scheme;
 
     bool operator==(AuthState const&) const = default;
+
+    // Every default, with the name of a scheme an importer could not carry
+    // kept as given; such a request is sent without auth.
+    static AuthState with_unsupported(std::string_view scheme_name) {
+        AuthState state;
+        state.unsupported_scheme = std::string(scheme_name);
+        return state;
+    }
 };
 
 }  // namespace domain::auth

@@ -118,5 +118,15 @@ TEST(OAuth2StateReader, NegativeExpiryAndIdToken) {
     testing::expect_round_trip(*s);
 }
 
+TEST(AuthStateUnsupported, KeepsTheNameAsGiven) {
+    auto s = AuthState::with_unsupported("  Hawk auth ");
+    EXPECT_EQ(s.kind, AuthKind::none);
+    EXPECT_EQ(s.unsupported_scheme, "  Hawk auth ");
+    s.unsupported_scheme.clear();
+    EXPECT_EQ(s, AuthState{});
+    auto text = platform::records::write_json_compact(AuthState::with_unsupported(" x "));
+    EXPECT_TRUE(text.ends_with(R"(,"unsupported_scheme":" x "})")) << text;
+}
+
 }  // namespace
 }  // namespace domain::auth
