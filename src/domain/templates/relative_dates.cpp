@@ -24,8 +24,8 @@ std::size_t utf8_length(std::string_view text, std::size_t pos) {
 }  // namespace
 
 std::optional<std::pair<CalendarDate, std::size_t>> date_at(std::string_view text, std::size_t pos) {
+    if (pos > text.size() || text.size() - pos < 10) return std::nullopt;
     if (pos > 0 && is_digit(text[pos - 1])) return std::nullopt;
-    if (pos + 10 > text.size()) return std::nullopt;
     std::string_view const d = text.substr(pos, 10);
     for (std::size_t i = 0; i < 10; ++i) {
         bool const dash = i == 4 || i == 7;

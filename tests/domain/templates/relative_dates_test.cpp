@@ -56,6 +56,11 @@ TEST(DateAt, GivesTheDateAndItsLength) {
     EXPECT_EQ(found->second, 10u);
     EXPECT_FALSE(date_at("on 2024-12-31.", 2));
     EXPECT_FALSE(date_at("2024-13-01", 0));
+    // Positions at or past the end find nothing and read nothing.
+    std::string const text = "2024-12-31";
+    EXPECT_FALSE(date_at(text, text.size()));
+    EXPECT_FALSE(date_at(text, std::size_t{1} << 40));
+    EXPECT_FALSE(date_at(text, std::string_view::npos));
 }
 
 }  // namespace

@@ -42,14 +42,14 @@ inline constexpr Word kJobTypes[] = {
     "Executive",     "Facilitator", "Liaison",        "Manager",    "Officer",   "Orchestrator",
     "Planner",       "Producer",    "Representative", "Specialist", "Strategist"};
 inline constexpr Word kLocales[] = {
-    "af", "am", "an", "ar", "as", "ast", "az", "be", "bg", "bn", "br", "bs",  "ca", "cs", "cy", "da",
-    "de", "dz", "el", "en", "eo", "es",  "et", "eu", "fa", "ff", "fi", "fil", "fo", "fr", "fy", "ga",
-    "gd", "gl", "gu", "ha", "he", "hi",  "hr", "ht", "hu", "hy", "ia", "id",  "ig", "is", "it", "ja",
-    "jv", "ka", "kk", "km", "kn", "ko",  "ku", "ky", "la", "lb", "lo", "lt",  "lv", "mg", "mi", "mk",
-    "ml", "mn", "mr", "ms", "mt", "my",  "nb", "ne", "nl", "nn", "no", "oc",  "om", "or", "pa", "pl",
-    "ps", "pt", "qu", "rm", "ro", "ru",  "rw", "sa", "sc", "sd", "se", "si",  "sk", "sl", "sm", "sn",
-    "so", "sq", "sr", "st", "su", "sv",  "sw", "ta", "te", "tg", "th", "ti",  "tk", "tl", "tn", "to",
-    "tr", "ts", "tt", "ug", "uk", "ur",  "uz", "ve", "vi", "wa", "wo", "xh",  "yi", "yo", "zh", "zu"};
+    "af", "am", "an", "ar", "ast", "az", "be", "bg", "bn", "br", "bs", "ca",  "ce", "cs", "cy", "da",
+    "de", "dz", "el", "en", "eo",  "es", "et", "eu", "fa", "ff", "fi", "fil", "fo", "fr", "fy", "ga",
+    "gd", "gl", "gu", "ha", "he",  "hi", "hr", "ht", "hu", "hy", "ia", "id",  "ig", "is", "it", "ja",
+    "jv", "ka", "kk", "km", "kn",  "ko", "ku", "ky", "la", "lb", "lo", "lt",  "lv", "mg", "mi", "mk",
+    "ml", "mn", "mr", "ms", "mt",  "my", "nb", "ne", "nl", "nn", "no", "oc",  "om", "or", "pa", "pl",
+    "ps", "pt", "qu", "rm", "ro",  "ru", "rw", "sa", "sc", "sd", "se", "si",  "sk", "sl", "sm", "sn",
+    "so", "sq", "sr", "st", "su",  "sv", "sw", "ta", "te", "tg", "th", "ti",  "tk", "tl", "tn", "to",
+    "tr", "ts", "tt", "ug", "uk",  "ur", "uz", "ve", "vi", "wa", "wo", "xh",  "yi", "yo", "zh", "zu"};
 inline constexpr Word kCities[] = {
     "Amsterdam", "Auckland",  "Austin",  "Bangalore",  "Barcelona", "Berlin",      "Boston",   "Buenos Aires",
     "Cairo",     "Cape Town", "Chicago", "Copenhagen", "Dublin",    "Helsinki",    "Istanbul", "Jakarta",
