@@ -35,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     if (filled.size() > 64 * size + 4096) std::abort();
     (void)templates::placeholder_spans(text, context);
     (void)templates::relativize_dates(text, now);
+    for (std::size_t pos = 0; pos <= text.size() + 1; pos += 1 + pos / 8) (void)templates::date_at(text, pos);
     return 0;
 }
