@@ -59,6 +59,7 @@ public:
 private:
     friend class App;
     friend class WeakEntity<T>;
+    friend class Context<T>;
     explicit Entity(std::shared_ptr<detail::EntityCell<T>> c) : cell_(std::move(c)) {}
     std::shared_ptr<detail::EntityCell<T>> cell_;
 };
