@@ -4,66 +4,66 @@
 
 namespace platform::ui {
 
-Div& Div::group_hover(std::string group, std::function<void(StyleRefinement&)> f) {
+Div&& Div::group_hover(std::string group, std::function<void(StyleRefinement&)> f) {
     StyleRefinement r;
     f(r);
     group_hover_.emplace_back(std::move(group), std::move(r));
-    return *this;
+    return std::move(*this);
 }
 
-Div& Div::on_mouse_down(MouseButton b, Handler<MouseDownEvent> fn) {
+Div&& Div::on_mouse_down(MouseButton b, Handler<MouseDownEvent> fn) {
     mouse_.push_back({MouseL::Kind::Down, DispatchPhase::Bubble, b, std::move(fn), {}, {}, {}});
-    return *this;
+    return std::move(*this);
 }
-Div& Div::capture_mouse_down(MouseButton b, Handler<MouseDownEvent> fn) {
+Div&& Div::capture_mouse_down(MouseButton b, Handler<MouseDownEvent> fn) {
     mouse_.push_back({MouseL::Kind::Down, DispatchPhase::Capture, b, std::move(fn), {}, {}, {}});
-    return *this;
+    return std::move(*this);
 }
-Div& Div::on_mouse_up(MouseButton b, Handler<MouseUpEvent> fn) {
+Div&& Div::on_mouse_up(MouseButton b, Handler<MouseUpEvent> fn) {
     mouse_.push_back({MouseL::Kind::Up, DispatchPhase::Bubble, b, {}, std::move(fn), {}, {}});
-    return *this;
+    return std::move(*this);
 }
-Div& Div::capture_mouse_up(MouseButton b, Handler<MouseUpEvent> fn) {
+Div&& Div::capture_mouse_up(MouseButton b, Handler<MouseUpEvent> fn) {
     mouse_.push_back({MouseL::Kind::Up, DispatchPhase::Capture, b, {}, std::move(fn), {}, {}});
-    return *this;
+    return std::move(*this);
 }
-Div& Div::on_mouse_move(Handler<MouseMoveEvent> fn) {
+Div&& Div::on_mouse_move(Handler<MouseMoveEvent> fn) {
     mouse_.push_back({MouseL::Kind::Move, DispatchPhase::Bubble, std::nullopt, {}, {}, std::move(fn), {}});
-    return *this;
+    return std::move(*this);
 }
-Div& Div::on_scroll_wheel(Handler<ScrollWheelEvent> fn) {
+Div&& Div::on_scroll_wheel(Handler<ScrollWheelEvent> fn) {
     mouse_.push_back({MouseL::Kind::Scroll, DispatchPhase::Bubble, std::nullopt, {}, {}, {}, std::move(fn)});
-    return *this;
+    return std::move(*this);
 }
-Div& Div::on_modifiers_changed(Handler<ModifiersChangedEvent> fn) {
+Div&& Div::on_modifiers_changed(Handler<ModifiersChangedEvent> fn) {
     modifiers_.push_back(std::move(fn));
-    return *this;
+    return std::move(*this);
 }
-Div& Div::on_click(Handler<ClickEvent> fn) {
+Div&& Div::on_click(Handler<ClickEvent> fn) {
     click_ = std::move(fn);
-    return *this;
+    return std::move(*this);
 }
-Div& Div::on_hover(std::function<void(bool, Window&, App&)> fn) {
+Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) {
     on_hover_ = std::move(fn);
-    return *this;
+    return std::move(*this);
 }
-Div& Div::tooltip(std::function<AnyElement(Window&, App&)> build) {
+Div&& Div::tooltip(std::function<AnyElement(Window&, App&)> build) {
     tooltip_ = std::move(build);
-    return *this;
+    return std::move(*this);
 }
-Div& Div::key_context(std::string_view text) {
+Div&& Div::key_context(std::string_view text) {
     auto c = KeyContext::parse(text);
     if (!c) fatal("invalid key context in a view: " + c.error().message);
     context_ = std::move(*c);
-    return *this;
+    return std::move(*this);
 }
-Div& Div::on_key_down(Handler<KeyDownEvent> fn) {
+Div&& Div::on_key_down(Handler<KeyDownEvent> fn) {
     key_down_.emplace_back(DispatchPhase::Bubble, std::move(fn));
-    return *this;
+    return std::move(*this);
 }
-Div& Div::capture_key_down(Handler<KeyDownEvent> fn) {
+Div&& Div::capture_key_down(Handler<KeyDownEvent> fn) {
     key_down_.emplace_back(DispatchPhase::Capture, std::move(fn));
-    return *this;
+    return std::move(*this);
 }
 
 bool Div::needs_hitbox() const {

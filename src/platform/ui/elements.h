@@ -176,22 +176,22 @@ public:
     layout::NodeId request_layout(Window& w, App& app) override;
     void prepaint(Window& w, App& app, Bounds bounds) override;
     void paint(Window& w, App& app, Bounds bounds) override;
-    Anchored& position(Point p) {
+    Anchored&& position(Point p) {
         position_ = p;
-        return *this;
+        return std::move(*this);
     }
-    Anchored& anchor(Corner c) {
+    Anchored&& anchor(Corner c) {
         anchor_ = c;
-        return *this;
+        return std::move(*this);
     }
-    Anchored& offset(Point p) {
+    Anchored&& offset(Point p) {
         offset_ = p;
-        return *this;
+        return std::move(*this);
     }
     template <class E>
-    Anchored& child(E&& e) {
-        children_.push_back(into_any(std::forward<E>(e)));
-        return *this;
+    Anchored&& child(E&& e) {
+        children_.push_back(platform::ui::into_any(std::forward<E>(e)));
+        return std::move(*this);
     }
     Corner resolved_anchor() const { return resolved_; }
 

@@ -278,7 +278,7 @@ private:
 
     bool propagate_ = true;
     bool focus_taken_ = false;
-    Point mouse_;
+    Point mouse_{-1e6f, -1e6f};  // nowhere until the first mouse event
     Modifiers modifiers_;
     std::optional<MouseButton> pressed_button_;
     std::optional<FocusId> focused_;

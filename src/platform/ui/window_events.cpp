@@ -136,7 +136,9 @@ void Window::dispatch_modifiers_changed(Modifiers m) {
 std::vector<std::size_t> Window::focus_path() const {
     std::vector<std::size_t> path;
     if (dispatch_nodes_.empty()) return path;
-    std::int32_t n = 0;
+    // Without focus, keys go to the root view's outermost node so that its
+    // contexts and handlers still apply.
+    std::int32_t n = dispatch_nodes_.size() > 1 && dispatch_nodes_[1].parent == 0 ? 1 : 0;
     if (focused_) {
         auto it = focus_nodes_.find(*focused_);
         if (it != focus_nodes_.end()) n = static_cast<std::int32_t>(it->second);
@@ -154,6 +156,7 @@ std::vector<KeyContext> Window::context_stack() const {
 }
 
 bool Window::contains_focused(FocusId id) const {
+    if (!focused_) return false;
     for (auto i : focus_path())
         if (dispatch_nodes_[i].focus == id) return true;
     return focused_ == id;
@@ -177,8 +180,9 @@ void Window::blur() {
 
 void Window::update_focus_listeners() {
     std::vector<FocusId> now;
-    for (auto i : focus_path())
-        if (dispatch_nodes_[i].focus) now.push_back(dispatch_nodes_[i].focus);
+    if (focused_)
+        for (auto i : focus_path())
+            if (dispatch_nodes_[i].focus) now.push_back(dispatch_nodes_[i].focus);
     if (focused_ && std::find(now.begin(), now.end(), *focused_) == now.end()) now.push_back(*focused_);
     auto had = [](std::vector<FocusId> const& v, FocusId id) { return std::find(v.begin(), v.end(), id) != v.end(); };
     std::erase_if(focus_listeners_, [](auto const& l) { return !l->active; });
