@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 
 namespace platform::ui::layout {
@@ -49,6 +50,32 @@ struct Line {
     std::size_t begin, end;
     float cross = 0;
     float offset = 0;
+};
+
+// Item and line buffers per recursion depth, kept between calls so that a
+// frame does not allocate for every box.
+struct Scratch {
+    std::deque<std::vector<Item>> items;
+    std::deque<std::vector<Line>> lines;
+    std::size_t depth = 0;
+};
+thread_local Scratch t_scratch;
+
+struct ScratchLevel {
+    std::vector<Item>& items;
+    std::vector<Line>& lines;
+    ScratchLevel() : items(take_items()), lines(t_scratch.lines[t_scratch.depth - 1]) {
+        items.clear();
+        lines.clear();
+    }
+    ~ScratchLevel() { --t_scratch.depth; }
+    static std::vector<Item>& take_items() {
+        if (t_scratch.depth == t_scratch.items.size()) {
+            t_scratch.items.emplace_back();
+            t_scratch.lines.emplace_back();
+        }
+        return t_scratch.items[t_scratch.depth++];
+    }
 };
 
 }  // namespace
@@ -126,6 +153,12 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
         n.size = {};
         return {};
     }
+    if (n.child_count == 0 && n.measure < 0 && known(in.known_w) && known(in.known_h)) {
+        // Most boxes are leaves whose parent has decided their size.
+        Size r{in.known_w, in.known_h};
+        if (in.perform) n.size = n.content = r;
+        return r;
+    }
     if (known(in.known_w)) in.avail_w = in.known_w;
     if (known(in.known_h)) in.avail_h = in.known_h;
     float key[6] = {in.known_w, in.known_h, in.avail_w, in.avail_h, in.parent_w, in.parent_h};
@@ -169,6 +202,10 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
         if (!known(height)) height = clampf(m.height + pb_h, min_h, max_h);
         result = {width, height};
         n.content = result;
+    } else if (n.child_count == 0) {
+        // An empty box is as big as its own size, or its padding and border.
+        result = {known(width) ? width : clampf(pb_w, min_w, max_w), known(height) ? height : clampf(pb_h, min_h, max_h)};
+        n.content = result;
     } else {
         result = compute_flex(id, n, in, width, height);
         result.width = clampf(result.width, min_w, max_w);
@@ -198,6 +235,13 @@ float LayoutEngine::content_main(NodeId id, bool row, float parent_w, float pare
                        : s.border.top + s.border.bottom + or_zero(resolve(s.padding.top, parent_w)) +
                              or_zero(resolve(s.padding.bottom, parent_w));
         return (row ? m.width : m.height) + pb;
+    }
+    LayoutStyle const& s = *n.style;
+    if (n.child_count == 0) {
+        return row ? s.border.left + s.border.right + or_zero(resolve(s.padding.left, parent_w)) +
+                         or_zero(resolve(s.padding.right, parent_w))
+                   : s.border.top + s.border.bottom + or_zero(resolve(s.padding.top, parent_w)) +
+                         or_zero(resolve(s.padding.bottom, parent_w));
     }
     Size sz = compute_flex(id, n, ci, kNaN, kNaN);
     return row ? sz.width : sz.height;
@@ -229,8 +273,8 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
     float gap_cross = row ? gap_row : gap_col;
 
     // Collect the in-flow items and their hypothetical main sizes.
-    std::vector<Item> items;
-    items.reserve(n.child_count);
+    ScratchLevel level;
+    std::vector<Item>& items = level.items;
     for (std::uint32_t k = 0; k < n.child_count; ++k) {
         NodeId c = children_[n.first_child + k];
         LayoutStyle const& cs = *nodes_[c].style;
@@ -239,7 +283,7 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
             continue;
         }
         if (cs.position == Position::Absolute) continue;
-        Item it{};
+        Item& it = items.emplace_back();
         it.id = c;
         it.s = &cs;
         it.margin = {or_zero(resolve(cs.margin.top, inner_w)), or_zero(resolve(cs.margin.right, inner_w)),
@@ -278,7 +322,6 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         }
         it.basis = std::max(basis, it.pb_main);
         it.hypo_main = clampf(it.basis, it.min_main, it.max_main);
-        items.push_back(it);
     }
     auto outer_main = [&](Item const& it, float size) {
         return size + (row ? it.margin.left + it.margin.right : it.margin.top + it.margin.bottom);
@@ -288,7 +331,7 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
     };
 
     // Break into lines.
-    std::vector<Line> lines;
+    std::vector<Line>& lines = level.lines;
     float line_limit = known(inner_main) ? inner_main : avail_main;
     if (s.wrap == FlexWrap::Wrap && !items.empty()) {
         std::size_t start = 0;
@@ -401,6 +444,12 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         for (std::size_t i = ln.begin; i < ln.end; ++i) {
             Item& it = items[i];
             float c = resolve(row ? it.s->height : it.s->width, inner_cross);
+            Align a = it.s->align_self == Align::Auto ? s.align_items : it.s->align_self;
+            // A stretched item in a line of known height gets that height anyway.
+            if (!known(c) && a == Align::Stretch && lines.size() == 1 && known(inner_cross)) {
+                it.cross = clampf(inner_cross - (outer_cross(it, 0)), it.min_cross, it.max_cross);
+                continue;
+            }
             if (!known(c)) {
                 Input ci{kNaN, kNaN, 0, 0, inner_w, inner_h, false};
                 (row ? ci.known_w : ci.known_h) = it.main;
