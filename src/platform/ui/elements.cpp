@@ -70,12 +70,15 @@ layout::NodeId Text::request_layout(Window& w, App& app) {
         shaped->ellipsis_width = ts.shape_line(kEllipsis, shaped->base.font_size, er).width;
     }
     shaped_ = shaped;
+    // Text that ends in an ellipsis may be squeezed to nothing.
+    if (shaped->base.overflow == TextOverflow::Ellipsis && layout.min_width.is_auto()) layout.min_width = px(0);
     std::string const* text = &text_;
     node = w.request_measured_layout(layout, [shaped, text](std::optional<float> kw, std::optional<float>,
                                                             Size avail) {
         float lh = shaped->base.line_height_px();
         float limit = kw.value_or(avail.width);
         bool single = shaped->base.overflow == TextOverflow::Ellipsis || shaped->base.white_space == WhiteSpace::NoWrap;
+        if (shaped->base.overflow == TextOverflow::Ellipsis) return Size{std::min(shaped->line.width, limit), lh};
         if (single || shaped->line.width <= limit) return Size{shaped->line.width, lh};
         auto lines = wrap_line(shaped->line, *text, limit);
         float wmax = 0;
