@@ -29,8 +29,17 @@ AnyElement row(int i) {
         .hover([](StyleRefinement& s) { s.bg(rgb(0x333333)); })
         .on_click([](ClickEvent const&, Window&, App&) {})
         .child(div().size(16).rounded(3).bg(rgb(0x4488ff)))
-        .child(div().flex_col().flex_1().min_w_0().child(text("Request name " + std::to_string(i)).ellipsis()).child(div().h(2)))
-        .child(div().flex_row().gap(2).child(div().size(8).bg(rgb(0x22aa22))).child(div().w(30).h(12).border(1).border_color(rgb(0x777777))))
+        .child(div()
+                   .flex_col()
+                   .flex_1()
+                   .min_w_0()
+                   .child(text("Request name " + std::to_string(i)).ellipsis())
+                   .child(div().h(2)))
+        .child(div()
+                   .flex_row()
+                   .gap(2)
+                   .child(div().size(8).bg(rgb(0x22aa22)))
+                   .child(div().w(30).h(12).border(1).border_color(rgb(0x777777))))
         .child(div().w(40).child(text("GET")))
         .into_any();
 }
@@ -111,13 +120,15 @@ int main() {
         win.draw();
     });
     double hit_ms = time_ms(2000, [&](int i) {
-        win.dispatch_mouse_move({{static_cast<float>(100 + i % 400), static_cast<float>(i % 800)}, std::nullopt, {}});
+        win.dispatch_mouse_move(
+            {{static_cast<float>(100 + i % 400), static_cast<float>(i % 800)}, std::nullopt, {}});
     });
 
     fmt::print("ui_layout: {} layout nodes per frame ({} rows)\n", nodes, kRows);
     fmt::print("layout only (20,000 nodes):            {:.3f} ms per frame\n", layout_ms);
     fmt::print("hit-test (mouse move over 2,000 rows): {:.4f} ms per event\n", hit_ms);
-    fmt::print("layout + hit-test:                     {:.3f} ms per frame (target under 4 ms)\n", layout_ms + hit_ms);
+    fmt::print("layout + hit-test:                     {:.3f} ms per frame (target under 4 ms)\n",
+               layout_ms + hit_ms);
     fmt::print("whole frame (build, layout, prepaint, paint): {:.3f} ms\n", frame_ms);
     return 0;
 }

@@ -32,7 +32,9 @@ void MemoryAssets::add(std::string path, std::string_view bytes) {
 }
 
 App::App(AppServices services)
-    : services_(std::move(services)), foreground_(services_.dispatcher), token_(std::make_shared<App*>(this)) {
+    : services_(std::move(services)),
+      foreground_(services_.dispatcher),
+      token_(std::make_shared<App*>(this)) {
     if (!services_.assets) services_.assets = std::make_shared<MemoryAssets>();
 }
 
@@ -128,7 +130,8 @@ Subscription App::add_observer(EntityId id, std::function<void(App&)> fn) {
     });
 }
 
-Subscription App::add_subscriber(EntityId id, std::type_index type, std::function<void(void const*, App&)> fn) {
+Subscription App::add_subscriber(EntityId id, std::type_index type,
+                                 std::function<void(void const*, App&)> fn) {
     auto s = std::make_shared<Subscriber>(Subscriber{type, std::move(fn)});
     subscribers_[id].push_back(s);
     return Subscription([w = std::weak_ptr<Subscriber>(s)] {

@@ -119,7 +119,9 @@ public:
     // App-wide action handlers, tried after the focus path.
     template <class A>
     void on_action(std::function<void(A const&, App&)> fn) {
-        global_actions_[typeid(A)] = [fn = std::move(fn)](AnyAction const& a, App& app) { fn(*a.as<A>(), app); };
+        global_actions_[typeid(A)] = [fn = std::move(fn)](AnyAction const& a, App& app) {
+            fn(*a.as<A>(), app);
+        };
     }
     bool dispatch_global_action(AnyAction const& action);
 

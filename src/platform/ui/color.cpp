@@ -19,7 +19,8 @@ float hue_to_rgb(float p, float q, float t) {
 }  // namespace
 
 Hsla hsla(float h, float s, float l, float a) {
-    return {std::clamp(h, 0.f, 1.f), std::clamp(s, 0.f, 1.f), std::clamp(l, 0.f, 1.f), std::clamp(a, 0.f, 1.f)};
+    return {std::clamp(h, 0.f, 1.f), std::clamp(s, 0.f, 1.f), std::clamp(l, 0.f, 1.f),
+            std::clamp(a, 0.f, 1.f)};
 }
 
 Rgba Hsla::to_rgba() const {

@@ -23,8 +23,7 @@ bool TestDispatcher::tick() {
 
 void TestDispatcher::run_until_parked() {
     while (true) {
-        while (tick()) {
-        }
+        while (tick()) {}
         // Timers already due (a zero delay) fire without moving the clock.
         if (timers_.empty() || timers_.begin()->first > now_) return;
         auto fn = std::move(timers_.begin()->second);

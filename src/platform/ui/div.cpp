@@ -111,14 +111,16 @@ Point Div::scroll_offset(Window& w, Bounds bounds, GlobalId gid) {
     o.y = std::clamp(o.y, -max_y, 0.f);
     st.offset = o;
     if (hitbox_) {
-        w.on_scroll_wheel(hitbox_, DispatchPhase::Bubble, [sh, max_x, max_y](ScrollWheelEvent const& e, Window& win, App&) {
-            Point cur = sh.offset();
-            Point next{std::clamp(cur.x + e.delta.x, -max_x, 0.f), std::clamp(cur.y + e.delta.y, -max_y, 0.f)};
-            if (next == cur) return;
-            sh.set_offset(next);
-            win.refresh();
-            win.stop_propagation();
-        });
+        w.on_scroll_wheel(hitbox_, DispatchPhase::Bubble,
+                          [sh, max_x, max_y](ScrollWheelEvent const& e, Window& win, App&) {
+                              Point cur = sh.offset();
+                              Point next{std::clamp(cur.x + e.delta.x, -max_x, 0.f),
+                                         std::clamp(cur.y + e.delta.y, -max_y, 0.f)};
+                              if (next == cur) return;
+                              sh.set_offset(next);
+                              win.refresh();
+                              win.stop_propagation();
+                          });
     }
     return o;
 }
@@ -137,14 +139,16 @@ void Div::prepaint(Window& w, App& app, Bounds bounds) {
             auto button = l.button;
             switch (l.kind) {
                 case MouseL::Kind::Down:
-                    w.on_mouse_down(hitbox_, l.phase, [button, fn = l.down](MouseDownEvent const& e, Window& win, App& a) {
-                        if (!button || *button == e.button) fn(e, win, a);
-                    });
+                    w.on_mouse_down(hitbox_, l.phase,
+                                    [button, fn = l.down](MouseDownEvent const& e, Window& win, App& a) {
+                                        if (!button || *button == e.button) fn(e, win, a);
+                                    });
                     break;
                 case MouseL::Kind::Up:
-                    w.on_mouse_up(hitbox_, l.phase, [button, fn = l.up](MouseUpEvent const& e, Window& win, App& a) {
-                        if (!button || *button == e.button) fn(e, win, a);
-                    });
+                    w.on_mouse_up(hitbox_, l.phase,
+                                  [button, fn = l.up](MouseUpEvent const& e, Window& win, App& a) {
+                                      if (!button || *button == e.button) fn(e, win, a);
+                                  });
                     break;
                 case MouseL::Kind::Move: w.on_mouse_move(hitbox_, l.phase, l.move); break;
                 case MouseL::Kind::Scroll: w.on_scroll_wheel(hitbox_, l.phase, l.scroll); break;
@@ -152,29 +156,35 @@ void Div::prepaint(Window& w, App& app, Bounds bounds) {
         }
         GlobalId gid = gid_;
         if (id_ && (click_ || active_)) {
-            w.on_mouse_down(hitbox_, DispatchPhase::Bubble, [gid](MouseDownEvent const& e, Window& win, App&) {
-                if (e.button == MouseButton::Left) win.begin_press(gid, e);
-            });
+            w.on_mouse_down(hitbox_, DispatchPhase::Bubble,
+                            [gid](MouseDownEvent const& e, Window& win, App&) {
+                                if (e.button == MouseButton::Left) win.begin_press(gid, e);
+                            });
         }
         if (id_ && click_) {
-            w.on_mouse_up(hitbox_, DispatchPhase::Bubble, [gid, fn = click_](MouseUpEvent const& e, Window& win, App& a) {
-                if (auto d = win.pressed(gid); d && e.button == MouseButton::Left) fn(ClickEvent{*d, e}, win, a);
-            });
+            w.on_mouse_up(hitbox_, DispatchPhase::Bubble,
+                          [gid, fn = click_](MouseUpEvent const& e, Window& win, App& a) {
+                              if (auto d = win.pressed(gid); d && e.button == MouseButton::Left)
+                                  fn(ClickEvent{*d, e}, win, a);
+                          });
         }
         if (style.paint.cursor) w.set_cursor_style(hitbox_, *style.paint.cursor);
         if (on_hover_) w.on_hover_change(gid, hitbox_, on_hover_);
         if (tooltip_) w.register_tooltip(gid ^ 0x9e3779b97f4a7c15ull, hitbox_, tooltip_);
         if (drag_payload_.has_value()) {
             w.on_mouse_down(hitbox_, DispatchPhase::Bubble,
-                            [gid, payload = drag_payload_, preview = drag_preview_](MouseDownEvent const& e, Window& win, App&) {
-                                if (e.button == MouseButton::Left) win.begin_drag_candidate(gid, payload, preview, e.position);
+                            [gid, payload = drag_payload_, preview = drag_preview_](MouseDownEvent const& e,
+                                                                                    Window& win, App&) {
+                                if (e.button == MouseButton::Left)
+                                    win.begin_drag_candidate(gid, payload, preview, e.position);
                             });
         }
         for (auto const& [type, fn] : drops_) w.register_drop(hitbox_, type, fn);
         if (focus_) {
-            w.on_mouse_down(hitbox_, DispatchPhase::Bubble, [h = *focus_](MouseDownEvent const&, Window& win, App&) {
-                if (!win.focus_taken()) win.focus(h);
-            });
+            w.on_mouse_down(hitbox_, DispatchPhase::Bubble,
+                            [h = *focus_](MouseDownEvent const&, Window& win, App&) {
+                                if (!win.focus_taken()) win.focus(h);
+                            });
         }
     }
     for (auto const& fn : modifiers_) w.on_modifiers_changed(fn);
@@ -218,7 +228,8 @@ void Div::paint(Window& w, App& app, Bounds bounds) {
         if (group_hovered)
             for (std::size_t i = 0; i < group_hover_.size(); ++i)
                 for (auto const& [name, hb] : group_hover_hitboxes_)
-                    if (name == group_hover_[i].first && hb && w.is_hovered(hb)) group_hover_[i].second.apply_to(refined);
+                    if (name == group_hover_[i].first && hb && w.is_hovered(hb))
+                        group_hover_[i].second.apply_to(refined);
         if (hover_ && hovered) hover_->apply_to(refined);
         if (pressed) active_->apply_to(refined);
         eff = &refined;
@@ -234,7 +245,8 @@ void Div::paint(Window& w, App& app, Bounds bounds) {
     Edges<float> const& bw = style.layout.border;
     bool has_border = bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0;
     if ((p.background && !p.background->is_transparent()) || (has_border && !p.border_color.is_transparent()))
-        w.paint_quad({bounds, {}, p.background.value_or(kTransparent), bw, p.border_color, p.border_dashed, p.radii});
+        w.paint_quad(
+            {bounds, {}, p.background.value_or(kTransparent), bw, p.border_color, p.border_dashed, p.radii});
     w.push_text_style(eff->text);
     bool clip = style.layout.overflow_x != Overflow::Visible || style.layout.overflow_y != Overflow::Visible;
     if (clip) w.push_content_mask(bounds);

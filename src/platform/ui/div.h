@@ -27,40 +27,102 @@ public:
 
     // Layout.
     Div&& flex() { return std::move(*this); }
-    Div&& flex_row() { return set([](LayoutStyle& s) { s.direction = FlexDirection::Row; }); }
-    Div&& flex_col() { return set([](LayoutStyle& s) { s.direction = FlexDirection::Column; }); }
-    Div&& flex_row_reverse() { return set([](LayoutStyle& s) { s.direction = FlexDirection::RowReverse; }); }
-    Div&& flex_col_reverse() { return set([](LayoutStyle& s) { s.direction = FlexDirection::ColumnReverse; }); }
-    Div&& flex_wrap() { return set([](LayoutStyle& s) { s.wrap = FlexWrap::Wrap; }); }
-    Div&& flex_grow(float g = 1) { return set([=](LayoutStyle& s) { s.grow = g; }); }
-    Div&& flex_shrink(float f = 1) { return set([=](LayoutStyle& s) { s.shrink = f; }); }
+    Div&& flex_row() {
+        return set([](LayoutStyle& s) { s.direction = FlexDirection::Row; });
+    }
+    Div&& flex_col() {
+        return set([](LayoutStyle& s) { s.direction = FlexDirection::Column; });
+    }
+    Div&& flex_row_reverse() {
+        return set([](LayoutStyle& s) { s.direction = FlexDirection::RowReverse; });
+    }
+    Div&& flex_col_reverse() {
+        return set([](LayoutStyle& s) { s.direction = FlexDirection::ColumnReverse; });
+    }
+    Div&& flex_wrap() {
+        return set([](LayoutStyle& s) { s.wrap = FlexWrap::Wrap; });
+    }
+    Div&& flex_grow(float g = 1) {
+        return set([=](LayoutStyle& s) { s.grow = g; });
+    }
+    Div&& flex_shrink(float f = 1) {
+        return set([=](LayoutStyle& s) { s.shrink = f; });
+    }
     Div&& flex_shrink_0() { return flex_shrink(0); }
-    Div&& flex_basis(Length l) { return set([=](LayoutStyle& s) { s.basis = l; }); }
+    Div&& flex_basis(Length l) {
+        return set([=](LayoutStyle& s) { s.basis = l; });
+    }
     // grow 1, shrink 1, basis 0
-    Div&& flex_1() { return set([](LayoutStyle& s) { s.grow = 1, s.shrink = 1, s.basis = ui_px(0); }); }
-    Div&& flex_none() { return set([](LayoutStyle& s) { s.grow = 0, s.shrink = 0; }); }
-    Div&& items_start() { return set([](LayoutStyle& s) { s.align_items = Align::Start; }); }
-    Div&& items_end() { return set([](LayoutStyle& s) { s.align_items = Align::End; }); }
-    Div&& items_center() { return set([](LayoutStyle& s) { s.align_items = Align::Center; }); }
-    Div&& items_stretch() { return set([](LayoutStyle& s) { s.align_items = Align::Stretch; }); }
-    Div&& self_start() { return set([](LayoutStyle& s) { s.align_self = Align::Start; }); }
-    Div&& self_end() { return set([](LayoutStyle& s) { s.align_self = Align::End; }); }
-    Div&& self_center() { return set([](LayoutStyle& s) { s.align_self = Align::Center; }); }
-    Div&& justify_start() { return set([](LayoutStyle& s) { s.justify = Justify::Start; }); }
-    Div&& justify_end() { return set([](LayoutStyle& s) { s.justify = Justify::End; }); }
-    Div&& justify_center() { return set([](LayoutStyle& s) { s.justify = Justify::Center; }); }
-    Div&& justify_between() { return set([](LayoutStyle& s) { s.justify = Justify::SpaceBetween; }); }
-    Div&& justify_around() { return set([](LayoutStyle& s) { s.justify = Justify::SpaceAround; }); }
-    Div&& justify_evenly() { return set([](LayoutStyle& s) { s.justify = Justify::SpaceEvenly; }); }
-    Div&& content_start() { return set([](LayoutStyle& s) { s.align_content = Align::Start; }); }
-    Div&& content_center() { return set([](LayoutStyle& s) { s.align_content = Align::Center; }); }
-    Div&& content_end() { return set([](LayoutStyle& s) { s.align_content = Align::End; }); }
-    Div&& gap(float g) { return set([=](LayoutStyle& s) { s.gap_row = s.gap_column = ui_px(g); }); }
-    Div&& gap_x(float g) { return set([=](LayoutStyle& s) { s.gap_column = ui_px(g); }); }
-    Div&& gap_y(float g) { return set([=](LayoutStyle& s) { s.gap_row = ui_px(g); }); }
+    Div&& flex_1() {
+        return set([](LayoutStyle& s) { s.grow = 1, s.shrink = 1, s.basis = ui_px(0); });
+    }
+    Div&& flex_none() {
+        return set([](LayoutStyle& s) { s.grow = 0, s.shrink = 0; });
+    }
+    Div&& items_start() {
+        return set([](LayoutStyle& s) { s.align_items = Align::Start; });
+    }
+    Div&& items_end() {
+        return set([](LayoutStyle& s) { s.align_items = Align::End; });
+    }
+    Div&& items_center() {
+        return set([](LayoutStyle& s) { s.align_items = Align::Center; });
+    }
+    Div&& items_stretch() {
+        return set([](LayoutStyle& s) { s.align_items = Align::Stretch; });
+    }
+    Div&& self_start() {
+        return set([](LayoutStyle& s) { s.align_self = Align::Start; });
+    }
+    Div&& self_end() {
+        return set([](LayoutStyle& s) { s.align_self = Align::End; });
+    }
+    Div&& self_center() {
+        return set([](LayoutStyle& s) { s.align_self = Align::Center; });
+    }
+    Div&& justify_start() {
+        return set([](LayoutStyle& s) { s.justify = Justify::Start; });
+    }
+    Div&& justify_end() {
+        return set([](LayoutStyle& s) { s.justify = Justify::End; });
+    }
+    Div&& justify_center() {
+        return set([](LayoutStyle& s) { s.justify = Justify::Center; });
+    }
+    Div&& justify_between() {
+        return set([](LayoutStyle& s) { s.justify = Justify::SpaceBetween; });
+    }
+    Div&& justify_around() {
+        return set([](LayoutStyle& s) { s.justify = Justify::SpaceAround; });
+    }
+    Div&& justify_evenly() {
+        return set([](LayoutStyle& s) { s.justify = Justify::SpaceEvenly; });
+    }
+    Div&& content_start() {
+        return set([](LayoutStyle& s) { s.align_content = Align::Start; });
+    }
+    Div&& content_center() {
+        return set([](LayoutStyle& s) { s.align_content = Align::Center; });
+    }
+    Div&& content_end() {
+        return set([](LayoutStyle& s) { s.align_content = Align::End; });
+    }
+    Div&& gap(float g) {
+        return set([=](LayoutStyle& s) { s.gap_row = s.gap_column = ui_px(g); });
+    }
+    Div&& gap_x(float g) {
+        return set([=](LayoutStyle& s) { s.gap_column = ui_px(g); });
+    }
+    Div&& gap_y(float g) {
+        return set([=](LayoutStyle& s) { s.gap_row = ui_px(g); });
+    }
 
-    Div&& w(Length l) { return set([=](LayoutStyle& s) { s.width = l; }); }
-    Div&& h(Length l) { return set([=](LayoutStyle& s) { s.height = l; }); }
+    Div&& w(Length l) {
+        return set([=](LayoutStyle& s) { s.width = l; });
+    }
+    Div&& h(Length l) {
+        return set([=](LayoutStyle& s) { s.height = l; });
+    }
     Div&& w(float v) { return w(ui_px(v)); }
     Div&& h(float v) { return h(ui_px(v)); }
     Div&& size(float v) { return w(v).h(v); }
@@ -68,77 +130,173 @@ public:
     Div&& w_full() { return w(relative(1)); }
     Div&& h_full() { return h(relative(1)); }
     Div&& size_full() { return w_full().h_full(); }
-    Div&& min_w(Length l) { return set([=](LayoutStyle& s) { s.min_width = l; }); }
-    Div&& min_h(Length l) { return set([=](LayoutStyle& s) { s.min_height = l; }); }
-    Div&& max_w(Length l) { return set([=](LayoutStyle& s) { s.max_width = l; }); }
-    Div&& max_h(Length l) { return set([=](LayoutStyle& s) { s.max_height = l; }); }
+    Div&& min_w(Length l) {
+        return set([=](LayoutStyle& s) { s.min_width = l; });
+    }
+    Div&& min_h(Length l) {
+        return set([=](LayoutStyle& s) { s.min_height = l; });
+    }
+    Div&& max_w(Length l) {
+        return set([=](LayoutStyle& s) { s.max_width = l; });
+    }
+    Div&& max_h(Length l) {
+        return set([=](LayoutStyle& s) { s.max_height = l; });
+    }
     Div&& min_w(float v) { return min_w(ui_px(v)); }
     Div&& min_h(float v) { return min_h(ui_px(v)); }
     Div&& max_w(float v) { return max_w(ui_px(v)); }
     Div&& max_h(float v) { return max_h(ui_px(v)); }
     Div&& min_w_0() { return min_w(0.f); }
-    Div&& aspect_ratio(float r) { return set([=](LayoutStyle& s) { s.aspect_ratio = r; }); }
+    Div&& aspect_ratio(float r) {
+        return set([=](LayoutStyle& s) { s.aspect_ratio = r; });
+    }
 
     Div&& p(float v) { return pt(v).pr(v).pb(v).pl(v); }
     Div&& px(float v) { return pl(v).pr(v); }
     Div&& py(float v) { return pt(v).pb(v); }
-    Div&& pt(float v) { return set([=](LayoutStyle& s) { s.padding.top = ui_px(v); }); }
-    Div&& pr(float v) { return set([=](LayoutStyle& s) { s.padding.right = ui_px(v); }); }
-    Div&& pb(float v) { return set([=](LayoutStyle& s) { s.padding.bottom = ui_px(v); }); }
-    Div&& pl(float v) { return set([=](LayoutStyle& s) { s.padding.left = ui_px(v); }); }
+    Div&& pt(float v) {
+        return set([=](LayoutStyle& s) { s.padding.top = ui_px(v); });
+    }
+    Div&& pr(float v) {
+        return set([=](LayoutStyle& s) { s.padding.right = ui_px(v); });
+    }
+    Div&& pb(float v) {
+        return set([=](LayoutStyle& s) { s.padding.bottom = ui_px(v); });
+    }
+    Div&& pl(float v) {
+        return set([=](LayoutStyle& s) { s.padding.left = ui_px(v); });
+    }
     Div&& m(float v) { return mt(v).mr(v).mb(v).ml(v); }
     Div&& mx(float v) { return ml(v).mr(v); }
     Div&& my(float v) { return mt(v).mb(v); }
-    Div&& mt(float v) { return set([=](LayoutStyle& s) { s.margin.top = ui_px(v); }); }
-    Div&& mr(float v) { return set([=](LayoutStyle& s) { s.margin.right = ui_px(v); }); }
-    Div&& mb(float v) { return set([=](LayoutStyle& s) { s.margin.bottom = ui_px(v); }); }
-    Div&& ml(float v) { return set([=](LayoutStyle& s) { s.margin.left = ui_px(v); }); }
+    Div&& mt(float v) {
+        return set([=](LayoutStyle& s) { s.margin.top = ui_px(v); });
+    }
+    Div&& mr(float v) {
+        return set([=](LayoutStyle& s) { s.margin.right = ui_px(v); });
+    }
+    Div&& mb(float v) {
+        return set([=](LayoutStyle& s) { s.margin.bottom = ui_px(v); });
+    }
+    Div&& ml(float v) {
+        return set([=](LayoutStyle& s) { s.margin.left = ui_px(v); });
+    }
 
-    Div&& absolute() { return set([](LayoutStyle& s) { s.position = Position::Absolute; }); }
-    Div&& relative_position() { return set([](LayoutStyle& s) { s.position = Position::Relative; }); }
-    Div&& top(float v) { return set([=](LayoutStyle& s) { s.inset.top = ui_px(v); }); }
-    Div&& right(float v) { return set([=](LayoutStyle& s) { s.inset.right = ui_px(v); }); }
-    Div&& bottom(float v) { return set([=](LayoutStyle& s) { s.inset.bottom = ui_px(v); }); }
-    Div&& left(float v) { return set([=](LayoutStyle& s) { s.inset.left = ui_px(v); }); }
+    Div&& absolute() {
+        return set([](LayoutStyle& s) { s.position = Position::Absolute; });
+    }
+    Div&& relative_position() {
+        return set([](LayoutStyle& s) { s.position = Position::Relative; });
+    }
+    Div&& top(float v) {
+        return set([=](LayoutStyle& s) { s.inset.top = ui_px(v); });
+    }
+    Div&& right(float v) {
+        return set([=](LayoutStyle& s) { s.inset.right = ui_px(v); });
+    }
+    Div&& bottom(float v) {
+        return set([=](LayoutStyle& s) { s.inset.bottom = ui_px(v); });
+    }
+    Div&& left(float v) {
+        return set([=](LayoutStyle& s) { s.inset.left = ui_px(v); });
+    }
     Div&& inset(float v) { return top(v).right(v).bottom(v).left(v); }
 
-    Div&& overflow_hidden() { return set([](LayoutStyle& s) { s.overflow_x = s.overflow_y = Overflow::Hidden; }); }
-    Div&& overflow_x_hidden() { return set([](LayoutStyle& s) { s.overflow_x = Overflow::Hidden; }); }
-    Div&& overflow_y_hidden() { return set([](LayoutStyle& s) { s.overflow_y = Overflow::Hidden; }); }
-    Div&& overflow_scroll() { return set([](LayoutStyle& s) { s.overflow_x = s.overflow_y = Overflow::Scroll; }); }
-    Div&& overflow_x_scroll() { return set([](LayoutStyle& s) { s.overflow_x = Overflow::Scroll; }); }
-    Div&& overflow_y_scroll() { return set([](LayoutStyle& s) { s.overflow_y = Overflow::Scroll; }); }
+    Div&& overflow_hidden() {
+        return set([](LayoutStyle& s) { s.overflow_x = s.overflow_y = Overflow::Hidden; });
+    }
+    Div&& overflow_x_hidden() {
+        return set([](LayoutStyle& s) { s.overflow_x = Overflow::Hidden; });
+    }
+    Div&& overflow_y_hidden() {
+        return set([](LayoutStyle& s) { s.overflow_y = Overflow::Hidden; });
+    }
+    Div&& overflow_scroll() {
+        return set([](LayoutStyle& s) { s.overflow_x = s.overflow_y = Overflow::Scroll; });
+    }
+    Div&& overflow_x_scroll() {
+        return set([](LayoutStyle& s) { s.overflow_x = Overflow::Scroll; });
+    }
+    Div&& overflow_y_scroll() {
+        return set([](LayoutStyle& s) { s.overflow_y = Overflow::Scroll; });
+    }
     // Takes no space and draws nothing.
-    Div&& hidden() { return set([](LayoutStyle& s) { s.display = Display::None; }); }
+    Div&& hidden() {
+        return set([](LayoutStyle& s) { s.display = Display::None; });
+    }
 
     // Paint.
-    Div&& bg(Hsla c) { return paint_set([=](PaintStyle& s) { s.background = c; }); }
+    Div&& bg(Hsla c) {
+        return paint_set([=](PaintStyle& s) { s.background = c; });
+    }
     Div&& border(float v) { return border_t(v).border_r(v).border_b(v).border_l(v); }
-    Div&& border_t(float v) { return set([=](LayoutStyle& s) { s.border.top = v; }); }
-    Div&& border_r(float v) { return set([=](LayoutStyle& s) { s.border.right = v; }); }
-    Div&& border_b(float v) { return set([=](LayoutStyle& s) { s.border.bottom = v; }); }
-    Div&& border_l(float v) { return set([=](LayoutStyle& s) { s.border.left = v; }); }
-    Div&& border_color(Hsla c) { return paint_set([=](PaintStyle& s) { s.border_color = c; }); }
-    Div&& border_dashed() { return paint_set([](PaintStyle& s) { s.border_dashed = true; }); }
-    Div&& rounded(float r) { return paint_set([=](PaintStyle& s) { s.radii = {r, r, r, r}; }); }
-    Div&& rounded_corners(Corners<float> c) { return paint_set([=](PaintStyle& s) { s.radii = c; }); }
-    Div&& shadow(BoxShadow sh) { return paint_set([=](PaintStyle& s) { s.shadows.push_back(sh); }); }
-    Div&& shadows(std::vector<BoxShadow> list) { return paint_set([&](PaintStyle& s) { s.shadows = list; }); }
-    Div&& opacity(float o) { return paint_set([=](PaintStyle& s) { s.opacity = o; }); }
+    Div&& border_t(float v) {
+        return set([=](LayoutStyle& s) { s.border.top = v; });
+    }
+    Div&& border_r(float v) {
+        return set([=](LayoutStyle& s) { s.border.right = v; });
+    }
+    Div&& border_b(float v) {
+        return set([=](LayoutStyle& s) { s.border.bottom = v; });
+    }
+    Div&& border_l(float v) {
+        return set([=](LayoutStyle& s) { s.border.left = v; });
+    }
+    Div&& border_color(Hsla c) {
+        return paint_set([=](PaintStyle& s) { s.border_color = c; });
+    }
+    Div&& border_dashed() {
+        return paint_set([](PaintStyle& s) { s.border_dashed = true; });
+    }
+    Div&& rounded(float r) {
+        return paint_set([=](PaintStyle& s) { s.radii = {r, r, r, r}; });
+    }
+    Div&& rounded_corners(Corners<float> c) {
+        return paint_set([=](PaintStyle& s) { s.radii = c; });
+    }
+    Div&& shadow(BoxShadow sh) {
+        return paint_set([=](PaintStyle& s) { s.shadows.push_back(sh); });
+    }
+    Div&& shadows(std::vector<BoxShadow> list) {
+        return paint_set([&](PaintStyle& s) { s.shadows = list; });
+    }
+    Div&& opacity(float o) {
+        return paint_set([=](PaintStyle& s) { s.opacity = o; });
+    }
     // Keeps its layout space but draws nothing and takes no mouse input.
-    Div&& invisible() { return paint_set([](PaintStyle& s) { s.visibility = Visibility::Hidden; }); }
-    Div&& cursor(CursorStyle c) { return paint_set([=](PaintStyle& s) { s.cursor = c; }); }
+    Div&& invisible() {
+        return paint_set([](PaintStyle& s) { s.visibility = Visibility::Hidden; });
+    }
+    Div&& cursor(CursorStyle c) {
+        return paint_set([=](PaintStyle& s) { s.cursor = c; });
+    }
     Div&& cursor_pointer() { return cursor(CursorStyle::PointingHand); }
 
     // Text inherited by the subtree.
-    Div&& text_color(Hsla c) { return text_set([=](TextStyle& t) { t.color = c; }); }
-    Div&& text_size(float px) { return text_set([=](TextStyle& t) { t.font_size = px; }); }
-    Div&& font_family(std::string f) { return text_set([&](TextStyle& t) { t.font_family = f; }); }
-    Div&& font_weight(FontWeight wgt) { return text_set([=](TextStyle& t) { t.font_weight = wgt; }); }
-    Div&& line_height(float m) { return text_set([=](TextStyle& t) { t.line_height = m; }); }
-    Div&& text_ellipsis() { return text_set([](TextStyle& t) { t.overflow = TextOverflow::Ellipsis; }); }
-    Div&& whitespace_nowrap() { return text_set([](TextStyle& t) { t.white_space = WhiteSpace::NoWrap; }); }
-    Div&& text_style(TextStyle const& s) { return text_set([&](TextStyle& t) { t = s.over(t); }); }
+    Div&& text_color(Hsla c) {
+        return text_set([=](TextStyle& t) { t.color = c; });
+    }
+    Div&& text_size(float px) {
+        return text_set([=](TextStyle& t) { t.font_size = px; });
+    }
+    Div&& font_family(std::string f) {
+        return text_set([&](TextStyle& t) { t.font_family = f; });
+    }
+    Div&& font_weight(FontWeight wgt) {
+        return text_set([=](TextStyle& t) { t.font_weight = wgt; });
+    }
+    Div&& line_height(float m) {
+        return text_set([=](TextStyle& t) { t.line_height = m; });
+    }
+    Div&& text_ellipsis() {
+        return text_set([](TextStyle& t) { t.overflow = TextOverflow::Ellipsis; });
+    }
+    Div&& whitespace_nowrap() {
+        return text_set([](TextStyle& t) { t.white_space = WhiteSpace::NoWrap; });
+    }
+    Div&& text_style(TextStyle const& s) {
+        return text_set([&](TextStyle& t) { t = s.over(t); });
+    }
 
     // Identity and state styles.
     Div&& id(ElementId i) {

@@ -57,8 +57,8 @@ public:
     AnyElement() = default;
     explicit AnyElement(std::unique_ptr<Element> e) : e_(std::move(e)) {}
     template <class E>
-    requires std::derived_from<std::remove_cvref_t<E>, Element> && (!std::is_lvalue_reference_v<E>)
-        AnyElement(E&& e)
+    requires std::derived_from<std::remove_cvref_t<E>, Element> &&
+        (!std::is_lvalue_reference_v<E>)AnyElement(E&& e)
         : e_(std::make_unique<std::remove_cvref_t<E>>(std::move(e))) {}
     Element* get() const { return e_.get(); }
     Element* operator->() const { return e_.get(); }

@@ -71,20 +71,23 @@ layout::NodeId Text::request_layout(Window& w, App& app) {
     }
     shaped_ = shaped;
     // Text that ends in an ellipsis may be squeezed to nothing.
-    if (shaped->base.overflow == TextOverflow::Ellipsis && layout.min_width.is_auto()) layout.min_width = px(0);
+    if (shaped->base.overflow == TextOverflow::Ellipsis && layout.min_width.is_auto())
+        layout.min_width = px(0);
     std::string const* text = &text_;
-    node = w.request_measured_layout(layout, [shaped, text](std::optional<float> kw, std::optional<float>,
-                                                            Size avail) {
-        float lh = shaped->base.line_height_px();
-        float limit = kw.value_or(avail.width);
-        bool single = shaped->base.overflow == TextOverflow::Ellipsis || shaped->base.white_space == WhiteSpace::NoWrap;
-        if (shaped->base.overflow == TextOverflow::Ellipsis) return Size{std::min(shaped->line.width, limit), lh};
-        if (single || shaped->line.width <= limit) return Size{shaped->line.width, lh};
-        auto lines = wrap_line(shaped->line, *text, limit);
-        float wmax = 0;
-        for (auto const& l : lines) wmax = std::max(wmax, l.width);
-        return Size{wmax, lh * static_cast<float>(lines.size())};
-    });
+    node = w.request_measured_layout(
+        layout, [shaped, text](std::optional<float> kw, std::optional<float>, Size avail) {
+            float lh = shaped->base.line_height_px();
+            float limit = kw.value_or(avail.width);
+            bool single = shaped->base.overflow == TextOverflow::Ellipsis ||
+                          shaped->base.white_space == WhiteSpace::NoWrap;
+            if (shaped->base.overflow == TextOverflow::Ellipsis)
+                return Size{std::min(shaped->line.width, limit), lh};
+            if (single || shaped->line.width <= limit) return Size{shaped->line.width, lh};
+            auto lines = wrap_line(shaped->line, *text, limit);
+            float wmax = 0;
+            for (auto const& l : lines) wmax = std::max(wmax, l.width);
+            return Size{wmax, lh * static_cast<float>(lines.size())};
+        });
     return node;
 }
 
@@ -120,8 +123,8 @@ void Text::paint(Window& w, App& app, Bounds bounds) {
     auto lines = wrap_line(s.line, text_, limit + 0.01f);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto const& l = lines[i];
-        emit(text_.substr(l.start, l.end - l.start), slice_line(s.line, l.start, l.end), slice_runs(runs, l.start, l.end),
-             bounds.top() + lh * static_cast<float>(i));
+        emit(text_.substr(l.start, l.end - l.start), slice_line(s.line, l.start, l.end),
+             slice_runs(runs, l.start, l.end), bounds.top() + lh * static_cast<float>(i));
     }
 }
 
@@ -207,13 +210,18 @@ void Anchored::prepaint(Window& w, App& app, Bounds bounds) {
     auto y_for = [&](bool b) { return b ? p.y - s.height - offset_.y : p.y + offset_.y; };
     float x = x_for(right), y = y_for(bottom);
     // Switch corners on an axis where the other side fits better.
-    if (!right && x + s.width > vp.width && x_for(true) >= 0) right = true;
-    else if (right && x < 0 && x_for(false) + s.width <= vp.width) right = false;
-    if (!bottom && y + s.height > vp.height && y_for(true) >= 0) bottom = true;
-    else if (bottom && y < 0 && y_for(false) + s.height <= vp.height) bottom = false;
+    if (!right && x + s.width > vp.width && x_for(true) >= 0)
+        right = true;
+    else if (right && x < 0 && x_for(false) + s.width <= vp.width)
+        right = false;
+    if (!bottom && y + s.height > vp.height && y_for(true) >= 0)
+        bottom = true;
+    else if (bottom && y < 0 && y_for(false) + s.height <= vp.height)
+        bottom = false;
     x = std::clamp(x_for(right), 0.f, std::max(0.f, vp.width - s.width));
     y = std::clamp(y_for(bottom), 0.f, std::max(0.f, vp.height - s.height));
-    resolved_ = bottom ? (right ? Corner::BottomRight : Corner::BottomLeft) : (right ? Corner::TopRight : Corner::TopLeft);
+    resolved_ = bottom ? (right ? Corner::BottomRight : Corner::BottomLeft)
+                       : (right ? Corner::TopRight : Corner::TopLeft);
     shift_ = Point{x, y} - bounds.origin;
     Point origin{x, y};
     for (std::size_t i = 0; i < children_.size(); ++i)
@@ -231,7 +239,9 @@ layout::NodeId Deferred::request_layout(Window& w, App& app) {
     return node;
 }
 
-void Deferred::prepaint(Window& w, App&, Bounds bounds) { w.defer_draw(child_.get(), bounds.origin, priority_); }
+void Deferred::prepaint(Window& w, App&, Bounds bounds) {
+    w.defer_draw(child_.get(), bounds.origin, priority_);
+}
 
 float linear(float t) { return t; }
 float ease_in_out(float t) { return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.f) / 2; }
@@ -248,10 +258,9 @@ layout::NodeId Animated::request_layout(Window& w, App& app) {
     Duration now = app.dispatcher().now();
     Duration start = w.use_state<Duration>(gid, [&] { return now; });
     w.pop_id();
-    float t = anim_.duration.count() > 0
-                  ? static_cast<float>(static_cast<double>((now - start).count()) /
-                                       static_cast<double>(anim_.duration.count()))
-                  : 1.f;
+    float t = anim_.duration.count() > 0 ? static_cast<float>(static_cast<double>((now - start).count()) /
+                                                              static_cast<double>(anim_.duration.count()))
+                                         : 1.f;
     if (anim_.repeat) {
         t = t - std::floor(t);
         w.request_animation_frame();

@@ -165,7 +165,9 @@ private:
     Fn prepaint_, paint_;
 };
 
-inline Canvas canvas(Canvas::Fn prepaint, Canvas::Fn paint) { return Canvas(std::move(prepaint), std::move(paint)); }
+inline Canvas canvas(Canvas::Fn prepaint, Canvas::Fn paint) {
+    return Canvas(std::move(prepaint), std::move(paint));
+}
 
 enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 

@@ -28,7 +28,7 @@ namespace detail {
 struct EntityCellBase {
     EntityId id = 0;
     std::weak_ptr<App*> app;  // empty once the app has gone
-    bool leased = false;  // true while an update holds the value
+    bool leased = false;      // true while an update holds the value
     virtual ~EntityCellBase();
 };
 

@@ -18,9 +18,9 @@ struct ModifierName {
     bool Modifiers::*flag;
 };
 constexpr ModifierName kModifierNames[] = {
-    {"ctrl", &Modifiers::control},     {"control", &Modifiers::control}, {"alt", &Modifiers::alt},
-    {"option", &Modifiers::alt},       {"shift", &Modifiers::shift},     {"cmd", &Modifiers::platform},
-    {"super", &Modifiers::platform},   {"win", &Modifiers::platform},    {"platform", &Modifiers::platform},
+    {"ctrl", &Modifiers::control},   {"control", &Modifiers::control}, {"alt", &Modifiers::alt},
+    {"option", &Modifiers::alt},     {"shift", &Modifiers::shift},     {"cmd", &Modifiers::platform},
+    {"super", &Modifiers::platform}, {"win", &Modifiers::platform},    {"platform", &Modifiers::platform},
     {"fn", &Modifiers::function},
 };
 
@@ -87,7 +87,8 @@ Result<KeyContext> KeyContext::parse(std::string_view text) {
         std::string_view word = text.substr(i, j - i);
         if (!word.empty()) {
             auto eq = word.find('=');
-            if (eq == 0 || eq + 1 == word.size()) return fail("invalid key context \"" + std::string(text) + "\"");
+            if (eq == 0 || eq + 1 == word.size())
+                return fail("invalid key context \"" + std::string(text) + "\"");
             if (eq == std::string_view::npos)
                 c.add(word);
             else
@@ -98,7 +99,9 @@ Result<KeyContext> KeyContext::parse(std::string_view text) {
     return c;
 }
 
-void KeyContext::add(std::string_view identifier) { entries_.emplace_back(std::string(identifier), std::string()); }
+void KeyContext::add(std::string_view identifier) {
+    entries_.emplace_back(std::string(identifier), std::string());
+}
 
 void KeyContext::set(std::string_view key, std::string_view value) {
     for (auto& [k, v] : entries_)

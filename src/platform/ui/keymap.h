@@ -24,7 +24,7 @@ struct Modifiers {
 
 struct Keystroke {
     Modifiers modifiers;
-    std::string key;  // lower-case key name: "a", "enter", "f5", "-"
+    std::string key;                      // lower-case key name: "a", "enter", "f5", "-"
     std::optional<std::string> key_char;  // the text the key types, if any
 
     // Parses one keystroke; modifiers are ctrl, alt, shift, cmd/super/win, fn.
@@ -68,14 +68,15 @@ struct KeyBinding {
     AnyAction action;
     std::optional<ContextPredicate> context;
 
-    static Result<KeyBinding> make(std::string_view keystrokes, AnyAction action, std::string_view context = {});
+    static Result<KeyBinding> make(std::string_view keystrokes, AnyAction action,
+                                   std::string_view context = {});
 };
 
 // The outcome of a typed keystroke.
 struct KeyMatch {
     std::vector<AnyAction> actions;  // candidates, best first
-    bool pending = false;  // a chord has begun: wait for the next keystroke
-    bool consumed = false;  // some binding took the keystroke (a no-action too)
+    bool pending = false;            // a chord has begun: wait for the next keystroke
+    bool consumed = false;           // some binding took the keystroke (a no-action too)
 };
 
 class Keymap {

@@ -22,7 +22,9 @@ float clampf(float v, float lo, float hi) {
 }
 
 bool is_row(FlexDirection d) { return d == FlexDirection::Row || d == FlexDirection::RowReverse; }
-bool is_reverse(FlexDirection d) { return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse; }
+bool is_reverse(FlexDirection d) {
+    return d == FlexDirection::RowReverse || d == FlexDirection::ColumnReverse;
+}
 
 bool same_key(float const* a, float const* b) {
     for (int i = 0; i < 6; ++i) {
@@ -140,7 +142,8 @@ Bounds LayoutEngine::bounds(NodeId id) const {
 Bounds LayoutEngine::absolute_bounds(NodeId id) const {
     if (id >= nodes_.size()) return {};
     Bounds b = bounds(id);
-    for (NodeId p = nodes_[id].parent; p != UINT32_MAX; p = nodes_[p].parent) b.origin = b.origin + nodes_[p].pos;
+    for (NodeId p = nodes_[id].parent; p != UINT32_MAX; p = nodes_[p].parent)
+        b.origin = b.origin + nodes_[p].pos;
     return b;
 }
 
@@ -204,7 +207,8 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
         n.content = result;
     } else if (n.child_count == 0) {
         // An empty box is as big as its own size, or its padding and border.
-        result = {known(width) ? width : clampf(pb_w, min_w, max_w), known(height) ? height : clampf(pb_h, min_h, max_h)};
+        result = {known(width) ? width : clampf(pb_w, min_w, max_w),
+                  known(height) ? height : clampf(pb_h, min_h, max_h)};
         n.content = result;
     } else {
         result = compute_flex(id, n, in, width, height);
@@ -288,9 +292,9 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         it.s = &cs;
         it.margin = {or_zero(resolve(cs.margin.top, inner_w)), or_zero(resolve(cs.margin.right, inner_w)),
                      or_zero(resolve(cs.margin.bottom, inner_w)), or_zero(resolve(cs.margin.left, inner_w))};
-        Edges<float> cpad{or_zero(resolve(cs.padding.top, inner_w)), or_zero(resolve(cs.padding.right, inner_w)),
-                          or_zero(resolve(cs.padding.bottom, inner_w)),
-                          or_zero(resolve(cs.padding.left, inner_w))};
+        Edges<float> cpad{
+            or_zero(resolve(cs.padding.top, inner_w)), or_zero(resolve(cs.padding.right, inner_w)),
+            or_zero(resolve(cs.padding.bottom, inner_w)), or_zero(resolve(cs.padding.left, inner_w))};
         float cpb_w = cpad.left + cpad.right + cs.border.left + cs.border.right;
         float cpb_h = cpad.top + cpad.bottom + cs.border.top + cs.border.bottom;
         it.pb_main = row ? cpb_w : cpb_h;
@@ -311,7 +315,8 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
             Align a = cs.align_self == Align::Auto ? s.align_items : cs.align_self;
             float cm = row ? it.margin.top + it.margin.bottom : it.margin.left + it.margin.right;
             float cross_known = resolve(row ? cs.height : cs.width, inner_cross);
-            if (!known(cross_known) && a == Align::Stretch && known(inner_cross) && s.wrap == FlexWrap::NoWrap)
+            if (!known(cross_known) && a == Align::Stretch && known(inner_cross) &&
+                s.wrap == FlexWrap::NoWrap)
                 cross_known = clampf(inner_cross - cm, it.min_cross, it.max_cross);
             Input ci{kNaN, kNaN, 0, 0, inner_w, inner_h, false};
             (row ? ci.known_h : ci.known_w) = cross_known;
@@ -364,8 +369,9 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         for (std::size_t i = ln.begin; i < ln.end; ++i) {
             Item& it = items[i];
             it.target = it.hypo_main;
-            it.frozen = growing ? (it.s->grow == 0 || it.basis > it.hypo_main)
-                                : shrinking ? (it.s->shrink == 0 || it.basis < it.hypo_main) : true;
+            it.frozen = growing     ? (it.s->grow == 0 || it.basis > it.hypo_main)
+                        : shrinking ? (it.s->shrink == 0 || it.basis < it.hypo_main)
+                                    : true;
             if (shrinking && !it.frozen) {
                 // Automatic minimum: an item that shows its overflow does not
                 // shrink below its content.
@@ -374,7 +380,8 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
                 if (visible && !min_set) {
                     float specified = resolve(row ? it.s->width : it.s->height, inner_main);
                     float content = it.basis;
-                    if (known(specified) || !it.s->basis.is_auto()) content = content_main(it.id, row, inner_w, inner_h);
+                    if (known(specified) || !it.s->basis.is_auto())
+                        content = content_main(it.id, row, inner_w, inner_h);
                     float auto_min = known(specified) ? std::min(specified, content) : content;
                     it.min_main = std::max(it.min_main, std::min(auto_min, it.max_main));
                 }
@@ -596,10 +603,10 @@ void LayoutEngine::place_absolute(NodeId id, float width, float height) {
         if (known(w) && !cs.width.is_auto()) ci.known_w = kNaN;
         if (known(h) && !cs.height.is_auto()) ci.known_h = kNaN;
         Size sz = compute_node(c, ci);
-        float x = known(l) ? s.border.left + l + m.left
+        float x = known(l)   ? s.border.left + l + m.left
                   : known(r) ? width - s.border.right - r - m.right - sz.width
                              : s.border.left + or_zero(resolve(s.padding.left, cb_w)) + m.left;
-        float y = known(t) ? s.border.top + t + m.top
+        float y = known(t)   ? s.border.top + t + m.top
                   : known(b) ? height - s.border.bottom - b - m.bottom - sz.height
                              : s.border.top + or_zero(resolve(s.padding.top, cb_w)) + m.top;
         nodes_[c].pos = {x, y};

@@ -18,8 +18,8 @@ using NodeId = std::uint32_t;
 
 // Sizes a leaf: the known content width or height (when the parent fixed it) and
 // the space available; returns the content size (padding excluded).
-using MeasureFn = std::function<Size(std::optional<float> known_width, std::optional<float> known_height,
-                                     Size available)>;
+using MeasureFn =
+    std::function<Size(std::optional<float> known_width, std::optional<float> known_height, Size available)>;
 
 class LayoutEngine {
 public:
@@ -44,8 +44,8 @@ public:
 
 private:
     struct Input {
-        float known_w, known_h;  // NaN when not fixed by the parent
-        float avail_w, avail_h;  // may be infinite
+        float known_w, known_h;    // NaN when not fixed by the parent
+        float avail_w, avail_h;    // may be infinite
         float parent_w, parent_h;  // NaN when indefinite
         bool perform;
     };

@@ -18,9 +18,10 @@ layout::NodeId UniformList::request_layout(Window& w, App& app) {
         }
     }
     float total = item_height_ * static_cast<float>(count_);
-    node = w.request_measured_layout(layout, [total](std::optional<float> kw, std::optional<float>, Size avail) {
-        return Size{kw.value_or(avail.width), total};
-    });
+    node =
+        w.request_measured_layout(layout, [total](std::optional<float> kw, std::optional<float>, Size avail) {
+            return Size{kw.value_or(avail.width), total};
+        });
     return node;
 }
 
@@ -198,7 +199,8 @@ void List::prepaint(Window& w, App& app, Bounds bounds) {
         } else {
             // Is the item's bottom in view from the current top?
             float y = -st.top.offset_in_item;
-            for (std::size_t i = st.top.item; i <= ix; ++i) y += st.heights[i] ? *st.heights[i] : measure(i, w, app, nullptr);
+            for (std::size_t i = st.top.item; i <= ix; ++i)
+                y += st.heights[i] ? *st.heights[i] : measure(i, w, app, nullptr);
             if (y > bounds.size.height) {
                 float need = 0;
                 std::size_t i = ix + 1;
@@ -215,11 +217,12 @@ void List::prepaint(Window& w, App& app, Bounds bounds) {
 
     HitboxId hb = w.insert_hitbox(bounds, false);
     ListState shared = state_;
-    w.on_scroll_wheel(hb, DispatchPhase::Bubble, [shared](ScrollWheelEvent const& e, Window& win, App&) mutable {
-        if (!shared.scroll_by(-e.delta.y)) return;
-        win.refresh();
-        win.stop_propagation();
-    });
+    w.on_scroll_wheel(hb, DispatchPhase::Bubble,
+                      [shared](ScrollWheelEvent const& e, Window& win, App&) mutable {
+                          if (!shared.scroll_by(-e.delta.y)) return;
+                          win.refresh();
+                          win.stop_propagation();
+                      });
 
     rows_.clear();
     row_bounds_.clear();

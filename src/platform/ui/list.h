@@ -27,7 +27,9 @@ public:
         std::optional<std::pair<std::size_t, ScrollStrategy>> reveal;
     };
     UniformListScrollHandle() : s_(std::make_shared<State>()) {}
-    void scroll_to_item(std::size_t ix, ScrollStrategy how = ScrollStrategy::Nearest) const { s_->reveal = {ix, how}; }
+    void scroll_to_item(std::size_t ix, ScrollStrategy how = ScrollStrategy::Nearest) const {
+        s_->reveal = {ix, how};
+    }
     float offset() const { return s_->offset; }
     State& state() const { return *s_; }
 
@@ -35,7 +37,8 @@ private:
     std::shared_ptr<State> s_;
 };
 
-using RangeRenderer = std::function<std::vector<AnyElement>(std::size_t begin, std::size_t end, Window&, App&)>;
+using RangeRenderer =
+    std::function<std::vector<AnyElement>(std::size_t begin, std::size_t end, Window&, App&)>;
 
 class UniformList : public Element {
 public:

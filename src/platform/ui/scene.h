@@ -51,7 +51,7 @@ struct SvgPrimitive {
 struct ImagePrimitive {
     Bounds bounds;
     Bounds clip;
-    std::string path;  // asset path, or empty for `data`
+    std::string path;                                       // asset path, or empty for `data`
     std::shared_ptr<std::vector<std::uint8_t> const> data;  // encoded bytes
     Corners<float> radii;
     float opacity = 1;
@@ -64,8 +64,8 @@ struct PathPrimitive {
     float stroke_width = 0;  // 0 fills the closed path
 };
 
-using Primitive = std::variant<QuadPrimitive, ShadowPrimitive, TextPrimitive, SvgPrimitive, ImagePrimitive,
-                               PathPrimitive>;
+using Primitive =
+    std::variant<QuadPrimitive, ShadowPrimitive, TextPrimitive, SvgPrimitive, ImagePrimitive, PathPrimitive>;
 
 struct Scene {
     std::vector<Primitive> primitives;

@@ -55,7 +55,14 @@ enum class CursorStyle : std::uint8_t {
     NotAllowed,
 };
 
-enum class FontWeight : std::uint16_t { Thin = 100, Light = 300, Normal = 400, Medium = 500, Semibold = 600, Bold = 700 };
+enum class FontWeight : std::uint16_t {
+    Thin = 100,
+    Light = 300,
+    Normal = 400,
+    Medium = 500,
+    Semibold = 600,
+    Bold = 700
+};
 enum class TextOverflow : std::uint8_t { Clip, Ellipsis };
 enum class WhiteSpace : std::uint8_t { Normal, NoWrap };
 enum class TextAlign : std::uint8_t { Left, Center, Right };
@@ -71,7 +78,7 @@ struct BoxShadow {
 // Text properties; unset fields inherit from the enclosing element.
 struct TextStyle {
     std::optional<std::string> font_family;
-    std::optional<float> font_size;  // px
+    std::optional<float> font_size;    // px
     std::optional<float> line_height;  // multiple of font size
     std::optional<FontWeight> font_weight;
     std::optional<bool> italic;
@@ -154,10 +161,22 @@ struct StyleRefinement {
     std::optional<float> opacity;
     TextStyle text;
 
-    StyleRefinement& bg(Hsla c) { background = c; return *this; }
-    StyleRefinement& border_col(Hsla c) { border_color = c; return *this; }
-    StyleRefinement& text_color(Hsla c) { text.color = c; return *this; }
-    StyleRefinement& alpha(float o) { opacity = o; return *this; }
+    StyleRefinement& bg(Hsla c) {
+        background = c;
+        return *this;
+    }
+    StyleRefinement& border_col(Hsla c) {
+        border_color = c;
+        return *this;
+    }
+    StyleRefinement& text_color(Hsla c) {
+        text.color = c;
+        return *this;
+    }
+    StyleRefinement& alpha(float o) {
+        opacity = o;
+        return *this;
+    }
     void apply_to(Style& s) const;
 };
 

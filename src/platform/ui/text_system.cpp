@@ -27,7 +27,9 @@ std::size_t ShapedLine::closest_index_for_x(float x) const {
     if (glyphs.empty() || x <= 0) return 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
         float next = i + 1 < glyphs.size() ? glyphs[i + 1].x : width;
-        if (x < next) return (x - glyphs[i].x) < (next - x) ? glyphs[i].index : (i + 1 < glyphs.size() ? glyphs[i + 1].index : len);
+        if (x < next)
+            return (x - glyphs[i].x) < (next - x) ? glyphs[i].index
+                                                  : (i + 1 < glyphs.size() ? glyphs[i + 1].index : len);
     }
     return len;
 }

@@ -110,7 +110,8 @@ public:
     void set_cursor_style(HitboxId h, CursorStyle style);
     void on_hover_change(GlobalId key, HitboxId h, std::function<void(bool, Window&, App&)> fn);
     void register_tooltip(GlobalId key, HitboxId h, std::function<AnyElement(Window&, App&)> build);
-    void register_drop(HitboxId h, std::type_index type, std::function<void(std::any const&, Window&, App&)> fn);
+    void register_drop(HitboxId h, std::type_index type,
+                       std::function<void(std::any const&, Window&, App&)> fn);
     void stop_propagation() { propagate_ = false; }
     // From an action handler: let the action go on to the next handler.
     void propagate() { propagate_ = true; }
@@ -171,8 +172,8 @@ public:
     // ---- clicks, drags, tooltips (state kept between frames) ----
     void begin_press(GlobalId key, MouseDownEvent const& e);
     std::optional<MouseDownEvent> pressed(GlobalId key) const;
-    void begin_drag_candidate(GlobalId key, std::any payload, std::function<AnyElement(Window&, App&)> preview,
-                              Point at);
+    void begin_drag_candidate(GlobalId key, std::any payload,
+                              std::function<AnyElement(Window&, App&)> preview, Point at);
     std::any const* active_drag() const { return drag_active_ ? &drag_payload_ : nullptr; }
     bool tooltip_visible() const { return static_cast<bool>(tooltip_element_); }
     std::optional<Bounds> tooltip_bounds() const;

@@ -184,7 +184,9 @@ void Window::update_focus_listeners() {
         for (auto i : focus_path())
             if (dispatch_nodes_[i].focus) now.push_back(dispatch_nodes_[i].focus);
     if (focused_ && std::find(now.begin(), now.end(), *focused_) == now.end()) now.push_back(*focused_);
-    auto had = [](std::vector<FocusId> const& v, FocusId id) { return std::find(v.begin(), v.end(), id) != v.end(); };
+    auto had = [](std::vector<FocusId> const& v, FocusId id) {
+        return std::find(v.begin(), v.end(), id) != v.end();
+    };
     std::erase_if(focus_listeners_, [](auto const& l) { return !l->active; });
     auto ls = focus_listeners_;
     auto before = std::move(focus_path_ids_);

@@ -20,7 +20,8 @@ TEST(Entity, UpdateNotifiesObserversAfterTheOutermostUpdate) {
     App& app = *t.app;
     auto counter = app.create_value(Counter{});
     std::vector<int> seen;
-    auto sub = app.observe<Counter>(counter, [&](Entity<Counter> const& e, App& a) { seen.push_back(e.read(a).value); });
+    auto sub = app.observe<Counter>(
+        counter, [&](Entity<Counter> const& e, App& a) { seen.push_back(e.read(a).value); });
     counter.update(app, [&](Counter& c, Context<Counter>& cx) {
         c.value = 1;
         cx.notify();
@@ -43,8 +44,10 @@ TEST(Entity, TypedEventsReachOnlyMatchingSubscribers) {
     auto counter = app.create_value(Counter{});
     std::vector<int> changes;
     int strings = 0;
-    auto a = app.subscribe<Changed, Counter>(counter, [&](auto const&, Changed const& e, App&) { changes.push_back(e.to); });
-    auto b = app.subscribe<std::string, Counter>(counter, [&](auto const&, std::string const&, App&) { ++strings; });
+    auto a = app.subscribe<Changed, Counter>(
+        counter, [&](auto const&, Changed const& e, App&) { changes.push_back(e.to); });
+    auto b = app.subscribe<std::string, Counter>(counter,
+                                                 [&](auto const&, std::string const&, App&) { ++strings; });
     counter.update(app, [](Counter& c, Context<Counter>& cx) {
         c.value = 5;
         cx.emit(Changed{5});
@@ -89,7 +92,8 @@ TEST(Entity, ContextObserveUpdatesTheObserverWhileItLives) {
     auto parent = app.create<Parent>([&](Context<Parent>& cx) {
         Parent p;
         p.child = child;
-        p.watch = cx.observe(child, [](Parent& self, Entity<Counter> const&, Context<Parent>&) { ++self.child_changes; });
+        p.watch = cx.observe(
+            child, [](Parent& self, Entity<Counter> const&, Context<Parent>&) { ++self.child_changes; });
         return p;
     });
     for (int i = 0; i < 3; ++i) child.update(app, [](Counter&, Context<Counter>& cx) { cx.notify(); });

@@ -47,7 +47,8 @@ TEST(Mouse, CaptureRunsRootFirstThenBubbleInnermostFirst) {
     for (auto const& c : cases) {
         TestApp t;
         Log log;
-        auto w = t.open_window({400, 400}, [&](Window&, App&) { return nested(log, c.stop_capture, c.stop_bubble); });
+        auto w = t.open_window({400, 400},
+                               [&](Window&, App&) { return nested(log, c.stop_capture, c.stop_bubble); });
         w.mouse_down({10, 10});
         EXPECT_EQ(log, c.expected) << c.name;
         log.clear();
@@ -62,9 +63,8 @@ TEST(Mouse, OccludingBoxHidesWhatIsBelowIt) {
     auto w = t.open_window({400, 400}, [&](Window&, App&) {
         return div()
             .size_full()
-            .child(div().id("under").size(100).on_mouse_down(MouseButton::Left, [&](auto const&, Window&, App&) {
-                log.push_back("under");
-            }))
+            .child(div().id("under").size(100).on_mouse_down(
+                MouseButton::Left, [&](auto const&, Window&, App&) { log.push_back("under"); }))
             .child(div().id("overlay").absolute().top(0).left(0).size(60).occlude())
             .child(div().id("passive").absolute().top(0).left(60).size(60))
             .into_any();
@@ -118,7 +118,8 @@ TEST(Mouse, HoverPressedAndGroupHoverStyles) {
                        .bg(kRed)
                        .hover([](StyleRefinement& s) { s.bg(kBlue); })
                        .active([](StyleRefinement& s) { s.bg(kGreen); })
-                       .child(div().size(10).bg(kRed).group_hover("row", [](StyleRefinement& s) { s.bg(kBlue); })))
+                       .child(div().size(10).bg(kRed).group_hover("row",
+                                                                  [](StyleRefinement& s) { s.bg(kBlue); })))
             .into_any();
     });
     EXPECT_EQ(backgrounds(w.scene()), (std::vector<Hsla>{kRed, kRed}));
@@ -193,10 +194,10 @@ TEST(Mouse, DragCarriesAPayloadToAMatchingDropTarget) {
     auto w = t.open_window({400, 200}, [&](Window&, App&) {
         return div()
             .flex_row()
-            .child(div().id("card").size(50).on_drag(Card{3}, [](Window&, App&) { return div().size(10).into_any(); }))
-            .child(div().id("bin").size(50).ml(100).on_drop<Card>([&](Card const& c, Window&, App&) {
-                dropped.push_back(c.index);
-            }))
+            .child(div().id("card").size(50).on_drag(Card{3},
+                                                     [](Window&, App&) { return div().size(10).into_any(); }))
+            .child(div().id("bin").size(50).ml(100).on_drop<Card>(
+                [&](Card const& c, Window&, App&) { dropped.push_back(c.index); }))
             .into_any();
     });
     w.drag({10, 10}, {170, 20});
@@ -213,7 +214,8 @@ TEST(Mouse, ModifierChangesReachListeners) {
     auto w = t.open_window({100, 100}, [&](Window&, App&) {
         return div()
             .size(10)
-            .on_modifiers_changed([&](ModifiersChangedEvent const& e, Window&, App&) { shifts.push_back(e.modifiers.shift); })
+            .on_modifiers_changed(
+                [&](ModifiersChangedEvent const& e, Window&, App&) { shifts.push_back(e.modifiers.shift); })
             .into_any();
     });
     Modifiers shift;
@@ -230,7 +232,8 @@ TEST(Mouse, InvisibleBoxKeepsItsSpaceButTakesNoInput) {
     auto w = t.open_window({100, 100}, [&](Window&, App&) {
         return div()
             .flex_row()
-            .child(div().id("ghost").size(30).invisible().bg(kRed).on_click([&](auto const&, Window&, App&) { ++clicks; }))
+            .child(div().id("ghost").size(30).invisible().bg(kRed).on_click(
+                [&](auto const&, Window&, App&) { ++clicks; }))
             .child(div().id("after").size(30).bg(kBlue))
             .into_any();
     });

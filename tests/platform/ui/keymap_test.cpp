@@ -76,7 +76,8 @@ TEST(ContextPredicate, EvaluatesAgainstTheContextStack) {
         ASSERT_TRUE(p) << c.predicate;
         EXPECT_EQ(p->eval(*c.stack), c.expected) << c.predicate;
     }
-    for (auto bad : {"", "a &&", "(a", "a == ", "a b", "> a"}) EXPECT_FALSE(ContextPredicate::parse(bad)) << bad;
+    for (auto bad : {"", "a &&", "(a", "a == ", "a b", "> a"})
+        EXPECT_FALSE(ContextPredicate::parse(bad)) << bad;
 }
 
 struct Save {
@@ -114,7 +115,8 @@ TEST(ActionRegistry, BuildsRegisteredActionsByNameWithArguments) {
     auto sel = reg.build("test::SelectIndex", *args);
     ASSERT_TRUE(sel);
     EXPECT_EQ(sel->as<SelectIndex>()->index, 4);
-    EXPECT_EQ(reg.build("test::SelectIndex", json::Value()).error().message, "test::SelectIndex needs an index");
+    EXPECT_EQ(reg.build("test::SelectIndex", json::Value()).error().message,
+              "test::SelectIndex needs an index");
     EXPECT_EQ(reg.build("test::Missing", json::Value()).error().message, "no action named test::Missing");
     EXPECT_NE(reg.find(typeid(NoAction)), nullptr);
     EXPECT_EQ(reg.find(typeid(SaveAll))->name, "test::SaveAll");
@@ -136,7 +138,9 @@ struct Fixture {
 
     Fixture()
         : w(t.open_window({400, 300}, [this](Window&, App&) {
-              auto note = [this](std::string s) { return [this, s](auto const&, Window&, App&) { log.push_back(s); }; };
+              auto note = [this](std::string s) {
+                  return [this, s](auto const&, Window&, App&) { log.push_back(s); };
+              };
               return div()
                   .id("workspace")
                   .size_full()
@@ -144,7 +148,9 @@ struct Fixture {
                   .track_focus(workspace)
                   .on_action<Save>(note("workspace save"))
                   .on_action<SaveAll>(note("workspace save all"))
-                  .on_key_down([this](KeyDownEvent const& e, Window&, App&) { log.push_back("key " + e.keystroke.text()); })
+                  .on_key_down([this](KeyDownEvent const& e, Window&, App&) {
+                      log.push_back("key " + e.keystroke.text());
+                  })
                   .child(div()
                              .id("picker")
                              .size(100)

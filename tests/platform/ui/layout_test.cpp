@@ -60,7 +60,10 @@ TEST(Layout, ShrinkWeightsByBasisAndStopsAtMin) {
 
 TEST(Layout, GrowStopsAtMaxAndGivesTheRestToOthers) {
     Tree t;
-    NodeId a = t.box(0, 10, [](auto& s) { s.grow = 1; s.max_width = px(30); });
+    NodeId a = t.box(0, 10, [](auto& s) {
+        s.grow = 1;
+        s.max_width = px(30);
+    });
     NodeId b = t.box(0, 10, [](auto& s) { s.grow = 1; });
     NodeId root = t.node([](auto& s) { s.width = px(100); }, {a, b});
     t.engine.compute(root, {800, 600});
@@ -71,7 +74,10 @@ TEST(Layout, GrowStopsAtMaxAndGivesTheRestToOthers) {
 TEST(Layout, ColumnWithPaddingGapAndStretch) {
     Tree t;
     NodeId a = t.node([](auto& s) { s.height = px(20); });
-    NodeId b = t.node([](auto& s) { s.height = px(30); s.margin.left = px(5); });
+    NodeId b = t.node([](auto& s) {
+        s.height = px(30);
+        s.margin.left = px(5);
+    });
     NodeId root = t.node(
         [](auto& s) {
             s.direction = FlexDirection::Column;
@@ -134,7 +140,12 @@ TEST(Layout, WrapMakesLinesAndAutoHeightHoldsThem) {
             s.align_items = Align::Start;
         },
         kids);
-    NodeId outer = t.node([](auto& s) { s.direction = FlexDirection::Column; s.align_items = Align::Start; }, {root});
+    NodeId outer = t.node(
+        [](auto& s) {
+            s.direction = FlexDirection::Column;
+            s.align_items = Align::Start;
+        },
+        {root});
     t.engine.compute(outer, {800, 600});
     EXPECT_EQ(t.at(kids[0]), bounds(0, 0, 40, 10));
     EXPECT_EQ(t.at(kids[1]), bounds(45, 0, 40, 11));
@@ -171,11 +182,27 @@ TEST(Layout, AbsoluteWithInsetsIgnoresFlowAndStretchesBetweenInsets) {
 
 TEST(Layout, PercentRemAndMinMax) {
     Tree t;
-    NodeId a = t.node([](auto& s) { s.width = relative(0.25f); s.height = rems(2); });
-    NodeId b = t.node([](auto& s) { s.width = percent(90); s.max_width = px(100); s.height = px(5); });
-    NodeId c = t.node([](auto& s) { s.width = px(1); s.min_width = rems(1); s.height = px(5); });
-    NodeId root = t.node([](auto& s) { s.width = px(400); s.height = px(100); s.wrap = FlexWrap::Wrap; },
-                         {a, b, c});
+    NodeId a = t.node([](auto& s) {
+        s.width = relative(0.25f);
+        s.height = rems(2);
+    });
+    NodeId b = t.node([](auto& s) {
+        s.width = percent(90);
+        s.max_width = px(100);
+        s.height = px(5);
+    });
+    NodeId c = t.node([](auto& s) {
+        s.width = px(1);
+        s.min_width = rems(1);
+        s.height = px(5);
+    });
+    NodeId root = t.node(
+        [](auto& s) {
+            s.width = px(400);
+            s.height = px(100);
+            s.wrap = FlexWrap::Wrap;
+        },
+        {a, b, c});
     t.engine.rem_size = 10;
     t.engine.compute(root, {800, 600});
     EXPECT_EQ(t.at(a).size, (Size{100, 20}));
@@ -188,7 +215,12 @@ TEST(Layout, MeasuredLeavesSizeAutoBoxesAndResistShrinking) {
     NodeId label = t.text(120, 16);
     NodeId squeezable = t.text(120, 16);
     t.styles.back().min_width = px(0);
-    NodeId root = t.node([](auto& s) { s.width = px(150); s.align_items = Align::Start; }, {label, squeezable});
+    NodeId root = t.node(
+        [](auto& s) {
+            s.width = px(150);
+            s.align_items = Align::Start;
+        },
+        {label, squeezable});
     t.engine.compute(root, {800, 600});
     EXPECT_EQ(t.at(label).size, (Size{120, 16}));
     EXPECT_EQ(t.at(squeezable), bounds(120, 0, 30, 16));
@@ -199,7 +231,12 @@ TEST(Layout, ReverseDirectionAndHiddenNodes) {
     NodeId a = t.box(10, 10);
     NodeId gone = t.box(30, 10, [](auto& s) { s.display = Display::None; });
     NodeId b = t.box(20, 10);
-    NodeId root = t.node([](auto& s) { s.width = px(100); s.direction = FlexDirection::RowReverse; }, {a, gone, b});
+    NodeId root = t.node(
+        [](auto& s) {
+            s.width = px(100);
+            s.direction = FlexDirection::RowReverse;
+        },
+        {a, gone, b});
     t.engine.compute(root, {800, 600});
     EXPECT_EQ(t.at(a).origin.x, 90);
     EXPECT_EQ(t.at(b).origin.x, 70);
@@ -229,7 +266,12 @@ TEST(Layout, AutoWidthChildStretchesInColumnAndRowFitsContent) {
     NodeId leaf = t.box(30, 10);
     NodeId inner = t.node([](auto& s) { s.padding = {px(2), px(2), px(2), px(2)}; }, {leaf});
     NodeId row = t.node({}, {inner});
-    NodeId col = t.node([](auto& s) { s.direction = FlexDirection::Column; s.width = px(300); }, {row});
+    NodeId col = t.node(
+        [](auto& s) {
+            s.direction = FlexDirection::Column;
+            s.width = px(300);
+        },
+        {row});
     t.engine.compute(col, {800, 600});
     EXPECT_EQ(t.at(row).size, (Size{300, 14}));
     EXPECT_EQ(t.at(inner).size, (Size{34, 14}));

@@ -24,11 +24,14 @@ TEST(UniformList, HundredThousandRowsBuildOnlyWhatIsInView) {
                                     std::vector<AnyElement> out;
                                     for (std::size_t i = begin; i < end; ++i) {
                                         ++rendered;
-                                        out.push_back(div()
-                                                          .id(ElementId("row", static_cast<std::int64_t>(i)))
-                                                          .h(20)
-                                                          .on_click([&clicked, i](auto const&, Window&, App&) { clicked.push_back(i); })
-                                                          .into_any());
+                                        out.push_back(
+                                            div()
+                                                .id(ElementId("row", static_cast<std::int64_t>(i)))
+                                                .h(20)
+                                                .on_click([&clicked, i](auto const&, Window&, App&) {
+                                                    clicked.push_back(i);
+                                                })
+                                                .into_any());
                                     }
                                     return out;
                                 })
@@ -71,10 +74,14 @@ TEST(List, VariableHeightsMeasureAsTheyShowAndSpliceKeepsTheTop) {
     auto w = t.open_window({200, 100}, [&](Window&, App&) {
         return div()
             .size_full()
-            .child(list(state, [&](std::size_t ix, Window&, App&) {
-                ++rendered;
-                return div().id(ElementId("item", static_cast<std::int64_t>(ix))).h(feed.heights[ix]).into_any();
-            }))
+            .child(list(state,
+                        [&](std::size_t ix, Window&, App&) {
+                            ++rendered;
+                            return div()
+                                .id(ElementId("item", static_cast<std::int64_t>(ix)))
+                                .h(feed.heights[ix])
+                                .into_any();
+                        }))
             .into_any();
     });
     // 10 + 20 + 30 + 40 = 100 fills the view.
@@ -130,11 +137,26 @@ TEST(Deferred, DrawsAboveLaterSiblingsAndTakesTheMouseFirst) {
         return div()
             .size_full()
             .child(div().relative_position().size(100).child(
-                deferred(div().id("popup").absolute().top(0).left(0).size(50).bg(rgb(0xff0000)).occlude().on_mouse_down(
-                             MouseButton::Left, [&](auto const&, Window&, App&) { log.push_back("popup"); }))
+                deferred(div()
+                             .id("popup")
+                             .absolute()
+                             .top(0)
+                             .left(0)
+                             .size(50)
+                             .bg(rgb(0xff0000))
+                             .occlude()
+                             .on_mouse_down(MouseButton::Left,
+                                            [&](auto const&, Window&, App&) { log.push_back("popup"); }))
                     .priority(2)))
-            .child(div().id("later").absolute().top(0).left(0).size(80).bg(rgb(0x0000ff)).on_mouse_down(
-                MouseButton::Left, [&](auto const&, Window&, App&) { log.push_back("later"); }))
+            .child(div()
+                       .id("later")
+                       .absolute()
+                       .top(0)
+                       .left(0)
+                       .size(80)
+                       .bg(rgb(0x0000ff))
+                       .on_mouse_down(MouseButton::Left,
+                                      [&](auto const&, Window&, App&) { log.push_back("later"); }))
             .into_any();
     });
     auto quads = w.scene().all<QuadPrimitive>();
@@ -148,10 +170,11 @@ TEST(Animation, ProgressFollowsVirtualTimeAndFramesStopAtTheEnd) {
     TestApp t;
     std::vector<float> seen;
     auto w = t.open_window({100, 100}, [&](Window&, App&) {
-        return into_any(animate("fade", Animation{std::chrono::milliseconds(100), false, linear}, [&](float d) {
-            seen.push_back(d);
-            return div().size(10).opacity(d).into_any();
-        }));
+        return into_any(
+            animate("fade", Animation{std::chrono::milliseconds(100), false, linear}, [&](float d) {
+                seen.push_back(d);
+                return div().size(10).opacity(d).into_any();
+            }));
     });
     EXPECT_EQ(seen.back(), 0.f);
     EXPECT_TRUE(w.window().is_dirty());
@@ -177,10 +200,14 @@ TEST(Window, NextFrameCallbacksCanvasAndPerIdState) {
         return div()
             .size_full()
             .p(10)
-            .child(canvas([&](Bounds b, Window&, App&) { log.push_back("prepaint"); painted = b; },
-                          [&](Bounds b, Window& win2, App&) {
-                              win2.paint_path({{b.origin, {b.right(), b.bottom()}}, {}, kBlack, 1});
-                          })
+            .child(canvas(
+                       [&](Bounds b, Window&, App&) {
+                           log.push_back("prepaint");
+                           painted = b;
+                       },
+                       [&](Bounds b, Window& win2, App&) {
+                           win2.paint_path({{b.origin, {b.right(), b.bottom()}}, {}, kBlack, 1});
+                       })
                        .size_full())
             .into_any();
     });

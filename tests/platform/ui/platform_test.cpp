@@ -16,11 +16,16 @@ TEST(FakePlatform, RecordsWhatHandlersAskOfThePlatform) {
     auto w = t.open_window({300, 100}, [&](Window&, App&) {
         return div()
             .flex_row()
-            .child(div().id("copy").size(20).on_click([](auto const&, Window&, App& app) { app.platform().write_to_clipboard("curl https://example.com"); }))
-            .child(div().id("docs").size(20).on_click([](auto const&, Window&, App& app) { app.platform().open_url("https://example.com/docs"); }))
-            .child(div().id("edge").size(20).on_mouse_down(MouseButton::Left, [](auto const&, Window& win, App&) {
-                win.platform_window().start_window_resize(ResizeEdge::BottomRight);
+            .child(div().id("copy").size(20).on_click([](auto const&, Window&, App& app) {
+                app.platform().write_to_clipboard("curl https://example.com");
             }))
+            .child(div().id("docs").size(20).on_click(
+                [](auto const&, Window&, App& app) { app.platform().open_url("https://example.com/docs"); }))
+            .child(div().id("edge").size(20).on_mouse_down(MouseButton::Left,
+                                                           [](auto const&, Window& win, App&) {
+                                                               win.platform_window().start_window_resize(
+                                                                   ResizeEdge::BottomRight);
+                                                           }))
             .child(div().id("open").size(20).on_click([&](auto const&, Window&, App& app) {
                 PathPromptOptions o;
                 o.files = false;
@@ -28,7 +33,8 @@ TEST(FakePlatform, RecordsWhatHandlersAskOfThePlatform) {
                 app.platform().prompt_for_paths(o, [&](auto paths) { picked = std::move(paths); });
             }))
             .child(div().id("save").size(20).on_click([&](auto const&, Window&, App& app) {
-                app.platform().prompt_for_new_path("/home/me", "export.json", [&](auto p) { saved = std::move(p); });
+                app.platform().prompt_for_new_path("/home/me", "export.json",
+                                                   [&](auto p) { saved = std::move(p); });
             }))
             .into_any();
     });
@@ -55,7 +61,8 @@ TEST(FakePlatform, WindowOperationsChangeTheRecordedState) {
     WindowOptions o;
     o.title = "Velmor";
     o.decorations = WindowDecorations::Client;
-    auto w = t.open_window({800, 600}, [](Window&, App&) { return AnyElement(); }, o);
+    auto w = t.open_window(
+        {800, 600}, [](Window&, App&) { return AnyElement(); }, o);
     PlatformWindow& pw = w.window().platform_window();
     auto& state = *t.platform->windows.back();
     EXPECT_EQ(pw.decorations(), WindowDecorations::Client);

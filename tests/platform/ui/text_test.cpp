@@ -87,9 +87,11 @@ public:
         auto a = utf8_offset_from_utf16(*text_, r.start), b = utf8_offset_from_utf16(*text_, r.end);
         return text_->substr(a, b - a);
     }
-    void replace_text_in_range(std::optional<Utf16Range>, std::string_view t, Window&, App&) override { *text_ += t; }
-    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view, std::optional<Utf16Range>,
-                                        Window&, App&) override {}
+    void replace_text_in_range(std::optional<Utf16Range>, std::string_view t, Window&, App&) override {
+        *text_ += t;
+    }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view,
+                                        std::optional<Utf16Range>, Window&, App&) override {}
     void unmark_text(Window&, App&) override {}
     std::optional<Bounds> bounds_for_range(Utf16Range, Window&, App&) override { return std::nullopt; }
 
@@ -104,7 +106,8 @@ TEST(Text, TypedKeysReachTheFocusedInputHandlerOnly) {
     auto w = t.open_window({200, 100}, [&](Window&, App&) {
         return div()
             .size_full()
-            .child(canvas([&](Bounds, Window& win, App&) { win.handle_input(field, std::make_shared<LineInput>(&typed)); },
+            .child(canvas([&](Bounds, Window& win,
+                              App&) { win.handle_input(field, std::make_shared<LineInput>(&typed)); },
                           {})
                        .size_full())
             .into_any();
@@ -182,7 +185,8 @@ TEST(Color, HslaRoundTripsThroughRgbAndBlends) {
         const char* name;
         std::uint32_t hex;
     };
-    for (auto c : {Case{"red", 0xff0000}, Case{"teal", 0x008080}, Case{"grey", 0x777777}, Case{"orange", 0xffa500}}) {
+    for (auto c :
+         {Case{"red", 0xff0000}, Case{"teal", 0x008080}, Case{"grey", 0x777777}, Case{"orange", 0xffa500}}) {
         Rgba back = rgb(c.hex).to_rgba();
         EXPECT_NEAR(back.r * 255, (c.hex >> 16) & 0xff, 0.5) << c.name;
         EXPECT_NEAR(back.g * 255, (c.hex >> 8) & 0xff, 0.5) << c.name;
