@@ -50,12 +50,23 @@ AnyElement view(Window&, App&) {
     return div().size_full().child(std::move(list)).into_any();
 }
 
+struct Figure {
+    double median, best;
+};
+
+// Times each run on its own: the machine is shared, so the median and the best
+// run say more than a mean.
 template <class F>
-double time_ms(int iterations, F&& f) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; ++i) f(i);
-    std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - start;
-    return d.count() / iterations;
+Figure time_ms(int runs, int per_run, F&& f) {
+    std::vector<double> t;
+    for (int r = 0; r < runs; ++r) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < per_run; ++i) f(r * per_run + i);
+        std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - start;
+        t.push_back(d.count() / per_run);
+    }
+    std::sort(t.begin(), t.end());
+    return {t[t.size() / 2], t.front()};
 }
 
 }  // namespace
@@ -113,22 +124,24 @@ int main() {
         engine.compute(root, {1280, 800});
     };
     build_layout();
-    double layout_ms = time_ms(50, [&](int) { build_layout(); });
+    Figure layout_ms = time_ms(40, 1, [&](int) { build_layout(); });
 
-    double frame_ms = time_ms(30, [&](int) {
+    Figure frame_ms = time_ms(15, 1, [&](int) {
         win.refresh();
         win.draw();
     });
-    double hit_ms = time_ms(2000, [&](int i) {
+    Figure hit_ms = time_ms(20, 100, [&](int i) {
         win.dispatch_mouse_move(
             {{static_cast<float>(100 + i % 400), static_cast<float>(i % 800)}, std::nullopt, {}});
     });
 
-    fmt::print("ui_layout: {} layout nodes per frame ({} rows)\n", nodes, kRows);
-    fmt::print("layout only (20,000 nodes):            {:.3f} ms per frame\n", layout_ms);
-    fmt::print("hit-test (mouse move over 2,000 rows): {:.4f} ms per event\n", hit_ms);
-    fmt::print("layout + hit-test:                     {:.3f} ms per frame (target under 4 ms)\n",
-               layout_ms + hit_ms);
-    fmt::print("whole frame (build, layout, prepaint, paint): {:.3f} ms\n", frame_ms);
+    fmt::print("ui_layout: {} layout nodes per frame ({} rows); median (best) of the runs\n", nodes, kRows);
+    fmt::print("layout of 20,000 nodes:        {:.3f} ms ({:.3f}) per frame\n", layout_ms.median,
+               layout_ms.best);
+    fmt::print("hit-test and hover per move:   {:.4f} ms ({:.4f})\n", hit_ms.median, hit_ms.best);
+    fmt::print("layout + hit-test:             {:.3f} ms ({:.3f}) per frame, target under 4 ms\n",
+               layout_ms.median + hit_ms.median, layout_ms.best + hit_ms.best);
+    fmt::print("whole frame (build the elements, layout, prepaint, paint): {:.3f} ms ({:.3f})\n",
+               frame_ms.median, frame_ms.best);
     return 0;
 }

@@ -4,90 +4,110 @@
 
 namespace platform::ui {
 
+Div::Interactivity& Div::no_interactivity() {
+    static thread_local Interactivity none;
+    return none;
+}
+
 Div&& Div::group_hover(std::string group, std::function<void(StyleRefinement&)> f) {
     StyleRefinement r;
     f(r);
-    group_hover_.emplace_back(std::move(group), std::move(r));
+    ix().group_hover.emplace_back(std::move(group), std::move(r));
     return std::move(*this);
 }
 
 Div&& Div::on_mouse_down(MouseButton b, Handler<MouseDownEvent> fn) {
-    mouse_.push_back({MouseL::Kind::Down, DispatchPhase::Bubble, b, std::move(fn), {}, {}, {}});
+    ix().mouse.push_back(
+        {Interactivity::MouseL::Kind::Down, DispatchPhase::Bubble, b, std::move(fn), {}, {}, {}});
     return std::move(*this);
 }
 Div&& Div::capture_mouse_down(MouseButton b, Handler<MouseDownEvent> fn) {
-    mouse_.push_back({MouseL::Kind::Down, DispatchPhase::Capture, b, std::move(fn), {}, {}, {}});
+    ix().mouse.push_back(
+        {Interactivity::MouseL::Kind::Down, DispatchPhase::Capture, b, std::move(fn), {}, {}, {}});
     return std::move(*this);
 }
 Div&& Div::on_mouse_up(MouseButton b, Handler<MouseUpEvent> fn) {
-    mouse_.push_back({MouseL::Kind::Up, DispatchPhase::Bubble, b, {}, std::move(fn), {}, {}});
+    ix().mouse.push_back(
+        {Interactivity::MouseL::Kind::Up, DispatchPhase::Bubble, b, {}, std::move(fn), {}, {}});
     return std::move(*this);
 }
 Div&& Div::capture_mouse_up(MouseButton b, Handler<MouseUpEvent> fn) {
-    mouse_.push_back({MouseL::Kind::Up, DispatchPhase::Capture, b, {}, std::move(fn), {}, {}});
+    ix().mouse.push_back(
+        {Interactivity::MouseL::Kind::Up, DispatchPhase::Capture, b, {}, std::move(fn), {}, {}});
     return std::move(*this);
 }
 Div&& Div::on_mouse_move(Handler<MouseMoveEvent> fn) {
-    mouse_.push_back({MouseL::Kind::Move, DispatchPhase::Bubble, std::nullopt, {}, {}, std::move(fn), {}});
+    ix().mouse.push_back(
+        {Interactivity::MouseL::Kind::Move, DispatchPhase::Bubble, std::nullopt, {}, {}, std::move(fn), {}});
     return std::move(*this);
 }
 Div&& Div::on_scroll_wheel(Handler<ScrollWheelEvent> fn) {
-    mouse_.push_back({MouseL::Kind::Scroll, DispatchPhase::Bubble, std::nullopt, {}, {}, {}, std::move(fn)});
+    ix().mouse.push_back({Interactivity::MouseL::Kind::Scroll,
+                          DispatchPhase::Bubble,
+                          std::nullopt,
+                          {},
+                          {},
+                          {},
+                          std::move(fn)});
     return std::move(*this);
 }
 Div&& Div::on_modifiers_changed(Handler<ModifiersChangedEvent> fn) {
-    modifiers_.push_back(std::move(fn));
+    ix().modifiers.push_back(std::move(fn));
     return std::move(*this);
 }
 Div&& Div::on_click(Handler<ClickEvent> fn) {
-    click_ = std::move(fn);
+    ix().click = std::move(fn);
     return std::move(*this);
 }
 Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) {
-    on_hover_ = std::move(fn);
+    ix().on_hover = std::move(fn);
     return std::move(*this);
 }
 Div&& Div::tooltip(std::function<AnyElement(Window&, App&)> build) {
-    tooltip_ = std::move(build);
+    ix().tooltip = std::move(build);
     return std::move(*this);
 }
 Div&& Div::key_context(std::string_view text) {
     auto c = KeyContext::parse(text);
     if (!c) fatal("invalid key context in a view: " + c.error().message);
-    context_ = std::move(*c);
+    ix().context = std::move(*c);
     return std::move(*this);
 }
 Div&& Div::on_key_down(Handler<KeyDownEvent> fn) {
-    key_down_.emplace_back(DispatchPhase::Bubble, std::move(fn));
+    ix().key_down.emplace_back(DispatchPhase::Bubble, std::move(fn));
     return std::move(*this);
 }
 Div&& Div::capture_key_down(Handler<KeyDownEvent> fn) {
-    key_down_.emplace_back(DispatchPhase::Capture, std::move(fn));
+    ix().key_down.emplace_back(DispatchPhase::Capture, std::move(fn));
     return std::move(*this);
 }
 
 bool Div::needs_hitbox() const {
-    return !mouse_.empty() || click_ || hover_ || active_ || on_hover_ || tooltip_ || occlude_ ||
-           drag_payload_.has_value() || !drops_.empty() || focus_ || style.paint.cursor || group_ ||
+    Interactivity& x = ix_ ? *ix_ : no_interactivity();
+    return !x.mouse.empty() || x.click || x.hover || x.active || x.on_hover || x.tooltip || x.occlude ||
+           x.drag_payload.has_value() || !x.drops.empty() || x.focus || style.paint.cursor || x.group ||
            style.layout.overflow_x == Overflow::Scroll || style.layout.overflow_y == Overflow::Scroll;
 }
 
 layout::NodeId Div::request_layout(Window& w, App& app) {
     gid_ = id_ ? w.push_id(*id_) : w.current_id();
-    w.push_text_style(style.text);
+    // Most boxes set no text style; skipping them saves a copy per box.
+    bool text = !style.text.empty();
+    if (text) w.push_text_style(style.text);
     child_nodes_.clear();
     child_nodes_.reserve(children_.size());
     for (auto& c : children_) child_nodes_.push_back(c->request_layout(w, app));
-    w.pop_text_style();
+    if (text) w.pop_text_style();
     if (id_) w.pop_id();
     node = w.request_layout(style.layout, child_nodes_);
     return node;
 }
 
 Point Div::scroll_offset(Window& w, Bounds bounds, GlobalId gid) {
+    Interactivity& x = ix_ ? *ix_ : no_interactivity();
     bool sx = style.layout.overflow_x == Overflow::Scroll, sy = style.layout.overflow_y == Overflow::Scroll;
     if (!sx && !sy) return {};
-    ScrollHandle sh = scroll_handle_ ? *scroll_handle_ : w.use_state<ScrollHandle>(gid);
+    ScrollHandle sh = x.scroll_handle ? *x.scroll_handle : w.use_state<ScrollHandle>(gid);
     auto& st = sh.state();
     Size content = w.layout_engine().content_size(node);
     st.bounds = bounds;
@@ -126,6 +146,7 @@ Point Div::scroll_offset(Window& w, Bounds bounds, GlobalId gid) {
 }
 
 void Div::prepaint(Window& w, App& app, Bounds bounds) {
+    Interactivity& x = ix_ ? *ix_ : no_interactivity();
     if (style.layout.display == Display::None) return;
     if (id_) {
         w.push_id(*id_);
@@ -133,70 +154,72 @@ void Div::prepaint(Window& w, App& app, Bounds bounds) {
     }
     bool invisible = style.paint.visibility == Visibility::Hidden;
     hitbox_ = 0;
-    if (!invisible && needs_hitbox()) hitbox_ = w.insert_hitbox(bounds, occlude_);
+    if (!invisible && needs_hitbox()) hitbox_ = w.insert_hitbox(bounds, x.occlude);
     if (hitbox_) {
-        for (auto const& l : mouse_) {
+        for (auto const& l : x.mouse) {
             auto button = l.button;
             switch (l.kind) {
-                case MouseL::Kind::Down:
+                case Interactivity::MouseL::Kind::Down:
                     w.on_mouse_down(hitbox_, l.phase,
                                     [button, fn = l.down](MouseDownEvent const& e, Window& win, App& a) {
                                         if (!button || *button == e.button) fn(e, win, a);
                                     });
                     break;
-                case MouseL::Kind::Up:
+                case Interactivity::MouseL::Kind::Up:
                     w.on_mouse_up(hitbox_, l.phase,
                                   [button, fn = l.up](MouseUpEvent const& e, Window& win, App& a) {
                                       if (!button || *button == e.button) fn(e, win, a);
                                   });
                     break;
-                case MouseL::Kind::Move: w.on_mouse_move(hitbox_, l.phase, l.move); break;
-                case MouseL::Kind::Scroll: w.on_scroll_wheel(hitbox_, l.phase, l.scroll); break;
+                case Interactivity::MouseL::Kind::Move: w.on_mouse_move(hitbox_, l.phase, l.move); break;
+                case Interactivity::MouseL::Kind::Scroll:
+                    w.on_scroll_wheel(hitbox_, l.phase, l.scroll);
+                    break;
             }
         }
         GlobalId gid = gid_;
-        if (id_ && (click_ || active_)) {
+        if (id_ && (x.click || x.active)) {
             w.on_mouse_down(hitbox_, DispatchPhase::Bubble,
                             [gid](MouseDownEvent const& e, Window& win, App&) {
                                 if (e.button == MouseButton::Left) win.begin_press(gid, e);
                             });
         }
-        if (id_ && click_) {
+        if (id_ && x.click) {
             w.on_mouse_up(hitbox_, DispatchPhase::Bubble,
-                          [gid, fn = click_](MouseUpEvent const& e, Window& win, App& a) {
+                          [gid, fn = x.click](MouseUpEvent const& e, Window& win, App& a) {
                               if (auto d = win.pressed(gid); d && e.button == MouseButton::Left)
                                   fn(ClickEvent{*d, e}, win, a);
                           });
         }
         if (style.paint.cursor) w.set_cursor_style(hitbox_, *style.paint.cursor);
-        if (on_hover_) w.on_hover_change(gid, hitbox_, on_hover_);
-        if (tooltip_) w.register_tooltip(gid ^ 0x9e3779b97f4a7c15ull, hitbox_, tooltip_);
-        if (drag_payload_.has_value()) {
+        if (x.on_hover) w.on_hover_change(gid, hitbox_, x.on_hover);
+        if (x.tooltip) w.register_tooltip(gid ^ 0x9e3779b97f4a7c15ull, hitbox_, x.tooltip);
+        if (x.drag_payload.has_value()) {
             w.on_mouse_down(hitbox_, DispatchPhase::Bubble,
-                            [gid, payload = drag_payload_, preview = drag_preview_](MouseDownEvent const& e,
-                                                                                    Window& win, App&) {
+                            [gid, payload = x.drag_payload, preview = x.drag_preview](MouseDownEvent const& e,
+                                                                                      Window& win, App&) {
                                 if (e.button == MouseButton::Left)
                                     win.begin_drag_candidate(gid, payload, preview, e.position);
                             });
         }
-        for (auto const& [type, fn] : drops_) w.register_drop(hitbox_, type, fn);
-        if (focus_) {
+        for (auto const& [type, fn] : x.drops) w.register_drop(hitbox_, type, fn);
+        if (x.focus) {
             w.on_mouse_down(hitbox_, DispatchPhase::Bubble,
-                            [h = *focus_](MouseDownEvent const&, Window& win, App&) {
+                            [h = *x.focus](MouseDownEvent const&, Window& win, App&) {
                                 if (!win.focus_taken()) win.focus(h);
                             });
         }
     }
-    for (auto const& fn : modifiers_) w.on_modifiers_changed(fn);
-    if (group_) w.push_group(*group_, hitbox_);
-    group_hover_hitboxes_.clear();
-    for (auto const& [name, _] : group_hover_)
-        if (auto hb = w.group_hitbox(name)) group_hover_hitboxes_.emplace_back(name, *hb);
-    bool dispatch = focus_ || context_ || !actions_.empty() || !key_down_.empty();
+    for (auto const& fn : x.modifiers) w.on_modifiers_changed(fn);
+    if (x.group) w.push_group(*x.group, hitbox_);
+    x.group_hover_hitboxes.clear();
+    for (auto const& [name, _] : x.group_hover)
+        if (auto hb = w.group_hitbox(name)) x.group_hover_hitboxes.emplace_back(name, *hb);
+    bool dispatch = x.focus || x.context || !x.actions.empty() || !x.key_down.empty();
     if (dispatch) {
-        w.begin_dispatch_node(context_, focus_);
-        for (auto const& a : actions_) w.on_action(a.type, a.phase, a.fn);
-        for (auto const& [phase, fn] : key_down_) w.on_key_down(phase, fn);
+        w.begin_dispatch_node(x.context, x.focus);
+        for (auto const& a : x.actions) w.on_action(a.type, a.phase, a.fn);
+        for (auto const& [phase, fn] : x.key_down) w.on_key_down(phase, fn);
     }
     scroll_ = scroll_offset(w, bounds, gid_);
     bool clip = style.layout.overflow_x != Overflow::Visible || style.layout.overflow_y != Overflow::Visible;
@@ -208,30 +231,32 @@ void Div::prepaint(Window& w, App& app, Bounds bounds) {
     if (invisible) w.pop_invisible();
     if (clip) w.pop_content_mask();
     if (dispatch) w.end_dispatch_node();
-    if (group_) w.pop_group();
+    if (x.group) w.pop_group();
     if (id_) w.pop_id();
 }
 
 void Div::paint(Window& w, App& app, Bounds bounds) {
+    Interactivity& x = ix_ ? *ix_ : no_interactivity();
     if (style.layout.display == Display::None) return;
     bool invisible = style.paint.visibility == Visibility::Hidden;
     if (invisible) w.push_invisible();
     Style const* eff = &style;
-    Style refined;
+    std::optional<Style> refined_slot;
     bool hovered = hitbox_ && w.is_hovered(hitbox_);
-    bool pressed = id_ && active_ && w.pressed(gid_).has_value();
+    bool pressed = id_ && x.active && w.pressed(gid_).has_value();
     bool group_hovered = false;
-    for (auto const& [name, hb] : group_hover_hitboxes_) group_hovered |= hb && w.is_hovered(hb);
-    if ((hover_ && hovered) || pressed || group_hovered) {
+    for (auto const& [name, hb] : x.group_hover_hitboxes) group_hovered |= hb && w.is_hovered(hb);
+    if ((x.hover && hovered) || pressed || group_hovered) {
+        Style& refined = refined_slot.emplace();
         refined.paint = style.paint;
         refined.text = style.text;
         if (group_hovered)
-            for (std::size_t i = 0; i < group_hover_.size(); ++i)
-                for (auto const& [name, hb] : group_hover_hitboxes_)
-                    if (name == group_hover_[i].first && hb && w.is_hovered(hb))
-                        group_hover_[i].second.apply_to(refined);
-        if (hover_ && hovered) hover_->apply_to(refined);
-        if (pressed) active_->apply_to(refined);
+            for (std::size_t i = 0; i < x.group_hover.size(); ++i)
+                for (auto const& [name, hb] : x.group_hover_hitboxes)
+                    if (name == x.group_hover[i].first && hb && w.is_hovered(hb))
+                        x.group_hover[i].second.apply_to(refined);
+        if (x.hover && hovered) x.hover->apply_to(refined);
+        if (pressed) x.active->apply_to(refined);
         eff = &refined;
     }
     PaintStyle const& p = eff->paint;
@@ -247,14 +272,15 @@ void Div::paint(Window& w, App& app, Bounds bounds) {
     if ((p.background && !p.background->is_transparent()) || (has_border && !p.border_color.is_transparent()))
         w.paint_quad(
             {bounds, {}, p.background.value_or(kTransparent), bw, p.border_color, p.border_dashed, p.radii});
-    w.push_text_style(eff->text);
+    bool text = !eff->text.empty();
+    if (text) w.push_text_style(eff->text);
     bool clip = style.layout.overflow_x != Overflow::Visible || style.layout.overflow_y != Overflow::Visible;
     if (clip) w.push_content_mask(bounds);
     Point origin = bounds.origin + scroll_;
     for (std::size_t i = 0; i < children_.size(); ++i)
         children_[i]->paint(w, app, w.layout_bounds(child_nodes_[i]).offset(origin));
     if (clip) w.pop_content_mask();
-    w.pop_text_style();
+    if (text) w.pop_text_style();
     w.pop_opacity();
     if (invisible) w.pop_invisible();
 }

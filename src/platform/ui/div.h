@@ -5,6 +5,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -304,11 +305,11 @@ public:
         return std::move(*this);
     }
     Div&& group(std::string name) {
-        group_ = std::move(name);
+        ix().group = std::move(name);
         return std::move(*this);
     }
-    Div&& hover(std::function<void(StyleRefinement&)> f) { return refine(hover_, f); }
-    Div&& active(std::function<void(StyleRefinement&)> f) { return refine(active_, f); }
+    Div&& hover(std::function<void(StyleRefinement&)> f) { return refine(ix().hover, f); }
+    Div&& active(std::function<void(StyleRefinement&)> f) { return refine(ix().active, f); }
     Div&& group_hover(std::string group, std::function<void(StyleRefinement&)> f);
 
     // Mouse.
@@ -325,33 +326,33 @@ public:
     Div&& tooltip(std::function<AnyElement(Window&, App&)> build);
     // Hides the hit areas below this box from the mouse.
     Div&& occlude() {
-        occlude_ = true;
+        ix().occlude = true;
         return std::move(*this);
     }
     template <class T>
     Div&& on_drag(T payload, std::function<AnyElement(Window&, App&)> preview) {
-        drag_payload_ = std::move(payload);
-        drag_preview_ = std::move(preview);
+        ix().drag_payload = std::move(payload);
+        ix().drag_preview = std::move(preview);
         return std::move(*this);
     }
     template <class T>
     Div&& on_drop(std::function<void(T const&, Window&, App&)> fn) {
-        drops_.push_back({typeid(T), [fn = std::move(fn)](std::any const& a, Window& w, App& app) {
-                              fn(*std::any_cast<T>(&a), w, app);
-                          }});
+        ix().drops.push_back({typeid(T), [fn = std::move(fn)](std::any const& a, Window& w, App& app) {
+                                  fn(*std::any_cast<T>(&a), w, app);
+                              }});
         return std::move(*this);
     }
 
     // Keyboard.
     Div&& track_focus(FocusHandle const& h) {
-        focus_ = h;
+        ix().focus = h;
         return std::move(*this);
     }
     // Parses "Editor mode=full"; a context that does not parse ends the program,
     // since contexts are written in the source.
     Div&& key_context(std::string_view text);
     Div&& key_context(KeyContext c) {
-        context_ = std::move(c);
+        ix().context = std::move(c);
         return std::move(*this);
     }
     template <class A>
@@ -367,7 +368,7 @@ public:
 
     // Scrolling: the box's offset lives in the handle instead of its id state.
     Div&& track_scroll(ScrollHandle const& h) {
-        scroll_handle_ = h;
+        ix().scroll_handle = h;
         return std::move(*this);
     }
 
@@ -417,7 +418,7 @@ private:
         return [fn = std::move(fn)](AnyAction const& a, Window& w, App& app) { fn(*a.as<A>(), w, app); };
     }
     Div&& add_action(std::type_index t, DispatchPhase p, ActionHandler fn) {
-        actions_.push_back({t, p, std::move(fn)});
+        ix().actions.push_back({t, p, std::move(fn)});
         return std::move(*this);
     }
     bool needs_hitbox() const;
@@ -425,44 +426,54 @@ private:
 
     std::vector<AnyElement> children_;
     std::optional<ElementId> id_;
-    std::optional<std::string> group_;
-    std::optional<StyleRefinement> hover_, active_;
-    std::vector<std::pair<std::string, StyleRefinement>> group_hover_;
-    struct MouseL {
-        enum class Kind { Down, Up, Move, Scroll } kind;
-        DispatchPhase phase;
-        std::optional<MouseButton> button;
-        Handler<MouseDownEvent> down;
-        Handler<MouseUpEvent> up;
-        Handler<MouseMoveEvent> move;
-        Handler<ScrollWheelEvent> scroll;
+    // Listeners and state styles, allocated only for boxes that use them.
+    struct Interactivity {
+        std::optional<std::string> group;
+        std::optional<StyleRefinement> hover, active;
+        std::vector<std::pair<std::string, StyleRefinement>> group_hover;
+        struct MouseL {
+            enum class Kind { Down, Up, Move, Scroll } kind;
+            DispatchPhase phase;
+            std::optional<MouseButton> button;
+            Handler<MouseDownEvent> down;
+            Handler<MouseUpEvent> up;
+            Handler<MouseMoveEvent> move;
+            Handler<ScrollWheelEvent> scroll;
+        };
+        std::vector<MouseL> mouse;
+        std::vector<Handler<ModifiersChangedEvent>> modifiers;
+        Handler<ClickEvent> click;
+        std::function<void(bool, Window&, App&)> on_hover;
+        std::function<AnyElement(Window&, App&)> tooltip;
+        bool occlude = false;
+        std::any drag_payload;
+        std::function<AnyElement(Window&, App&)> drag_preview;
+        std::vector<std::pair<std::type_index, std::function<void(std::any const&, Window&, App&)>>> drops;
+        std::optional<FocusHandle> focus;
+        std::optional<KeyContext> context;
+        struct ActionL {
+            std::type_index type;
+            DispatchPhase phase;
+            ActionHandler fn;
+        };
+        std::vector<ActionL> actions;
+        std::vector<std::pair<DispatchPhase, Handler<KeyDownEvent>>> key_down;
+        std::optional<ScrollHandle> scroll_handle;
+        std::vector<std::pair<std::string, HitboxId>> group_hover_hitboxes;
     };
-    std::vector<MouseL> mouse_;
-    std::vector<Handler<ModifiersChangedEvent>> modifiers_;
-    Handler<ClickEvent> click_;
-    std::function<void(bool, Window&, App&)> on_hover_;
-    std::function<AnyElement(Window&, App&)> tooltip_;
-    bool occlude_ = false;
-    std::any drag_payload_;
-    std::function<AnyElement(Window&, App&)> drag_preview_;
-    std::vector<std::pair<std::type_index, std::function<void(std::any const&, Window&, App&)>>> drops_;
-    std::optional<FocusHandle> focus_;
-    std::optional<KeyContext> context_;
-    struct ActionL {
-        std::type_index type;
-        DispatchPhase phase;
-        ActionHandler fn;
-    };
-    std::vector<ActionL> actions_;
-    std::vector<std::pair<DispatchPhase, Handler<KeyDownEvent>>> key_down_;
-    std::optional<ScrollHandle> scroll_handle_;
+    std::unique_ptr<Interactivity> ix_;
+    Interactivity& ix() {
+        if (!ix_) ix_ = std::make_unique<Interactivity>();
+        return *ix_;
+    }
+    // Read in place of `ix_` by a plain box; stays empty.
+    static Interactivity& no_interactivity();
 
     // Frame state between prepaint and paint.
     std::vector<layout::NodeId> child_nodes_;
     HitboxId hitbox_ = 0;
     GlobalId gid_ = 0;
     Point scroll_{};
-    std::vector<std::pair<std::string, HitboxId>> group_hover_hitboxes_;
 };
 
 inline Div div() { return Div(); }

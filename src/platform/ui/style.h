@@ -92,6 +92,10 @@ struct TextStyle {
 
     // This style's set fields over `base`.
     TextStyle over(TextStyle const& base) const;
+    bool empty() const {
+        return !font_family && !font_size && !line_height && !font_weight && !italic && !color &&
+               !background && !underline && !strikethrough && !overflow && !white_space && !align;
+    }
 };
 
 // A text style with every field decided.
