@@ -63,6 +63,11 @@ Div&& Div::on_hover(std::function<void(bool, Window&, App&)> fn) {
     ix().on_hover = std::move(fn);
     return std::move(*this);
 }
+Div&& Div::hoverable_tooltip(std::function<AnyElement(Window&, App&)> build) {
+    ix().tooltip_hoverable = true;
+    return tooltip(std::move(build));
+}
+
 Div&& Div::tooltip(std::function<AnyElement(Window&, App&)> build) {
     ix().tooltip = std::move(build);
     return std::move(*this);
@@ -85,8 +90,9 @@ Div&& Div::capture_key_down(Handler<KeyDownEvent> fn) {
 bool Div::needs_hitbox() const {
     Interactivity& x = ix_ ? *ix_ : no_interactivity();
     return !x.mouse.empty() || x.click || x.hover || x.active || x.on_hover || x.tooltip || x.occlude ||
-           x.drag_payload.has_value() || !x.drops.empty() || x.focus || style.paint.cursor || x.group ||
-           style.layout.overflow_x == Overflow::Scroll || style.layout.overflow_y == Overflow::Scroll;
+           x.control_area || x.drag_payload.has_value() || !x.drops.empty() || x.focus ||
+           style.paint.cursor || x.group || style.layout.overflow_x == Overflow::Scroll ||
+           style.layout.overflow_y == Overflow::Scroll;
 }
 
 layout::NodeId Div::request_layout(Window& w, App& app) {
@@ -193,7 +199,9 @@ void Div::prepaint(Window& w, App& app, Bounds bounds) {
         }
         if (style.paint.cursor) w.set_cursor_style(hitbox_, *style.paint.cursor);
         if (x.on_hover) w.on_hover_change(gid, hitbox_, x.on_hover);
-        if (x.tooltip) w.register_tooltip(gid ^ 0x9e3779b97f4a7c15ull, hitbox_, x.tooltip);
+        if (x.tooltip)
+            w.register_tooltip(gid ^ 0x9e3779b97f4a7c15ull, hitbox_, x.tooltip, x.tooltip_hoverable);
+        if (x.control_area) w.set_window_control_area(hitbox_, *x.control_area);
         if (x.drag_payload.has_value()) {
             w.on_mouse_down(hitbox_, DispatchPhase::Bubble,
                             [gid, payload = x.drag_payload, preview = x.drag_preview](MouseDownEvent const& e,

@@ -324,6 +324,13 @@ public:
     Div&& on_click(Handler<ClickEvent> fn);
     Div&& on_hover(std::function<void(bool, Window&, App&)> fn);
     Div&& tooltip(std::function<AnyElement(Window&, App&)> build);
+    // A tooltip the mouse can move onto (to select or click in it).
+    Div&& hoverable_tooltip(std::function<AnyElement(Window&, App&)> build);
+    // Marks this box as a caption part for a client-decorated window.
+    Div&& window_control_area(WindowControlArea area) {
+        ix().control_area = area;
+        return std::move(*this);
+    }
     // Hides the hit areas below this box from the mouse.
     Div&& occlude() {
         ix().occlude = true;
@@ -445,6 +452,8 @@ private:
         Handler<ClickEvent> click;
         std::function<void(bool, Window&, App&)> on_hover;
         std::function<AnyElement(Window&, App&)> tooltip;
+        bool tooltip_hoverable = false;
+        std::optional<WindowControlArea> control_area;
         bool occlude = false;
         std::any drag_payload;
         std::function<AnyElement(Window&, App&)> drag_preview;

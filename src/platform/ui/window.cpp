@@ -44,6 +44,7 @@ void Window::clear_frame() {
     cursors_.clear();
     hover_watches_.clear();
     tooltips_.clear();
+    control_areas_.clear();
     drops_.clear();
     dispatch_nodes_.clear();
     dispatch_stack_.clear();
@@ -231,8 +232,30 @@ void Window::set_cursor_style(HitboxId h, CursorStyle style) { cursors_.emplace_
 void Window::on_hover_change(GlobalId key, HitboxId h, std::function<void(bool, Window&, App&)> fn) {
     hover_watches_.push_back({key, h, std::move(fn)});
 }
-void Window::register_tooltip(GlobalId key, HitboxId h, std::function<AnyElement(Window&, App&)> build) {
-    tooltips_.push_back({key, h, std::move(build)});
+void Window::register_tooltip(GlobalId key, HitboxId h, std::function<AnyElement(Window&, App&)> build,
+                              bool hoverable) {
+    tooltips_.push_back({key, h, std::move(build), hoverable});
+}
+
+void Window::set_window_control_area(HitboxId h, WindowControlArea area) {
+    control_areas_.emplace_back(h, area);
+}
+
+std::optional<WindowControlArea> Window::window_control_area_at(Point p) const {
+    for (std::size_t i = hitboxes_.size(); i-- > 0;) {
+        if (!hitboxes_[i].bounds.contains(p)) continue;
+        auto id = static_cast<HitboxId>(i + 1);
+        for (auto const& [h, area] : control_areas_)
+            if (h == id) return area;
+        if (hitboxes_[i].occluding) break;
+    }
+    return std::nullopt;
+}
+
+bool Window::request_close() {
+    if (should_close_ && !should_close_(*this, app_)) return false;
+    app_.close_window(*this);
+    return true;
 }
 void Window::register_drop(HitboxId h, std::type_index type,
                            std::function<void(std::any const&, Window&, App&)> fn) {

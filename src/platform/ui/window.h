@@ -26,6 +26,14 @@ namespace platform::ui {
 
 using HitboxId = std::uint32_t;  // 0 means the whole window
 
+// What a part of a client-decorated window does for the window manager.
+enum class WindowControlArea { Drag, Close, Max, Min };
+
+// Paths dragged onto the window from outside; dropped like any payload.
+struct ExternalPaths {
+    std::vector<std::string> paths;
+};
+
 template <class E>
 using Handler = std::function<void(E const&, Window&, App&)>;
 using ActionHandler = std::function<void(AnyAction const&, Window&, App&)>;
@@ -109,7 +117,12 @@ public:
     void on_modifiers_changed(Handler<ModifiersChangedEvent> fn);
     void set_cursor_style(HitboxId h, CursorStyle style);
     void on_hover_change(GlobalId key, HitboxId h, std::function<void(bool, Window&, App&)> fn);
-    void register_tooltip(GlobalId key, HitboxId h, std::function<AnyElement(Window&, App&)> build);
+    // A hoverable tooltip stays while the mouse is over the tooltip itself.
+    void register_tooltip(GlobalId key, HitboxId h, std::function<AnyElement(Window&, App&)> build,
+                          bool hoverable = false);
+    void set_window_control_area(HitboxId h, WindowControlArea area);
+    // For the platform's caption hit-testing: the topmost control area at `p`.
+    std::optional<WindowControlArea> window_control_area_at(Point p) const;
     void register_drop(HitboxId h, std::type_index type,
                        std::function<void(std::any const&, Window&, App&)> fn);
     void stop_propagation() { propagate_ = false; }
@@ -158,6 +171,12 @@ public:
     void dispatch_mouse_move(MouseMoveEvent e);
     void dispatch_scroll_wheel(ScrollWheelEvent e);
     void dispatch_modifiers_changed(Modifiers m);
+    // Files dragged in from outside and released at `p`.
+    void dispatch_file_drop(Point p, std::vector<std::string> paths);
+    // The user asked to close: the callback may keep the window open.
+    void on_should_close(std::function<bool(Window&, App&)> fn) { should_close_ = std::move(fn); }
+    // Whether the window is to close (it closes then).
+    bool request_close();
     // A key press: bindings first, then key-down listeners and text input.
     void dispatch_keystroke(Keystroke const& k);
     // Runs `action` along the focus path, then app-wide; whether anyone handled it.
@@ -262,7 +281,11 @@ private:
         GlobalId key;
         HitboxId hitbox;
         std::function<AnyElement(Window&, App&)> build;
+        bool hoverable;
     };
+    std::vector<std::pair<HitboxId, WindowControlArea>> control_areas_;
+    std::function<bool(Window&, App&)> should_close_;
+    bool tooltip_hoverable_ = false;
     std::vector<TooltipRegion> tooltips_;
     struct DropTarget {
         HitboxId hitbox;

@@ -29,13 +29,22 @@ void Window::update_hover() {
 
     std::optional<GlobalId> tip;
     std::function<AnyElement(Window&, App&)> builder;
+    bool hoverable = false;
     for (auto it = tooltips_.rbegin(); it != tooltips_.rend(); ++it) {
         if (is_hovered(it->hitbox)) {
             tip = it->key;
             builder = it->build;
+            hoverable = it->hoverable;
             break;
         }
     }
+    // The mouse may move onto a hoverable tooltip without closing it.
+    if (!tip && tooltip_key_ && tooltip_hoverable_ && tooltip_bounds_ && tooltip_bounds_->contains(mouse_)) {
+        tip = tooltip_key_;
+        builder = tooltip_builder_;
+        hoverable = true;
+    }
+    tooltip_hoverable_ = hoverable;
     if (tip != tooltip_key_) {
         tooltip_key_ = tip;
         tooltip_since_ = app_.dispatcher().now();
@@ -131,6 +140,20 @@ void Window::dispatch_modifiers_changed(Modifiers m) {
     modifiers_ = m;
     auto ls = modifiers_listeners_;
     for (auto& fn : ls) fn({m}, *this, app_);
+}
+
+void Window::dispatch_file_drop(Point p, std::vector<std::string> paths) {
+    mouse_ = p;
+    update_hover();
+    std::any payload = ExternalPaths{std::move(paths)};
+    for (auto it = drops_.rbegin(); it != drops_.rend(); ++it) {
+        if (is_hovered(it->hitbox) && it->type == std::type_index(typeid(ExternalPaths))) {
+            auto fn = it->fn;
+            fn(payload, *this, app_);
+            break;
+        }
+    }
+    refresh();
 }
 
 std::vector<std::size_t> Window::focus_path() const {
