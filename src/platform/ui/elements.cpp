@@ -82,7 +82,8 @@ layout::NodeId Text::request_layout(Window& w, App& app) {
                           shaped->base.white_space == WhiteSpace::NoWrap;
             if (shaped->base.overflow == TextOverflow::Ellipsis)
                 return Size{std::min(shaped->line.width, limit), lh};
-            if (single || shaped->line.width <= limit) return Size{shaped->line.width, lh};
+            bool breaks = text->find('\n') != std::string::npos;
+            if (single || (shaped->line.width <= limit && !breaks)) return Size{shaped->line.width, lh};
             auto lines = wrap_line(shaped->line, *text, limit);
             float wmax = 0;
             for (auto const& l : lines) wmax = std::max(wmax, l.width);
@@ -99,6 +100,7 @@ void Text::paint(Window& w, App& app, Bounds bounds) {
     float lh = s.base.line_height_px();
     float limit = bounds.size.width;
     auto emit = [&](std::string str, ShapedLine line, std::vector<TextRun> rs, float y) {
+        while (!str.empty() && (str.back() == '\n' || str.back() == '\r')) str.pop_back();
         float x = bounds.left();
         if (s.base.align == TextAlign::Center) x += (limit - line.width) / 2;
         if (s.base.align == TextAlign::Right) x += limit - line.width;
@@ -116,7 +118,7 @@ void Text::paint(Window& w, App& app, Bounds bounds) {
         return;
     }
     if (s.base.white_space == WhiteSpace::NoWrap || s.base.overflow == TextOverflow::Ellipsis ||
-        s.line.width <= limit + 0.01f) {
+        (s.line.width <= limit + 0.01f && text_.find('\n') == std::string::npos)) {
         emit(text_, s.line, runs, bounds.top());
         return;
     }

@@ -50,7 +50,12 @@ struct TaskCore : std::enable_shared_from_this<TaskCore> {
     void detach() {
         if (done) return;
         keep_alive = shared_from_this();
-        if (registry) registry->detached.push_back(weak_from_this());
+        if (!registry) return;
+        auto& list = registry->detached;
+        // Forget finished tasks now and then so the list stays short.
+        if (list.size() >= 64 && (list.size() & (list.size() - 1)) == 0)
+            std::erase_if(list, [](auto const& w) { return w.expired(); });
+        list.push_back(weak_from_this());
     }
     void cancel() {
         cancelled = true;

@@ -47,11 +47,20 @@ std::vector<WrappedLine> wrap_line(ShapedLine const& line, std::string_view text
         if (start >= n) break;
         float x0 = x_at(start);
         std::size_t end = start, last_break = SIZE_MAX;
+        bool hard = false;
         while (end < n && (x_at(end + 1) - x0 <= width + 0.01f || end == start)) {
             if (text[line.glyphs[end].index] == ' ') last_break = end;
             ++end;
+            // A line break in the text ends the line whatever the width.
+            if (end < n &&
+                text.substr(line.glyphs[end - 1].index, line.glyphs[end].index - line.glyphs[end - 1].index)
+                        .find('\n') != std::string_view::npos) {
+                hard = true;
+                break;
+            }
         }
-        if (end < n && last_break != SIZE_MAX && last_break > start && text[line.glyphs[end].index] != ' ')
+        if (!hard && end < n && last_break != SIZE_MAX && last_break > start &&
+            text[line.glyphs[end].index] != ' ')
             end = last_break;
         // Trailing spaces do not count towards the width.
         std::size_t vis = end;

@@ -28,6 +28,15 @@ TEST(Text, WrapsAtSpacesToTheBoxWidth) {
     EXPECT_FLOAT_EQ(w.bounds("para")->size.height, 3 * 14 * 1.3f);
 }
 
+TEST(Text, LineBreaksInTheTextEndLines) {
+    TestApp t;
+    auto w = t.open_window({400, 200}, [&](Window&, App&) {
+        return div().flex_col().child(div().id("para").child(text("one\ntwo three"))).into_any();
+    });
+    EXPECT_EQ(texts(w.scene()), (std::vector<std::string>{"one", "two three"}));
+    EXPECT_FLOAT_EQ(w.bounds("para")->size.height, 2 * 14 * 1.3f);
+}
+
 TEST(Text, EllipsisCutsToFitAndShortTextStaysWhole) {
     TestApp t;
     auto w = t.open_window({400, 200}, [&](Window&, App&) {
