@@ -246,6 +246,15 @@ void Div::prepaint(Window& w, App& app, Bounds bounds) {
 void Div::paint(Window& w, App& app, Bounds bounds) {
     Interactivity& x = ix_ ? *ix_ : no_interactivity();
     if (style.layout.display == Display::None) return;
+    bool clip = style.layout.overflow_x != Overflow::Visible || style.layout.overflow_y != Overflow::Visible;
+    // A box whose whole reach lies outside the clip paints nothing; most rows of
+    // a long scrolled list are such boxes.
+    Size reach = w.layout_engine().content_size(node);
+    Bounds extent =
+        clip ? bounds
+             : Bounds{bounds.origin,
+                      {std::max(bounds.size.width, reach.width), std::max(bounds.size.height, reach.height)}};
+    if (!extent.intersects(w.content_mask()) && style.paint.shadows.empty()) return;
     bool invisible = style.paint.visibility == Visibility::Hidden;
     if (invisible) w.push_invisible();
     Style const* eff = &style;
@@ -282,7 +291,6 @@ void Div::paint(Window& w, App& app, Bounds bounds) {
             {bounds, {}, p.background.value_or(kTransparent), bw, p.border_color, p.border_dashed, p.radii});
     bool text = !eff->text.empty();
     if (text) w.push_text_style(eff->text);
-    bool clip = style.layout.overflow_x != Overflow::Visible || style.layout.overflow_y != Overflow::Visible;
     if (clip) w.push_content_mask(bounds);
     Point origin = bounds.origin + scroll_;
     for (std::size_t i = 0; i < children_.size(); ++i)

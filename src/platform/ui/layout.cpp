@@ -572,8 +572,13 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
             Node& cn = nodes_[it.id];
             cn.pos = row ? Point{origin_main + it.pos_main, origin_cross + it.pos_cross}
                          : Point{origin_cross + it.pos_cross, origin_main + it.pos_main};
-            ext_w = std::max(ext_w, cn.pos.x + cn.size.width + it.margin.right);
-            ext_h = std::max(ext_h, cn.pos.y + cn.size.height + it.margin.bottom);
+            // A child that shows its overflow reaches as far as its own content.
+            bool clips = it.s->overflow_x != Overflow::Visible || it.s->overflow_y != Overflow::Visible;
+            Size reach = clips ? cn.size
+                               : Size{std::max(cn.size.width, cn.content.width),
+                                      std::max(cn.size.height, cn.content.height)};
+            ext_w = std::max(ext_w, cn.pos.x + reach.width + it.margin.right);
+            ext_h = std::max(ext_h, cn.pos.y + reach.height + it.margin.bottom);
         }
         Node& self = nodes_[id];
         self.content = {std::max(result.width, ext_w + pad.right + s.border.right),
@@ -610,6 +615,9 @@ void LayoutEngine::place_absolute(NodeId id, float width, float height) {
                   : known(b) ? height - s.border.bottom - b - m.bottom - sz.height
                              : s.border.top + or_zero(resolve(s.padding.top, cb_w)) + m.top;
         nodes_[c].pos = {x, y};
+        Node& self = nodes_[id];
+        self.content.width = std::max(self.content.width, x + sz.width);
+        self.content.height = std::max(self.content.height, y + sz.height);
     }
 }
 
