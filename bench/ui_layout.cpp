@@ -77,54 +77,45 @@ int main() {
     Window& win = w.window();
     std::size_t nodes = win.layout_engine().size();
 
-    // Layout alone: the same tree of styles laid out afresh each time.
-    std::deque<LayoutStyle> styles;
+    // Layout alone: the same tree of styles entered afresh and laid out.
+    LayoutStyle leaf, rs, col, list;
+    leaf.width = leaf.height = px(16);
+    rs.height = px(24);
+    rs.shrink = 0;
+    rs.gap_column = px(6);
+    rs.padding.left = rs.padding.right = px(8);
+    rs.align_items = Align::Center;
+    col.direction = FlexDirection::Column;
+    col.grow = 1;
+    col.basis = px(0);
+    col.min_width = px(0);
+    list.direction = FlexDirection::Column;
+    list.overflow_y = Overflow::Scroll;
     layout::LayoutEngine engine;
-    auto build_layout = [&] {
+    std::vector<layout::NodeId> rows, kids, inner;
+    layout::NodeId root = 0;
+    auto enter = [&] {
         engine.clear();
-        std::vector<layout::NodeId> rows;
-        LayoutStyle const& leaf = styles.emplace_back([] {
-            LayoutStyle s;
-            s.width = px(16);
-            s.height = px(16);
-            return s;
-        }());
-        LayoutStyle const& rs = styles.emplace_back([] {
-            LayoutStyle s;
-            s.height = px(24);
-            s.shrink = 0;
-            s.gap_column = px(6);
-            s.padding.left = s.padding.right = px(8);
-            s.align_items = Align::Center;
-            return s;
-        }());
-        LayoutStyle const& col = styles.emplace_back([] {
-            LayoutStyle s;
-            s.direction = FlexDirection::Column;
-            s.grow = 1;
-            s.basis = px(0);
-            s.min_width = px(0);
-            return s;
-        }());
-        LayoutStyle const& list = styles.emplace_back([] {
-            LayoutStyle s;
-            s.direction = FlexDirection::Column;
-            s.overflow_y = Overflow::Scroll;
-            return s;
-        }());
+        rows.clear();
         for (int i = 0; i < kRows; ++i) {
-            std::vector<layout::NodeId> kids;
+            kids.clear();
+            inner.clear();
             for (int k = 0; k < 3; ++k) kids.push_back(engine.add(&leaf, {}));
-            std::vector<layout::NodeId> inner;
             for (int k = 0; k < 5; ++k) inner.push_back(engine.add(&leaf, {}));
             kids.push_back(engine.add(&col, inner));
             rows.push_back(engine.add(&rs, kids));
         }
-        auto root = engine.add(&list, rows);
-        engine.compute(root, {1280, 800});
+        root = engine.add(&list, rows);
     };
-    build_layout();
-    Figure layout_ms = time_ms(40, 1, [&](int) { build_layout(); });
+    enter();
+    engine.compute(root, {1280, 800});
+    Figure enter_ms = time_ms(40, 1, [&](int) { enter(); });
+    Figure compute_ms = time_ms(40, 1, [&](int) {
+        enter();
+        engine.compute(root, {1280, 800});
+    });
+    Figure layout_ms{compute_ms.median, compute_ms.best};
+    compute_ms = {compute_ms.median - enter_ms.median, compute_ms.best - enter_ms.best};
 
     Figure frame_ms = time_ms(15, 1, [&](int) {
         win.refresh();
@@ -138,6 +129,8 @@ int main() {
     fmt::print("ui_layout: {} layout nodes per frame ({} rows); median (best) of the runs\n", nodes, kRows);
     fmt::print("layout of 20,000 nodes:        {:.3f} ms ({:.3f}) per frame\n", layout_ms.median,
                layout_ms.best);
+    fmt::print("  entering the nodes {:.3f} ms ({:.3f}), computing {:.3f} ms ({:.3f})\n", enter_ms.median,
+               enter_ms.best, compute_ms.median, compute_ms.best);
     fmt::print("hit-test and hover per move:   {:.4f} ms ({:.4f})\n", hit_ms.median, hit_ms.best);
     fmt::print("layout + hit-test:             {:.3f} ms ({:.3f}) per frame, target under 4 ms\n",
                layout_ms.median + hit_ms.median, layout_ms.best + hit_ms.best);
