@@ -363,7 +363,11 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         float gaps = count > 1 ? gap_main * static_cast<float>(count - 1) : 0;
         float sum_hypo = 0;
         for (std::size_t i = ln.begin; i < ln.end; ++i) sum_hypo += outer_main(items[i], items[i].hypo_main);
-        float space = known(inner_main) ? inner_main : std::min(sum_hypo + gaps, avail_main);
+        // Without a main size of its own a row fits the width it has, while a
+        // column grows to its content, as inline and block sizes do.
+        float space = known(inner_main) ? inner_main
+                      : row             ? std::min(sum_hypo + gaps, avail_main)
+                                        : sum_hypo + gaps;
         bool growing = sum_hypo + gaps < space;
         bool shrinking = sum_hypo + gaps > space;
         for (std::size_t i = ln.begin; i < ln.end; ++i) {

@@ -280,3 +280,47 @@ TEST(Layout, AutoWidthChildStretchesInColumnAndRowFitsContent) {
 
 }  // namespace
 }  // namespace platform::ui::layout
+
+namespace platform::ui::layout {
+namespace {
+
+TEST(Layout, AutoHeightColumnGrowsToContentWhileAutoWidthRowFitsItsSpace) {
+    Tree t;
+    std::vector<NodeId> cells;
+    for (int i = 0; i < 5; ++i) cells.push_back(t.box(16, 16));
+    NodeId column = t.node([](auto& s) { s.direction = FlexDirection::Column; }, cells);
+    NodeId row = t.node(
+        [](auto& s) {
+            s.height = px(24);
+            s.align_items = Align::Center;
+        },
+        {column});
+    std::vector<NodeId> words;
+    for (int i = 0; i < 4; ++i) {
+        words.push_back(t.text(40, 10));
+        t.styles.back().min_width = px(0);
+    }
+    NodeId line = t.node({}, words);
+    NodeId narrow = t.node(
+        [](auto& s) {
+            s.width = px(100);
+            s.direction = FlexDirection::Column;
+            s.align_items = Align::Start;
+        },
+        {line});
+    NodeId root = t.node(
+        [](auto& s) {
+            s.direction = FlexDirection::Column;
+            s.align_items = Align::Start;
+        },
+        {row, narrow});
+    t.engine.compute(root, {800, 600});
+    // The column overflows its 24 px row, centred on it.
+    EXPECT_EQ(t.at(column), bounds(0, -28, 16, 80));
+    // The row of squeezable words gets at most its parent's width.
+    EXPECT_EQ(t.at(line).size.width, 100);
+    EXPECT_EQ(t.at(words[3]), bounds(75, 24, 25, 10));
+}
+
+}  // namespace
+}  // namespace platform::ui::layout
