@@ -84,6 +84,7 @@ struct ScratchLevel {
 
 void LayoutEngine::clear() {
     nodes_.clear();
+    caches_.clear();
     children_.clear();
     measures_.clear();
 }
@@ -99,6 +100,7 @@ NodeId LayoutEngine::add(LayoutStyle const* style, std::span<NodeId const> child
         nodes_[c].parent = id;
     }
     nodes_.push_back(n);
+    caches_.emplace_back();
     return id;
 }
 
@@ -108,6 +110,7 @@ NodeId LayoutEngine::add_measured(LayoutStyle const* style, MeasureFn measure) {
     n.measure = static_cast<std::int32_t>(measures_.size());
     measures_.push_back(std::move(measure));
     nodes_.push_back(n);
+    caches_.emplace_back();
     return static_cast<NodeId>(nodes_.size() - 1);
 }
 
@@ -165,8 +168,10 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
     if (known(in.known_w)) in.avail_w = in.known_w;
     if (known(in.known_h)) in.avail_h = in.known_h;
     float key[6] = {in.known_w, in.known_h, in.avail_w, in.avail_h, in.parent_w, in.parent_h};
-    if (n.performed.valid && same_key(n.performed.key, key)) return n.performed.result;
-    if (!in.perform && n.measured.valid && same_key(n.measured.key, key)) return n.measured.result;
+    Caches& cached = caches_[id];
+    if (cached.performed.valid && same_key(cached.performed.key, key)) return cached.performed.result;
+    if (!in.perform && cached.measured.valid && same_key(cached.measured.key, key))
+        return cached.measured.result;
 
     float pw = in.parent_w;
     Edges<float> pad{or_zero(resolve(s.padding.top, pw)), or_zero(resolve(s.padding.right, pw)),
@@ -220,7 +225,7 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
     }
 
     Node& out = nodes_[id];
-    Cache& c = in.perform ? out.performed : out.measured;
+    Cache& c = in.perform ? caches_[id].performed : caches_[id].measured;
     c.valid = true;
     std::memcpy(c.key, key, sizeof key);
     c.result = result;

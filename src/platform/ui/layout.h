@@ -62,6 +62,10 @@ private:
         Point pos;
         Size size;
         Size content;
+    };
+    // Kept apart from the nodes: leaves never use them, and small nodes keep
+    // the tree walk in cache.
+    struct Caches {
         Cache measured, performed;
     };
 
@@ -72,6 +76,7 @@ private:
     float resolve(Length l, float basis) const;
 
     std::vector<Node> nodes_;
+    std::vector<Caches> caches_;
     std::vector<NodeId> children_;
     std::vector<MeasureFn> measures_;
 };
