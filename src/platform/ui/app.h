@@ -196,7 +196,9 @@ public:
     void emit(E event) {
         app_.emit_event(cell_->id, typeid(E), std::make_shared<E const>(std::move(event)));
     }
-    // Starts `fn(WeakEntity<T>, App&) -> Task<R>` on the UI thread.
+    // Starts `fn(WeakEntity<T>, App&) -> Task<R>` on the UI thread. A lambda
+    // coroutine must not capture: its captures die when `spawn` returns, while
+    // its parameters live in the task.
     template <class F>
     auto spawn(F&& fn) {
         return app_.spawn(fn(weak_entity(), app_));
