@@ -190,6 +190,12 @@ private:
         return left;
     }
     Result<NodePtr> unary() {
+        // Deep nesting comes only from a broken file; refuse it before the stack runs out.
+        if (++depth_ > kMaxDepth) return bad();
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
         if (peek("!=")) return bad();
         if (eat("!")) {
             auto inner = TRY(unary());
@@ -248,8 +254,10 @@ private:
     }
     unexpected<Error> bad() const { return fail("invalid context predicate \"" + std::string(t_) + "\""); }
 
+    static constexpr int kMaxDepth = 128;
     std::string_view t_;
     std::size_t i_ = 0;
+    int depth_ = 0;
 };
 
 // How deep in the stack the binding's context holds: 0 for a binding without

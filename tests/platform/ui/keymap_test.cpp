@@ -78,6 +78,10 @@ TEST(ContextPredicate, EvaluatesAgainstTheContextStack) {
     }
     for (auto bad : {"", "a &&", "(a", "a == ", "a b", "> a"})
         EXPECT_FALSE(ContextPredicate::parse(bad)) << bad;
+    // Nesting from a broken keymap file fails instead of exhausting the stack.
+    EXPECT_FALSE(ContextPredicate::parse(std::string(100000, '(') + "a" + std::string(100000, ')')));
+    EXPECT_FALSE(ContextPredicate::parse(std::string(100000, '!') + "a"));
+    EXPECT_TRUE(ContextPredicate::parse(std::string(20, '(') + "a" + std::string(20, ')')));
 }
 
 struct Save {
