@@ -1,0 +1,84 @@
+// The flexbox layout engine: nodes with layout styles (or measure callbacks for
+// text and canvases) laid out into boxes; the window fills one each frame from
+// the element tree, and tests drive it directly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/ui/geometry.h"
+#include "platform/ui/style.h"
+
+namespace platform::ui::layout {
+
+using NodeId = std::uint32_t;
+
+// Sizes a leaf: the known content width or height (when the parent fixed it) and
+// the space available; returns the content size (padding excluded).
+using MeasureFn =
+    std::function<Size(std::optional<float> known_width, std::optional<float> known_height, Size available)>;
+
+class LayoutEngine {
+public:
+    // Forgets all nodes; called at the start of every frame.
+    void clear();
+    // `style` must stay alive until `compute` has run.
+    NodeId add(LayoutStyle const* style, std::span<NodeId const> children);
+    NodeId add_measured(LayoutStyle const* style, MeasureFn measure);
+    // Lays out the tree under `root` in a window of `available` size.
+    void compute(NodeId root, Size available);
+
+    // The node's border box relative to its parent's border box.
+    Bounds bounds(NodeId id) const;
+    // The node's border box in window coordinates (walks up the parents).
+    Bounds absolute_bounds(NodeId id) const;
+    // Extent of the in-flow children plus trailing padding, from the node's
+    // origin: what a scrolling box can scroll through.
+    Size content_size(NodeId id) const;
+    std::size_t size() const { return nodes_.size(); }
+
+    float rem_size = 16;
+
+private:
+    struct Input {
+        float known_w, known_h;    // NaN when not fixed by the parent
+        float avail_w, avail_h;    // may be infinite
+        float parent_w, parent_h;  // NaN when indefinite
+        bool perform;
+    };
+    struct Cache {
+        bool valid = false;
+        float key[6];
+        Size result;
+    };
+    struct Node {
+        LayoutStyle const* style;
+        std::uint32_t first_child = 0, child_count = 0;
+        std::int32_t measure = -1;
+        NodeId parent = UINT32_MAX;
+        Point pos;
+        Size size;
+        Size content;
+    };
+    // Kept apart from the nodes: leaves never use them, and small nodes keep
+    // the tree walk in cache.
+    struct Caches {
+        Cache measured, performed;
+    };
+
+    Size compute_node(NodeId id, Input in);
+    Size compute_flex(NodeId id, Node& n, Input const& in, float width, float height);
+    float content_main(NodeId id, bool row, float parent_w, float parent_h);
+    void place_absolute(NodeId container, float width, float height);
+    float resolve(Length l, float basis) const;
+
+    std::vector<Node> nodes_;
+    std::vector<Caches> caches_;
+    std::vector<NodeId> children_;
+    std::vector<MeasureFn> measures_;
+};
+
+}  // namespace platform::ui::layout
