@@ -9,7 +9,7 @@ std::string_view binop_name(BinOp op) {
 }
 
 FnDef const* FnLib::find(std::string_view name, size_t arity) const {
-    auto it = by_name.find(std::string(name));
+    auto it = by_name.find(name);
     if (it == by_name.end()) return nullptr;
     for (FnDef const* f : it->second)
         if (f->arity() == arity && f->this_type.empty()) return f;
@@ -17,17 +17,17 @@ FnDef const* FnLib::find(std::string_view name, size_t arity) const {
 }
 
 FnDef const* FnLib::find_method(std::string_view type, std::string_view name, size_t arity) const {
-    auto it = by_name.find(std::string(name));
+    auto it = by_name.find(name);
     if (it == by_name.end()) return nullptr;
     for (FnDef const* f : it->second)
         if (f->arity() == arity && f->this_type == type) return f;
     return nullptr;
 }
 
-bool FnLib::has_name(std::string_view name) const { return by_name.count(std::string(name)) > 0; }
+bool FnLib::has_name(std::string_view name) const { return by_name.find(name) != by_name.end(); }
 
 void FnLib::add(FnDef const* f) {
-    auto& list = by_name[f->name];
+    auto& list = by_name[std::string(f->name)];
     for (auto& existing : list) {
         if (existing->arity() == f->arity() && existing->this_type == f->this_type) {
             existing = f;

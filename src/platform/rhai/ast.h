@@ -61,6 +61,7 @@ enum NodeFlag : uint8_t {
     kInclusive = 16,
     kRethrow = 32,
     kFinally = 64,
+    kSpecialName = 128,  // Call / MethodCall of a name the evaluator handles itself
 };
 
 // Binary operators; the op-assignment forms reuse these.
@@ -145,9 +146,14 @@ struct FnDef {
     size_t arity() const { return ncaptures + params.size(); }
 };
 
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // Script functions by name and arity.
 struct FnLib {
-    std::unordered_map<std::string, std::vector<FnDef const*>> by_name;
+    std::unordered_map<std::string, std::vector<FnDef const*>, TextHash, std::equal_to<>> by_name;
     // Programs whose functions a merged library holds.
     std::vector<std::shared_ptr<Program const>> keep;
     FnDef const* find(std::string_view name, size_t arity) const;

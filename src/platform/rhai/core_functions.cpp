@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/rhai/engine.h"
+#include "platform/rhai/interp.h"
 
 namespace platform::rhai {
 
@@ -65,7 +66,7 @@ void register_core_functions(Engine& e) {
             arr.make_unique();
             arr.items().push_back(a[1]->deref());
             size_t max = c.engine().limits.max_array_size;
-            if (max && arr.items().size() > max)
+            if (max && nested_size(arr, max) > max)
                 return platform::unexpected(make_error(ErrorKind::DataTooLarge, "Size of array/BLOB"));
             return Value();
         },

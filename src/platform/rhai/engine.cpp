@@ -93,7 +93,7 @@ bool param_matches(ParamType const& p, Value const& raw, bool allow_any) {
 }  // namespace
 
 void Engine::register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref) {
-    auto& list = natives_[name];
+    auto& list = natives_[std::string(name)];
     for (auto& e : list) {
         bool same = e.params.size() == params.size();
         for (size_t i = 0; same && i < params.size(); ++i)
@@ -109,7 +109,7 @@ void Engine::register_fn(std::string name, std::vector<ParamType> params, Native
 }
 
 NativeEntry const* Engine::find_native(std::string_view name, std::span<Value const* const> args) const {
-    auto it = natives_.find(std::string(name));
+    auto it = natives_.find(name);
     if (it == natives_.end()) return nullptr;
     NativeEntry const* any_match = nullptr;
     for (auto const& e : it->second) {

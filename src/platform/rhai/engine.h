@@ -158,7 +158,7 @@ public:
     CustomText const& custom_text() const { return custom_text_; }
 
 private:
-    std::unordered_map<std::string, std::vector<NativeEntry>> natives_;
+    std::unordered_map<std::string, std::vector<NativeEntry>, TextHash, std::equal_to<>> natives_;
     std::function<void(std::string_view)> print_;
     std::function<void(std::string_view, Position)> debug_;
     std::function<std::optional<Value>(uint64_t)> progress_;

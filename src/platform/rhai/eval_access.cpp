@@ -218,7 +218,11 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                     if (!info.constant) obj.make_unique();
                     Value* e = obj.entries().find(key);
                     if (e) return f(*e, info);
-                    if (create && !info.constant) return f(obj.entries().slot(key), info);
+                    if (create && !info.constant) {
+                        if (eng.limits.max_map_size && obj.entries().size() >= eng.limits.max_map_size)
+                            return fail(ErrorKind::DataTooLarge, "Size of object map", pos);
+                        return f(obj.entries().slot(key), info);
+                    }
                     if (eng.fail_on_missing_property)
                         return fail(ErrorKind::PropertyNotFound, "Property not found: " + key, pos);
                     Value tmp;
@@ -293,6 +297,8 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                     if (e) return f(*e, info);
                     // Adding a key to a constant map is not blocked, as in the reference engine.
                     if (create) {
+                        if (eng.limits.max_map_size && obj.entries().size() >= eng.limits.max_map_size)
+                            return fail(ErrorKind::DataTooLarge, "Size of object map", pos);
                         obj.make_unique();
                         return f(obj.entries().slot(n->name), PlaceInfo{false, info.root});
                     }
@@ -342,11 +348,22 @@ bool Interp::assign(Node const* n, Value& out) {
     if (rhs.is_shared()) rhs = Value(rhs.deref());
     bool plain = n->kind == NodeKind::Assign;
     BinOp op = static_cast<BinOp>(n->op);
-    if (plain && n->a->kind == NodeKind::Var) {
+    if (n->a->kind == NodeKind::Var) {
         Slot& s = stack.at(fr.base + n->a->slot);
-        if (!s.v.is_shared()) {
-            s.v = std::move(rhs);
-            return true;
+        if (!s.v.is_shared() && !s.constant) {
+            if (plain) {
+                s.v = std::move(rhs);
+                return true;
+            }
+            // Numbers need no place walk.
+            Kind k = s.v.kind();
+            if ((k == Kind::Int || k == Kind::Float) &&
+                (rhs.kind() == Kind::Int || rhs.kind() == Kind::Float)) {
+                Value r;
+                if (!binary(op, s.v, rhs, r, n->pos)) return false;
+                s.v = std::move(r);
+                return true;
+            }
         }
     }
     return with_place(n->a, true, [&](Value& target, PlaceInfo const& info) -> bool {
@@ -376,7 +393,7 @@ bool Interp::assign(Node const* n, Value& out) {
                     } else {
                         target.items().push_back(std::move(rhs));
                     }
-                    if (eng.limits.max_array_size && target.items().size() > eng.limits.max_array_size)
+                    if (size_t max = eng.limits.max_array_size; max && nested_size(target, max) > max)
                         return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
                     return true;
                 case Kind::Map:

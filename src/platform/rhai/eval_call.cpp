@@ -9,7 +9,7 @@ namespace {
 
 // Argument storage that stays on the native stack for the usual counts.
 struct Args {
-    static constexpr size_t kInline = 6;
+    static constexpr size_t kInline = 4;
     Value inline_[kInline];
     std::vector<Value> heap;
     Value* data = inline_;
@@ -236,7 +236,8 @@ bool Interp::call(Node const* n, Value& out) {
         n->cache_fn = f;
         n->cache_lib = fr.lib;
     }
-    if (n->name == "is_shared" && argc == 1) {
+    bool special = n->flags & kSpecialName;
+    if (special && n->name == "is_shared" && argc == 1) {
         Node const* a = n->list[0];
         bool shared = false;
         if (a->kind == NodeKind::Var) shared = stack.at(fr.base + a->slot).v.is_shared();
@@ -246,12 +247,14 @@ bool Interp::call(Node const* n, Value& out) {
     }
     Args args(argc);
     for (size_t i = 0; i < argc; ++i) {
-        if (!eval(n->list[i], args.data[i])) return false;
+        if (!operand(n->list[i], args.data[i])) return false;
     }
     if (f) return call_script(f, args.data, argc, nullptr, false, n->pos, out);
-    bool handled = false;
-    if (!builtin_call(n, args.data, argc, out, handled)) return false;
-    if (handled) return true;
+    if (special) {
+        bool handled = false;
+        if (!builtin_call(n, args.data, argc, out, handled)) return false;
+        if (handled) return true;
+    }
     Value const* cargs_inline[Args::kInline];
     std::vector<Value const*> cargs_heap;
     Value const** cargs = cargs_inline;
@@ -295,12 +298,13 @@ bool Interp::method_call(Node const* n, Value& out) {
     size_t argc = n->list.size();
     Args args(argc);
     for (size_t i = 0; i < argc; ++i) {
-        if (!eval(n->list[i], args.data[i])) return false;
+        if (!operand(n->list[i], args.data[i])) return false;
         if (args.data[i].is_shared()) args.data[i] = Value(args.data[i].deref());
     }
     std::string const& name = n->name;
     Position pos = n->pos;
-    if (name == "is_shared" && argc == 0) {
+    bool special = n->flags & kSpecialName;
+    if (special && name == "is_shared" && argc == 0) {
         Node const* a = n->a;
         bool shared = a->kind == NodeKind::Capture ||
                       (a->kind == NodeKind::Var && stack.at(fr.base + a->slot).v.is_shared());
@@ -337,29 +341,52 @@ bool Interp::method_call(Node const* n, Value& out) {
                 return call_fn_value(fnv, args.data, argc, &self, info.constant, pos, out);
             }
         }
-        FnDef const* f = fr.lib->find_method(type_name(self), name, argc);
-        if (!f) f = fr.lib->find(name, argc);
-        if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
-        std::vector<Value const*> cargs;
-        cargs.reserve(argc + 1);
-        cargs.push_back(&self);
-        for (size_t i = 0; i < argc; ++i) cargs.push_back(&args.data[i]);
-        NativeEntry const* e = eng.find_native(name, cargs);
-        if (!e) return not_found(name, cargs.data(), cargs.size(), pos);
-        std::vector<Value*> ptrs;
-        ptrs.reserve(argc + 1);
+        if (fr.lib->has_name(name)) {
+            FnDef const* f = fr.lib->find_method(type_name(self), name, argc);
+            if (!f) f = fr.lib->find(name, argc);
+            if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
+        }
+        size_t total = argc + 1;
+        Value const* cargs_inline[Args::kInline + 1];
+        Value* ptrs_inline[Args::kInline + 1];
+        std::vector<Value const*> cargs_heap;
+        std::vector<Value*> ptrs_heap;
+        Value const** cargs = cargs_inline;
+        Value** ptrs = ptrs_inline;
+        if (total > Args::kInline + 1) {
+            cargs_heap.resize(total);
+            ptrs_heap.resize(total);
+            cargs = cargs_heap.data();
+            ptrs = ptrs_heap.data();
+        }
+        cargs[0] = &self;
+        ptrs[0] = &self;
+        for (size_t i = 0; i < argc; ++i) {
+            cargs[i + 1] = &args.data[i];
+            ptrs[i + 1] = &args.data[i];
+        }
+        NativeEntry const* e = nullptr;
+        bool cacheable;
+        uint64_t key = kinds_key(cargs, total, cacheable);
+        if (cacheable && n->cache_native && n->cache_kinds == key) {
+            e = static_cast<NativeEntry const*>(n->cache_native);
+        } else {
+            e = eng.find_native(name, std::span<Value const* const>(cargs, total));
+            if (cacheable) {
+                n->cache_native = e;
+                n->cache_kinds = key;
+            }
+        }
+        if (!e) return not_found(name, cargs, total, pos);
         // A constant receiver is never changed: a by-reference function gets a copy.
         Value copy;
         if (e->by_ref && info.constant) {
             copy = self;
-            ptrs.push_back(&copy);
-        } else {
-            ptrs.push_back(&self);
+            ptrs[0] = &copy;
         }
-        for (size_t i = 0; i < argc; ++i) ptrs.push_back(&args.data[i]);
-        return call_native(e, name, ptrs.data(), ptrs.size(), pos, out);
+        return call_native(e, name, ptrs, total, pos, out);
     };
-    if (name == "call" || name == "curry") {
+    if (special && (name == "call" || name == "curry")) {
         // Calling a function pointer does not hold its variable, so a closure
         // may call itself through a captured variable.
         Value fv;

@@ -103,7 +103,7 @@ bool Interp::interp_string(Node const* n, Value& out) {
 
 bool Interp::condition(Node const* n, bool& out) {
     Value v;
-    if (!eval(n, v)) return false;
+    if (!operand(n, v)) return false;
     Value const& d = v.deref();
     if (d.kind() != Kind::Bool) return fail(mismatch(type_name(d), "bool", n->pos));
     out = d.as_bool();
@@ -130,6 +130,8 @@ bool Interp::eval(Node const* n, Value& out) {
                 items.push_back(std::move(v));
             }
             out = Value::array(std::move(items));
+            if (size_t max = eng.limits.max_array_size; max && nested_size(out, max) > max)
+                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
             return true;
         }
         case NodeKind::MapLit: {
@@ -140,6 +142,8 @@ bool Interp::eval(Node const* n, Value& out) {
                 m.set(n->keys[i], std::move(v));
             }
             out = Value::map(std::move(m));
+            if (size_t max = eng.limits.max_map_size; max && nested_size(out, max) > max)
+                return fail(ErrorKind::DataTooLarge, "Size of object map", n->pos);
             return true;
         }
         case NodeKind::Interp: return interp_string(n, out);
@@ -151,7 +155,7 @@ bool Interp::eval(Node const* n, Value& out) {
         }
         case NodeKind::Binary: {
             Value a, b;
-            if (!eval(n->a, a) || !eval(n->b, b)) return false;
+            if (!operand(n->a, a) || !operand(n->b, b)) return false;
             BinOp op = static_cast<BinOp>(n->op);
             if (a.kind() == Kind::Int && b.kind() == Kind::Int) {
                 int64_t x = a.as_int(), y = b.as_int(), r;
@@ -213,12 +217,12 @@ bool Interp::eval(Node const* n, Value& out) {
         }
         case NodeKind::Index: {
             Value obj, idx;
-            if (!eval(n->a, obj)) return false;
+            if (!operand(n->a, obj)) return false;
             if ((n->flags & kSafe) && obj.is_unit()) {
                 out = Value();
                 return true;
             }
-            if (!eval(n->b, idx)) return false;
+            if (!operand(n->b, idx)) return false;
             return index_value(obj, idx, out, n->pos);
         }
         case NodeKind::Prop: {

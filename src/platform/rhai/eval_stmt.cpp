@@ -19,7 +19,7 @@ Interp::Interp(Engine& e, Scope* s, std::shared_ptr<Program> p, FnLib const* lib
 bool Interp::statements(Node const* n, Value& out) {
     out = Value();
     for (Node const* s : n->list) {
-        if (!eval(s, out)) return false;
+        if (!operand(s, out)) return false;
     }
     return true;
 }

@@ -90,6 +90,21 @@ public:
 
     // ---- evaluation (eval_expr.cpp, eval_stmt.cpp) ----
     bool eval(Node const* n, Value& out);
+    // Variables and literals without a trip through `eval`; the operation
+    // still counts (its check comes with the next `eval`).
+    bool operand(Node const* n, Value& out) {
+        if (n->kind == NodeKind::Var) {
+            ++ops;
+            out = stack.at(fr.base + n->slot).v.deref();
+            return true;
+        }
+        if (n->kind == NodeKind::Literal) {
+            ++ops;
+            out = n->value;
+            return true;
+        }
+        return eval(n, out);
+    }
     bool block(Node const* n, Value& out);
     bool statements(Node const* n, Value& out);
     bool condition(Node const* n, bool& out);
@@ -145,6 +160,10 @@ public:
     std::unique_ptr<EvalError> err;
     std::vector<EvalError const*> caught;  // errors of the enclosing catch blocks, for `throw;`
 };
+
+// Elements of arrays, blobs and maps nested in v, counted up to `budget`
+// (shared sub-values count each time they appear, as a display would).
+size_t nested_size(Value const& v, size_t budget);
 
 // Float comparison with the engine's epsilon rule.
 bool float_cmp(BinOp op, double x, double y);

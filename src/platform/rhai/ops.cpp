@@ -146,6 +146,27 @@ bool float_cmp(BinOp op, double x, double y) {
 
 bool values_equal(Value const& a, Value const& b) { return equal_depth(a, b, 0); }
 
+size_t nested_size(Value const& raw, size_t budget) {
+    Value const& v = raw.deref();
+    size_t n = 0;
+    switch (v.kind()) {
+        case Kind::Array:
+            for (auto const& e : v.items()) {
+                n += 1 + nested_size(e, budget - std::min(n, budget));
+                if (n > budget) return n;
+            }
+            return n;
+        case Kind::Blob: return v.bytes().size();
+        case Kind::Map:
+            for (auto const& [k, e] : v.entries().items()) {
+                n += 1 + nested_size(e, budget - std::min(n, budget));
+                if (n > budget) return n;
+            }
+            return n;
+        default: return 0;
+    }
+}
+
 bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Position pos) {
     Value const& a = ra.deref();
     Value const& b = rb.deref();
@@ -269,6 +290,8 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
     }
     if (op == BinOp::Add && ka == kb) {
         if (ka == Kind::Array) {
+            if (eng.limits.max_array_size && a.items().size() + b.items().size() > eng.limits.max_array_size)
+                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", {});
             std::vector<Value> v = a.items();
             v.insert(v.end(), b.items().begin(), b.items().end());
             out = Value::array(std::move(v));
@@ -277,10 +300,14 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
         if (ka == Kind::Map) {
             Map m = a.entries();
             for (auto const& [k, v] : b.entries().items()) m.set(k, v);
+            if (eng.limits.max_map_size && m.size() > eng.limits.max_map_size)
+                return fail(ErrorKind::DataTooLarge, "Size of object map", {});
             out = Value::map(std::move(m));
             return true;
         }
         if (ka == Kind::Blob) {
+            if (eng.limits.max_array_size && a.bytes().size() + b.bytes().size() > eng.limits.max_array_size)
+                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", {});
             std::vector<uint8_t> v = a.bytes();
             v.insert(v.end(), b.bytes().begin(), b.bytes().end());
             out = Value::blob(std::move(v));

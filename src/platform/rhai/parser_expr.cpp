@@ -179,6 +179,8 @@ Node* Parser::postfix(Node* lhs) {
                     return fail("'" + prop + "' is a reserved keyword", np);
                 Node* m = node(NodeKind::MethodCall, np);
                 m->name = prop;
+                if (prop == "call" || prop == "curry" || prop == "is_shared" || prop == "type_of")
+                    m->flags |= kSpecialName;
                 m->a = lhs;
                 if (safe) m->flags |= kSafe;
                 if (!call_args(m, prop)) return nullptr;
@@ -546,6 +548,10 @@ Node* Parser::identifier_expr(Token const& tok) {
         next();
         Node* call = node(NodeKind::Call, p);
         call->name = w;
+        static constexpr std::string_view kSpecial[] = {"type_of",   "Fn",         "call",      "curry",
+                                                        "is_def_fn", "is_def_var", "is_shared", "exit"};
+        for (auto sp : kSpecial)
+            if (w == sp) call->flags |= kSpecialName;
         return call_args(call, w);
     }
     if (is_sym("::", 1)) return fail("Unexpected '::'", peek(1).pos);

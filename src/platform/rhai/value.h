@@ -54,18 +54,29 @@ public:
         if (is_heap(kind_)) ++u_.o->refs;
     }
     Value(Value&& o) noexcept : kind_(o.kind_), tag_(o.tag_), u_(o.u_) { o.kind_ = Kind::Unit; }
-    Value& operator=(Value const& o) {
-        if (this != &o) {
-            Value t(o);
-            swap(t);
-        }
+    [[gnu::always_inline]] Value& operator=(Value const& o) {
+        // Take the new value before letting go of the old one: `o` may live
+        // inside what this value holds.
+        Kind k = o.kind_;
+        int32_t t = o.tag_;
+        auto u = o.u_;
+        if (is_heap(k)) ++u.o->refs;
+        if (is_heap(kind_) && --u_.o->refs == 0) release(u_.o);
+        kind_ = k;
+        tag_ = t;
+        u_ = u;
         return *this;
     }
-    Value& operator=(Value&& o) noexcept {
-        if (this != &o) {
-            Value t(std::move(o));
-            swap(t);
-        }
+    [[gnu::always_inline]] Value& operator=(Value&& o) noexcept {
+        if (this == &o) return *this;
+        Kind k = o.kind_;
+        int32_t t = o.tag_;
+        auto u = o.u_;
+        o.kind_ = Kind::Unit;
+        if (is_heap(kind_) && --u_.o->refs == 0) release(u_.o);
+        kind_ = k;
+        tag_ = t;
+        u_ = u;
         return *this;
     }
     ~Value() {
