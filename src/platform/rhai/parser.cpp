@@ -179,6 +179,13 @@ Node* Parser::statement_list_until(std::string_view close, Position open, bool t
         if (is_sym(";") || at_close || self_terminated(s)) continue;
         if (after.kind == Tok::End) return fail("Script is incomplete", after.pos);
         if (after.kind == Tok::Error) return unexpected();
+        if (after.kind == Tok::Symbol) {
+            static constexpr std::string_view kMisused[] = {"===", "!==", "->", "<-", ":=", ":;", "::<", "(*",
+                                                            "?",   "#",   "@",  "$",  "~",  "!.", "...", "++",
+                                                            "--",  "<|",  "|>", "*)"};
+            for (auto m : kMisused)
+                if (after.text == m) return unexpected();
+        }
         return fail("Expecting ';' to terminate this statement", after.pos);
     }
     if (!top) scope_->locals.resize(mark);
@@ -227,9 +234,9 @@ Node* Parser::statement() {
         if (w == "import" || w == "export") return unexpected();
         if (w == "if") return if_expr();
         if (w == "switch") return switch_expr();
-        if (w == "while" || w == "until") {
+        if (w == "while") {
             next();
-            return while_expr(w == "until", p);
+            return while_expr(false, p);
         }
         if (w == "loop") {
             next();
@@ -267,7 +274,7 @@ Node* Parser::statement() {
             return fail("Possibly a typo of '=='?", ap);
         return fail("Expression cannot be assigned to", lhs->pos);
     }
-    if (root->kind == NodeKind::Var && scope_->locals[root->slot].constant)
+    if (lhs->kind == NodeKind::Var && scope_->locals[root->slot].constant)
         return fail("Cannot assign to constant " + root->name, lhs->pos);
     next();
     Node* rhs = expr();
@@ -508,7 +515,8 @@ Node* Parser::switch_expr() {
             is_default = true;
         } else {
             while (true) {
-                Node* lit = binary(0);
+                // Above `|`, which separates alternatives.
+                Node* lit = binary(31);
                 if (!lit) return nullptr;
                 SwitchCase c;
                 if (lit->kind == NodeKind::Range && lit->a && lit->b && lit->a->kind == NodeKind::Literal &&

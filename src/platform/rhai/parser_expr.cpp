@@ -229,6 +229,8 @@ Node* Parser::call_args(Node* call, std::string const& fname) {
         if (!a) return nullptr;
         call->list.push_back(a);
         if (is_sym(")")) break;
+        if (peek().kind == Tok::End)
+            return fail("Expecting ')' to close the arguments list of this function call '" + fname + "'", peek().pos);
         if (!is_sym(",")) {
             if (peek().kind == Tok::Error) return unexpected();
             return fail("Expecting ',' to separate the arguments to function call '" + fname + "'",
@@ -496,9 +498,9 @@ Node* Parser::identifier_expr(Token const& tok) {
     }
     if (w == "if") return if_expr();
     if (w == "switch") return switch_expr();
-    if (w == "while" || w == "until") {
+    if (w == "while") {
         next();
-        return while_expr(w == "until", p);
+        return while_expr(false, p);
     }
     if (w == "loop") {
         next();
