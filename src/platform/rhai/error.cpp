@@ -41,6 +41,7 @@ std::string own_text(EvalError const& e) {
         case ErrorKind::Arithmetic: return e.message.empty() ? "Arithmetic error" : e.message;
         case ErrorKind::DotExpr: return e.message.empty() ? "Malformed dot expression" : e.message;
         case ErrorKind::Terminated: return "Script terminated";
+        case ErrorKind::DataTooLarge: return e.message + " too large";
         case ErrorKind::TooManyOperations: return "Too many operations";
         case ErrorKind::TooManyVariables: return "Too many variables defined";
         case ErrorKind::TooManyModules: return "Too many modules imported";

@@ -366,10 +366,12 @@ bool Interp::assign(Node const* n, Value& out) {
             }
         }
     }
+    Node const* root = n->a;
+    while (root->kind == NodeKind::Index || root->kind == NodeKind::Prop) root = root->a;
     return with_place(n->a, true, [&](Value& target, PlaceInfo const& info) -> bool {
         if (info.constant)
             return fail(ErrorKind::AssignmentToConstant, "Cannot modify constant " + std::string(info.root),
-                        n->a->pos);
+                        root->pos);
         if (plain) {
             target = std::move(rhs);
             return true;

@@ -180,9 +180,9 @@ Node* Parser::statement_list_until(std::string_view close, Position open, bool t
         if (after.kind == Tok::End) return fail("Script is incomplete", after.pos);
         if (after.kind == Tok::Error) return unexpected();
         if (after.kind == Tok::Symbol) {
-            static constexpr std::string_view kMisused[] = {"===", "!==", "->", "<-", ":=", ":;", "::<", "(*",
-                                                            "?",   "#",   "@",  "$",  "~",  "!.", "...", "++",
-                                                            "--",  "<|",  "|>", "*)"};
+            static constexpr std::string_view kMisused[] = {"===", "!==", "->", "<-", ":=", ":;", "::<",
+                                                            "(*",  "?",   "#",  "@",  "$",  "~",  "!.",
+                                                            "...", "++",  "--", "<|", "|>", "*)"};
             for (auto m : kMisused)
                 if (after.text == m) return unexpected();
         }

@@ -230,7 +230,8 @@ Node* Parser::call_args(Node* call, std::string const& fname) {
         call->list.push_back(a);
         if (is_sym(")")) break;
         if (peek().kind == Tok::End)
-            return fail("Expecting ')' to close the arguments list of this function call '" + fname + "'", peek().pos);
+            return fail("Expecting ')' to close the arguments list of this function call '" + fname + "'",
+                        peek().pos);
         if (!is_sym(",")) {
             if (peek().kind == Tok::Error) return unexpected();
             return fail("Expecting ',' to separate the arguments to function call '" + fname + "'",
