@@ -259,8 +259,10 @@ private:
             advance();
             for (int k = 0; k < n; ++k) {
                 char h = peek();
-                if (!std::isxdigit(static_cast<unsigned char>(h)))
+                if (!std::isxdigit(static_cast<unsigned char>(h))) {
+                    if (h != '\0' && h != '"' && h != '\'') seq += h;
                     return error(p, "Invalid escape sequence: '\\" + seq + "'");
+                }
                 seq += h;
                 v = v * 16 + (digit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
                 advance();
