@@ -10,15 +10,25 @@ namespace {
 // Argument storage that stays on the native stack for the usual counts.
 struct Args {
     static constexpr size_t kInline = 4;
-    Value inline_[kInline];
+    alignas(Value) unsigned char raw[kInline * sizeof(Value)];
     std::vector<Value> heap;
-    Value* data = inline_;
-    explicit Args(size_t n) {
-        if (n > kInline) {
-            heap.resize(n);
+    Value* data;
+    size_t n;
+    explicit Args(size_t count) : n(count) {
+        if (count > kInline) {
+            heap.resize(count);
             data = heap.data();
+        } else {
+            data = reinterpret_cast<Value*>(raw);
+            for (size_t i = 0; i < count; ++i) new (&data[i]) Value();
         }
     }
+    ~Args() {
+        if (n <= kInline)
+            for (size_t i = 0; i < n; ++i) data[i].~Value();
+    }
+    Args(Args const&) = delete;
+    Args& operator=(Args const&) = delete;
 };
 
 bool valid_fn_name(std::string const& s) {
@@ -121,7 +131,10 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
         }
         return false;
     }
-    out = v.is_shared() ? Value(v.deref()) : std::move(v);
+    if (v.is_shared())
+        out = v.deref();
+    else
+        out = std::move(v);
     return true;
 }
 

@@ -116,6 +116,59 @@ bool Interp::eval(Node const* n, Value& out) {
         case NodeKind::Literal: out = n->value; return true;
         case NodeKind::Var: out = stack.at(fr.base + n->slot).v.deref(); return true;
         case NodeKind::Capture: out = fr.caps[n->slot].deref(); return true;
+        case NodeKind::Binary: {
+            Value a, b;
+            if (!operand(n->a, a) || !operand(n->b, b)) return false;
+            if (a.kind() == Kind::Int && b.kind() == Kind::Int) {
+                int64_t x = a.as_int(), y = b.as_int(), r;
+                switch (static_cast<BinOp>(n->op)) {
+                    case BinOp::Add:
+                        if (__builtin_add_overflow(x, y, &r)) break;
+                        out = Value::integer(r);
+                        return true;
+                    case BinOp::Sub:
+                        if (__builtin_sub_overflow(x, y, &r)) break;
+                        out = Value::integer(r);
+                        return true;
+                    case BinOp::Lt: out = Value::boolean(x < y); return true;
+                    case BinOp::Le: out = Value::boolean(x <= y); return true;
+                    case BinOp::Gt: out = Value::boolean(x > y); return true;
+                    case BinOp::Ge: out = Value::boolean(x >= y); return true;
+                    case BinOp::Eq: out = Value::boolean(x == y); return true;
+                    case BinOp::Ne: out = Value::boolean(x != y); return true;
+                    default: break;
+                }
+            }
+            // Built-in operators report no position, as the reference engine does.
+            return binary(static_cast<BinOp>(n->op), a, b, out, {});
+        }
+        case NodeKind::Call: return call(n, out);
+        case NodeKind::MethodCall: return method_call(n, out);
+        case NodeKind::Assign:
+        case NodeKind::OpAssign: return assign(n, out);
+        case NodeKind::If: {
+            bool c;
+            if (!condition(n->a, c)) return false;
+            if (c) return block(n->b, out);
+            if (n->c) return eval(n->c, out);
+            out = Value();
+            return true;
+        }
+        case NodeKind::Block: return block(n, out);
+        case NodeKind::Return:
+            flow = Value();
+            if (n->a && !operand(n->a, flow)) return false;
+            sig = Signal::Return;
+            return false;
+        default: return eval_cold(n, out);
+    }
+}
+
+bool Interp::eval_cold(Node const* n, Value& out) {
+    switch (n->kind) {
+        case NodeKind::Literal: out = n->value; return true;
+        case NodeKind::Var: out = stack.at(fr.base + n->slot).v.deref(); return true;
+        case NodeKind::Capture: out = fr.caps[n->slot].deref(); return true;
         case NodeKind::GlobalVar: return read_var(n, out);
         case NodeKind::This:
             if (!fr.this_ptr) return fail(ErrorKind::UnboundThis, "'this' not bound", n->pos);

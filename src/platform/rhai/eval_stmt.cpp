@@ -25,6 +25,10 @@ bool Interp::statements(Node const* n, Value& out) {
 }
 
 bool Interp::block(Node const* n, Value& out) {
+    if (n->no_locals) {
+        if (n->list.size() == 1) return operand(n->list[0], out);
+        return statements(n, out);
+    }
     size_t h = stack.size();
     bool ok = statements(n, out);
     stack.truncate(h);

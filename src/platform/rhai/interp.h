@@ -106,6 +106,8 @@ public:
         return eval(n, out);
     }
     bool block(Node const* n, Value& out);
+    // The less frequent node kinds, kept apart so `eval` stays small.
+    [[gnu::noinline]] bool eval_cold(Node const* n, Value& out);
     bool statements(Node const* n, Value& out);
     bool condition(Node const* n, bool& out);
     bool tick(Node const* n);

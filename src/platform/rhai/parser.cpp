@@ -188,6 +188,7 @@ Node* Parser::statement_list_until(std::string_view close, Position open, bool t
         }
         return fail("Expecting ';' to terminate this statement", after.pos);
     }
+    blk->no_locals = scope_->locals.size() == mark;
     if (!top) scope_->locals.resize(mark);
     return blk;
 }
