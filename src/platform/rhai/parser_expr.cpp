@@ -555,7 +555,19 @@ Node* Parser::identifier_expr(Token const& tok) {
                                                         "is_def_fn", "is_def_var", "is_shared", "exit"};
         for (auto sp : kSpecial)
             if (w == sp) call->flags |= kSpecialName;
-        return call_args(call, w);
+        if (!call_args(call, w)) return nullptr;
+        // Script variables live in slots, so whether one is defined is known here.
+        if (w == "is_def_var" && call->list.size() == 1 && call->list[0]->kind == NodeKind::Literal &&
+            call->list[0]->value.kind() == Kind::String) {
+            std::string const& name = call->list[0]->value.text();
+            for (auto const& l : scope_->locals) {
+                if (l.name != name) continue;
+                Node* yes = node(NodeKind::Literal, p);
+                yes->value = Value::boolean(true);
+                return yes;
+            }
+        }
+        return call;
     }
     if (is_sym("::", 1)) return fail("Unexpected '::'", peek(1).pos);
     if (is_keyword(w)) return unexpected();

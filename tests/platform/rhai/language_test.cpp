@@ -154,6 +154,8 @@ TEST(RhaiLanguage, Functions) {
          "type_of(true), type_of(1..2), type_of(1..=2), type_of(Fn(\"x\"))]",
          R"~(["i64", "f64", "string", "char", "()", "array", "map", "bool", "range", "range=", "Fn"])~"},
         {"method type_of", "1.type_of()", R"("i64")"},
+        {"is_def_var", "let x = 1; [is_def_var(\"x\"), is_def_var(\"y\"), { let y = 2; is_def_var(\"y\") }]",
+         "[true, false, true]"},
     });
 }
 
