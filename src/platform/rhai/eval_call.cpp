@@ -354,7 +354,11 @@ bool Interp::method_call(Node const* n, Value& out) {
                 return call_fn_value(fnv, args.data, argc, &self, info.constant, pos, out);
             }
         }
-        if (fr.lib->has_name(name)) {
+        if (n->cache_lib != fr.lib) {
+            n->cache_lib = fr.lib;
+            n->cache_has_name = fr.lib->has_name(name);
+        }
+        if (n->cache_has_name) {
             FnDef const* f = fr.lib->find_method(type_name(self), name, argc);
             if (!f) f = fr.lib->find(name, argc);
             if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);

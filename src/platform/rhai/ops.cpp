@@ -282,7 +282,18 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             out = b;
             return true;
         }
-        std::string s = ka == Kind::String ? a.text() + eng.display(b) : eng.display(a) + b.text();
+        std::string s;
+        if (ka == Kind::String) {
+            s.reserve(a.text().size() + 24);
+            s = a.text();
+            if (kb == Kind::Int)
+                s += std::to_string(b.as_int());
+            else
+                append_display(s, b, &eng.custom_text());
+        } else {
+            append_display(s, a, &eng.custom_text());
+            s += b.text();
+        }
         if (eng.limits.max_string_size && s.size() > eng.limits.max_string_size)
             return fail(ErrorKind::DataTooLarge, "Length of string", {});
         out = Value::string(std::move(s));

@@ -126,3 +126,16 @@ TEST(RhaiLimits, VariableLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RhaiLimits, HugeCallLimitStillFitsTheNativeStack) {
+    auto e = quiet_engine();
+    e.limits.max_call_levels = 1000000;
+    e.limits.max_fn_expr_depth = 0;
+    std::string deep = "fn r(n) { if n == 0 { 0 } else { " + repeat("(", 60) + "1 + r(n - 1)" +
+                       repeat(")", 60) + " } }\nr(100000)";
+    EXPECT_PRED2(starts, rhai_test::run(e, deep), "ERR: Stack overflow");
+}
+
+}  // namespace
