@@ -139,8 +139,9 @@ expected<Ast, ParseError> Engine::compile(std::string_view text) const {
 }
 
 expected<Value, EvalError> Engine::eval(std::string_view text) {
-    Scope scope;
-    return eval_with_scope(scope, text);
+    auto ast = compile(text);
+    if (!ast) return platform::unexpected(make_error(ErrorKind::Parsing, ast.error().to_string()));
+    return eval_ast(*ast);
 }
 
 expected<Value, EvalError> Engine::eval_with_scope(Scope& scope, std::string_view text) {

@@ -60,7 +60,10 @@ bool Interp::make_closure(Node const* n, Value& out) {
         switch (c.from) {
             case CaptureSource::Slot: {
                 Slot& s = stack.at(fr.base + c.index);
-                if (!s.v.is_shared()) s.v = Value::shared(std::move(s.v));
+                if (!s.v.is_shared()) {
+                    s.v = Value::shared(std::move(s.v));
+                    cells.push_back(s.v);
+                }
                 curried.push_back(s.v);
                 break;
             }
@@ -68,7 +71,10 @@ bool Interp::make_closure(Node const* n, Value& out) {
             case CaptureSource::Global: {
                 Scope::Entry* e = scope ? scope->find(c.name) : nullptr;
                 if (e) {
-                    if (!e->value.is_shared()) e->value = Value::shared(std::move(e->value));
+                    if (!e->value.is_shared()) {
+                        e->value = Value::shared(std::move(e->value));
+                        cells.push_back(e->value);
+                    }
                     curried.push_back(e->value);
                 } else if (fr.lib && fr.lib->has_name(c.name)) {
                     curried.push_back(Value::shared(Value::fn(c.name)));

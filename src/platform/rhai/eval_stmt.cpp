@@ -1,5 +1,6 @@
 // Evaluation of blocks, loops, switch and try/catch/finally, and the entry
 // points an engine run starts from.
+#include "platform/rhai/cycles.h"
 #include "platform/rhai/interp.h"
 
 namespace platform::rhai {
@@ -14,6 +15,14 @@ Interp::Interp(Engine& e, Scope* s, std::shared_ptr<Program> p, FnLib const* lib
     // Deeper recursion than this would not fit the native stack.
     if (max_levels == 0 || max_levels > 256) max_levels = 256;
     next_check = 0;
+}
+
+Interp::~Interp() {
+    // Slots go first so only outside holders keep cells alive.
+    stack.truncate(0);
+    flow = Value();
+    err.reset();
+    release_cell_cycles(cells);
 }
 
 bool Interp::statements(Node const* n, Value& out) {

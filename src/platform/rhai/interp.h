@@ -161,6 +161,8 @@ public:
     Value flow;  // break / return value
     std::unique_ptr<EvalError> err;
     std::vector<EvalError const*> caught;  // errors of the enclosing catch blocks, for `throw;`
+    std::vector<Value> cells;              // shared cells made in this run, for the cycle check
+    ~Interp();
 };
 
 // Elements of arrays, blobs and maps nested in v, counted up to `budget`

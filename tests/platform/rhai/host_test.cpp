@@ -139,6 +139,20 @@ TEST(RhaiHost, RunWithFunctionsOfAnotherProgram) {
     EXPECT_EQ(called->as_int(), 15);
 }
 
+TEST(RhaiHost, SelfCapturingClosuresAreReleasedAfterTheRun) {
+    auto e = host_engine();
+    auto held = std::make_shared<Counter>();
+    std::weak_ptr<Counter> watch = held;
+    e.register_fn("held", {}, [&held](rhai::CallContext&, auto) -> rhai::NativeResult {
+        return rhai::Value::custom("Counter", held);
+    });
+    auto r =
+        e.eval("let c = held(); let f = (); f = |n| { c; if n > 0 { f.call(n - 1) } else { 0 } }; f.call(3)");
+    ASSERT_TRUE(r) << r.error().to_string();
+    held.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(RhaiHost, TranslatedScriptShapes) {
     auto e = host_engine();
     EXPECT_EQ(rhai_test::run(
