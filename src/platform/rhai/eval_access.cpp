@@ -357,6 +357,20 @@ bool Interp::assign(Node const* n, Value& out) {
             }
             // Numbers need no place walk.
             Kind k = s.v.kind();
+            if (k == Kind::Int && rhs.kind() == Kind::Int) {
+                int64_t x = s.v.as_int(), y = rhs.as_int(), r;
+                bool done = true;
+                switch (op) {
+                    case BinOp::Add: done = !__builtin_add_overflow(x, y, &r); break;
+                    case BinOp::Sub: done = !__builtin_sub_overflow(x, y, &r); break;
+                    case BinOp::Mul: done = !__builtin_mul_overflow(x, y, &r); break;
+                    default: done = false;
+                }
+                if (done) {
+                    s.v = Value::integer(r);
+                    return true;
+                }
+            }
             if ((k == Kind::Int || k == Kind::Float) &&
                 (rhs.kind() == Kind::Int || rhs.kind() == Kind::Float)) {
                 Value r;

@@ -136,6 +136,21 @@ bool Interp::eval(Node const* n, Value& out) {
                         if (__builtin_sub_overflow(x, y, &r)) break;
                         out = Value::integer(r);
                         return true;
+                    case BinOp::Mul:
+                        if (__builtin_mul_overflow(x, y, &r)) break;
+                        out = Value::integer(r);
+                        return true;
+                    case BinOp::Div:
+                        if (y == 0 || (x == INT64_MIN && y == -1)) break;
+                        out = Value::integer(x / y);
+                        return true;
+                    case BinOp::Mod:
+                        if (y == 0 || (x == INT64_MIN && y == -1)) break;
+                        out = Value::integer(x % y);
+                        return true;
+                    case BinOp::BitAnd: out = Value::integer(x & y); return true;
+                    case BinOp::BitOr: out = Value::integer(x | y); return true;
+                    case BinOp::BitXor: out = Value::integer(x ^ y); return true;
                     case BinOp::Lt: out = Value::boolean(x < y); return true;
                     case BinOp::Le: out = Value::boolean(x <= y); return true;
                     case BinOp::Gt: out = Value::boolean(x > y); return true;
