@@ -1,0 +1,97 @@
+// Time of the Rhai engine on four workloads (recursive fib(25), a 1,000,000
+// iteration arithmetic loop, string building, map and array work), each
+// beside python3 running the same algorithm on this machine.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "platform/rhai/engine.h"
+
+namespace rhai = platform::rhai;
+
+namespace {
+
+struct Workload {
+    char const* name;
+    char const* script;
+    char const* python;  // prints its own elapsed seconds
+};
+
+constexpr Workload kWorkloads[] = {
+    {"fib(25)", "fn fib(n) { if n < 2 { n } else { fib(n - 1) + fib(n - 2) } } fib(25)",
+     "def fib(n):\n    return n if n < 2 else fib(n - 1) + fib(n - 2)\nr = fib(25)"},
+    {"loop 1e6", "let s = 0; let i = 0; while i < 1000000 { s += i * 2 % 7; i += 1; } s",
+     "s = 0\ni = 0\nwhile i < 1000000:\n    s += i * 2 % 7\n    i += 1\nr = s"},
+    {"string build", "let s = \"\"; for i in 0..200000 { s += \"ab\"; s += i; } s.len()",
+     "s = ''\nfor i in range(200000):\n    s += 'ab'\n    s += str(i)\nr = len(s)"},
+    {"map/array",
+     "let a = []; for i in 0..100000 { a.push(i * 2); } let m = #{}; "
+     "for i in 0..100000 { m[\"k\" + (i % 1000)] = a[i]; } let t = 0; for v in a { t += v; } t + m.len()",
+     "a = []\nfor i in range(100000):\n    a.append(i * 2)\nm = {}\nfor i in range(100000):\n    m['k' + "
+     "str(i % "
+     "1000)] = a[i]\nt = 0\nfor v in a:\n    t += v\nr = t + len(m)"},
+};
+
+double python_seconds(char const* code) {
+    // Inside a function, as python runs its fastest there.
+    std::string body = "import time\ndef work():\n";
+    std::string line;
+    for (char const* c = code;; ++c) {
+        if (*c == '\n' || *c == '\0') {
+            body += "    " + line + "\n";
+            line.clear();
+            if (!*c) break;
+        } else {
+            line += *c;
+        }
+    }
+    body += "    return r\nt0 = time.perf_counter()\nwork()\nprint(time.perf_counter() - t0)\n";
+    std::string cmd = "python3 -c '";
+    for (char c : body) {
+        if (c == '\'')
+            cmd += "'\\''";
+        else
+            cmd += c;
+    }
+    cmd += "' 2>/dev/null";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    double s = -1;
+    if (std::fscanf(p, "%lf", &s) != 1) s = -1;
+    pclose(p);
+    return s;
+}
+
+}  // namespace
+
+int main() {
+    std::printf("%-14s %12s %12s %8s\n", "workload", "rhai ms", "python3 ms", "ratio");
+    for (auto const& w : kWorkloads) {
+        rhai::Engine engine;
+        auto ast = engine.compile(w.script);
+        if (!ast) {
+            std::printf("%s: %s\n", w.name, ast.error().to_string().c_str());
+            continue;
+        }
+        double best = 1e9;
+        std::string result;
+        for (int run = 0; run < 3; ++run) {
+            auto t0 = std::chrono::steady_clock::now();
+            auto r = engine.eval_ast(*ast);
+            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            best = std::min(best, s);
+            result = r ? engine.display(*r) : r.error().to_string();
+        }
+        double py = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            double s = python_seconds(w.python);
+            if (s >= 0) py = std::min(py, s);
+        }
+        if (py == 1e9)
+            std::printf("%-14s %12.2f %12s %8s  (%s)\n", w.name, best * 1e3, "n/a", "", result.c_str());
+        else
+            std::printf("%-14s %12.2f %12.2f %7.2fx  (%s)\n", w.name, best * 1e3, py * 1e3, best / py,
+                        result.c_str());
+        std::fflush(stdout);
+    }
+}

@@ -1,0 +1,171 @@
+// The Rhai engine: compiles script text, runs it in a scope with limits and a
+// progress hook, and holds the native functions registered by name and
+// parameter kinds. Used by script execution; part two adds the standard
+// library and the host API on top of `register_fn` and `CallContext`.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/result.h"
+#include "platform/rhai/ast.h"
+#include "platform/rhai/error.h"
+#include "platform/rhai/format.h"
+#include "platform/rhai/value.h"
+
+namespace platform::rhai {
+
+struct Limits {
+    size_t max_call_levels = 64;
+    size_t max_expr_depth = 64;
+    size_t max_fn_expr_depth = 32;
+    uint64_t max_operations = 0;  // 0: unlimited
+    size_t max_variables = 0;
+    size_t max_functions = 0;
+    size_t max_string_size = 0;
+    size_t max_array_size = 0;
+    size_t max_map_size = 0;
+};
+
+// A compiled script.
+struct Ast {
+    std::shared_ptr<Program> program;
+};
+
+// Host variables a script runs against; the script's own top-level
+// variables are left in it after a run.
+class Scope {
+public:
+    struct Entry {
+        std::string name;
+        Value value;
+        bool constant = false;
+    };
+    void push(std::string name, Value v) { entries_.push_back({std::move(name), std::move(v), false}); }
+    void push_constant(std::string name, Value v) {
+        entries_.push_back({std::move(name), std::move(v), true});
+    }
+    // The latest variable of that name.
+    Entry* find(std::string_view name);
+    Value const* get(std::string_view name) const;
+    void set_or_push(std::string_view name, Value v);
+    bool contains(std::string_view name) const { return get(name) != nullptr; }
+    size_t size() const { return entries_.size(); }
+    void rewind(size_t n) {
+        if (n < entries_.size()) entries_.resize(n);
+    }
+    std::vector<Entry> const& entries() const { return entries_; }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+// A parameter kind of a native function.
+struct ParamType {
+    Kind kind = Kind::Unit;
+    bool any = false;
+    std::string custom;  // type name for Kind::Custom
+    static ParamType of(Kind k) { return {k, false, {}}; }
+    static ParamType any_value() { return {Kind::Unit, true, {}}; }
+    static ParamType custom_type(std::string name) { return {Kind::Custom, false, std::move(name)}; }
+};
+
+class Interp;
+class Engine;
+
+// What a native function gets besides its arguments: the running engine,
+// its own name and call position, and calls back into script code.
+class CallContext {
+public:
+    CallContext(Interp& in, std::string_view name, Position pos) : interp_(in), name_(name), pos_(pos) {}
+    Engine& engine() const;
+    std::string_view fn_name() const { return name_; }
+    Position position() const { return pos_; }
+    size_t call_level() const;
+    // Calls a function pointer (curried arguments first); `this_ptr` binds `this`.
+    expected<Value, EvalError> call_fn_ptr(Value const& fn, std::vector<Value> args,
+                                           Value* this_ptr = nullptr);
+    // Calls a script or native function by name.
+    expected<Value, EvalError> call_fn(std::string_view name, std::vector<Value> args);
+    std::string display(Value const& v) const;
+    std::string debug(Value const& v) const;
+
+private:
+    Interp& interp_;
+    std::string_view name_;
+    Position pos_;
+};
+
+using NativeResult = expected<Value, EvalError>;
+// args[0] is the receiver itself for by-reference functions.
+using NativeFn = std::function<NativeResult(CallContext&, std::span<Value* const> args)>;
+
+struct NativeEntry {
+    std::string name;
+    std::vector<ParamType> params;
+    NativeFn fn;
+    // Takes its first argument by reference and may change it.
+    bool by_ref = false;
+};
+
+class Engine {
+public:
+    // An engine with the language-core functions (print, debug, type_of,
+    // len, to_string, ...); the standard library comes from part two.
+    Engine();
+
+    Limits limits;
+    // When a map property is missing, fail instead of reading ().
+    bool fail_on_missing_property = false;
+
+    // Registers (or replaces, for the same name and kinds) a native function.
+    void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false);
+    NativeEntry const* find_native(std::string_view name, std::span<Value const* const> args) const;
+    bool has_native(std::string_view name) const { return natives_.count(std::string(name)) > 0; }
+
+    void on_print(std::function<void(std::string_view)> f) { print_ = std::move(f); }
+    void on_debug(std::function<void(std::string_view, Position)> f) { debug_ = std::move(f); }
+    // Called at every operation with the count; a value stops the run with
+    // ErrorTerminated carrying it.
+    void on_progress(std::function<std::optional<Value>(uint64_t)> f) { progress_ = std::move(f); }
+
+    expected<Ast, ParseError> compile(std::string_view text) const;
+    // Compiles and runs; a parse error comes back as ErrorParsing.
+    expected<Value, EvalError> eval(std::string_view text);
+    expected<Value, EvalError> eval_with_scope(Scope& scope, std::string_view text);
+    // Runs the statements of `ast`; `functions`, when given, adds the
+    // function definitions of another compiled program.
+    expected<Value, EvalError> eval_ast(Ast const& ast, Scope* scope = nullptr,
+                                        Ast const* functions = nullptr);
+    // Calls a script function of `ast` by name (matched by arity).
+    expected<Value, EvalError> call_fn(Ast const& ast, std::string_view name, std::vector<Value> args,
+                                       Scope* scope = nullptr);
+
+    std::string display(Value const& v) const;
+    std::string debug(Value const& v) const;
+
+    // Set up by the engine for the evaluator.
+    std::function<void(std::string_view)> const& print_hook() const { return print_; }
+    std::function<void(std::string_view, Position)> const& debug_hook() const { return debug_; }
+    std::function<std::optional<Value>(uint64_t)> const& progress_hook() const { return progress_; }
+    CustomText const& custom_text() const { return custom_text_; }
+
+private:
+    std::unordered_map<std::string, std::vector<NativeEntry>, TextHash, std::equal_to<>> natives_;
+    std::function<void(std::string_view)> print_;
+    std::function<void(std::string_view, Position)> debug_;
+    std::function<std::optional<Value>(uint64_t)> progress_;
+    CustomText custom_text_;
+};
+
+// Registers the language-core functions on an engine (done by Engine()).
+void register_core_functions(Engine& e);
+
+}  // namespace platform::rhai

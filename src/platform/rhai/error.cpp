@@ -1,0 +1,150 @@
+#include "platform/rhai/error.h"
+
+#include "platform/rhai/format.h"
+
+namespace platform::rhai {
+
+std::string position_suffix(Position p) {
+    if (!p.known()) return {};
+    return " (line " + std::to_string(p.line) + ", position " + std::to_string(p.column) + ")";
+}
+
+namespace {
+
+// The text of a thrown value as the host prints it.
+std::string host_text(Value const& raw) {
+    Value const& v = raw.deref();
+    switch (v.kind()) {
+        case Kind::String: return v.text();
+        case Kind::Char: {
+            std::string s = "'";
+            utf8_append(s, v.as_char());
+            return s + "'";
+        }
+        default: return display_text(v);
+    }
+}
+
+std::string own_text(EvalError const& e) {
+    switch (e.kind) {
+        case ErrorKind::InFunctionCall: {
+            std::string inner = e.inner ? e.inner->to_string() : std::string();
+            if (e.message.starts_with("anon$")) return inner + "\nin closure call";
+            return inner + "\nin call to function '" + e.message + "'";
+        }
+        case ErrorKind::Runtime: {
+            Value const& v = e.value.deref();
+            if (v.is_unit() || (v.kind() == Kind::String && v.text().empty())) return "Runtime error";
+            return "Runtime error: " + host_text(v);
+        }
+        case ErrorKind::Parsing: return "Syntax error: " + e.message;
+        case ErrorKind::Arithmetic: return e.message.empty() ? "Arithmetic error" : e.message;
+        case ErrorKind::DotExpr: return e.message.empty() ? "Malformed dot expression" : e.message;
+        case ErrorKind::Terminated: return "Script terminated";
+        case ErrorKind::DataTooLarge: return e.message + " too large";
+        case ErrorKind::TooManyOperations: return "Too many operations";
+        case ErrorKind::TooManyVariables: return "Too many variables defined";
+        case ErrorKind::TooManyModules: return "Too many modules imported";
+        case ErrorKind::StackOverflow: return "Stack overflow";
+        case ErrorKind::LoopBreak: return "'break' must be within a loop";
+        case ErrorKind::Return: return "NOT AN ERROR - function returns value";
+        case ErrorKind::Exit: return "NOT AN ERROR - exit value";
+        default: return e.message;
+    }
+}
+
+}  // namespace
+
+std::string EvalError::text_without_position() const { return own_text(*this); }
+
+std::string EvalError::to_string() const { return own_text(*this) + position_suffix(pos); }
+
+bool EvalError::catchable() const {
+    switch (kind) {
+        case ErrorKind::System:
+        case ErrorKind::Parsing:
+        case ErrorKind::TooManyOperations:
+        case ErrorKind::TooManyVariables:
+        case ErrorKind::TooManyModules:
+        case ErrorKind::StackOverflow:
+        case ErrorKind::DataTooLarge:
+        case ErrorKind::Terminated:
+        case ErrorKind::CustomSyntax:
+        case ErrorKind::LoopBreak:
+        case ErrorKind::Return:
+        case ErrorKind::Exit: return false;
+        default: return true;
+    }
+}
+
+std::string_view EvalError::variant_name() const {
+    static constexpr std::string_view names[] = {
+        "ErrorSystem",
+        "ErrorParsing",
+        "ErrorVariableExists",
+        "ErrorForbiddenVariable",
+        "ErrorVariableNotFound",
+        "ErrorPropertyNotFound",
+        "ErrorIndexNotFound",
+        "ErrorFunctionNotFound",
+        "ErrorModuleNotFound",
+        "ErrorInFunctionCall",
+        "ErrorInModule",
+        "ErrorUnboundThis",
+        "ErrorMismatchDataType",
+        "ErrorMismatchOutputType",
+        "ErrorIndexingType",
+        "ErrorArrayBounds",
+        "ErrorStringBounds",
+        "ErrorBitFieldBounds",
+        "ErrorFor",
+        "ErrorDataRace",
+        "ErrorNonPureMethodCallOnConstant",
+        "ErrorAssignmentToConstant",
+        "ErrorDotExpr",
+        "ErrorArithmetic",
+        "ErrorTooManyOperations",
+        "ErrorTooManyVariables",
+        "ErrorTooManyModules",
+        "ErrorStackOverflow",
+        "ErrorDataTooLarge",
+        "ErrorTerminated",
+        "ErrorCustomSyntax",
+        "ErrorRuntime",
+        "LoopBreak",
+        "Return",
+        "Exit",
+    };
+    return names[static_cast<size_t>(kind)];
+}
+
+EvalError const& EvalError::innermost() const {
+    EvalError const* e = this;
+    while (e->kind == ErrorKind::InFunctionCall && e->inner) e = e->inner.get();
+    return *e;
+}
+
+EvalError make_error(ErrorKind kind, std::string message, Position pos) {
+    EvalError e;
+    e.kind = kind;
+    e.message = std::move(message);
+    e.pos = pos;
+    return e;
+}
+
+EvalError runtime_error(Value value, Position pos) {
+    EvalError e;
+    e.kind = ErrorKind::Runtime;
+    e.value = std::move(value);
+    e.pos = pos;
+    return e;
+}
+
+EvalError mismatch(std::string_view actual, std::string_view expected, Position pos) {
+    std::string m = actual.empty() ? "Data type incorrect, expecting " + std::string(expected)
+                                   : "Data type incorrect: " + std::string(actual) + " (expecting " +
+                                         std::string(expected) + ")";
+    return make_error(ErrorKind::MismatchDataType, std::move(m), pos);
+}
+
+}  // namespace platform::rhai

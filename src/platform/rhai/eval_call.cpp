@@ -1,0 +1,439 @@
+// Function calls: script functions by name and arity, native functions by
+// name and argument kinds, function pointers with curried arguments, and
+// method calls that pass the receiver by reference.
+#include "platform/rhai/interp.h"
+
+namespace platform::rhai {
+
+namespace {
+
+// Argument storage that stays on the native stack for the usual counts.
+struct Args {
+    static constexpr size_t kInline = 4;
+    alignas(Value) unsigned char raw[kInline * sizeof(Value)];
+    std::vector<Value> heap;
+    Value* data;
+    size_t n;
+    explicit Args(size_t count) : n(count) {
+        if (count > kInline) {
+            heap.resize(count);
+            data = heap.data();
+        } else {
+            data = reinterpret_cast<Value*>(raw);
+            for (size_t i = 0; i < count; ++i) new (&data[i]) Value();
+        }
+    }
+    ~Args() {
+        if (n <= kInline)
+            for (size_t i = 0; i < n; ++i) data[i].~Value();
+    }
+    Args(Args const&) = delete;
+    Args& operator=(Args const&) = delete;
+};
+
+bool valid_fn_name(std::string const& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$')) return false;
+    return !std::isdigit(static_cast<unsigned char>(s[0]));
+}
+
+uint64_t kinds_key(Value const* const* args, size_t argc, bool& cacheable) {
+    uint64_t k = argc;
+    cacheable = argc <= 14;
+    for (size_t i = 0; i < argc && i < 14; ++i) {
+        Kind kind = args[i]->deref().kind();
+        if (kind == Kind::Custom) cacheable = false;
+        k |= static_cast<uint64_t>(kind) << (4 * (i + 1));
+    }
+    return k;
+}
+
+bool is_place(Node const* n) {
+    while (n->kind == NodeKind::Index || n->kind == NodeKind::Prop) n = n->a;
+    return n->kind == NodeKind::Var || n->kind == NodeKind::Capture || n->kind == NodeKind::This ||
+           (n->kind == NodeKind::GlobalVar && n->op == 0);
+}
+
+}  // namespace
+
+bool Interp::not_found(std::string_view name, Value const* const* args, size_t argc, Position pos) {
+    std::string sig = "Function not found: " + std::string(name) + " (";
+    for (size_t i = 0; i < argc; ++i) {
+        if (i) sig += ", ";
+        sig += signature_type_name(*args[i]);
+    }
+    sig += ")";
+    return fail(ErrorKind::FunctionNotFound, std::move(sig), pos);
+}
+
+bool Interp::call_native(NativeEntry const* e, std::string_view name, Value* const* args, size_t argc,
+                         Position pos, Value& out) {
+    ++level;
+    CallContext ctx(*this, name, pos);
+    NativeResult r = e->fn(ctx, std::span<Value* const>(args, argc));
+    --level;
+    if (!r) {
+        EvalError er = std::move(r.error());
+        if (!er.pos.known()) er.pos = pos;
+        return fail(std::move(er));
+    }
+    out = std::move(*r);
+    return true;
+}
+
+bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const,
+                         Position pos, Value& out) {
+    if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
+    size_t max = eng.limits.max_variables;
+    if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
+        return fail(ErrorKind::TooManyVariables, "", pos);
+    for (size_t i = 0; i < f->ncaptures && i < argc; ++i) {
+        if (args[i].is_shared() && args[i].cell().locked)
+            return fail(ErrorKind::DataRace,
+                        "Data race detected on variable 'argument #" + std::to_string(i + 1) +
+                            " of function '" + f->name + "''",
+                        pos);
+    }
+    ++level;
+    Frame saved = fr;
+    size_t base = stack.size();
+    for (size_t i = f->ncaptures; i < argc; ++i) stack.push(std::move(args[i]));
+    fr.base = base;
+    fr.this_ptr = this_ptr;
+    fr.this_const = this_const;
+    fr.caps = args;
+    fr.fn = f;
+    if (f->program != prog.get()) fr.lib = f->program->lib.get();
+    Value v;
+    bool ok = statements(f->body, v);
+    if (!ok && sig == Signal::Return) {
+        ok = true;
+        sig = Signal::None;
+        v = std::move(flow);
+        flow = Value();
+    }
+    stack.truncate(base);
+    fr = saved;
+    --level;
+    if (!ok) {
+        if (sig == Signal::Error && err) {
+            if (err->catchable()) {
+                EvalError wrap;
+                wrap.kind = ErrorKind::InFunctionCall;
+                wrap.message = f->name;
+                wrap.pos = pos;
+                wrap.inner = std::make_shared<EvalError>(std::move(*err));
+                *err = std::move(wrap);
+            } else {
+                err->pos = pos;
+            }
+        }
+        return false;
+    }
+    if (v.is_shared())
+        out = v.deref();
+    else
+        out = std::move(v);
+    return true;
+}
+
+bool Interp::call_fn_value(Value const& fnv, Value* args, size_t argc, Value* this_ptr, bool this_const,
+                           Position pos, Value& out) {
+    Value keep = fnv.deref();
+    if (keep.kind() != Kind::Fn) return fail(mismatch(type_name(keep), "Fn", pos));
+    FnObj const& fo = keep.fn_ptr();
+    size_t total = fo.curried.size() + argc;
+    Args all(total);
+    for (size_t i = 0; i < fo.curried.size(); ++i) all.data[i] = fo.curried[i];
+    for (size_t i = 0; i < argc; ++i) all.data[fo.curried.size() + i] = std::move(args[i]);
+    if (fo.def) {
+        if (fo.def->arity() != total) {
+            std::vector<Value const*> ptrs;
+            for (size_t i = 0; i < total; ++i) ptrs.push_back(&all.data[i]);
+            return not_found(fo.name, ptrs.data(), total, pos);
+        }
+        return call_script(fo.def.get(), all.data, total, this_ptr, this_const, pos, out);
+    }
+    if (this_ptr) {
+        if (FnDef const* f = fr.lib->find_method(type_name(*this_ptr), fo.name, total))
+            return call_script(f, all.data, total, this_ptr, this_const, pos, out);
+    }
+    if (FnDef const* f = fr.lib->find(fo.name, total))
+        return call_script(f, all.data, total, this_ptr, this_const, pos, out);
+    std::vector<Value*> ptrs;
+    if (this_ptr) ptrs.push_back(this_ptr);
+    for (size_t i = 0; i < total; ++i) ptrs.push_back(&all.data[i]);
+    std::vector<Value const*> cptrs(ptrs.begin(), ptrs.end());
+    if (NativeEntry const* e = eng.find_native(fo.name, cptrs))
+        return call_native(e, fo.name, ptrs.data(), ptrs.size(), pos, out);
+    return not_found(fo.name, cptrs.data(), cptrs.size(), pos);
+}
+
+bool Interp::builtin_call(Node const* n, Value* args, size_t argc, Value& out, bool& handled) {
+    handled = true;
+    std::string const& name = n->name;
+    Position pos = n->pos;
+    if (name == "type_of" && argc == 1) {
+        out = Value::string(std::string(type_name(args[0])));
+        return true;
+    }
+    if (name == "Fn" && argc == 1) {
+        Value const& s = args[0].deref();
+        if (s.kind() != Kind::String) return fail(mismatch(type_name(s), "string", pos));
+        if (!valid_fn_name(s.text()))
+            return fail(ErrorKind::FunctionNotFound, "Function not found: " + s.text(), pos);
+        FnDef const* def = nullptr;
+        if (fr.lib && fr.lib->has_name(s.text())) {
+            for (FnDef const* f : fr.lib->by_name.at(s.text()))
+                if (f->anonymous) def = f;
+        }
+        std::shared_ptr<FnDef const> link;
+        if (def) link = std::shared_ptr<FnDef const>(def->program->shared_from_this(), def);
+        out = Value::fn(s.text(), {}, std::move(link));
+        return true;
+    }
+    if (name == "call" && argc >= 1)
+        return call_fn_value(args[0], args + 1, argc - 1, nullptr, false, pos, out);
+    if (name == "curry" && argc >= 2) {
+        Value f = args[0].deref();
+        if (f.kind() != Kind::Fn) return fail(mismatch(type_name(f), "Fn", pos));
+        f.make_unique();
+        for (size_t i = 1; i < argc; ++i) f.fn_ptr().curried.push_back(std::move(args[i]));
+        out = std::move(f);
+        return true;
+    }
+    if (name == "is_def_fn" && (argc == 2 || argc == 3)) {
+        Value const& fnn = args[argc - 2].deref();
+        Value const& cnt = args[argc - 1].deref();
+        if (fnn.kind() != Kind::String || cnt.kind() != Kind::Int)
+            return not_found_args(name, args, argc, pos);
+        bool found = false;
+        if (cnt.as_int() >= 0) {
+            if (argc == 2)
+                found = fr.lib->find(fnn.text(), cnt.as_int()) != nullptr;
+            else if (args[0].deref().kind() == Kind::String)
+                found = fr.lib->find_method(args[0].deref().text(), fnn.text(), cnt.as_int()) != nullptr;
+        }
+        out = Value::boolean(found);
+        return true;
+    }
+    if (name == "is_def_var" && argc == 1) {
+        Value const& s = args[0].deref();
+        if (s.kind() != Kind::String) return not_found_args(name, args, argc, pos);
+        out = Value::boolean(scope && fr.fn == nullptr && scope->contains(s.text()));
+        return true;
+    }
+    if (name == "exit" && argc <= 1) {
+        EvalError e = make_error(ErrorKind::Exit, "", pos);
+        if (argc == 1) e.value = args[0];
+        return fail(std::move(e));
+    }
+    handled = false;
+    return true;
+}
+
+bool Interp::not_found_args(std::string_view name, Value* args, size_t argc, Position pos) {
+    std::vector<Value const*> p;
+    for (size_t i = 0; i < argc; ++i) p.push_back(&args[i]);
+    return not_found(name, p.data(), argc, pos);
+}
+
+bool Interp::call(Node const* n, Value& out) {
+    size_t argc = n->list.size();
+    FnDef const* f = nullptr;
+    if (n->cache_lib == fr.lib) {
+        f = n->cache_fn;
+    } else {
+        f = fr.lib->find(n->name, argc);
+        n->cache_fn = f;
+        n->cache_lib = fr.lib;
+    }
+    bool special = n->flags & kSpecialName;
+    if (special && n->name == "is_shared" && argc == 1) {
+        Node const* a = n->list[0];
+        bool shared = false;
+        if (a->kind == NodeKind::Var) shared = stack.at(fr.base + a->slot).v.is_shared();
+        if (a->kind == NodeKind::Capture) shared = true;
+        out = Value::boolean(shared);
+        return true;
+    }
+    Args args(argc);
+    for (size_t i = 0; i < argc; ++i) {
+        if (!operand(n->list[i], args.data[i])) return false;
+    }
+    if (f) return call_script(f, args.data, argc, nullptr, false, n->pos, out);
+    if (special) {
+        bool handled = false;
+        if (!builtin_call(n, args.data, argc, out, handled)) return false;
+        if (handled) return true;
+    }
+    Value const* cargs_inline[Args::kInline];
+    std::vector<Value const*> cargs_heap;
+    Value const** cargs = cargs_inline;
+    if (argc > Args::kInline) {
+        cargs_heap.resize(argc);
+        cargs = cargs_heap.data();
+    }
+    for (size_t i = 0; i < argc; ++i) cargs[i] = &args.data[i];
+    NativeEntry const* e = nullptr;
+    bool cacheable;
+    uint64_t key = kinds_key(cargs, argc, cacheable);
+    if (cacheable && n->cache_native && n->cache_kinds == key) {
+        e = static_cast<NativeEntry const*>(n->cache_native);
+    } else {
+        e = eng.find_native(n->name, std::span<Value const* const>(cargs, argc));
+        if (cacheable) {
+            n->cache_native = e;
+            n->cache_kinds = key;
+        }
+    }
+    if (!e) return not_found(n->name, cargs, argc, n->pos);
+    Value* ptrs_inline[Args::kInline];
+    std::vector<Value*> ptrs_heap;
+    Value** ptrs = ptrs_inline;
+    if (argc > Args::kInline) {
+        ptrs_heap.resize(argc);
+        ptrs = ptrs_heap.data();
+    }
+    for (size_t i = 0; i < argc; ++i) ptrs[i] = &args.data[i];
+    Node const* first = argc ? n->list[0] : nullptr;
+    if (e->by_ref && first && first->kind == NodeKind::Var && !stack.at(fr.base + first->slot).constant &&
+        !stack.at(fr.base + first->slot).v.is_shared()) {
+        // A plain variable as first argument is changed in place.
+        args.data[0] = Value();
+        ptrs[0] = &stack.at(fr.base + first->slot).v;
+    }
+    return call_native(e, n->name, ptrs, argc, n->pos, out);
+}
+
+bool Interp::method_call(Node const* n, Value& out) {
+    size_t argc = n->list.size();
+    Args args(argc);
+    for (size_t i = 0; i < argc; ++i) {
+        if (!operand(n->list[i], args.data[i])) return false;
+        if (args.data[i].is_shared()) args.data[i] = Value(args.data[i].deref());
+    }
+    std::string const& name = n->name;
+    Position pos = n->pos;
+    bool special = n->flags & kSpecialName;
+    if (special && name == "is_shared" && argc == 0) {
+        Node const* a = n->a;
+        bool shared = a->kind == NodeKind::Capture ||
+                      (a->kind == NodeKind::Var && stack.at(fr.base + a->slot).v.is_shared());
+        out = Value::boolean(shared);
+        return true;
+    }
+    auto body = [&](Value& self, PlaceInfo const& info) -> bool {
+        if ((n->flags & kSafe) && self.is_unit()) {
+            out = Value();
+            return true;
+        }
+        Kind k = self.kind();
+        if (k == Kind::Fn && name == "call")
+            return call_fn_value(self, args.data, argc, nullptr, false, pos, out);
+        if (k == Kind::Fn && name == "curry") {
+            Value f = self;
+            f.make_unique();
+            for (size_t i = 0; i < argc; ++i) f.fn_ptr().curried.push_back(std::move(args.data[i]));
+            out = std::move(f);
+            return true;
+        }
+        if (name == "call" && argc >= 1) {
+            if (args.data[0].kind() != Kind::Fn) return fail(mismatch(type_name(args.data[0]), "Fn", pos));
+            return call_fn_value(args.data[0], args.data + 1, argc - 1, &self, info.constant, pos, out);
+        }
+        if (name == "type_of" && argc == 0) {
+            out = Value::string(std::string(type_name(self)));
+            return true;
+        }
+        if (k == Kind::Map) {
+            Value const* e = self.entries().find(name);
+            if (e && e->deref().kind() == Kind::Fn) {
+                Value fnv = e->deref();
+                return call_fn_value(fnv, args.data, argc, &self, info.constant, pos, out);
+            }
+        }
+        if (n->cache_lib != fr.lib) {
+            n->cache_lib = fr.lib;
+            n->cache_has_name = fr.lib->has_name(name);
+        }
+        if (n->cache_has_name) {
+            FnDef const* f = fr.lib->find_method(type_name(self), name, argc);
+            if (!f) f = fr.lib->find(name, argc);
+            if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
+        }
+        size_t total = argc + 1;
+        Value const* cargs_inline[Args::kInline + 1];
+        Value* ptrs_inline[Args::kInline + 1];
+        std::vector<Value const*> cargs_heap;
+        std::vector<Value*> ptrs_heap;
+        Value const** cargs = cargs_inline;
+        Value** ptrs = ptrs_inline;
+        if (total > Args::kInline + 1) {
+            cargs_heap.resize(total);
+            ptrs_heap.resize(total);
+            cargs = cargs_heap.data();
+            ptrs = ptrs_heap.data();
+        }
+        cargs[0] = &self;
+        ptrs[0] = &self;
+        for (size_t i = 0; i < argc; ++i) {
+            cargs[i + 1] = &args.data[i];
+            ptrs[i + 1] = &args.data[i];
+        }
+        NativeEntry const* e = nullptr;
+        bool cacheable;
+        uint64_t key = kinds_key(cargs, total, cacheable);
+        if (cacheable && n->cache_native && n->cache_kinds == key) {
+            e = static_cast<NativeEntry const*>(n->cache_native);
+        } else {
+            e = eng.find_native(name, std::span<Value const* const>(cargs, total));
+            if (cacheable) {
+                n->cache_native = e;
+                n->cache_kinds = key;
+            }
+        }
+        if (!e) return not_found(name, cargs, total, pos);
+        // A constant receiver is never changed: a by-reference function gets a copy.
+        Value copy;
+        if (e->by_ref && info.constant) {
+            copy = self;
+            ptrs[0] = &copy;
+        }
+        return call_native(e, name, ptrs, total, pos, out);
+    };
+    if (special && (name == "call" || name == "curry")) {
+        // Calling a function pointer does not hold its variable, so a closure
+        // may call itself through a captured variable.
+        Value fv;
+        if (!eval(n->a, fv)) return false;
+        if (fv.kind() == Kind::Fn) return body(fv, PlaceInfo{});
+    }
+    if (is_place(n->a)) return with_place(n->a, false, body);
+    Value tmp;
+    if (!eval(n->a, tmp)) return false;
+    if (tmp.is_shared()) tmp = Value(tmp.deref());
+    return body(tmp, PlaceInfo{});
+}
+
+bool Interp::call_value(Value const& fn, std::vector<Value>& args, Value* this_ptr, Position pos,
+                        Value& out) {
+    return call_fn_value(fn, args.data(), args.size(), this_ptr, false, pos, out);
+}
+
+bool Interp::call_named(std::string_view name, std::vector<Value>& args, Position pos, Value& out) {
+    if (FnDef const* f = fr.lib->find(name, args.size()))
+        return call_script(f, args.data(), args.size(), nullptr, false, pos, out);
+    std::vector<Value*> ptrs;
+    std::vector<Value const*> cptrs;
+    for (auto& a : args) {
+        ptrs.push_back(&a);
+        cptrs.push_back(&a);
+    }
+    if (NativeEntry const* e = eng.find_native(name, cptrs))
+        return call_native(e, name, ptrs.data(), ptrs.size(), pos, out);
+    return not_found(name, cptrs.data(), cptrs.size(), pos);
+}
+
+}  // namespace platform::rhai

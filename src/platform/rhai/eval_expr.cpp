@@ -1,0 +1,382 @@
+// Evaluation of expressions: literals, variables, operators, containers,
+// interpolation and closures. Statements and loops live in eval_stmt.cpp.
+#include "platform/rhai/interp.h"
+
+namespace platform::rhai {
+
+#define RHAI_TICK(n) \
+    if (++ops > next_check && !tick(n)) return false
+
+bool Interp::fail(EvalError e) {
+    err = std::make_unique<EvalError>(std::move(e));
+    sig = Signal::Error;
+    return false;
+}
+
+EvalError Interp::take_error() {
+    sig = Signal::None;
+    if (!err) return make_error(ErrorKind::System, "internal error");
+    EvalError e = std::move(*err);
+    err.reset();
+    return e;
+}
+
+bool Interp::tick(Node const* n) {
+    uint64_t max = eng.limits.max_operations;
+    if (max && ops > max) return fail(ErrorKind::TooManyOperations, "", n->pos);
+    auto const& hook = eng.progress_hook();
+    if (hook) {
+        if (auto token = hook(ops)) {
+            EvalError e = make_error(ErrorKind::Terminated, "", n->pos);
+            e.value = std::move(*token);
+            return fail(std::move(e));
+        }
+        next_check = ops;
+    } else {
+        next_check = max ? max : UINT64_MAX;
+    }
+    return true;
+}
+
+bool Interp::read_var(Node const* n, Value& out) {
+    if (n->op == 0 && scope) {
+        if (auto* e = scope->find(n->name)) {
+            out = e->value.deref();
+            return true;
+        }
+    }
+    if (fr.lib && fr.lib->has_name(n->name)) {
+        out = Value::fn(n->name);
+        return true;
+    }
+    return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
+}
+
+bool Interp::make_closure(Node const* n, Value& out) {
+    FnDef const* def = n->fn;
+    std::vector<Value> curried;
+    curried.reserve(def->captures.size());
+    for (auto const& c : def->captures) {
+        switch (c.from) {
+            case CaptureSource::Slot: {
+                Slot& s = stack.at(fr.base + c.index);
+                if (!s.v.is_shared()) {
+                    s.v = Value::shared(std::move(s.v));
+                    cells.push_back(s.v);
+                }
+                curried.push_back(s.v);
+                break;
+            }
+            case CaptureSource::Capture: curried.push_back(fr.caps[c.index]); break;
+            case CaptureSource::Global: {
+                Scope::Entry* e = scope ? scope->find(c.name) : nullptr;
+                if (e) {
+                    if (!e->value.is_shared()) {
+                        e->value = Value::shared(std::move(e->value));
+                        cells.push_back(e->value);
+                    }
+                    curried.push_back(e->value);
+                } else if (fr.lib && fr.lib->has_name(c.name)) {
+                    curried.push_back(Value::shared(Value::fn(c.name)));
+                } else {
+                    return fail(ErrorKind::VariableNotFound, "Variable not found: " + c.name, n->pos);
+                }
+                break;
+            }
+        }
+    }
+    std::shared_ptr<FnDef const> link(def->program->shared_from_this(), def);
+    out = Value::fn(def->name, std::move(curried), std::move(link));
+    return true;
+}
+
+bool Interp::interp_string(Node const* n, Value& out) {
+    std::string s;
+    for (Node const* part : n->list) {
+        if (part->kind == NodeKind::Literal) {
+            s += part->value.text();
+            continue;
+        }
+        Value v;
+        if (!block(part, v)) return false;
+        append_display(s, v, &eng.custom_text());
+    }
+    if (eng.limits.max_string_size && s.size() > eng.limits.max_string_size)
+        return fail(ErrorKind::DataTooLarge, "Length of string", n->pos);
+    out = Value::string(std::move(s));
+    return true;
+}
+
+bool Interp::condition(Node const* n, bool& out) {
+    Value v;
+    if (!operand(n, v)) return false;
+    Value const& d = v.deref();
+    if (d.kind() != Kind::Bool) return fail(mismatch(type_name(d), "bool", n->pos));
+    out = d.as_bool();
+    return true;
+}
+
+bool Interp::eval(Node const* n, Value& out) {
+    RHAI_TICK(n);
+    switch (n->kind) {
+        case NodeKind::Literal: out = n->value; return true;
+        case NodeKind::Var: out = stack.at(fr.base + n->slot).v.deref(); return true;
+        case NodeKind::Capture: out = fr.caps[n->slot].deref(); return true;
+        case NodeKind::Binary: {
+            Value a, b;
+            if (!operand(n->a, a) || !operand(n->b, b)) return false;
+            if (a.kind() == Kind::Int && b.kind() == Kind::Int) {
+                int64_t x = a.as_int(), y = b.as_int(), r;
+                switch (static_cast<BinOp>(n->op)) {
+                    case BinOp::Add:
+                        if (__builtin_add_overflow(x, y, &r)) break;
+                        out = Value::integer(r);
+                        return true;
+                    case BinOp::Sub:
+                        if (__builtin_sub_overflow(x, y, &r)) break;
+                        out = Value::integer(r);
+                        return true;
+                    case BinOp::Mul:
+                        if (__builtin_mul_overflow(x, y, &r)) break;
+                        out = Value::integer(r);
+                        return true;
+                    case BinOp::Div:
+                        if (y == 0 || (x == INT64_MIN && y == -1)) break;
+                        out = Value::integer(x / y);
+                        return true;
+                    case BinOp::Mod:
+                        if (y == 0 || (x == INT64_MIN && y == -1)) break;
+                        out = Value::integer(x % y);
+                        return true;
+                    case BinOp::BitAnd: out = Value::integer(x & y); return true;
+                    case BinOp::BitOr: out = Value::integer(x | y); return true;
+                    case BinOp::BitXor: out = Value::integer(x ^ y); return true;
+                    case BinOp::Lt: out = Value::boolean(x < y); return true;
+                    case BinOp::Le: out = Value::boolean(x <= y); return true;
+                    case BinOp::Gt: out = Value::boolean(x > y); return true;
+                    case BinOp::Ge: out = Value::boolean(x >= y); return true;
+                    case BinOp::Eq: out = Value::boolean(x == y); return true;
+                    case BinOp::Ne: out = Value::boolean(x != y); return true;
+                    default: break;
+                }
+            }
+            // Built-in operators report no position, as the reference engine does.
+            return binary(static_cast<BinOp>(n->op), a, b, out, {});
+        }
+        case NodeKind::Call: return call(n, out);
+        case NodeKind::MethodCall: return method_call(n, out);
+        case NodeKind::Assign:
+        case NodeKind::OpAssign: return assign(n, out);
+        case NodeKind::If: {
+            bool c;
+            if (!condition(n->a, c)) return false;
+            if (c) return block(n->b, out);
+            if (n->c) return eval(n->c, out);
+            out = Value();
+            return true;
+        }
+        case NodeKind::Block: return block(n, out);
+        case NodeKind::Return:
+            flow = Value();
+            if (n->a && !operand(n->a, flow)) return false;
+            sig = Signal::Return;
+            return false;
+        default: return eval_cold(n, out);
+    }
+}
+
+bool Interp::eval_cold(Node const* n, Value& out) {
+    switch (n->kind) {
+        case NodeKind::Literal: out = n->value; return true;
+        case NodeKind::Var: out = stack.at(fr.base + n->slot).v.deref(); return true;
+        case NodeKind::Capture: out = fr.caps[n->slot].deref(); return true;
+        case NodeKind::GlobalVar: return read_var(n, out);
+        case NodeKind::This:
+            if (!fr.this_ptr) return fail(ErrorKind::UnboundThis, "'this' not bound", n->pos);
+            out = fr.this_ptr->deref();
+            return true;
+        case NodeKind::Array: {
+            std::vector<Value> items;
+            items.reserve(n->list.size());
+            for (Node const* e : n->list) {
+                Value v;
+                if (!eval(e, v)) return false;
+                items.push_back(std::move(v));
+            }
+            out = Value::array(std::move(items));
+            if (size_t max = eng.limits.max_array_size; max && nested_size(out, max) > max)
+                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
+            return true;
+        }
+        case NodeKind::MapLit: {
+            Map m;
+            for (size_t i = 0; i < n->list.size(); ++i) {
+                Value v;
+                if (!eval(n->list[i], v)) return false;
+                m.set(n->keys[i], std::move(v));
+            }
+            out = Value::map(std::move(m));
+            if (size_t max = eng.limits.max_map_size; max && nested_size(out, max) > max)
+                return fail(ErrorKind::DataTooLarge, "Size of object map", n->pos);
+            return true;
+        }
+        case NodeKind::Interp: return interp_string(n, out);
+        case NodeKind::Closure: return make_closure(n, out);
+        case NodeKind::Unary: {
+            Value a;
+            if (!eval(n->a, a)) return false;
+            return unary(static_cast<char>(n->op), a, out, n->pos);
+        }
+        case NodeKind::Binary: {
+            Value a, b;
+            if (!operand(n->a, a) || !operand(n->b, b)) return false;
+            BinOp op = static_cast<BinOp>(n->op);
+            if (a.kind() == Kind::Int && b.kind() == Kind::Int) {
+                int64_t x = a.as_int(), y = b.as_int(), r;
+                switch (op) {
+                    case BinOp::Add:
+                        if (__builtin_add_overflow(x, y, &r)) break;
+                        out = Value::integer(r);
+                        return true;
+                    case BinOp::Sub:
+                        if (__builtin_sub_overflow(x, y, &r)) break;
+                        out = Value::integer(r);
+                        return true;
+                    case BinOp::Lt: out = Value::boolean(x < y); return true;
+                    case BinOp::Le: out = Value::boolean(x <= y); return true;
+                    case BinOp::Gt: out = Value::boolean(x > y); return true;
+                    case BinOp::Ge: out = Value::boolean(x >= y); return true;
+                    case BinOp::Eq: out = Value::boolean(x == y); return true;
+                    case BinOp::Ne: out = Value::boolean(x != y); return true;
+                    default: break;
+                }
+            }
+            // Built-in operators report no position, as the reference engine does.
+            return binary(op, a, b, out, {});
+        }
+        case NodeKind::And:
+        case NodeKind::Or: {
+            bool x;
+            if (!condition(n->a, x)) return false;
+            bool is_and = n->kind == NodeKind::And;
+            if (x != is_and) {
+                out = Value::boolean(x);
+                return true;
+            }
+            bool y;
+            if (!condition(n->b, y)) return false;
+            out = Value::boolean(y);
+            return true;
+        }
+        case NodeKind::Coalesce: {
+            if (!eval(n->a, out)) return false;
+            if (!out.is_unit()) return true;
+            return eval(n->b, out);
+        }
+        case NodeKind::In: {
+            Value item, container, r;
+            if (!eval(n->a, item) || !eval(n->b, container)) return false;
+            if (!contains(container, item, r, n->pos)) return false;
+            if (n->flags & kNegated) r = Value::boolean(!r.as_bool());
+            out = std::move(r);
+            return true;
+        }
+        case NodeKind::Range: {
+            Value a, b;
+            if (!eval(n->a, a) || !eval(n->b, b)) return false;
+            if (a.kind() != Kind::Int) return fail(mismatch(type_name(a), "i64", n->a->pos));
+            if (b.kind() != Kind::Int) return fail(mismatch(type_name(b), "i64", n->b->pos));
+            out = Value::range(a.as_int(), b.as_int(), n->flags & kInclusive);
+            return true;
+        }
+        case NodeKind::Index: {
+            Value obj, idx;
+            if (!operand(n->a, obj)) return false;
+            if ((n->flags & kSafe) && obj.is_unit()) {
+                out = Value();
+                return true;
+            }
+            if (!operand(n->b, idx)) return false;
+            return index_value(obj, idx, out, n->pos);
+        }
+        case NodeKind::Prop: {
+            Value obj;
+            if (!eval(n->a, obj)) return false;
+            if ((n->flags & kSafe) && obj.is_unit()) {
+                out = Value();
+                return true;
+            }
+            return prop_value(obj, n->name, out, n->pos);
+        }
+        case NodeKind::MethodCall: return method_call(n, out);
+        case NodeKind::Call: return call(n, out);
+        case NodeKind::Block: return block(n, out);
+        case NodeKind::If: {
+            bool c;
+            if (!condition(n->a, c)) return false;
+            if (c) return block(n->b, out);
+            if (n->c) return eval(n->c, out);
+            out = Value();
+            return true;
+        }
+        case NodeKind::Switch: return eval_switch(n, out);
+        case NodeKind::While: return eval_while(n, out);
+        case NodeKind::Loop:
+            while (true) {
+                RHAI_TICK(n);
+                Value v;
+                if (block(n->a, v)) continue;
+                if (sig == Signal::Continue) {
+                    sig = Signal::None;
+                    continue;
+                }
+                if (sig == Signal::Break) {
+                    sig = Signal::None;
+                    out = std::move(flow);
+                    flow = Value();
+                    return true;
+                }
+                return false;
+            }
+        case NodeKind::For: return eval_for(n, out);
+        case NodeKind::Try: return eval_try(n, out);
+        case NodeKind::Let: {
+            Value v;
+            if (n->a && !eval(n->a, v)) return false;
+            size_t max = eng.limits.max_variables;
+            if (max && stack.size() + (scope ? scope->size() : 0) >= max)
+                return fail(ErrorKind::TooManyVariables, "", n->pos);
+            if (v.is_shared()) v = Value(v.deref());
+            stack.push(std::move(v), n->flags & kConst);
+            out = Value();
+            return true;
+        }
+        case NodeKind::Assign:
+        case NodeKind::OpAssign: return assign(n, out);
+        case NodeKind::Break:
+            flow = Value();
+            if (n->a && !eval(n->a, flow)) return false;
+            sig = Signal::Break;
+            return false;
+        case NodeKind::Continue: sig = Signal::Continue; return false;
+        case NodeKind::Return:
+            flow = Value();
+            if (n->a && !eval(n->a, flow)) return false;
+            sig = Signal::Return;
+            return false;
+        case NodeKind::Throw: {
+            if ((n->flags & kRethrow) && !caught.empty()) {
+                EvalError e = *caught.back();
+                return fail(std::move(e));
+            }
+            Value v;
+            if (n->a && !eval(n->a, v)) return false;
+            return fail(runtime_error(std::move(v), n->pos));
+        }
+        case NodeKind::Empty: out = Value(); return true;
+    }
+    out = Value();
+    return true;
+}
+
+}  // namespace platform::rhai

@@ -1,0 +1,285 @@
+#include "platform/rhai/format.h"
+
+#include <unicode/uchar.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace platform::rhai {
+
+char32_t utf8_next(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    if (len == 0 || b >= 0xF8 || i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    char32_t c = b & (0x3F >> (len - 1));
+    for (int k = 1; k < len; ++k) {
+        auto n = static_cast<unsigned char>(s[i + k]);
+        if ((n & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (n & 0x3F);
+    }
+    i += len;
+    return c;
+}
+
+void utf8_append(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+size_t utf8_count(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char b : s) n += (b & 0xC0) != 0x80;
+    return n;
+}
+
+namespace {
+
+// Shortest round-trip digits and decimal exponent: d = 0.DIGITS * 10^exp10
+// written as DIGITS with the point after the first digit and exponent e.
+struct Shortest {
+    std::string digits;
+    int exp = 0;  // exponent of the first digit
+};
+
+Shortest shortest(double d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(d), std::chars_format::scientific);
+    std::string_view t(buf, r.ptr - buf);
+    Shortest s;
+    size_t e = t.find('e');
+    for (char c : t.substr(0, e))
+        if (c != '.') s.digits += c;
+    s.exp = std::atoi(std::string(t.substr(e + 1)).c_str());
+    return s;
+}
+
+std::string scientific(double d) {
+    Shortest s = shortest(d);
+    std::string out = std::signbit(d) ? "-" : "";
+    out += s.digits[0];
+    if (s.digits.size() > 1) {
+        out += '.';
+        out += s.digits.substr(1);
+    }
+    out += 'e';
+    out += std::to_string(s.exp);
+    return out;
+}
+
+std::string plain(double d) {
+    Shortest s = shortest(d);
+    std::string out = std::signbit(d) ? "-" : "";
+    int n = static_cast<int>(s.digits.size());
+    if (s.exp < 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-s.exp - 1), '0');
+        out += s.digits;
+    } else if (s.exp + 1 >= n) {
+        out += s.digits;
+        out.append(static_cast<size_t>(s.exp + 1 - n), '0');
+        out += ".0";
+    } else {
+        out += s.digits.substr(0, s.exp + 1);
+        out += '.';
+        out += s.digits.substr(s.exp + 1);
+    }
+    return out;
+}
+
+bool special(double d, std::string& out) {
+    if (std::isnan(d)) {
+        out = "NaN";
+        return true;
+    }
+    if (std::isinf(d)) {
+        out = d < 0 ? "-inf" : "inf";
+        return true;
+    }
+    return false;
+}
+
+bool printable(char32_t c) {
+    if (c == ' ') return true;
+    switch (u_charType(static_cast<UChar32>(c))) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_UNASSIGNED:
+        case U_PRIVATE_USE_CHAR:
+        case U_SURROGATE:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+        case U_SPACE_SEPARATOR:
+        case U_NON_SPACING_MARK:
+        case U_ENCLOSING_MARK: return false;
+        default: return true;
+    }
+}
+
+void append_blob(std::string& out, std::vector<uint8_t> const& b) {
+    static char const hex[] = "0123456789abcdef";
+    out += '[';
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (i && i % 8 == 0) out += ' ';
+        out += hex[b[i] >> 4];
+        out += hex[b[i] & 15];
+    }
+    out += ']';
+}
+
+void append_range(std::string& out, Value const& v) {
+    auto& r = v.range_bounds();
+    bool incl = v.kind() == Kind::RangeInclusive;
+    out += std::to_string(r.from);
+    out += incl ? "..=" : "..";
+    if (r.to != INT64_MAX) out += std::to_string(r.to);
+}
+
+void append_value(std::string& out, Value const& raw, bool debug, CustomText const* custom) {
+    Value const& v = raw.deref();
+    switch (v.kind()) {
+        case Kind::Unit:
+            if (debug) out += "()";
+            return;
+        case Kind::Bool: out += v.as_bool() ? "true" : "false"; return;
+        case Kind::Char: utf8_append(out, v.as_char()); return;
+        case Kind::Int: out += std::to_string(v.as_int()); return;
+        case Kind::Float: out += debug ? float_debug(v.as_float()) : float_display(v.as_float()); return;
+        case Kind::Timestamp: out += "<timestamp>"; return;
+        case Kind::String:
+            if (debug)
+                out += quote_text(v.text());
+            else
+                out += v.text();
+            return;
+        case Kind::Array: {
+            out += '[';
+            bool first = true;
+            for (auto const& e : v.items()) {
+                if (!first) out += ", ";
+                first = false;
+                append_value(out, e, true, custom);
+            }
+            out += ']';
+            return;
+        }
+        case Kind::Blob: append_blob(out, v.bytes()); return;
+        case Kind::Map: {
+            out += "#{";
+            bool first = true;
+            for (auto const& [k, e] : v.entries().items()) {
+                if (!first) out += ", ";
+                first = false;
+                out += quote_text(k);
+                out += ": ";
+                append_value(out, e, true, custom);
+            }
+            out += '}';
+            return;
+        }
+        case Kind::Fn:
+            out += "Fn(";
+            out += v.fn_ptr().name;
+            out += ')';
+            return;
+        case Kind::Range:
+        case Kind::RangeInclusive: append_range(out, v); return;
+        case Kind::Custom: {
+            std::string t;
+            if (custom && *custom && (*custom)(v, debug, t)) {
+                out += t;
+                return;
+            }
+            out += v.custom_obj().type_name;
+            return;
+        }
+        case Kind::Shared: out += debug ? "()" : ""; return;
+    }
+}
+
+}  // namespace
+
+std::string float_display(double d) {
+    std::string out;
+    if (special(d, out)) return out;
+    double a = std::fabs(d);
+    if (a == 0) return "0.0";
+    if (a > 9999999827968.0 || a < 9.9999998245167e-14) return scientific(d);
+    return plain(d);
+}
+
+std::string float_debug(double d) {
+    std::string out;
+    if (special(d, out)) return out;
+    double a = std::fabs(d);
+    if (a != 0 && (a < 1e-4 || a >= 1e16)) return scientific(d);
+    if (a == 0) return std::signbit(d) ? "-0.0" : "0.0";
+    return plain(d);
+}
+
+std::string quote_text(std::string_view s) {
+    std::string out = "\"";
+    for (size_t i = 0; i < s.size();) {
+        char32_t c = utf8_next(s, i);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\t': out += "\\t"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case 0: out += "\\0"; break;
+            default:
+                if (printable(c)) {
+                    utf8_append(out, c);
+                } else {
+                    char buf[16];
+                    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
+                    out += buf;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+void append_display(std::string& out, Value const& v, CustomText const* custom) {
+    append_value(out, v, false, custom);
+}
+void append_debug(std::string& out, Value const& v, CustomText const* custom) {
+    append_value(out, v, true, custom);
+}
+std::string display_text(Value const& v, CustomText const* custom) {
+    std::string out;
+    append_value(out, v, false, custom);
+    return out;
+}
+std::string debug_text(Value const& v, CustomText const* custom) {
+    std::string out;
+    append_value(out, v, true, custom);
+    return out;
+}
+
+}  // namespace platform::rhai

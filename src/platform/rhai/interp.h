@@ -1,0 +1,177 @@
+// Internal evaluator state of one engine run: the slot stack, the current
+// frame, call levels, operation counting and the control-flow signal. Shared
+// by the evaluator files (eval_*.cpp) and the engine.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/rhai/engine.h"
+
+namespace platform::rhai {
+
+struct Slot {
+    Value v;
+    bool constant = false;
+};
+
+// A stack of variable slots whose elements never move, so references into
+// it stay valid while deeper calls push more.
+class SlotStack {
+public:
+    static constexpr size_t kChunkBits = 8;
+    static constexpr size_t kChunk = size_t{1} << kChunkBits;
+    Slot& at(size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+    size_t size() const { return size_; }
+    Slot& push(Value v, bool constant = false) {
+        if ((size_ >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+        Slot& s = at(size_++);
+        s.v = std::move(v);
+        s.constant = constant;
+        return s;
+    }
+    void truncate(size_t n) {
+        while (size_ > n) {
+            Slot& s = at(--size_);
+            s.v = Value();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    size_t size_ = 0;
+};
+
+struct Frame {
+    size_t base = 0;
+    Value* this_ptr = nullptr;
+    bool this_const = false;
+    Value* caps = nullptr;
+    FnLib const* lib = nullptr;
+    FnDef const* fn = nullptr;
+};
+
+enum class Signal : uint8_t { None, Error, Break, Continue, Return };
+
+// Type-erased reference to a callable, for the place walkers.
+template <class Sig>
+class FnRef;
+template <class R, class... A>
+class FnRef<R(A...)> {
+public:
+    template <class F>
+    FnRef(F&& f)
+        : obj_(&f),
+          call_([](void* o, A... a) -> R { return (*static_cast<std::remove_reference_t<F>*>(o))(a...); }) {}
+    R operator()(A... a) const { return call_(obj_, a...); }
+
+private:
+    void* obj_;
+    R (*call_)(void*, A...);
+};
+
+// What a place walker knows about the value it hands out.
+struct PlaceInfo {
+    bool constant = false;
+    std::string_view root;  // name of the variable the chain starts at
+};
+
+class Interp {
+public:
+    Interp(Engine& e, Scope* scope, std::shared_ptr<Program> prog, FnLib const* lib);
+
+    // ---- entry points ----
+    bool run_body(Value& out);
+    bool call_value(Value const& fn, std::vector<Value>& args, Value* this_ptr, Position pos, Value& out);
+    bool call_named(std::string_view name, std::vector<Value>& args, Position pos, Value& out);
+    EvalError take_error();
+    void keep_top_level(Scope& scope);
+
+    // ---- evaluation (eval_expr.cpp, eval_stmt.cpp) ----
+    bool eval(Node const* n, Value& out);
+    // Variables and literals without a trip through `eval`; the operation
+    // still counts (its check comes with the next `eval`).
+    bool operand(Node const* n, Value& out) {
+        if (n->kind == NodeKind::Var) {
+            ++ops;
+            out = stack.at(fr.base + n->slot).v.deref();
+            return true;
+        }
+        if (n->kind == NodeKind::Literal) {
+            ++ops;
+            out = n->value;
+            return true;
+        }
+        return eval(n, out);
+    }
+    bool block(Node const* n, Value& out);
+    // The less frequent node kinds, kept apart so `eval` stays small.
+    [[gnu::noinline]] bool eval_cold(Node const* n, Value& out);
+    bool statements(Node const* n, Value& out);
+    bool condition(Node const* n, bool& out);
+    bool tick(Node const* n);
+    bool eval_switch(Node const* n, Value& out);
+    bool eval_for(Node const* n, Value& out);
+    bool eval_try(Node const* n, Value& out);
+    bool eval_while(Node const* n, Value& out);
+    bool make_closure(Node const* n, Value& out);
+    bool interp_string(Node const* n, Value& out);
+
+    // ---- operators (ops.cpp) ----
+    bool binary(BinOp op, Value const& a, Value const& b, Value& out, Position pos);
+    bool unary(char op, Value const& a, Value& out, Position pos);
+    bool contains(Value const& container, Value const& item, Value& out, Position pos);
+
+    // ---- access (eval_access.cpp) ----
+    bool with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo const&)> f);
+    bool index_value(Value const& obj, Value const& idx, Value& out, Position pos);
+    bool prop_value(Value const& obj, std::string const& name, Value& out, Position pos);
+    bool assign(Node const* n, Value& out);
+    bool read_var(Node const* n, Value& out);
+
+    // ---- calls (eval_call.cpp) ----
+    bool call(Node const* n, Value& out);
+    bool method_call(Node const* n, Value& out);
+    bool call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const, Position pos,
+                     Value& out);
+    bool call_native(NativeEntry const* e, std::string_view name, Value* const* args, size_t argc,
+                     Position pos, Value& out);
+    bool call_fn_value(Value const& fn, Value* args, size_t argc, Value* this_ptr, bool this_const,
+                       Position pos, Value& out);
+    bool builtin_call(Node const* n, Value* args, size_t argc, Value& out, bool& handled);
+    bool not_found(std::string_view name, Value const* const* args, size_t argc, Position pos);
+    bool not_found_args(std::string_view name, Value* args, size_t argc, Position pos);
+
+    // ---- errors ----
+    bool fail(EvalError e);
+    bool fail(ErrorKind k, std::string msg, Position pos) { return fail(make_error(k, std::move(msg), pos)); }
+    bool data_race(Position pos) { return fail(ErrorKind::DataRace, "Data race detected", pos); }
+
+    Engine& eng;
+    Scope* scope;
+    std::shared_ptr<Program> prog;
+    SlotStack stack;
+    Frame fr;
+    uint64_t ops = 0;
+    uint64_t next_check = 0;
+    size_t level = 0;
+    size_t max_levels = 64;
+    Signal sig = Signal::None;
+    Value flow;  // break / return value
+    std::unique_ptr<EvalError> err;
+    std::vector<EvalError const*> caught;  // errors of the enclosing catch blocks, for `throw;`
+    std::vector<Value> cells;              // shared cells made in this run, for the cycle check
+    ~Interp();
+};
+
+// Elements of arrays, blobs and maps nested in v, counted up to `budget`
+// (shared sub-values count each time they appear, as a display would).
+size_t nested_size(Value const& v, size_t budget);
+
+// Float comparison with the engine's epsilon rule.
+bool float_cmp(BinOp op, double x, double y);
+// Equality as `==` on the built-in kinds; false for different kinds.
+bool values_equal(Value const& a, Value const& b);
+
+}  // namespace platform::rhai

@@ -1,0 +1,448 @@
+// Built-in operators on the standard kinds: checked integer arithmetic,
+// int/float mixing, epsilon float comparison, string and container `+`.
+#include <cmath>
+
+#include "platform/rhai/interp.h"
+
+namespace platform::rhai {
+
+namespace {
+
+constexpr double kEpsilon = 2.220446049250313e-16;
+
+bool is_num(Kind k) { return k == Kind::Int || k == Kind::Float; }
+double num(Value const& v) { return v.kind() == Kind::Int ? static_cast<double>(v.as_int()) : v.as_float(); }
+
+int compare_text(std::string_view a, std::string_view b) { return a.compare(b); }
+
+bool ordered(BinOp op, int c) {
+    switch (op) {
+        case BinOp::Eq: return c == 0;
+        case BinOp::Ne: return c != 0;
+        case BinOp::Lt: return c < 0;
+        case BinOp::Le: return c <= 0;
+        case BinOp::Gt: return c > 0;
+        case BinOp::Ge: return c >= 0;
+        default: return false;
+    }
+}
+
+bool is_cmp(BinOp op) { return op >= BinOp::Eq; }
+
+std::string char_text(char32_t c) {
+    std::string s;
+    utf8_append(s, c);
+    return s;
+}
+
+std::string remove_all(std::string const& s, std::string const& pat) {
+    if (pat.empty()) return s;
+    std::string out;
+    size_t i = 0;
+    while (true) {
+        size_t j = s.find(pat, i);
+        if (j == std::string::npos) break;
+        out.append(s, i, j - i);
+        i = j + pat.size();
+    }
+    out.append(s, i);
+    return out;
+}
+
+bool equal_depth(Value const& ra, Value const& rb, int depth) {
+    Value const& a = ra.deref();
+    Value const& b = rb.deref();
+    if (depth > 200) return false;
+    if (is_num(a.kind()) && is_num(b.kind())) {
+        if (a.kind() == Kind::Int && b.kind() == Kind::Int) return a.as_int() == b.as_int();
+        return float_cmp(BinOp::Eq, num(a), num(b));
+    }
+    if (a.kind() == Kind::Char && b.kind() == Kind::String) return char_text(a.as_char()) == b.text();
+    if (a.kind() == Kind::String && b.kind() == Kind::Char) return a.text() == char_text(b.as_char());
+    if (a.kind() != b.kind()) return false;
+    switch (a.kind()) {
+        case Kind::Unit: return true;
+        case Kind::Bool: return a.as_bool() == b.as_bool();
+        case Kind::Char: return a.as_char() == b.as_char();
+        case Kind::Timestamp: return a.as_int() == b.as_int();
+        case Kind::String: return a.object() == b.object() || a.text() == b.text();
+        case Kind::Array: {
+            auto& x = a.items();
+            auto& y = b.items();
+            if (x.size() != y.size()) return false;
+            for (size_t i = 0; i < x.size(); ++i)
+                if (!equal_depth(x[i], y[i], depth + 1)) return false;
+            return true;
+        }
+        case Kind::Blob: return a.bytes() == b.bytes();
+        case Kind::Map: {
+            auto& x = a.entries();
+            auto& y = b.entries();
+            if (x.size() != y.size()) return false;
+            for (auto const& [k, v] : x.items()) {
+                Value const* o = y.find(k);
+                if (!o || !equal_depth(v, *o, depth + 1)) return false;
+            }
+            return true;
+        }
+        case Kind::Range:
+        case Kind::RangeInclusive:
+            return a.range_bounds().from == b.range_bounds().from &&
+                   a.range_bounds().to == b.range_bounds().to;
+        case Kind::Fn: return a.fn_ptr().name == b.fn_ptr().name;
+        case Kind::Custom: return a.object() == b.object();
+        default: return false;
+    }
+}
+
+bool int_pow(int64_t x, int64_t y, int64_t& out) {
+    if (y > 4294967295LL) return false;
+    int64_t result = 1, base = x;
+    while (y > 0) {
+        if (y & 1) {
+            if (__builtin_mul_overflow(result, base, &result)) return false;
+        }
+        y >>= 1;
+        if (y > 0 && __builtin_mul_overflow(base, base, &base)) return false;
+    }
+    out = result;
+    return true;
+}
+
+int64_t shift(int64_t x, int64_t n, bool left) {
+    if (n < 0) {
+        left = !left;
+        n = n == INT64_MIN ? 64 : -n;
+    }
+    if (left) return n >= 64 ? 0 : static_cast<int64_t>(static_cast<uint64_t>(x) << n);
+    return n >= 64 ? (x < 0 ? -1 : 0) : x >> n;
+}
+
+uint32_t to_uint32(Value const& v) {
+    if (v.kind() == Kind::Int) return static_cast<uint32_t>(v.as_int());
+    double d = v.as_float();
+    if (!std::isfinite(d)) return 0;
+    double t = std::fmod(std::trunc(d), 4294967296.0);
+    if (t < 0) t += 4294967296.0;
+    return static_cast<uint32_t>(t);
+}
+
+}  // namespace
+
+bool float_cmp(BinOp op, double x, double y) {
+    double m = (x * y == 0) ? 1.0 : std::fmax(std::fabs(x), std::fabs(y));
+    if (m == 0) return op == BinOp::Eq || op == BinOp::Ge || op == BinOp::Le;
+    double d = x - y;
+    switch (op) {
+        case BinOp::Eq: return std::fabs(d) / m <= kEpsilon;
+        case BinOp::Ne: return std::fabs(d) / m > kEpsilon;
+        case BinOp::Gt: return d / m > kEpsilon;
+        case BinOp::Lt: return -d / m > kEpsilon;
+        case BinOp::Ge: return d / m > -kEpsilon;
+        case BinOp::Le: return -d / m > -kEpsilon;
+        default: return false;
+    }
+}
+
+bool values_equal(Value const& a, Value const& b) { return equal_depth(a, b, 0); }
+
+size_t nested_size(Value const& raw, size_t budget) {
+    Value const& v = raw.deref();
+    size_t n = 0;
+    switch (v.kind()) {
+        case Kind::Array:
+            for (auto const& e : v.items()) {
+                n += 1 + nested_size(e, budget - std::min(n, budget));
+                if (n > budget) return n;
+            }
+            return n;
+        case Kind::Blob: return v.bytes().size();
+        case Kind::Map:
+            for (auto const& [k, e] : v.entries().items()) {
+                n += 1 + nested_size(e, budget - std::min(n, budget));
+                if (n > budget) return n;
+            }
+            return n;
+        default: return 0;
+    }
+}
+
+bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Position pos) {
+    Value const& a = ra.deref();
+    Value const& b = rb.deref();
+    Kind ka = a.kind(), kb = b.kind();
+    auto sym = binop_name(op);
+    if (ka == Kind::Int && kb == Kind::Int) {
+        int64_t x = a.as_int(), y = b.as_int(), r = 0;
+        auto text = [&](std::string_view what) {
+            return std::string(what) + ": " + std::to_string(x) + " " + std::string(sym) + " " +
+                   std::to_string(y);
+        };
+        switch (op) {
+            case BinOp::Add:
+                if (__builtin_add_overflow(x, y, &r))
+                    return fail(ErrorKind::Arithmetic, text("Addition overflow"), pos);
+                break;
+            case BinOp::Sub:
+                if (__builtin_sub_overflow(x, y, &r))
+                    return fail(ErrorKind::Arithmetic, text("Subtraction overflow"), pos);
+                break;
+            case BinOp::Mul:
+                if (__builtin_mul_overflow(x, y, &r))
+                    return fail(ErrorKind::Arithmetic, text("Multiplication overflow"), pos);
+                break;
+            case BinOp::Div:
+                if (y == 0) return fail(ErrorKind::Arithmetic, text("Division by zero"), pos);
+                if (x == INT64_MIN && y == -1)
+                    return fail(ErrorKind::Arithmetic, text("Division overflow"), pos);
+                r = x / y;
+                break;
+            case BinOp::Mod:
+                if (y == 0 || (x == INT64_MIN && y == -1))
+                    return fail(ErrorKind::Arithmetic, text("Modulo division by zero or overflow"), pos);
+                r = x % y;
+                break;
+            case BinOp::Pow:
+                if (y < 0)
+                    return fail(ErrorKind::Arithmetic, text("Integer raised to a negative power"), pos);
+                if (!int_pow(x, y, r)) return fail(ErrorKind::Arithmetic, text("Exponential overflow"), pos);
+                break;
+            case BinOp::Shl: r = shift(x, y, true); break;
+            case BinOp::Shr: r = shift(x, y, false); break;
+            case BinOp::UShr: r = static_cast<int64_t>(to_uint32(a) >> (to_uint32(b) & 31)); break;
+            case BinOp::BitAnd: r = x & y; break;
+            case BinOp::BitOr: r = x | y; break;
+            case BinOp::BitXor: r = x ^ y; break;
+            default: out = Value::boolean(ordered(op, x < y ? -1 : x > y ? 1 : 0)); return true;
+        }
+        out = Value::integer(r);
+        return true;
+    }
+    if (is_num(ka) && is_num(kb)) {
+        double x = num(a), y = num(b);
+        switch (op) {
+            case BinOp::Add: out = Value::floating(x + y); return true;
+            case BinOp::Sub: out = Value::floating(x - y); return true;
+            case BinOp::Mul: out = Value::floating(x * y); return true;
+            case BinOp::Div: out = Value::floating(x / y); return true;
+            case BinOp::Mod: out = Value::floating(std::fmod(x, y)); return true;
+            case BinOp::Pow: out = Value::floating(std::pow(x, y)); return true;
+            case BinOp::UShr: out = Value::integer(to_uint32(a) >> (to_uint32(b) & 31)); return true;
+            default:
+                if (is_cmp(op)) {
+                    out = Value::boolean(float_cmp(op, x, y));
+                    return true;
+                }
+        }
+    }
+    if (ka == Kind::Custom || kb == Kind::Custom) {
+        Value const* args[2] = {&a, &b};
+        if (NativeEntry const* e = eng.find_native(sym, args)) {
+            Value x = a, y = b;
+            Value* ptrs[2] = {&x, &y};
+            return call_native(e, sym, ptrs, 2, pos, out);
+        }
+    }
+    if (ka == Kind::Bool && kb == Kind::Bool) {
+        bool x = a.as_bool(), y = b.as_bool();
+        switch (op) {
+            case BinOp::BitAnd: out = Value::boolean(x && y); return true;
+            case BinOp::BitOr: out = Value::boolean(x || y); return true;
+            case BinOp::BitXor: out = Value::boolean(x != y); return true;
+            default:
+                if (is_cmp(op)) {
+                    out = Value::boolean(ordered(op, static_cast<int>(x) - static_cast<int>(y)));
+                    return true;
+                }
+        }
+    }
+    bool sa = ka == Kind::String || ka == Kind::Char, sb = kb == Kind::String || kb == Kind::Char;
+    if (sa && sb) {
+        std::string x = ka == Kind::String ? a.text() : char_text(a.as_char());
+        std::string y = kb == Kind::String ? b.text() : char_text(b.as_char());
+        if (op == BinOp::Add) {
+            out = Value::string(x + y);
+            return true;
+        }
+        if (op == BinOp::Sub && ka == Kind::String) {
+            out = Value::string(x.empty() ? y : remove_all(x, y));
+            return true;
+        }
+        if (is_cmp(op)) {
+            out = Value::boolean(ordered(op, compare_text(x, y)));
+            return true;
+        }
+    }
+    if (op == BinOp::Add && (ka == Kind::String || kb == Kind::String)) {
+        if (ka == Kind::String && kb == Kind::Unit) {
+            out = a;
+            return true;
+        }
+        if (kb == Kind::String && ka == Kind::Unit) {
+            out = b;
+            return true;
+        }
+        std::string s;
+        if (ka == Kind::String) {
+            s.reserve(a.text().size() + 24);
+            s = a.text();
+            if (kb == Kind::Int)
+                s += std::to_string(b.as_int());
+            else
+                append_display(s, b, &eng.custom_text());
+        } else {
+            append_display(s, a, &eng.custom_text());
+            s += b.text();
+        }
+        if (eng.limits.max_string_size && s.size() > eng.limits.max_string_size)
+            return fail(ErrorKind::DataTooLarge, "Length of string", {});
+        out = Value::string(std::move(s));
+        return true;
+    }
+    if (op == BinOp::Add && ka == kb) {
+        if (ka == Kind::Array) {
+            if (eng.limits.max_array_size && a.items().size() + b.items().size() > eng.limits.max_array_size)
+                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", {});
+            std::vector<Value> v = a.items();
+            v.insert(v.end(), b.items().begin(), b.items().end());
+            out = Value::array(std::move(v));
+            return true;
+        }
+        if (ka == Kind::Map) {
+            Map m = a.entries();
+            for (auto const& [k, v] : b.entries().items()) m.set(k, v);
+            if (eng.limits.max_map_size && m.size() > eng.limits.max_map_size)
+                return fail(ErrorKind::DataTooLarge, "Size of object map", {});
+            out = Value::map(std::move(m));
+            return true;
+        }
+        if (ka == Kind::Blob) {
+            if (eng.limits.max_array_size && a.bytes().size() + b.bytes().size() > eng.limits.max_array_size)
+                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", {});
+            std::vector<uint8_t> v = a.bytes();
+            v.insert(v.end(), b.bytes().begin(), b.bytes().end());
+            out = Value::blob(std::move(v));
+            return true;
+        }
+    }
+    if (ka == Kind::Unit && kb == Kind::Unit && is_cmp(op)) {
+        out = Value::boolean(op == BinOp::Eq);
+        return true;
+    }
+    if ((op == BinOp::Eq || op == BinOp::Ne) && ka == kb &&
+        (ka == Kind::Array || ka == Kind::Map || ka == Kind::Blob || ka == Kind::Timestamp ||
+         ka == Kind::Range || ka == Kind::RangeInclusive)) {
+        bool eq = values_equal(a, b);
+        out = Value::boolean(op == BinOp::Eq ? eq : !eq);
+        return true;
+    }
+    if (ka == Kind::Timestamp && kb == Kind::Timestamp && is_cmp(op)) {
+        out = Value::boolean(ordered(op, a.as_int() < b.as_int() ? -1 : a.as_int() > b.as_int() ? 1 : 0));
+        return true;
+    }
+    Value const* args[2] = {&a, &b};
+    if (NativeEntry const* e = eng.find_native(sym, args)) {
+        Value x = a, y = b;
+        Value* ptrs[2] = {&x, &y};
+        return call_native(e, sym, ptrs, 2, pos, out);
+    }
+    bool both_str = sa && sb;
+    if (is_cmp(op) && ka != kb && !both_str) {
+        out = Value::boolean(op == BinOp::Ne);
+        return true;
+    }
+    return not_found(sym, args, 2, pos);
+}
+
+bool Interp::unary(char op, Value const& ra, Value& out, Position pos) {
+    Value const& a = ra.deref();
+    if (op == '!') {
+        if (a.kind() == Kind::Bool) {
+            out = Value::boolean(!a.as_bool());
+            return true;
+        }
+    } else if (a.kind() == Kind::Int) {
+        if (op == '+') {
+            out = a;
+            return true;
+        }
+        if (a.as_int() == INT64_MIN)
+            return fail(ErrorKind::Arithmetic, "Negation overflow: -" + std::to_string(a.as_int()), pos);
+        out = Value::integer(-a.as_int());
+        return true;
+    } else if (a.kind() == Kind::Float) {
+        out = Value::floating(op == '+' ? a.as_float() : -a.as_float());
+        return true;
+    }
+    std::string name(1, op);
+    Value const* args[1] = {&a};
+    if (NativeEntry const* e = eng.find_native(name, args)) {
+        Value x = a;
+        Value* ptrs[1] = {&x};
+        return call_native(e, name, ptrs, 1, pos, out);
+    }
+    return not_found(name, args, 1, pos);
+}
+
+bool Interp::contains(Value const& rc, Value const& ri, Value& out, Position pos) {
+    Value const& c = rc.deref();
+    Value const& i = ri.deref();
+    switch (c.kind()) {
+        case Kind::String:
+            if (i.kind() == Kind::String) {
+                out = Value::boolean(c.text().find(i.text()) != std::string::npos);
+                return true;
+            }
+            if (i.kind() == Kind::Char) {
+                out = Value::boolean(c.text().find(char_text(i.as_char())) != std::string::npos);
+                return true;
+            }
+            break;
+        case Kind::Array:
+            for (auto const& e : c.items()) {
+                if (values_equal(e, i)) {
+                    out = Value::boolean(true);
+                    return true;
+                }
+            }
+            out = Value::boolean(false);
+            return true;
+        case Kind::Map:
+            if (i.kind() == Kind::String) {
+                out = Value::boolean(c.entries().contains(i.text()));
+                return true;
+            }
+            if (i.kind() == Kind::Char) {
+                out = Value::boolean(c.entries().contains(char_text(i.as_char())));
+                return true;
+            }
+            break;
+        case Kind::Blob:
+            if (i.kind() == Kind::Int) {
+                bool found = false;
+                for (uint8_t b : c.bytes()) found |= b == i.as_int();
+                out = Value::boolean(found);
+                return true;
+            }
+            break;
+        case Kind::Range:
+        case Kind::RangeInclusive:
+            if (i.kind() == Kind::Int) {
+                auto& r = c.range_bounds();
+                int64_t x = i.as_int();
+                out = Value::boolean(x >= r.from && (c.kind() == Kind::Range ? x < r.to : x <= r.to));
+                return true;
+            }
+            break;
+        default: break;
+    }
+    Value const* args[2] = {&c, &i};
+    if (NativeEntry const* e = eng.find_native("contains", args)) {
+        Value x = c, y = i;
+        Value* ptrs[2] = {&x, &y};
+        return call_native(e, "contains", ptrs, 2, pos, out);
+    }
+    return not_found("contains", args, 2, pos);
+}
+
+}  // namespace platform::rhai

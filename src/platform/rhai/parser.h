@@ -1,0 +1,25 @@
+// Rhai parser: script text to a Program (syntax tree with slots and function
+// definitions) or a positioned parse error. Used by the engine's compile.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/result.h"
+#include "platform/rhai/ast.h"
+
+namespace platform::rhai {
+
+struct ParseLimits {
+    size_t max_expr_depth = 64;     // 0: unlimited (still capped internally)
+    size_t max_fn_expr_depth = 32;  // inside function bodies
+    size_t max_string_size = 0;
+    size_t max_array_size = 0;
+    size_t max_map_size = 0;
+    size_t max_functions = 0;
+};
+
+expected<std::shared_ptr<Program>, ParseError> parse_program(std::string_view text,
+                                                             ParseLimits const& limits);
+
+}  // namespace platform::rhai

@@ -1,0 +1,307 @@
+// Rhai engine values: a 16-byte tagged value with small immediates and
+// reference-counted heap objects (strings, arrays, blobs, maps, function
+// pointers, ranges, custom types, shared cells). Used by the whole engine and
+// by the host functions that part two registers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace platform::rhai {
+
+enum class Kind : uint8_t {
+    Unit,
+    Bool,
+    Char,
+    Int,
+    Float,
+    Timestamp,
+    // Kinds from here on live on the heap.
+    String,
+    Array,
+    Blob,
+    Map,
+    Fn,
+    Range,
+    RangeInclusive,
+    Custom,
+    Shared,
+};
+
+inline bool is_heap(Kind k) { return k >= Kind::String; }
+
+// Single-threaded intrusive reference count: a value belongs to the one
+// thread that runs its engine.
+struct Object {
+    uint32_t refs = 1;
+    virtual ~Object() = default;
+};
+
+class Value;
+struct FnDef;
+
+class Map;
+
+class Value {
+public:
+    Value() { u_.i = 0; }
+    Value(Value const& o) : kind_(o.kind_), tag_(o.tag_), u_(o.u_) {
+        if (is_heap(kind_)) ++u_.o->refs;
+    }
+    Value(Value&& o) noexcept : kind_(o.kind_), tag_(o.tag_), u_(o.u_) { o.kind_ = Kind::Unit; }
+    [[gnu::always_inline]] Value& operator=(Value const& o) {
+        // Take the new value before letting go of the old one: `o` may live
+        // inside what this value holds.
+        Kind k = o.kind_;
+        int32_t t = o.tag_;
+        auto u = o.u_;
+        if (is_heap(k)) ++u.o->refs;
+        if (is_heap(kind_) && --u_.o->refs == 0) release(u_.o);
+        kind_ = k;
+        tag_ = t;
+        u_ = u;
+        return *this;
+    }
+    [[gnu::always_inline]] Value& operator=(Value&& o) noexcept {
+        if (this == &o) return *this;
+        Kind k = o.kind_;
+        int32_t t = o.tag_;
+        auto u = o.u_;
+        o.kind_ = Kind::Unit;
+        if (is_heap(kind_) && --u_.o->refs == 0) release(u_.o);
+        kind_ = k;
+        tag_ = t;
+        u_ = u;
+        return *this;
+    }
+    ~Value() {
+        if (is_heap(kind_) && --u_.o->refs == 0) release(u_.o);
+    }
+    void swap(Value& o) noexcept {
+        std::swap(kind_, o.kind_);
+        std::swap(tag_, o.tag_);
+        std::swap(u_, o.u_);
+    }
+
+    static Value boolean(bool b) {
+        Value v;
+        v.kind_ = Kind::Bool;
+        v.u_.b = b;
+        return v;
+    }
+    static Value integer(int64_t i) {
+        Value v;
+        v.kind_ = Kind::Int;
+        v.u_.i = i;
+        return v;
+    }
+    static Value floating(double f) {
+        Value v;
+        v.kind_ = Kind::Float;
+        v.u_.f = f;
+        return v;
+    }
+    static Value character(char32_t c) {
+        Value v;
+        v.kind_ = Kind::Char;
+        v.u_.c = c;
+        return v;
+    }
+    // Nanoseconds of the steady clock.
+    static Value timestamp(int64_t ns) {
+        Value v;
+        v.kind_ = Kind::Timestamp;
+        v.u_.i = ns;
+        return v;
+    }
+    static Value string(std::string s);
+    static Value array(std::vector<Value> items = {});
+    static Value blob(std::vector<uint8_t> bytes = {});
+    static Value map(Map m);
+    static Value map();
+    static Value fn(std::string name, std::vector<Value> curried = {}, std::shared_ptr<FnDef const> def = {});
+    static Value range(int64_t from, int64_t to, bool inclusive);
+    static Value shared(Value inner);
+    template <class T>
+    static Value custom(std::string type_name, std::shared_ptr<T> data);
+
+    Kind kind() const { return kind_; }
+    bool is_unit() const { return kind_ == Kind::Unit; }
+    bool is_shared() const { return kind_ == Kind::Shared; }
+    int32_t tag() const { return tag_; }
+    void set_tag(int32_t t) { tag_ = t; }
+
+    bool as_bool() const { return u_.b; }
+    int64_t as_int() const { return u_.i; }
+    double as_float() const { return u_.f; }
+    char32_t as_char() const { return u_.c; }
+    Object* object() const { return u_.o; }
+
+    // Typed views; only valid when kind() matches.
+    std::string const& text() const;
+    std::vector<Value>& items() const;
+    std::vector<uint8_t>& bytes() const;
+    Map& entries() const;
+    struct FnObj& fn_ptr() const;
+    struct RangeObj& range_bounds() const;
+    struct CustomObj& custom_obj() const;
+    struct SharedObj& cell() const;
+
+    // The value itself, or what a shared cell holds.
+    Value const& deref() const;
+    Value& deref_mut();
+
+    // Gives this value its own heap object so an in-place change is not seen
+    // through other copies (copy on write).
+    void make_unique();
+    // Appends to a string value, in place when no other copy shares it.
+    void append_text(std::string_view s);
+
+    // Host access to custom values; null when the kind or type differs.
+    template <class T>
+    T* custom_as() const;
+
+private:
+    // Deletes without recursion, so deeply nested containers cannot
+    // overflow the stack when they go away.
+    static void release(Object* o);
+    static Value adopt(Kind k, Object* o) {
+        Value v;
+        v.kind_ = k;
+        v.u_.o = o;
+        return v;
+    }
+
+    Kind kind_ = Kind::Unit;
+    uint8_t pad_[3] = {};
+    int32_t tag_ = 0;
+    union {
+        bool b;
+        char32_t c;
+        int64_t i;
+        double f;
+        Object* o;
+    } u_;
+};
+
+static_assert(sizeof(Value) == 16);
+
+struct StringObj : Object {
+    std::string text;
+};
+struct ArrayObj : Object {
+    std::vector<Value> items;
+};
+struct BlobObj : Object {
+    std::vector<uint8_t> bytes;
+};
+struct RangeObj : Object {
+    int64_t from = 0;
+    int64_t to = 0;
+};
+struct FnObj : Object {
+    std::string name;
+    std::vector<Value> curried;
+    // Script functions and closures link straight to their definition.
+    std::shared_ptr<FnDef const> def;
+};
+struct CustomObj : Object {
+    std::string type_name;
+    std::shared_ptr<void> data;
+    std::type_info const* type = nullptr;
+};
+struct SharedObj : Object {
+    Value value;
+    // Set while a method call holds the cell by reference.
+    bool locked = false;
+};
+
+// String-keyed map that keeps insertion order; storing under an existing key
+// keeps its place and removing a key keeps the order of the others.
+class Map {
+public:
+    using Entry = std::pair<std::string, Value>;
+    Map() = default;
+    Map(Map const& o) : items_(o.items_) { rebuild(); }
+    Map(Map&&) noexcept = default;
+    Map& operator=(Map const& o) {
+        items_ = o.items_;
+        rebuild();
+        return *this;
+    }
+    Map& operator=(Map&&) noexcept = default;
+
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    Value* find(std::string_view key);
+    Value const* find(std::string_view key) const;
+    bool contains(std::string_view key) const { return find(key) != nullptr; }
+    // The entry under key, appended as unit when missing.
+    Value& slot(std::string_view key);
+    void set(std::string_view key, Value v) { slot(key) = std::move(v); }
+    bool remove(std::string_view key, Value* removed = nullptr);
+    void clear() {
+        items_.clear();
+        index_.clear();
+    }
+    std::vector<Entry> const& items() const { return items_; }
+    std::vector<Entry>& items_mut() { return items_; }
+
+private:
+    static constexpr size_t kIndexFrom = 8;
+    long locate(std::string_view key) const;
+    void rebuild();
+    void index_insert(uint32_t pos);
+
+    std::vector<Entry> items_;
+    std::vector<uint32_t> index_;  // open addressing over positions in items_
+};
+
+struct MapObj : Object {
+    Map map;
+};
+
+inline std::string const& Value::text() const { return static_cast<StringObj*>(u_.o)->text; }
+inline std::vector<Value>& Value::items() const { return static_cast<ArrayObj*>(u_.o)->items; }
+inline std::vector<uint8_t>& Value::bytes() const { return static_cast<BlobObj*>(u_.o)->bytes; }
+inline Map& Value::entries() const { return static_cast<MapObj*>(u_.o)->map; }
+inline FnObj& Value::fn_ptr() const { return *static_cast<FnObj*>(u_.o); }
+inline RangeObj& Value::range_bounds() const { return *static_cast<RangeObj*>(u_.o); }
+inline CustomObj& Value::custom_obj() const { return *static_cast<CustomObj*>(u_.o); }
+inline SharedObj& Value::cell() const { return *static_cast<SharedObj*>(u_.o); }
+inline Value const& Value::deref() const { return kind_ == Kind::Shared ? cell().value : *this; }
+inline Value& Value::deref_mut() { return kind_ == Kind::Shared ? cell().value : *this; }
+
+template <class T>
+Value Value::custom(std::string type_name, std::shared_ptr<T> data) {
+    auto* o = new CustomObj;
+    o->type_name = std::move(type_name);
+    o->data = std::move(data);
+    o->type = &typeid(T);
+    return adopt(Kind::Custom, o);
+}
+
+template <class T>
+T* Value::custom_as() const {
+    Value const& v = deref();
+    if (v.kind_ != Kind::Custom) return nullptr;
+    auto& c = v.custom_obj();
+    if (!c.type || *c.type != typeid(T)) return nullptr;
+    return static_cast<T*>(c.data.get());
+}
+
+// The name `type_of` gives: "i64", "string", "map", a custom type's name...
+std::string_view type_name(Value const& v);
+// The name used in "Function not found" signatures.
+std::string_view signature_type_name(Value const& v);
+
+// What a host function sees of a value: the value itself, the contents of a
+// shared cell, or null for a cell that a caller is writing at the moment.
+Value const* readable(Value const& v);
+
+}  // namespace platform::rhai

@@ -1,0 +1,76 @@
+// Closures capturing variables as shared cells, function pointers with
+// curried arguments, and method calls that change their receiver in place.
+#include <gtest/gtest.h>
+
+#include "platform/rhai/run_helper.h"
+
+namespace {
+
+using rhai_test::Case;
+
+void run_table(std::initializer_list<Case> cases) {
+    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
+}
+
+TEST(RhaiClosures, SharedCells) {
+    run_table({
+        {"write inside is seen outside", "let x = 1; let f = || x += 10; f.call(); x", "11"},
+        {"write outside is seen inside", "let x = 1; let f = || x; x = 5; f.call()", "5"},
+        {"captured variable reports shared", "let x = 1; let f = || x; is_shared(x)", "true"},
+        {"uncaptured is not shared", "let x = 1; is_shared(x)", "false"},
+        {"copy of a shared value is plain", "let x = 1; let f = || x; let y = x; y = 7; [x, is_shared(y)]",
+         "[1, false]"},
+        {"shadowing after capture is a new variable", "let x = 1; let f = || x; let x = 2; x = 3; f.call()",
+         "1"},
+        {"closures in a loop see the last value",
+         "let fs = []; for i in 0..3 { fs.push(|| i); } let r = []; for f in fs { r.push(f.call()); } r",
+         "[2, 2, 2]"},
+        {"counter factory",
+         "fn make() { let n = 0; || { n += 1; n } } let c = make(); c.call(); c.call(); c.call()", "3"},
+        {"two closures share one cell",
+         "let n = 0; let inc = || n += 1; let get = || n; inc.call(); inc.call(); get.call()", "2"},
+        {"nested closures capture through",
+         "let x = 1; let outer = || { let inner = || x * 100; inner.call() }; x = 2; outer.call()", "200"},
+        {"parameters and captures", "let k = 3; let f = |a, b| a * k + b; f.call(2, 1)", "7"},
+        {"closure called as a function pointer argument",
+         "fn apply(f, v) { f.call(v) } let d = 2; apply(|v| v * d, 21)", "42"},
+        {"closure with block body", "let f = |x| { let y = x + 1; y * 2 }; f.call(1)", "4"},
+        {"closure is anonymous", "let f = || 1; f.is_anonymous",
+         "ERR: Unknown property 'is_anonymous' - a getter is not registered for type 'Fn' (line 1, position "
+         "17)"},
+        {"closure display", "let f = || 1; let s = `${f}`; s[0..8]", R"("Fn(anon$")"},
+        {"recursive closure through its own variable",
+         "let f = (); f = |n| if n <= 1 { 1 } else { n * f.call(n - 1) }; f.call(5)", "120"},
+        {"captured top-level function name", "fn g() { 5 } let f = || g(); f.call()", "5"},
+    });
+}
+
+TEST(RhaiClosures, DataRaceText) {
+    auto r = rhai_test::run("let x = [1]; let f = || x.push(2); x.call(f)");
+    EXPECT_TRUE(r.starts_with("ERR: Data race detected")) << r;
+}
+
+TEST(RhaiClosures, FunctionPointersAndThis) {
+    run_table({
+        {"curried values come first", "fn f(a, b, c) { `${a}${b}${c}` } Fn(\"f\").curry(1).curry(2).call(3)",
+         R"("123")"},
+        {"curry keeps the original",
+         "fn f(a, b) { a - b } let p = Fn(\"f\"); let q = p.curry(10); [p.call(1, 2), q.call(3)]", "[-1, 7]"},
+        {"pointer to a closure with curry", "let f = |a, b| a * b; let g = f.curry(6); g.call(7)", "42"},
+        {"this in a closure method", "let obj = #{v: 2, dbl: || this.v * 2}; obj.dbl()", "4"},
+        {"closure method changes its map", "let obj = #{v: 2, set: |x| this.v = x}; obj.set(9); obj.v", "9"},
+        {"nested map method writes back",
+         "let o = #{inner: #{n: 1, bump: || this.n += 1}}; o.inner.bump(); o.inner.n", "2"},
+        {"script method on array element", "fn add_one() { this.push(1); } let a = [[0]]; a[0].add_one(); a",
+         "[[0, 1]]"},
+        {"script method on map property", "fn twice() { this *= 2; } let m = #{n: 4}; m.n.twice(); m.n", "8"},
+        {"method on constant does not change it", "const A = [1]; A.push(2); A", "[1]"},
+        {"this assigned in a script method", "fn reset() { this = 0; } let x = 5; x.reset(); x", "0"},
+        {"receiver copy for expressions", "fn reset() { this = 0; } let x = 5; (x + 1).reset(); x", "5"},
+        {"string char through method", "fn up() { this = 'Z'; } let s = \"abc\"; s[0].up(); s", R"("Zbc")"},
+        {"unknown Fn name fails at call", "let p = Fn(\"nope\"); p.call()",
+         "ERR: Function not found: nope () (line 1, position 23)"},
+    });
+}
+
+}  // namespace

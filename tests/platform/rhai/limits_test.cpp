@@ -1,0 +1,141 @@
+// Operation, call-level and expression-depth limits, the progress hook, and
+// inputs that must fail cleanly instead of exhausting the native stack.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/rhai/run_helper.h"
+
+namespace rhai = platform::rhai;
+
+namespace {
+
+rhai::Engine quiet_engine() {
+    rhai::Engine e;
+    e.on_print(nullptr);
+    e.on_debug(nullptr);
+    return e;
+}
+
+bool starts(std::string const& s, std::string const& prefix) { return s.starts_with(prefix); }
+
+std::string repeat(std::string const& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(RhaiLimits, OperationLimitStopsEndlessLoops) {
+    auto e = quiet_engine();
+    e.limits.max_operations = 1000;
+    EXPECT_EQ(rhai_test::run(e, "loop { }"), "ERR: Too many operations (line 1, position 1)");
+    EXPECT_PRED2(starts, rhai_test::run(e, "let i = 0; while true { i += 1; }"), "ERR: Too many operations");
+    EXPECT_EQ(rhai_test::run(e, "let s = 0; for i in 0..10 { s += i; } s"), "45");
+}
+
+TEST(RhaiLimits, TooManyOperationsIsNotCatchable) {
+    auto e = quiet_engine();
+    e.limits.max_operations = 500;
+    auto r = rhai_test::run(e, "try { loop { } } catch { 1 }");
+    EXPECT_PRED2(starts, r, "ERR: Too many operations");
+}
+
+TEST(RhaiLimits, CallLevels) {
+    auto e = quiet_engine();
+    e.limits.max_call_levels = 96;
+    EXPECT_EQ(rhai_test::run(e, "fn r(n) { if n == 0 { 0 } else { 1 + r(n - 1) } } r(90)"), "90");
+    auto deep = rhai_test::run(e, "fn r(n) { if n == 0 { 0 } else { 1 + r(n - 1) } }\nr(200)");
+    // Not catchable, and reported at the outermost call.
+    EXPECT_EQ(deep, "ERR: Stack overflow (line 2, position 1)");
+    EXPECT_PRED2(starts, rhai_test::run(e, "fn r() { r() } try { r() } catch { 1 }"), "ERR: Stack overflow");
+}
+
+TEST(RhaiLimits, ClosureRecursionIsBounded) {
+    auto e = quiet_engine();
+    auto r = rhai_test::run(e, "let f = (); f = || f.call(); f.call()");
+    EXPECT_PRED2(starts, r, "ERR: Stack overflow");
+}
+
+TEST(RhaiLimits, ExpressionDepthAtTopLevelAndInFunctions) {
+    auto e = quiet_engine();
+    e.limits.max_expr_depth = 10;
+    e.limits.max_fn_expr_depth = 5;
+    EXPECT_EQ(rhai_test::run(e, repeat("(", 4) + "1" + repeat(")", 4)), "1");
+    auto deep = rhai_test::run(e, repeat("(", 20) + "1" + repeat(")", 20));
+    EXPECT_PRED2(starts, deep, "ERR: Syntax error: Expression exceeds maximum complexity (line");
+    auto in_fn = rhai_test::run(e, "fn f() { " + repeat("(", 8) + "1" + repeat(")", 8) + " } f()");
+    EXPECT_PRED2(starts, in_fn, "ERR: Syntax error: Expression exceeds maximum complexity");
+}
+
+TEST(RhaiLimits, HostileNestingFailsCleanly) {
+    auto e = quiet_engine();
+    e.limits.max_expr_depth = 0;  // unlimited still has a safe ceiling
+    e.limits.max_fn_expr_depth = 0;
+    for (std::string s : {repeat("[", 100000), repeat("(", 100000), repeat("-", 100000) + "1",
+                          repeat("{", 100000), repeat("|| ", 100000) + "1", repeat("if true { ", 50000),
+                          repeat("`${", 50000), repeat("#{a:", 50000)}) {
+        auto r = rhai_test::run(e, s);
+        EXPECT_PRED2(starts, r, "ERR: Syntax error:") << s.substr(0, 12);
+    }
+}
+
+TEST(RhaiLimits, DeeplyNestedValuesAreReleased) {
+    auto e = quiet_engine();
+    EXPECT_EQ(rhai_test::run(e, "let a = []; for i in 0..200000 { a = [a]; } 1"), "1");
+}
+
+TEST(RhaiLimits, ProgressHookTerminatesWithItsValue) {
+    auto e = quiet_engine();
+    uint64_t seen = 0;
+    e.on_progress([&](uint64_t ops) -> std::optional<rhai::Value> {
+        seen = ops;
+        if (ops >= 50) return rhai::Value::string("stop");
+        return std::nullopt;
+    });
+    auto r = e.eval("let i = 0; loop { i += 1; }");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, rhai::ErrorKind::Terminated);
+    EXPECT_PRED2(starts, r.error().to_string(), "Script terminated");
+    EXPECT_EQ(r.error().value.text(), "stop");
+    EXPECT_EQ(seen, 50u);
+    EXPECT_FALSE(r.error().catchable());
+}
+
+TEST(RhaiLimits, SizeLimits) {
+    auto e = quiet_engine();
+    e.limits.max_string_size = 10;
+    e.limits.max_array_size = 5;
+    e.limits.max_map_size = 3;
+    EXPECT_EQ(rhai_test::run(e, "\"12345678901\""),
+              "ERR: Syntax error: Length of string exceeds the maximum limit (10) (line 1, position 1)");
+    EXPECT_PRED2(starts, rhai_test::run(e, "let s = \"123456\"; s += s;"), "ERR: Length of string too large");
+    EXPECT_PRED2(starts, rhai_test::run(e, "let a = []; loop { a.push(1); }"),
+                 "ERR: Size of array/BLOB too large");
+    EXPECT_PRED2(starts, rhai_test::run(e, "let a = [1, 2]; let b = [a, a, a];"),
+                 "ERR: Size of array/BLOB too large");
+    EXPECT_EQ(rhai_test::run(e, "let m = #{}; for i in 0..9 { m[`${i}`] = i; }").substr(0, 33),
+              "ERR: Size of object map too large");
+}
+
+TEST(RhaiLimits, VariableLimit) {
+    auto e = quiet_engine();
+    e.limits.max_variables = 3;
+    EXPECT_PRED2(starts, rhai_test::run(e, "let a = 1; let b = 2; let c = 3; let d = 4;"),
+                 "ERR: Too many variables defined");
+    EXPECT_EQ(rhai_test::run(e, "let a = 1; let b = 2; let c = 3; a + b + c"), "6");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RhaiLimits, HugeCallLimitStillFitsTheNativeStack) {
+    auto e = quiet_engine();
+    e.limits.max_call_levels = 1000000;
+    e.limits.max_fn_expr_depth = 0;
+    std::string deep = "fn r(n) { if n == 0 { 0 } else { " + repeat("(", 60) + "1 + r(n - 1)" +
+                       repeat(")", 60) + " } }\nr(100000)";
+    EXPECT_PRED2(starts, rhai_test::run(e, deep), "ERR: Stack overflow");
+}
+
+}  // namespace
