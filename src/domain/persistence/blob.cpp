@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "platform/ascii.h"
 #include "platform/compress/deflate.h"
 #include "platform/crypto/digest.h"
 
@@ -11,14 +12,7 @@ namespace domain::persistence {
 
 namespace {
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
+using platform::ascii::equals_ignoring_case;
 
 std::string_view trim(std::string_view s) {
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -64,7 +58,7 @@ platform::Result<StoredBlob> write_blob(std::string_view body,
     if (body.empty()) return out;
     std::string media_type;
     for (auto const& [name, value] : headers) {
-        if (!ascii_iequal(name, "content-type")) continue;
+        if (!equals_ignoring_case(name, "content-type")) continue;
         media_type = std::string(trim(std::string_view(value).substr(0, value.find(';'))));
         break;
     }

@@ -1,19 +1,12 @@
 #include "domain/request_url/body.h"
 
+#include "platform/ascii.h"
+
 namespace domain::request_url {
 
 namespace {
 
-bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+using platform::ascii::equals_ignoring_case;
 
 struct RawType {
     std::string_view format;
@@ -29,7 +22,7 @@ constexpr RawType raw_types[] = {
 }  // namespace
 
 bool method_allows_body(std::string_view method) {
-    return !equals_ascii_ignoring_case(method, "GET") && !equals_ascii_ignoring_case(method, "HEAD");
+    return !equals_ignoring_case(method, "GET") && !equals_ignoring_case(method, "HEAD");
 }
 
 std::optional<std::string> body_content_type(
@@ -52,8 +45,6 @@ std::optional<std::string> body_content_type(
     return std::nullopt;
 }
 
-bool is_content_type_key(std::string_view key) {
-    return equals_ascii_ignoring_case(trim(key), "content-type");
-}
+bool is_content_type_key(std::string_view key) { return equals_ignoring_case(trim(key), "content-type"); }
 
 }  // namespace domain::request_url

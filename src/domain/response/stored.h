@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "domain/response/example.h"
+#include "platform/ascii.h"
 #include "platform/records/record.h"
 #include "platform/result.h"
 
@@ -141,15 +142,8 @@ namespace domain::response {
 
 // The first header whose name equals `name` ignoring ASCII letter case.
 inline HeaderPair const* find_header(std::span<HeaderPair const> headers, std::string_view name) {
-    for (auto const& h : headers) {
-        if (h.first.size() != name.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < name.size() && same; ++i) {
-            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-            same = lower(h.first[i]) == lower(name[i]);
-        }
-        if (same) return &h;
-    }
+    for (auto const& h : headers)
+        if (platform::ascii::equals_ignoring_case(h.first, name)) return &h;
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "domain/templates/interpolate.h"
 
+#include "platform/ascii.h"
+
 namespace domain::templates {
 
 namespace {
@@ -133,7 +135,7 @@ std::optional<std::pair<std::string, bool>> placeholder_at(std::string_view inne
     if (dot != std::string::npos) {
         std::string_view const prefix = std::string_view(p.name).substr(0, dot);
         for (variables::Environment const& e : context.workspace_environments)
-            if (variables::equals_ignoring_ascii_case(e.name, prefix))
+            if (platform::ascii::equals_ignoring_case(e.name, prefix))
                 return std::pair(p.name.substr(dot + 1), false);
     }
     return std::pair(p.name, true);

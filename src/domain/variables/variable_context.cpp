@@ -1,6 +1,7 @@
 #include "domain/variables/variable_context.h"
 
 #include "domain/templates/interpolate.h"
+#include "platform/ascii.h"
 
 namespace domain::variables {
 
@@ -23,17 +24,6 @@ std::vector<EnvVar> interpolated(std::vector<EnvVar> const& list, templates::Dat
 }
 
 }  // namespace
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::optional<std::string_view> find_in_list(std::vector<EnvVar> const& list, std::string_view name) {
     if (name.empty()) return std::nullopt;
@@ -82,7 +72,7 @@ std::optional<std::string_view> VariableContext::lookup_qualified(std::string_vi
         std::string_view const rest = name.substr(dot + 1);
         for (auto const* list : {&collection.environments, &workspace_environments})
             for (Environment const& e : *list)
-                if (equals_ignoring_ascii_case(e.name, prefix)) return find_enabled_var(e, rest);
+                if (platform::ascii::equals_ignoring_case(e.name, prefix)) return find_enabled_var(e, rest);
     }
     if (Environment const* e = active_collection_environment())
         if (auto v = find_enabled_var(*e, name)) return v;

@@ -60,6 +60,4 @@ struct VariableContext {
 std::optional<std::string_view> find_in_list(std::vector<EnvVar> const& list, std::string_view name);
 std::optional<std::string_view> find_enabled_var(Environment const& env, std::string_view name);
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 }  // namespace domain::variables

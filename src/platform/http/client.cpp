@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/ascii.h"
 #include "platform/http/redirect_url.h"
 
 namespace platform::http {
@@ -42,13 +43,13 @@ std::string_view trim_ows(std::string_view s) {
 
 bool has_header(Request const& r, std::string_view name) {
     return std::any_of(r.headers.begin(), r.headers.end(),
-                       [&](Header const& h) { return equals_ignoring_ascii_case(h.name, name); });
+                       [&](Header const& h) { return ascii::equals_ignoring_case(h.name, name); });
 }
 
 void remove_headers(Request& r, std::initializer_list<std::string_view> names) {
     std::erase_if(r.headers, [&](Header const& h) {
         return std::any_of(names.begin(), names.end(),
-                           [&](std::string_view n) { return equals_ignoring_ascii_case(h.name, n); });
+                           [&](std::string_view n) { return ascii::equals_ignoring_case(h.name, n); });
     });
 }
 

@@ -2,13 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/ascii.h"
 #include "platform/debug_text.h"
 
 namespace platform::http {
 
 namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool is_tchar(unsigned char c) {
     if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
@@ -37,16 +36,8 @@ bool is_bad_value_byte(unsigned char c) { return (c < 0x20 && c != '\t') || c ==
 
 }  // namespace
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 void HeaderMap::add(std::string_view name, std::string_view value) {
-    std::string lowered(name);
-    for (char& c : lowered) c = lower(c);
+    std::string lowered = ascii::lowered(name);
     for (HeaderEntry& e : entries) {
         if (e.name == lowered) {
             e.values.emplace_back(value);
@@ -58,7 +49,7 @@ void HeaderMap::add(std::string_view name, std::string_view value) {
 
 std::vector<std::string> const* HeaderMap::find(std::string_view name) const {
     for (HeaderEntry const& e : entries)
-        if (equals_ignoring_ascii_case(e.name, name)) return &e.values;
+        if (ascii::equals_ignoring_case(e.name, name)) return &e.values;
     return nullptr;
 }
 

@@ -52,6 +52,4 @@ bool is_token(std::string_view text);
 // the request line or the header block (CR, LF, NUL and other controls).
 Result<void> check_request(Request const& request);
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 }  // namespace platform::http
