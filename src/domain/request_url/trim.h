@@ -4,9 +4,11 @@
 
 #include <string_view>
 
+#include "platform/text/white_space.h"
+
 namespace domain::request_url {
 
-std::string_view trim(std::string_view text);
-inline bool is_blank(std::string_view text) { return trim(text).empty(); }
+using platform::text::is_blank;
+using platform::text::trim;
 
 }  // namespace domain::request_url

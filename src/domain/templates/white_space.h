@@ -4,9 +4,11 @@
 
 #include <string_view>
 
+#include "platform/text/white_space.h"
+
 namespace domain::templates {
 
-std::string_view trim_white_space(std::string_view text);
-bool contains_white_space(std::string_view text);
+inline std::string_view trim_white_space(std::string_view text) { return platform::text::trim(text); }
+using platform::text::contains_white_space;
 
 }  // namespace domain::templates
