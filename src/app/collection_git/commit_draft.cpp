@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/collection_git/file_replace.h"
 #include "app/collection_git/git_runner.h"
@@ -58,6 +59,21 @@ Result<CommitDraft> decode(std::string_view bytes) {
     TRY(reader.finish());
     if (!message) return platform::fail("missing field `message`");
     return CommitDraft{*message, signoff.value_or(false)};
+}
+
+// Compares the folders' components: repeated and trailing separators and
+// inner "." parts do not count.
+bool same_folder(std::string_view a, std::string_view b) {
+    auto parts = [](std::string_view text) {
+        std::vector<std::string> out;
+        for (auto const& part : std::filesystem::path(std::string(text))) {
+            auto name = part.string();
+            if (name.empty() || (name == "." && !out.empty())) continue;
+            out.push_back(std::move(name));
+        }
+        return out;
+    };
+    return parts(a) == parts(b);
 }
 
 }  // namespace
@@ -137,7 +153,7 @@ DraftStep draft_step(DraftState& state, std::string_view folder, bool has_unmerg
     DraftStepKind reload_kind = DraftStepKind::Reload;
     if (!state.draft_repo) {
         reload = true;
-    } else if (std::filesystem::path(*state.draft_repo) != std::filesystem::path(std::string(folder))) {
+    } else if (!same_folder(*state.draft_repo, folder)) {
         reload = true;
         reload_kind = DraftStepKind::FlushThenReload;
     } else if (has_unmerged && !state.draft_conflicts_seen) {
@@ -159,9 +175,7 @@ DraftStep draft_step(DraftState& state, std::string_view folder, bool has_unmerg
 
 bool restore_draft(DraftState& state, std::string_view loaded_for, std::optional<CommitDraft> const& draft,
                    std::optional<std::string> const& merge_message, std::string& message, bool& signoff) {
-    if (!state.draft_repo ||
-        std::filesystem::path(*state.draft_repo) != std::filesystem::path(std::string(loaded_for)))
-        return false;
+    if (!state.draft_repo || !same_folder(*state.draft_repo, loaded_for)) return false;
     if (!trim_unicode(message).empty()) return false;
     if (draft && !trim_unicode(draft->message).empty()) {
         if (draft->signoff) signoff = true;

@@ -71,7 +71,10 @@ void parse_status_output(std::string_view output, GitStatus& status) {
         entry.worktree_status = field[1];
         if (field.size() > 3) entry.path = std::string(field.substr(3));
         // With -z the new path comes first and the old one in the next field.
-        if ((entry.index_status == 'R' || entry.index_status == 'C') && i + 1 < fields.size())
+        // A rename seen only in the work tree (an intent-to-add file) has
+        // that field too; read as an entry it would list a bogus path.
+        auto renamed = [](char c) { return c == 'R' || c == 'C'; };
+        if ((renamed(entry.index_status) || renamed(entry.worktree_status)) && i + 1 < fields.size())
             entry.orig_path = std::string(fields[++i]);
         status.entries.push_back(std::move(entry));
     }

@@ -100,6 +100,14 @@ std::vector<std::string> environment_with(std::vector<std::pair<std::string, std
 }
 
 Result<Output> run(Command const& command) {
+    // The C strings handed to the child would end at a NUL byte and cut the
+    // text short without a word.
+    auto has_nul = [](std::string_view s) { return s.find('\0') != std::string_view::npos; };
+    bool cut = has_nul(command.program) || (command.cwd && has_nul(*command.cwd));
+    for (auto const& a : command.args) cut = cut || has_nul(a);
+    for (auto const& e : command.env) cut = cut || has_nul(e);
+    if (cut) return fail(std::string(kNulInCommand));
+
     Pipe out, err, in;
     TRY(make_pipe(out));
     TRY(make_pipe(err));

@@ -13,6 +13,10 @@
 
 namespace platform::process {
 
+// The failure of a command whose program, arguments, folder or environment
+// hold a NUL byte; such a command is never started.
+inline constexpr std::string_view kNulInCommand = "a command line may not contain NUL bytes";
+
 struct Command {
     // Searched in PATH when it holds no "/".
     std::string program;

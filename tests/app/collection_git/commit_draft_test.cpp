@@ -128,6 +128,11 @@ TEST(CommitDraftSteps, SwitchingRepositoryAndNewConflicts) {
     EXPECT_EQ(st.draft_repo, "/b");
     // Same folder spelled with a doubled separator.
     EXPECT_EQ(draft_step(st, "//b", false, "", false, t).kind, DraftStepKind::Nothing);
+    // And with a trailing separator or an inner "." part.
+    EXPECT_EQ(draft_step(st, "/b/", false, "", false, t).kind, DraftStepKind::Nothing);
+    EXPECT_EQ(draft_step(st, "/./b", false, "", false, t).kind, DraftStepKind::Nothing);
+    EXPECT_EQ(draft_step(st, "/b/c/..", false, "", false, t).kind, DraftStepKind::FlushThenReload);
+    EXPECT_EQ(draft_step(st, "/b", false, "", false, t).kind, DraftStepKind::FlushThenReload);
     // A merge stops on conflicts: reload once, then autosave as usual.
     EXPECT_EQ(draft_step(st, "/b", true, "", false, t).kind, DraftStepKind::Reload);
     EXPECT_TRUE(st.draft_conflicts_seen);
@@ -155,6 +160,8 @@ TEST(CommitDraftSteps, Restore) {
         {"typed text stays", "/r", "typed", CommitDraft{"Draft", true}, std::nullopt, false, "typed", false,
          "old"},
         {"stale load", "/other", "", CommitDraft{"Draft", false}, std::nullopt, false, "", false, "old"},
+        {"same folder with a trailing separator", "/r/", "", CommitDraft{"Draft", false}, std::nullopt, true,
+         "Draft", false, "Draft"},
         {"nothing loaded", "/r", "", std::nullopt, std::nullopt, true, "", false, "old"},
     };
     for (auto const& c : cases) {

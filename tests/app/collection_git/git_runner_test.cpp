@@ -66,6 +66,15 @@ TEST(GitRunner, ArgumentsReachGitWhole) {
     EXPECT_EQ(*git_repo::run_git_trimmed(dir.path, {"log", "-1", "--pretty=%s"}), message);
 }
 
+TEST(GitRunner, ArgumentWithNulIsRefusedNotCut) {
+    TempDir dir;
+    testing::init_repo_with_commit(dir.path);
+    auto r = run_git(dir.path, {"commit", "--allow-empty", "-q", "-m", std::string("kept\0lost", 9)});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "Could not run git: a command line may not contain NUL bytes");
+    EXPECT_EQ(*git_repo::run_git_trimmed(dir.path, {"log", "-1", "--pretty=%s"}), "First");
+}
+
 TEST(GitRunner, InvalidUtf8OutputIsReplaced) {
     TempDir dir;
     testing::init_repo_with_commit(dir.path);

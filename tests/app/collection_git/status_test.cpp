@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "git_fixture.h"
 
@@ -124,6 +125,23 @@ TEST(GitStatus, RenamesCopiesDeletesAndAdds) {
     EXPECT_EQ(letters(*s, "gone.yml"), "D ");
     EXPECT_EQ(letters(*s, "added.yml"), "AM");
     EXPECT_EQ(git_repo::change_kind('A', 'M'), GitChangeKind::Added);
+}
+
+TEST(GitStatus, WorkTreeRenameOfIntentToAddFileTakesItsOldPath) {
+    TempDir dir;
+    testing::init_repo_with_commit(dir.path);
+    std::string text = "name: a\nlines: [1, 2, 3]\n";
+    testing::write_file(dir / "old.yml", text);
+    testing::commit_all(dir.path, "old");
+    std::filesystem::rename(dir / "old.yml", dir / "new.yml");
+    testing::git(dir.path, {"add", "-N", "new.yml"});
+
+    auto s = git_status(dir.path, true);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->entries.size(), 1u) << letters(*s, ".yml");
+    EXPECT_EQ(s->entries[0].path, "new.yml");
+    EXPECT_EQ(s->entries[0].worktree_status, 'R');
+    EXPECT_EQ(s->entries[0].orig_path, "old.yml");
 }
 
 TEST(GitStatus, UnmergedKindsFromRealConflicts) {

@@ -108,6 +108,28 @@ TEST(Process, StartFailuresCarryTheSystemText) {
     EXPECT_EQ(r.error().message, "No such file or directory");
 }
 
+TEST(Process, NulBytesAreRefusedNotCut) {
+    struct Case {
+        char const* name;
+        Command command;
+    };
+    auto with_nul = std::string("a\0b", 3);
+    Case cases[] = {
+        {"argument", sh("echo ran", {with_nul})},
+        {"program", sh("echo ran")},
+        {"folder", sh("echo ran")},
+        {"environment", sh("echo ran")},
+    };
+    cases[1].command.program = "sh" + with_nul;
+    cases[2].command.cwd = "/" + with_nul;
+    cases[3].command.env.push_back("VELMOR_X=" + with_nul);
+    for (auto const& c : cases) {
+        auto r = run(c.command);
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().message, kNulInCommand) << c.name;
+    }
+}
+
 TEST(Process, CurrentExecutableIsAbsolute) {
     auto exe = current_executable();
     ASSERT_TRUE(exe);
