@@ -27,12 +27,6 @@ std::size_t sequence_length(std::string_view s, std::size_t i, std::uint32_t* cp
     return len;
 }
 
-bool is_white_space(std::uint32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-           cp == 0x3000;
-}
-
 }  // namespace
 
 std::string decode_lossy(std::string_view bytes) {
@@ -66,30 +60,6 @@ bool is_valid_utf8(std::string_view bytes) {
         i += len;
     }
     return true;
-}
-
-std::string_view trim_unicode_end(std::string_view text) {
-    while (!text.empty()) {
-        // Step back to the start of the last character.
-        std::size_t start = text.size() - 1;
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 &&
-               text.size() - start < 4)
-            --start;
-        std::uint32_t cp = 0;
-        if (sequence_length(text, start, &cp) != text.size() - start || !is_white_space(cp)) break;
-        text.remove_suffix(text.size() - start);
-    }
-    return text;
-}
-
-std::string_view trim_unicode(std::string_view text) {
-    while (!text.empty()) {
-        std::uint32_t cp = 0;
-        std::size_t len = sequence_length(text, 0, &cp);
-        if (len == 0 || !is_white_space(cp)) break;
-        text.remove_prefix(len);
-    }
-    return trim_unicode_end(text);
 }
 
 std::string_view first_chars(std::string_view text, std::size_t count) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text/white_space.h"
+
 namespace app::collection_git {
 
 // The bytes as UTF-8 with every invalid sequence replaced by U+FFFD.
@@ -16,8 +18,8 @@ std::string decode_lossy(std::string_view bytes);
 bool is_valid_utf8(std::string_view bytes);
 
 // Removes Unicode White_Space characters at both ends / at the end.
-std::string_view trim_unicode(std::string_view text);
-std::string_view trim_unicode_end(std::string_view text);
+inline std::string_view trim_unicode(std::string_view text) { return platform::text::trim(text); }
+inline std::string_view trim_unicode_end(std::string_view text) { return platform::text::trim_end(text); }
 
 // The first `count` characters (Unicode scalar values) of valid UTF-8 text.
 std::string_view first_chars(std::string_view text, std::size_t count);

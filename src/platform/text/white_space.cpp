@@ -19,6 +19,10 @@ std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t pos) {
         if ((cont & 0xC0) != 0x80) return {kInvalid, 1};
         c = (c << 6) | (cont & 0x3F);
     }
+    // Overlong forms and surrogates are not characters: "\xC0\xA0" is no space.
+    if ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
+        (c >= 0xD800 && c <= 0xDFFF))
+        return {kInvalid, 1};
     return {c, len};
 }
 

@@ -20,6 +20,7 @@ TEST(WhiteSpace, TrimsUnicodeWhiteSpaceOnly) {
         {"b\xE2\x80", "b\xE2\x80"},  // a cut-off space stays
         {"", ""},
         {" \xC2\x85 ", ""},
+        {"\xC0\xA0x", "\xC0\xA0x"},  // an overlong space is not a space
     };
     for (auto const& c : cases) EXPECT_EQ(trim(c.in), c.trimmed) << c.in;
     EXPECT_EQ(trim_start("  a "), "a ");
