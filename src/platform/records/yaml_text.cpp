@@ -251,8 +251,11 @@ Result<yaml::Value> read_choice_value(YamlReader& r, yaml::Mark& at) {
 
 bool quotes_a_scalar(Error const& e) {
     // Path prefixes come before the parser's own text.
-    return e.message.starts_with("invalid value: ") ||
-           e.message.find(": invalid value: ") != std::string::npos;
+    auto has = [&](std::string_view text) {
+        return e.message.starts_with(text) ||
+               e.message.find(std::string(": ") + std::string(text)) != std::string::npos;
+    };
+    return has("invalid value: ") || has("duplicate entry with ");
 }
 
 }  // namespace platform::records::yaml_text_detail

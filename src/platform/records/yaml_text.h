@@ -45,7 +45,7 @@ Result<bool> begin_collection(YamlReader& r, yaml::Event const* node, yaml::Even
 Result<std::string> read_key(YamlReader& r);
 // A node read whole for a choice: local tags refused.
 Result<yaml::Value> read_choice_value(YamlReader& r, yaml::Mark& at);
-// Whether a parser error quotes the scalar it failed on.
+// Whether a parser error quotes the scalar or key it failed on.
 bool quotes_a_scalar(Error const& e);
 bool has_local_tag(yaml::Value const& v);
 
@@ -177,8 +177,9 @@ struct YamlText<T> {
         yaml::Mark at;
         auto read = yaml_text_detail::read_choice_value(r, at);
         if (!read) {
-            // A choice that holds secrets turns the parser's error for a bad
-            // tagged scalar, which quotes the scalar, into its one message.
+            // A choice that holds secrets turns the parser's errors that quote
+            // what it read (a bad tagged scalar, a repeated key) into its one
+            // message.
             if constexpr (choice_hides_causes<T>)
                 if (yaml_text_detail::quotes_a_scalar(read.error()))
                     return unexpected(r.error(messages::no_variant_matched(Choice<T>::name), at));

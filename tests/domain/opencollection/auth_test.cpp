@@ -255,6 +255,7 @@ ConfigCase const kConfigCases[] = {
             })},
     {"nested record as text", "{type: a, credentials: x}", std::nullopt},
     {"repeated key in a kept value", "{type: a, private_key: {k: 1, k: 2}}", std::nullopt},
+    {"repeated type key", "{type: a, type: b}", std::nullopt},
 };
 
 TEST(Auth, ConfigForm) {
@@ -271,13 +272,10 @@ TEST(Auth, ConfigForm) {
         } else {
             ASSERT_FALSE(t.has_value());
             ASSERT_FALSE(v.has_value());
-            // A repeated key is refused while the value is parsed, before any form is tried.
-            if (std::string_view(c.name).starts_with("repeated")) {
-                EXPECT_EQ(t.error().message,
-                          "auth.private_key: duplicate entry with key \"k\" at line 1 column 30");
-                continue;
-            }
             EXPECT_EQ(t.error().message, std::string("auth: ") + kNoVariant + " at line 1 column 7");
+            // The value path parses the whole document first, so a repeated
+            // key fails there, outside the auth reader.
+            if (std::string_view(c.name).starts_with("repeated")) continue;
             EXPECT_EQ(v.error().message, kNoVariant);
         }
     }
