@@ -227,7 +227,7 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
         result.height = clampf(result.height, min_h, max_h);
         if (known(in.known_w)) result.width = in.known_w;
         if (known(in.known_h)) result.height = in.known_h;
-        if (in.perform) place_absolute(id, result.width, result.height);
+        if (in.perform && nodes_[id].has_absolute) place_absolute(id, result.width, result.height);
     }
 
     Node& out = nodes_[id];
@@ -302,7 +302,10 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
             nodes_[c].size = {};
             continue;
         }
-        if (cs.position == Position::Absolute) continue;
+        if (cs.position == Position::Absolute) {
+            n.has_absolute = true;
+            continue;
+        }
         Item& it = level.items[count++];
         it.id = c;
         it.s = &cs;

@@ -58,7 +58,8 @@ private:
         LayoutStyle const* style;
         std::uint32_t first_child = 0, child_count = 0;
         std::int32_t measure = -1;
-        std::int32_t cache = -1;  // index into caches_; plain leaves have none
+        std::int32_t cache = -1;    // index into caches_; plain leaves have none
+        bool has_absolute = false;  // found while collecting the items
         NodeId parent = UINT32_MAX;
         Point pos;
         Size size;
