@@ -69,6 +69,7 @@ layout::NodeId Text::request_layout(Window& w, App& app) {
         std::vector<TextRun> er{{kEllipsis.size(), shaped->runs.empty() ? Font{} : shaped->runs.back().font}};
         shaped->ellipsis_width = ts.shape_line(kEllipsis, shaped->base.font_size, er).width;
     }
+    shaped->has_breaks = text_.find('\n') != std::string::npos;
     shaped_ = shaped;
     // Text that ends in an ellipsis may be squeezed to nothing.
     if (shaped->base.overflow == TextOverflow::Ellipsis && layout.min_width.is_auto())
@@ -82,8 +83,8 @@ layout::NodeId Text::request_layout(Window& w, App& app) {
                           shaped->base.white_space == WhiteSpace::NoWrap;
             if (shaped->base.overflow == TextOverflow::Ellipsis)
                 return Size{std::min(shaped->line.width, limit), lh};
-            bool breaks = text->find('\n') != std::string::npos;
-            if (single || (shaped->line.width <= limit && !breaks)) return Size{shaped->line.width, lh};
+            if (single || (shaped->line.width <= limit && !shaped->has_breaks))
+                return Size{shaped->line.width, lh};
             auto lines = wrap_line(shaped->line, *text, limit);
             float wmax = 0;
             for (auto const& l : lines) wmax = std::max(wmax, l.width);

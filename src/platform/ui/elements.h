@@ -65,6 +65,7 @@ public:
         bool truncated = false;
         std::size_t keep = 0;
         float ellipsis_width = 0;
+        bool has_breaks = false;  // a line break in the text
     };
 
 private:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <span>
 
 namespace platform::ui::layout {
 
@@ -66,10 +67,9 @@ thread_local Scratch t_scratch;
 struct ScratchLevel {
     std::vector<Item>& items;
     std::vector<Line>& lines;
-    ScratchLevel() : items(take_items()), lines(t_scratch.lines[t_scratch.depth - 1]) {
-        items.clear();
-        lines.clear();
-    }
+    // The item buffer only grows, so that reusing it writes each item once
+    // instead of clearing and value-initialising it first.
+    ScratchLevel() : items(take_items()), lines(t_scratch.lines[t_scratch.depth - 1]) { lines.clear(); }
     ~ScratchLevel() { --t_scratch.depth; }
     static std::vector<Item>& take_items() {
         if (t_scratch.depth == t_scratch.items.size()) {
@@ -99,8 +99,11 @@ NodeId LayoutEngine::add(LayoutStyle const* style, std::span<NodeId const> child
         children_.push_back(c);
         nodes_[c].parent = id;
     }
+    if (!children.empty()) {
+        n.cache = static_cast<std::int32_t>(caches_.size());
+        caches_.emplace_back();
+    }
     nodes_.push_back(n);
-    caches_.emplace_back();
     return id;
 }
 
@@ -109,8 +112,9 @@ NodeId LayoutEngine::add_measured(LayoutStyle const* style, MeasureFn measure) {
     n.style = style;
     n.measure = static_cast<std::int32_t>(measures_.size());
     measures_.push_back(std::move(measure));
-    nodes_.push_back(n);
+    n.cache = static_cast<std::int32_t>(caches_.size());
     caches_.emplace_back();
+    nodes_.push_back(n);
     return static_cast<NodeId>(nodes_.size() - 1);
 }
 
@@ -168,10 +172,12 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
     if (known(in.known_w)) in.avail_w = in.known_w;
     if (known(in.known_h)) in.avail_h = in.known_h;
     float key[6] = {in.known_w, in.known_h, in.avail_w, in.avail_h, in.parent_w, in.parent_h};
-    Caches& cached = caches_[id];
-    if (cached.performed.valid && same_key(cached.performed.key, key)) return cached.performed.result;
-    if (!in.perform && cached.measured.valid && same_key(cached.measured.key, key))
-        return cached.measured.result;
+    if (n.cache >= 0) {
+        Caches& cached = caches_[n.cache];
+        if (cached.performed.valid && same_key(cached.performed.key, key)) return cached.performed.result;
+        if (!in.perform && cached.measured.valid && same_key(cached.measured.key, key))
+            return cached.measured.result;
+    }
 
     float pw = in.parent_w;
     Edges<float> pad{or_zero(resolve(s.padding.top, pw)), or_zero(resolve(s.padding.right, pw)),
@@ -209,26 +215,28 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
         if (!known(width)) width = clampf(m.width + pb_w, min_w, max_w);
         if (!known(height)) height = clampf(m.height + pb_h, min_h, max_h);
         result = {width, height};
-        n.content = result;
+        if (in.perform) n.content = result;
     } else if (n.child_count == 0) {
         // An empty box is as big as its own size, or its padding and border.
         result = {known(width) ? width : clampf(pb_w, min_w, max_w),
                   known(height) ? height : clampf(pb_h, min_h, max_h)};
-        n.content = result;
+        if (in.perform) n.content = result;
     } else {
-        result = compute_flex(id, n, in, width, height);
+        result = compute_flex(id, n, in, width, height, pad);
         result.width = clampf(result.width, min_w, max_w);
         result.height = clampf(result.height, min_h, max_h);
         if (known(in.known_w)) result.width = in.known_w;
         if (known(in.known_h)) result.height = in.known_h;
-        if (in.perform) place_absolute(id, result.width, result.height);
+        if (in.perform && nodes_[id].has_absolute) place_absolute(id, result.width, result.height);
     }
 
     Node& out = nodes_[id];
-    Cache& c = in.perform ? caches_[id].performed : caches_[id].measured;
-    c.valid = true;
-    std::memcpy(c.key, key, sizeof key);
-    c.result = result;
+    if (out.cache >= 0) {
+        Cache& c = in.perform ? caches_[out.cache].performed : caches_[out.cache].measured;
+        c.valid = true;
+        std::memcpy(c.key, key, sizeof key);
+        c.result = result;
+    }
     if (in.perform) out.size = result;
     return result;
 }
@@ -252,15 +260,17 @@ float LayoutEngine::content_main(NodeId id, bool row, float parent_w, float pare
                    : s.border.top + s.border.bottom + or_zero(resolve(s.padding.top, parent_w)) +
                          or_zero(resolve(s.padding.bottom, parent_w));
     }
-    Size sz = compute_flex(id, n, ci, kNaN, kNaN);
+    Edges<float> pad{or_zero(resolve(s.padding.top, parent_w)), or_zero(resolve(s.padding.right, parent_w)),
+                     or_zero(resolve(s.padding.bottom, parent_w)),
+                     or_zero(resolve(s.padding.left, parent_w))};
+    Size sz = compute_flex(id, n, ci, kNaN, kNaN, pad);
     return row ? sz.width : sz.height;
 }
 
-Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width, float height) {
+Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width, float height,
+                                Edges<float> const& pad) {
     LayoutStyle const& s = *n.style;
     float pw = in.parent_w;
-    Edges<float> pad{or_zero(resolve(s.padding.top, pw)), or_zero(resolve(s.padding.right, pw)),
-                     or_zero(resolve(s.padding.bottom, pw)), or_zero(resolve(s.padding.left, pw))};
     float pb_w = pad.left + pad.right + s.border.left + s.border.right;
     float pb_h = pad.top + pad.bottom + s.border.top + s.border.bottom;
     bool row = is_row(s.direction);
@@ -283,7 +293,8 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
 
     // Collect the in-flow items and their hypothetical main sizes.
     ScratchLevel level;
-    std::vector<Item>& items = level.items;
+    if (level.items.size() < n.child_count) level.items.resize(n.child_count);
+    std::size_t count = 0;
     for (std::uint32_t k = 0; k < n.child_count; ++k) {
         NodeId c = children_[n.first_child + k];
         LayoutStyle const& cs = *nodes_[c].style;
@@ -291,8 +302,11 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
             nodes_[c].size = {};
             continue;
         }
-        if (cs.position == Position::Absolute) continue;
-        Item& it = items.emplace_back();
+        if (cs.position == Position::Absolute) {
+            n.has_absolute = true;
+            continue;
+        }
+        Item& it = level.items[count++];
         it.id = c;
         it.s = &cs;
         it.margin = {or_zero(resolve(cs.margin.top, inner_w)), or_zero(resolve(cs.margin.right, inner_w)),
@@ -333,6 +347,7 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         it.basis = std::max(basis, it.pb_main);
         it.hypo_main = clampf(it.basis, it.min_main, it.max_main);
     }
+    std::span<Item> items(level.items.data(), count);
     auto outer_main = [&](Item const& it, float size) {
         return size + (row ? it.margin.left + it.margin.right : it.margin.top + it.margin.bottom);
     };
@@ -375,6 +390,7 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
                                         : sum_hypo + gaps;
         bool growing = sum_hypo + gaps < space;
         bool shrinking = sum_hypo + gaps > space;
+        bool flexible = false;
         for (std::size_t i = ln.begin; i < ln.end; ++i) {
             Item& it = items[i];
             it.target = it.hypo_main;
@@ -395,9 +411,12 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
                     it.min_main = std::max(it.min_main, std::min(auto_min, it.max_main));
                 }
             }
-            if (it.frozen) it.target = clampf(it.basis, it.min_main, it.max_main);
+            if (it.frozen)
+                it.target = clampf(it.basis, it.min_main, it.max_main);
+            else
+                flexible = true;
         }
-        if (growing || shrinking) {
+        if (flexible) {
             float initial_free = space - gaps;
             for (std::size_t i = ln.begin; i < ln.end; ++i) {
                 Item const& it = items[i];
@@ -491,6 +510,11 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         if (lines.size() == 1) lines[0].cross = std::max(lines[0].cross, final_inner_cross);
     }
 
+    Size result = row ? Size{final_inner_main + pb_w, final_inner_cross + pb_h}
+                      : Size{final_inner_cross + pb_w, final_inner_main + pb_h};
+    // Measuring needs only the size; placing the items waits for the pass that performs.
+    if (!in.perform) return result;
+
     // Distribute lines along the cross axis.
     float free_cross = final_inner_cross - sum_cross;
     float lead = 0, between = gap_cross;
@@ -570,29 +594,28 @@ Size LayoutEngine::compute_flex(NodeId id, Node& n, Input const& in, float width
         }
     }
 
-    Size result = row ? Size{final_inner_main + pb_w, final_inner_cross + pb_h}
-                      : Size{final_inner_cross + pb_w, final_inner_main + pb_h};
-    if (in.perform) {
-        float ext_w = 0, ext_h = 0;
-        float cw = result.width - pb_w, ch = result.height - pb_h;
-        for (Item& it : items) {
-            Input ci{row ? it.main : it.cross, row ? it.cross : it.main, 0, 0, cw, ch, true};
-            compute_node(it.id, ci);
-            Node& cn = nodes_[it.id];
-            cn.pos = row ? Point{origin_main + it.pos_main, origin_cross + it.pos_cross}
-                         : Point{origin_cross + it.pos_cross, origin_main + it.pos_main};
-            // A child that shows its overflow reaches as far as its own content.
-            bool clips = it.s->overflow_x != Overflow::Visible || it.s->overflow_y != Overflow::Visible;
-            Size reach = clips ? cn.size
-                               : Size{std::max(cn.size.width, cn.content.width),
-                                      std::max(cn.size.height, cn.content.height)};
-            ext_w = std::max(ext_w, cn.pos.x + reach.width + it.margin.right);
-            ext_h = std::max(ext_h, cn.pos.y + reach.height + it.margin.bottom);
-        }
-        Node& self = nodes_[id];
-        self.content = {std::max(result.width, ext_w + pad.right + s.border.right),
-                        std::max(result.height, ext_h + pad.bottom + s.border.bottom)};
+    float ext_w = 0, ext_h = 0;
+    float cw = result.width - pb_w, ch = result.height - pb_h;
+    for (Item& it : items) {
+        Node& cn = nodes_[it.id];
+        float kw = row ? it.main : it.cross, kh = row ? it.cross : it.main;
+        if (cn.child_count == 0 && cn.measure < 0 && known(kw) && known(kh))
+            cn.size = cn.content = {kw, kh};  // a plain leaf takes the size it was given
+        else
+            compute_node(it.id, {kw, kh, 0, 0, cw, ch, true});
+        cn.pos = row ? Point{origin_main + it.pos_main, origin_cross + it.pos_cross}
+                     : Point{origin_cross + it.pos_cross, origin_main + it.pos_main};
+        // A child that shows its overflow reaches as far as its own content.
+        bool clips = it.s->overflow_x != Overflow::Visible || it.s->overflow_y != Overflow::Visible;
+        Size reach = clips ? cn.size
+                           : Size{std::max(cn.size.width, cn.content.width),
+                                  std::max(cn.size.height, cn.content.height)};
+        ext_w = std::max(ext_w, cn.pos.x + reach.width + it.margin.right);
+        ext_h = std::max(ext_h, cn.pos.y + reach.height + it.margin.bottom);
     }
+    Node& self = nodes_[id];
+    self.content = {std::max(result.width, ext_w + pad.right + s.border.right),
+                    std::max(result.height, ext_h + pad.bottom + s.border.bottom)};
     return result;
 }
 

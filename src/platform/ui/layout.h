@@ -58,19 +58,23 @@ private:
         LayoutStyle const* style;
         std::uint32_t first_child = 0, child_count = 0;
         std::int32_t measure = -1;
+        std::int32_t cache = -1;    // index into caches_; plain leaves have none
+        bool has_absolute = false;  // found while collecting the items
         NodeId parent = UINT32_MAX;
         Point pos;
         Size size;
         Size content;
     };
-    // Kept apart from the nodes: leaves never use them, and small nodes keep
-    // the tree walk in cache.
+    // Kept apart from the nodes and only for boxes with children or a measure:
+    // plain leaves are cheaper to size again than to look up, and small nodes
+    // keep the tree walk in cache.
     struct Caches {
         Cache measured, performed;
     };
 
     Size compute_node(NodeId id, Input in);
-    Size compute_flex(NodeId id, Node& n, Input const& in, float width, float height);
+    Size compute_flex(NodeId id, Node& n, Input const& in, float width, float height,
+                      Edges<float> const& pad);
     float content_main(NodeId id, bool row, float parent_w, float parent_h);
     void place_absolute(NodeId container, float width, float height);
     float resolve(Length l, float basis) const;

@@ -322,5 +322,47 @@ TEST(Layout, AutoHeightColumnGrowsToContentWhileAutoWidthRowFitsItsSpace) {
     EXPECT_EQ(t.at(words[3]), bounds(75, 24, 25, 10));
 }
 
+// An engine is reused every frame: nothing from one tree may leak into the next.
+TEST(Layout, ReusedEngineLaysOutLikeAFreshOne) {
+    auto wide = [](Tree& t) {
+        std::vector<NodeId> kids;
+        for (int i = 0; i < 6; ++i)
+            kids.push_back(t.box(30, 10, [&](auto& s) {
+                s.grow = static_cast<float>(i % 2);
+                s.margin.left = px(static_cast<float>(i));
+            }));
+        kids.push_back(t.box(10, 10, [](auto& s) {
+            s.position = Position::Absolute;
+            s.inset.right = px(4);
+        }));
+        NodeId row = t.node([](auto& s) { s.width = px(400); }, kids);
+        return t.node([](auto& s) { s.direction = FlexDirection::Column; }, {row});
+    };
+    auto narrow = [](Tree& t, std::vector<NodeId>& out) {
+        out.push_back(t.box(150, 10));
+        out.push_back(t.box(150, 10, [](auto& s) { s.min_width = px(120); }));
+        NodeId inner = t.node([](auto& s) { s.direction = FlexDirection::Column; }, {t.text(20, 30)});
+        out.push_back(inner);
+        NodeId row = t.node([](auto& s) { s.align_items = Align::Center; }, {out[0], out[1], inner});
+        out.push_back(row);
+        return t.node([](auto& s) { s.width = px(200); }, {row});
+    };
+    Tree fresh;
+    std::vector<NodeId> want_ids;
+    fresh.engine.compute(narrow(fresh, want_ids), {800, 600});
+
+    Tree reused;
+    reused.engine.compute(wide(reused), {800, 600});
+    reused.engine.clear();
+    std::vector<NodeId> ids;
+    reused.engine.compute(narrow(reused, ids), {800, 600});
+    ASSERT_EQ(ids, want_ids);
+    for (NodeId id : ids) {
+        EXPECT_EQ(reused.at(id), fresh.at(id)) << "node " << id;
+        EXPECT_EQ(reused.engine.content_size(id), fresh.engine.content_size(id)) << "node " << id;
+    }
+    EXPECT_EQ(fresh.at(want_ids[0]).size.width, 60);
+}
+
 }  // namespace
 }  // namespace platform::ui::layout
