@@ -127,6 +127,7 @@ public:
     bool with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo const&)> f);
     bool index_value(Value const& obj, Value const& idx, Value& out, Position pos);
     bool prop_value(Value const& obj, std::string const& name, Value& out, Position pos);
+    bool bit_span(Value const& range, uint64_t& mask, int& shift, Position pos);
     bool assign(Node const* n, Value& out);
     bool read_var(Node const* n, Value& out);
 
