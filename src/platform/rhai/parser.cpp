@@ -581,6 +581,14 @@ expected<std::shared_ptr<Program>, ParseError> Parser::run() {
         n->kind = NodeKind::Literal;
         n->value = Value::fn(n->name);
     }
+    if (limits_.strict_variables) {
+        auto const& known = limits_.known_variables;
+        for (auto const& [name, pos] : undeclared_) {
+            if (prog_->lib->has_name(name) || std::find(known.begin(), known.end(), name) != known.end())
+                continue;
+            return platform::unexpected(ParseError{"Undefined variable: " + name, pos});
+        }
+    }
     return prog_;
 }
 

@@ -426,6 +426,7 @@ bool Parser::resolve_in(FnScope* s, std::string const& name, CaptureSource& out)
         return true;
     }
     if (s->top) {
+        undeclared_.emplace_back(name, resolving_at_);
         out = {CaptureSource::Global, 0, name};
         return true;
     }
@@ -434,6 +435,7 @@ bool Parser::resolve_in(FnScope* s, std::string const& name, CaptureSource& out)
 
 Node* Parser::resolve(std::string const& name, Position p) {
     CaptureSource src;
+    resolving_at_ = p;
     if (resolve_in(scope_, name, src)) {
         if (src.from == CaptureSource::Slot) {
             Node* n = node(NodeKind::Var, p);
@@ -453,6 +455,7 @@ Node* Parser::resolve(std::string const& name, Position p) {
         return n;
     }
     // Inside a function: no outer scope is visible at run time.
+    undeclared_.emplace_back(name, p);
     Node* n = node(NodeKind::GlobalVar, p);
     n->name = name;
     n->op = 1;

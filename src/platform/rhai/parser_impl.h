@@ -96,6 +96,9 @@ public:
     bool failed_ = false;
     ParseError error_;
     std::vector<Node*> unresolved_;
+    // Names that resolved to nothing declared, for strict-variables mode.
+    std::vector<std::pair<std::string, Position>> undeclared_;
+    Position resolving_at_;
     uint64_t anon_counter_ = 0;
 };
 

@@ -161,4 +161,36 @@ TEST(RhaiErrors, CatchMapFields) {
     });
 }
 
+// With strict variables on, a name that is neither declared, a script
+// function nor in the scope given fails to compile.
+TEST(RhaiErrors, StrictVariables) {
+    platform::rhai::Engine e;
+    e.strict_variables = true;
+    struct StrictCase {
+        char const* name;
+        char const* script;
+        char const* expected;
+    };
+    for (auto const& c : std::initializer_list<StrictCase>{
+             {"declared", "let x = 1; x + 1", "2"},
+             {"undeclared", "let x = 1;\nx + y",
+              "ERR: Syntax error: Undefined variable: y (line 2, position 5)"},
+             {"out of its block", "{ let a = 1; } a",
+              "ERR: Syntax error: Undefined variable: a (line 1, position 16)"},
+             {"in a function", "fn f() { z } 1",
+              "ERR: Syntax error: Undefined variable: z (line 1, position 10)"},
+             {"captured by a closure", "let f = || w; 1",
+              "ERR: Syntax error: Undefined variable: w (line 1, position 12)"},
+             {"function name as pointer", "fn g() { 1 } let p = g; p.call()", "1"},
+             {"scope variable", "host + 1", "42"},
+         }) {
+        platform::rhai::Scope scope;
+        scope.push("host", platform::rhai::Value::integer(41));
+        auto r = e.eval_with_scope(scope, c.script);
+        EXPECT_EQ(r ? e.debug(*r) : "ERR: " + r.error().to_string(), c.expected) << c.name;
+    }
+    platform::rhai::Engine lax;
+    EXPECT_EQ(rhai_test::run(lax, "let x = 1; x + y"), "ERR: Variable not found: y (line 1, position 16)");
+}
+
 }  // namespace
