@@ -18,6 +18,7 @@
 #include "platform/rhai/ast.h"
 #include "platform/rhai/error.h"
 #include "platform/rhai/format.h"
+#include "platform/rhai/parser.h"
 #include "platform/rhai/value.h"
 
 namespace platform::rhai {
@@ -140,6 +141,8 @@ public:
 
     // With `scope`, its variables count as declared for strict-variables mode.
     expected<Ast, ParseError> compile(std::string_view text, Scope const* scope = nullptr) const;
+    // The parser's limits from `limits`.
+    ParseLimits parse_limits() const;
     // Compiles and runs; a parse error comes back as ErrorParsing.
     expected<Value, EvalError> eval(std::string_view text);
     expected<Value, EvalError> eval_with_scope(Scope& scope, std::string_view text);

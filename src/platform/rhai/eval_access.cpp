@@ -223,7 +223,7 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
         }
         case NodeKind::Capture: return through(fr.caps[n->slot], PlaceInfo{false, n->name});
         case NodeKind::GlobalVar: {
-            Scope::Entry* e = n->op == 0 && scope ? scope->find(n->name) : nullptr;
+            Scope::Entry* e = find_unplaced(n->name, n->op == 0);
             if (!e) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
             return through(e->value, PlaceInfo{e->constant, n->name});
         }

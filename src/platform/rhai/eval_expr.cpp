@@ -38,9 +38,15 @@ bool Interp::tick(Node const* n) {
     return true;
 }
 
+Scope::Entry* Interp::find_unplaced(std::string_view name, bool host) {
+    for (size_t i = eval_vars.size(); i-- > 0 && eval_vars[i].level == level;)
+        if (eval_vars[i].entry.name == name) return &eval_vars[i].entry;
+    return host && scope ? scope->find(name) : nullptr;
+}
+
 bool Interp::read_var(Node const* n, Value& out) {
-    if (n->op == 0 && scope) {
-        if (auto* e = scope->find(n->name)) {
+    {
+        if (auto* e = find_unplaced(n->name, n->op == 0)) {
             out = e->value.deref();
             return true;
         }
@@ -69,7 +75,7 @@ bool Interp::make_closure(Node const* n, Value& out) {
             }
             case CaptureSource::Capture: curried.push_back(fr.caps[c.index]); break;
             case CaptureSource::Global: {
-                Scope::Entry* e = scope ? scope->find(c.name) : nullptr;
+                Scope::Entry* e = find_unplaced(c.name, true);
                 if (e) {
                     if (!e->value.is_shared()) {
                         e->value = Value::shared(std::move(e->value));

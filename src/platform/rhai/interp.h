@@ -163,6 +163,16 @@ public:
     std::unique_ptr<EvalError> err;
     std::vector<EvalError const*> caught;  // errors of the enclosing catch blocks, for `throw;`
     std::vector<Value> cells;              // shared cells made in this run, for the cycle check
+    // Variables `eval` text declared, by the call level they belong to.
+    struct EvalVar {
+        size_t level;
+        Scope::Entry entry;
+    };
+    std::vector<EvalVar> eval_vars;
+    // A variable the parser could not place: one `eval` declared at this
+    // level, else (when `host` is visible) the host scope's.
+    Scope::Entry* find_unplaced(std::string_view name, bool host);
+    bool run_eval(Node const* n, Value const& text, Value& out);
     ~Interp();
 };
 

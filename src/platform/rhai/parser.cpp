@@ -220,7 +220,7 @@ Node* Parser::statement() {
         if (w == "fn" || (w == "private" && is_kw("fn", 1))) {
             bool priv = w == "private";
             if (priv) next();
-            if (!scope_->top || depth_ > 0)
+            if (!scope_->top || depth_ > 0 || limits_.for_eval)
                 return fail(
                     "Function definitions must be at global level and cannot be inside a block or another "
                     "function",
@@ -571,6 +571,10 @@ Node* Parser::switch_expr() {
 expected<std::shared_ptr<Program>, ParseError> Parser::run() {
     FnScope top;
     top.top = true;
+    for (auto const& name : limits_.outer_locals) {
+        bool constant = name.starts_with("!");
+        top.locals.push_back({constant ? name.substr(1) : name, constant});
+    }
     scope_ = &top;
     Node* body = statement_list_until("", {1, 1}, true);
     if (!body || failed_) return platform::unexpected<ParseError>(error_);

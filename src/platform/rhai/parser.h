@@ -22,6 +22,10 @@ struct ParseLimits {
     // Names that are neither declared nor known in advance fail to compile.
     bool strict_variables = false;
     std::vector<std::string> known_variables;
+    // Text run by `eval`: the caller's variables by slot (constants marked
+    // with a leading '!'), and no function definitions.
+    bool for_eval = false;
+    std::vector<std::string> outer_locals;
 };
 
 expected<std::shared_ptr<Program>, ParseError> parse_program(std::string_view text,

@@ -554,11 +554,14 @@ Node* Parser::identifier_expr(Token const& tok) {
         next();
         Node* call = node(NodeKind::Call, p);
         call->name = w;
-        static constexpr std::string_view kSpecial[] = {"type_of",   "Fn",         "call",      "curry",
-                                                        "is_def_fn", "is_def_var", "is_shared", "exit"};
+        static constexpr std::string_view kSpecial[] = {
+            "type_of", "Fn", "call", "curry", "is_def_fn", "is_def_var", "is_shared", "exit", "eval"};
         for (auto sp : kSpecial)
             if (w == sp) call->flags |= kSpecialName;
         if (!call_args(call, w)) return nullptr;
+        // `eval` text runs in this frame: it needs the names of its slots.
+        if (w == "eval")
+            for (auto const& l : scope_->locals) call->keys.push_back((l.constant ? "!" : "") + l.name);
         // Script variables live in slots, so whether one is defined is known here.
         if (w == "is_def_var" && call->list.size() == 1 && call->list[0]->kind == NodeKind::Literal &&
             call->list[0]->value.kind() == Kind::String) {

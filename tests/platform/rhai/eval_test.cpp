@@ -1,0 +1,65 @@
+// `eval` runs text in the caller's scope; its errors come back as a call to
+// `eval`.
+#include <gtest/gtest.h>
+
+#include "platform/rhai/run_helper.h"
+
+namespace {
+
+using rhai_test::Case;
+
+void run_table(std::initializer_list<Case> cases) {
+    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
+}
+
+TEST(RhaiEval, CallerScope) {
+    run_table({
+        {"value of the text", "eval(\"40 + 2\")", "42"},
+        {"empty text", "eval(\"\")", "()"},
+        {"reads the caller's variables", "let x = 10; eval(\"x * 2\")", "20"},
+        {"writes the caller's variables", "let x = 1; eval(\"x = 5;\"); x", "5"},
+        {"declared variables stay", "eval(\"let y = 7;\"); y + 1", "8"},
+        {"later declarations shadow", "eval(\"let y = 7;\"); let y = 1; y", "1"},
+        {"inside a function", "fn f(a) { eval(\"let b = a + 1;\"); b } f(4)", "5"},
+        {"function's declarations end with it", "fn f() { eval(\"let z = 1;\"); } f(); z",
+         "ERR: Variable not found: z (line 1, position 37)"},
+        {"calls the caller's functions", "fn sq(v) { v * v } eval(\"sq(3)\")", "9"},
+        {"closures made inside", "let f = eval(\"|v| v + 1\"); f.call(1)", "2"},
+        {"constants stay constant", "const C = 1; eval(\"C = 2;\")",
+         "ERR: Syntax error: Cannot assign to constant C (line 1, position 1)\nin call to function 'eval' "
+         "(line "
+         "1, position 14)"},
+        {"in a loop body", "let s = 0; for i in 0..4 { let d = 2; s += eval(\"i * d\"); } s", "12"},
+        {"in a closure", "let f = |a| eval(\"a + 1\"); f.call(1)", "2"},
+        {"in a block after it ends", "{ let q = 1; } eval(\"let q = 3;\"); q", "3"},
+        {"nested eval", "let x = 2; eval(\"eval(\\\"x + 1\\\")\")", "3"},
+        {"not a string", "eval(1)", "ERR: Data type incorrect: i64 (expecting string) (line 1, position 1)"},
+    });
+}
+
+TEST(RhaiEval, Errors) {
+    run_table({
+        {"syntax error is wrapped", "eval(\"1 +\")",
+         "ERR: Syntax error: Script is incomplete (line 1, position 4)\nin call to function 'eval' (line 1, "
+         "position 1)"},
+        {"syntax error can be caught", "let r; try { eval(\"1 +\"); } catch (e) { r = e.error; } r",
+         R"("ErrorInFunctionCall")"},
+        {"no function definitions", "eval(\"fn f() { 1 }\")",
+         "ERR: Syntax error: Function definitions must be at global level and cannot be inside a block or "
+         "another function (line 1, position 1)\nin call to function 'eval' (line 1, position 1)"},
+        {"run-time error is wrapped", "let a = []; eval(\"a[1]\")",
+         "ERR: Array index 1 out of bounds: array is empty (line 1, position 3)\nin call to function 'eval' "
+         "(line 1, position 13)"},
+        {"thrown value reaches catch", "let r; try { eval(\"throw 5\"); } catch (e) { r = e; } r", "5"},
+        {"exit passes through", "eval(\"exit(3)\"); 4", "3"},
+    });
+}
+
+// Limit errors inside the text are wrapped too, one layer per level.
+TEST(RhaiEval, RecursionIsBounded) {
+    std::string r = rhai_test::run("let s = \"eval(s)\"; eval(s)");
+    EXPECT_TRUE(r.starts_with("ERR: Stack overflow (line 1, position 1)\nin call to function 'eval'")) << r;
+    EXPECT_TRUE(r.ends_with("\nin call to function 'eval' (line 1, position 20)")) << r;
+}
+
+}  // namespace
