@@ -223,9 +223,9 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
         }
         case NodeKind::Capture: return through(fr.caps[n->slot], PlaceInfo{false, n->name});
         case NodeKind::GlobalVar: {
-            Scope::Entry* e = find_unplaced(n->name, n->op == 0);
-            if (!e) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
-            return through(e->value, PlaceInfo{e->constant, n->name});
+            Unplaced u = find_unplaced(n->name, n->op == 0);
+            if (!u.v) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
+            return through(*u.v, PlaceInfo{u.constant, n->name});
         }
         case NodeKind::This:
             if (!fr.this_ptr) return fail(ErrorKind::UnboundThis, "'this' not bound", n->pos);

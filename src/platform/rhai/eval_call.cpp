@@ -104,6 +104,10 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     fr.this_const = this_const;
     fr.caps = args;
     fr.fn = f;
+    fr.bang = pending_bang;
+    fr.bang_base = saved.base;
+    fr.bang_host = saved.fn == nullptr;
+    pending_bang = nullptr;
     if (f->program != prog.get()) fr.lib = f->program->lib.get();
     Value v;
     bool ok = statements(f->body, v);
@@ -263,6 +267,11 @@ bool Interp::call(Node const* n, Value& out) {
     Args args(argc);
     for (size_t i = 0; i < argc; ++i) {
         if (!operand(n->list[i], args.data[i])) return false;
+    }
+    if (n->op == 1) {
+        // `f!()`: only a script function can run in the caller's scope.
+        if (!f) return not_found_args(n->name, args.data, argc, n->pos);
+        pending_bang = n;
     }
     if (f) return call_script(f, args.data, argc, nullptr, false, n->pos, out);
     if (special) {

@@ -50,6 +50,11 @@ struct Frame {
     Value* caps = nullptr;
     FnLib const* lib = nullptr;
     FnDef const* fn = nullptr;
+    // A `f!()` call: the call site (its `keys` name the caller's slots),
+    // the caller's base, and whether the caller sees the host scope.
+    Node const* bang = nullptr;
+    size_t bang_base = 0;
+    bool bang_host = false;
 };
 
 enum class Signal : uint8_t { None, Error, Break, Continue, Return };
@@ -169,9 +174,15 @@ public:
         Scope::Entry entry;
     };
     std::vector<EvalVar> eval_vars;
+    // The `f!()` call site the next script call runs for.
+    Node const* pending_bang = nullptr;
     // A variable the parser could not place: one `eval` declared at this
     // level, else (when `host` is visible) the host scope's.
-    Scope::Entry* find_unplaced(std::string_view name, bool host);
+    struct Unplaced {
+        Value* v = nullptr;
+        bool constant = false;
+    };
+    Unplaced find_unplaced(std::string_view name, bool host);
     bool run_eval(Node const* n, Value const& text, Value& out);
     ~Interp();
 };

@@ -549,9 +549,11 @@ Node* Parser::identifier_expr(Token const& tok) {
         return fail(
             "Function definitions must be at global level and cannot be inside a block or another function",
             p);
-    if (is_sym("(", 1)) {
+    bool bang = is_sym("!", 1) && is_sym("(", 2) && !is_keyword(w);
+    if (is_sym("(", 1) || bang) {
         if (is_keyword(w)) return unexpected();
         next();
+        if (bang) next();
         Node* call = node(NodeKind::Call, p);
         call->name = w;
         static constexpr std::string_view kSpecial[] = {
@@ -560,7 +562,9 @@ Node* Parser::identifier_expr(Token const& tok) {
             if (w == sp) call->flags |= kSpecialName;
         if (!call_args(call, w)) return nullptr;
         // `eval` text runs in this frame: it needs the names of its slots.
-        if (w == "eval")
+        // A caller-scope call names this frame's slots, like `eval`.
+        if (bang) call->op = 1;
+        if (w == "eval" || bang)
             for (auto const& l : scope_->locals) call->keys.push_back((l.constant ? "!" : "") + l.name);
         // Script variables live in slots, so whether one is defined is known here.
         if (w == "is_def_var" && call->list.size() == 1 && call->list[0]->kind == NodeKind::Literal &&

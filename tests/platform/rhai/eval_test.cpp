@@ -62,4 +62,25 @@ TEST(RhaiEval, RecursionIsBounded) {
     EXPECT_TRUE(r.ends_with("\nin call to function 'eval' (line 1, position 20)")) << r;
 }
 
+// `f!()` runs a script function against the caller's variables.
+TEST(RhaiEval, CallerScopeCalls) {
+    run_table({
+        {"reads the caller's variable", "fn f() { x + 1 } let x = 41; f!()", "42"},
+        {"writes the caller's variable", "fn bump(n) { x += n; } let x = 1; bump!(2); x", "3"},
+        {"from inside a function", "fn g() { y * 2 } fn h() { let y = 4; g!() } h()", "8"},
+        {"plain call sees nothing", "fn f() { x } let x = 1; f()",
+         "ERR: Variable not found: x (line 1, position 10)\nin call to function 'f' (line 1, position 25)"},
+        {"nested plain call inside does not inherit", "fn a() { x } fn b() { a() } let x = 1; b!()",
+         "ERR: Variable not found: x (line 1, position 10)\nin call to function 'a' (line 1, position "
+         "23)\nin "
+         "call to function 'b' (line 1, position 40)"},
+        {"constants stay constant", "fn f() { c = 2; } const c = 1; f!()",
+         "ERR: Cannot modify constant c (line 1, position 10)\nin call to function 'f' (line 1, position "
+         "32)"},
+        {"host scope at top level", "fn f() { 1 } f!()", "1"},
+        {"native functions cannot", "let a = []; push!(a, 1)",
+         "ERR: Function not found: push (array, i64) (line 1, position 13)"},
+    });
+}
+
 }  // namespace
