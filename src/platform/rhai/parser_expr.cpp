@@ -170,6 +170,8 @@ Node* Parser::postfix(Node* lhs) {
             std::string prop = name.text;
             Position np = name.pos;
             next();
+            if (is_sym("!") && is_sym("(", 1))
+                return fail("method-call style does not support running within the caller's scope", np);
             if (is_sym("(")) {
                 if (prop == "Fn" || prop == "eval")
                     return fail("'" + prop + "' should not be called in method style. Try " + prop + "(...);",

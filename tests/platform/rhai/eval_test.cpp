@@ -78,6 +78,9 @@ TEST(RhaiEval, CallerScopeCalls) {
          "ERR: Cannot modify constant c (line 1, position 10)\nin call to function 'f' (line 1, position "
          "32)"},
         {"host scope at top level", "fn f() { 1 } f!()", "1"},
+        {"not in method style", "fn f() { 1 } let x = 1; x.f!()",
+         "ERR: Syntax error: method-call style does not support running within the caller's scope (line 1, "
+         "position 27)"},
         {"native functions cannot", "let a = []; push!(a, 1)",
          "ERR: Function not found: push (array, i64) (line 1, position 13)"},
     });
