@@ -46,6 +46,7 @@ Interp::Unplaced Interp::find_unplaced(std::string_view name, bool host) {
         for (size_t i = keys.size(); i-- > 0;) {
             bool constant = keys[i].starts_with("!");
             if (std::string_view(keys[i]).substr(constant ? 1 : 0) != name) continue;
+            if (fr.bang_base + i >= stack.size()) break;
             Slot& s = stack.at(fr.bang_base + i);
             return {&s.v, constant || s.constant};
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -173,7 +174,8 @@ public:
         size_t level;
         Scope::Entry entry;
     };
-    std::vector<EvalVar> eval_vars;
+    // A deque, so places handed out stay put while more are declared.
+    std::deque<EvalVar> eval_vars;
     // The `f!()` call site the next script call runs for.
     Node const* pending_bang = nullptr;
     // A variable the parser could not place: one `eval` declared at this
