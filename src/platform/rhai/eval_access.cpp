@@ -223,6 +223,11 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
         }
         case NodeKind::Capture: return through(fr.caps[n->slot], PlaceInfo{false, n->name});
         case NodeKind::GlobalVar: {
+            if (n->op == 2) {
+                Value v;
+                if (!read_var(n, v)) return false;
+                return f(v, PlaceInfo{true, n->name});
+            }
             Unplaced u = find_unplaced(n->name, n->op == 0);
             if (!u.v) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
             return through(*u.v, PlaceInfo{u.constant, n->name});

@@ -95,6 +95,7 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
                             " of function '" + f->name + "''",
                         pos);
     }
+    if (level == 0) top_size = stack.size();
     ++level;
     Frame saved = fr;
     size_t base = stack.size();

@@ -58,6 +58,18 @@ Interp::Unplaced Interp::find_unplaced(std::string_view name, bool host) {
 }
 
 bool Interp::read_var(Node const* n, Value& out) {
+    if (n->op == 2) {
+        size_t top = level == 0 ? stack.size() : top_size;
+        auto const& slots = n->value.items();
+        for (size_t i = slots.size(); i-- > 0;) {
+            auto s = static_cast<size_t>(slots[i].as_int());
+            if (s < top && stack.at(s).constant) {
+                out = stack.at(s).v.deref();
+                return true;
+            }
+        }
+        return fail(ErrorKind::VariableNotFound, "Variable not found: global::" + n->name, n->pos);
+    }
     {
         if (Unplaced u = find_unplaced(n->name, n->op == 0); u.v) {
             out = u.v->deref();

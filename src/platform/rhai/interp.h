@@ -178,6 +178,8 @@ public:
     std::deque<EvalVar> eval_vars;
     // The `f!()` call site the next script call runs for.
     Node const* pending_bang = nullptr;
+    // Slots the top level had when it last called a function.
+    size_t top_size = 0;
     // A variable the parser could not place: one `eval` declared at this
     // level, else (when `host` is visible) the host scope's.
     struct Unplaced {

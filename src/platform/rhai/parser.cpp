@@ -309,6 +309,7 @@ Node* Parser::let_statement(bool constant) {
     if (scope_->top && depth_ == 0) {
         if (prog_->top_names.size() <= static_cast<size_t>(n->slot)) prog_->top_names.resize(n->slot + 1);
         prog_->top_names[n->slot] = name;
+        if (constant) top_consts_[name].push_back(n->slot);
     }
     return n;
 }
@@ -584,6 +585,13 @@ expected<std::shared_ptr<Program>, ParseError> Parser::run() {
         if (!prog_->lib->has_name(n->name)) continue;
         n->kind = NodeKind::Literal;
         n->value = Value::fn(n->name);
+    }
+    // `global::X` may name a constant declared further down.
+    for (Node* n : global_refs_) {
+        std::vector<Value> slots;
+        if (auto it = top_consts_.find(n->name); it != top_consts_.end())
+            for (int32_t s : it->second) slots.push_back(Value::integer(s));
+        n->value = Value::array(std::move(slots));
     }
     if (limits_.strict_variables) {
         auto const& known = limits_.known_variables;

@@ -581,6 +581,17 @@ Node* Parser::identifier_expr(Token const& tok) {
         }
         return call;
     }
+    if (w == "global" && is_sym("::", 1) && peek(2).kind == Tok::Ident) {
+        // A top-level constant, read from wherever the script is.
+        Node* n = node(NodeKind::GlobalVar, peek(2).pos);
+        n->name = peek(2).text;
+        n->op = 2;
+        global_refs_.push_back(n);
+        next();
+        next();
+        next();
+        return n;
+    }
     if (is_sym("::", 1)) return fail("Unexpected '::'", peek(1).pos);
     if (is_keyword(w)) return unexpected();
     if (is_reserved(w)) return fail("'" + w + "' is a reserved keyword", p);

@@ -86,4 +86,21 @@ TEST(RhaiEval, CallerScopeCalls) {
     });
 }
 
+// `global::X` reads a top-level constant from inside functions.
+TEST(RhaiEval, GlobalConstants) {
+    run_table({
+        {"read in a function", "const LIMIT = 5; fn f(v) { v * global::LIMIT } f(2)", "10"},
+        {"declared after the function", "fn f() { global::K + 1 } const K = 1; f()", "2"},
+        {"latest shadow wins", "const K = 1; const K = 2; fn f() { global::K } f()", "2"},
+        {"not yet declared", "fn f() { global::K } let r = f(); const K = 1; r",
+         "ERR: Variable not found: global::K (line 1, position 18)\nin call to function 'f' (line 1, "
+         "position 30)"},
+        {"variables are not constants", "let v = 1; fn f() { global::v } f()",
+         "ERR: Variable not found: global::v (line 1, position 29)\nin call to function 'f' (line 1, "
+         "position 33)"},
+        {"changes do not reach it", "const K = [1]; fn f() { global::K.push(2); global::K } f()", "[1]"},
+        {"through nested calls", "const K = 3; fn g() { global::K } fn f() { g() } f()", "3"},
+    });
+}
+
 }  // namespace
