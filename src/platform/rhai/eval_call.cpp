@@ -84,6 +84,8 @@ bool Interp::call_native(NativeEntry const* e, std::string_view name, Value* con
 
 bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const,
                          Position pos, Value& out) {
+    Node const* bang = pending_bang;
+    pending_bang = nullptr;
     if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
     size_t max = eng.limits.max_variables;
     if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
@@ -105,10 +107,9 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     fr.this_const = this_const;
     fr.caps = args;
     fr.fn = f;
-    fr.bang = pending_bang;
+    fr.bang = bang;
     fr.bang_base = saved.base;
     fr.bang_host = saved.fn == nullptr;
-    pending_bang = nullptr;
     if (f->program != prog.get()) fr.lib = f->program->lib.get();
     Value v;
     bool ok = statements(f->body, v);
