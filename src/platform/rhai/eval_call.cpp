@@ -228,7 +228,7 @@ bool Interp::builtin_call(Node const* n, Value* args, size_t argc, Value& out, b
     if (name == "is_def_var" && argc == 1) {
         Value const& s = args[0].deref();
         if (s.kind() != Kind::String) return not_found_args(name, args, argc, pos);
-        out = Value::boolean(scope && fr.fn == nullptr && scope->contains(s.text()));
+        out = Value::boolean(find_unplaced(s.text(), fr.fn == nullptr).v != nullptr);
         return true;
     }
     if (name == "eval" && argc == 1) return run_eval(n, args[0], out);

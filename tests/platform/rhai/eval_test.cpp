@@ -32,6 +32,8 @@ TEST(RhaiEval, CallerScope) {
         {"in a loop body", "let s = 0; for i in 0..4 { let d = 2; s += eval(\"i * d\"); } s", "12"},
         {"in a closure", "let f = |a| eval(\"a + 1\"); f.call(1)", "2"},
         {"in a block after it ends", "{ let q = 1; } eval(\"let q = 3;\"); q", "3"},
+        {"declared variables are defined", "eval(\"let q = 1;\"); [is_def_var(\"q\"), is_def_var(\"w\")]",
+         "[true, false]"},
         {"nested eval", "let x = 2; eval(\"eval(\\\"x + 1\\\")\")", "3"},
         {"not a string", "eval(1)", "ERR: Data type incorrect: i64 (expecting string) (line 1, position 1)"},
     });
