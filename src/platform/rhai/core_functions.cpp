@@ -2,6 +2,7 @@
 // lengths and the array append the by-reference calls rely on. The standard
 // library proper is registered by part two.
 #include <cmath>
+#include <cstdint>
 
 #include "platform/rhai/engine.h"
 #include "platform/rhai/interp.h"
@@ -71,6 +72,25 @@ void register_core_functions(Engine& e) {
             return Value();
         },
         true);
+    // Every value carries a 32-bit tag for the host and scripts to mark it.
+    for (char const* name : {"tag", "get$tag"})
+        e.register_fn(name, {P::any_value()}, [](CallContext&, std::span<Value* const> a) -> NativeResult {
+            return Value::integer(a[0]->deref().tag());
+        });
+    for (char const* name : {"set_tag", "set$tag"})
+        e.register_fn(
+            name, {P::any_value(), P::of(Kind::Int)},
+            [](CallContext&, std::span<Value* const> a) -> NativeResult {
+                int64_t t = a[1]->deref().as_int();
+                if (t < INT32_MIN || t > INT32_MAX)
+                    return platform::unexpected(
+                        make_error(ErrorKind::Arithmetic,
+                                   std::to_string(t) + (t < 0 ? " is too small" : " is too large") +
+                                       " to fit into a tag (must be between -2147483648 and 2147483647)"));
+                a[0]->deref_mut().set_tag(static_cast<int32_t>(t));
+                return Value();
+            },
+            true);
     e.register_fn("to_float", {P::of(Kind::Int)},
                   [](CallContext&, std::span<Value* const> a) -> NativeResult {
                       return Value::floating(static_cast<double>(a[0]->deref().as_int()));

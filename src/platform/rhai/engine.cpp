@@ -125,7 +125,7 @@ NativeEntry const* Engine::find_native(std::string_view name, std::span<Value co
     return any_match;
 }
 
-expected<Ast, ParseError> Engine::compile(std::string_view text) const {
+ParseLimits Engine::parse_limits() const {
     ParseLimits pl;
     pl.max_expr_depth = limits.max_expr_depth;
     pl.max_fn_expr_depth = limits.max_fn_expr_depth;
@@ -133,6 +133,14 @@ expected<Ast, ParseError> Engine::compile(std::string_view text) const {
     pl.max_array_size = limits.max_array_size;
     pl.max_map_size = limits.max_map_size;
     pl.max_functions = limits.max_functions;
+    return pl;
+}
+
+expected<Ast, ParseError> Engine::compile(std::string_view text, Scope const* scope) const {
+    ParseLimits pl = parse_limits();
+    pl.strict_variables = strict_variables;
+    if (strict_variables && scope)
+        for (auto const& e : scope->entries()) pl.known_variables.push_back(e.name);
     auto p = parse_program(text, pl);
     if (!p) return platform::unexpected(p.error());
     return Ast{*p};
@@ -145,7 +153,7 @@ expected<Value, EvalError> Engine::eval(std::string_view text) {
 }
 
 expected<Value, EvalError> Engine::eval_with_scope(Scope& scope, std::string_view text) {
-    auto ast = compile(text);
+    auto ast = compile(text, &scope);
     if (!ast) return platform::unexpected(make_error(ErrorKind::Parsing, ast.error().to_string()));
     return eval_ast(*ast, &scope);
 }

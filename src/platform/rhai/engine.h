@@ -18,6 +18,7 @@
 #include "platform/rhai/ast.h"
 #include "platform/rhai/error.h"
 #include "platform/rhai/format.h"
+#include "platform/rhai/parser.h"
 #include "platform/rhai/value.h"
 
 namespace platform::rhai {
@@ -124,6 +125,8 @@ public:
     Limits limits;
     // When a map property is missing, fail instead of reading ().
     bool fail_on_missing_property = false;
+    // Compile names that are not declared (nor in the scope given) as errors.
+    bool strict_variables = false;
 
     // Registers (or replaces, for the same name and kinds) a native function.
     void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false);
@@ -136,7 +139,10 @@ public:
     // ErrorTerminated carrying it.
     void on_progress(std::function<std::optional<Value>(uint64_t)> f) { progress_ = std::move(f); }
 
-    expected<Ast, ParseError> compile(std::string_view text) const;
+    // With `scope`, its variables count as declared for strict-variables mode.
+    expected<Ast, ParseError> compile(std::string_view text, Scope const* scope = nullptr) const;
+    // The parser's limits from `limits`.
+    ParseLimits parse_limits() const;
     // Compiles and runs; a parse error comes back as ErrorParsing.
     expected<Value, EvalError> eval(std::string_view text);
     expected<Value, EvalError> eval_with_scope(Scope& scope, std::string_view text);

@@ -1,5 +1,7 @@
 #include "platform/rhai/error.h"
 
+#include <cstdlib>
+
 #include "platform/rhai/format.h"
 
 namespace platform::rhai {
@@ -53,7 +55,95 @@ std::string own_text(EvalError const& e) {
     }
 }
 
+std::string after(std::string const& s, std::string_view prefix) {
+    return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
+}
+
+// The text between `open` and the next `close` after it, or "".
+std::string between(std::string const& s, std::string_view open, std::string_view close) {
+    size_t a = s.find(open);
+    if (a == std::string::npos) return {};
+    a += open.size();
+    size_t b = s.find(close, a);
+    return b == std::string::npos ? std::string() : s.substr(a, b - a);
+}
+
+int64_t number_after(std::string const& s, std::string_view word) {
+    size_t a = s.find(word);
+    if (a == std::string::npos) return 0;
+    return std::strtoll(s.c_str() + a + word.size(), nullptr, 10);
+}
+
+// Fields whose value is the message minus a fixed lead-in.
+struct PrefixField {
+    ErrorKind kind;
+    std::string_view field;
+    std::string_view prefix;
+};
+constexpr PrefixField kPrefixFields[] = {
+    {ErrorKind::VariableExists, "variable", "Variable already defined: "},
+    {ErrorKind::ForbiddenVariable, "variable", "Forbidden variable name: "},
+    {ErrorKind::VariableNotFound, "variable", "Variable not found: "},
+    {ErrorKind::PropertyNotFound, "variable", "Property not found: "},
+    {ErrorKind::IndexNotFound, "index", "Invalid index: "},
+    {ErrorKind::FunctionNotFound, "function", "Function not found: "},
+    {ErrorKind::ModuleNotFound, "module", "Module not found: "},
+    {ErrorKind::InModule, "module", ""},
+    {ErrorKind::AssignmentToConstant, "variable", "Cannot modify constant "},
+    {ErrorKind::IndexingType, "type", "Indexer unavailable: "},
+    {ErrorKind::DotExpr, "property", ""},
+    {ErrorKind::DataTooLarge, "type", ""},
+};
+
+// The function a constant-receiver error names: setters and indexers by
+// their registered names.
+std::string non_pure_function(std::string const& m) {
+    if (m.starts_with("Cannot modify property '")) return "set$" + between(m, "'", "'");
+    if (m.starts_with("Non-pure property ")) return "get$" + between(m, "property ", " cannot");
+    if (m.starts_with("Cannot assign to indexer")) return "index$set$";
+    if (m.starts_with("Non-pure indexer")) return "index$get$";
+    return between(m, "'", "'");
+}
+
 }  // namespace
+
+void EvalError::add_fields(Map& m) const {
+    for (auto const& p : kPrefixFields)
+        if (p.kind == kind) m.set(p.field, Value::string(after(message, p.prefix)));
+    switch (kind) {
+        case ErrorKind::InFunctionCall:
+            m.set("function", Value::string(message));
+            m.set("source", Value::string(""));
+            break;
+        case ErrorKind::MismatchDataType:
+        case ErrorKind::MismatchOutputType: {
+            bool no_actual = message.find(", expecting ") != std::string::npos;
+            m.set("requested", Value::string(no_actual ? after(message, "Data type incorrect, expecting ")
+                                                       : between(message, "(expecting ", ")")));
+            m.set("actual", Value::string(no_actual ? std::string() : between(message, ": ", " (expecting")));
+            break;
+        }
+        case ErrorKind::ArrayBounds:
+        case ErrorKind::StringBounds:
+        case ErrorKind::BitFieldBounds:
+            m.set("length", Value::integer(number_after(message, "only ")));
+            m.set("index", Value::integer(number_after(message, "index ")));
+            break;
+        case ErrorKind::DataRace: {
+            // The name may itself hold quotes: everything up to the closing one.
+            std::string name = after(message, "Data race detected");
+            if (!name.empty()) name = after(name, " on variable '");
+            if (!name.empty() && name.back() == '\'') name.pop_back();
+            m.set("variable", Value::string(std::move(name)));
+            break;
+        }
+        case ErrorKind::NonPureMethodCallOnConstant:
+            m.set("function", Value::string(non_pure_function(message)));
+            break;
+        case ErrorKind::Terminated: m.set("token", value); break;
+        default: break;
+    }
+}
 
 std::string EvalError::text_without_position() const { return own_text(*this); }
 

@@ -87,6 +87,9 @@ struct EvalError {
     std::string_view variant_name() const;
     // The innermost error below the function-call wrappers.
     EvalError const& innermost() const;
+    // Adds the variant's own fields ("variable", "function", "length", ...)
+    // to the map `catch (e)` receives.
+    void add_fields(Map& m) const;
 };
 
 EvalError make_error(ErrorKind kind, std::string message, Position pos = {});

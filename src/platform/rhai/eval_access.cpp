@@ -39,7 +39,46 @@ bool char_span(std::string const& s, size_t ci, size_t& from, size_t& to) {
     return false;
 }
 
+// The characters [from, to) a range names in a string of n: negative bounds
+// count from the end, the rest is clamped; false for a negative start
+// before the beginning.
+bool slice_chars(int64_t n, Value const& range, int64_t& from, int64_t& to) {
+    from = range.range_bounds().from;
+    to = range.range_bounds().to;
+    if (from < 0) {
+        from += n;
+        if (from < 0) return false;
+    }
+    if (to < 0) to = std::max<int64_t>(0, to + n);
+    if (range.kind() == Kind::RangeInclusive && to != INT64_MAX) ++to;
+    from = std::min(from, n);
+    to = std::clamp(to, from, n);
+    return true;
+}
+
 }  // namespace
+
+// The bits a range names in an integer: counted from the least significant
+// bit, a start past bit 63 or a negative bound is out of bounds, an end past
+// the top is cut back to it.
+bool Interp::bit_span(Value const& range, uint64_t& mask, int& shift, Position pos) {
+    auto const& r = range.range_bounds();
+    auto bounds = [&](int64_t i) {
+        return fail(ErrorKind::BitFieldBounds,
+                    "Bit-field index " + std::to_string(i) + " out of bounds: only 64 bits in bit-field",
+                    pos);
+    };
+    if (r.from < 0 || r.from >= 64) return bounds(r.from);
+    if (r.to < 0) return bounds(r.to);
+    int64_t end = range.kind() == Kind::RangeInclusive && r.to < 64 ? r.to + 1 : std::min<int64_t>(r.to, 64);
+    shift = static_cast<int>(r.from);
+    int64_t count = end - r.from;
+    if (count <= 0)
+        mask = 0;
+    else
+        mask = (count >= 64 ? ~uint64_t{0} : ((uint64_t{1} << count) - 1)) << shift;
+    return true;
+}
 
 bool Interp::index_value(Value const& robj, Value const& ridx, Value& out, Position pos) {
     Value const& obj = robj.deref();
@@ -85,17 +124,10 @@ bool Interp::index_value(Value const& robj, Value const& ridx, Value& out, Posit
             }
             if (idx.kind() == Kind::Range || idx.kind() == Kind::RangeInclusive) {
                 auto n = static_cast<int64_t>(utf8_count(s));
-                int64_t from = idx.range_bounds().from, to = idx.range_bounds().to;
-                if (from < 0) {
-                    from += n;
-                    if (from < 0)
-                        return fail(ErrorKind::StringBounds,
-                                    bounds_text("String", idx.range_bounds().from, n, "character"), pos);
-                }
-                if (to < 0) to = std::max<int64_t>(0, to + n);
-                if (idx.kind() == Kind::RangeInclusive && to != INT64_MAX) ++to;
-                from = std::min(from, n);
-                to = std::clamp(to, from, n);
+                int64_t from, to;
+                if (!slice_chars(n, idx, from, to))
+                    return fail(ErrorKind::StringBounds,
+                                bounds_text("String", idx.range_bounds().from, n, "character"), pos);
                 std::string r;
                 size_t i = 0;
                 for (int64_t k = 0; i < s.size() && k < to; ++k) {
@@ -109,6 +141,14 @@ bool Interp::index_value(Value const& robj, Value const& ridx, Value& out, Posit
             break;
         }
         case Kind::Int: {
+            if (idx.kind() == Kind::Range || idx.kind() == Kind::RangeInclusive) {
+                uint64_t mask;
+                int shift;
+                if (!bit_span(idx, mask, shift, pos)) return false;
+                out = Value::integer(
+                    static_cast<int64_t>((static_cast<uint64_t>(obj.as_int()) & mask) >> shift));
+                return true;
+            }
             if (idx.kind() != Kind::Int) return fail(mismatch(type_name(idx), "integer", pos));
             int64_t i = idx.as_int();
             if (i < 0) i += 64;
@@ -183,9 +223,14 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
         }
         case NodeKind::Capture: return through(fr.caps[n->slot], PlaceInfo{false, n->name});
         case NodeKind::GlobalVar: {
-            Scope::Entry* e = n->op == 0 && scope ? scope->find(n->name) : nullptr;
-            if (!e) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
-            return through(e->value, PlaceInfo{e->constant, n->name});
+            if (n->op == 2) {
+                Value v;
+                if (!read_var(n, v)) return false;
+                return f(v, PlaceInfo{true, n->name});
+            }
+            Unplaced u = find_unplaced(n->name, n->op == 0);
+            if (!u.v) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
+            return through(*u.v, PlaceInfo{u.constant, n->name});
         }
         case NodeKind::This:
             if (!fr.this_ptr) return fail(ErrorKind::UnboundThis, "'this' not bound", n->pos);
@@ -243,7 +288,32 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                         return true;
                     }
                     case Kind::String: {
-                        if (ix.kind() != Kind::Int) return true;
+                        if (ix.kind() != Kind::Int) {
+                            // A slice takes the new text in its place.
+                            std::string repl;
+                            if (tmp.kind() == Kind::String)
+                                repl = tmp.text();
+                            else if (tmp.kind() == Kind::Char)
+                                utf8_append(repl, tmp.as_char());
+                            else
+                                return fail(mismatch(type_name(tmp), "string", pos));
+                            std::string s = obj.text();
+                            int64_t from, to;
+                            slice_chars(static_cast<int64_t>(utf8_count(s)), ix, from, to);
+                            size_t a = s.size(), b = s.size(), i = 0;
+                            for (int64_t k = 0; i <= s.size(); ++k) {
+                                if (k == from) a = i;
+                                if (k == to) {
+                                    b = i;
+                                    break;
+                                }
+                                if (i == s.size()) break;
+                                utf8_next(s, i);
+                            }
+                            s.replace(a, b - a, repl);
+                            obj = Value::string(std::move(s));
+                            return true;
+                        }
                         if (tmp.kind() != Kind::Char) return fail(mismatch(type_name(tmp), "char", pos));
                         std::string s = obj.text();
                         int64_t i = ix.as_int();
@@ -259,6 +329,17 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                         return true;
                     }
                     case Kind::Int: {
+                        if (ix.kind() != Kind::Int) {
+                            if (tmp.kind() != Kind::Int)
+                                return fail(mismatch(type_name(tmp), "integer", pos));
+                            uint64_t mask;
+                            int shift;
+                            if (!bit_span(ix, mask, shift, pos)) return false;
+                            uint64_t bits = static_cast<uint64_t>(obj.as_int());
+                            bits = (bits & ~mask) | ((static_cast<uint64_t>(tmp.as_int()) << shift) & mask);
+                            obj = Value::integer(static_cast<int64_t>(bits));
+                            return true;
+                        }
                         if (tmp.kind() != Kind::Bool) return fail(mismatch(type_name(tmp), "bool", pos));
                         int64_t i = ix.as_int();
                         if (i < 0) i += 64;

@@ -84,6 +84,8 @@ bool Interp::call_native(NativeEntry const* e, std::string_view name, Value* con
 
 bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const,
                          Position pos, Value& out) {
+    Node const* bang = pending_bang;
+    pending_bang = nullptr;
     if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
     size_t max = eng.limits.max_variables;
     if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
@@ -95,6 +97,7 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
                             " of function '" + f->name + "''",
                         pos);
     }
+    if (level == 0) top_size = stack.size();
     ++level;
     Frame saved = fr;
     size_t base = stack.size();
@@ -104,6 +107,9 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     fr.this_const = this_const;
     fr.caps = args;
     fr.fn = f;
+    fr.bang = bang;
+    fr.bang_base = saved.base;
+    fr.bang_host = saved.fn == nullptr;
     if (f->program != prog.get()) fr.lib = f->program->lib.get();
     Value v;
     bool ok = statements(f->body, v);
@@ -116,6 +122,7 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     stack.truncate(base);
     fr = saved;
     --level;
+    while (!eval_vars.empty() && eval_vars.back().level > level) eval_vars.pop_back();
     if (!ok) {
         if (sig == Signal::Error && err) {
             if (err->catchable()) {
@@ -221,9 +228,10 @@ bool Interp::builtin_call(Node const* n, Value* args, size_t argc, Value& out, b
     if (name == "is_def_var" && argc == 1) {
         Value const& s = args[0].deref();
         if (s.kind() != Kind::String) return not_found_args(name, args, argc, pos);
-        out = Value::boolean(scope && fr.fn == nullptr && scope->contains(s.text()));
+        out = Value::boolean(find_unplaced(s.text(), fr.fn == nullptr).v != nullptr);
         return true;
     }
+    if (name == "eval" && argc == 1) return run_eval(n, args[0], out);
     if (name == "exit" && argc <= 1) {
         EvalError e = make_error(ErrorKind::Exit, "", pos);
         if (argc == 1) e.value = args[0];
@@ -261,6 +269,11 @@ bool Interp::call(Node const* n, Value& out) {
     Args args(argc);
     for (size_t i = 0; i < argc; ++i) {
         if (!operand(n->list[i], args.data[i])) return false;
+    }
+    if (n->op == 1) {
+        // `f!()`: only a script function can run in the caller's scope.
+        if (!f) return not_found_args(n->name, args.data, argc, n->pos);
+        pending_bang = n;
     }
     if (f) return call_script(f, args.data, argc, nullptr, false, n->pos, out);
     if (special) {
@@ -434,6 +447,71 @@ bool Interp::call_named(std::string_view name, std::vector<Value>& args, Positio
     if (NativeEntry const* e = eng.find_native(name, cptrs))
         return call_native(e, name, ptrs.data(), ptrs.size(), pos, out);
     return not_found(name, cptrs.data(), cptrs.size(), pos);
+}
+
+// `eval(text)`: the text is compiled against the caller's slots and runs in
+// the caller's frame; variables it declares stay visible by name until the
+// caller returns. Every error but `exit` comes back wrapped as a call to
+// `eval`, so even syntax errors in the text can be caught.
+bool Interp::run_eval(Node const* n, Value const& arg, Value& out) {
+    Value const& t = arg.deref();
+    if (t.kind() != Kind::String) return fail(mismatch(type_name(t), "string", n->pos));
+    auto wrapped = [&]() {
+        if (sig != Signal::Error || !err || err->kind == ErrorKind::Exit) return false;
+        EvalError w;
+        w.kind = ErrorKind::InFunctionCall;
+        w.message = "eval";
+        w.pos = n->pos;
+        w.inner = std::make_shared<EvalError>(std::move(*err));
+        *err = std::move(w);
+        return false;
+    };
+    if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", n->pos);
+    ParseLimits pl = eng.parse_limits();
+    if (fr.fn) pl.max_expr_depth = pl.max_fn_expr_depth;
+    pl.for_eval = true;
+    pl.outer_locals = n->keys;
+    auto parsed = parse_program(t.text(), pl);
+    if (!parsed) {
+        fail(make_error(ErrorKind::Parsing, parsed.error().to_string()));
+        return wrapped();
+    }
+    std::shared_ptr<Program> p = *parsed;
+    size_t start = fr.base + n->keys.size();
+    while (stack.size() < start) stack.push(Value());
+    // Slots past the caller's named ones would be shared with the text's own.
+    if (stack.size() != start) {
+        fail(ErrorKind::Runtime, "", n->pos);
+        err->value = Value::string("eval cannot run here");
+        return wrapped();
+    }
+    auto lib = std::make_shared<FnLib>(*fr.lib);
+    lib->keep.push_back(p);
+    for (auto const& [name, list] : p->lib->by_name)
+        for (FnDef const* f : list) lib->add(f);
+    FnLib const* saved_lib = fr.lib;
+    fr.lib = lib.get();
+    ++level;
+    Value v;
+    bool ok = statements(p->body, v);
+    --level;
+    fr.lib = saved_lib;
+    if (!ok && sig == Signal::Return) {
+        ok = true;
+        sig = Signal::None;
+        v = std::move(flow);
+        flow = Value();
+    }
+    for (size_t i = start; i < stack.size(); ++i) {
+        size_t slot = i - fr.base;
+        if (slot >= p->top_names.size() || p->top_names[slot].empty()) continue;
+        Slot& s = stack.at(i);
+        eval_vars.push_back({level, Scope::Entry{p->top_names[slot], s.v, s.constant}});
+    }
+    stack.truncate(start);
+    if (!ok) return wrapped();
+    out = v.is_shared() ? Value(v.deref()) : std::move(v);
+    return true;
 }
 
 }  // namespace platform::rhai

@@ -38,10 +38,41 @@ bool Interp::tick(Node const* n) {
     return true;
 }
 
+Interp::Unplaced Interp::find_unplaced(std::string_view name, bool host) {
+    for (size_t i = eval_vars.size(); i-- > 0 && eval_vars[i].level == level;)
+        if (eval_vars[i].entry.name == name) return {&eval_vars[i].entry.value, eval_vars[i].entry.constant};
+    if (fr.bang) {
+        auto const& keys = fr.bang->keys;
+        for (size_t i = keys.size(); i-- > 0;) {
+            bool constant = keys[i].starts_with("!");
+            if (std::string_view(keys[i]).substr(constant ? 1 : 0) != name) continue;
+            if (fr.bang_base + i >= stack.size()) break;
+            Slot& s = stack.at(fr.bang_base + i);
+            return {&s.v, constant || s.constant};
+        }
+        host = fr.bang_host;
+    }
+    if (host && scope)
+        if (Scope::Entry* e = scope->find(name)) return {&e->value, e->constant};
+    return {};
+}
+
 bool Interp::read_var(Node const* n, Value& out) {
-    if (n->op == 0 && scope) {
-        if (auto* e = scope->find(n->name)) {
-            out = e->value.deref();
+    if (n->op == 2) {
+        size_t top = level == 0 ? stack.size() : top_size;
+        auto const& slots = n->value.items();
+        for (size_t i = slots.size(); i-- > 0;) {
+            auto s = static_cast<size_t>(slots[i].as_int());
+            if (s < top && stack.at(s).constant) {
+                out = stack.at(s).v.deref();
+                return true;
+            }
+        }
+        return fail(ErrorKind::VariableNotFound, "Variable not found: global::" + n->name, n->pos);
+    }
+    {
+        if (Unplaced u = find_unplaced(n->name, n->op == 0); u.v) {
+            out = u.v->deref();
             return true;
         }
     }
@@ -69,13 +100,13 @@ bool Interp::make_closure(Node const* n, Value& out) {
             }
             case CaptureSource::Capture: curried.push_back(fr.caps[c.index]); break;
             case CaptureSource::Global: {
-                Scope::Entry* e = scope ? scope->find(c.name) : nullptr;
-                if (e) {
-                    if (!e->value.is_shared()) {
-                        e->value = Value::shared(std::move(e->value));
-                        cells.push_back(e->value);
+                Unplaced u = find_unplaced(c.name, true);
+                if (u.v) {
+                    if (!u.v->is_shared()) {
+                        *u.v = Value::shared(std::move(*u.v));
+                        cells.push_back(*u.v);
                     }
-                    curried.push_back(e->value);
+                    curried.push_back(*u.v);
                 } else if (fr.lib && fr.lib->has_name(c.name)) {
                     curried.push_back(Value::shared(Value::fn(c.name)));
                 } else {

@@ -219,6 +219,7 @@ Value catch_value(EvalError const& e) {
         m.set("position", Value::integer(e.pos.column));
     }
     m.set("error", Value::string(std::string(e.variant_name())));
+    e.add_fields(m);
     return Value::map(std::move(m));
 }
 

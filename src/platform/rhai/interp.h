@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct Frame {
     Value* caps = nullptr;
     FnLib const* lib = nullptr;
     FnDef const* fn = nullptr;
+    // A `f!()` call: the call site (its `keys` name the caller's slots),
+    // the caller's base, and whether the caller sees the host scope.
+    Node const* bang = nullptr;
+    size_t bang_base = 0;
+    bool bang_host = false;
 };
 
 enum class Signal : uint8_t { None, Error, Break, Continue, Return };
@@ -127,6 +133,7 @@ public:
     bool with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo const&)> f);
     bool index_value(Value const& obj, Value const& idx, Value& out, Position pos);
     bool prop_value(Value const& obj, std::string const& name, Value& out, Position pos);
+    bool bit_span(Value const& range, uint64_t& mask, int& shift, Position pos);
     bool assign(Node const* n, Value& out);
     bool read_var(Node const* n, Value& out);
 
@@ -162,6 +169,25 @@ public:
     std::unique_ptr<EvalError> err;
     std::vector<EvalError const*> caught;  // errors of the enclosing catch blocks, for `throw;`
     std::vector<Value> cells;              // shared cells made in this run, for the cycle check
+    // Variables `eval` text declared, by the call level they belong to.
+    struct EvalVar {
+        size_t level;
+        Scope::Entry entry;
+    };
+    // A deque, so places handed out stay put while more are declared.
+    std::deque<EvalVar> eval_vars;
+    // The `f!()` call site the next script call runs for.
+    Node const* pending_bang = nullptr;
+    // Slots the top level had when it last called a function.
+    size_t top_size = 0;
+    // A variable the parser could not place: one `eval` declared at this
+    // level, else (when `host` is visible) the host scope's.
+    struct Unplaced {
+        Value* v = nullptr;
+        bool constant = false;
+    };
+    Unplaced find_unplaced(std::string_view name, bool host);
+    bool run_eval(Node const* n, Value const& text, Value& out);
     ~Interp();
 };
 

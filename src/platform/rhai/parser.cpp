@@ -220,7 +220,7 @@ Node* Parser::statement() {
         if (w == "fn" || (w == "private" && is_kw("fn", 1))) {
             bool priv = w == "private";
             if (priv) next();
-            if (!scope_->top || depth_ > 0)
+            if (!scope_->top || depth_ > 0 || limits_.for_eval)
                 return fail(
                     "Function definitions must be at global level and cannot be inside a block or another "
                     "function",
@@ -309,6 +309,7 @@ Node* Parser::let_statement(bool constant) {
     if (scope_->top && depth_ == 0) {
         if (prog_->top_names.size() <= static_cast<size_t>(n->slot)) prog_->top_names.resize(n->slot + 1);
         prog_->top_names[n->slot] = name;
+        if (constant) top_consts_[name].push_back(n->slot);
     }
     return n;
 }
@@ -571,6 +572,10 @@ Node* Parser::switch_expr() {
 expected<std::shared_ptr<Program>, ParseError> Parser::run() {
     FnScope top;
     top.top = true;
+    for (auto const& name : limits_.outer_locals) {
+        bool constant = name.starts_with("!");
+        top.locals.push_back({constant ? name.substr(1) : name, constant});
+    }
     scope_ = &top;
     Node* body = statement_list_until("", {1, 1}, true);
     if (!body || failed_) return platform::unexpected<ParseError>(error_);
@@ -580,6 +585,21 @@ expected<std::shared_ptr<Program>, ParseError> Parser::run() {
         if (!prog_->lib->has_name(n->name)) continue;
         n->kind = NodeKind::Literal;
         n->value = Value::fn(n->name);
+    }
+    // `global::X` may name a constant declared further down.
+    for (Node* n : global_refs_) {
+        std::vector<Value> slots;
+        if (auto it = top_consts_.find(n->name); it != top_consts_.end())
+            for (int32_t s : it->second) slots.push_back(Value::integer(s));
+        n->value = Value::array(std::move(slots));
+    }
+    if (limits_.strict_variables) {
+        auto const& known = limits_.known_variables;
+        for (auto const& [name, pos] : undeclared_) {
+            if (prog_->lib->has_name(name) || std::find(known.begin(), known.end(), name) != known.end())
+                continue;
+            return platform::unexpected(ParseError{"Undefined variable: " + name, pos});
+        }
     }
     return prog_;
 }

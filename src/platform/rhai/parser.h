@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/result.h"
 #include "platform/rhai/ast.h"
@@ -17,6 +19,13 @@ struct ParseLimits {
     size_t max_array_size = 0;
     size_t max_map_size = 0;
     size_t max_functions = 0;
+    // Names that are neither declared nor known in advance fail to compile.
+    bool strict_variables = false;
+    std::vector<std::string> known_variables;
+    // Text run by `eval`: the caller's variables by slot (constants marked
+    // with a leading '!'), and no function definitions.
+    bool for_eval = false;
+    std::vector<std::string> outer_locals;
 };
 
 expected<std::shared_ptr<Program>, ParseError> parse_program(std::string_view text,

@@ -170,6 +170,8 @@ Node* Parser::postfix(Node* lhs) {
             std::string prop = name.text;
             Position np = name.pos;
             next();
+            if (is_sym("!") && is_sym("(", 1))
+                return fail("method-call style does not support running within the caller's scope", np);
             if (is_sym("(")) {
                 if (prop == "Fn" || prop == "eval")
                     return fail("'" + prop + "' should not be called in method style. Try " + prop + "(...);",
@@ -426,6 +428,7 @@ bool Parser::resolve_in(FnScope* s, std::string const& name, CaptureSource& out)
         return true;
     }
     if (s->top) {
+        undeclared_.emplace_back(name, resolving_at_);
         out = {CaptureSource::Global, 0, name};
         return true;
     }
@@ -434,6 +437,7 @@ bool Parser::resolve_in(FnScope* s, std::string const& name, CaptureSource& out)
 
 Node* Parser::resolve(std::string const& name, Position p) {
     CaptureSource src;
+    resolving_at_ = p;
     if (resolve_in(scope_, name, src)) {
         if (src.from == CaptureSource::Slot) {
             Node* n = node(NodeKind::Var, p);
@@ -453,6 +457,7 @@ Node* Parser::resolve(std::string const& name, Position p) {
         return n;
     }
     // Inside a function: no outer scope is visible at run time.
+    undeclared_.emplace_back(name, p);
     Node* n = node(NodeKind::GlobalVar, p);
     n->name = name;
     n->op = 1;
@@ -546,16 +551,23 @@ Node* Parser::identifier_expr(Token const& tok) {
         return fail(
             "Function definitions must be at global level and cannot be inside a block or another function",
             p);
-    if (is_sym("(", 1)) {
+    bool bang = is_sym("!", 1) && is_sym("(", 2) && !is_keyword(w);
+    if (is_sym("(", 1) || bang) {
         if (is_keyword(w)) return unexpected();
         next();
+        if (bang) next();
         Node* call = node(NodeKind::Call, p);
         call->name = w;
-        static constexpr std::string_view kSpecial[] = {"type_of",   "Fn",         "call",      "curry",
-                                                        "is_def_fn", "is_def_var", "is_shared", "exit"};
+        static constexpr std::string_view kSpecial[] = {
+            "type_of", "Fn", "call", "curry", "is_def_fn", "is_def_var", "is_shared", "exit", "eval"};
         for (auto sp : kSpecial)
             if (w == sp) call->flags |= kSpecialName;
         if (!call_args(call, w)) return nullptr;
+        // `eval` text runs in this frame: it needs the names of its slots.
+        // A caller-scope call names this frame's slots, like `eval`.
+        if (bang) call->op = 1;
+        if (w == "eval" || bang)
+            for (auto const& l : scope_->locals) call->keys.push_back((l.constant ? "!" : "") + l.name);
         // Script variables live in slots, so whether one is defined is known here.
         if (w == "is_def_var" && call->list.size() == 1 && call->list[0]->kind == NodeKind::Literal &&
             call->list[0]->value.kind() == Kind::String) {
@@ -568,6 +580,17 @@ Node* Parser::identifier_expr(Token const& tok) {
             }
         }
         return call;
+    }
+    if (w == "global" && is_sym("::", 1) && peek(2).kind == Tok::Ident) {
+        // A top-level constant, read from wherever the script is.
+        Node* n = node(NodeKind::GlobalVar, peek(2).pos);
+        n->name = peek(2).text;
+        n->op = 2;
+        global_refs_.push_back(n);
+        next();
+        next();
+        next();
+        return n;
     }
     if (is_sym("::", 1)) return fail("Unexpected '::'", peek(1).pos);
     if (is_keyword(w)) return unexpected();

@@ -96,6 +96,12 @@ public:
     bool failed_ = false;
     ParseError error_;
     std::vector<Node*> unresolved_;
+    // Names that resolved to nothing declared, for strict-variables mode.
+    std::vector<std::pair<std::string, Position>> undeclared_;
+    Position resolving_at_;
+    // `global::X` references, and the slots of top-level constants by name.
+    std::vector<Node*> global_refs_;
+    std::unordered_map<std::string, std::vector<int32_t>> top_consts_;
     uint64_t anon_counter_ = 0;
 };
 

@@ -130,4 +130,67 @@ TEST(RhaiErrors, RuntimeErrors) {
     });
 }
 
+// What `catch (e)` receives for errors the engine raises: the common
+// entries plus the fields of the error's own kind.
+TEST(RhaiErrors, CatchMapFields) {
+    run_table({
+        {"variable not found", "let r; try { x + 1 } catch (e) { r = e; } r",
+         R"(#{"message": "Variable not found: x", "line": 1, "position": 14, "error": "ErrorVariableNotFound", "variable": "x"})"},
+        {"function not found", "let r; try { foo(1) } catch (e) { r = e.function; } r", R"~("foo (i64)")~"},
+        {"data type", "let r; let a = 1; try { if a { } } catch (e) { r = [e.requested, e.actual]; } r",
+         R"(["bool", "i64"])"},
+        {"array bounds",
+         "let r; let a = [1, 2]; try { a[5] } catch (e) { r = [e.error, e.length, e.index]; } r",
+         R"(["ErrorArrayBounds", 2, 5])"},
+        {"empty array bounds", "let r; let a = []; try { a[-1] } catch (e) { r = [e.length, e.index]; } r",
+         "[0, -1]"},
+        {"string bounds", "let r; let s = \"abc\"; try { s[10] } catch (e) { r = [e.length, e.index]; } r",
+         "[3, 10]"},
+        {"bit-field bounds",
+         "let r; let n = 1; try { n[-65] } catch (e) { r = [e.error, e.length, e.index]; } r",
+         R"(["ErrorBitFieldBounds", 64, -65])"},
+        {"indexing type", "let r; let x = true; try { x[0] } catch (e) { r = e.type; } r", R"("bool [i64]")"},
+        {"property", "let r; let x = 1; try { x.foo } catch (e) { r = [e.error, e.property]; } r",
+         R"(["ErrorDotExpr", "Unknown property 'foo' - a getter is not registered for type 'i64'"])"},
+        {"constant", "let r; const A = [1]; try { A[0] = 2; } catch (e) { r = [e.error, e.variable]; } r",
+         R"(["ErrorAssignmentToConstant", "A"])"},
+        {"arithmetic has no extra fields", "let r; try { 1 / 0 } catch (e) { r = e.len(); } r", "2"},
+        {"through a function: the outer call's fields",
+         "fn f() { x } let r; try { f() } catch (e) { r = [e.error, e.function, e.source, e.variable]; } r",
+         R"(["ErrorInFunctionCall", "f", "", ()])"},
+    });
+}
+
+// With strict variables on, a name that is neither declared, a script
+// function nor in the scope given fails to compile.
+TEST(RhaiErrors, StrictVariables) {
+    platform::rhai::Engine e;
+    e.strict_variables = true;
+    struct StrictCase {
+        char const* name;
+        char const* script;
+        char const* expected;
+    };
+    for (auto const& c : std::initializer_list<StrictCase>{
+             {"declared", "let x = 1; x + 1", "2"},
+             {"undeclared", "let x = 1;\nx + y",
+              "ERR: Syntax error: Undefined variable: y (line 2, position 5)"},
+             {"out of its block", "{ let a = 1; } a",
+              "ERR: Syntax error: Undefined variable: a (line 1, position 16)"},
+             {"in a function", "fn f() { z } 1",
+              "ERR: Syntax error: Undefined variable: z (line 1, position 10)"},
+             {"captured by a closure", "let f = || w; 1",
+              "ERR: Syntax error: Undefined variable: w (line 1, position 12)"},
+             {"function name as pointer", "fn g() { 1 } let p = g; p.call()", "1"},
+             {"scope variable", "host + 1", "42"},
+         }) {
+        platform::rhai::Scope scope;
+        scope.push("host", platform::rhai::Value::integer(41));
+        auto r = e.eval_with_scope(scope, c.script);
+        EXPECT_EQ(r ? e.debug(*r) : "ERR: " + r.error().to_string(), c.expected) << c.name;
+    }
+    platform::rhai::Engine lax;
+    EXPECT_EQ(rhai_test::run(lax, "let x = 1; x + y"), "ERR: Variable not found: y (line 1, position 16)");
+}
+
 }  // namespace

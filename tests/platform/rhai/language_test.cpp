@@ -199,7 +199,7 @@ TEST(RhaiLanguage, TryCatchFinally) {
         {"catch system-side error map", "let r; try { let x = 1 / 0; } catch (e) { r = e; } r",
          R"(#{"message": "Division by zero: 1 / 0", "error": "ErrorArithmetic"})"},
         {"catch error map with position", "let r; try { undefined_fn(); } catch (e) { r = e; } r",
-         R"~(#{"message": "Function not found: undefined_fn ()", "line": 1, "position": 14, "error": "ErrorFunctionNotFound"})~"},
+         R"~(#{"message": "Function not found: undefined_fn ()", "line": 1, "position": 14, "error": "ErrorFunctionNotFound", "function": "undefined_fn ()"})~"},
         {"error through a function", "fn f() { throw \"boom\"; } let r; try { f(); } catch (e) { r = e; } r",
          R"("boom")"},
         {"error map through a function",
