@@ -1,5 +1,5 @@
-// Moving a file or folder to the user's trash by the freedesktop.org Trash
-// specification: a ".trashinfo" record beside the item in the Trash folder
+// Moving a file or folder to the user's trash the freedesktop.org way: a
+// ".trashinfo" record beside the item in the Trash folder
 // under $XDG_DATA_HOME; `gio trash` when the item lives on another file
 // system. Used when discarding new files.
 #pragma once

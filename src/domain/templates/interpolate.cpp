@@ -15,13 +15,13 @@ struct Token {
 constexpr Token kTokens[] = {{"yyyy", "%Y"}, {"yy", "%y"}, {"mm", "%m"}, {"MM", "%M"},
                              {"dd", "%d"},   {"hh", "%H"}, {"ss", "%S"}};
 
-std::string spec_pattern(std::string_view spec) {
+std::string modifier_pattern(std::string_view modifier) {
     std::string out;
     std::size_t i = 0;
-    while (i < spec.size()) {
+    while (i < modifier.size()) {
         bool matched = false;
         for (Token const& t : kTokens) {
-            if (spec.substr(i).starts_with(t.text)) {
+            if (modifier.substr(i).starts_with(t.text)) {
                 out += t.pattern;
                 i += t.text.size();
                 matched = true;
@@ -29,10 +29,10 @@ std::string spec_pattern(std::string_view spec) {
             }
         }
         if (matched) continue;
-        if (spec[i] == '%')
+        if (modifier[i] == '%')
             out += "%%";
         else
-            out += spec[i];
+            out += modifier[i];
         ++i;
     }
     return out;
@@ -45,20 +45,20 @@ DateTime in_utc(DateTime t) {
 
 }  // namespace
 
-std::string format_date_value(DateTime const& t, bool is_now, std::optional<std::string_view> spec) {
-    if (!spec || spec->empty()) return format_pattern(t, is_now ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d");
-    if (*spec == "iso") return rfc3339(t);
-    if (*spec == "timestamp") return std::to_string(t.unix_seconds);
-    if (*spec == "timestamp_ms") return std::to_string(t.unix_seconds * 1000 + t.nanos / 1'000'000);
-    return format_pattern(t, spec_pattern(*spec));
+std::string format_date_value(DateTime const& t, bool is_now, std::optional<std::string_view> modifier) {
+    if (!modifier || modifier->empty()) return format_pattern(t, is_now ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d");
+    if (*modifier == "iso") return rfc3339(t);
+    if (*modifier == "timestamp") return std::to_string(t.unix_seconds);
+    if (*modifier == "timestamp_ms") return std::to_string(t.unix_seconds * 1000 + t.nanos / 1'000'000);
+    return format_pattern(t, modifier_pattern(*modifier));
 }
 
 std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime const& now,
                                                variables::VariableContext const& context,
                                                dynamic::RandomSource const& random) {
     Placeholder const p = classify_placeholder(inner);
-    std::optional<std::string_view> const spec =
-        p.spec ? std::optional<std::string_view>(*p.spec) : std::optional<std::string_view>();
+    std::optional<std::string_view> const modifier =
+        p.modifier ? std::optional<std::string_view>(*p.modifier) : std::optional<std::string_view>();
     switch (p.kind) {
         case PlaceholderKind::NotPlaceholder: return std::nullopt;
         case PlaceholderKind::Variable:
@@ -66,14 +66,14 @@ std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime 
             auto found = p.kind == PlaceholderKind::Variable ? context.lookup(p.name)
                                                              : context.lookup_qualified(p.name);
             if (found) return std::string(*found);
-            return p.spec;
+            return p.modifier;
         }
         case PlaceholderKind::Dynamic: return dynamic::resolve(p.name, now, random);
-        case PlaceholderKind::Now: return format_date_value(p.utc ? in_utc(now) : now, true, spec);
+        case PlaceholderKind::Now: return format_date_value(p.utc ? in_utc(now) : now, true, modifier);
         case PlaceholderKind::RelativeDate: {
             auto day = start_of_day(p.utc ? in_utc(now) : now, p.day_offset);
             if (!day) return std::nullopt;
-            return format_date_value(*day, false, spec);
+            return format_date_value(*day, false, modifier);
         }
     }
     return std::nullopt;
@@ -113,8 +113,10 @@ std::vector<PlaceholderSpan> placeholder_spans(std::string_view text,
         bool resolved = true;
         switch (p.kind) {
             case PlaceholderKind::NotPlaceholder: resolved = false; break;
-            case PlaceholderKind::Variable: resolved = p.spec || context.lookup(p.name); break;
-            case PlaceholderKind::EnvVariable: resolved = p.spec || context.lookup_qualified(p.name); break;
+            case PlaceholderKind::Variable: resolved = p.modifier || context.lookup(p.name); break;
+            case PlaceholderKind::EnvVariable:
+                resolved = p.modifier || context.lookup_qualified(p.name);
+                break;
             default: break;
         }
         out.push_back(PlaceholderSpan{start, end, resolved});
@@ -125,7 +127,7 @@ std::vector<PlaceholderSpan> placeholder_spans(std::string_view text,
 std::optional<std::pair<std::string, bool>> placeholder_at(std::string_view inner,
                                                            variables::VariableContext const& context) {
     Placeholder const p = classify_placeholder(inner);
-    if (p.spec) return std::nullopt;
+    if (p.modifier) return std::nullopt;
     if (p.kind == PlaceholderKind::Variable) {
         if (context.lookup(p.name)) return std::nullopt;
         return std::pair(p.name, true);

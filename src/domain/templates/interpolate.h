@@ -38,8 +38,8 @@ std::vector<PlaceholderSpan> placeholder_spans(std::string_view text,
 std::optional<std::pair<std::string, bool>> placeholder_at(std::string_view inner,
                                                            variables::VariableContext const& context);
 
-// Without a spec, or an empty one: "%Y-%m-%d %H:%M:%S" for now, "%Y-%m-%d" for dates; "iso",
+// Without a modifier, or an empty one: "%Y-%m-%d %H:%M:%S" for now, "%Y-%m-%d" for dates; "iso",
 // "timestamp", "timestamp_ms", or a pattern of yyyy yy mm MM dd hh ss.
-std::string format_date_value(DateTime const& t, bool is_now, std::optional<std::string_view> spec);
+std::string format_date_value(DateTime const& t, bool is_now, std::optional<std::string_view> modifier);
 
 }  // namespace domain::templates

@@ -62,7 +62,7 @@ std::vector<std::pair<std::size_t, std::size_t>> find_placeholders(std::string_v
 Placeholder classify_placeholder(std::string_view inner) {
     Placeholder p;
     std::size_t const colon = inner.find(':');
-    if (colon != std::string_view::npos) p.spec = std::string(inner.substr(colon + 1));
+    if (colon != std::string_view::npos) p.modifier = std::string(inner.substr(colon + 1));
     std::string_view const name = trim_white_space(inner.substr(0, colon));
 
     if (name.size() >= 4 && name.starts_with("env.")) {

@@ -19,7 +19,7 @@ struct Placeholder {
     std::string name;  // for EnvVariable the part after "env."
     std::int64_t day_offset = 0;
     bool utc = false;
-    std::optional<std::string> spec;  // the text after the first ":", untrimmed
+    std::optional<std::string> modifier;  // the text after the first ":", untrimmed
     friend bool operator==(Placeholder const&, Placeholder const&) = default;
 };
 

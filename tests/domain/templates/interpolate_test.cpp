@@ -69,8 +69,8 @@ TEST(Interpolate, Table) {
         {"utc now", "{{utc.now}}", "2024-05-01 12:34:56"},
         {"now iso", "{{$now:iso}}", "2024-05-01T14:34:56.789+02:00"},
         {"utc now iso", "{{utc.now:iso}}", "2024-05-01T12:34:56.789+00:00"},
-        {"now empty spec", "{{now:}}", "2024-05-01 14:34:56"},
-        {"now spaced spec", "{{now: iso}}", " iso"},
+        {"now empty modifier", "{{now:}}", "2024-05-01 14:34:56"},
+        {"now spaced modifier", "{{now: iso}}", " iso"},
         {"now pattern", "{{$now:yyyy-mm-dd hh:MM:ss}}", "2024-05-01 14:34:56"},
         {"percent and literal tokens", "{{now:YYYY 100% yy}}", "YYYY 100% 24"},
         {"today", "{{today}}", "2024-05-01"},
@@ -86,7 +86,7 @@ TEST(Interpolate, Table) {
         {"spaced day word", "{{7 daysago}}", "{{7 daysago}}"},
         {"day count out of range", "{{9223372036854775807daysafter}}", "{{9223372036854775807daysafter}}"},
         {"dynamic", "{{$randomInt}}-{{$randomInt}}", "0-1"},
-        {"dynamic ignores spec", "{{$randomInt:7}}", "0"},
+        {"dynamic ignores modifier", "{{$randomInt:7}}", "0"},
         {"timestamps agree", "{{$timestamp}}={{$timestamp}}", "1714566896=1714566896"},
     };
     for (Case const& k : cases) EXPECT_EQ(interpolate(k.text, kNow, c, counting()), k.expected) << k.name;
