@@ -50,6 +50,9 @@ enum class NodeKind : uint8_t {
     Continue,
     Return,
     Throw,
+    Import,   // a: path, name: alias (may be empty)
+    ModVar,   // keys: module path, name: variable
+    ModCall,  // keys: module path, name: function, list: arguments
     Empty,
 };
 
@@ -173,6 +176,8 @@ struct Program : std::enable_shared_from_this<Program> {
     Node* body = nullptr;
     // Names of the top-level variables by slot.
     std::vector<std::string> top_names;
+    // Exported top-level variables: slot and the name they go out under.
+    std::vector<std::pair<int32_t, std::string>> exports;
     std::shared_ptr<FnLib> lib = std::make_shared<FnLib>();
     std::string source;
 };

@@ -33,6 +33,7 @@ struct Limits {
     size_t max_string_size = 0;
     size_t max_array_size = 0;
     size_t max_map_size = 0;
+    size_t max_modules = 0;  // imports per run; 0: unlimited
 };
 
 // A compiled script.
@@ -108,6 +109,10 @@ using NativeResult = expected<Value, EvalError>;
 // args[0] is the receiver itself for by-reference functions.
 using NativeFn = std::function<NativeResult(CallContext&, std::span<Value* const> args)>;
 
+// Gives the source text of the module an `import` names, or an error when
+// there is none.
+using ModuleResolver = std::function<platform::Result<std::string>(std::string_view path)>;
+
 struct NativeEntry {
     std::string name;
     std::vector<ParamType> params;
@@ -132,6 +137,9 @@ public:
     void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false);
     NativeEntry const* find_native(std::string_view name, std::span<Value const* const> args) const;
     bool has_native(std::string_view name) const { return natives_.count(std::string(name)) > 0; }
+
+    void set_module_resolver(ModuleResolver r) { resolver_ = std::move(r); }
+    ModuleResolver const& module_resolver() const { return resolver_; }
 
     void on_print(std::function<void(std::string_view)> f) { print_ = std::move(f); }
     void on_debug(std::function<void(std::string_view, Position)> f) { debug_ = std::move(f); }
@@ -169,6 +177,7 @@ private:
     std::function<void(std::string_view, Position)> debug_;
     std::function<std::optional<Value>(uint64_t)> progress_;
     CustomText custom_text_;
+    ModuleResolver resolver_;
 };
 
 // Registers the language-core functions on an engine (done by Engine()).

@@ -34,6 +34,11 @@ std::string own_text(EvalError const& e) {
             if (e.message.starts_with("anon$")) return inner + "\nin closure call";
             return inner + "\nin call to function '" + e.message + "'";
         }
+        case ErrorKind::InModule: {
+            std::string inner = e.inner ? e.inner->to_string() : std::string();
+            if (e.message.empty()) return inner + "\nin module";
+            return inner + "\nin module '" + e.message + "'";
+        }
         case ErrorKind::Runtime: {
             Value const& v = e.value.deref();
             if (v.is_unit() || (v.kind() == Kind::String && v.text().empty())) return "Runtime error";

@@ -222,6 +222,9 @@ bool Interp::eval_cold(Node const* n, Value& out) {
         case NodeKind::Var: out = stack.at(fr.base + n->slot).v.deref(); return true;
         case NodeKind::Capture: out = fr.caps[n->slot].deref(); return true;
         case NodeKind::GlobalVar: return read_var(n, out);
+        case NodeKind::Import: return eval_import(n, out);
+        case NodeKind::ModVar: return mod_var(n, out);
+        case NodeKind::ModCall: return mod_call(n, out);
         case NodeKind::This:
             if (!fr.this_ptr) return fail(ErrorKind::UnboundThis, "'this' not bound", n->pos);
             out = fr.this_ptr->deref();

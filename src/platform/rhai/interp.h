@@ -83,6 +83,15 @@ struct PlaceInfo {
     std::string_view root;  // name of the variable the chain starts at
 };
 
+// A module made by running a module script: its exported variables, its
+// program (whose non-private functions it offers) and the modules it imported.
+struct Module {
+    std::string path;
+    std::vector<std::pair<std::string, Value>> vars;
+    std::shared_ptr<Program> prog;
+    std::vector<std::pair<std::string, std::shared_ptr<Module const>>> subs;
+};
+
 class Interp {
 public:
     Interp(Engine& e, Scope* scope, std::shared_ptr<Program> prog, FnLib const* lib);
@@ -188,6 +197,17 @@ public:
     };
     Unplaced find_unplaced(std::string_view name, bool host);
     bool run_eval(Node const* n, Value const& text, Value& out);
+
+    // ---- modules (eval_module.cpp) ----
+    bool eval_import(Node const* n, Value& out);
+    bool mod_var(Node const* n, Value& out);
+    bool mod_call(Node const* n, Value& out);
+    Module const* find_module(Node const* n);
+    // Modules imported so far, newest last, by alias.
+    std::vector<std::pair<std::string, std::shared_ptr<Module const>>> imports;
+    size_t modules_loaded = 0;
+    // How many imports deep this run is, so self-imports stop.
+    size_t import_depth = 0;
     ~Interp();
 };
 

@@ -232,7 +232,8 @@ Node* Parser::statement() {
             next();
             return fail("Expecting 'fn' following 'private'", peek().pos);
         }
-        if (w == "import" || w == "export") return unexpected();
+        if (w == "import") return import_statement();
+        if (w == "export") return export_statement();
         if (w == "if") return if_expr();
         if (w == "switch") return switch_expr();
         if (w == "while") {

@@ -592,7 +592,7 @@ Node* Parser::identifier_expr(Token const& tok) {
         next();
         return n;
     }
-    if (is_sym("::", 1)) return fail("Unexpected '::'", peek(1).pos);
+    if (is_sym("::", 1) && !is_keyword(w)) return qualified(p);
     if (is_keyword(w)) return unexpected();
     if (is_reserved(w)) return fail("'" + w + "' is a reserved keyword", p);
     next();

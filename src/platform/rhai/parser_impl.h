@@ -61,6 +61,8 @@ public:
     Node* fn_definition(bool is_private);
     Node* for_loop();
     Node* try_statement();
+    Node* import_statement();
+    Node* export_statement();
     Node* switch_expr();
     Node* if_expr();
     Node* while_expr(bool until, Position p);
@@ -79,6 +81,7 @@ public:
     Node* map_literal(Position p);
     Node* interpolated(Position p);
     Node* closure(Position p);
+    Node* qualified(Position p);
     Node* condition(std::string_view what);
     Node* resolve(std::string const& name, Position p);
     bool resolve_in(FnScope* s, std::string const& name, CaptureSource& out);
