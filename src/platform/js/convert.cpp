@@ -326,6 +326,14 @@ Node* Converter::switch_statement(TSNode node, Range r) {
     return s;
 }
 
+void Converter::add_params(TSNode list, std::vector<Node*>& params) {
+    Frame pf{*this, collect(list)};
+    for (auto i = pf.r.begin; i < pf.r.end; ++i) {
+        Child c = at(i);
+        if (ts_node_is_named(c.node)) params.push_back(pattern(c.node, true));
+    }
+}
+
 Node* Converter::try_statement(TSNode node, Range r) {
     auto* t = make<Try>(Kind::try_statement, node);
     t->block = block(field(r, f_.body));
@@ -368,13 +376,7 @@ Function* Converter::function(TSNode node, Kind kind) {
         params.push_back(identifier(single, Kind::binding_identifier));
     } else {
         TSNode list = field(r, f_.parameters);
-        if (!ts_node_is_null(list)) {
-            Frame pf{*this, collect(list)};
-            for (auto i = pf.r.begin; i < pf.r.end; ++i) {
-                Child c = at(i);
-                if (ts_node_is_named(c.node)) params.push_back(pattern(c.node, true));
-            }
-        }
+        if (!ts_node_is_null(list)) add_params(list, params);
     }
     fn->params = arena_.copy_list(params);
     TSNode body = field(r, f_.body);
@@ -447,11 +449,7 @@ Function* Converter::method_function(TSNode node, Range r, bool is_async, bool i
     TSNode list = field(r, f_.parameters);
     if (!ts_node_is_null(list)) {
         fn->span.start = ts_node_start_byte(list);
-        Frame pf{*this, collect(list)};
-        for (auto i = pf.r.begin; i < pf.r.end; ++i) {
-            Child c = at(i);
-            if (ts_node_is_named(c.node)) params.push_back(pattern(c.node, true));
-        }
+        add_params(list, params);
     }
     fn->params = arena_.copy_list(params);
     TSNode body = field(r, f_.body);

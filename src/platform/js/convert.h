@@ -114,6 +114,8 @@ private:
 
     // Patterns and assignment targets.
     Node* pattern(TSNode node, bool binding);
+    // The named parameter patterns of a formal parameter list.
+    void add_params(TSNode list, std::vector<Node*>& params);
     Node* object_pattern(TSNode node, bool binding);
     Node* array_pattern(TSNode node, bool binding);
 

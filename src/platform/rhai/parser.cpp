@@ -240,14 +240,7 @@ Node* Parser::statement() {
             next();
             return while_expr(false, p);
         }
-        if (w == "loop") {
-            next();
-            Node* n = node(NodeKind::Loop, p);
-            ++scope_->loops;
-            n->a = block();
-            --scope_->loops;
-            return n->a ? n : nullptr;
-        }
+        if (w == "loop") return loop_expr(p);
         if (w == "do") return do_expr();
         if (w == "for") return for_loop();
         if (w == "try") return try_statement();
@@ -411,6 +404,15 @@ Node* Parser::while_expr(bool until, Position p) {
     n->b = block();
     --scope_->loops;
     return n->b ? n : nullptr;
+}
+
+Node* Parser::loop_expr(Position p) {
+    next();
+    Node* n = node(NodeKind::Loop, p);
+    ++scope_->loops;
+    n->a = block();
+    --scope_->loops;
+    return n->a ? n : nullptr;
 }
 
 Node* Parser::do_expr() {

@@ -508,14 +508,7 @@ Node* Parser::identifier_expr(Token const& tok) {
         next();
         return while_expr(false, p);
     }
-    if (w == "loop") {
-        next();
-        Node* n = node(NodeKind::Loop, p);
-        ++scope_->loops;
-        n->a = block();
-        --scope_->loops;
-        return n->a ? n : nullptr;
-    }
+    if (w == "loop") return loop_expr(p);
     if (w == "do") return do_expr();
     if (w == "for") return for_loop();
     if (w == "try") return try_statement();

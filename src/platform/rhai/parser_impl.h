@@ -66,6 +66,7 @@ public:
     Node* switch_expr();
     Node* if_expr();
     Node* while_expr(bool until, Position p);
+    Node* loop_expr(Position p);
     Node* do_expr();
     bool self_terminated(Node const* n) const;
 
