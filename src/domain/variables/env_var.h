@@ -41,6 +41,8 @@ struct Environment {
     std::string id;
     std::string name;
     std::vector<EnvVar> variables;
+    // Position among the collection's environments; the storage renumbers it.
+    std::int64_t order = 0;
     friend bool operator==(Environment const&, Environment const&) = default;
 };
 
