@@ -45,10 +45,9 @@ std::string canonical_headers(std::string_view headers_to_sign, HeaderPairs cons
     return out;
 }
 
-platform::Result<std::string> sign_request(std::string_view method, std::string_view url,
-                                           HeaderPairs const& headers, std::string_view body,
-                                           EdgeGridSettings const& settings, std::string_view nonce,
-                                           std::string_view timestamp) {
+platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url, HeaderPairs const& headers,
+                                           std::string_view body, EdgeGridSettings const& settings,
+                                           std::string_view nonce, std::string_view timestamp) {
     if (is_blank(settings.access_token)) return fail("EdgeGrid: set the access token first");
     if (is_blank(settings.client_token)) return fail("EdgeGrid: set the client token first");
     if (is_blank(settings.client_secret)) return fail("EdgeGrid: set the client secret first");
@@ -86,8 +85,16 @@ platform::Result<std::string> sign_request(std::string_view method, std::string_
 
     std::string data = fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}", upper_method, signed_url.scheme, host, relative,
                                    canonical_headers(settings.headers_to_sign, headers), content_hash, prefix);
+    return SigningData{std::move(prefix), std::move(data)};
+}
+
+platform::Result<std::string> sign_request(std::string_view method, std::string_view url,
+                                           HeaderPairs const& headers, std::string_view body,
+                                           EdgeGridSettings const& settings, std::string_view nonce,
+                                           std::string_view timestamp) {
+    SigningData signing = TRY(data_to_sign(method, url, headers, body, settings, nonce, timestamp));
     std::string signing_key = platform::crypto::hmac_sha256_base64(trim(settings.client_secret), timestamp);
-    return prefix + "signature=" + platform::crypto::hmac_sha256_base64(signing_key, data);
+    return signing.prefix + "signature=" + platform::crypto::hmac_sha256_base64(signing_key, signing.data);
 }
 
 }  // namespace domain::auth::edgegrid

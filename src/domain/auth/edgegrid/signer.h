@@ -33,6 +33,17 @@ platform::Result<std::string> sign_request(std::string_view method, std::string_
 // "%Y%m%dT%H:%M:%S+0000" in UTC, e.g. "20250102T03:04:05+0000".
 std::string timestamp(std::chrono::system_clock::time_point time);
 
+// What gets signed: the auth header prefix and the seven tab-joined fields
+// (method, scheme, host, relative URL, canonical headers, content hash,
+// prefix). Fails like sign_request.
+struct SigningData {
+    std::string prefix;
+    std::string data;
+};
+platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url, HeaderPairs const& headers,
+                                           std::string_view body, EdgeGridSettings const& settings,
+                                           std::string_view nonce, std::string_view timestamp);
+
 // The tab-joined "name:value" entries of the listed headers that are present.
 std::string canonical_headers(std::string_view headers_to_sign, HeaderPairs const& headers);
 
