@@ -45,9 +45,10 @@ std::string canonical_headers(std::string_view headers_to_sign, HeaderPairs cons
     return out;
 }
 
-platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url, HeaderPairs const& headers,
-                                           std::string_view body, EdgeGridSettings const& settings,
-                                           std::string_view nonce, std::string_view timestamp) {
+platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url,
+                                           HeaderPairs const& headers, std::string_view body,
+                                           EdgeGridSettings const& settings, std::string_view nonce,
+                                           std::string_view timestamp) {
     if (is_blank(settings.access_token)) return fail("EdgeGrid: set the access token first");
     if (is_blank(settings.client_token)) return fail("EdgeGrid: set the client token first");
     if (is_blank(settings.client_secret)) return fail("EdgeGrid: set the client secret first");
@@ -69,8 +70,9 @@ platform::Result<SigningData> data_to_sign(std::string_view method, std::string_
         signed_url.query = request_url->query;
     }
 
-    std::string prefix = fmt::format("EG1-HMAC-SHA256 client_token={};access_token={};timestamp={};nonce={};",
-                                     trim(settings.client_token), trim(settings.access_token), timestamp, nonce);
+    std::string prefix =
+        fmt::format("EG1-HMAC-SHA256 client_token={};access_token={};timestamp={};nonce={};",
+                    trim(settings.client_token), trim(settings.access_token), timestamp, nonce);
 
     std::string upper_method = ascii_upper(trim(method));
     std::string host = signed_url.host;
@@ -79,12 +81,15 @@ platform::Result<SigningData> data_to_sign(std::string_view method, std::string_
     if (signed_url.query) relative += "?" + *signed_url.query;
     std::string content_hash;
     if (upper_method == "POST" && !body.empty()) {
-        std::string_view hashed = body.substr(0, std::min<std::uint64_t>(settings.max_body_size, body.size()));
-        content_hash = platform::encoding::base64_encode(platform::crypto::to_bytes(platform::crypto::sha256(hashed)));
+        std::string_view hashed =
+            body.substr(0, std::min<std::uint64_t>(settings.max_body_size, body.size()));
+        content_hash =
+            platform::encoding::base64_encode(platform::crypto::to_bytes(platform::crypto::sha256(hashed)));
     }
 
-    std::string data = fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}", upper_method, signed_url.scheme, host, relative,
-                                   canonical_headers(settings.headers_to_sign, headers), content_hash, prefix);
+    std::string data =
+        fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}", upper_method, signed_url.scheme, host, relative,
+                    canonical_headers(settings.headers_to_sign, headers), content_hash, prefix);
     return SigningData{std::move(prefix), std::move(data)};
 }
 

@@ -19,8 +19,8 @@ struct EdgeGridSettings {
     std::string client_token;
     std::string client_secret;
     std::string access_token;
-    std::string base_url;          // empty: sign the request's own host
-    std::string headers_to_sign;   // comma-separated header names
+    std::string base_url;         // empty: sign the request's own host
+    std::string headers_to_sign;  // comma-separated header names
     std::uint64_t max_body_size = kDefaultMaxBodySize;
 };
 
@@ -40,9 +40,10 @@ struct SigningData {
     std::string prefix;
     std::string data;
 };
-platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url, HeaderPairs const& headers,
-                                           std::string_view body, EdgeGridSettings const& settings,
-                                           std::string_view nonce, std::string_view timestamp);
+platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url,
+                                           HeaderPairs const& headers, std::string_view body,
+                                           EdgeGridSettings const& settings, std::string_view nonce,
+                                           std::string_view timestamp);
 
 // The tab-joined "name:value" entries of the listed headers that are present.
 std::string canonical_headers(std::string_view headers_to_sign, HeaderPairs const& headers);

@@ -20,8 +20,8 @@ using platform::crypto::Hash;
 using platform::encoding::base64_encode;
 using platform::text::trim;
 
-constexpr std::string_view kMethodNames[] = {"HMAC-SHA1", "HMAC-SHA256", "HMAC-SHA512", "RSA-SHA1",
-                                             "RSA-SHA256", "RSA-SHA512", "PLAINTEXT"};
+constexpr std::string_view kMethodNames[] = {"HMAC-SHA1",  "HMAC-SHA256", "HMAC-SHA512", "RSA-SHA1",
+                                             "RSA-SHA256", "RSA-SHA512",  "PLAINTEXT"};
 
 Hash method_hash(OAuth1SignatureMethod m) {
     switch (m) {
@@ -88,10 +88,12 @@ platform::Result<std::string> base_string(OAuth1Request const& request, ParamLis
 
     ParamList params;
     if (url->query) {
-        for (auto& pair : platform::url::form_urlencoded_parse(*url->query)) params.push_back(std::move(pair));
+        for (auto& pair : platform::url::form_urlencoded_parse(*url->query))
+            params.push_back(std::move(pair));
     }
     if (request.body_is_form) {
-        for (auto& pair : platform::url::form_urlencoded_parse(request.body)) params.push_back(std::move(pair));
+        for (auto& pair : platform::url::form_urlencoded_parse(request.body))
+            params.push_back(std::move(pair));
     }
     params.insert(params.end(), protocol_params.begin(), protocol_params.end());
     for (auto& [name, value] : params) {
@@ -110,11 +112,13 @@ platform::Result<std::string> base_string(OAuth1Request const& request, ParamLis
     if (url->port) base_url += ":" + std::to_string(*url->port);
     base_url += platform::url::pathname(*url);
 
-    return ascii_upper(trim(request.method)) + "&" + percent_encode(base_url) + "&" + percent_encode(normalized);
+    return ascii_upper(trim(request.method)) + "&" + percent_encode(base_url) + "&" +
+           percent_encode(normalized);
 }
 
-platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings, std::string_view nonce,
-                                 std::string_view timestamp, std::string_view private_key) {
+platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings,
+                                 std::string_view nonce, std::string_view timestamp,
+                                 std::string_view private_key) {
     std::string consumer_key = trimmed(settings.oauth1_consumer_key);
     if (consumer_key.empty()) return fail(std::string(kNoConsumerKey));
     OAuth1SignatureMethod method = settings.oauth1_signature_method;
@@ -137,7 +141,8 @@ platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& 
                             base64_encode(platform::crypto::digest(method_hash(method), request.body)));
     }
 
-    std::string key = signing_key(trimmed(settings.oauth1_consumer_secret), trimmed(settings.oauth1_token_secret));
+    std::string key =
+        signing_key(trimmed(settings.oauth1_consumer_secret), trimmed(settings.oauth1_token_secret));
     std::string signature;
     if (method == OAuth1SignatureMethod::plaintext) {
         signature = key;

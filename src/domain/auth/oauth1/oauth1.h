@@ -30,8 +30,9 @@ inline constexpr std::string_view kNoConsumerKey = "Set the consumer key first";
 std::string_view method_name(OAuth1SignatureMethod method);
 
 // The protocol parameters in sending order with oauth_signature last.
-platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings, std::string_view nonce,
-                                 std::string_view timestamp, std::string_view private_key);
+platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings,
+                                 std::string_view nonce, std::string_view timestamp,
+                                 std::string_view private_key);
 
 // "OAuth " and the quoted, percent-encoded entries; a non-blank realm first.
 std::string authorization_header(ParamList const& params, std::string_view realm);
