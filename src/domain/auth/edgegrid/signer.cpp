@@ -49,12 +49,12 @@ platform::Result<SigningData> data_to_sign(std::string_view method, std::string_
                                            HeaderPairs const& headers, std::string_view body,
                                            EdgeGridSettings const& settings, std::string_view nonce,
                                            std::string_view timestamp) {
-    if (is_blank(settings.access_token)) return fail("EdgeGrid: set the access token first");
-    if (is_blank(settings.client_token)) return fail("EdgeGrid: set the client token first");
-    if (is_blank(settings.client_secret)) return fail("EdgeGrid: set the client secret first");
+    if (is_blank(settings.access_token)) return fail(std::string(kNoAccessToken));
+    if (is_blank(settings.client_token)) return fail(std::string(kNoClientToken));
+    if (is_blank(settings.client_secret)) return fail(std::string(kNoClientSecret));
 
     auto request_url = platform::url::parse(trim(url));
-    if (!request_url) return fail("EdgeGrid URL: " + request_url.error().message);
+    if (!request_url) return fail(std::string(kBadUrl) + request_url.error().message);
 
     // Scheme, host and port may come from the base URL; path and query always
     // come from the request, which still goes to its own URL.
@@ -62,7 +62,7 @@ platform::Result<SigningData> data_to_sign(std::string_view method, std::string_
     if (std::string base(trim(settings.base_url)); !base.empty()) {
         if (base.find("://") == std::string::npos) base = request_url->scheme + "://" + base;
         auto parsed = platform::url::parse(base);
-        if (!parsed) return fail("EdgeGrid base URL: " + parsed.error().message);
+        if (!parsed) return fail(std::string(kBadBaseUrl) + parsed.error().message);
         signed_url = std::move(*parsed);
         signed_url.has_opaque_path = request_url->has_opaque_path;
         signed_url.opaque_path = request_url->opaque_path;

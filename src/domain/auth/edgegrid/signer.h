@@ -15,6 +15,12 @@ namespace domain::auth::edgegrid {
 
 inline constexpr std::uint64_t kDefaultMaxBodySize = 131072;
 
+inline constexpr std::string_view kNoAccessToken = "EdgeGrid: set the access token first";
+inline constexpr std::string_view kNoClientToken = "EdgeGrid: set the client token first";
+inline constexpr std::string_view kNoClientSecret = "EdgeGrid: set the client secret first";
+inline constexpr std::string_view kBadUrl = "EdgeGrid URL: ";
+inline constexpr std::string_view kBadBaseUrl = "EdgeGrid base URL: ";
+
 struct EdgeGridSettings {
     std::string client_token;
     std::string client_secret;

@@ -63,10 +63,10 @@ std::string unescape_key(std::string_view key) {
 platform::Result<std::string> rsa_signature(OAuth1SignatureMethod method, std::string_view private_key,
                                             std::string_view base) {
     std::string pem = unescape_key(trim(private_key));
-    if (pem.empty()) return fail(std::string(method_name(method)) + " needs a private key");
+    if (pem.empty()) return fail(std::string(method_name(method)) + std::string(kNeedsKey));
     auto key = platform::crypto::read_pkcs8_private_key(pem);
     if (!key) key = platform::crypto::read_pkcs1_private_key(pem);
-    if (!key) return fail("OAuth 1.0a private key: " + key.error().message);
+    if (!key) return fail(std::string(kBadKey) + key.error().message);
     auto sig = platform::crypto::rsa_pkcs1v15_sign(*key, method_hash(method), base);
     if (!sig) return fail("OAuth 1.0a " + std::string(method_name(method)) + ": " + sig.error().message);
     return base64_encode(*sig);
@@ -84,7 +84,7 @@ std::string signing_key(std::string_view consumer_secret, std::string_view token
 
 platform::Result<std::string> base_string(OAuth1Request const& request, ParamList const& protocol_params) {
     auto url = platform::url::parse(trim(request.url));
-    if (!url) return fail("OAuth 1.0a URL: " + url.error().message);
+    if (!url) return fail(std::string(kBadUrl) + url.error().message);
 
     ParamList params;
     if (url->query) {

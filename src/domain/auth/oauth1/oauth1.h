@@ -25,6 +25,9 @@ struct OAuth1Request {
 };
 
 inline constexpr std::string_view kNoConsumerKey = "Set the consumer key first";
+inline constexpr std::string_view kNeedsKey = " needs a private key";  // after the method's name
+inline constexpr std::string_view kBadKey = "OAuth 1.0a private key: ";
+inline constexpr std::string_view kBadUrl = "OAuth 1.0a URL: ";
 
 // "HMAC-SHA1" … "PLAINTEXT", as sent in oauth_signature_method.
 std::string_view method_name(OAuth1SignatureMethod method);

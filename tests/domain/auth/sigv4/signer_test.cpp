@@ -97,6 +97,20 @@ TEST(SigV4, CanonicalUri) {
     EXPECT_EQ(canonical_uri("/a//b/"), "/a//b/");
 }
 
+// The signer reads the path as the URL parser serialises it.
+TEST(SigV4, PathFromTheParsedUrl) {
+    auto t = at(2025, 1, 1, 0, 0, 0);
+    auto spaced = sign_request("GET", "https://h.test/a b/c", {}, "", example_keys(), "r", "s", t);
+    auto encoded = sign_request("GET", "https://h.test/a%20b/c", {}, "", example_keys(), "r", "s", t);
+    auto other = sign_request("GET", "https://h.test/a%2520b/c", {}, "", example_keys(), "r", "s", t);
+    ASSERT_TRUE(spaced && encoded && other);
+    EXPECT_EQ(spaced->authorization, encoded->authorization);
+    EXPECT_NE(spaced->authorization, other->authorization);
+    auto root = sign_request("GET", "https://h.test", {}, "", example_keys(), "r", "s", t);
+    auto slash = sign_request("GET", "https://h.test/", {}, "", example_keys(), "r", "s", t);
+    EXPECT_EQ(root->authorization, slash->authorization);
+}
+
 TEST(SigV4, CanonicalQuery) {
     struct {
         std::optional<std::string> query;
