@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,23 @@ TEST(Ntlm, PickChallengeTakesTheFirstThatParses) {
     EXPECT_EQ(c->flags, NEGOTIATE_UNICODE);
     EXPECT_FALSE(pick_challenge(std::vector<std::string>{"Negotiate", "NTLM"}));
     EXPECT_FALSE(pick_challenge({}));
+}
+
+// Damaged challenges from the network must never read outside the message;
+// the sanitizer build checks that the reads stay inside.
+TEST(Ntlm, DamagedChallengesAreSafe) {
+    std::mt19937 rng(1320);
+    std::string base = challenge_message(NEGOTIATE_UNICODE | NEGOTIATE_TARGET_INFO, kSampleTargetInfo);
+    for (int round = 0; round < 3000; ++round) {
+        std::string m = base;
+        m.resize(32 + rng() % (base.size() - 31));
+        for (int k = rng() % 6; k >= 0; --k) m[20 + rng() % (m.size() - 20)] = char(rng());
+        auto c = parse_challenge(value_of(m));
+        if (!c) continue;
+        EXPECT_LE(c->target_info.size(), m.size());
+        NtlmChallenge copy = *c;
+        EXPECT_EQ(authenticate_message(copy, {"u", "p", "d"}, kClientChallenge, 1).rfind("NTLM ", 0), 0u);
+    }
 }
 
 struct Buffer {
