@@ -28,6 +28,14 @@ void for_each_piece(std::string_view text, F&& f) {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
 
+// git ends a "---"/"+++" name holding a space with a tab, so that the name's
+// end is plain; a real tab in a name would be quoted instead.
+std::string_view header_name(std::string_view rest) {
+    rest = without_break(rest);
+    if (rest.ends_with('\t')) rest.remove_suffix(1);
+    return rest;
+}
+
 std::optional<std::string> section_path(std::string_view section) {
     std::optional<std::string_view> plus, minus;
     std::string_view first;
@@ -37,8 +45,8 @@ std::optional<std::string> section_path(std::string_view section) {
             first = line;
             have_first = true;
         }
-        if (!plus && line.starts_with("+++ b/")) plus = without_break(line.substr(6));
-        if (!minus && line.starts_with("--- a/")) minus = without_break(line.substr(6));
+        if (!plus && line.starts_with("+++ b/")) plus = header_name(line.substr(6));
+        if (!minus && line.starts_with("--- a/")) minus = header_name(line.substr(6));
     });
     if (plus) return std::string(*plus);
     if (minus) return std::string(*minus);
@@ -141,18 +149,20 @@ FileDiff parse_file_diff(std::string path, std::string_view section, std::size_t
     std::size_t kept = 0;
     std::uint64_t seen = 0;
     bool last_kept = false;
+    bool crlf = false;
 
     auto keep = [&](DiffLineKind kind, std::string_view text, std::optional<std::uint64_t> o,
                     std::optional<std::uint64_t> n) {
         ++seen;
         if (kept >= budget) return false;
         ++kept;
-        hunk->lines.push_back(DiffLine{o, n, std::string(text), kind});
+        hunk->lines.push_back(DiffLine{o, n, std::string(text), kind, crlf});
         return true;
     };
 
     for_each_piece(section, [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        crlf = !line.empty() && line.back() == '\r';
+        if (crlf) line.remove_suffix(1);
         bool now_kept = false;
         if ((line.size() > 12 && line.starts_with("Binary files ")) ||
             (line.size() > 15 && line.starts_with("GIT binary patch"))) {

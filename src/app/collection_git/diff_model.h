@@ -28,6 +28,9 @@ struct DiffLine {
     std::optional<std::uint64_t> new_line;
     std::string text;
     DiffLineKind kind = DiffLineKind::Context;
+    // The line ended in "\r\n"; `text` never holds the "\r", but a patch
+    // built from the line must, or staging would change the line ends.
+    bool crlf = false;
     friend bool operator==(DiffLine const&, DiffLine const&) = default;
 };
 

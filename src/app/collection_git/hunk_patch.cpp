@@ -14,6 +14,8 @@ namespace {
 
 using platform::fail;
 
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
 char marker(DiffLineKind kind) {
     switch (kind) {
         case DiffLineKind::Added: return '+';
@@ -88,6 +90,10 @@ std::optional<std::string> build_hunk_patch(FileDiff const& file, std::size_t hu
     if (hunk >= file.hunks.size() || file.binary) return std::nullopt;
     auto const& h = file.hunks[hunk];
     if (h.lines.empty() || cut_by_budget(file, hunk)) return std::nullopt;
+    // Diff text is decoded with invalid UTF-8 replaced; a patch holding the
+    // replacement character would write other bytes than the file has.
+    for (auto const& line : h.lines)
+        if (line.text.find(kReplacementCharacter) != std::string::npos) return std::nullopt;
     auto [old_start, new_start] = hunk_starts(h.header);
     std::uint64_t old_count = 0, new_count = 0;
     for (auto const& line : h.lines) {
@@ -109,7 +115,7 @@ std::optional<std::string> build_hunk_patch(FileDiff const& file, std::size_t hu
     for (std::size_t l = 0; l < h.lines.size(); ++l) {
         out += marker(h.lines[l].kind);
         out += h.lines[l].text;
-        out += '\n';
+        out += h.lines[l].crlf ? "\r\n" : "\n";
         if (file.no_newline.contains({hunk, l})) out += "\\ No newline at end of file\n";
     }
     return out;
