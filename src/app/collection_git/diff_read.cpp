@@ -15,6 +15,8 @@ namespace {
 
 using platform::fail;
 
+constexpr std::string_view kContext = "-U4";
+
 bool is_untracked(GitStatusEntry const& e) { return e.index_status == '?' && e.worktree_status == '?'; }
 
 std::string stash_ref(std::size_t n) { return "stash@{" + std::to_string(n) + "}"; }
@@ -43,10 +45,19 @@ Result<FileDiff> synthesize_added(std::string_view repo, GitStatusEntry const& e
 
 }  // namespace
 
-std::vector<std::string> diff_command(std::vector<std::string> head, std::vector<std::string> const& tail) {
+std::vector<std::string> diff_command(std::vector<std::string> head, std::string_view context,
+                                      std::vector<std::string> const& tail) {
     std::vector<std::string> args{"-c", "core.quotePath=false"};
     args.insert(args.end(), head.begin(), head.end());
+    args.insert(args.end(), {"--no-color", "--no-ext-diff", std::string(context)});
     args.insert(args.end(), tail.begin(), tail.end());
+    return args;
+}
+
+std::vector<std::string> path_arguments(std::vector<std::string> const& paths) {
+    if (paths.size() > kMaxCommandPaths) return {};
+    std::vector<std::string> args{"--"};
+    args.insert(args.end(), paths.begin(), paths.end());
     return args;
 }
 
@@ -83,12 +94,7 @@ Result<std::vector<FileDiff>> read_project_diff(std::string_view repo,
                                         : scope == DiffScope::Staged
                                             ? std::vector<std::string>{"diff", "--cached"}
                                             : std::vector<std::string>{"diff"};
-        std::vector<std::string> tail{"--no-color", "--no-ext-diff", "-U4"};
-        if (picked.size() <= kMaxCommandPaths) {
-            tail.emplace_back("--");
-            tail.insert(tail.end(), picked.begin(), picked.end());
-        }
-        auto text = TRY(run_git(repo, diff_command(std::move(head), tail)));
+        auto text = TRY(run_git(repo, diff_command(std::move(head), kContext, path_arguments(picked))));
         for (auto& [path, section] : split_diff_sections(text))
             sections[std::move(path)] = std::move(section);
     }
@@ -128,18 +134,15 @@ Result<std::vector<FileDiff>> read_project_diff(std::string_view repo,
 }
 
 Result<std::vector<FileDiff>> commit_diff(std::string_view repo, std::string_view commit) {
-    auto text = TRY(run_git(repo, diff_command({"show", "--format="},
-                                               {"--no-color", "--no-ext-diff", "-U4", std::string(commit)})));
+    auto text = TRY(run_git(repo, diff_command({"show", "--format="}, kContext, {std::string(commit)})));
     return parse_diff_text(text);
 }
 
 Result<std::vector<FileDiff>> stash_diff(std::string_view repo, std::size_t index) {
     std::string ref = stash_ref(index);
-    auto text =
-        TRY(run_git(repo, diff_command({"diff"}, {"--no-color", "--no-ext-diff", "-U4", ref + "^1", ref})));
+    auto text = TRY(run_git(repo, diff_command({"diff"}, kContext, {ref + "^1", ref})));
     if (run_git_trimmed(repo, {"rev-parse", "--verify", "-q", ref + "^3"})) {
-        if (auto untracked = run_git(repo, diff_command({"show", "--format="}, {"--no-color", "--no-ext-diff",
-                                                                                "-U4", ref + "^3"}))) {
+        if (auto untracked = run_git(repo, diff_command({"show", "--format="}, kContext, {ref + "^3"}))) {
             if (!text.empty() && text.back() != '\n') text += '\n';
             text += *untracked;
         }
@@ -148,8 +151,7 @@ Result<std::vector<FileDiff>> stash_diff(std::string_view repo, std::size_t inde
 }
 
 Result<std::vector<FileDiff>> range_diff(std::string_view repo, std::string_view range) {
-    auto text = TRY(
-        run_git(repo, diff_command({"diff", std::string(range)}, {"--no-color", "--no-ext-diff", "-U4"})));
+    auto text = TRY(run_git(repo, diff_command({"diff", std::string(range)}, kContext, {})));
     return parse_diff_text(text);
 }
 

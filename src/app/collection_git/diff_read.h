@@ -35,7 +35,12 @@ std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> parse_numstat_z(s
 // The capped file list of a whole diff text under one read's budget.
 std::vector<FileDiff> parse_diff_text(std::string_view text);
 
-// "-c core.quotePath=false" and the leading arguments of a hunk-reading command.
-std::vector<std::string> diff_command(std::vector<std::string> head, std::vector<std::string> const& tail);
+// A hunk-reading command: "-c core.quotePath=false", `head`, the fixed
+// options with the context option (such as "-U4"), then `tail`.
+std::vector<std::string> diff_command(std::vector<std::string> head, std::string_view context,
+                                      std::vector<std::string> const& tail);
+
+// "--" and the paths, or nothing when there are too many to name.
+std::vector<std::string> path_arguments(std::vector<std::string> const& paths);
 
 }  // namespace app::collection_git::git_repo

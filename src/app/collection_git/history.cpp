@@ -1,7 +1,6 @@
 #include "app/collection_git/history.h"
 
 #include <algorithm>
-#include <array>
 
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
@@ -9,19 +8,6 @@
 
 namespace app::collection_git {
 namespace {
-
-struct HostingSite {
-    std::string_view host;
-    std::string_view site;
-    std::string_view commit_path;
-};
-
-constexpr std::array<HostingSite, 4> kSites{{
-    {"github.com", "GitHub", "/commit/"},
-    {"gitlab.com", "GitLab", "/-/commit/"},
-    {"codeberg.org", "Codeberg", "/commit/"},
-    {"bitbucket.org", "Bitbucket", "/commits/"},
-}};
 
 std::vector<std::string_view> split_slash(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -74,7 +60,7 @@ std::optional<HostingWebBase> parse_hosting_web_base(std::string_view remote_url
     if (segments.size() < 2) return std::nullopt;
     for (auto s : segments)
         if (s.empty()) return std::nullopt;
-    for (auto const& site : kSites)
+    for (auto const& site : kHostingSites)
         if (parts->host == site.host)
             return HostingWebBase{"https://" + std::string(site.host) + "/" + std::string(path),
                                   std::string(site.site)};
@@ -83,7 +69,7 @@ std::optional<HostingWebBase> parse_hosting_web_base(std::string_view remote_url
 
 std::string commit_url(HostingWebBase const& web, std::string_view sha) {
     std::string_view commit_path = "/commit/";
-    for (auto const& site : kSites)
+    for (auto const& site : kHostingSites)
         if (web.site == site.site) commit_path = site.commit_path;
     return web.base + std::string(commit_path) + std::string(sha);
 }

@@ -184,12 +184,7 @@ Result<std::map<std::string, FileDiff>> diff_u1_by_path(std::string_view repo,
     if (paths.empty()) return out;
     std::vector<std::string> head{"diff"};
     if (cached) head.emplace_back("--cached");
-    std::vector<std::string> tail{"--no-color", "--no-ext-diff", "-U1"};
-    if (paths.size() <= kMaxCommandPaths) {
-        tail.emplace_back("--");
-        tail.insert(tail.end(), paths.begin(), paths.end());
-    }
-    auto text = TRY(run_git(repo, diff_command(std::move(head), tail)));
+    auto text = TRY(run_git(repo, diff_command(std::move(head), "-U1", path_arguments(paths))));
     for (auto& [path, section] : split_diff_sections(text))
         out.insert_or_assign(path, parse_file_diff(path, section, kUnlimitedLines));
     return out;

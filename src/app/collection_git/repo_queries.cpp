@@ -44,18 +44,6 @@ std::string current_branch(std::string_view folder) {
         .value_or(std::string());
 }
 
-struct Host {
-    std::string_view host;
-    std::string_view web;
-    std::string_view before_branch;
-};
-
-constexpr std::array<Host, 3> kHosts{{
-    {"github.com", "https://github.com", "/pull/new/"},
-    {"gitlab.com", "https://gitlab.com", "/-/merge_requests/new?merge_request%5Bsource_branch%5D="},
-    {"bitbucket.org", "https://bitbucket.org", "/pull-requests/new?source="},
-}};
-
 // A branch such as "a#b" must reach the site whole: every byte a URL
 // component would escape is escaped, except the "/" of branch folders.
 std::string encode_branch(std::string_view branch) {
@@ -236,10 +224,10 @@ std::optional<std::string> pull_request_url(std::string_view remote_url, std::st
     if (path.ends_with(".git")) path.remove_suffix(4);
     auto slash = path.find('/');
     if (slash == std::string_view::npos || slash == 0 || slash + 1 >= path.size()) return std::nullopt;
-    for (auto const& h : kHosts)
-        if (host == h.host)
-            return std::string(h.web) + "/" + std::string(path) + std::string(h.before_branch) +
-                   encode_branch(branch);
+    for (auto const& site : kHostingSites)
+        if (host == site.host && !site.pull_request_path.empty())
+            return "https://" + std::string(site.host) + "/" + std::string(path) +
+                   std::string(site.pull_request_path) + encode_branch(branch);
     return std::nullopt;
 }
 

@@ -168,6 +168,23 @@ TEST(DiffRead, RenameWithOddCharactersAndInvalidUtf8) {
     EXPECT_EQ((*files)[0].hunks.at(0).lines.back().text, "\xEF\xBF\xBD\xEF\xBF\xBD bad");
 }
 
+TEST(DiffRead, HugeCommitKeepsTheBudget) {
+    TempDir dir;
+    init_local_repo(dir.path);
+    std::string huge;
+    for (int i = 0; i < 100000; ++i) huge += std::to_string(i) + "\n";
+    write_file(dir / "huge.txt", huge);
+    write_file(dir / "small.txt", "s\n");
+    commit_all(dir.path, "huge");
+    auto files = git_repo::commit_diff(dir.path, "HEAD");
+    ASSERT_TRUE(files) << files.error().message;
+    ASSERT_EQ(files->size(), 2u);
+    EXPECT_EQ((*files)[0].hunks.at(0).lines.size(), 2000u);
+    EXPECT_EQ((*files)[0].added, 100000u);
+    EXPECT_EQ((*files)[0].omitted_lines, 98000u);
+    EXPECT_EQ((*files)[1].added, 1u);
+}
+
 TEST(DiffRead, StashWithUntrackedFiles) {
     TempDir dir;
     init_local_repo(dir.path);
