@@ -53,8 +53,13 @@ std::pair<std::int64_t, std::int64_t> split_local(std::int64_t unix, std::int64_
     // Saturating, so that extreme inputs still give a text.
     std::int64_t t;
     if (__builtin_add_overflow(unix, offset, &t)) t = unix;
-    std::int64_t day = floor_div(t, 86400);
-    return {day, t - day * 86400};
+    std::int64_t secs = t % 86400;
+    std::int64_t day = t / 86400;
+    if (secs < 0) {
+        secs += 86400;
+        --day;
+    }
+    return {day, secs};
 }
 
 std::int64_t local_day(LocalDateTime t) { return split_local(t.unix, t.offset).first; }
