@@ -185,6 +185,33 @@ TEST(DiffRead, HugeCommitKeepsTheBudget) {
     EXPECT_EQ((*files)[1].added, 1u);
 }
 
+TEST(DiffRead, ManyPathsAndInvalidUtf8Names) {
+    TempDir dir;
+    init_local_repo(dir.path);
+    std::vector<GitStatusEntry> entries;
+    for (int i = 0; i < 120; ++i) {
+        auto name = "m" + std::to_string(i) + ".yml";
+        write_file(dir / name, "v\n");
+        entries.push_back(entry(name, ' ', 'M'));
+    }
+    write_file(dir / "bad\xFF.yml", "v\n");
+    commit_all(dir.path, "base");
+    for (auto const& e : entries) write_file(dir / e.path, "w\n");
+    write_file(dir / "bad\xFF.yml", "w\n");
+    // Status and diff both read the name with the invalid byte replaced.
+    entries.push_back(entry("bad\xEF\xBF\xBD.yml", ' ', 'M'));
+    auto files = git_repo::read_project_diff(dir.path, entries, DiffScope::Unstaged);
+    ASSERT_TRUE(files) << files.error().message;
+    ASSERT_EQ(files->size(), 121u);
+    for (auto const& f : *files) EXPECT_EQ(f.added, 1u) << f.path;
+
+    write_file(dir / "new\xFE.yml", "n\n");
+    auto untracked =
+        git_repo::read_project_diff(dir.path, {entry("new\xEF\xBF\xBD.yml", '?', '?')}, DiffScope::Head);
+    ASSERT_FALSE(untracked);
+    EXPECT_TRUE(untracked.error().message.starts_with("Could not read new")) << untracked.error().message;
+}
+
 TEST(DiffRead, StashWithUntrackedFiles) {
     TempDir dir;
     init_local_repo(dir.path);
