@@ -5,6 +5,8 @@
 
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/remote_url.h"
+#include "platform/url/percent.h"
 
 namespace app::collection_git {
 namespace {
@@ -42,17 +44,19 @@ std::string current_branch(std::string_view folder) {
         .value_or(std::string());
 }
 
-struct Host {
-    std::string_view host;
-    std::string_view web;
-    std::string_view before_branch;
-};
-
-constexpr std::array<Host, 3> kHosts{{
-    {"github.com", "https://github.com", "/pull/new/"},
-    {"gitlab.com", "https://gitlab.com", "/-/merge_requests/new?merge_request%5Bsource_branch%5D="},
-    {"bitbucket.org", "https://bitbucket.org", "/pull-requests/new?source="},
-}};
+// A branch such as "a#b" must reach the site whole: every byte a URL
+// component would escape is escaped, except the "/" of branch folders.
+std::string encode_branch(std::string_view branch) {
+    std::string out;
+    for (char c : branch) {
+        if (c == '/')
+            out += c;
+        else
+            platform::url::percent_encode_append(out, std::string_view(&c, 1),
+                                                 platform::url::EncodeSet::component);
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -213,34 +217,17 @@ std::size_t changed_files_over_limit(std::string_view folder, std::string_view r
 }
 
 std::optional<std::string> pull_request_url(std::string_view remote_url, std::string_view branch) {
-    std::string_view url = trim_unicode(remote_url);
-    std::string_view host, path;
-    if (url.starts_with("git@")) {
-        auto rest = url.substr(4);
-        auto colon = rest.find(':');
-        if (colon == std::string_view::npos) return std::nullopt;
-        host = rest.substr(0, colon);
-        path = rest.substr(colon + 1);
-    } else {
-        std::string_view rest;
-        for (std::string_view scheme : {"https://", "http://", "ssh://"})
-            if (url.starts_with(scheme)) rest = url.substr(scheme.size());
-        if (rest.empty()) return std::nullopt;
-        if (auto at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
-        auto slash = rest.find('/');
-        if (slash == std::string_view::npos) return std::nullopt;
-        host = rest.substr(0, slash);
-        path = rest.substr(slash + 1);
-    }
-    host = host.substr(0, host.find(':'));
+    auto parts = split_remote_url(remote_url);
+    if (!parts) return std::nullopt;
+    auto [host, path] = *parts;
     while (path.ends_with('/')) path.remove_suffix(1);
     if (path.ends_with(".git")) path.remove_suffix(4);
     auto slash = path.find('/');
     if (slash == std::string_view::npos || slash == 0 || slash + 1 >= path.size()) return std::nullopt;
-    for (auto const& h : kHosts)
-        if (host == h.host)
-            return std::string(h.web) + "/" + std::string(path) + std::string(h.before_branch) +
-                   std::string(branch);
+    for (auto const& site : kHostingSites)
+        if (host == site.host && !site.pull_request_path.empty())
+            return "https://" + std::string(site.host) + "/" + std::string(path) +
+                   std::string(site.pull_request_path) + encode_branch(branch);
     return std::nullopt;
 }
 

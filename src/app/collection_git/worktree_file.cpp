@@ -21,6 +21,20 @@ struct Fd {
 
 }  // namespace
 
+platform::Result<std::string> read_worktree_bytes(std::string_view path) {
+    Fd file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return platform::fail(std::strerror(errno));
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        ssize_t r = ::read(file.fd, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return platform::fail(std::strerror(errno));
+        if (r == 0) return bytes;
+        bytes.append(buf, static_cast<std::size_t>(r));
+    }
+}
+
 platform::Result<WorktreeFileLines> read_worktree_file_lines(std::string_view path, std::size_t line_budget) {
     Fd file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) return platform::fail(std::strerror(errno));

@@ -28,6 +28,9 @@ struct WorktreeFileLines {
 };
 
 // Keeps at most `line_budget` lines. The error is the system's text.
+// The whole file; the error is the system's text.
+platform::Result<std::string> read_worktree_bytes(std::string_view path);
+
 platform::Result<WorktreeFileLines> read_worktree_file_lines(std::string_view path, std::size_t line_budget);
 
 }  // namespace app::collection_git

@@ -1,0 +1,142 @@
+// The commit graph's load on a large repository: a generated history of
+// 20,000 commits over several branches with merges (and a few octopus
+// merges), built with git fast-import. Times git's own log run apart from our
+// parse of its output and the lane layout.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/collection_git/commit_log.h"
+#include "app/collection_git/git_runner.h"
+#include "app/collection_git/graph_lanes.h"
+#include "platform/process/process.h"
+
+namespace cg = app::collection_git;
+namespace process = platform::process;
+
+namespace {
+
+constexpr int kCommits = 20000;
+constexpr int kBranches = 8;
+constexpr int kRounds = 5;
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+bool run(std::string const& dir, std::vector<std::string> args,
+         std::optional<std::string> input = std::nullopt) {
+    process::Command cmd;
+    cmd.program = "git";
+    cmd.args = std::move(args);
+    cmd.cwd = dir;
+    cmd.env = process::environment_with({{"GIT_CONFIG_NOSYSTEM", "1"}, {"GIT_CONFIG_GLOBAL", "/dev/null"}});
+    cmd.stdin_data = std::move(input);
+    auto out = process::run(cmd);
+    if (!out || out->exit_code != 0) {
+        std::fprintf(stderr, "git %s failed: %s\n", cmd.args.front().c_str(),
+                     out ? out->err.c_str() : out.error().message.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A fast-import stream: every commit lands on one of the branches, each
+// branch now and then merges another one, and every 997th commit is an
+// octopus merge of three branches.
+std::string history_stream() {
+    std::mt19937 rng(7);
+    std::string s;
+    s.reserve(static_cast<std::size_t>(kCommits) * 160);
+    std::vector<int> head(kBranches, 1);
+    long long when = 1600000000;
+    auto commit = [&](int branch, int mark, std::vector<int> const& merges) {
+        when += 60 + static_cast<long long>(rng() % 600);
+        std::string msg = "Change " + std::to_string(mark) + " on b" + std::to_string(branch);
+        s += "commit refs/heads/" + (branch == 0 ? std::string("main") : "b" + std::to_string(branch)) + "\n";
+        s += "mark :" + std::to_string(mark) + "\n";
+        s += "committer Bench Author <bench@example.com> " + std::to_string(when) + " +0000\n";
+        s += "data " + std::to_string(msg.size()) + "\n" + msg + "\n";
+        if (mark > 1) s += "from :" + std::to_string(head[branch]) + "\n";
+        for (int m : merges) s += "merge :" + std::to_string(m) + "\n";
+        s += "M 644 inline f" + std::to_string(branch) + ".txt\ndata " + std::to_string(msg.size()) + "\n" +
+             msg + "\n\n";
+        head[branch] = mark;
+    };
+    commit(0, 1, {});
+    for (int b = 1; b < kBranches; ++b) head[b] = 1;
+    for (int mark = 2; mark <= kCommits; ++mark) {
+        int branch = static_cast<int>(rng() % kBranches);
+        std::vector<int> merges;
+        if (mark % 997 == 0) {
+            merges = {head[(branch + 1) % kBranches], head[(branch + 2) % kBranches]};
+        } else if (rng() % 12 == 0) {
+            int other = static_cast<int>(rng() % kBranches);
+            if (other != branch && head[other] != head[branch]) merges = {head[other]};
+        }
+        std::sort(merges.begin(), merges.end());
+        merges.erase(std::unique(merges.begin(), merges.end()), merges.end());
+        std::erase(merges, head[branch]);
+        commit(branch, mark, merges);
+    }
+    return s;
+}
+
+}  // namespace
+
+int main() {
+    char tmpl[] = "/tmp/velmor-bench-git-log-XXXXXX";
+    char* made = mkdtemp(tmpl);
+    if (!made) return 1;
+    std::string dir = made;
+
+    auto start = Clock::now();
+    if (!run(dir, {"init", "-q", "-b", "main"})) return 1;
+    if (!run(dir, {"fast-import", "--quiet"}, history_stream())) return 1;
+    if (!run(dir, {"checkout", "-q", "main"})) return 1;
+    std::printf("generated %d commits on %d branches in %.0f ms\n", kCommits, kBranches, ms_since(start));
+
+    std::vector<std::string> args{"log", "--all", "--topo-order", "-n" + std::to_string(kCommits),
+                                  "--pretty=format:%H%x1f%P%x1f%s%x1f%an%x1f%ct%x1f%D"};
+    std::vector<double> git_ms, parse_ms, layout_ms;
+    std::size_t commits = 0, merges = 0, max_lanes = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        auto t0 = Clock::now();
+        auto out = cg::run_git(dir, args);
+        git_ms.push_back(ms_since(t0));
+        if (!out) {
+            std::fprintf(stderr, "%s\n", out.error().message.c_str());
+            return 1;
+        }
+        auto t1 = Clock::now();
+        auto parsed = cg::git_repo::parse_graph_log(*out);
+        parse_ms.push_back(ms_since(t1));
+        auto t2 = Clock::now();
+        auto rows = cg::git_repo::layout_graph_lanes(parsed);
+        layout_ms.push_back(ms_since(t2));
+        commits = parsed.size();
+        merges = static_cast<std::size_t>(
+            std::count_if(parsed.begin(), parsed.end(), [](auto const& c) { return c.parents.size() > 1; }));
+        for (auto const& r : rows) max_lanes = std::max(max_lanes, r.through.size() + 1);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("commits read: %zu (merges %zu), widest row: %zu lanes\n", commits, merges, max_lanes);
+    std::printf("git log run:       %8.1f ms (median of %d)\n", median(git_ms), kRounds);
+    std::printf("our parse:         %8.1f ms\n", median(parse_ms));
+    std::printf("our lane layout:   %8.1f ms\n", median(layout_ms));
+    std::printf("ours beyond git:   %8.1f ms (target under 500 ms)\n", median(parse_ms) + median(layout_ms));
+
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return 0;
+}
