@@ -50,10 +50,10 @@ std::vector<request::KeyValue> parse_key_value_lines(std::string_view text);
 std::string unicode_lower(std::string_view text);
 
 // Positions of the workspaces whose lower-cased name holds the trimmed,
-// lower-cased query; an empty query matches all.
-template <class Workspace>
-std::vector<std::size_t> filter_workspaces_by_name(std::span<Workspace const> workspaces,
-                                                   std::string_view query);
+// lower-cased query; an empty query matches all. Any list of records with
+// a `name` text serves.
+template <class Workspaces>
+std::vector<std::size_t> filter_workspaces_by_name(Workspaces const& workspaces, std::string_view query);
 
 std::optional<std::string> path_parent_text(std::filesystem::path const& path);
 std::string path_display_name(std::filesystem::path const& path);
@@ -62,14 +62,16 @@ namespace detail {
 std::string folded_query(std::string_view query);
 }  // namespace detail
 
-template <class Workspace>
-std::vector<std::size_t> filter_workspaces_by_name(std::span<Workspace const> workspaces,
-                                                   std::string_view query) {
+template <class Workspaces>
+std::vector<std::size_t> filter_workspaces_by_name(Workspaces const& workspaces, std::string_view query) {
     auto wanted = detail::folded_query(query);
     std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < workspaces.size(); ++i)
-        if (wanted.empty() || unicode_lower(workspaces[i].name).find(wanted) != std::string::npos)
+    std::size_t i = 0;
+    for (auto const& workspace : workspaces) {
+        if (wanted.empty() || unicode_lower(workspace.name).find(wanted) != std::string::npos)
             out.push_back(i);
+        ++i;
+    }
     return out;
 }
 

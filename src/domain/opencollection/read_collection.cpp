@@ -34,8 +34,10 @@ struct WalkItem {
 
     WalkItem(Kind k, fs::path p, std::string key_text)
         : kind(k), path(std::move(p)), key(std::move(key_text)) {}
+};
 
-    // Filled by the parse step.
+// What reading and parsing one walk item gave.
+struct ParsedItem {
     std::optional<std::string> read_error;
     std::optional<std::string> parse_error;
     std::optional<FolderFile> folder;
@@ -94,25 +96,27 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
     return {};
 }
 
-void parse_item(WalkItem& item) {
+ParsedItem parse_item(WalkItem const& item) {
+    ParsedItem out;
     auto text = files::read_text(item.path);
     if (!text) {
-        item.read_error = text.error().message;
-        return;
+        out.read_error = text.error().message;
+        return out;
     }
     if (item.kind == WalkItem::Kind::folder_document) {
         auto doc = read_folder_yaml(*text);
         if (doc)
-            item.folder = std::move(*doc);
+            out.folder = std::move(*doc);
         else
-            item.parse_error = doc.error().message;
-        return;
+            out.parse_error = doc.error().message;
+        return out;
     }
     auto doc = read_request_yaml(*text);
     if (doc)
-        item.request = std::move(*doc);
+        out.request = std::move(*doc);
     else
-        item.parse_error = doc.error().message;
+        out.parse_error = doc.error().message;
+    return out;
 }
 
 bool is_http_request(OcRequestFile const& doc) {
@@ -238,25 +242,29 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
     visited.enter(folder);
     auto planned = plan_walk(folder, relative_key(root, folder), folder == root, visited, items);
 
-    files::run_parallel(items.size(), kParseThreadName, [&](std::size_t i) { parse_item(items[i]); });
+    std::vector<ParsedItem> parsed(items.size());
+    files::run_parallel(items.size(), kParseThreadName,
+                        [&](std::size_t i) { parsed[i] = parse_item(items[i]); });
 
-    for (auto& item : items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto& item = items[i];
+        auto& got = parsed[i];
         if (item.kind == WalkItem::Kind::folder_document) {
-            if (item.folder)
-                folders.insert_or_assign(item.key, std::move(*item.folder));
+            if (got.folder)
+                folders.insert_or_assign(item.key, std::move(*got.folder));
             else
                 report_skipped(fmt::format("Skipping invalid {}", item.path.string()));
             continue;
         }
-        if (item.read_error)
-            return platform::fail(fmt::format("Can't read {}: {}", item.path.string(), *item.read_error));
-        if (item.parse_error) {
-            report_skipped(fmt::format("Skipping {}: {}", item.path.string(), *item.parse_error));
+        if (got.read_error)
+            return platform::fail(fmt::format("Can't read {}: {}", item.path.string(), *got.read_error));
+        if (got.parse_error) {
+            report_skipped(fmt::format("Skipping {}: {}", item.path.string(), *got.parse_error));
             continue;
         }
-        if (!is_http_request(*item.request)) continue;
-        auto sort = item.request->info.seq.value_or(std::numeric_limits<std::int64_t>::max());
-        requests[item.key].push_back({std::move(item.path), sort, std::move(*item.request)});
+        if (!is_http_request(*got.request)) continue;
+        auto sort = got.request->info.seq.value_or(std::numeric_limits<std::int64_t>::max());
+        requests[item.key].push_back({std::move(item.path), sort, std::move(*got.request)});
     }
     return planned;
 }

@@ -148,7 +148,7 @@ struct Workspace {
 
 TEST(WorkspaceFilter, MatchesLowerCasedNames) {
     std::vector<Workspace> list = {{"Personal"}, {"ÄRGER Team"}, {"work"}};
-    std::span<Workspace const> all(list);
+    auto const& all = list;
     EXPECT_EQ(filter_workspaces_by_name(all, ""), (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(filter_workspaces_by_name(all, "  "), (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(filter_workspaces_by_name(all, " ärger "), (std::vector<std::size_t>{1}));
