@@ -8,10 +8,11 @@
 #include <mutex>
 #include <optional>
 
+#include "domain/opencollection/auth_state.h"
 #include "domain/opencollection/folder_files.h"
-#include "domain/opencollection/pending_conversions.h"
 #include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/single_document.h"
+#include "domain/opencollection/to_request.h"
 #include "platform/ascii.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
@@ -181,45 +182,82 @@ std::string collection_name(CollectionRoot const& root, fs::path const& folder) 
     return "Collection";
 }
 
-// Builds the item tree key by key; folders appear as the first key that
-// passes through them is met.
+auth::AuthState inherited_auth(std::string_view key, FolderDocuments const& folders,
+                               auth::AuthState const& collection_auth) {
+    auto inherited = collection_auth;
+    for (auto prefix : key_prefixes(key)) {
+        auto found = folders.find(std::string(prefix));
+        if (found != folders.end() && found->second.request && found->second.request->auth)
+            inherited = auth_from_config(found->second.request->auth, inherited);
+    }
+    return inherited;
+}
+
+// The folder chain of a key, made where missing; gives the list its
+// requests go to.
+std::vector<collection::CollectionItem>& target_for(std::vector<collection::CollectionItem>& items,
+                                                    std::string_view key, FolderDocuments const& folders) {
+    auto* target = &items;
+    for (auto prefix : key_prefixes(key)) {
+        auto found = folders.find(std::string(prefix));
+        FolderFile const* doc = found == folders.end() ? nullptr : &found->second;
+        auto& folder = folder_in(*target, prefix, doc);
+        if (doc) {
+            if (folder.variables.empty()) folder.variables = document_variables(doc->variables, doc->request);
+            if (runtime_is_empty(folder.runtime)) folder.runtime = folder_runtime(*doc);
+        }
+        target = &folder.children;
+    }
+    return *target;
+}
+
+std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, fs::path const& walk_root,
+                                                      auth::AuthState const& inherited) {
+    std::string name;
+    if (has_text(entry.document.info.name))
+        name = *entry.document.info.name;
+    else
+        name = files::file_stem_text(entry.path).value_or("request");
+    auto state = request_state_from_file(std::move(entry.document), inherited);
+    if (!state) return std::nullopt;
+    auto id = fmt::format("oc-{}", relative_key(walk_root, entry.path));
+    return collection::SavedRequest::make(std::move(id), std::move(name), std::move(*state), 0);
+}
+
+// Builds the item tree key by key, so folders appear as the first key that
+// passes through them is met. The requests are converted beforehand, in
+// parallel, with the auth their key inherits.
 std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments const& folders,
                           RequestFiles& requests, fs::path const& walk_root,
                           auth::AuthState const& collection_auth) {
-    std::size_t count = 0;
+    struct Job {
+        RequestFileEntry* entry;
+        auth::AuthState const* inherited;
+    };
+    std::vector<auth::AuthState> auths;
+    auths.reserve(requests.size());
+    std::vector<Job> jobs;
     for (auto& [key, entries] : requests) {
         std::ranges::stable_sort(entries, [](RequestFileEntry const& a, RequestFileEntry const& b) {
             if (a.sort != b.sort) return a.sort < b.sort;
             return files::path_less(a.path, b.path);
         });
+        auths.push_back(inherited_auth(key, folders, collection_auth));
+        for (auto& entry : entries) jobs.push_back({&entry, &auths.back()});
+    }
 
-        auth::AuthState inherited = collection_auth;
-        auto* target = &out.items;
-        for (auto prefix : key_prefixes(key)) {
-            auto found = folders.find(std::string(prefix));
-            FolderFile const* doc = found == folders.end() ? nullptr : &found->second;
-            if (doc && doc->request && doc->request->auth)
-                inherited = auth_from_config(*doc->request->auth, inherited);
-            auto& folder = folder_in(*target, prefix, doc);
-            if (doc) {
-                if (folder.variables.empty())
-                    folder.variables = document_variables(doc->variables, doc->request);
-                if (runtime_is_empty(folder.runtime)) folder.runtime = folder_runtime(*doc);
-            }
-            target = &folder.children;
-        }
+    std::vector<std::optional<collection::SavedRequest>> converted(jobs.size());
+    files::run_parallel(jobs.size(), kParseThreadName, [&](std::size_t i) {
+        converted[i] = saved_request(*jobs[i].entry, walk_root, *jobs[i].inherited);
+    });
 
-        for (auto& entry : entries) {
-            std::string name;
-            if (has_text(entry.document.info.name))
-                name = *entry.document.info.name;
-            else
-                name = files::file_stem_text(entry.path).value_or("request");
-            auto state = request_state_from_file(std::move(entry.document), inherited);
-            if (!state) continue;
-            auto id = fmt::format("oc-{}", relative_key(walk_root, entry.path));
-            target->push_back(
-                collection::SavedRequest::make(std::move(id), std::move(name), std::move(*state), 0));
+    std::size_t count = 0;
+    std::size_t next = 0;
+    for (auto& [key, entries] : requests) {
+        auto& target = target_for(out.items, key, folders);
+        for (std::size_t i = 0; i < entries.size(); ++i, ++next) {
+            if (!converted[next]) continue;
+            target.push_back(std::move(*converted[next]));
             ++count;
         }
     }
@@ -288,7 +326,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder) {
 
     auth::AuthState collection_auth;
     if (root->request && root->request->auth)
-        collection_auth = auth_from_config(*root->request->auth, auth::AuthState{});
+        collection_auth = auth_from_config(root->request->auth, auth::AuthState{});
 
     FolderDocuments folders;
     RequestFiles requests;

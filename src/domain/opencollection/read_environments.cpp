@@ -6,9 +6,9 @@
 
 #include "domain/collection/model.h"
 #include "domain/opencollection/folder_files.h"
-#include "domain/opencollection/pending_conversions.h"
 #include "domain/opencollection/read_collection.h"
 #include "domain/opencollection/single_document.h"
+#include "domain/opencollection/values.h"
 #include "platform/ascii.h"
 #include "platform/records/read.h"
 #include "platform/text/white_space.h"
@@ -28,10 +28,8 @@ bool has_yml_extension(fs::path const& path) {
 
 std::string variable_value(std::optional<platform::yaml::Value> const& value) {
     if (!value) return {};
-    if (value->is_mapping()) {
-        if (auto const* data = value->as_mapping().find("data")) return value_text(data);
-    }
-    return value_text(&*value);
+    auto const* data = member(&*value, "data");
+    return data ? value_text(data) : value_text(&*value);
 }
 
 }  // namespace

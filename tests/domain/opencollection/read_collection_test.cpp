@@ -95,6 +95,11 @@ TEST(ReadCollection, BuildsTheTreeInKeyOrderWithSortedRequests) {
     EXPECT_FALSE(cr.response);
     EXPECT_EQ(cr, SavedRequest::make(cr.id, cr.name, cr.request, 0)) << "derived fields computed";
     EXPECT_EQ(request_at(c.items, "oc-a.yml").request.method, "GET");
+    // Block and flow sequences read alike.
+    auto const& list = request_at(c.items, "oc-list.YML").request;
+    EXPECT_EQ(list.headers, (std::vector<request::KeyValue>{{"Accept", "application/json", "", true},
+                                                            {"X-Flow", "flow style", "", true}}));
+    EXPECT_EQ(cr.request.headers, (std::vector<request::KeyValue>{{"Accept", "text/plain", "", true}}));
     EXPECT_EQ(request_at(c.items, "oc-crlf.yml").name, "Windows lines");
     EXPECT_EQ(request_at(c.items, "oc-crlf.yml").request.url, "{{baseUrl}}/crlf");
 
