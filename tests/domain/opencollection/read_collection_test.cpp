@@ -313,6 +313,32 @@ TEST(ReadCollection, UnreadableFilesFollowTheirRules) {
               "Can't read " + (fs::canonical(root) / "locked.yml").string() + ": Permission denied");
 }
 
+// Reading /proc/self/mem from its start fails even for root, so files that
+// may be links stand in for unreadable ones on any machine.
+TEST(ReadCollection, FilesThatCannotBeReadThroughLinks) {
+    TempFolder tmp;
+    auto root = tmp.path() / "c";
+    write_file(root / "a.yml", kRequest);
+    write_file(root / "environments/ok.yml", "name: ok\n");
+    fs::create_directories(root / "environments");
+    fs::create_symlink("/proc/self/mem", root / "environments/mem.yml");
+    fs::create_symlink("/proc/self/mem", root / "environments/ok.local.yml");
+    fs::create_symlink("/proc/self/mem", root / "opencollection.yml");
+    auto failed = read_collection(root);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "Can't read opencollection.yml: Input/output error");
+
+    fs::remove(root / "opencollection.yml");
+    write_file(root / "opencollection.yml", "{}\n");
+    auto [result, messages] = read_capturing(root);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(messages, "Skipping " + (fs::canonical(root) / "environments/mem.yml").string() +
+                            ": Input/output error\n")
+        << "an unreadable companion is passed over without a message";
+    ASSERT_EQ(result->collections[0].environments.size(), 1u);
+    EXPECT_EQ(result->collections[0].environments[0].name, "ok");
+}
+
 TEST(Environments, LocalCompanionPaths) {
     EXPECT_EQ(local_environment_path("/c/environments/dev.yml"), fs::path("/c/environments/dev.local.yml"));
     EXPECT_EQ(local_environment_path("/c/environments/Dev.YML"), fs::path("/c/environments/Dev.local.yml"));
