@@ -23,6 +23,7 @@ bool is_default_name(std::string_view name) {
 
 // The last "/" component without its final extension; none for "..".
 std::optional<std::string_view> id_stem(std::string_view path) {
+    while (path.ends_with('/')) path.remove_suffix(1);
     auto slash = path.rfind('/');
     auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (name.empty() || name == "..") return std::nullopt;

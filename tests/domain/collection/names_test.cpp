@@ -35,6 +35,7 @@ TEST(CustomName, TellsTheUsersNamesFromGeneratedOnes) {
         {"bare request stem", named("oc-request.yml", "request", "POST"), std::nullopt},
         {"not from disk", named("get-users.yml", "get-users"), "get-users"},
         {"dot-dot has no stem", named("oc-a/..", ".."), ".."},
+        {"trailing slash", named("oc-api/get-users.yml/", "get users"), std::nullopt},
     };
     for (auto const& c : cases) EXPECT_EQ(c.request.custom_name(), c.want) << c.what;
 }
