@@ -28,6 +28,9 @@ using variables::Environment;
 using VarValueKind = request::EnvVarKind;
 
 struct CollectionItem;
+// Defined with the tree operations and the naming rules.
+class RequestRange;
+struct CollectionVariableScope;
 
 struct CollectionFolder {
     std::string id;
@@ -61,6 +64,8 @@ struct SavedRequest {
     static SavedRequest make(std::string id, std::string name, request::RequestState request,
                              std::uint64_t timestamp);
     void refresh_derived();
+    // The name when the user gave it; none for a generated or default name.
+    std::optional<std::string> custom_name() const;
 
     bool operator==(SavedRequest const&) const = default;
 };
@@ -79,6 +84,8 @@ struct CollectionItem {
     SavedRequest const* request() const { return std::get_if<SavedRequest>(&node); }
     std::string const& id() const;
     std::string const& name() const;
+    // A request yields itself; a folder every request below it in walk order.
+    RequestRange iter_requests() const;
 
     friend bool operator==(CollectionItem const&, CollectionItem const&);
 };
@@ -103,6 +110,10 @@ struct RequestCollection {
 
     // The list itself when the handle is the only one, else a deep copy.
     static std::vector<RequestCollection> take_shared(std::shared_ptr<std::vector<RequestCollection>> shared);
+
+    // The collection's rows and environments, and the rows of the folders
+    // enclosing the request when it is found.
+    CollectionVariableScope variable_scope(std::optional<std::string_view> request_id) const;
 
     bool operator==(RequestCollection const&) const = default;
 };

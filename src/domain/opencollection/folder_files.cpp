@@ -1,0 +1,92 @@
+#include "domain/opencollection/folder_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+#include "platform/json/scan.h"
+#include "platform/thread/named_thread.h"
+
+namespace domain::opencollection::files {
+
+std::string system_error_text(std::error_code const& error) { return error.message(); }
+
+namespace {
+
+platform::unexpected<platform::Error> errno_failure() {
+    return platform::fail(system_error_text(std::error_code(errno ? errno : EIO, std::system_category())));
+}
+
+}  // namespace
+
+platform::Result<std::string> read_text(std::filesystem::path const& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno_failure();
+    std::string text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[16384];
+    while (true) {
+        auto n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            auto failure = errno_failure();
+            ::close(fd);
+            return failure;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!platform::json::valid_utf8(text)) return platform::fail("stream did not contain valid UTF-8");
+    return text;
+}
+
+std::optional<std::string> file_name_text(std::filesystem::path const& path) {
+    if (!path.has_filename()) return std::nullopt;
+    auto name = path.filename().string();
+    if (name == "." || name == ".." || !platform::json::valid_utf8(name)) return std::nullopt;
+    return name;
+}
+
+std::optional<std::string> file_stem_text(std::filesystem::path const& path) {
+    auto name = file_name_text(path);
+    if (!name) return std::nullopt;
+    return std::filesystem::path(*name).stem().string();
+}
+
+bool VisitedFolders::enter(std::filesystem::path const& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return true;
+    return seen_.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)).second;
+}
+
+void run_parallel(std::size_t count, std::string_view thread_name,
+                  std::function<void(std::size_t)> const& work) {
+    // Below this many items a thread costs more than it saves.
+    constexpr std::size_t kItemsPerThread = 64;
+    constexpr std::size_t kMaxThreads = 8;
+    auto hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    auto threads = std::min({kMaxThreads, hardware, count / kItemsPerThread});
+
+    std::atomic<std::size_t> next{0};
+    auto drain = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t) {
+        auto started = platform::thread::start_named_thread(thread_name, drain);
+        if (!started) break;
+        pool.push_back(std::move(*started));
+    }
+    drain();
+    for (auto& t : pool) t.join();
+}
+
+}  // namespace domain::opencollection::files

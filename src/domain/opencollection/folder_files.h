@@ -1,0 +1,54 @@
+// File-system helpers of the collection folder readers: whole-file text
+// reads with the system's error text, the set of folders a walk has entered
+// (by device and inode, so a link loop ends), path order component by
+// component, and the parsing of many files on a few named threads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "platform/result.h"
+
+namespace domain::opencollection::files {
+
+// "Permission denied" and the like.
+std::string system_error_text(std::error_code const& error);
+
+// The whole file, which must be valid UTF-8.
+platform::Result<std::string> read_text(std::filesystem::path const& path);
+
+// The last component as text; none when it is missing or not valid UTF-8.
+std::optional<std::string> file_name_text(std::filesystem::path const& path);
+std::optional<std::string> file_stem_text(std::filesystem::path const& path);
+
+// Component by component, each in byte order.
+inline bool path_less(std::filesystem::path const& a, std::filesystem::path const& b) {
+    return a.compare(b) < 0;
+}
+
+// Folders entered so far, by what they are rather than how they were reached.
+class VisitedFolders {
+public:
+    // False when the folder was entered before (or cannot be identified:
+    // a folder that cannot be stat'ed is entered once per path).
+    bool enter(std::filesystem::path const& folder);
+
+private:
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen_;
+};
+
+// Runs work(i) for every i below count, on up to a few named threads when
+// there is enough work; on the calling thread alone otherwise or when no
+// thread can be started. Each index runs exactly once.
+void run_parallel(std::size_t count, std::string_view thread_name,
+                  std::function<void(std::size_t)> const& work);
+
+}  // namespace domain::opencollection::files

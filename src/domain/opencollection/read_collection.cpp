@@ -1,0 +1,353 @@
+#include "domain/opencollection/read_collection.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <optional>
+
+#include "domain/opencollection/auth_state.h"
+#include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/read_environments.h"
+#include "domain/opencollection/single_document.h"
+#include "domain/opencollection/to_request.h"
+#include "platform/ascii.h"
+#include "platform/json/scan.h"
+#include "platform/text/white_space.h"
+
+namespace domain::opencollection {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kParseThreadName = "collection-read";
+
+// One file the walk meets, in the order a plain recursive walk meets it, so
+// that results and messages come out as if the files were read one by one.
+struct WalkItem {
+    enum class Kind { folder_document, request_file };
+    Kind kind;
+    fs::path path;
+    std::string key;
+
+    WalkItem(Kind k, fs::path p, std::string key_text)
+        : kind(k), path(std::move(p)), key(std::move(key_text)) {}
+};
+
+// What reading and parsing one walk item gave.
+struct ParsedItem {
+    std::optional<std::string> read_error;
+    std::optional<std::string> parse_error;
+    std::optional<FolderFile> folder;
+    std::optional<OcRequestFile> request;
+};
+
+bool is_skipped_folder_name(fs::path const& name) {
+    auto text = name.string();
+    if (!platform::json::valid_utf8(text)) return false;
+    return text == ".git" || text == kEnvironmentsFolderName || text == "node_modules" ||
+           text.starts_with('.');
+}
+
+bool is_request_candidate(fs::path const& name) {
+    auto text = name.string();
+    if (text == kFolderFileName || text == kRootFileName) return false;
+    auto dot = text.rfind('.');
+    return dot != std::string::npos && dot > 0 &&
+           platform::ascii::equals_ignoring_case(text.substr(dot + 1), "yml");
+}
+
+std::string child_key(std::string const& parent, fs::path const& name) {
+    return parent.empty() ? name.string() : parent + "/" + name.string();
+}
+
+// Lists the tree below `folder` into `items`; a listing error ends the plan
+// and is returned after the items met before it have been dealt with.
+platform::Result<> plan_walk(fs::path const& folder, std::string const& key, bool is_root,
+                             files::VisitedFolders& visited, std::vector<WalkItem>& items) {
+    std::error_code ec;
+    if (!is_root) {
+        auto doc = folder / kFolderFileName;
+        if (fs::is_regular_file(doc, ec)) items.emplace_back(WalkItem::Kind::folder_document, doc, key);
+    }
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return platform::fail(
+            fmt::format("Can't read {}: {}", folder.string(), files::system_error_text(ec)));
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        auto const& entry = *it;
+        std::error_code type_ec;
+        auto status = entry.symlink_status(type_ec);
+        if (type_ec)
+            return platform::fail(fmt::format("Can't read entry: {}", files::system_error_text(type_ec)));
+        if (fs::is_symlink(status)) continue;
+        auto name = entry.path().filename();
+        if (fs::is_directory(status)) {
+            if (is_skipped_folder_name(name) || !visited.enter(entry.path())) continue;
+            TRY(plan_walk(entry.path(), child_key(key, name), false, visited, items));
+        } else if (fs::is_regular_file(status) && is_request_candidate(name)) {
+            items.emplace_back(WalkItem::Kind::request_file, entry.path(), key.empty() ? "." : key);
+        }
+    }
+    if (ec) return platform::fail(fmt::format("Can't read entry: {}", files::system_error_text(ec)));
+    return {};
+}
+
+ParsedItem parse_item(WalkItem const& item) {
+    ParsedItem out;
+    auto text = files::read_text(item.path);
+    if (!text) {
+        out.read_error = text.error().message;
+        return out;
+    }
+    if (item.kind == WalkItem::Kind::folder_document) {
+        auto doc = read_folder_yaml(*text);
+        if (doc)
+            out.folder = std::move(*doc);
+        else
+            out.parse_error = doc.error().message;
+        return out;
+    }
+    auto doc = read_request_yaml(*text);
+    if (doc)
+        out.request = std::move(*doc);
+    else
+        out.parse_error = doc.error().message;
+    return out;
+}
+
+bool is_http_request(OcRequestFile const& doc) {
+    if (!doc.http) return false;
+    return !doc.info.type || platform::ascii::lowered(*doc.info.type) == "http";
+}
+
+// The folder's path below the root with "/" separators; "" for the root.
+std::string relative_key(fs::path const& root, fs::path const& folder) {
+    std::string key;
+    for (auto const& part : folder.lexically_relative(root)) {
+        if (part.empty() || part == ".") continue;
+        if (!key.empty()) key += '/';
+        key += part.string();
+    }
+    return key;
+}
+
+std::vector<std::string_view> key_prefixes(std::string_view key) {
+    std::vector<std::string_view> out;
+    if (key == ".") return out;
+    for (std::size_t slash = key.find('/'); slash != std::string_view::npos; slash = key.find('/', slash + 1))
+        out.push_back(key.substr(0, slash));
+    out.push_back(key);
+    return out;
+}
+
+std::string_view last_segment(std::string_view prefix) {
+    auto slash = prefix.rfind('/');
+    return slash == std::string_view::npos ? prefix : prefix.substr(slash + 1);
+}
+
+bool has_text(std::optional<std::string> const& name) { return name && !platform::text::is_blank(*name); }
+
+std::vector<variables::EnvVar> document_variables(std::vector<OcEnvVar> const& top,
+                                                  std::optional<OcRequestDefaults> const& request) {
+    if (!top.empty()) return variables_from_file(top);
+    if (request) return variables_from_file(request->variables);
+    return {};
+}
+
+bool runtime_is_empty(RequestRuntime const& runtime) {
+    return runtime.scripts.empty() && runtime.assertions.empty() && runtime.skip_inherited.empty();
+}
+
+collection::CollectionFolder& folder_in(std::vector<collection::CollectionItem>& list,
+                                        std::string_view prefix, FolderFile const* doc) {
+    auto id = fmt::format("oc-folder-{}", prefix);
+    for (auto& item : list) {
+        if (auto* folder = item.folder(); folder && folder->id == id) return *folder;
+    }
+    collection::CollectionFolder folder;
+    folder.id = std::move(id);
+    folder.name = doc && has_text(doc->info.name) ? *doc->info.name : std::string(last_segment(prefix));
+    list.push_back(std::move(folder));
+    return *list.back().folder();
+}
+
+std::string collection_name(CollectionRoot const& root, fs::path const& folder) {
+    if (root.info && has_text(root.info->name)) return *root.info->name;
+    if (auto name = files::file_name_text(folder); name && !name->empty()) return *name;
+    return "Collection";
+}
+
+auth::AuthState inherited_auth(std::string_view key, FolderDocuments const& folders,
+                               auth::AuthState const& collection_auth) {
+    auto inherited = collection_auth;
+    for (auto prefix : key_prefixes(key)) {
+        auto found = folders.find(std::string(prefix));
+        if (found != folders.end() && found->second.request && found->second.request->auth)
+            inherited = auth_from_config(found->second.request->auth, inherited);
+    }
+    return inherited;
+}
+
+// The folder chain of a key, made where missing; gives the list its
+// requests go to.
+std::vector<collection::CollectionItem>& target_for(std::vector<collection::CollectionItem>& items,
+                                                    std::string_view key, FolderDocuments const& folders) {
+    auto* target = &items;
+    for (auto prefix : key_prefixes(key)) {
+        auto found = folders.find(std::string(prefix));
+        FolderFile const* doc = found == folders.end() ? nullptr : &found->second;
+        auto& folder = folder_in(*target, prefix, doc);
+        if (doc) {
+            if (folder.variables.empty()) folder.variables = document_variables(doc->variables, doc->request);
+            if (runtime_is_empty(folder.runtime)) folder.runtime = folder_runtime(*doc);
+        }
+        target = &folder.children;
+    }
+    return *target;
+}
+
+std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, fs::path const& walk_root,
+                                                      auth::AuthState const& inherited) {
+    std::string name;
+    if (has_text(entry.document.info.name))
+        name = *entry.document.info.name;
+    else
+        name = files::file_stem_text(entry.path).value_or("request");
+    auto state = request_state_from_file(std::move(entry.document), inherited);
+    if (!state) return std::nullopt;
+    auto id = fmt::format("oc-{}", relative_key(walk_root, entry.path));
+    return collection::SavedRequest::make(std::move(id), std::move(name), std::move(*state), 0);
+}
+
+// Builds the item tree key by key, so folders appear as the first key that
+// passes through them is met. The requests are converted beforehand, in
+// parallel, with the auth their key inherits.
+std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments const& folders,
+                          RequestFiles& requests, fs::path const& walk_root,
+                          auth::AuthState const& collection_auth) {
+    struct Job {
+        RequestFileEntry* entry;
+        auth::AuthState const* inherited;
+    };
+    std::vector<auth::AuthState> auths;
+    auths.reserve(requests.size());
+    std::vector<Job> jobs;
+    for (auto& [key, entries] : requests) {
+        std::ranges::stable_sort(entries, [](RequestFileEntry const& a, RequestFileEntry const& b) {
+            if (a.sort != b.sort) return a.sort < b.sort;
+            return files::path_less(a.path, b.path);
+        });
+        auths.push_back(inherited_auth(key, folders, collection_auth));
+        for (auto& entry : entries) jobs.push_back({&entry, &auths.back()});
+    }
+
+    std::vector<std::optional<collection::SavedRequest>> converted(jobs.size());
+    files::run_parallel(jobs.size(), kParseThreadName, [&](std::size_t i) {
+        converted[i] = saved_request(*jobs[i].entry, walk_root, *jobs[i].inherited);
+    });
+
+    std::size_t count = 0;
+    std::size_t next = 0;
+    for (auto& [key, entries] : requests) {
+        auto& target = target_for(out.items, key, folders);
+        for (std::size_t i = 0; i < entries.size(); ++i, ++next) {
+            if (!converted[next]) continue;
+            target.push_back(std::move(*converted[next]));
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+void report_skipped(std::string_view line) {
+    static std::mutex stderr_lines;
+    std::lock_guard lock(stderr_lines);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, FolderDocuments& folders,
+                               RequestFiles& requests) {
+    std::vector<WalkItem> items;
+    files::VisitedFolders visited;
+    visited.enter(folder);
+    auto planned = plan_walk(folder, relative_key(root, folder), folder == root, visited, items);
+
+    std::vector<ParsedItem> parsed(items.size());
+    files::run_parallel(items.size(), kParseThreadName,
+                        [&](std::size_t i) { parsed[i] = parse_item(items[i]); });
+
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto& item = items[i];
+        auto& got = parsed[i];
+        if (item.kind == WalkItem::Kind::folder_document) {
+            if (got.folder)
+                folders.insert_or_assign(item.key, std::move(*got.folder));
+            else
+                report_skipped(fmt::format("Skipping invalid {}", item.path.string()));
+            continue;
+        }
+        if (got.read_error)
+            return platform::fail(fmt::format("Can't read {}: {}", item.path.string(), *got.read_error));
+        if (got.parse_error) {
+            report_skipped(fmt::format("Skipping {}: {}", item.path.string(), *got.parse_error));
+            continue;
+        }
+        if (!is_http_request(*got.request)) continue;
+        auto sort = got.request->info.seq.value_or(std::numeric_limits<std::int64_t>::max());
+        requests[item.key].push_back({std::move(item.path), sort, std::move(*got.request)});
+    }
+    return planned;
+}
+
+platform::Result<CollectionReadResult> read_collection(fs::path const& folder) {
+    std::error_code ec;
+    auto resolved = fs::canonical(folder, ec);
+    if (ec) return platform::fail(fmt::format("{}{}", kCantOpenFolder, files::system_error_text(ec)));
+    if (!fs::is_directory(resolved, ec)) return platform::fail(std::string(kNotAFolder));
+
+    auto walk_root = resolved;
+    if (fs::is_directory(resolved / kAppFolderName, ec)) walk_root = resolved / kAppFolderName;
+
+    auto root_path = resolved / kRootFileName;
+    if (!fs::is_regular_file(root_path, ec)) return platform::fail(std::string(kMissingRootFile));
+    auto root_text = files::read_text(root_path);
+    if (!root_text)
+        return platform::fail(fmt::format("Can't read {}: {}", kRootFileName, root_text.error().message));
+    auto root = read_single_document<CollectionRoot>(*root_text);
+    if (!root) return platform::fail(fmt::format("Invalid {}: {}", kRootFileName, root.error().message));
+
+    auth::AuthState collection_auth;
+    if (root->request && root->request->auth)
+        collection_auth = auth_from_config(root->request->auth, auth::AuthState{});
+
+    FolderDocuments folders;
+    RequestFiles requests;
+    TRY(walk_folder(walk_root, walk_root, folders, requests));
+    if (requests.empty()) return platform::fail(std::string(kNoRequestFiles));
+
+    collection::RequestCollection collection;
+    collection.name = collection_name(*root, resolved);
+    collection.id = "project-" + collection::id_slug(collection.name);
+    collection.variables = document_variables(root->variables, root->request);
+    collection.runtime = folder_runtime(*root);
+    collection.environments = read_environments(resolved);
+
+    auto count = assemble_tree(collection, folders, requests, walk_root, collection_auth);
+    if (count == 0) return platform::fail(std::string(kNoRequestFiles));
+
+    CollectionReadResult result;
+    result.folder_path = resolved;
+    result.collections.push_back(std::move(collection));
+    result.request_count = count;
+    return result;
+}
+
+}  // namespace domain::opencollection

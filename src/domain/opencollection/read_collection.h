@@ -1,0 +1,65 @@
+// Reading a collection folder in the OpenCollection layout into one
+// `RequestCollection`: which files are read and in which order, how the item
+// tree is assembled from folder and request documents, how collection and
+// folder auth is passed down, and what happens to files that cannot be read
+// ("Skipping ..." lines on standard error; hard failures as message texts).
+// Used when a folder is opened, linked, re-read, imported or loaded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/collection/model.h"
+#include "domain/opencollection/collection.h"
+#include "domain/opencollection/request_file.h"
+#include "platform/result.h"
+
+namespace domain::opencollection {
+
+inline constexpr std::string_view kRootFileName = "opencollection.yml";
+inline constexpr std::string_view kFolderFileName = "folder.yml";
+inline constexpr std::string_view kAppFolderName = ".velmor";
+inline constexpr std::string_view kEnvironmentsFolderName = "environments";
+
+inline constexpr std::string_view kCantOpenFolder = "Can't open folder: ";
+inline constexpr std::string_view kNotAFolder = "Path is not a folder";
+inline constexpr std::string_view kMissingRootFile =
+    "Not an OpenCollection folder (missing opencollection.yml)";
+inline constexpr std::string_view kNoRequestFiles = "No OpenCollection HTTP request .yml files found";
+
+struct CollectionReadResult {
+    std::filesystem::path folder_path;
+    // Exactly one collection.
+    std::vector<collection::RequestCollection> collections;
+    std::size_t request_count = 0;
+};
+
+struct RequestFileEntry {
+    std::filesystem::path path;
+    // The document's info seq, else the largest number, so those come last.
+    std::int64_t sort = 0;
+    OcRequestFile document;
+};
+
+// Keyed by the folder's path below the walk root with "/" separators.
+using FolderDocuments = std::map<std::string, FolderFile>;
+// Keyed the same way by the parent folder; "." for the walk root itself.
+using RequestFiles = std::map<std::string, std::vector<RequestFileEntry>>;
+
+platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder);
+
+// Fills the maps from `folder` and everything below it. Links are not
+// followed; hidden, ".git", "environments" and "node_modules" folders are
+// passed over; documents are parsed on a few threads when there are many.
+platform::Result<> walk_folder(std::filesystem::path const& root, std::filesystem::path const& folder,
+                               FolderDocuments& folders, RequestFiles& requests);
+
+// Writes one diagnostic line to standard error.
+void report_skipped(std::string_view line);
+
+}  // namespace domain::opencollection

@@ -1,0 +1,379 @@
+#include "domain/opencollection/read_collection.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "domain/collection/tree.h"
+#include "domain/opencollection/read_environments.h"
+#include "temp_folder.h"
+
+// Expected rows name only the fields a case sets.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace domain::opencollection {
+namespace {
+
+namespace fs = std::filesystem;
+using collection::CollectionFolder;
+using collection::CollectionItem;
+using collection::SavedRequest;
+using collection_test::TempFolder;
+using collection_test::write_file;
+using ::testing::HasSubstr;
+using variables::EnvVar;
+
+fs::path fixture(std::string_view name) { return fs::path(VELMOR_TEST_DATA) / "collections" / name; }
+
+std::vector<std::string> item_ids(std::vector<CollectionItem> const& items) {
+    std::vector<std::string> out;
+    for (auto const& item : items) out.push_back(item.id());
+    return out;
+}
+
+SavedRequest const& request_at(std::vector<CollectionItem> const& items, std::string_view id) {
+    for (auto const* r : collection::collect_requests(items))
+        if (r->id == id) return *r;
+    ADD_FAILURE() << "no request " << id;
+    static SavedRequest none;
+    return none;
+}
+
+struct ReadOutcome {
+    platform::Result<CollectionReadResult> result;
+    std::string messages;
+};
+
+ReadOutcome read_capturing(fs::path const& folder) {
+    ::testing::internal::CaptureStderr();
+    auto result = read_collection(folder);
+    return {std::move(result), ::testing::internal::GetCapturedStderr()};
+}
+
+TEST(ReadCollection, BuildsTheTreeInKeyOrderWithSortedRequests) {
+    auto [result, messages] = read_capturing(fixture("basic"));
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->folder_path, fs::canonical(fixture("basic")));
+    ASSERT_EQ(result->collections.size(), 1u);
+    auto const& c = result->collections[0];
+    EXPECT_EQ(c.name, "Basic API");
+    EXPECT_EQ(c.id, "project-basic-api");
+    EXPECT_EQ(result->request_count, 9u);
+    EXPECT_FALSE(c.source_folder);
+    EXPECT_FALSE(c.active_environment_id);
+    EXPECT_EQ(c.order, 0);
+
+    // "-first" sorts before "." (the root's key), "users" after it.
+    EXPECT_EQ(item_ids(c.items),
+              (std::vector<std::string>{"oc-folder--first", "oc-c.yml", "oc-a.yml", "oc-crlf.yml", "oc-b.yml",
+                                        "oc-list.YML", "oc-folder-users"}));
+    auto const* users = collection::find_folder(c.items, "oc-folder-users");
+    ASSERT_NE(users, nullptr);
+    EXPECT_EQ(users->name, "People");
+    EXPECT_EQ(users->seq, 0);
+    EXPECT_EQ(item_ids(users->children),
+              (std::vector<std::string>{"oc-users/get-user.yml", "oc-folder-users/admin"}));
+    ASSERT_EQ(users->variables.size(), 1u);
+    EXPECT_EQ(users->variables[0].key, "scope");
+
+    auto const* admin = collection::find_folder(c.items, "oc-folder-users/admin");
+    ASSERT_NE(admin, nullptr);
+    EXPECT_EQ(admin->name, "admin") << "no info name: the directory name";
+    EXPECT_EQ(item_ids(admin->children),
+              (std::vector<std::string>{"oc-users/admin/list-admins.yml", "oc-users/admin/no-auth.yml"}));
+    ASSERT_EQ(admin->variables.size(), 1u) << "taken from the request block";
+    EXPECT_EQ(admin->variables[0].key, "level");
+    ASSERT_EQ(admin->runtime.scripts.size(), 1u);
+    EXPECT_EQ(admin->runtime.scripts[0].kind, ScriptKind::tests);
+
+    EXPECT_EQ(collection::find_folder(c.items, "oc-folder-empty-folder"), nullptr);
+
+    auto const& cr = request_at(c.items, "oc-c.yml");
+    EXPECT_EQ(cr.name, "c") << "no info name: the file stem";
+    EXPECT_EQ(cr.seq, 0);
+    EXPECT_EQ(cr.timestamp, 0u);
+    EXPECT_FALSE(cr.response);
+    EXPECT_EQ(cr, SavedRequest::make(cr.id, cr.name, cr.request, 0)) << "derived fields computed";
+    EXPECT_EQ(request_at(c.items, "oc-a.yml").request.method, "GET");
+    // Block and flow sequences read alike.
+    auto const& list = request_at(c.items, "oc-list.YML").request;
+    EXPECT_EQ(list.headers, (std::vector<request::KeyValue>{{"Accept", "application/json", "", true},
+                                                            {"X-Flow", "flow style", "", true}}));
+    EXPECT_EQ(cr.request.headers, (std::vector<request::KeyValue>{{"Accept", "text/plain", "", true}}));
+    EXPECT_EQ(request_at(c.items, "oc-crlf.yml").name, "Windows lines");
+    EXPECT_EQ(request_at(c.items, "oc-crlf.yml").request.url, "{{baseUrl}}/crlf");
+
+    EXPECT_THAT(messages,
+                HasSubstr("Skipping " + (fs::canonical(fixture("basic")) / "broken.yml").string() + ": "));
+    EXPECT_THAT(messages, ::testing::Not(HasSubstr("graph.yml")));
+    EXPECT_THAT(messages, ::testing::Not(HasSubstr("no-http.yml")));
+}
+
+TEST(ReadCollection, PassesAuthDownFromCollectionAndFolderDocuments) {
+    auto [result, messages] = read_capturing(fixture("basic"));
+    ASSERT_TRUE(result) << result.error().message;
+    auto const& items = result->collections[0].items;
+    struct Case {
+        std::string_view id;
+        auth::AuthKind kind;
+        std::string_view token;
+    } cases[] = {
+        {"oc-users/get-user.yml", auth::AuthKind::bearer, "root-token"},
+        {"oc-users/admin/list-admins.yml", auth::AuthKind::bearer, "admin-token"},
+        {"oc-users/admin/no-auth.yml", auth::AuthKind::none, ""},
+        {"oc-a.yml", auth::AuthKind::none, ""},
+    };
+    for (auto const& c : cases) {
+        auto const& auth = request_at(items, c.id).request.auth;
+        EXPECT_EQ(auth.kind, c.kind) << c.id;
+        EXPECT_EQ(auth.token, c.token) << c.id;
+    }
+}
+
+TEST(ReadCollection, ReadsCollectionVariablesAndRuntime) {
+    auto [result, messages] = read_capturing(fixture("basic"));
+    ASSERT_TRUE(result) << result.error().message;
+    auto const& c = result->collections[0];
+    std::vector<EnvVar> want = {
+        {.key = "baseUrl", .value = "https://api.example.test"},
+        {.key = "nested", .value = "from data"},
+        {.key = "off", .value = "1", .enabled = false, .secret = true},
+    };
+    EXPECT_EQ(c.variables, want);
+    ASSERT_EQ(c.runtime.scripts.size(), 1u);
+    EXPECT_EQ(c.runtime.scripts[0].code, "log(\"collection\");");
+}
+
+TEST(ReadCollection, JoinsEnvironmentsWithTheirLocalCompanions) {
+    auto [result, messages] = read_capturing(fixture("basic"));
+    ASSERT_TRUE(result) << result.error().message;
+    auto const& envs = result->collections[0].environments;
+    ASSERT_EQ(envs.size(), 2u);
+    EXPECT_EQ(envs[0].name, "Development");
+    EXPECT_EQ(envs[0].id, "oc-env-development");
+    std::vector<EnvVar> dev = {
+        {.key = "host", .value = "dev.example.test"},
+        {.key = "token", .value = "", .secret = true},
+        {.key = "token", .value = "local-secret", .secret = true, .local = true},
+        {.key = "port", .value = "8080", .enabled = false, .local = true},
+    };
+    EXPECT_EQ(envs[0].variables, dev);
+    EXPECT_EQ(envs[1].name, "stage");
+    EXPECT_EQ(envs[1].variables, (std::vector<EnvVar>{{.key = "host", .value = "stage.example.test"}}));
+    auto empty_path = fs::canonical(fixture("basic")) / "environments" / "empty.yml";
+    EXPECT_THAT(messages, HasSubstr("Skipping " + empty_path.string() + ": " +
+                                    std::string(kNotAnEnvironmentFile) + "\n"));
+}
+
+TEST(ReadCollection, TakesItemsFromTheAppFolderWhenThereIsOne) {
+    auto [result, messages] = read_capturing(fixture("velmor"));
+    ASSERT_TRUE(result) << result.error().message;
+    auto const& c = result->collections[0];
+    EXPECT_EQ(result->request_count, 1u);
+    EXPECT_EQ(item_ids(c.items), (std::vector<std::string>{"oc-folder-api"}));
+    EXPECT_EQ(collection::collect_requests(c.items)[0]->id, "oc-api/ping.yml");
+    ASSERT_EQ(c.environments.size(), 1u) << "environments stay beside the root document";
+    EXPECT_EQ(c.environments[0].id, "oc-env-prod");
+}
+
+constexpr std::string_view kRequest = "http:\n  url: https://example.test/x\n";
+
+TEST(ReadCollection, FailuresComeBackAsMessages) {
+    TempFolder tmp;
+    auto const& root = tmp.path();
+    write_file(root / "only-root/opencollection.yml", "info:\n  name: x\n");
+    write_file(root / "graphql-only/opencollection.yml", "info:\n  name: x\n");
+    write_file(root / "graphql-only/q.yml", "info:\n  type: graphql\nhttp:\n  url: x\n");
+    write_file(root / "folder-docs-only/opencollection.yml", "{}\n");
+    write_file(root / "folder-docs-only/sub/folder.yml", "info:\n  name: s\n");
+    write_file(root / "no-root/a.yml", kRequest);
+    write_file(root / "empty-root/opencollection.yml", "");
+    write_file(root / "empty-root/a.yml", kRequest);
+    write_file(root / "two-docs/opencollection.yml", "a: 1\n---\nb: 2\n");
+    write_file(root / "two-docs/a.yml", kRequest);
+    write_file(root / "bad-root/opencollection.yml", "info: [\n");
+    write_file(root / "a-file", "x");
+    write_file(root / "root-is-folder/a.yml", kRequest);
+    fs::create_directories(root / "root-is-folder/opencollection.yml");
+    write_file(root / "binary-request/opencollection.yml", "{}\n");
+    write_file(root / "binary-request/bad.yml", "info: \xff\xfe\n");
+
+    struct Case {
+        char const* folder;
+        std::string error;
+    } cases[] = {
+        {"missing", "Can't open folder: No such file or directory"},
+        {"a-file", std::string(kNotAFolder)},
+        {"only-root", std::string(kNoRequestFiles)},
+        {"graphql-only", std::string(kNoRequestFiles)},
+        {"folder-docs-only", std::string(kNoRequestFiles)},
+        {"no-root", std::string(kMissingRootFile)},
+        {"root-is-folder", std::string(kMissingRootFile)},
+        {"empty-root", "Invalid opencollection.yml: EOF while parsing a value"},
+        {"two-docs",
+         "Invalid opencollection.yml: deserializing from YAML containing more than one document is not "
+         "supported"},
+        {"binary-request", "Can't read " + (fs::canonical(root) / "binary-request/bad.yml").string() +
+                               ": stream did not contain valid UTF-8"},
+    };
+    for (auto const& c : cases) {
+        auto [result, messages] = read_capturing(root / c.folder);
+        ASSERT_FALSE(result) << c.folder;
+        EXPECT_EQ(result.error().message, c.error) << c.folder;
+    }
+    auto bad = read_collection(root / "bad-root");
+    ASSERT_FALSE(bad);
+    EXPECT_THAT(bad.error().message, ::testing::StartsWith("Invalid opencollection.yml: "));
+}
+
+TEST(ReadCollection, NamesFallBackToTheFolderAndSkipUnreadableFolderDocuments) {
+    TempFolder tmp;
+    auto root = tmp.path() / "My Folder";
+    write_file(root / "opencollection.yml", "info:\n  name: '  '\n");
+    write_file(root / "a.yml", kRequest);
+    write_file(root / "sub/folder.yml", "info: [\n");
+    write_file(root / "sub/b.yml", kRequest);
+    write_file(root / "bin/folder.yml", "info:\n  name: \xff\n");
+    write_file(root / "bin/c.yml", kRequest);
+    write_file(root / "environments/bin.yml", "name: \xff\n");
+    write_file(root / "environments/ok.yml", "name: ok\n");
+    write_file(root / "environments/ok.local.yml", "name: [\n");
+    auto [result, messages] = read_capturing(root);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->collections[0].name, "My Folder");
+    EXPECT_EQ(result->collections[0].id, "project-my-folder");
+    EXPECT_EQ(collection::find_folder(result->collections[0].items, "oc-folder-sub")->name, "sub");
+    auto resolved = fs::canonical(root);
+    EXPECT_THAT(messages, HasSubstr("Skipping invalid " + (resolved / "sub/folder.yml").string() + "\n"));
+    EXPECT_THAT(messages, HasSubstr("Skipping invalid " + (resolved / "bin/folder.yml").string() + "\n"));
+    EXPECT_THAT(messages, HasSubstr("Skipping " + (resolved / "environments/bin.yml").string() +
+                                    ": stream did not contain valid UTF-8\n"));
+    EXPECT_THAT(messages, HasSubstr("Skipping " + (resolved / "environments/ok.local.yml").string() + ": "));
+    auto const& envs = result->collections[0].environments;
+    ASSERT_EQ(envs.size(), 1u) << "an invalid companion leaves the environment without local rows";
+    EXPECT_EQ(envs[0].name, "ok");
+    EXPECT_TRUE(envs[0].variables.empty());
+}
+
+TEST(ReadCollection, LinksAreNotFollowedAndLoopsEnd) {
+    TempFolder tmp;
+    auto root = tmp.path() / "c";
+    write_file(root / "opencollection.yml", "{}\n");
+    write_file(root / "sub/a.yml", kRequest);
+    write_file(tmp.path() / "outside/o.yml", kRequest);
+    fs::create_directory_symlink(root, root / "sub/loop");
+    fs::create_directory_symlink(tmp.path() / "outside", root / "elsewhere");
+    fs::create_symlink(root / "sub/a.yml", root / "linked.yml");
+    auto [result, messages] = read_capturing(root);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->request_count, 1u);
+    EXPECT_EQ(collection::collect_requests(result->collections[0].items)[0]->id, "oc-sub/a.yml");
+}
+
+TEST(ReadCollection, ManyFilesReadInParallelComeOutInOrder) {
+    TempFolder tmp;
+    auto root = tmp.path() / "many";
+    write_file(root / "opencollection.yml", "{}\n");
+    for (int f = 0; f < 5; ++f)
+        for (int r = 0; r < 60; ++r)
+            write_file(root / ("f" + std::to_string(f)) / ("r" + std::to_string(r) + ".yml"),
+                       "info:\n  seq: " + std::to_string(100 - r) + "\n" + std::string(kRequest));
+    write_file(root / "f2/zz-broken.yml", "a: [\n");
+    auto [result, messages] = read_capturing(root);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(result->request_count, 300u);
+    auto const* f3 = collection::find_folder(result->collections[0].items, "oc-folder-f3");
+    ASSERT_NE(f3, nullptr);
+    EXPECT_EQ(f3->children.front().id(), "oc-f3/r59.yml");
+    EXPECT_EQ(f3->children.back().id(), "oc-f3/r0.yml");
+    EXPECT_EQ(messages, "Skipping " + (fs::canonical(root) / "f2/zz-broken.yml").string() + ": " +
+                            read_request_yaml("a: [\n").error().message + "\n");
+}
+
+TEST(ReadCollection, UnreadableFilesFollowTheirRules) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    TempFolder tmp;
+    auto root = tmp.path() / "c";
+    write_file(root / "opencollection.yml", "{}\n");
+    write_file(root / "a.yml", kRequest);
+    write_file(root / "environments/dev.yml", "name: dev\n");
+    fs::permissions(root / "environments/dev.yml", fs::perms::none);
+    auto [ok, env_messages] = read_capturing(root);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(ok->collections[0].environments.empty());
+    EXPECT_THAT(env_messages,
+                HasSubstr("Skipping " + (fs::canonical(root) / "environments/dev.yml").string() +
+                          ": Permission denied"));
+
+    write_file(root / "locked.yml", kRequest);
+    fs::permissions(root / "locked.yml", fs::perms::none);
+    auto locked = read_collection(root);
+    ASSERT_FALSE(locked);
+    EXPECT_EQ(locked.error().message,
+              "Can't read " + (fs::canonical(root) / "locked.yml").string() + ": Permission denied");
+}
+
+// Reading /proc/self/mem from its start fails even for root, so files that
+// may be links stand in for unreadable ones on any machine.
+TEST(ReadCollection, FilesThatCannotBeReadThroughLinks) {
+    TempFolder tmp;
+    auto root = tmp.path() / "c";
+    write_file(root / "a.yml", kRequest);
+    write_file(root / "environments/ok.yml", "name: ok\n");
+    fs::create_directories(root / "environments");
+    fs::create_symlink("/proc/self/mem", root / "environments/mem.yml");
+    fs::create_symlink("/proc/self/mem", root / "environments/ok.local.yml");
+    fs::create_symlink("/proc/self/mem", root / "opencollection.yml");
+    auto failed = read_collection(root);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message, "Can't read opencollection.yml: Input/output error");
+
+    fs::remove(root / "opencollection.yml");
+    write_file(root / "opencollection.yml", "{}\n");
+    auto [result, messages] = read_capturing(root);
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(messages, "Skipping " + (fs::canonical(root) / "environments/mem.yml").string() +
+                            ": Input/output error\n")
+        << "an unreadable companion is passed over without a message";
+    ASSERT_EQ(result->collections[0].environments.size(), 1u);
+    EXPECT_EQ(result->collections[0].environments[0].name, "ok");
+}
+
+TEST(Environments, LocalCompanionPaths) {
+    EXPECT_EQ(local_environment_path("/c/environments/dev.yml"), fs::path("/c/environments/dev.local.yml"));
+    EXPECT_EQ(local_environment_path("/c/environments/Dev.YML"), fs::path("/c/environments/Dev.local.yml"));
+    EXPECT_EQ(local_environment_path("/c/environments/\xff.yml"),
+              fs::path("/c/environments/Environment.local.yml"));
+    struct Case {
+        char const* path;
+        bool local;
+    } cases[] = {
+        {"dev.local.yml", true}, {"DEV.LOCAL.yml", true}, {"x.local.yml", true},     {".local.yml", true},
+        {"local.yml", false},    {"dev.yml", false},      {"dev.locals.yml", false},
+    };
+    for (auto const& c : cases) EXPECT_EQ(is_local_environment_file(c.path), c.local) << c.path;
+}
+
+TEST(Environments, FileReadingRules) {
+    auto env = read_environment_file("variables:\n  - name: a\n    value: 1\n", "fallback");
+    ASSERT_TRUE(env);
+    EXPECT_EQ(env->name, "fallback");
+    EXPECT_EQ(env->id, "oc-env-fallback");
+    EXPECT_EQ(env->variables, (std::vector<EnvVar>{{.key = "a", .value = "1"}}));
+
+    auto named = read_environment_file("name: ' Prod '\n", "x");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->name, " Prod ");
+    EXPECT_EQ(named->id, "oc-env--prod-");
+
+    auto neither = read_environment_file("other: 1\n", "x");
+    ASSERT_FALSE(neither);
+    EXPECT_EQ(neither.error().message, kNotAnEnvironmentFile);
+    auto empty = read_environment_file("", "x");
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().message, "EOF while parsing a value");
+    EXPECT_TRUE(read_environment_file("variables: []\n", "x")) << "an empty list is still a list";
+}
+
+}  // namespace
+}  // namespace domain::opencollection
