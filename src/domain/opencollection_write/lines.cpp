@@ -12,9 +12,11 @@ std::string_view trim_start(std::string_view line) {
 }
 
 // Not indented, not blank, not a comment: where a top-level block starts.
+// Sequence items count as indented: a top-level key's block sequence sits at
+// its key's column, and its items still belong to the key.
 bool is_top_level_line(std::string_view line) {
     if (line.empty() || is_space_or_tab(line.front())) return false;
-    if (is_blank_line(line)) return false;
+    if (is_blank_line(line) || is_item_line(line)) return false;
     return !trim_start(line).starts_with('#');
 }
 
