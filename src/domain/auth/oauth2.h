@@ -72,12 +72,6 @@ struct OAuth2State {
 // Where the loopback listener waits for the browser's redirect.
 inline constexpr std::string_view kLoopbackCallbackUrl = "http://127.0.0.1:8788/callback";
 
-inline OAuth2State OAuth2State::defaults() {
-    OAuth2State s;
-    s.redirect_uri = std::string(kLoopbackCallbackUrl);
-    return s;
-}
-
 }  // namespace domain::auth
 
 template <>

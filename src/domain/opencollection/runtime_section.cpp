@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
-
+#include "domain/opencollection/values.h"
 #include "platform/records/read.h"
 
 namespace domain::opencollection {
@@ -35,15 +34,6 @@ std::string quoted(std::string_view text) {
     }
     out += '"';
     return out;
-}
-
-std::string number_text(yaml::Value const& v) {
-    if (v.is_uint()) return fmt::format("{}", v.as_uint());
-    if (v.is_int()) return fmt::format("{}", v.as_int());
-    double d = v.as_float();
-    if (std::isnan(d)) return ".nan";
-    if (std::isinf(d)) return d > 0 ? ".inf" : "-.inf";
-    return fmt::format("{}", d);
 }
 
 std::string describe_inner(yaml::Value const& v);
@@ -116,16 +106,6 @@ ScriptSyntax syntax_from_name(std::string_view syntax) {
     return ScriptSyntax::rhai;
 }
 
-// The assertion value as a person reads it: scalars by their text,
-// collections and tagged values in the diagnostic form.
-std::string display_text(yaml::Value const& v) {
-    if (v.is_null()) return {};
-    if (v.is_bool()) return v.as_bool() ? "true" : "false";
-    if (v.is_integer() || v.is_float()) return number_text(v);
-    if (v.is_string()) return v.as_string();
-    return describe_inner(v);
-}
-
 }  // namespace
 
 std::string describe_scripts_value(yaml::Value const& v) { return describe_inner(v); }
@@ -167,7 +147,7 @@ RequestRuntime runtime_from_file(std::optional<OcRuntime> const& runtime) {
         RuntimeAssertion ra;
         ra.expression = a.expression;
         ra.operator_ = is_blank(a.operator_) ? "eq" : a.operator_;
-        if (a.value) ra.value = display_text(*a.value);
+        if (a.value) ra.value = value_display_text(&*a.value);
         ra.description = a.description;
         ra.disabled = a.disabled;
         out.assertions.push_back(std::move(ra));

@@ -1,0 +1,43 @@
+// From the parsed documents of a collection folder to the request model: a
+// request file becomes a `RequestState` (settings, rows, body, auth, runtime,
+// variables, examples), folder and root documents give their runtime, and
+// the request defaults along a request's path fold into the auth it
+// inherits. Pure functions; the folder reader and the profile loader hand
+// the texts over.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/auth/auth_state.h"
+#include "domain/opencollection/collection.h"
+#include "domain/opencollection/request_file.h"
+#include "domain/opencollection/runtime_section.h"
+#include "domain/request/request_state.h"
+#include "platform/result.h"
+
+namespace domain::opencollection {
+
+// One `folder.yml` or collection root text read as a folder document.
+platform::Result<FolderFile> read_folder_yaml(std::string_view text);
+
+// Nothing for a document without `http` or whose `info.type` is not "http"
+// (any ASCII case). A request without its own auth block gets the default
+// auth; only the block `inherit` takes `inherited`.
+std::optional<request::RequestState> request_state_from_file(OcRequestFile file,
+                                                             auth::AuthState const& inherited);
+// The same with the default auth as the inherited one.
+std::optional<request::RequestState> request_from_file(OcRequestFile file);
+
+// The document's top-level runtime, else the one in its `request` block.
+RequestRuntime folder_runtime(FolderFile const& folder);
+RequestRuntime folder_runtime(CollectionRoot const& root);
+
+// The auth a request inherits from the documents on its path, outermost
+// first (the collection root, then each folder). Texts that do not read, or
+// carry no request auth, are passed over.
+auth::AuthState read_request_defaults(std::vector<std::string> const& texts);
+
+}  // namespace domain::opencollection
