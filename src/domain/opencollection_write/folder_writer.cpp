@@ -89,8 +89,18 @@ WriteResult write_folder_file(FolderWrite const& in) {
             doc.remove("runtime");
         marks.emplace_back("runtime");
     }
-    if (!platform::text::is_blank(existing)) return TRY(patch_document_text(existing, doc, marks, {}));
-    return TRY(serialise_document(doc));
+    std::string text;
+    if (!platform::text::is_blank(existing)) {
+        text = TRY(patch_document_text(existing, doc, marks, {}));
+        // A spliced block can take an anchor with it that the rest of the
+        // file still refers to; such a text is written whole instead.
+        if (!opencollection::read_folder_yaml(text)) text = TRY(serialise_document(doc));
+    } else {
+        text = TRY(serialise_document(doc));
+    }
+    // A change that renders as the same text (a variable's kind) writes nothing.
+    if (in.existing && text == existing) return std::optional<std::string>{};
+    return std::optional<std::string>(std::move(text));
 }
 
 }  // namespace domain::opencollection_write

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/opencollection/to_request.h"
+#include "domain/persistence/overlay.h"
 
 namespace domain::opencollection_write {
 namespace {
@@ -266,6 +267,28 @@ TEST(RequestWriter, RoundTripOfAFullRequest) {
     EXPECT_FALSE(*save(s.text, r).result);
 }
 
+TEST(RequestWriter, SecretsNeverReachTheFile) {
+    RequestState r;
+    r.url = "https://x";
+    r.headers = {{"Authorization", "Bearer live-token", "", true}, {"Accept", "*/*", "", true}};
+    r.auth.kind = auth::AuthKind::basic;
+    r.auth.username = "me";
+    r.auth.password = "hunter2";
+    r.settings.proxy_url = "http://me:proxypass@proxy:3128";
+    r.vars.pre_request = {{"apiKey", "var-secret", true, true, false, {}}};
+    r.body_mode = request::BodyMode::binary_file;
+    r.binary_file = "/home/me/private.bin";
+    auto split = persistence::secret_overlay::split_request(r);
+    auto s = save(std::nullopt, split.stored);
+    ASSERT_TRUE(s.result && *s.result);
+    for (auto secret : {"live-token", "hunter2", "proxypass", "var-secret", "/home/me"})
+        EXPECT_EQ(s.text.find(secret), std::string::npos) << secret;
+    // Reading the file and merging the overlay back gives the request again.
+    auto merged = persistence::secret_overlay::merge_request(read(s.text), split.secrets, split.device_paths);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(*merged, r);
+}
+
 TEST(FolderWriter, UnchangedFolderWritesNothing) {
     std::string old_text =
         "info:\n  name: Admin\n  type: folder\n  seq: 2\nvariables:\n- name: base\n  value: https://x\n"
@@ -305,6 +328,29 @@ TEST(FolderWriter, ChangesSplicedAndNewFiles) {
     // Variables removed: the key goes with the blank line above it.
     FolderWrite cleared{old_text, "Admin", "admin", "folder", 2, {}, nullptr};
     EXPECT_EQ(**write_folder_file(cleared), "# folder\ninfo:\n  name: Admin\n\ncustom: 1\n");
+}
+
+TEST(FolderWriter, KindOnlyChangeWritesNothing) {
+    std::string old_text = "info:\n  name: A\nvariables:\n- name: count\n  value: '5'\n";
+    std::vector<request::EnvVar> vars = {{"count", "5", true, false, false, request::EnvVarKind::number}};
+    FolderWrite in{old_text, "A", "a", "folder", std::nullopt, vars, nullptr};
+    auto r = write_folder_file(in);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(*r) << **r;
+}
+
+TEST(FolderWriter, SplicingAwayAnAnchorStillGivesAReadableFile) {
+    std::string old_text =
+        "# shared rows\ninfo:\n  name: A\nvariables: &rows\n- name: x\n  value: '1'\nrequest:\n  variables: "
+        "*rows\n";
+    std::vector<request::EnvVar> vars = {{"x", "2", true, false, false, {}}};
+    FolderWrite in{old_text, "A", "a", "folder", std::nullopt, vars, nullptr};
+    auto r = write_folder_file(in);
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(
+        **r,
+        "info:\n  name: A\n\nvariables:\n- name: x\n  value: '2'\n\nrequest:\n  variables:\n  - name: x\n"
+        "    value: '1'\n");
 }
 
 TEST(FolderWriter, Errors) {
