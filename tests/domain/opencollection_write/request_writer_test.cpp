@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "domain/opencollection/to_request.h"
 #include "domain/persistence/overlay.h"
 
@@ -124,6 +127,31 @@ TEST(RequestWriter, ChangingTheUrlSplicesOnlyThatLine) {
     expected.replace(expected.find("https://api.example/users"), 25, "https://staging.example/users");
     EXPECT_EQ(s.text, expected);  // comments, unknown keys and the foreign auth block stay; CR LF becomes LF
     EXPECT_FALSE(*save(s.text, r).result);
+}
+
+std::string fixture(char const* name) {
+    std::ifstream in(std::string(VELMOR_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << name;
+    return text.str();
+}
+
+TEST(RequestWriter, HandWrittenFileEditedGolden) {
+    auto old_text = fixture("hand_written.yml");
+    auto r = read(old_text);
+    EXPECT_FALSE(r.settings.follow_redirects);
+    r.url = "{{base}}/v2/orders";
+    ASSERT_EQ(r.params.size(), 2u);
+    r.params[1].enabled = false;
+    r.headers.push_back({"X-Tenant", "acme", "", true});
+    auto s = save(old_text, r, "List orders");
+    ASSERT_TRUE(s.result && *s.result);
+    // Only url, params and headers are spliced; the sequence style, the
+    // document start line, comments elsewhere, the foreign auth block and
+    // unknown keys stay. The comment inside params goes with its block.
+    EXPECT_EQ(s.text, fixture("hand_written.edited.yml"));
+    EXPECT_FALSE(*save(s.text, r, "List orders").result);
 }
 
 TEST(RequestWriter, OnlyANewOAuthTokenWritesNothing) {
