@@ -289,6 +289,18 @@ TEST(RequestWriter, RoundTripOfAFullRequest) {
     r.runtime.skip_inherited = {"scripts"};
     r.vars.pre_request = {{"v", "1", false, true, false, {}}};
     r.vars.post_response = {{"tok", "res.body.t", request::VarTarget::global, true}};
+    response::ResponseExample e;
+    e.name = "Made";
+    e.description = "first\nsecond";
+    e.request_method = "POST";
+    e.request_url = "https://x/1";
+    e.request_headers = {{"Content-Type", "application/json"}};
+    e.request_body = "{\"a\": true}";
+    e.status = 201;
+    e.status_text = "Created";
+    e.headers = {{"Content-Type", "text/html"}, {"X-Id", "7"}};
+    e.body = "<p>made</p>\n";
+    r.examples = {e};
     auto s = save(std::nullopt, r);
     ASSERT_TRUE(s.result && *s.result);
     EXPECT_EQ(read(s.text), r) << s.text;
