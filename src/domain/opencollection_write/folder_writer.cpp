@@ -91,10 +91,7 @@ WriteResult write_folder_file(FolderWrite const& in) {
     }
     std::string text;
     if (!platform::text::is_blank(existing)) {
-        text = TRY(patch_document_text(existing, doc, marks, {}));
-        // A spliced block can take an anchor with it that the rest of the
-        // file still refers to; such a text is written whole instead.
-        if (!opencollection::read_folder_yaml(text)) text = TRY(serialise_document(doc));
+        text = TRY(merged_text(existing, doc, marks, {}));
     } else {
         text = TRY(serialise_document(doc));
     }

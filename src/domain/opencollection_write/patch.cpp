@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "domain/opencollection_write/lines.h"
+#include "platform/yaml/parse.h"
 
 namespace domain::opencollection_write {
 
@@ -128,6 +129,14 @@ platform::Result<std::string> patch_document_text(std::string_view old_text, yam
         }
     }
     return join_lines(lines);
+}
+
+platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
+                                          Marks const& marks, Marks const& http_marks) {
+    auto text = TRY(patch_document_text(old_text, document, marks, http_marks));
+    auto reread = yaml::parse(text);
+    if (reread && reread->is_mapping() && reread->as_mapping() == document) return text;
+    return serialise_document(document);
 }
 
 }  // namespace domain::opencollection_write

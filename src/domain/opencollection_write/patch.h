@@ -21,4 +21,11 @@ using Marks = std::vector<std::string>;
 platform::Result<std::string> patch_document_text(std::string_view old_text, yaml::Mapping const& document,
                                                   Marks const& marks, Marks const& http_marks);
 
+// The old text with the marked keys spliced in, or the whole document written
+// fresh when the spliced text would not read back as `document` (an anchor
+// taken away with a replaced block, a kept trailing line break of a block
+// text cut at the splice, a key the old text spells in a way not found).
+platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
+                                          Marks const& marks, Marks const& http_marks);
+
 }  // namespace domain::opencollection_write

@@ -134,7 +134,7 @@ WriteResult write_request_file(RequestWrite const& in) {
 
     std::string text;
     if (!platform::text::is_blank(existing)) {
-        text = TRY(patch_document_text(existing, doc, marks, http_marks));
+        text = TRY(merged_text(existing, doc, marks, http_marks));
         if (!parse_request_text(text, inherited, in.fallback_name)) text = TRY(serialise_document(doc));
     } else {
         text = TRY(serialise_document(doc));

@@ -154,6 +154,19 @@ TEST(RequestWriter, HandWrittenFileEditedGolden) {
     EXPECT_FALSE(*save(s.text, r, "List orders").result);
 }
 
+TEST(RequestWriter, KeptTrailingLineBreaksSurviveASplice) {
+    std::string old_text =
+        "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n\n\nsettings:\n  timeout: 0\n";
+    for (std::string body : {"line\n\n", "line\n\n\n", "\n\n"}) {
+        auto r = read(old_text);
+        r.body = body;
+        auto s = save(old_text, r);
+        ASSERT_TRUE(s.result && *s.result);
+        EXPECT_EQ(read(s.text).body, body) << s.text;
+        EXPECT_FALSE(*save(s.text, r).result);
+    }
+}
+
 TEST(RequestWriter, OnlyANewOAuthTokenWritesNothing) {
     RequestState r;
     r.url = "https://x";
