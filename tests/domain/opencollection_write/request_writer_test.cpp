@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "domain/opencollection/to_request.h"
+#include "domain/opencollection_write/document.h"
 #include "domain/persistence/overlay.h"
 
 namespace domain::opencollection_write {
@@ -411,6 +412,48 @@ TEST(FolderWriter, Errors) {
     auto r = write_folder_file(in);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "file is not a YAML mapping");
+}
+
+}  // namespace
+}  // namespace domain::opencollection_write
+
+namespace domain::opencollection_write {
+namespace {
+
+// Damaged copies of a hand-written file: every write either fails with a
+// message or gives a YAML mapping, which reads as the edited request when
+// the damaged text read as a request.
+TEST(RequestWriter, DamagedOldTextsNeverGiveABrokenFile) {
+    auto const seed = fixture("hand_written.yml");
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    constexpr std::string_view kPieces[] = {"\n",   " ",   "  ", ":", "- ", "#",
+                                            "|+\n", "&a ", "*a", "'", "\t", "http:\n"};
+    for (int round = 0; round < 300; ++round) {
+        std::string text = seed;
+        for (int edits = 1 + next() % 4; edits > 0; --edits) {
+            auto at = next() % (text.size() + 1);
+            if (next() % 2 && at < text.size())
+                text.erase(at, 1 + next() % 8);
+            else
+                text.insert(at, kPieces[next() % std::size(kPieces)]);
+        }
+        auto old = parse_request_text(text, {}, "fallback");
+        auto r = old ? old->request : RequestState{};
+        r.url = "https://changed.example";
+        r.headers.push_back({"X-Round", std::to_string(round), "", true});
+        auto s = save(text, r, "List orders");
+        if (!s.result) continue;
+        ASSERT_TRUE(*s.result) << text;
+        ASSERT_TRUE(read_existing_yaml(s.text)) << text << "\n=>\n" << s.text;
+        if (!old) continue;  // e.g. a damaged `type`: the file was no request before either
+        auto back = parse_request_text(s.text, {}, "fallback");
+        ASSERT_TRUE(back) << text << "\n=>\n" << s.text;
+        EXPECT_EQ(back->request.url, r.url);
+    }
 }
 
 }  // namespace
