@@ -155,14 +155,17 @@ platform::Result<RequestState> merge_request(RequestState const& stored, FieldMa
         }
         if (auto h = parse_indexed(key, kHeaders); h.matches) {
             if (!h.index) return invalid_field(key);
-            if (*h.index < out.headers.size() && sync::is_sensitive_header(out.headers[*h.index].key))
-                out.headers[*h.index].value = value;
+            if (*h.index < out.headers.size()) {
+                auto& row = out.headers[*h.index];
+                if (sync::is_sensitive_header(row.key) && row.value.empty()) row.value = value;
+            }
             continue;
         }
         if (auto v = parse_indexed(key, kRequestVars); v.matches) {
             if (!v.index) return invalid_field(key);
             auto& vars = out.vars.pre_request;
-            if (*v.index < vars.size() && vars[*v.index].secret) vars[*v.index].value = value;
+            if (*v.index < vars.size() && vars[*v.index].secret && vars[*v.index].value.empty())
+                vars[*v.index].value = value;
             continue;
         }
         return invalid_field(key);
@@ -173,7 +176,7 @@ platform::Result<RequestState> merge_request(RequestState const& stored, FieldMa
         auto m = parse_indexed(key, kMultipart);
         if (!m.matches || !m.index || *m.index >= out.multipart_params.size()) continue;
         auto& row = out.multipart_params[*m.index];
-        if (row.kind == MultipartKind::file) row.value = value;
+        if (row.kind == MultipartKind::file && row.value.empty()) row.value = value;
     }
     return out;
 }

@@ -72,9 +72,10 @@ bool is_machine_local_path(std::string_view path);
 SplitRequest split_request(request::RequestState const& request);
 
 // Puts the values back. An entry lands only on a row that is still secret at
-// its position (a sensitive header, a secret variable, a file part); entries
-// for rows that moved or went away are left out, so a shifted row never gets
-// another row's secret. A key that names no field at all fails the merge.
+// its position (a sensitive header, a secret variable or a file part whose
+// value was split off, so is empty); entries for rows that moved, went away
+// or were given a value in the shared file are left out, so a shifted row
+// never gets another row's secret. A key that names no field fails the merge.
 platform::Result<request::RequestState> merge_request(request::RequestState const& stored,
                                                       FieldMap const& secrets, FieldMap const& device_paths);
 

@@ -173,6 +173,13 @@ TEST(SecretOverlay, StaleHeaderEntriesAreDropped) {
     ASSERT_TRUE(merged);
     EXPECT_EQ(merged->headers, stored.headers);
 
+    // A value put into the shared file by hand is not overwritten.
+    auto edited =
+        with_headers({{"Accept", "*/*", "", true}, {"Authorization", "Bearer {{token}}", "", true}});
+    auto kept = merge_request(edited, {{"headers[1].value", "Bearer old"}}, {});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->headers[1].value, "Bearer {{token}}");
+
     auto shifted = with_headers({{"Authorization", "", "", true}, {"Accept", "*/*", "", true}});
     FieldMap seven = {{"headers[7].value", "x"}, {"headers[+0].value", "Bearer t"}};
     auto restored = merge_request(shifted, seven, {});
