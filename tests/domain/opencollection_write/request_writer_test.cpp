@@ -423,24 +423,35 @@ namespace {
 // Damaged copies of a hand-written file: every write either fails with a
 // message or gives a YAML mapping, which reads as the edited request when
 // the damaged text read as a request.
-TEST(RequestWriter, DamagedOldTextsNeverGiveABrokenFile) {
-    auto const seed = fixture("hand_written.yml");
-    std::uint32_t state = 12345;
-    auto next = [&] {
-        state = state * 1103515245u + 12345u;
-        return state >> 8;
-    };
-    constexpr std::string_view kPieces[] = {"\n",   " ",   "  ", ":", "- ", "#",
-                                            "|+\n", "&a ", "*a", "'", "\t", "http:\n"};
-    for (int round = 0; round < 300; ++round) {
-        std::string text = seed;
-        for (int edits = 1 + next() % 4; edits > 0; --edits) {
+// A few random cuts and insertions of YAML punctuation, the same on every run.
+class Damage {
+public:
+    std::string operator()(std::string text) {
+        static constexpr std::string_view kPieces[] = {"\n",   " ",   "  ", ":", "- ", "#",
+                                                       "|+\n", "&a ", "*a", "'", "\t", "http:\n"};
+        for (auto edits = 1 + next() % 4; edits > 0; --edits) {
             auto at = next() % (text.size() + 1);
             if (next() % 2 && at < text.size())
                 text.erase(at, 1 + next() % 8);
             else
                 text.insert(at, kPieces[next() % std::size(kPieces)]);
         }
+        return text;
+    }
+
+private:
+    std::uint32_t next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 8;
+    }
+    std::uint32_t state_ = 12345;
+};
+
+TEST(RequestWriter, DamagedOldTextsNeverGiveABrokenFile) {
+    auto const seed = fixture("hand_written.yml");
+    Damage damage;
+    for (int round = 0; round < 300; ++round) {
+        auto text = damage(seed);
         auto old = parse_request_text(text, {}, "fallback");
         auto r = old ? old->request : RequestState{};
         r.url = "https://changed.example";
@@ -453,6 +464,31 @@ TEST(RequestWriter, DamagedOldTextsNeverGiveABrokenFile) {
         auto back = parse_request_text(s.text, {}, "fallback");
         ASSERT_TRUE(back) << text << "\n=>\n" << s.text;
         EXPECT_EQ(back->request.url, r.url);
+    }
+}
+
+}  // namespace
+}  // namespace domain::opencollection_write
+
+namespace domain::opencollection_write {
+namespace {
+
+TEST(FolderWriter, DamagedOldTextsNeverGiveABrokenFile) {
+    std::string const seed =
+        "# folder\ninfo:\n  name: Admin\n  type: folder\nvariables:\n  - name: base\n    value: https://x\n"
+        "runtime:\n  scripts:\n  - type: tests\n    code: |\n      check()\nrequest:\n  auth: "
+        "inherit\nother: 1\n";
+    std::vector<request::EnvVar> vars = {{"base", "https://y", true, false, false, {}}};
+    opencollection::RequestRuntime runtime;
+    runtime.skip_inherited = {"auth"};
+    Damage damage;
+    for (int round = 0; round < 300; ++round) {
+        auto text = damage(seed);
+        auto r = write_folder_file(FolderWrite{text, "Admin", "admin", "folder", 1, vars, &runtime});
+        if (!r || !*r || !opencollection::read_folder_yaml(text)) continue;
+        auto back = opencollection::read_folder_yaml(**r);
+        ASSERT_TRUE(back) << text << "\n=>\n" << **r;
+        EXPECT_EQ(opencollection::folder_runtime(*back), runtime) << **r;
     }
 }
 
