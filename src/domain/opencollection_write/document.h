@@ -1,0 +1,39 @@
+// The YAML documents that the collection file writer edits: reading the old
+// file's text into a mapping, small in-place edits of mappings, and writing a
+// whole document fresh with a blank line between its top-level keys.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+#include "platform/yaml/value.h"
+
+namespace domain::opencollection_write {
+
+namespace yaml = platform::yaml;
+
+inline constexpr std::string_view kInvalidYaml = "invalid YAML: ";
+inline constexpr std::string_view kNotAMapping = "file is not a YAML mapping";
+inline constexpr std::string_view kCantWriteYaml = "can't write YAML: ";
+
+// Blank text and a null document are the empty mapping; any other top level
+// but a mapping is refused.
+platform::Result<yaml::Mapping> read_existing_yaml(std::string_view text);
+
+// The mapping under `key`, made empty in place when the key is missing or
+// holds something else.
+yaml::Mapping& ensure_mapping(yaml::Mapping& mapping, std::string_view key);
+
+// Sets the key, or removes it when there is no value.
+void set_or_remove(yaml::Mapping& mapping, std::string_view key, std::optional<yaml::Value> value);
+
+// The whole document as YAML, without a "---" line, with an empty line before
+// each known top-level section and a line feed after every line.
+platform::Result<std::string> serialise_document(yaml::Mapping const& document);
+
+// One value as YAML text with the emitter's failure worded for the caller.
+platform::Result<std::string> emit(yaml::Value const& value);
+
+}  // namespace domain::opencollection_write

@@ -1,0 +1,62 @@
+// Writing request, folder and collection documents by merging: the old file's
+// text is read, only the keys whose values differ from what it already says
+// are changed and spliced into it, and nothing comes back when the file would
+// read the same afterwards. No file I/O: the storage writer hands the old text
+// in and writes what comes back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "domain/auth/auth_state.h"
+#include "domain/opencollection/runtime.h"
+#include "domain/request/request_state.h"
+#include "platform/result.h"
+
+namespace domain::opencollection_write {
+
+// The new text, or none when there is nothing to write.
+using WriteResult = platform::Result<std::optional<std::string>>;
+
+struct RequestWrite {
+    // None when the file does not exist yet.
+    std::optional<std::string_view> existing;
+    std::string_view name;
+    // Used when the `name` in an existing file's `info` is blank.
+    std::string_view fallback_name;
+    // What the file's `auth: inherit` stands for.
+    auth::AuthState const* inherited = nullptr;
+    std::optional<std::int64_t> seq;
+    // Secrets already taken out by the secret overlay.
+    request::RequestState const* request = nullptr;
+};
+
+struct FolderWrite {
+    std::optional<std::string_view> existing;
+    std::string_view name;
+    std::string_view fallback_name;
+    // "folder" for folder.yml, none for opencollection.yml.
+    std::optional<std::string_view> type;
+    std::optional<std::int64_t> seq;
+    std::span<request::EnvVar const> variables;
+    opencollection::RequestRuntime const* runtime = nullptr;
+};
+
+struct ReadRequest {
+    std::string name;
+    request::RequestState request;
+};
+
+// What a request file's text reads as; none for blank text or text that is
+// not a request document.
+std::optional<ReadRequest> parse_request_text(std::string_view text, auth::AuthState const& inherited,
+                                              std::string_view fallback_name);
+
+WriteResult write_request_file(RequestWrite const& in);
+WriteResult write_folder_file(FolderWrite const& in);
+
+}  // namespace domain::opencollection_write

@@ -1,0 +1,215 @@
+#include "domain/persistence/overlay.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+
+#include "domain/sync/sensitive_header.h"
+#include "platform/text/white_space.h"
+#include "platform/url/url.h"
+
+namespace domain::persistence::secret_overlay {
+
+namespace {
+
+using auth::AuthState;
+using request::MultipartKind;
+using request::RequestState;
+
+struct AuthField {
+    std::string_view path;
+    std::string& (*field)(AuthState&);
+};
+
+constexpr AuthField kAuthFields[] = {
+    {"auth.password", [](AuthState& a) -> std::string& { return a.password; }},
+    {"auth.token", [](AuthState& a) -> std::string& { return a.token; }},
+    {"auth.api_key_value", [](AuthState& a) -> std::string& { return a.api_key_value; }},
+    {"auth.oauth2.client_secret", [](AuthState& a) -> std::string& { return a.oauth2.client_secret; }},
+    {"auth.oauth2.token.access_token",
+     [](AuthState& a) -> std::string& { return a.oauth2.token.access_token; }},
+    {"auth.oauth2.token.refresh_token",
+     [](AuthState& a) -> std::string& { return a.oauth2.token.refresh_token; }},
+    {"auth.oauth2.token.id_token", [](AuthState& a) -> std::string& { return a.oauth2.token.id_token; }},
+    {"auth.aws_secret_key", [](AuthState& a) -> std::string& { return a.aws_secret_key; }},
+    {"auth.aws_session_token", [](AuthState& a) -> std::string& { return a.aws_session_token; }},
+    {"auth.oauth1_consumer_secret", [](AuthState& a) -> std::string& { return a.oauth1_consumer_secret; }},
+    {"auth.oauth1_token_secret", [](AuthState& a) -> std::string& { return a.oauth1_token_secret; }},
+    {"auth.oauth1_private_key", [](AuthState& a) -> std::string& { return a.oauth1_private_key; }},
+    {"auth.edgegrid_client_secret", [](AuthState& a) -> std::string& { return a.edgegrid_client_secret; }},
+};
+
+constexpr std::string_view kProxyPath = "settings.proxy_url";
+constexpr std::string_view kBinaryFilePath = "binary_file";
+constexpr std::string_view kHeaders = "headers";
+constexpr std::string_view kRequestVars = "vars.pre_request";
+constexpr std::string_view kMultipart = "multipart_params";
+
+std::string indexed_path(std::string_view list, std::size_t i) {
+    return fmt::format("{}[{}].value", list, i);
+}
+
+// The index of "<list>[<n>].value": digits with an optional leading '+'.
+// None when the key is not of that list; a number too large for any list
+// reads as the largest index.
+struct Indexed {
+    bool matches = false;
+    std::optional<std::size_t> index;
+};
+
+Indexed parse_indexed(std::string_view key, std::string_view list) {
+    if (key.size() < list.size() + 1 || key.substr(0, list.size()) != list || key[list.size()] != '[')
+        return {};
+    constexpr std::string_view kTail = "].value";
+    auto rest = key.substr(list.size() + 1);
+    if (rest.size() < kTail.size() || rest.substr(rest.size() - kTail.size()) != kTail) return {true, {}};
+    auto digits = rest.substr(0, rest.size() - kTail.size());
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (digits.empty()) return {true, {}};
+    std::size_t n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return {true, {}};
+        auto d = static_cast<std::size_t>(c - '0');
+        n = n > (SIZE_MAX - d) / 10 ? SIZE_MAX : n * 10 + d;
+    }
+    return {true, n};
+}
+
+// The proxy URL without user name and password, or none when it does not
+// parse or carries no credentials.
+std::optional<std::string> proxy_without_credentials(std::string const& typed) {
+    auto url = platform::url::parse(typed);
+    if (!url || !url->has_credentials()) return std::nullopt;
+    url->username.clear();
+    url->password.clear();
+    return platform::url::serialize(*url);
+}
+
+platform::unexpected<platform::Error> invalid_field(std::string_view key) {
+    return platform::fail(fmt::format("{}{}", kInvalidOverlayField, key));
+}
+
+}  // namespace
+
+bool is_machine_local_path(std::string_view path) {
+    auto p = platform::text::trim(path);
+    if (p.empty()) return false;
+    return p.front() == '/' || p.front() == '\\' || (p.size() >= 2 && p[1] == ':');
+}
+
+SplitRequest split_request(RequestState const& request) {
+    SplitRequest out{request, {}, {}};
+    auto& stored = out.stored;
+    for (std::size_t i = 0; i < stored.headers.size(); ++i) {
+        auto& row = stored.headers[i];
+        if (!sync::is_sensitive_header(row.key) || row.value.empty()) continue;
+        out.secrets.emplace(indexed_path(kHeaders, i), std::move(row.value));
+        row.value.clear();
+    }
+    // Request variables marked secret are secrets like any other.
+    for (std::size_t i = 0; i < stored.vars.pre_request.size(); ++i) {
+        auto& var = stored.vars.pre_request[i];
+        if (!var.secret || var.value.empty()) continue;
+        out.secrets.emplace(indexed_path(kRequestVars, i), std::move(var.value));
+        var.value.clear();
+    }
+    for (auto const& f : kAuthFields) {
+        auto& value = f.field(stored.auth);
+        if (value.empty()) continue;
+        out.secrets.emplace(std::string(f.path), std::move(value));
+        value.clear();
+    }
+    if (auto bare = proxy_without_credentials(stored.settings.proxy_url);
+        bare && *bare != stored.settings.proxy_url) {
+        out.secrets.emplace(std::string(kProxyPath), stored.settings.proxy_url);
+        stored.settings.proxy_url = std::move(*bare);
+    }
+    if (is_machine_local_path(stored.binary_file)) {
+        out.device_paths.emplace(std::string(kBinaryFilePath), std::move(stored.binary_file));
+        stored.binary_file.clear();
+    }
+    for (std::size_t i = 0; i < stored.multipart_params.size(); ++i) {
+        auto& row = stored.multipart_params[i];
+        if (row.kind != MultipartKind::file || !is_machine_local_path(row.value)) continue;
+        out.device_paths.emplace(indexed_path(kMultipart, i), std::move(row.value));
+        row.value.clear();
+    }
+    return out;
+}
+
+platform::Result<RequestState> merge_request(RequestState const& stored, FieldMap const& secrets,
+                                             FieldMap const& device_paths) {
+    RequestState out = stored;
+    for (auto const& [key, value] : secrets) {
+        bool known = false;
+        for (auto const& f : kAuthFields) {
+            if (key != f.path) continue;
+            f.field(out.auth) = value;
+            known = true;
+            break;
+        }
+        if (known) continue;
+        if (key == kProxyPath) {
+            out.settings.proxy_url = value;
+            continue;
+        }
+        if (auto h = parse_indexed(key, kHeaders); h.matches) {
+            if (!h.index) return invalid_field(key);
+            if (*h.index < out.headers.size()) {
+                auto& row = out.headers[*h.index];
+                if (sync::is_sensitive_header(row.key) && row.value.empty()) row.value = value;
+            }
+            continue;
+        }
+        if (auto v = parse_indexed(key, kRequestVars); v.matches) {
+            if (!v.index) return invalid_field(key);
+            auto& vars = out.vars.pre_request;
+            if (*v.index < vars.size() && vars[*v.index].secret && vars[*v.index].value.empty())
+                vars[*v.index].value = value;
+            continue;
+        }
+        return invalid_field(key);
+    }
+    if (auto it = device_paths.find(std::string(kBinaryFilePath)); it != device_paths.end())
+        out.binary_file = it->second;
+    for (auto const& [key, value] : device_paths) {
+        auto m = parse_indexed(key, kMultipart);
+        if (!m.matches || !m.index || *m.index >= out.multipart_params.size()) continue;
+        auto& row = out.multipart_params[*m.index];
+        if (row.kind == MultipartKind::file && row.value.empty()) row.value = value;
+    }
+    return out;
+}
+
+SplitVars split_env_vars(std::string_view scope, std::vector<request::EnvVar> const& vars) {
+    SplitVars out;
+    out.stored.reserve(vars.size());
+    for (std::size_t i = 0; i < vars.size(); ++i) {
+        auto const& v = vars[i];
+        StoredVar s{v.key, v.value, v.enabled, v.secret, v.local};
+        if (v.secret && !v.value.empty()) {
+            out.secrets.emplace(fmt::format("{}.variables[{}].value", scope, i), v.value);
+            s.value.clear();
+        }
+        out.stored.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::vector<request::EnvVar> merge_env_vars(std::string_view scope, std::vector<StoredVar> const& stored,
+                                            FieldMap const& overlay) {
+    std::vector<request::EnvVar> out;
+    out.reserve(stored.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        auto const& s = stored[i];
+        request::EnvVar v{s.key, s.value, s.enabled, s.secret, s.local, std::nullopt};
+        if (s.secret) {
+            if (auto it = overlay.find(fmt::format("{}.variables[{}].value", scope, i)); it != overlay.end())
+                v.value = it->second;
+        }
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+}  // namespace domain::persistence::secret_overlay

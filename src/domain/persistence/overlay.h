@@ -1,0 +1,102 @@
+// The secret overlay: splits secret values and machine-local file paths off
+// requests and variable lists before they are written to shared files, and
+// puts them back after they are read. The storage layer keeps the split-off
+// maps in the profile's local secrets folder, which is never synchronised.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/request/request_state.h"
+#include "platform/records/record.h"
+#include "platform/result.h"
+
+namespace domain::persistence {
+
+// Overlay key (scope key, ".", field path) to secret value.
+struct SecretOverlay {
+    std::map<std::string, std::string> values;
+
+    bool operator==(SecretOverlay const&) const = default;
+};
+
+// Overlay key to a file path that only makes sense on this machine.
+struct DevicePathOverlay {
+    std::map<std::string, std::string> paths;
+
+    bool operator==(DevicePathOverlay const&) const = default;
+};
+
+}  // namespace domain::persistence
+
+namespace domain::persistence::secret_overlay {
+
+inline constexpr std::string_view kInvalidOverlayField = "unknown or invalid overlay field: ";
+
+using FieldMap = std::map<std::string, std::string>;
+
+struct SplitRequest {
+    request::RequestState stored;
+    // Keyed by bare field paths such as "headers[2].value".
+    FieldMap secrets;
+    FieldMap device_paths;
+};
+
+// A variable as the writers store it: no value kind.
+struct StoredVar {
+    std::string key;
+    std::string value;
+    bool enabled = true;
+    bool secret = false;
+    bool local = false;
+
+    bool operator==(StoredVar const&) const = default;
+};
+
+struct SplitVars {
+    std::vector<StoredVar> stored;
+    // Keyed by whole overlay keys: "<scope>.variables[<i>].value".
+    FieldMap secrets;
+};
+
+// Absolute, rooted, drive or UNC: begins with '/' or '\', or has ':' as its
+// second character, after trimming.
+bool is_machine_local_path(std::string_view path);
+
+// Moves every non-empty secret field (sensitive header values, secret
+// request variables, the auth secrets whatever the kind, proxy
+// credentials) into the secret map and machine-local body file paths into
+// the device-path map; the request passed in is left as it is.
+SplitRequest split_request(request::RequestState const& request);
+
+// Puts the values back. An entry lands only on a row that is still secret at
+// its position (a sensitive header, a secret variable or a file part whose
+// value was split off, so is empty); entries for rows that moved, went away
+// or were given a value in the shared file are left out, so a shifted row
+// never gets another row's secret. A key that names no field fails the merge.
+platform::Result<request::RequestState> merge_request(request::RequestState const& stored,
+                                                      FieldMap const& secrets, FieldMap const& device_paths);
+
+SplitVars split_env_vars(std::string_view scope, std::vector<request::EnvVar> const& vars);
+
+// Restored variables are all plain text: the stored form carries no kind.
+std::vector<request::EnvVar> merge_env_vars(std::string_view scope, std::vector<StoredVar> const& stored,
+                                            FieldMap const& overlay);
+
+}  // namespace domain::persistence::secret_overlay
+
+template <>
+struct platform::records::Record<domain::persistence::SecretOverlay> {
+    using T = domain::persistence::SecretOverlay;
+    static constexpr std::string_view name = "SecretOverlay";
+    static constexpr FieldInfo fields[] = {field<&T::values>("values")};
+};
+
+template <>
+struct platform::records::Record<domain::persistence::DevicePathOverlay> {
+    using T = domain::persistence::DevicePathOverlay;
+    static constexpr std::string_view name = "DevicePathOverlay";
+    static constexpr FieldInfo fields[] = {field<&T::paths>("paths")};
+};

@@ -1,0 +1,496 @@
+#include "domain/opencollection_write/request_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "domain/opencollection/to_request.h"
+#include "domain/opencollection_write/document.h"
+#include "domain/persistence/overlay.h"
+
+namespace domain::opencollection_write {
+namespace {
+
+using request::KeyValue;
+using request::RequestState;
+
+struct Saved {
+    WriteResult result;
+    std::string text;  // the result's text, or the old text when nothing is written
+};
+
+Saved save(std::optional<std::string_view> existing, RequestState const& r, std::string_view name = "Users",
+           std::optional<std::int64_t> seq = std::nullopt) {
+    auth::AuthState inherited;
+    RequestWrite in{existing, name, "fallback", &inherited, seq, &r};
+    auto result = write_request_file(in);
+    std::string text = existing ? std::string(*existing) : std::string();
+    if (result && *result) text = **result;
+    return {std::move(result), std::move(text)};
+}
+
+RequestState read(std::string_view text) {
+    auto r = parse_request_text(text, {}, "fallback");
+    EXPECT_TRUE(r) << text;
+    return r ? r->request : RequestState{};
+}
+
+std::string crlf(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+constexpr std::string_view kHandWritten =
+    "# Users of the admin API\n"
+    "info:\n"
+    "  name: Users\n"
+    "  type: http   # always http\n"
+    "  seq: 4\n"
+    "\n"
+    "http:\n"
+    "  method: GET\n"
+    "  # production for now\n"
+    "  url: https://api.example/users\n"
+    "  headers:\n"
+    "  - name: Accept\n"
+    "    value: application/json\n"
+    "  auth:\n"
+    "    type: hawk\n"
+    "    id: abc\n"
+    "    algorithm: sha256\n"
+    "\n"
+    "x-owner: team-a   # not ours\n";
+
+TEST(RequestWriter, NewRequestGolden) {
+    RequestState r;
+    r.url = "https://api.example/users";
+    auto s = save(std::nullopt, r, "List users", 3);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(s.text,
+              "info:\n  name: List users\n  type: http\n  seq: 3\n\nhttp:\n  method: GET\n  url: "
+              "https://api.example/users\n");
+
+    // Saving what the file already says writes nothing.
+    auto again = save(s.text, r, "List users", 3);
+    ASSERT_TRUE(again.result);
+    EXPECT_FALSE(*again.result);
+}
+
+TEST(RequestWriter, NewRequestWithEverySectionGolden) {
+    RequestState r;
+    r.method = " post ";
+    r.url = "{{base}}/users/:id";
+    r.params = {{"page", "2", "", true}};
+    r.path_params = {{"id", "7", "", true}};
+    r.headers = {{"Content-Type", "application/json", "", true}};
+    r.body = "{\"a\": 1}";
+    r.raw_format = request::RawFormat::json;
+    r.settings.timeout_secs = 30;
+    r.runtime.scripts = {
+        {opencollection::ScriptKind::before_request, "log(1)", opencollection::ScriptSyntax::rhai}};
+    response::ResponseExample e;
+    e.name = "Created";
+    e.status = 201;
+    r.examples = {e};
+    auto s = save(std::nullopt, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(
+        s.text,
+        "info:\n  name: Users\n  type: http\n\n"
+        "http:\n  method: POST\n  url: '{{base}}/users/:id'\n  params:\n  - name: page\n    value: '2'\n"
+        "    type: query\n  - name: id\n    value: '7'\n    type: path\n  headers:\n  - name: Content-Type\n"
+        "    value: application/json\n  body:\n    type: json\n    data: '{\"a\": 1}'\n\n"
+        "settings:\n  followRedirects: true\n  maxRedirects: 10\n  timeout: 30000\n  verifySsl: true\n"
+        "  encodeUrl: true\n\n"
+        "runtime:\n  scripts:\n  - type: before-request\n    code: log(1)\n\n"
+        "examples:\n- name: Created\n  request:\n    url: ''\n    method: GET\n  response:\n    status: "
+        "201\n");
+    auto back = read(s.text);
+    r.method = "POST";
+    r.examples[0].request_method = "GET";
+    EXPECT_EQ(request::request_pretty_json(back), request::request_pretty_json(r));
+    EXPECT_FALSE(*save(s.text, r).result);
+}
+
+TEST(RequestWriter, ChangingTheUrlSplicesOnlyThatLine) {
+    auto old_text = crlf(kHandWritten);
+    auto r = read(old_text);
+    EXPECT_EQ(r.auth.unsupported_scheme, "hawk");
+    r.url = "https://staging.example/users";
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    std::string expected(kHandWritten);
+    expected.replace(expected.find("https://api.example/users"), 25, "https://staging.example/users");
+    EXPECT_EQ(s.text, expected);  // comments, unknown keys and the foreign auth block stay; CR LF becomes LF
+    EXPECT_FALSE(*save(s.text, r).result);
+}
+
+std::string fixture(char const* name) {
+    std::ifstream in(std::string(VELMOR_TEST_DATA) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << name;
+    return text.str();
+}
+
+TEST(RequestWriter, HandWrittenFileEditedGolden) {
+    auto old_text = fixture("hand_written.yml");
+    auto r = read(old_text);
+    EXPECT_FALSE(r.settings.follow_redirects);
+    r.url = "{{base}}/v2/orders";
+    ASSERT_EQ(r.params.size(), 2u);
+    r.params[1].enabled = false;
+    r.headers.push_back({"X-Tenant", "acme", "", true});
+    auto s = save(old_text, r, "List orders");
+    ASSERT_TRUE(s.result && *s.result);
+    // Only url, params and headers are spliced; the sequence style, the
+    // document start line, comments elsewhere, the foreign auth block and
+    // unknown keys stay. The comment inside params goes with its block.
+    EXPECT_EQ(s.text, fixture("hand_written.edited.yml"));
+    EXPECT_FALSE(*save(s.text, r, "List orders").result);
+}
+
+TEST(RequestWriter, KeptTrailingLineBreaksSurviveASplice) {
+    std::string old_text =
+        "info:\n  name: Users\nhttp:\n  method: POST\n  url: u\n\n\nsettings:\n  timeout: 0\n";
+    for (std::string body : {"line\n\n", "line\n\n\n", "\n\n"}) {
+        auto r = read(old_text);
+        r.body = body;
+        auto s = save(old_text, r);
+        ASSERT_TRUE(s.result && *s.result);
+        EXPECT_EQ(read(s.text).body, body) << s.text;
+        EXPECT_FALSE(*save(s.text, r).result);
+    }
+}
+
+TEST(RequestWriter, OnlyANewOAuthTokenWritesNothing) {
+    RequestState r;
+    r.url = "https://x";
+    r.auth.kind = auth::AuthKind::oauth2;
+    r.auth.oauth2.client_id = "id";
+    auto s = save(std::nullopt, r);
+    auto reread = read(s.text);
+    reread.auth.oauth2.token.access_token = "fresh";
+    reread.auth.oauth2.token.expires_at = 1700000000;
+    auto again = save(s.text, reread);
+    ASSERT_TRUE(again.result);
+    EXPECT_FALSE(*again.result);
+}
+
+TEST(RequestWriter, AuthToNoneRemovesTheAuthLines) {
+    std::string old_text =
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n  auth:\n    type: bearer\n    token: t\n\n"
+        "  body:\n    type: json\n    data: '{}'\n";
+    auto r = read(old_text);
+    ASSERT_EQ(r.auth.kind, auth::AuthKind::bearer);
+    r.auth = auth::AuthState{};
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(
+        s.text,
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n\n  body:\n    type: json\n    data: '{}'\n");
+}
+
+TEST(RequestWriter, NewHeadersGoAfterTheLastLineOfHttp) {
+    std::string old_text =
+        "info:\n  name: Users\n\nhttp:\n  method: GET\n  url: u\n\n\n# trailing comment\nx: 1\n";
+    auto r = read(old_text);
+    r.headers = {{"Accept", "*/*", "", true}, {"", "", "", true}};
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(s.text,
+              "info:\n  name: Users\n\nhttp:\n  method: GET\n  url: u\n\n\n# trailing comment\n  headers:\n"
+              "  - name: Accept\n    value: '*/*'\nx: 1\n");
+    EXPECT_EQ(read(s.text).headers, (std::vector<KeyValue>{{"Accept", "*/*", "", true}}));
+}
+
+TEST(RequestWriter, RemovingTheLastExample) {
+    std::string old_text =
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n\n\nexamples:\n- name: A\n  response:\n    "
+        "status: 200\n";
+    auto r = read(old_text);
+    ASSERT_EQ(r.examples.size(), 1u);
+    r.examples.clear();
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(s.text, "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n");
+}
+
+TEST(RequestWriter, KeepsTheFilesSequenceStyle) {
+    std::string old_text =
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n  params:\n    - name: a\n      value: '1'\n"
+        "      type: query\n";
+    auto r = read(old_text);
+    r.headers = {{"X", "1", "", true}};
+    r.params.push_back({"b", "2", "", false});
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(
+        s.text,
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\n  params:\n    - name: a\n      value: '1'\n"
+        "      type: query\n    - name: b\n      value: '2'\n      type: query\n      disabled: true\n"
+        "  headers:\n    - name: X\n      value: '1'\n");
+}
+
+TEST(RequestWriter, OddExistingFiles) {
+    RequestState r;
+    r.url = "u";
+    auto list = save("- a\n- b\n", r);
+    ASSERT_FALSE(list.result);
+    EXPECT_EQ(list.result.error().message, "file is not a YAML mapping");
+    auto broken = save("http: [\n", r);
+    ASSERT_FALSE(broken.result);
+    EXPECT_EQ(broken.result.error().message.rfind("invalid YAML: ", 0), 0u);
+
+    auto empty = save("", r, "Users", 9);
+    ASSERT_TRUE(empty.result && *empty.result);
+    EXPECT_EQ(empty.text, "info:\n  name: Users\n\nhttp:\n  method: GET\n  url: u\n");
+
+    // A file that is not a request yet (no http) gets one beside its unknown keys.
+    auto other = save("info:\n  name: Users\nnotes: keep\n", r);
+    ASSERT_TRUE(other.result && *other.result);
+    EXPECT_EQ(read(other.text).url, "u");
+    EXPECT_NE(other.text.find("notes: keep"), std::string::npos);
+}
+
+TEST(RequestWriter, Settings) {
+    RequestState r;
+    r.url = "u";
+    auto plain = save(std::nullopt, r);
+    EXPECT_EQ(plain.text.find("settings"), std::string::npos);
+
+    std::string with_settings =
+        "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\nsettings:\n  timeout: 5000\n  mine: 1\n";
+    auto s = save(with_settings, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(s.text,
+              "info:\n  name: Users\nhttp:\n  method: GET\n  url: u\nsettings:\n  timeout: 0\n  mine: 1\n"
+              "  followRedirects: true\n  maxRedirects: 10\n  verifySsl: true\n  encodeUrl: true\n");
+}
+
+TEST(RequestWriter, RenameAndMethod) {
+    std::string old_text = "info:\n  name: Users # the list\n  type: http\nhttp:\n  method: get\n  url: u\n";
+    auto r = read(old_text);
+    auto same = save(old_text, r);
+    EXPECT_FALSE(*same.result);  // get reads as GET already
+    auto renamed = save(old_text, r, "People");
+    ASSERT_TRUE(renamed.result && *renamed.result);
+    EXPECT_EQ(renamed.text, "info:\n  name: People\n  type: http\nhttp:\n  method: get\n  url: u\n");
+    auto blank_name = save("info:\n  name: '  '\nhttp:\n  method: GET\n  url: u\n", r, "fallback");
+    EXPECT_FALSE(*blank_name.result);
+}
+
+TEST(RequestWriter, RoundTripOfAFullRequest) {
+    RequestState r;
+    r.method = "PUT";
+    r.url = "https://x/{{id}}";
+    r.headers = {{"Content-Type", "text/plain", "ct", false}, {"X-Trace", "on", "", true}};
+    r.body_mode = request::BodyMode::multipart_form;
+    r.multipart_params = {
+        request::MultipartParam{"f", "a/b.bin", request::MultipartKind::file, "x/y", "d", true},
+        request::MultipartParam{"t", "true", request::MultipartKind::text, "", "", false}};
+    r.auth.kind = auth::AuthKind::oauth1;
+    r.auth.oauth1_consumer_key = "ck";
+    r.auth.oauth1_signature_method = auth::OAuth1SignatureMethod::hmac_sha512;
+    r.settings.verify_ssl = false;
+    r.settings.proxy_url = "http://proxy:3128";
+    r.runtime.assertions = {{"res.status", "eq", std::string("200"), "", false}};
+    r.runtime.skip_inherited = {"scripts"};
+    r.vars.pre_request = {{"v", "1", false, true, false, {}}};
+    r.vars.post_response = {{"tok", "res.body.t", request::VarTarget::global, true}};
+    response::ResponseExample e;
+    e.name = "Made";
+    e.description = "first\nsecond";
+    e.request_method = "POST";
+    e.request_url = "https://x/1";
+    e.request_headers = {{"Content-Type", "application/json"}};
+    e.request_body = "{\"a\": true}";
+    e.status = 201;
+    e.status_text = "Created";
+    e.headers = {{"Content-Type", "text/html"}, {"X-Id", "7"}};
+    e.body = "<p>made</p>\n";
+    r.examples = {e};
+    auto s = save(std::nullopt, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(read(s.text), r) << s.text;
+    EXPECT_FALSE(*save(s.text, r).result);
+}
+
+TEST(RequestWriter, SecretsNeverReachTheFile) {
+    RequestState r;
+    r.url = "https://x";
+    r.headers = {{"Authorization", "Bearer live-token", "", true}, {"Accept", "*/*", "", true}};
+    r.auth.kind = auth::AuthKind::basic;
+    r.auth.username = "me";
+    r.auth.password = "hunter2";
+    r.settings.proxy_url = "http://me:proxypass@proxy:3128";
+    r.vars.pre_request = {{"apiKey", "var-secret", true, true, false, {}}};
+    r.body_mode = request::BodyMode::binary_file;
+    r.binary_file = "/home/me/private.bin";
+    auto split = persistence::secret_overlay::split_request(r);
+    auto s = save(std::nullopt, split.stored);
+    ASSERT_TRUE(s.result && *s.result);
+    for (auto secret : {"live-token", "hunter2", "proxypass", "var-secret", "/home/me"})
+        EXPECT_EQ(s.text.find(secret), std::string::npos) << secret;
+    // Reading the file and merging the overlay back gives the request again.
+    auto merged = persistence::secret_overlay::merge_request(read(s.text), split.secrets, split.device_paths);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(*merged, r);
+}
+
+TEST(FolderWriter, UnchangedFolderWritesNothing) {
+    std::string old_text =
+        "info:\n  name: Admin\n  type: folder\n  seq: 2\nvariables:\n- name: base\n  value: https://x\n"
+        "custom:\n  anything: [1, 2]\nrequest:\n  auth: inherit\n";
+    std::vector<request::EnvVar> vars = {{"base", "https://x", true, false, false, {}}};
+    opencollection::RequestRuntime runtime;
+    FolderWrite in{old_text, "Admin", "admin", "folder", 2, vars, &runtime};
+    auto r = write_folder_file(in);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(*r);
+}
+
+TEST(FolderWriter, ChangesSplicedAndNewFiles) {
+    std::string old_text =
+        "# folder\ninfo:\n  name: Admin\n\nvariables:\n- name: base\n  value: https://x\n\ncustom: 1\n";
+    std::vector<request::EnvVar> vars = {{"base", "https://y", true, false, false, {}},
+                                         {"key", "s", true, true, false, {}}};
+    opencollection::RequestRuntime runtime;
+    runtime.scripts = {{opencollection::ScriptKind::tests, "check()", opencollection::ScriptSyntax::bruno}};
+    FolderWrite in{old_text, "Admin", "admin", "folder", 2, vars, &runtime};
+    auto r = write_folder_file(in);
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(**r,
+              "# folder\ninfo:\n  name: Admin\n\nvariables:\n- name: base\n  value: https://y\n- name: key\n"
+              "  value: s\n  secret: true\n\ncustom: 1\n\nruntime:\n  scripts:\n  - type: tests\n    code: "
+              "check()\n"
+              "    syntax: bruno\n");
+
+    FolderWrite fresh{std::nullopt, "Admin", "admin", "folder", 5, {}, nullptr};
+    auto created = write_folder_file(fresh);
+    ASSERT_TRUE(created && *created);
+    EXPECT_EQ(**created, "info:\n  name: Admin\n  type: folder\n  seq: 5\n");
+
+    FolderWrite root{std::nullopt, "My API", "api", std::nullopt, std::nullopt, {}, nullptr};
+    EXPECT_EQ(**write_folder_file(root), "info:\n  name: My API\n");
+
+    // Variables removed: the key goes with the blank line above it.
+    FolderWrite cleared{old_text, "Admin", "admin", "folder", 2, {}, nullptr};
+    EXPECT_EQ(**write_folder_file(cleared), "# folder\ninfo:\n  name: Admin\n\ncustom: 1\n");
+}
+
+TEST(FolderWriter, KindOnlyChangeWritesNothing) {
+    std::string old_text = "info:\n  name: A\nvariables:\n- name: count\n  value: '5'\n";
+    std::vector<request::EnvVar> vars = {{"count", "5", true, false, false, request::EnvVarKind::number}};
+    FolderWrite in{old_text, "A", "a", "folder", std::nullopt, vars, nullptr};
+    auto r = write_folder_file(in);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(*r) << **r;
+}
+
+TEST(FolderWriter, SplicingAwayAnAnchorStillGivesAReadableFile) {
+    std::string old_text =
+        "# shared rows\ninfo:\n  name: A\nvariables: &rows\n- name: x\n  value: '1'\nrequest:\n  variables: "
+        "*rows\n";
+    std::vector<request::EnvVar> vars = {{"x", "2", true, false, false, {}}};
+    FolderWrite in{old_text, "A", "a", "folder", std::nullopt, vars, nullptr};
+    auto r = write_folder_file(in);
+    ASSERT_TRUE(r && *r);
+    EXPECT_EQ(
+        **r,
+        "info:\n  name: A\n\nvariables:\n- name: x\n  value: '2'\n\nrequest:\n  variables:\n  - name: x\n"
+        "    value: '1'\n");
+}
+
+TEST(FolderWriter, Errors) {
+    FolderWrite in{std::string_view("[1]"), "A", "a", "folder", std::nullopt, {}, nullptr};
+    auto r = write_folder_file(in);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "file is not a YAML mapping");
+}
+
+}  // namespace
+}  // namespace domain::opencollection_write
+
+namespace domain::opencollection_write {
+namespace {
+
+// Damaged copies of a hand-written file: every write either fails with a
+// message or gives a YAML mapping, which reads as the edited request when
+// the damaged text read as a request.
+// A few random cuts and insertions of YAML punctuation, the same on every run.
+class Damage {
+public:
+    std::string operator()(std::string text) {
+        static constexpr std::string_view kPieces[] = {"\n",   " ",   "  ", ":", "- ", "#",
+                                                       "|+\n", "&a ", "*a", "'", "\t", "http:\n"};
+        for (auto edits = 1 + next() % 4; edits > 0; --edits) {
+            auto at = next() % (text.size() + 1);
+            if (next() % 2 && at < text.size())
+                text.erase(at, 1 + next() % 8);
+            else
+                text.insert(at, kPieces[next() % std::size(kPieces)]);
+        }
+        return text;
+    }
+
+private:
+    std::uint32_t next() {
+        state_ = state_ * 1103515245u + 12345u;
+        return state_ >> 8;
+    }
+    std::uint32_t state_ = 12345;
+};
+
+TEST(RequestWriter, DamagedOldTextsNeverGiveABrokenFile) {
+    auto const seed = fixture("hand_written.yml");
+    Damage damage;
+    for (int round = 0; round < 300; ++round) {
+        auto text = damage(seed);
+        auto old = parse_request_text(text, {}, "fallback");
+        auto r = old ? old->request : RequestState{};
+        r.url = "https://changed.example";
+        r.headers.push_back({"X-Round", std::to_string(round), "", true});
+        auto s = save(text, r, "List orders");
+        if (!s.result) continue;
+        ASSERT_TRUE(*s.result) << text;
+        ASSERT_TRUE(read_existing_yaml(s.text)) << text << "\n=>\n" << s.text;
+        if (!old) continue;  // e.g. a damaged `type`: the file was no request before either
+        auto back = parse_request_text(s.text, {}, "fallback");
+        ASSERT_TRUE(back) << text << "\n=>\n" << s.text;
+        EXPECT_EQ(back->request.url, r.url);
+    }
+}
+
+}  // namespace
+}  // namespace domain::opencollection_write
+
+namespace domain::opencollection_write {
+namespace {
+
+TEST(FolderWriter, DamagedOldTextsNeverGiveABrokenFile) {
+    std::string const seed =
+        "# folder\ninfo:\n  name: Admin\n  type: folder\nvariables:\n  - name: base\n    value: https://x\n"
+        "runtime:\n  scripts:\n  - type: tests\n    code: |\n      check()\nrequest:\n  auth: "
+        "inherit\nother: 1\n";
+    std::vector<request::EnvVar> vars = {{"base", "https://y", true, false, false, {}}};
+    opencollection::RequestRuntime runtime;
+    runtime.skip_inherited = {"auth"};
+    Damage damage;
+    for (int round = 0; round < 300; ++round) {
+        auto text = damage(seed);
+        auto r = write_folder_file(FolderWrite{text, "Admin", "admin", "folder", 1, vars, &runtime});
+        if (!r || !*r || !opencollection::read_folder_yaml(text)) continue;
+        auto back = opencollection::read_folder_yaml(**r);
+        ASSERT_TRUE(back) << text << "\n=>\n" << **r;
+        EXPECT_EQ(opencollection::folder_runtime(*back), runtime) << **r;
+    }
+}
+
+}  // namespace
+}  // namespace domain::opencollection_write
