@@ -1,12 +1,15 @@
 // A request's authentication configuration (`AuthState`: the kind and the
-// settings of every scheme, kept whatever the kind) with its JSON field table;
-// used by the request record, the fingerprint and the request signature.
+// settings of every scheme, kept whatever the kind) with its JSON field table
+// and the header or query row that the configuration alone gives; used by the
+// request record, the fingerprint, the request signature and sending.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "domain/auth/oauth2.h"
+#include "domain/request/rows.h"
 #include "platform/records/record.h"
 
 namespace domain::auth {
@@ -80,6 +83,14 @@ struct AuthState {
     std::string unsupported_scheme;
 
     bool operator==(AuthState const&) const = default;
+
+    // The one header of basic, bearer, header-placed API key and OAuth 2.0
+    // token auth; none for every other kind and for an incomplete setting.
+    std::optional<request::KeyValue> header() const;
+    // The one query row of query-placed API key and OAuth 2.0 token auth.
+    std::optional<request::KeyValue> query_param() const;
+    // Whether the settings are complete enough to act on when sending.
+    bool is_configured() const;
 
     // Every default, with the name of a scheme an importer could not carry
     // kept as given; such a request is sent without auth.

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/encoding/base64.h"
 #include "platform/result.h"
 
 namespace platform::crypto {
@@ -16,6 +17,7 @@ char const* digest_name(HmacHash hash) {
         case HmacHash::sha1: return "SHA1";
         case HmacHash::sha256: return "SHA256";
         case HmacHash::sha512: return "SHA512";
+        case HmacHash::md5: return "MD5";
     }
     fatal("unknown HMAC hash");
 }
@@ -59,6 +61,17 @@ Sha256Digest hmac_sha256(std::string_view key, std::string_view data) {
     Sha256Digest d{};
     std::memcpy(d.data(), mac.data(), d.size());
     return d;
+}
+
+Md5Digest hmac_md5(std::string_view key, std::string_view data) {
+    std::string mac = hmac(HmacHash::md5, key, data);
+    Md5Digest d{};
+    std::memcpy(d.data(), mac.data(), d.size());
+    return d;
+}
+
+std::string hmac_sha256_base64(std::string_view key, std::string_view data) {
+    return encoding::base64_encode(hmac(HmacHash::sha256, key, data));
 }
 
 }  // namespace platform::crypto

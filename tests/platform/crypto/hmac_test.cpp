@@ -54,5 +54,21 @@ TEST(Hmac, KnownAnswers) {
               "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
 }
 
+// RFC 2202 section 2 (HMAC-MD5) cases 1, 2 and 6.
+TEST(Hmac, Md5KnownAnswers) {
+    EXPECT_EQ(to_hex(hmac_md5(std::string(16, '\x0b'), "Hi There")), "9294727a3638bb1c13f48ef8158bfc9d");
+    EXPECT_EQ(to_hex(hmac_md5("Jefe", "what do ya want for nothing?")), "750c783e6ab0b503eaa86e310a5db738");
+    EXPECT_EQ(to_hex(hmac(HmacHash::md5, std::string(80, '\xaa'),
+                          "Test Using Larger Than Block-Size Key - Hash Key First")),
+              "6b1ab7fe4bd7bf8f0b62e6ce61b9d0cd");
+}
+
+TEST(Hmac, Sha256Base64) {
+    // RFC 4231 case 2 in Base64.
+    EXPECT_EQ(hmac_sha256_base64("Jefe", "what do ya want for nothing?"),
+              "W9zBRr9gdU5qBCQmCJV1x1oAPwidJzmDnexYuWTsOEM=");
+    EXPECT_EQ(hmac_sha256_base64("", "").size(), 44u);
+}
+
 }  // namespace
 }  // namespace platform::crypto
