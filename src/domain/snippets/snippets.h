@@ -23,8 +23,13 @@ struct OutgoingParts {
     std::optional<request::KeyValue> auth_query;
 };
 
+// The auth's URL, header rows and query pair for the request.
+OutgoingParts outgoing_parts(request::RequestState const& request);
+
 // One line of shell words.
+std::string curl_command(request::RequestState const& request);
 std::string curl_command(request::RequestState const& request, OutgoingParts const& outgoing);
+std::string python_requests_snippet(request::RequestState const& request);
 std::string python_requests_snippet(request::RequestState const& request, OutgoingParts const& outgoing);
 
 // "javascript", "go" or "java" from a curl command line; the parser's
