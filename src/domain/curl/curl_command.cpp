@@ -126,11 +126,6 @@ std::string join_line_continuations(std::string_view text) {
             if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             continue;
         }
-        if (c == '\\') {
-            out += c;
-            if (i + 1 < text.size()) out += text[++i];
-            continue;
-        }
         out += (c == '\n' || c == '\r') ? ' ' : c;
     }
     return std::string(trim(out));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
+
+#include "platform/http/loopback_server.h"
 
 namespace domain::cookies {
 namespace {
@@ -74,6 +77,32 @@ TEST(TransferCookieStore, ConcurrentHops) {
     }
     for (auto& th : threads) th.join();
     EXPECT_EQ(jar->jar.cookies.size(), 200u);
+}
+
+// A login that sets a cookie on its redirect, and a page that shows the
+// Cookie header it got: the client takes both hops through the store.
+TEST(TransferCookieStore, CarriesCookiesAcrossRedirectHops) {
+    using platform::http::testing::LoopbackServer;
+    using platform::http::testing::response;
+    std::unique_ptr<LoopbackServer> server;
+    server = std::make_unique<LoopbackServer>([&](platform::http::testing::WireRequest const& req) {
+        if (req.target == "/login")
+            return response(302, "", {{"Set-Cookie", "sid=abc; Path=/"}, {"Location", server->url("/home")}});
+        return response(200, req.has_header("Cookie") ? req.header("Cookie") : "(none)");
+    });
+    // A proxy of the machine running the tests would take the loopback hops elsewhere.
+    for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
+    auto jar = std::make_shared<LockedCookieJar>();
+    auto client = platform::http::ClientBuilder()
+                      .no_overall_timeout()
+                      .cookie_provider(TransferCookieStore(jar).provider())
+                      .build();
+    ASSERT_TRUE(client) << client.error().message;
+    auto res = (*client)->send(platform::http::Request{"GET", server->url("/login"), {}, {}, {}});
+    ASSERT_TRUE(res) << res.error().message;
+    EXPECT_EQ(*res->read_to_end(), "sid=abc");
+    ASSERT_EQ(jar->jar.cookies.size(), 1u);
+    EXPECT_EQ(jar->jar.cookies[0].domain, "127.0.0.1");
 }
 
 }  // namespace

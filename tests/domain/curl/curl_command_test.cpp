@@ -22,7 +22,8 @@ TEST(JoinLineContinuations, Cases) {
         {"a\\\r\nb", "a b"},
         {"'x\ny'\r\nz", "'x y'  z"},
         {"a\\tb\\", "a\\tb\\"},
-        {"a\\\\\nb", "a\\\\ b"},
+        // A backslash does not escape the next one here: the second joins the lines.
+        {"a\\\\\nb", "a\\ b"},
         {"\xc2\xa0 curl x \n", "curl x"},
         {"", ""},
     };
