@@ -249,6 +249,20 @@ TEST(SnippetGolden, BinaryFileBody) {
     EXPECT_NE(converted(text_curl, "javascript").find("  body: '@mention',"), std::string::npos);
 }
 
+// Go's "\x85" would be the lone byte 0x85, not the character U+0085.
+TEST(SnippetGolden, GoWritesC1ControlsAsCharacters) {
+    auto go = converted(
+        "curl http://h.test -H 'X-Next: a\xc2\x85"
+        "b\x1b'",
+        "go");
+    EXPECT_NE(go.find("    req.Header.Set(\"X-Next\", \"a\\u0085b\\x1b\")\n"), std::string::npos) << go;
+    auto js = converted(
+        "curl http://h.test -H 'X-Next: a\xc2\x85"
+        "b'",
+        "javascript");
+    EXPECT_NE(js.find("'X-Next': 'a\\x85b',"), std::string::npos) << js;
+}
+
 TEST(SnippetGolden, Errors) {
     EXPECT_EQ(code_snippet("curl http://h", "rust").error().message, "Unsupported target language: rust");
     EXPECT_EQ(code_snippet("curl", "go").error().message, "No URL found in curl command");
