@@ -20,6 +20,7 @@ std::optional<CookieUrl> cookie_url(platform::url::Url const& url) {
     out.host = platform::ascii::lowered(url.host);
     out.ip_host =
         url.host_kind == platform::url::HostKind::ipv4 || url.host_kind == platform::url::HostKind::ipv6;
+    out.secure = url_is_secure_context(url);
     out.path = platform::url::pathname(url);
     return out;
 }
@@ -47,12 +48,14 @@ bool url_is_secure_context(platform::url::Url const& url) {
     return url.has_host() && (host == "localhost" || host == "127.0.0.1" || host == "[::1]" || host == "::1");
 }
 
+bool cookie_goes_with(Cookie const& cookie, CookieUrl const& url, std::uint64_t now_ms) {
+    return !cookie.is_expired(now_ms) && domain_matches(url, cookie.domain, cookie.host_only) &&
+           (!cookie.secure || url.secure) && path_matches(url.path, cookie.path);
+}
+
 bool Cookie::matches(platform::url::Url const& url, std::uint64_t now_ms) const {
-    if (is_expired(now_ms)) return false;
     auto facts = cookie_url(url);
-    if (!facts || !domain_matches(*facts, domain, host_only)) return false;
-    if (secure && !url_is_secure_context(url)) return false;
-    return path_matches(facts->path, path);
+    return facts && cookie_goes_with(*this, *facts, now_ms);
 }
 
 }  // namespace domain::cookies

@@ -20,8 +20,8 @@ bool CookieJar::store_set_cookie(std::string_view header, std::string_view url, 
     auto cookie = Cookie::parse_set_cookie(header, url, now_ms);
     if (!cookie) return false;
     if (cookie->secure) {
-        auto parsed = platform::url::parse(url);
-        if (!parsed || !url_is_secure_context(*parsed)) return false;
+        auto facts = cookie_url(url);
+        if (!facts || !facts->secure) return false;
     }
     insert(std::move(*cookie), now_ms);
     return true;
@@ -51,10 +51,10 @@ void CookieJar::insert(Cookie cookie, std::uint64_t now_ms) {
 
 std::vector<Cookie const*> CookieJar::matching(std::string_view url, std::uint64_t now_ms) const {
     std::vector<Cookie const*> out;
-    auto parsed = platform::url::parse(url);
-    if (!parsed) return out;
+    auto facts = cookie_url(url);
+    if (!facts) return out;
     for (auto const& c : cookies) {
-        if (c.matches(*parsed, now_ms)) out.push_back(&c);
+        if (cookie_goes_with(c, *facts, now_ms)) out.push_back(&c);
     }
     std::stable_sort(out.begin(), out.end(), [](Cookie const* a, Cookie const* b) {
         if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
