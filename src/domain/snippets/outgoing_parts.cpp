@@ -15,4 +15,11 @@ std::string python_requests_snippet(request::RequestState const& request) {
     return python_requests_snippet(request, outgoing_parts(request));
 }
 
+std::string snippet_for_language(request::RequestState const& request, std::string_view language) {
+    if (language == "python") return python_requests_snippet(request);
+    if (language == "curl") return curl_command(request);
+    auto text = code_snippet(curl_command(request), language);
+    return text ? *text : "// " + text.error().message;
+}
+
 }  // namespace domain::snippets

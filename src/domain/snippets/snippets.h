@@ -36,6 +36,11 @@ std::string python_requests_snippet(request::RequestState const& request, Outgoi
 // messages and "Unsupported target language: ..." otherwise.
 platform::Result<std::string> code_snippet(std::string_view curl_text, std::string_view language);
 
+// The code panel's text for a language name: "python" and "curl" from the
+// request, the others through the curl command; an error shows as one
+// "// " comment line.
+std::string snippet_for_language(request::RequestState const& request, std::string_view language);
+
 std::string snippet_js_fetch(curl::ParsedCurlCommand const& parsed);
 std::string snippet_go_net_http(curl::ParsedCurlCommand const& parsed);
 std::string snippet_java_httpclient(curl::ParsedCurlCommand const& parsed);

@@ -45,5 +45,16 @@ TEST(AuthSnippets, BearerHeaderInPython) {
               std::string::npos);
 }
 
+TEST(AuthSnippets, PanelLanguages) {
+    request::RequestState r;
+    r.url = "http://h.test/";
+    EXPECT_EQ(snippet_for_language(r, "curl"), "curl -X GET \"http://h.test/\"");
+    EXPECT_TRUE(snippet_for_language(r, "python").starts_with("import requests\n"));
+    EXPECT_TRUE(snippet_for_language(r, "go").starts_with("package main\n"));
+    EXPECT_TRUE(snippet_for_language(r, "java").starts_with("import java.net.URI;\n"));
+    EXPECT_TRUE(snippet_for_language(r, "javascript").starts_with("const url = 'http://h.test/';\n"));
+    EXPECT_EQ(snippet_for_language(r, "cobol"), "// Unsupported target language: cobol");
+}
+
 }  // namespace
 }  // namespace domain::snippets
