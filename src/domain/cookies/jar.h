@@ -38,7 +38,8 @@ struct CookieJar {
     // cookie only deletes.
     void insert(Cookie cookie, std::uint64_t now_ms);
 
-    // Longest path first, then the oldest, then jar order.
+    // Longest path first, then the oldest, then jar order; the pointers
+    // are into `cookies` and last until the jar changes.
     std::vector<Cookie const*> matching(std::string_view url, std::uint64_t now_ms) const;
     // "name=value" pairs joined with "; "; none when nothing matches.
     std::optional<std::string> cookie_header(std::string_view url, std::uint64_t now_ms) const;
@@ -57,7 +58,8 @@ struct CookieJar {
     // and Secure flag; only those of `name` when given.
     std::size_t remove_for_url(std::string_view url, std::optional<std::string_view> name);
 
-    // Domains in byte order, each with its cookies: longer path first, then by name.
+    // Domains in byte order, each with its cookies (pointers as above):
+    // longer path first, then by name.
     std::vector<std::pair<std::string, std::vector<Cookie const*>>> by_domain() const;
 };
 
