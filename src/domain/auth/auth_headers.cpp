@@ -34,7 +34,8 @@ std::optional<request::KeyValue> AuthState::header() const {
     switch (kind) {
         case AuthKind::basic:
             if (username.empty() && password.empty()) return std::nullopt;
-            return row("Authorization", "Basic " + platform::encoding::base64_encode(username + ":" + password));
+            return row("Authorization",
+                       "Basic " + platform::encoding::base64_encode(username + ":" + password));
         case AuthKind::bearer: {
             std::string_view t = trim(token);
             if (t.empty()) return std::nullopt;

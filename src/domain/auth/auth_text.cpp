@@ -91,8 +91,12 @@ UtcFields utc_fields(std::chrono::system_clock::time_point time) {
     auto days_part = floor<days>(secs);
     year_month_day ymd{days_part};
     hh_mm_ss hms{secs - days_part};
-    return {int(ymd.year()), unsigned(ymd.month()), unsigned(ymd.day()), unsigned(hms.hours().count()),
-            unsigned(hms.minutes().count()), unsigned(hms.seconds().count())};
+    return {int(ymd.year()),
+            unsigned(ymd.month()),
+            unsigned(ymd.day()),
+            unsigned(hms.hours().count()),
+            unsigned(hms.minutes().count()),
+            unsigned(hms.seconds().count())};
 }
 
 }  // namespace domain::auth

@@ -2,13 +2,13 @@
 
 #include <openssl/evp.h>
 
+#include "platform/crypto/evp_md.h"
 #include "platform/encoding/hex.h"
 #include "platform/result.h"
 
 namespace platform::crypto {
-namespace {
 
-EVP_MD const* evp_md(Hash hash) {
+EVP_MD const* detail::evp_md(Hash hash) {
     switch (hash) {
         case Hash::md5: return EVP_md5();
         case Hash::sha1: return EVP_sha1();
@@ -17,6 +17,10 @@ EVP_MD const* evp_md(Hash hash) {
     }
     fatal("unknown hash");
 }
+
+namespace {
+
+using detail::evp_md;
 
 // The default provider always has these digests; a failure here means the
 // library itself is broken, not that the input was bad.

@@ -13,7 +13,8 @@ constexpr std::uint32_t g(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
 constexpr std::uint32_t h(std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }
 
 std::uint32_t load_le32(unsigned char const* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 void store_le32(std::uint8_t* p, std::uint32_t v) {

@@ -7,6 +7,8 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include "platform/crypto/evp_md.h"
+
 namespace platform::crypto {
 
 struct RsaPrivateKey::Handle {
@@ -76,16 +78,6 @@ Result<RsaPrivateKey> rsa_key(EVP_PKEY* pkey, char const* what) {
     return RsaPrivateKey(std::make_unique<RsaPrivateKey::Handle>(pkey));
 }
 
-EVP_MD const* signing_md(Hash hash) {
-    switch (hash) {
-        case Hash::md5: return EVP_md5();
-        case Hash::sha1: return EVP_sha1();
-        case Hash::sha256: return EVP_sha256();
-        case Hash::sha512: return EVP_sha512();
-    }
-    fatal("unknown hash");
-}
-
 }  // namespace
 
 Result<RsaPrivateKey> read_pkcs8_private_key(std::string_view pem) {
@@ -114,7 +106,7 @@ Result<std::string> rsa_pkcs1v15_sign(RsaPrivateKey const& key, Hash hash, std::
     if (md == nullptr) fatal("OpenSSL digest context failed");
     EVP_PKEY_CTX* pctx = nullptr;
     std::string sig;
-    bool ok = EVP_DigestSignInit(md, &pctx, signing_md(hash), nullptr, key.handle().pkey) == 1 &&
+    bool ok = EVP_DigestSignInit(md, &pctx, detail::evp_md(hash), nullptr, key.handle().pkey) == 1 &&
               EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING) == 1;
     std::size_t len = 0;
     auto const* bytes = reinterpret_cast<unsigned char const*>(data.data());

@@ -64,8 +64,8 @@ TEST(AuthHeader, ByKind) {
 }
 
 TEST(AuthHeader, SigningKindsGiveNothingHere) {
-    for (AuthKind kind : {AuthKind::none, AuthKind::oauth1, AuthKind::aws_sig_v4, AuthKind::digest, AuthKind::ntlm,
-                          AuthKind::wsse, AuthKind::akamai_edgegrid}) {
+    for (AuthKind kind : {AuthKind::none, AuthKind::oauth1, AuthKind::aws_sig_v4, AuthKind::digest,
+                          AuthKind::ntlm, AuthKind::wsse, AuthKind::akamai_edgegrid}) {
         AuthState a = basic("u", "p");
         a.token = "t";
         a.api_key_name = "k";
@@ -156,7 +156,8 @@ TEST(OutgoingUrl, AuthQueryPair) {
         {"encoded, no query yet", request_with("https://h.test/p", key), "https://h.test/p?a+key=x%26y"},
         {"raw, no query yet", request_with("https://h.test/p", key, false), "https://h.test/p?a key=x&y"},
         {"after a trailing ?", request_with("https://h.test/p?", key), "https://h.test/p?a+key=x%26y"},
-        {"after a trailing &", request_with("https://h.test/p?a=1&", key), "https://h.test/p?a=1&a+key=x%26y"},
+        {"after a trailing &", request_with("https://h.test/p?a=1&", key),
+         "https://h.test/p?a=1&a+key=x%26y"},
         {"after a query", request_with("https://h.test/p?a=1", key), "https://h.test/p?a=1&a+key=x%26y"},
         {"empty URL", request_with("", key), "?a+key=x%26y"},
         {"encoded empty value keeps =", request_with("h", api_key("k", "", ApiKeyLocation::query)), "h?k="},

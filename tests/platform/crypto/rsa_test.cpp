@@ -21,13 +21,16 @@ std::string read_data(char const* name) {
 // Expected signatures of "hello" made with `openssl dgst -sign` and the same
 // key; PKCS #1 v1.5 signatures are deterministic.
 constexpr char kSha1[] =
-    "ejrPTVynxqHp/kZeB2Z2UGiRiMi3IajbUZU3eQbLi+Z3fXM/IWhYxCPQPpX1jXKjN7t1khB7sKn1zNANH2ezWdb6FmfzMznuHkVvhWrUMqlNlZp"
+    "ejrPTVynxqHp/kZeB2Z2UGiRiMi3IajbUZU3eQbLi+Z3fXM/"
+    "IWhYxCPQPpX1jXKjN7t1khB7sKn1zNANH2ezWdb6FmfzMznuHkVvhWrUMqlNlZp"
     "+/pitds8iFMbo1kjsMLq4wvPqPB5GHM/uz/NlEVD7XmsjlYLJHYE+veM3ZqQ=";
 constexpr char kSha256[] =
-    "Jj5N/8ycb7/ZaXkrQl+Pvm/zuL0lvl3LkjN7AGGHInd7pf7J+hoJRdwc73FUBo51RZVzt4miW9bXJ0OErz0CoDBBIHH0vB4Qw2tpnG/WxdwGDh/"
+    "Jj5N/8ycb7/ZaXkrQl+Pvm/zuL0lvl3LkjN7AGGHInd7pf7J+hoJRdwc73FUBo51RZVzt4miW9bXJ0OErz0CoDBBIHH0vB4Qw2tpnG/"
+    "WxdwGDh/"
     "nPE3NU+BmEgSBjSc27EXA3I3GBJRsInyREKGXo1r61IgS+3mzimlLOUAb6tk=";
 constexpr char kSha512[] =
-    "R43AQsS4NYaMpC4Sht5F8rY2ft/LduLbHcTxl+t2YLaZWnzr+wNaVjbRfXMSHPfdeNvWPXKaLFqxl9iRMwzfICuSFOYKGvi96Jd3CZCRlYamyGf"
+    "R43AQsS4NYaMpC4Sht5F8rY2ft/"
+    "LduLbHcTxl+t2YLaZWnzr+wNaVjbRfXMSHPfdeNvWPXKaLFqxl9iRMwzfICuSFOYKGvi96Jd3CZCRlYamyGf"
     "C+4FvsUV2wwkOwZ85HP90gMeHznJySqZ7DVSzwlMkXsDqSXh5P4CNtTb3PYA=";
 
 TEST(Rsa, SignsWithBothKeyForms) {

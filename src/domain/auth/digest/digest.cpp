@@ -37,7 +37,9 @@ std::string_view strip_quotes(std::string_view v) {
 
 }  // namespace
 
-std::string md5_hex(std::string_view text) { return platform::crypto::digest_hex(platform::crypto::Hash::md5, text); }
+std::string md5_hex(std::string_view text) {
+    return platform::crypto::digest_hex(platform::crypto::Hash::md5, text);
+}
 
 std::optional<DigestChallenge> parse_challenge(std::string_view value) {
     value = trim(value);
@@ -79,17 +81,19 @@ std::optional<DigestChallenge> pick_challenge(std::span<std::string const> value
     return std::nullopt;
 }
 
-std::string authorization_header(DigestChallenge const& challenge, std::string_view user, std::string_view password,
-                                 std::string_view method, std::string_view digest_uri, std::string_view cnonce,
+std::string authorization_header(DigestChallenge const& challenge, std::string_view user,
+                                 std::string_view password, std::string_view method,
+                                 std::string_view digest_uri, std::string_view cnonce,
                                  std::uint32_t nonce_count) {
     std::string ha1 = md5_hex(fmt::format("{}:{}:{}", user, challenge.realm, password));
     std::string ha2 = md5_hex(fmt::format("{}:{}", method, digest_uri));
     std::string nc = fmt::format("{:08x}", nonce_count);
     std::string response =
-        challenge.qop ? md5_hex(fmt::format("{}:{}:{}:{}:{}:{}", ha1, challenge.nonce, nc, cnonce, *challenge.qop, ha2))
-                      : md5_hex(fmt::format("{}:{}:{}", ha1, challenge.nonce, ha2));
-    std::string out = fmt::format(R"(Digest username="{}", realm="{}", nonce="{}", uri="{}", response="{}")", user,
-                                  challenge.realm, challenge.nonce, digest_uri, response);
+        challenge.qop
+            ? md5_hex(fmt::format("{}:{}:{}:{}:{}:{}", ha1, challenge.nonce, nc, cnonce, *challenge.qop, ha2))
+            : md5_hex(fmt::format("{}:{}:{}", ha1, challenge.nonce, ha2));
+    std::string out = fmt::format(R"(Digest username="{}", realm="{}", nonce="{}", uri="{}", response="{}")",
+                                  user, challenge.realm, challenge.nonce, digest_uri, response);
     if (challenge.opaque) out += fmt::format(R"(, opaque="{}")", *challenge.opaque);
     if (challenge.qop) out += fmt::format(R"(, qop={}, nc={}, cnonce="{}")", *challenge.qop, nc, cnonce);
     return out;

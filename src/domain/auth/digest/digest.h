@@ -26,8 +26,9 @@ std::optional<DigestChallenge> parse_challenge(std::string_view value);
 // The first value that parses as a challenge, in order.
 std::optional<DigestChallenge> pick_challenge(std::span<std::string const> values);
 
-std::string authorization_header(DigestChallenge const& challenge, std::string_view user, std::string_view password,
-                                 std::string_view method, std::string_view digest_uri, std::string_view cnonce,
+std::string authorization_header(DigestChallenge const& challenge, std::string_view user,
+                                 std::string_view password, std::string_view method,
+                                 std::string_view digest_uri, std::string_view cnonce,
                                  std::uint32_t nonce_count);
 
 // 32 lower-case hex digits of the MD5 of the text's bytes.

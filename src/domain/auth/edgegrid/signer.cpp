@@ -45,15 +45,16 @@ std::string canonical_headers(std::string_view headers_to_sign, HeaderPairs cons
     return out;
 }
 
-platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url, HeaderPairs const& headers,
-                                           std::string_view body, EdgeGridSettings const& settings,
-                                           std::string_view nonce, std::string_view timestamp) {
-    if (is_blank(settings.access_token)) return fail("EdgeGrid: set the access token first");
-    if (is_blank(settings.client_token)) return fail("EdgeGrid: set the client token first");
-    if (is_blank(settings.client_secret)) return fail("EdgeGrid: set the client secret first");
+platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url,
+                                           HeaderPairs const& headers, std::string_view body,
+                                           EdgeGridSettings const& settings, std::string_view nonce,
+                                           std::string_view timestamp) {
+    if (is_blank(settings.access_token)) return fail(std::string(kNoAccessToken));
+    if (is_blank(settings.client_token)) return fail(std::string(kNoClientToken));
+    if (is_blank(settings.client_secret)) return fail(std::string(kNoClientSecret));
 
     auto request_url = platform::url::parse(trim(url));
-    if (!request_url) return fail("EdgeGrid URL: " + request_url.error().message);
+    if (!request_url) return fail(std::string(kBadUrl) + request_url.error().message);
 
     // Scheme, host and port may come from the base URL; path and query always
     // come from the request, which still goes to its own URL.
@@ -61,7 +62,7 @@ platform::Result<SigningData> data_to_sign(std::string_view method, std::string_
     if (std::string base(trim(settings.base_url)); !base.empty()) {
         if (base.find("://") == std::string::npos) base = request_url->scheme + "://" + base;
         auto parsed = platform::url::parse(base);
-        if (!parsed) return fail("EdgeGrid base URL: " + parsed.error().message);
+        if (!parsed) return fail(std::string(kBadBaseUrl) + parsed.error().message);
         signed_url = std::move(*parsed);
         signed_url.has_opaque_path = request_url->has_opaque_path;
         signed_url.opaque_path = request_url->opaque_path;
@@ -69,8 +70,9 @@ platform::Result<SigningData> data_to_sign(std::string_view method, std::string_
         signed_url.query = request_url->query;
     }
 
-    std::string prefix = fmt::format("EG1-HMAC-SHA256 client_token={};access_token={};timestamp={};nonce={};",
-                                     trim(settings.client_token), trim(settings.access_token), timestamp, nonce);
+    std::string prefix =
+        fmt::format("EG1-HMAC-SHA256 client_token={};access_token={};timestamp={};nonce={};",
+                    trim(settings.client_token), trim(settings.access_token), timestamp, nonce);
 
     std::string upper_method = ascii_upper(trim(method));
     std::string host = signed_url.host;
@@ -79,12 +81,15 @@ platform::Result<SigningData> data_to_sign(std::string_view method, std::string_
     if (signed_url.query) relative += "?" + *signed_url.query;
     std::string content_hash;
     if (upper_method == "POST" && !body.empty()) {
-        std::string_view hashed = body.substr(0, std::min<std::uint64_t>(settings.max_body_size, body.size()));
-        content_hash = platform::encoding::base64_encode(platform::crypto::to_bytes(platform::crypto::sha256(hashed)));
+        std::string_view hashed =
+            body.substr(0, std::min<std::uint64_t>(settings.max_body_size, body.size()));
+        content_hash =
+            platform::encoding::base64_encode(platform::crypto::to_bytes(platform::crypto::sha256(hashed)));
     }
 
-    std::string data = fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}", upper_method, signed_url.scheme, host, relative,
-                                   canonical_headers(settings.headers_to_sign, headers), content_hash, prefix);
+    std::string data =
+        fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}", upper_method, signed_url.scheme, host, relative,
+                    canonical_headers(settings.headers_to_sign, headers), content_hash, prefix);
     return SigningData{std::move(prefix), std::move(data)};
 }
 

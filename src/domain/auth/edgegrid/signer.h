@@ -15,12 +15,18 @@ namespace domain::auth::edgegrid {
 
 inline constexpr std::uint64_t kDefaultMaxBodySize = 131072;
 
+inline constexpr std::string_view kNoAccessToken = "EdgeGrid: set the access token first";
+inline constexpr std::string_view kNoClientToken = "EdgeGrid: set the client token first";
+inline constexpr std::string_view kNoClientSecret = "EdgeGrid: set the client secret first";
+inline constexpr std::string_view kBadUrl = "EdgeGrid URL: ";
+inline constexpr std::string_view kBadBaseUrl = "EdgeGrid base URL: ";
+
 struct EdgeGridSettings {
     std::string client_token;
     std::string client_secret;
     std::string access_token;
-    std::string base_url;          // empty: sign the request's own host
-    std::string headers_to_sign;   // comma-separated header names
+    std::string base_url;         // empty: sign the request's own host
+    std::string headers_to_sign;  // comma-separated header names
     std::uint64_t max_body_size = kDefaultMaxBodySize;
 };
 
@@ -40,9 +46,10 @@ struct SigningData {
     std::string prefix;
     std::string data;
 };
-platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url, HeaderPairs const& headers,
-                                           std::string_view body, EdgeGridSettings const& settings,
-                                           std::string_view nonce, std::string_view timestamp);
+platform::Result<SigningData> data_to_sign(std::string_view method, std::string_view url,
+                                           HeaderPairs const& headers, std::string_view body,
+                                           EdgeGridSettings const& settings, std::string_view nonce,
+                                           std::string_view timestamp);
 
 // The tab-joined "name:value" entries of the listed headers that are present.
 std::string canonical_headers(std::string_view headers_to_sign, HeaderPairs const& headers);

@@ -162,10 +162,12 @@ std::string authenticate_message(NtlmChallenge const& challenge, NtlmCredentials
         // With a server timestamp the LM response must be zeros (MS-NLMP
         // section 3.1.5.1.2).
         lm.assign(24, '\0');
-        nt = ntlmv2_response(key, challenge.server_challenge, client_challenge, *server_time, challenge.target_info);
+        nt = ntlmv2_response(key, challenge.server_challenge, client_challenge, *server_time,
+                             challenge.target_info);
     } else {
         lm = lmv2_response(key, challenge.server_challenge, client_challenge);
-        nt = ntlmv2_response(key, challenge.server_challenge, client_challenge, timestamp, challenge.target_info);
+        nt = ntlmv2_response(key, challenge.server_challenge, client_challenge, timestamp,
+                             challenge.target_info);
     }
 
     bool oem = (challenge.flags & NEGOTIATE_OEM) != 0 && (challenge.flags & NEGOTIATE_UNICODE) == 0;

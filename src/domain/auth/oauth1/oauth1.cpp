@@ -20,8 +20,8 @@ using platform::crypto::Hash;
 using platform::encoding::base64_encode;
 using platform::text::trim;
 
-constexpr std::string_view kMethodNames[] = {"HMAC-SHA1", "HMAC-SHA256", "HMAC-SHA512", "RSA-SHA1",
-                                             "RSA-SHA256", "RSA-SHA512", "PLAINTEXT"};
+constexpr std::string_view kMethodNames[] = {"HMAC-SHA1",  "HMAC-SHA256", "HMAC-SHA512", "RSA-SHA1",
+                                             "RSA-SHA256", "RSA-SHA512",  "PLAINTEXT"};
 
 Hash method_hash(OAuth1SignatureMethod m) {
     switch (m) {
@@ -63,10 +63,10 @@ std::string unescape_key(std::string_view key) {
 platform::Result<std::string> rsa_signature(OAuth1SignatureMethod method, std::string_view private_key,
                                             std::string_view base) {
     std::string pem = unescape_key(trim(private_key));
-    if (pem.empty()) return fail(std::string(method_name(method)) + " needs a private key");
+    if (pem.empty()) return fail(std::string(method_name(method)) + std::string(kNeedsKey));
     auto key = platform::crypto::read_pkcs8_private_key(pem);
     if (!key) key = platform::crypto::read_pkcs1_private_key(pem);
-    if (!key) return fail("OAuth 1.0a private key: " + key.error().message);
+    if (!key) return fail(std::string(kBadKey) + key.error().message);
     auto sig = platform::crypto::rsa_pkcs1v15_sign(*key, method_hash(method), base);
     if (!sig) return fail("OAuth 1.0a " + std::string(method_name(method)) + ": " + sig.error().message);
     return base64_encode(*sig);
@@ -84,14 +84,16 @@ std::string signing_key(std::string_view consumer_secret, std::string_view token
 
 platform::Result<std::string> base_string(OAuth1Request const& request, ParamList const& protocol_params) {
     auto url = platform::url::parse(trim(request.url));
-    if (!url) return fail("OAuth 1.0a URL: " + url.error().message);
+    if (!url) return fail(std::string(kBadUrl) + url.error().message);
 
     ParamList params;
     if (url->query) {
-        for (auto& pair : platform::url::form_urlencoded_parse(*url->query)) params.push_back(std::move(pair));
+        for (auto& pair : platform::url::form_urlencoded_parse(*url->query))
+            params.push_back(std::move(pair));
     }
     if (request.body_is_form) {
-        for (auto& pair : platform::url::form_urlencoded_parse(request.body)) params.push_back(std::move(pair));
+        for (auto& pair : platform::url::form_urlencoded_parse(request.body))
+            params.push_back(std::move(pair));
     }
     params.insert(params.end(), protocol_params.begin(), protocol_params.end());
     for (auto& [name, value] : params) {
@@ -110,11 +112,13 @@ platform::Result<std::string> base_string(OAuth1Request const& request, ParamLis
     if (url->port) base_url += ":" + std::to_string(*url->port);
     base_url += platform::url::pathname(*url);
 
-    return ascii_upper(trim(request.method)) + "&" + percent_encode(base_url) + "&" + percent_encode(normalized);
+    return ascii_upper(trim(request.method)) + "&" + percent_encode(base_url) + "&" +
+           percent_encode(normalized);
 }
 
-platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings, std::string_view nonce,
-                                 std::string_view timestamp, std::string_view private_key) {
+platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings,
+                                 std::string_view nonce, std::string_view timestamp,
+                                 std::string_view private_key) {
     std::string consumer_key = trimmed(settings.oauth1_consumer_key);
     if (consumer_key.empty()) return fail(std::string(kNoConsumerKey));
     OAuth1SignatureMethod method = settings.oauth1_signature_method;
@@ -137,7 +141,8 @@ platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& 
                             base64_encode(platform::crypto::digest(method_hash(method), request.body)));
     }
 
-    std::string key = signing_key(trimmed(settings.oauth1_consumer_secret), trimmed(settings.oauth1_token_secret));
+    std::string key =
+        signing_key(trimmed(settings.oauth1_consumer_secret), trimmed(settings.oauth1_token_secret));
     std::string signature;
     if (method == OAuth1SignatureMethod::plaintext) {
         signature = key;

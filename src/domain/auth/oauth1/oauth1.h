@@ -25,13 +25,17 @@ struct OAuth1Request {
 };
 
 inline constexpr std::string_view kNoConsumerKey = "Set the consumer key first";
+inline constexpr std::string_view kNeedsKey = " needs a private key";  // after the method's name
+inline constexpr std::string_view kBadKey = "OAuth 1.0a private key: ";
+inline constexpr std::string_view kBadUrl = "OAuth 1.0a URL: ";
 
 // "HMAC-SHA1" … "PLAINTEXT", as sent in oauth_signature_method.
 std::string_view method_name(OAuth1SignatureMethod method);
 
 // The protocol parameters in sending order with oauth_signature last.
-platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings, std::string_view nonce,
-                                 std::string_view timestamp, std::string_view private_key);
+platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings,
+                                 std::string_view nonce, std::string_view timestamp,
+                                 std::string_view private_key);
 
 // "OAuth " and the quoted, percent-encoded entries; a non-blank realm first.
 std::string authorization_header(ParamList const& params, std::string_view realm);

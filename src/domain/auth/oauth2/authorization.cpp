@@ -24,11 +24,12 @@ platform::Result<platform::url::Url> resolve_target(std::string_view target) {
 
 std::string code_challenge(std::string_view code_verifier) {
     using namespace platform::encoding;
-    return base64_encode(platform::crypto::to_bytes(platform::crypto::sha256(code_verifier)), Base64Alphabet::url_safe,
-                         Base64Padding::unpadded);
+    return base64_encode(platform::crypto::to_bytes(platform::crypto::sha256(code_verifier)),
+                         Base64Alphabet::url_safe, Base64Padding::unpadded);
 }
 
-platform::Result<std::string> authorization_url(OAuth2State const& state, AuthorizationSecrets const& secrets) {
+platform::Result<std::string> authorization_url(OAuth2State const& state,
+                                                AuthorizationSecrets const& secrets) {
     if (is_blank(state.authorize_url)) return fail(std::string(kNoAuthorizeUrl));
     if (is_blank(state.client_id)) return fail(std::string(kNoClientId));
     if (is_blank(state.redirect_uri)) return fail(std::string(kNoCallbackUrl));
@@ -61,7 +62,8 @@ platform::Result<std::string> authorization_url(OAuth2State const& state, Author
 platform::Result<LoopbackTarget> loopback_address(std::string_view redirect_uri) {
     auto url = platform::url::parse(trim(redirect_uri));
     if (!url) return fail("Callback URL: " + url.error().message);
-    if (url->scheme != "http") return fail("Callback URL must be http on a loopback address, not " + url->scheme);
+    if (url->scheme != "http")
+        return fail("Callback URL must be http on a loopback address, not " + url->scheme);
     std::string host = platform::ascii::lowered(url->host);
     LoopbackTarget target;
     if (host == "127.0.0.1" || host == "localhost")
@@ -94,7 +96,8 @@ CallbackParams parse_callback(std::string_view request_target) {
     return out;
 }
 
-platform::Result<ImplicitCallback> parse_implicit_callback(std::string_view request_target, std::int64_t now) {
+platform::Result<ImplicitCallback> parse_implicit_callback(std::string_view request_target,
+                                                           std::int64_t now) {
     auto url = resolve_target(request_target);
     if (!url) return fail("callback URL: " + url.error().message);
     std::string query = url->query.value_or("");

@@ -44,9 +44,11 @@ struct ImplicitCallback {
 inline constexpr std::string_view kNoAuthorizeUrl = "Set the authorization URL first";
 inline constexpr std::string_view kNoClientId = "Set the client ID first";
 inline constexpr std::string_view kNoCallbackUrl = "Set the callback URL first";
-inline constexpr std::string_view kNoCallbackPort = "Give the callback URL a port, e.g. http://127.0.0.1:8788/callback";
+inline constexpr std::string_view kNoCallbackPort =
+    "Give the callback URL a port, e.g. http://127.0.0.1:8788/callback";
 
-platform::Result<std::string> authorization_url(OAuth2State const& state, AuthorizationSecrets const& secrets);
+platform::Result<std::string> authorization_url(OAuth2State const& state,
+                                                AuthorizationSecrets const& secrets);
 
 // Base64url without padding of the SHA-256 of the verifier (43 characters).
 std::string code_challenge(std::string_view code_verifier);

@@ -11,7 +11,7 @@ using platform::text::trim;
 
 std::string_view selected_token(OAuth2State const& state) {
     return trim(state.token_source == OAuth2TokenSource::id_token ? state.token.id_token
-                                                                    : state.token.access_token);
+                                                                  : state.token.access_token);
 }
 
 }  // namespace
@@ -19,7 +19,8 @@ std::string_view selected_token(OAuth2State const& state) {
 std::optional<std::string> bearer_header(OAuth2State const& state) {
     if (state.token_placement != OAuth2TokenPlacement::header) return std::nullopt;
     std::string_view prefix = trim(state.token_header_prefix);
-    if (prefix.empty() && state.token_source == OAuth2TokenSource::access_token) return token_type_header(state);
+    if (prefix.empty() && state.token_source == OAuth2TokenSource::access_token)
+        return token_type_header(state);
     std::string_view token = selected_token(state);
     if (token.empty()) return std::nullopt;
     std::string value(prefix.empty() ? std::string_view("Bearer") : prefix);

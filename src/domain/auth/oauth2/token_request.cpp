@@ -19,9 +19,11 @@ void add_scope(GrantPairs& pairs, OAuth2State const& state) {
 
 }  // namespace
 
-platform::Result<TokenRequest> token_request_body(OAuth2State const& state, GrantPairs pairs, OAuth2ParamStage stage) {
+platform::Result<TokenRequest> token_request_body(OAuth2State const& state, GrantPairs pairs,
+                                                  OAuth2ParamStage stage) {
     std::string_view endpoint = trim(state.access_token_url);
-    if (stage == OAuth2ParamStage::refresh && !is_blank(state.refresh_token_url)) endpoint = trim(state.refresh_token_url);
+    if (stage == OAuth2ParamStage::refresh && !is_blank(state.refresh_token_url))
+        endpoint = trim(state.refresh_token_url);
     if (endpoint.empty()) return fail(std::string(kNoTokenUrl));
     auto url = platform::url::parse(endpoint);
     if (!url) return fail("Access token URL: " + url.error().message);
@@ -40,10 +42,12 @@ platform::Result<TokenRequest> token_request_body(OAuth2State const& state, Gran
 
     if (is_blank(state.client_id)) return fail(std::string(kNoClientId));
     if (state.client_auth == OAuth2ClientAuth::basic_header) {
-        request.basic_credentials = std::pair{trimmed_text(state.client_id), trimmed_text(state.client_secret)};
+        request.basic_credentials =
+            std::pair{trimmed_text(state.client_id), trimmed_text(state.client_secret)};
     } else {
         pairs.emplace_back("client_id", trimmed_text(state.client_id));
-        if (!is_blank(state.client_secret)) pairs.emplace_back("client_secret", trimmed_text(state.client_secret));
+        if (!is_blank(state.client_secret))
+            pairs.emplace_back("client_secret", trimmed_text(state.client_secret));
     }
 
     request.body = platform::url::form_urlencoded_serialize(pairs);
@@ -59,19 +63,23 @@ platform::Result<TokenRequest> token_request_body(OAuth2State const& state, Gran
     return request;
 }
 
-platform::Result<TokenRequest> code_token_request(OAuth2State const& state, AuthorizationSecrets const& secrets,
+platform::Result<TokenRequest> code_token_request(OAuth2State const& state,
+                                                  AuthorizationSecrets const& secrets,
                                                   std::string_view code) {
     GrantPairs pairs{{"grant_type", "authorization_code"},
                      {"code", std::string(code)},
                      {"redirect_uri", trimmed_text(state.redirect_uri)}};
-    if (state.pkce && !secrets.code_verifier.empty()) pairs.emplace_back("code_verifier", secrets.code_verifier);
+    if (state.pkce && !secrets.code_verifier.empty())
+        pairs.emplace_back("code_verifier", secrets.code_verifier);
     return token_request_body(state, std::move(pairs), OAuth2ParamStage::token);
 }
 
 platform::Result<TokenRequest> password_token_request(OAuth2State const& state, std::string_view username,
                                                       std::string_view password) {
     if (is_blank(username)) return fail(std::string(kNoUsername));
-    GrantPairs pairs{{"grant_type", "password"}, {"username", trimmed_text(username)}, {"password", std::string(password)}};
+    GrantPairs pairs{{"grant_type", "password"},
+                     {"username", trimmed_text(username)},
+                     {"password", std::string(password)}};
     add_scope(pairs, state);
     return token_request_body(state, std::move(pairs), OAuth2ParamStage::token);
 }
@@ -84,7 +92,8 @@ platform::Result<TokenRequest> client_credentials_token_request(OAuth2State cons
 
 platform::Result<TokenRequest> refresh_token_request(OAuth2State const& state) {
     if (is_blank(state.token.refresh_token)) return fail(std::string(kNoRefreshToken));
-    GrantPairs pairs{{"grant_type", "refresh_token"}, {"refresh_token", trimmed_text(state.token.refresh_token)}};
+    GrantPairs pairs{{"grant_type", "refresh_token"},
+                     {"refresh_token", trimmed_text(state.token.refresh_token)}};
     add_scope(pairs, state);
     return token_request_body(state, std::move(pairs), OAuth2ParamStage::refresh);
 }

@@ -31,8 +31,8 @@ inline constexpr std::string_view kNoTokenUrl = "Set the access token URL first"
 inline constexpr std::string_view kNoUsername = "Set the username first";
 inline constexpr std::string_view kNoRefreshToken = "This token came back without a refresh token";
 
-platform::Result<TokenRequest> code_token_request(OAuth2State const& state, AuthorizationSecrets const& secrets,
-                                                  std::string_view code);
+platform::Result<TokenRequest> code_token_request(OAuth2State const& state,
+                                                  AuthorizationSecrets const& secrets, std::string_view code);
 platform::Result<TokenRequest> password_token_request(OAuth2State const& state, std::string_view username,
                                                       std::string_view password);
 platform::Result<TokenRequest> client_credentials_token_request(OAuth2State const& state);
@@ -40,6 +40,7 @@ platform::Result<TokenRequest> refresh_token_request(OAuth2State const& state);
 
 // The grant's leading pairs, then the stage's extra parameters and the
 // client authentication. `stage` is token or refresh.
-platform::Result<TokenRequest> token_request_body(OAuth2State const& state, GrantPairs pairs, OAuth2ParamStage stage);
+platform::Result<TokenRequest> token_request_body(OAuth2State const& state, GrantPairs pairs,
+                                                  OAuth2ParamStage stage);
 
 }  // namespace domain::auth::oauth2

@@ -66,7 +66,8 @@ platform::Result<OAuth2Token> parse_token_response(std::string_view body, std::i
         return platform::fail(std::move(message));
     }
     auto const* access = first(pairs, "access_token");
-    if (access == nullptr || platform::text::is_blank(*access)) return platform::fail(std::string(kNoAccessToken));
+    if (access == nullptr || platform::text::is_blank(*access))
+        return platform::fail(std::string(kNoAccessToken));
 
     OAuth2Token token;
     token.access_token = *access;

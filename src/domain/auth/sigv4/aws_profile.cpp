@@ -47,7 +47,8 @@ std::optional<std::string> process_env(char const* name) {
     return std::string(value);
 }
 
-std::optional<std::string> file_path(std::string_view variable, std::string_view file_name, EnvLookup const& env) {
+std::optional<std::string> file_path(std::string_view variable, std::string_view file_name,
+                                     EnvLookup const& env) {
     if (auto value = env(std::string(variable).c_str()); value && !value->empty()) return *value;
     auto home = env("HOME");
     if (!home) home = env("USERPROFILE");
@@ -61,7 +62,8 @@ std::optional<AwsCredentials> parse_profile(std::string_view text, std::string_v
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (line.ends_with('\r')) line.remove_suffix(1);
         line = trim(line);

@@ -27,6 +27,7 @@ std::optional<std::string> file_path(std::string_view variable, std::string_view
 std::optional<AwsCredentials> parse_profile(std::string_view text, std::string_view profile, bool config);
 
 // The credentials file first, then the config file.
-platform::Result<AwsCredentials> load_credentials(std::string_view profile, EnvLookup const& env = process_env);
+platform::Result<AwsCredentials> load_credentials(std::string_view profile,
+                                                  EnvLookup const& env = process_env);
 
 }  // namespace domain::auth::aws_profile

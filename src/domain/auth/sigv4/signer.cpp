@@ -64,7 +64,8 @@ CanonicalHeaders canonical_headers(HeaderPairs const& pairs) {
     lowered.reserve(pairs.size());
     for (auto const& [name, value] : pairs)
         lowered.emplace_back(platform::ascii::lowered(name), collapse_white_space(value));
-    std::stable_sort(lowered.begin(), lowered.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::stable_sort(lowered.begin(), lowered.end(),
+                     [](auto const& a, auto const& b) { return a.first < b.first; });
     CanonicalHeaders out;
     for (std::size_t i = 0; i < lowered.size();) {
         std::size_t j = i;
@@ -84,7 +85,8 @@ CanonicalHeaders canonical_headers(HeaderPairs const& pairs) {
 platform::Result<SigV4Signature> sign_request(std::string_view method, std::string_view url,
                                               HeaderPairs const& headers, std::string_view body,
                                               AwsCredentials const& credentials, std::string_view region,
-                                              std::string_view service, std::chrono::system_clock::time_point time) {
+                                              std::string_view service,
+                                              std::chrono::system_clock::time_point time) {
     if (is_blank(credentials.access_key)) return fail(std::string(kNoAccessKey));
     if (is_blank(credentials.secret_key)) return fail(std::string(kNoSecretKey));
     if (is_blank(region)) return fail(std::string(kNoRegion));
@@ -107,14 +109,15 @@ platform::Result<SigV4Signature> sign_request(std::string_view method, std::stri
 
     CanonicalHeaders canon = canonical_headers(pairs);
     std::string payload_hash = platform::crypto::sha256_hex(body);
-    std::string canonical_request = fmt::format("{}\n{}\n{}\n{}\n{}\n{}", method, canonical_uri(platform::url::pathname(*parsed)),
-                                                canonical_query(parsed->query), canon.lines, canon.signed_headers, payload_hash);
+    std::string canonical_request =
+        fmt::format("{}\n{}\n{}\n{}\n{}\n{}", method, canonical_uri(platform::url::pathname(*parsed)),
+                    canonical_query(parsed->query), canon.lines, canon.signed_headers, payload_hash);
     std::string scope = fmt::format("{}/{}/{}/aws4_request", date, region, service);
     std::string string_to_sign = fmt::format("AWS4-HMAC-SHA256\n{}\n{}\n{}", amz_date, scope,
                                              platform::crypto::sha256_hex(canonical_request));
 
-    using platform::crypto::HmacHash;
     using platform::crypto::hmac;
+    using platform::crypto::HmacHash;
     std::string key = hmac(HmacHash::sha256, "AWS4" + credentials.secret_key, date);
     key = hmac(HmacHash::sha256, key, region);
     key = hmac(HmacHash::sha256, key, service);

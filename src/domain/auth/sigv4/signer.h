@@ -33,8 +33,8 @@ inline constexpr std::string_view kNoService = "Set the service first";
 inline constexpr std::string_view kBadUrl = "Request URL: ";
 
 struct SigV4Signature {
-    std::string amz_date;       // the X-Amz-Date value
-    std::string authorization;  // the Authorization value
+    std::string amz_date;                      // the X-Amz-Date value
+    std::string authorization;                 // the Authorization value
     std::optional<std::string> session_token;  // the X-Amz-Security-Token value
 
     bool operator==(SigV4Signature const&) const = default;
@@ -46,7 +46,8 @@ struct SigV4Signature {
 platform::Result<SigV4Signature> sign_request(std::string_view method, std::string_view url,
                                               HeaderPairs const& headers, std::string_view body,
                                               AwsCredentials const& credentials, std::string_view region,
-                                              std::string_view service, std::chrono::system_clock::time_point time);
+                                              std::string_view service,
+                                              std::chrono::system_clock::time_point time);
 
 // The first pair of that name (ASCII case folded) takes the value and keeps
 // its spelling; otherwise the pair is appended.

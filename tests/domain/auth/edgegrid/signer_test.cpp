@@ -59,7 +59,8 @@ TEST(EdgeGrid, BaseUrlGivesSchemeHostAndPort) {
 
     auto d = data_to_sign("GET", "https://r.test/p?q=1", {}, "", s, kNonce, kTimestamp);
     ASSERT_TRUE(d);
-    EXPECT_EQ(fields(*d), (std::vector<std::string>{"GET", "http", "host.test:8080", "/p?q=1", "", "", kPrefix}));
+    EXPECT_EQ(fields(*d),
+              (std::vector<std::string>{"GET", "http", "host.test:8080", "/p?q=1", "", "", kPrefix}));
 
     s.base_url = " host.test ";
     d = data_to_sign("GET", "https://r.test/p?q=1", {}, "", s, kNonce, kTimestamp);

@@ -26,14 +26,17 @@ TEST(AwsProfile, FilePath) {
     FakeEnv env;
     EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()), std::nullopt);
     env.vars["USERPROFILE"] = "/win";
-    EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()), (fs::path("/win") / ".aws" / "config").string());
+    EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()),
+              (fs::path("/win") / ".aws" / "config").string());
     env.vars["HOME"] = "";
     // An empty HOME does not fall back to USERPROFILE.
     EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()), std::nullopt);
     env.vars["HOME"] = "/home/me";
-    EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()), (fs::path("/home/me") / ".aws" / "config").string());
+    EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()),
+              (fs::path("/home/me") / ".aws" / "config").string());
     env.vars["AWS_CONFIG_FILE"] = "";
-    EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()), (fs::path("/home/me") / ".aws" / "config").string());
+    EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()),
+              (fs::path("/home/me") / ".aws" / "config").string());
     env.vars["AWS_CONFIG_FILE"] = "/etc/aws.conf";
     EXPECT_EQ(file_path("AWS_CONFIG_FILE", "config", env.lookup()), "/etc/aws.conf");
 }
@@ -80,7 +83,8 @@ TEST(AwsProfile, ParseConfigFile) {
 }
 
 TEST(AwsProfile, RepeatedSectionAndPartialKeys) {
-    constexpr char kText[] = "[p]\naws_access_key_id=A\n[q]\naws_secret_access_key=X\n[p]\naws_secret_access_key=S\n";
+    constexpr char kText[] =
+        "[p]\naws_access_key_id=A\n[q]\naws_secret_access_key=X\n[p]\naws_secret_access_key=S\n";
     EXPECT_EQ(parse_profile(kText, "p", false), (AwsCredentials{"A", "S", ""}));
     EXPECT_FALSE(parse_profile(kText, "q", false));
     // A line that opens a bracket without closing it is no header.

@@ -19,8 +19,8 @@ AwsCredentials example_keys() { return {"AKIDEXAMPLE", "wJalrXUtnFEMI/K7MDENG+bP
 TEST(SigV4, DocumentationExample) {
     HeaderPairs headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
                            {"Host", "iam.amazonaws.com"}};
-    auto sig = sign_request("GET", "https://iam.amazonaws.com/?Action=ListUsers&Version=2010-05-08", headers, "",
-                            example_keys(), "us-east-1", "iam", at(2015, 8, 30, 12, 36, 0));
+    auto sig = sign_request("GET", "https://iam.amazonaws.com/?Action=ListUsers&Version=2010-05-08", headers,
+                            "", example_keys(), "us-east-1", "iam", at(2015, 8, 30, 12, 36, 0));
     ASSERT_TRUE(sig) << sig.error().message;
     EXPECT_EQ(sig->amz_date, "20150830T123600Z");
     EXPECT_EQ(sig->authorization,
@@ -48,10 +48,8 @@ TEST(SigV4, RequiredSettings) {
         char const* service;
         std::string_view message;
     } const cases[] = {
-        {{" ", "s", ""}, "r", "s", kNoAccessKey},
-        {{"a", "", ""}, "r", "s", kNoSecretKey},
-        {{"a", "s", ""}, "  ", "s", kNoRegion},
-        {{"a", "s", ""}, "r", "", kNoService},
+        {{" ", "s", ""}, "r", "s", kNoAccessKey}, {{"a", "", ""}, "r", "s", kNoSecretKey},
+        {{"a", "s", ""}, "  ", "s", kNoRegion},   {{"a", "s", ""}, "r", "", kNoService},
         {{"", "", ""}, "", "", kNoAccessKey},
     };
     for (auto const& c : cases) {
@@ -99,22 +97,42 @@ TEST(SigV4, CanonicalUri) {
     EXPECT_EQ(canonical_uri("/a//b/"), "/a//b/");
 }
 
+// The signer reads the path as the URL parser serialises it.
+TEST(SigV4, PathFromTheParsedUrl) {
+    auto t = at(2025, 1, 1, 0, 0, 0);
+    auto spaced = sign_request("GET", "https://h.test/a b/c", {}, "", example_keys(), "r", "s", t);
+    auto encoded = sign_request("GET", "https://h.test/a%20b/c", {}, "", example_keys(), "r", "s", t);
+    auto other = sign_request("GET", "https://h.test/a%2520b/c", {}, "", example_keys(), "r", "s", t);
+    ASSERT_TRUE(spaced && encoded && other);
+    EXPECT_EQ(spaced->authorization, encoded->authorization);
+    EXPECT_NE(spaced->authorization, other->authorization);
+    auto root = sign_request("GET", "https://h.test", {}, "", example_keys(), "r", "s", t);
+    auto slash = sign_request("GET", "https://h.test/", {}, "", example_keys(), "r", "s", t);
+    EXPECT_EQ(root->authorization, slash->authorization);
+}
+
 TEST(SigV4, CanonicalQuery) {
     struct {
         std::optional<std::string> query;
         char const* canonical;
     } const cases[] = {
-        {std::nullopt, ""},     {"", ""},
-        {"b=2&a=1&a=0", "a=0&a=1&b=2"}, {"%7B=1&z=2", "%7B=1&z=2"},
-        {"x=a+b", "x=a%20b"},   {"x=a%20b", "x=a%20b"},
-        {"flag", "flag="},      {"&&a=1", "a=1"},
+        {std::nullopt, ""},
+        {"", ""},
+        {"b=2&a=1&a=0", "a=0&a=1&b=2"},
+        {"%7B=1&z=2", "%7B=1&z=2"},
+        {"x=a+b", "x=a%20b"},
+        {"x=a%20b", "x=a%20b"},
+        {"flag", "flag="},
+        {"&&a=1", "a=1"},
         {"k=%2F~*", "k=%2F~%2A"},
     };
-    for (auto const& c : cases) EXPECT_EQ(canonical_query(c.query), c.canonical) << c.query.value_or("(none)");
+    for (auto const& c : cases)
+        EXPECT_EQ(canonical_query(c.query), c.canonical) << c.query.value_or("(none)");
 }
 
 TEST(SigV4, CanonicalHeaders) {
-    HeaderPairs pairs = {{"X-Multi", "a"}, {"Content-Type", " text/plain "}, {"x-multi", "b"}, {"Host", "h.test"}};
+    HeaderPairs pairs = {
+        {"X-Multi", "a"}, {"Content-Type", " text/plain "}, {"x-multi", "b"}, {"Host", "h.test"}};
     CanonicalHeaders c = canonical_headers(pairs);
     EXPECT_EQ(c.lines, "content-type:text/plain\nhost:h.test\nx-multi:a,b\n");
     EXPECT_EQ(c.signed_headers, "content-type;host;x-multi");
