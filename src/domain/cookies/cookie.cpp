@@ -10,7 +10,7 @@ std::vector<Cookie> cookies_from_text(std::string_view bytes, std::uint64_t now_
     if (!file) return {};
     std::vector<Cookie> kept;
     for (auto& c : file->cookies) {
-        if (c.expires_at && *c.expires_at <= now_ms) continue;
+        if (c.is_expired(now_ms)) continue;
         kept.push_back(std::move(c));
     }
     return kept;

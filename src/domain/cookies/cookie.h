@@ -1,6 +1,7 @@
-// One stored HTTP cookie (`Cookie`) with its JSON field table, and the
-// cookie jar file "cookies.json" read and written around it; used by the
-// cookie jar at start-up and after every change.
+// One stored HTTP cookie (`Cookie`) with its JSON field table, its reading
+// from a Set-Cookie header, its URL match and its Netscape cookie-file line,
+// and the cookie jar file "cookies.json" read and written around it; used by
+// the cookie jar, the transfer and the script runtime.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/records/record.h"
+#include "platform/url/url.h"
 
 namespace domain::cookies {
 
@@ -28,7 +30,25 @@ struct Cookie {
     std::uint64_t created_at = 0;
 
     bool operator==(Cookie const&) const = default;
+
+    // The cookie a Set-Cookie header value describes for the URL that sent
+    // it; none when the header is unusable or claims a domain it may not.
+    static std::optional<Cookie> parse_set_cookie(std::string_view header, std::string_view url,
+                                                  std::uint64_t now_ms);
+
+    bool is_expired(std::uint64_t now_ms) const { return expires_at && now_ms >= *expires_at; }
+    // Live, and the URL's host, scheme and path take it.
+    bool matches(platform::url::Url const& url, std::uint64_t now_ms) const;
+    // Seven tab-separated fields, "#HttpOnly_" in front for an http-only one.
+    std::string netscape_line() const;
 };
+
+// https or wss, or a loopback host; Secure cookies come from and go to these only.
+bool url_is_secure_context(platform::url::Url const& url);
+
+// One Netscape cookie-file line read back; none for blanks, comments and
+// short lines.
+std::optional<Cookie> parse_netscape_cookie_line(std::string_view line, std::uint64_t now_ms);
 
 // The file's one object.
 struct CookieJarFile {

@@ -1,0 +1,143 @@
+#include "domain/cookies/jar.h"
+
+#include <algorithm>
+#include <map>
+
+#include "domain/cookies/cookie_url.h"
+#include "platform/ascii.h"
+
+namespace domain::cookies {
+
+namespace {
+
+bool same_identity(Cookie const& a, Cookie const& b) {
+    return a.name == b.name && a.domain == b.domain && a.path == b.path;
+}
+
+}  // namespace
+
+bool CookieJar::store_set_cookie(std::string_view header, std::string_view url, std::uint64_t now_ms) {
+    auto cookie = Cookie::parse_set_cookie(header, url, now_ms);
+    if (!cookie) return false;
+    if (cookie->secure) {
+        auto facts = cookie_url(url);
+        if (!facts || !facts->secure) return false;
+    }
+    insert(std::move(*cookie), now_ms);
+    return true;
+}
+
+bool CookieJar::store_response_cookies(std::vector<HeaderPair> const& headers, std::string_view url,
+                                       std::uint64_t now_ms) {
+    bool stored = false;
+    for (auto const& [name, value] : headers) {
+        if (platform::ascii::equals_ignoring_case(name, "set-cookie") && store_set_cookie(value, url, now_ms))
+            stored = true;
+    }
+    return stored;
+}
+
+void CookieJar::insert(Cookie cookie, std::uint64_t now_ms) {
+    auto old = std::find_if(cookies.begin(), cookies.end(),
+                            [&](Cookie const& c) { return same_identity(c, cookie); });
+    if (old != cookies.end()) {
+        cookie.created_at = old->created_at;
+        if (cookie.same_site.empty()) cookie.same_site = old->same_site;
+        cookies.erase(old);
+    }
+    if (cookie.is_expired(now_ms)) return;
+    cookies.push_back(std::move(cookie));
+}
+
+std::vector<Cookie const*> CookieJar::matching(std::string_view url, std::uint64_t now_ms) const {
+    std::vector<Cookie const*> out;
+    auto facts = cookie_url(url);
+    if (!facts) return out;
+    for (auto const& c : cookies) {
+        if (cookie_goes_with(c, *facts, now_ms)) out.push_back(&c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](Cookie const* a, Cookie const* b) {
+        if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
+        return a->created_at < b->created_at;
+    });
+    return out;
+}
+
+std::optional<std::string> CookieJar::cookie_header(std::string_view url, std::uint64_t now_ms) const {
+    auto chosen = matching(url, now_ms);
+    if (chosen.empty()) return std::nullopt;
+    std::string header;
+    for (auto const* c : chosen) {
+        if (!header.empty()) header += "; ";
+        header += c->name;
+        header += '=';
+        header += c->value;
+    }
+    return header;
+}
+
+std::vector<Cookie> CookieJar::live_cookies(std::uint64_t now_ms) const {
+    std::vector<Cookie> out;
+    for (auto const& c : cookies) {
+        if (!c.is_expired(now_ms)) out.push_back(c);
+    }
+    return out;
+}
+
+std::vector<std::string> CookieJar::netscape_lines(std::uint64_t now_ms) const {
+    std::vector<std::string> out;
+    for (auto const& c : cookies) {
+        if (!c.is_expired(now_ms)) out.push_back(c.netscape_line());
+    }
+    return out;
+}
+
+bool CookieJar::merge_changes(std::vector<Cookie> const& handed_over, std::vector<Cookie> const& returned,
+                              std::uint64_t now_ms) {
+    if (returned.empty() && !handed_over.empty()) return false;
+    auto before = cookies;
+    for (auto const& c : returned) insert(c, now_ms);
+    for (auto const& given : handed_over) {
+        bool came_back = std::any_of(returned.begin(), returned.end(),
+                                     [&](Cookie const& r) { return same_identity(r, given); });
+        if (came_back) continue;
+        // A cookie changed in the jar meanwhile is not the one handed over, and stays.
+        std::erase_if(cookies, [&](Cookie const& c) { return c == given; });
+    }
+    return cookies != before;
+}
+
+bool CookieJar::remove(std::string_view name, std::string_view domain, std::string_view path) {
+    return std::erase_if(cookies, [&](Cookie const& c) {
+               return c.name == name && c.domain == domain && c.path == path;
+           }) > 0;
+}
+
+bool CookieJar::remove_domain(std::string_view domain) {
+    return std::erase_if(cookies, [&](Cookie const& c) { return c.domain == domain; }) > 0;
+}
+
+std::size_t CookieJar::remove_for_url(std::string_view url, std::optional<std::string_view> name) {
+    auto facts = cookie_url(url);
+    if (!facts) return 0;
+    return std::erase_if(cookies, [&](Cookie const& c) {
+        return domain_matches(*facts, c.domain, c.host_only) && path_matches(facts->path, c.path) &&
+               (!name || c.name == *name);
+    });
+}
+
+std::vector<std::pair<std::string, std::vector<Cookie const*>>> CookieJar::by_domain() const {
+    std::map<std::string, std::vector<Cookie const*>> groups;
+    for (auto const& c : cookies) groups[c.domain].push_back(&c);
+    std::vector<std::pair<std::string, std::vector<Cookie const*>>> out;
+    for (auto& [domain, list] : groups) {
+        std::stable_sort(list.begin(), list.end(), [](Cookie const* a, Cookie const* b) {
+            if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
+            return a->name < b->name;
+        });
+        out.emplace_back(domain, std::move(list));
+    }
+    return out;
+}
+
+}  // namespace domain::cookies

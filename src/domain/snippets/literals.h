@@ -1,0 +1,32 @@
+// String literals of generated code: shell double quotes for curl and the
+// backslash-escaped literals of JavaScript, Go and Java. Used by the code
+// snippet generators.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace domain::snippets {
+
+// Quote, text with \r \n \t \\ and the quote escaped, every other control
+// character below U+0020 and U+007F as `escape_prefix` and two lower-case hex
+// digits, U+0080..U+009F the same with `c1_prefix`, quote.
+std::string escape_string_literal(std::string_view text, char quote, std::string_view escape_prefix,
+                                  std::string_view c1_prefix);
+inline std::string escape_string_literal(std::string_view text, char quote, std::string_view escape_prefix) {
+    return escape_string_literal(text, quote, escape_prefix, escape_prefix);
+}
+
+inline std::string js_literal(std::string_view text) { return escape_string_literal(text, '\'', "\\x"); }
+// Go's \x is a raw byte, so the C1 controls take \u00xx to stay characters.
+inline std::string go_literal(std::string_view text) {
+    return escape_string_literal(text, '"', "\\x", "\\u00");
+}
+inline std::string java_literal(std::string_view text) { return escape_string_literal(text, '"', "\\u00"); }
+// A JSON string, as Python reads it.
+std::string python_literal(std::string_view text);
+
+// POSIX double quotes: \ " $ and ` get a backslash.
+std::string shell_quote(std::string_view text);
+
+}  // namespace domain::snippets

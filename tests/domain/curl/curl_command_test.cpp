@@ -1,0 +1,189 @@
+#include "domain/curl/curl_command.h"
+
+#include <gtest/gtest.h>
+
+namespace domain::curl {
+namespace {
+
+ParsedCurlCommand parse_ok(std::string_view text) {
+    auto parsed = parse_curl_command(text);
+    EXPECT_TRUE(parsed) << text << ": " << (parsed ? "" : parsed.error().message);
+    return parsed ? *parsed : ParsedCurlCommand{};
+}
+
+TEST(JoinLineContinuations, Cases) {
+    struct Case {
+        char const* text;
+        char const* joined;
+    };
+    Case const cases[] = {
+        {"curl \\\n  -X POST \\\r\n  http://h", "curl    -X POST    http://h"},
+        {"a\\\rb", "a b"},
+        {"a\\\r\nb", "a b"},
+        {"'x\ny'\r\nz", "'x y'  z"},
+        {"a\\tb\\", "a\\tb\\"},
+        // A backslash does not escape the next one here: the second joins the lines.
+        {"a\\\\\nb", "a\\ b"},
+        {"\xc2\xa0 curl x \n", "curl x"},
+        {"", ""},
+    };
+    for (auto const& c : cases) EXPECT_EQ(join_line_continuations(c.text), c.joined) << c.text;
+}
+
+TEST(ShellWords, Cases) {
+    struct Case {
+        char const* line;
+        std::vector<std::string> words;
+    };
+    Case const cases[] = {
+        {"a  b\tc", {"a", "b", "c"}},
+        {"'a b' \"c d\"", {"a b", "c d"}},
+        {"'' \"\" x", {"", "", "x"}},
+        {"'a\\n' \"b\\n\" c\\n", {"a\\n", "bn", "cn"}},
+        {"\"a\\\"b\" 'it'\\''s'", {"a\"b", "it's"}},
+        {"a\\ b", {"a b"}},
+        {"x\\", {"x\\"}},
+        {"\\", {"\\"}},
+        {"a\xc2\xa0"
+         "b\xe3\x80\x80"
+         "c",
+         {"a", "b", "c"}},
+        {"\"x\xc2\xa0y\"", {"x\xc2\xa0y"}},
+        {"pre'a'\"b\"post", {"preabpost"}},
+    };
+    for (auto const& c : cases) {
+        auto words = split_shell_words(c.line);
+        ASSERT_TRUE(words) << c.line;
+        EXPECT_EQ(*words, c.words) << c.line;
+    }
+}
+
+TEST(ParseCurl, Errors) {
+    struct Case {
+        char const* text;
+        char const* message;
+    };
+    Case const cases[] = {
+        {"", "Empty command"},
+        {"   \n  ", "Empty command"},
+        {"curl 'http://h", "Unclosed ' quote"},
+        {"curl \"http://h", "Unclosed \" quote"},
+        {"wget http://h", "Expected a curl command"},
+        {"curl.exe http://h", "Expected a curl command"},
+        {"CURL http://h", "Expected a curl command"},
+        {"curl http://h -H", "Missing value for -H"},
+        {"curl http://h --data", "Missing value for --data"},
+        {"curl -X", "Missing value for -X"},
+        {"curl -L -s", "No URL found in curl command"},
+        {"curl -o out.txt", "No URL found in curl command"},
+    };
+    for (auto const& c : cases) {
+        auto parsed = parse_curl_command(c.text);
+        ASSERT_FALSE(parsed) << c.text;
+        EXPECT_EQ(parsed.error().message, c.message) << c.text;
+    }
+}
+
+TEST(ParseCurl, MultiLineLikeOneLine) {
+    auto one = parse_ok("curl -X PUT -H 'A: 1' http://h/x -d '{\"k\": 1}'");
+    auto many = parse_ok("curl -X PUT \\\n  -H 'A: 1' \\\n  http://h/x \\\r\n  -d '{\"k\": 1}'");
+    EXPECT_EQ(one, many);
+    auto spread = parse_ok("curl http://h -H 'Content-Type: application/json' -d '{\n  \"k\": 1\n}'");
+    EXPECT_EQ(spread.body, "{   \"k\": 1 }");
+    EXPECT_TRUE(spread.json);
+}
+
+TEST(ParseCurl, MethodAndData) {
+    struct Case {
+        char const* text;
+        char const* method;
+        std::optional<std::string> body;
+        std::optional<std::string> query;
+    };
+    Case const cases[] = {
+        {"curl http://h", "GET", std::nullopt, std::nullopt},
+        {"curl http://h -d a=1 --data b=2", "POST", "a=1&b=2", std::nullopt},
+        {"curl http://h -d a=1 -G --data b=2", "GET", std::nullopt, "a=1&b=2"},
+        {"curl http://h -G", "GET", std::nullopt, std::nullopt},
+        {"curl -I http://h", "HEAD", std::nullopt, std::nullopt},
+        {"curl --head http://h -d x", "HEAD", "x", std::nullopt},
+        {"curl -X post http://h", "POST", std::nullopt, std::nullopt},
+        {"curl -Xdelete http://h", "DELETE", std::nullopt, std::nullopt},
+        {"curl --request=patch -X put http://h", "PUT", std::nullopt, std::nullopt},
+        {"curl -dfoo --data-raw=@x --data-binary @y --data-urlencode 'q=a b' http://h", "POST",
+         "foo&@x&@y&q=a b", std::nullopt},
+        {"curl http://h -d ''", "POST", std::nullopt, std::nullopt},
+        {"curl http://h -F a=1", "POST", std::nullopt, std::nullopt},
+        {"curl http://h -F bad", "GET", std::nullopt, std::nullopt},
+        {"curl -X GET http://h -d a", "GET", "a", std::nullopt},
+    };
+    for (auto const& c : cases) {
+        auto p = parse_ok(c.text);
+        EXPECT_EQ(p.method, c.method) << c.text;
+        EXPECT_EQ(p.body, c.body) << c.text;
+        EXPECT_EQ(p.query, c.query) << c.text;
+    }
+}
+
+TEST(ParseCurl, UrlChoice) {
+    struct Case {
+        char const* text;
+        char const* url;
+    };
+    Case const cases[] = {
+        {"curl http://a http://b", "http://a"},
+        {"curl http://a --url http://b", "http://b"},
+        {"curl --url=http://b http://a", "http://b"},
+        {"$ sudo curl http://a", "http://a"},
+        {"/usr/bin/curl http://a", "http://a"},
+        {"curl -L -s --compressed http://a", "http://a"},
+        {"curl -o out.txt http://a", "http://a"},
+        {"curl --max-time 5 --proxy p:1 -x q:2 -e ref -m 3 http://a", "http://a"},
+        {"curl --data-ascii word http://a", "word"},
+        {"curl '' http://a", ""},
+        {"curl http://a -o", "http://a"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(parse_ok(c.text).url, c.url) << c.text;
+}
+
+TEST(ParseCurl, Headers) {
+    auto p = parse_ok(
+        "curl http://h -H 'X-A:  one ' -H 'X-Empty;' -H 'NoColon' -H ': v' -H'X-B:two' --header=X-C:3 "
+        "-A agent1 --user-agent agent2 -b 'c=1' --cookie c=2 -H 'cookie: c=3'");
+    std::vector<CurlHeader> expected = {{"X-A", "one "},  {"X-Empty", ""},          {"X-B", "two"},
+                                        {"X-C", "3"},     {"User-Agent", "agent2"}, {"Cookie", "c=2"},
+                                        {"cookie", "c=3"}};
+    EXPECT_EQ(p.headers, expected);
+}
+
+TEST(ParseCurl, JsonOption) {
+    auto p =
+        parse_ok("curl http://h -H 'accept: text/plain' -H 'Content-Type: text/plain' --json '{\"a\":1}'");
+    std::vector<CurlHeader> expected = {{"accept", "application/json"}, {"Content-Type", "application/json"}};
+    EXPECT_EQ(p.headers, expected);
+    EXPECT_EQ(p.body, "{\"a\":1}");
+    EXPECT_TRUE(p.json);
+    EXPECT_EQ(p.method, "POST");
+
+    EXPECT_FALSE(parse_ok("curl http://h -d '{\"a\":1}'").json);
+    EXPECT_TRUE(parse_ok("curl http://h -H 'content-type: Application/JSON; x' -d '  [1]'").json);
+    EXPECT_FALSE(parse_ok("curl http://h -H 'content-type: application/json' -d 'a=1'").json);
+}
+
+TEST(ParseCurl, CredentialsAndForms) {
+    EXPECT_EQ(parse_ok("curl -u bob http://h").credentials, (CurlCredentials{"bob", ""}));
+    EXPECT_EQ(parse_ok("curl -u bob:a:b -ualice:x http://h").credentials, (CurlCredentials{"alice", "x"}));
+    EXPECT_EQ(parse_ok("curl --user=:p http://h").credentials, (CurlCredentials{"", "p"}));
+
+    auto p = parse_ok("curl http://h -F 'file=@/tmp/a b.png' -F 'n=v=w' --form-string s=@lit -Fe= -F =x");
+    std::vector<CurlFormField> expected = {{CurlFormKind::file, "file", "/tmp/a b.png"},
+                                           {CurlFormKind::text, "n", "v=w"},
+                                           {CurlFormKind::file, "s", "lit"},
+                                           {CurlFormKind::text, "e", ""}};
+    EXPECT_EQ(p.form_fields, expected);
+    EXPECT_EQ(p.method, "POST");
+    EXPECT_EQ(p.body, std::nullopt);
+}
+
+}  // namespace
+}  // namespace domain::curl

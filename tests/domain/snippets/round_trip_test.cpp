@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "domain/curl/request_from_curl.h"
+#include "domain/snippets/outgoing_fixture.h"
+#include "domain/snippets/snippets.h"
+
+namespace domain::snippets {
+namespace {
+
+using testing::plain_outgoing;
+
+// A pasted command, the curl text written back for the request it gives,
+// and that text read again gives the same request.
+TEST(CurlRoundTrip, Options) {
+    struct Case {
+        char const* pasted;
+        char const* written;
+    };
+    Case const cases[] = {
+        {"curl http://h.test", "curl -X GET \"http://h.test/\""},
+        {"curl -X post 'https://h.test/a?x=1&y=two%20words' -H 'Accept: */*'",
+         "curl -X POST \"https://h.test/a?x=1&y=two+words\" -H \"Accept: */*\""},
+        {"$ curl -L --compressed -s -o out.json https://h.test/items/:id -A 'agent/1' -b 'sid=1'",
+         "curl -X GET \"https://h.test/items/:id\" -H \"User-Agent: agent/1\" -H \"Cookie: sid=1\""},
+        {"curl https://h.test/s -G -d q=a -d 'r=b c'", "curl -X GET \"https://h.test/s?q=a&r=b+c\""},
+        {"curl -I https://h.test/", "curl -X HEAD \"https://h.test/\""},
+        {"curl https://h.test/p -d a=1 --data b=2", "curl -X POST \"https://h.test/p\" -d \"a=1&b=2\""},
+        {"curl https://h.test/p --data-raw '@me $HOME \"q\"'",
+         "curl -X POST \"https://h.test/p\" --data-raw \"@me \\$HOME \\\"q\\\"\""},
+        {"curl https://h.test/p --json '{\"a\": [1, 2]}'",
+         "curl -X POST \"https://h.test/p\" -H \"Accept: application/json\" -H \"Content-Type: "
+         "application/json\" "
+         "-d \"{\\\"a\\\": [1, 2]}\""},
+        {"curl -X PATCH https://h.test/p -H 'Content-Type: application/xml' -d '<a/>'",
+         "curl -X PATCH \"https://h.test/p\" -H \"Content-Type: application/xml\" -d \"<a/>\""},
+        {"curl -X 'MY VERB' https://h.test/", "curl -X \"MY VERB\" \"https://h.test/\""},
+        {"curl --url https://h.test/x -H 'X-Empty;' -H 'X-Q: `id` \\\\ end'",
+         "curl -X GET \"https://h.test/x\" -H \"X-Empty: \" -H \"X-Q: \\`id\\` \\\\\\\\ end\""},
+    };
+    for (auto const& c : cases) {
+        auto request = curl::request_from_curl(c.pasted);
+        ASSERT_TRUE(request) << c.pasted << ": " << request.error().message;
+        auto written = curl_command(*request, plain_outgoing(*request));
+        EXPECT_EQ(written, c.written) << c.pasted;
+        auto again = curl::request_from_curl(written);
+        ASSERT_TRUE(again) << written;
+        EXPECT_EQ(*again, *request) << written;
+    }
+}
+
+TEST(CurlRoundTrip, HeaderValueAsTyped) {
+    request::RequestState r;
+    r.url = "http://h.test";
+    r.headers = {{"X-Odd", "say \"hi\" for $5 `now` \\n", "", true}};
+    auto parsed = curl::parse_curl_command(curl_command(r, plain_outgoing(r)));
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->headers.size(), 1u);
+    EXPECT_EQ(parsed->headers[0].second, "say \"hi\" for $5 `now` \\n");
+}
+
+TEST(CurlRoundTrip, EmptyUrlAndMethod) {
+    request::RequestState r;
+    r.method = "";
+    EXPECT_EQ(curl_command(r, plain_outgoing(r)), "curl -X \"\" \"\"");
+    auto parsed = curl::parse_curl_command(curl_command(r, plain_outgoing(r)));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->url, "");
+    EXPECT_EQ(parsed->method, "");
+    r.method = "GET";
+    for (auto language : {"javascript", "go", "java"}) {
+        auto text = code_snippet(curl_command(r, plain_outgoing(r)), language);
+        ASSERT_TRUE(text) << language;
+        bool has_empty = text->find("''") != std::string::npos || text->find("\"\"") != std::string::npos;
+        EXPECT_TRUE(has_empty) << *text;
+    }
+}
+
+TEST(CurlRoundTrip, BodyRule) {
+    request::RequestState r;
+    r.url = "http://h.test";
+    r.body = "{}";
+    r.raw_format = request::RawFormat::json;
+    for (auto method : {"GET", "head", "HEAD"}) {
+        r.method = method;
+        EXPECT_EQ(curl_command(r, plain_outgoing(r)),
+                  std::string("curl -X ") + method + " \"http://h.test/\"");
+        EXPECT_EQ(python_requests_snippet(r, plain_outgoing(r)).find("payload"), std::string::npos);
+    }
+    r.method = "POST";
+    r.headers = {{"content-TYPE", "text/json", "", true}};
+    EXPECT_EQ(curl_command(r, plain_outgoing(r)),
+              "curl -X POST \"http://h.test/\" -H \"content-TYPE: text/json\" -d \"{}\"");
+    r.headers = {};
+    r.settings.encode_url = false;
+    r.url = "http://h.test/a b?x=ü";
+    EXPECT_EQ(curl_command(r, plain_outgoing(r)),
+              "curl -X POST \"http://h.test/a b?x=ü\" -H \"Content-Type: application/json\" -d \"{}\"");
+}
+
+}  // namespace
+}  // namespace domain::snippets
