@@ -2,6 +2,7 @@
 
 #include "domain/request/comparison.h"
 #include "domain/request_url/labels.h"
+#include "domain/snippets/snippets.h"
 #include "platform/ascii.h"
 
 namespace domain::collection {
@@ -55,8 +56,7 @@ void SavedRequest::refresh_derived() {
     signature = request::request_signature_text(request);
     loose_signature = request::request_content_text(request);
     endpoint_label = endpoint_label_of(request);
-    // The curl text comes with the code snippets.
-    curl_text.clear();
+    curl_text = snippets::curl_command(request);
     search_text = collection::search_text(request, name);
 }
 

@@ -1,4 +1,4 @@
-#include "domain/body/body_parts.h"
+#include "domain/request/body.h"
 #include "domain/request_url/labels.h"
 #include "domain/snippets/body_rule.h"
 #include "domain/snippets/literals.h"
@@ -30,9 +30,9 @@ void add_body(std::vector<std::string>& args, request::RequestState const& reque
     using request::BodyMode;
     switch (request.body_mode) {
         case BodyMode::raw: add_data(args, request.body); break;
-        case BodyMode::form_url_encoded: add_data(args, body::form_urlencoded_body(request)); break;
+        case BodyMode::form_url_encoded: add_data(args, request::form_urlencoded_body(request)); break;
         case BodyMode::multipart_form:
-            for (auto const* row : body::enabled_multipart_params(request)) {
+            for (auto const* row : request::enabled_multipart_params(request)) {
                 std::string part(trim(row->key));
                 part += '=';
                 if (row->kind == request::MultipartKind::file) {
@@ -50,7 +50,7 @@ void add_body(std::vector<std::string>& args, request::RequestState const& reque
             }
             break;
         case BodyMode::graph_ql: {
-            auto json = body::graphql_body_json(request);
+            auto json = request::graphql_body_json(request);
             add_data(args, json ? *json : request.graphql.query);
             break;
         }

@@ -1,4 +1,4 @@
-#include "domain/body/body_parts.h"
+#include "domain/request/body.h"
 #include "domain/request_url/path_params.h"
 #include "domain/request_url/split.h"
 #include "domain/snippets/body_rule.h"
@@ -65,7 +65,7 @@ std::string python_requests_snippet(request::RequestState const& request, Outgoi
                 break;
             case BodyMode::form_url_encoded: {
                 Entries entries;
-                for (auto const* row : body::enabled_form_params(request))
+                for (auto const* row : request::enabled_form_params(request))
                     entries.emplace_back(std::string(trim(row->key)), python_literal(row->value));
                 out.dict("payload", entries);
                 data = true;
@@ -74,7 +74,7 @@ std::string python_requests_snippet(request::RequestState const& request, Outgoi
             case BodyMode::multipart_form: {
                 Entries texts;
                 Entries file_rows;
-                for (auto const* row : body::enabled_multipart_params(request)) {
+                for (auto const* row : request::enabled_multipart_params(request)) {
                     std::string key(trim(row->key));
                     if (row->kind == request::MultipartKind::text) {
                         texts.emplace_back(key, python_literal(row->value));
@@ -83,7 +83,7 @@ std::string python_requests_snippet(request::RequestState const& request, Outgoi
                     auto path = trim(row->value);
                     auto name = file_name_of(path);
                     std::string type(trim(row->content_type));
-                    if (type.empty()) type = body::mime_type_for_path(name);
+                    if (type.empty()) type = request::mime_type_for_path(name);
                     file_rows.emplace_back(key, "(" + python_literal(name) + ", open(" +
                                                     python_literal(path) + ", \"rb\"), " +
                                                     python_literal(type) + ")");
@@ -95,7 +95,7 @@ std::string python_requests_snippet(request::RequestState const& request, Outgoi
                 break;
             }
             case BodyMode::graph_ql: {
-                auto json = body::graphql_body_json(request);
+                auto json = request::graphql_body_json(request);
                 out.add("payload = " + python_literal(json ? *json : request.graphql.query));
                 data = true;
                 break;

@@ -1,15 +1,9 @@
-#include "domain/body/body_parts.h"
+#include "domain/request/body.h"
 
 #include <gtest/gtest.h>
 
-namespace domain::body {
+namespace domain::request {
 namespace {
-
-using request::BodyMode;
-using request::KeyValue;
-using request::MultipartKind;
-using request::MultipartParam;
-using request::RequestState;
 
 TEST(BodyParts, HasBody) {
     struct Case {
@@ -118,4 +112,4 @@ TEST(BodyParts, EnabledRows) {
 }
 
 }  // namespace
-}  // namespace domain::body
+}  // namespace domain::request
