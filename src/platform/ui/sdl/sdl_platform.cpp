@@ -1,0 +1,265 @@
+#include "platform/ui/sdl/sdl_platform.h"
+
+#include <SDL_syswm.h>
+
+#include <cmath>
+
+#include "platform/process/process.h"
+#include "platform/ui/sdl/file_picker.h"
+
+// Last: Xlib defines macros (Status, None, Bool) that clash with other names.
+#include <X11/Xlib.h>
+
+namespace platform::ui::sdl {
+
+namespace {
+
+constexpr int kResizeBorder = 6;
+constexpr Size kDefaultSize{1040, 720};
+
+SDL_SystemCursor system_cursor(CursorStyle s) {
+    switch (s) {
+        case CursorStyle::Arrow: return SDL_SYSTEM_CURSOR_ARROW;
+        case CursorStyle::IBeam: return SDL_SYSTEM_CURSOR_IBEAM;
+        case CursorStyle::PointingHand: return SDL_SYSTEM_CURSOR_HAND;
+        case CursorStyle::ResizeLeftRight:
+        case CursorStyle::ResizeColumn: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case CursorStyle::ResizeUpDown:
+        case CursorStyle::ResizeRow: return SDL_SYSTEM_CURSOR_SIZENS;
+        case CursorStyle::ResizeNwSe: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case CursorStyle::ResizeNeSw: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case CursorStyle::Crosshair: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case CursorStyle::ClosedHand:
+        case CursorStyle::OpenHand: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case CursorStyle::NotAllowed: return SDL_SYSTEM_CURSOR_NO;
+    }
+    return SDL_SYSTEM_CURSOR_ARROW;
+}
+
+void set_gl_attributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+Bounds to_bounds(SDL_Rect r) {
+    return bounds(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                  static_cast<float>(r.h));
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(SDL_Window* w, WindowOptions const& options)
+    : window_(w), decorations_(options.decorations), background_(options.background) {
+    SDL_SetWindowHitTest(window_, &SdlWindow::hit_test, this);
+}
+
+SdlWindow::~SdlWindow() { SDL_DestroyWindow(window_); }
+
+SDL_HitTestResult SdlWindow::hit_test(SDL_Window*, SDL_Point const* p, void* self) {
+    auto* w = static_cast<SdlWindow*>(self);
+    if (w->decorations_ != WindowDecorations::Client ||
+        (SDL_GetWindowFlags(w->window_) & SDL_WINDOW_FULLSCREEN))
+        return SDL_HITTEST_NORMAL;
+    Size s = w->content_size();
+    float x = static_cast<float>(p->x), y = static_cast<float>(p->y);
+    float edge = std::max(static_cast<float>(kResizeBorder), w->inset_);
+    if (!w->is_maximized()) {
+        bool top = y < edge, bottom = y >= s.height - edge, left = x < edge, right = x >= s.width - edge;
+        if (top && left) return SDL_HITTEST_RESIZE_TOPLEFT;
+        if (top && right) return SDL_HITTEST_RESIZE_TOPRIGHT;
+        if (bottom && left) return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        if (bottom && right) return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        if (top) return SDL_HITTEST_RESIZE_TOP;
+        if (bottom) return SDL_HITTEST_RESIZE_BOTTOM;
+        if (left) return SDL_HITTEST_RESIZE_LEFT;
+        if (right) return SDL_HITTEST_RESIZE_RIGHT;
+    }
+    if (w->hit_test_ && w->hit_test_({x, y}) == HitArea::Drag) return SDL_HITTEST_DRAGGABLE;
+    return SDL_HITTEST_NORMAL;
+}
+
+Size SdlWindow::content_size() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+float SdlWindow::scale_factor() const {
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    return w > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(w) : 1.f;
+}
+
+void SdlWindow::set_title(std::string_view title) { SDL_SetWindowTitle(window_, std::string(title).c_str()); }
+void SdlWindow::activate() { SDL_RaiseWindow(window_); }
+void SdlWindow::close() {
+    closed_ = true;
+    SDL_HideWindow(window_);
+}
+// SDL starts resizes and moves itself from the hit-test answer on a press.
+void SdlWindow::start_window_resize(ResizeEdge) {}
+void SdlWindow::start_window_move() {}
+void SdlWindow::toggle_fullscreen() {
+    SDL_SetWindowFullscreen(window_, is_fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+bool SdlWindow::is_fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+void SdlWindow::zoom() {
+    if (is_maximized())
+        SDL_RestoreWindow(window_);
+    else
+        SDL_MaximizeWindow(window_);
+}
+void SdlWindow::minimize() { SDL_MinimizeWindow(window_); }
+bool SdlWindow::is_maximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
+void SdlWindow::request_decorations(WindowDecorations d) {
+    decorations_ = d;
+    SDL_SetWindowBordered(window_, d == WindowDecorations::Server ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::play_system_bell() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+        XBell(info.info.x11.display, 0);
+        XFlush(info.info.x11.display);
+    }
+}
+
+Result<std::shared_ptr<SdlPlatform>> SdlPlatform::create() {
+    // Closing the last window is the app's decision, not SDL's.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("no display: ") + SDL_GetError());
+    std::shared_ptr<SdlPlatform> p(new SdlPlatform());
+    p->picker_ = std::make_unique<FilePicker>();
+    // The GL context lives on a hidden window of its own, so that it outlasts
+    // every real window and offscreen frames need no window at all.
+    set_gl_attributes();
+    p->context_window_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!p->context_window_) return fail(std::string("no window: ") + SDL_GetError());
+    p->gl_ = SDL_GL_CreateContext(p->context_window_);
+    if (!p->gl_) return fail(std::string("no OpenGL 3.3 context: ") + SDL_GetError());
+    // Frames are drawn on demand; waiting for vertical sync would only block
+    // the event loop.
+    SDL_GL_SetSwapInterval(0);
+    return p;
+}
+
+void SdlPlatform::make_context_current() const { SDL_GL_MakeCurrent(context_window_, gl_); }
+
+SdlPlatform::~SdlPlatform() {
+    picker_.reset();
+    for (auto& [_, c] : cursors_) SDL_FreeCursor(c);
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (context_window_) SDL_DestroyWindow(context_window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& options) {
+    if (!options.app_id.empty()) {
+        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str());
+        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id.c_str());
+    }
+    std::uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.decorations == WindowDecorations::Client) flags |= SDL_WINDOW_BORDERLESS;
+    int x = SDL_WINDOWPOS_CENTERED_DISPLAY(0), y = SDL_WINDOWPOS_CENTERED_DISPLAY(0);
+    Size size = kDefaultSize;
+    if (options.bounds) {
+        x = static_cast<int>(std::lround(options.bounds->origin.x));
+        y = static_cast<int>(std::lround(options.bounds->origin.y));
+        size = options.bounds->size;
+    }
+    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), x, y, std::max(1, static_cast<int>(size.width)),
+                                     std::max(1, static_cast<int>(size.height)), flags);
+    if (!w) {
+        last_error_ = SDL_GetError();
+        return nullptr;
+    }
+    if (options.min_size)
+        SDL_SetWindowMinimumSize(w, static_cast<int>(options.min_size->width),
+                                 static_cast<int>(options.min_size->height));
+    if (SDL_GL_MakeCurrent(w, gl_) != 0) {
+        last_error_ = std::string("the window takes no OpenGL drawing: ") + SDL_GetError();
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    if (options.focus) SDL_RaiseWindow(w);
+    return std::make_unique<SdlWindow>(w, options);
+}
+
+void SdlPlatform::write_to_clipboard(std::string text) { SDL_SetClipboardText(text.c_str()); }
+
+std::optional<std::string> SdlPlatform::read_from_clipboard() {
+    if (!SDL_HasClipboardText()) return std::nullopt;
+    char* t = SDL_GetClipboardText();
+    if (!t) return std::nullopt;
+    std::string out = t;
+    SDL_free(t);
+    return out;
+}
+
+void SdlPlatform::run_detached(std::string program, std::vector<std::string> args) {
+    process::Command c{std::move(program), std::move(args), std::nullopt, process::environment_with({}),
+                       std::nullopt};
+    auto job = [c = std::move(c)] { (void)process::run(c); };
+    if (dispatcher_)
+        dispatcher_->post_background(std::move(job));
+    else
+        job();
+}
+
+void SdlPlatform::open_url(std::string_view url) { run_detached("xdg-open", {std::string(url)}); }
+
+void SdlPlatform::reveal_path(std::string_view path) {
+    // The file manager opens the folder that holds the path.
+    std::string p(path);
+    auto slash = p.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    run_detached("xdg-open", {folder});
+}
+
+void SdlPlatform::prompt_for_paths(PathPromptOptions const& options, PathsCallback done) {
+    picker_->open(options, dispatcher_, std::move(done), status_);
+}
+
+void SdlPlatform::prompt_for_new_path(std::string_view directory, std::string_view suggested_name,
+                                      PathCallback done) {
+    picker_->save(std::string(directory), std::string(suggested_name), dispatcher_, std::move(done), status_);
+}
+
+std::vector<Bounds> SdlPlatform::displays() const {
+    std::vector<Bounds> out;
+    int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0) out.push_back(to_bounds(r));
+    }
+    return out;
+}
+
+std::optional<Bounds> SdlPlatform::primary_display() const {
+    SDL_Rect r;
+    if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDisplayBounds(0, &r) != 0) return std::nullopt;
+    return to_bounds(r);
+}
+
+void SdlPlatform::set_cursor_style(CursorStyle style) {
+    if (cursor_ == style) return;
+    auto it = cursors_.find(style);
+    if (it == cursors_.end())
+        it = cursors_.emplace(style, SDL_CreateSystemCursor(system_cursor(style))).first;
+    if (it->second) SDL_SetCursor(it->second);
+    cursor_ = style;
+}
+
+void SdlPlatform::restart(std::optional<std::string> binary) {
+    restart_requested_ = true;
+    restart_binary_ = std::move(binary);
+}
+
+}  // namespace platform::ui::sdl
