@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "demo_view.h"
+#include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
-#include "platform/ui/text/embedded_fonts.h"
 
 using namespace platform::ui;
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto& runtime = **rt;
-    auto fonts = text::embedded_fonts();
+    auto fonts = fonts::embedded_fonts();
     if (auto r = runtime.text_system().add_fonts(fonts); !r) {
         std::fprintf(stderr, "ui_demo: failed to register embedded fonts: %s\n", r.error().message.c_str());
         return 1;

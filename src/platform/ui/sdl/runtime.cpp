@@ -61,7 +61,7 @@ Result<std::unique_ptr<Runtime>> Runtime::create(std::shared_ptr<AssetSource> as
     r->platform_ = std::move(*platform);
     r->dispatcher_ = std::make_shared<SdlDispatcher>();
     r->platform_->set_dispatcher(r->dispatcher_);
-    r->text_system_ = std::make_shared<text::FontTextSystem>();
+    r->text_system_ = std::make_shared<fonts::FontTextSystem>();
     r->assets_ = assets ? std::move(assets) : std::make_shared<MemoryAssets>();
     return r;
 }

@@ -11,11 +11,11 @@
 
 #include "platform/result.h"
 #include "platform/ui/app.h"
+#include "platform/ui/fonts/font_text_system.h"
 #include "platform/ui/gl/renderer.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/sdl_dispatcher.h"
 #include "platform/ui/sdl/sdl_platform.h"
-#include "platform/ui/text/font_text_system.h"
 #include "platform/ui/window.h"
 
 namespace platform::ui::sdl {
@@ -31,7 +31,7 @@ public:
     // What an `App` is built from.
     AppServices services() const { return {dispatcher_, platform_, text_system_, assets_}; }
     SdlPlatform& platform() { return *platform_; }
-    text::FontTextSystem& text_system() { return *text_system_; }
+    fonts::FontTextSystem& text_system() { return *text_system_; }
 
     // Runs the loop until the app has quit; starts the new instance when the
     // app asked for a restart.
@@ -62,7 +62,7 @@ private:
 
     std::shared_ptr<SdlPlatform> platform_;
     std::shared_ptr<SdlDispatcher> dispatcher_;
-    std::shared_ptr<text::FontTextSystem> text_system_;
+    std::shared_ptr<fonts::FontTextSystem> text_system_;
     std::shared_ptr<AssetSource> assets_;
     std::unique_ptr<gl::Renderer> renderer_;
     std::vector<SdlWindow*> bound_;

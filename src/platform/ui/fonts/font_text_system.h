@@ -12,7 +12,7 @@
 
 #include "platform/ui/text_system.h"
 
-namespace platform::ui::text {
+namespace platform::ui::fonts {
 
 class FontTextSystem : public TextSystem {
 public:
@@ -56,4 +56,4 @@ inline constexpr std::uint32_t font_id_of(std::uint32_t face, bool oblique) {
     return face * 2 + (oblique ? 1 : 0);
 }
 
-}  // namespace platform::ui::text
+}  // namespace platform::ui::fonts

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
-namespace platform::ui::text {
+namespace platform::ui::fonts {
 
 inline constexpr std::size_t kEmbeddedFontCount = 8;
 
 std::array<std::span<std::uint8_t const>, kEmbeddedFontCount> embedded_fonts();
 
-}  // namespace platform::ui::text
+}  // namespace platform::ui::fonts

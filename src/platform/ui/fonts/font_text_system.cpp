@@ -1,4 +1,4 @@
-#include "platform/ui/text/font_text_system.h"
+#include "platform/ui/fonts/font_text_system.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -14,7 +14,7 @@
 
 #include "platform/ascii.h"
 
-namespace platform::ui::text {
+namespace platform::ui::fonts {
 
 namespace {
 
@@ -365,4 +365,4 @@ std::optional<GlyphRaster> FontTextSystem::rasterize_glyph(std::uint32_t font_id
     return g;
 }
 
-}  // namespace platform::ui::text
+}  // namespace platform::ui::fonts

@@ -1,6 +1,6 @@
-#include "platform/ui/text/embedded_fonts.h"
+#include "platform/ui/fonts/embedded_fonts.h"
 
-namespace platform::ui::text {
+namespace platform::ui::fonts {
 
 namespace detail {
 extern std::uint8_t const* const kEmbeddedFontBegin[kEmbeddedFontCount];
@@ -14,4 +14,4 @@ std::array<std::span<std::uint8_t const>, kEmbeddedFontCount> embedded_fonts() {
     return out;
 }
 
-}  // namespace platform::ui::text
+}  // namespace platform::ui::fonts

@@ -1,0 +1,140 @@
+#include <cstring>
+
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "platform/ui/sdl/file_picker.h"
+#include "window_fixture.h"
+
+namespace platform::ui::testing {
+namespace {
+
+AnyElement plain(Window&, App&) { return div().size_full().bg(kWhite).into_any(); }
+
+void push_close(Window& w) {
+    auto& sw = dynamic_cast<sdl::SdlWindow&>(w.platform_window());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = sw.id();
+    SDL_PushEvent(&e);
+}
+
+using RealWindow = RealWindowTest;
+
+TEST_F(RealWindow, AWindowThatRefusesToCloseStaysOpenUntilItAgrees) {
+    Window& w = open({200, 100}, plain);
+    int asked = 0;
+    w.on_should_close([&](Window&, App&) { return ++asked > 1; });
+    settle();
+    push_close(w);
+    settle();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(app->windows().size(), 1u);
+    push_close(*app->windows()[0]);
+    settle();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(app->windows().empty());
+}
+
+TEST_F(RealWindow, ClipboardRoundTripsText) {
+    open({200, 100}, plain);
+    std::string text = "h\xC3\xA9llo \xE2\x9C\x93 clipboard";
+    runtime->platform().write_to_clipboard(text);
+    EXPECT_EQ(runtime->platform().read_from_clipboard(), text);
+}
+
+TEST_F(RealWindow, FramesAreDrawnOnlyWhenSomethingAsks) {
+    open({200, 100}, plain);
+    settle();
+    auto frames = runtime->frames_presented();
+    EXPECT_GE(frames, 1u);
+    // Idle: the loop sleeps and draws nothing.
+    settle(200);
+    EXPECT_EQ(runtime->frames_presented(), frames);
+    auto model = app->create_value<int>(0);
+    model.update(*app, [](int& v, Context<int>& cx) {
+        v = 1;
+        cx.notify();
+    });
+    settle();
+    EXPECT_EQ(runtime->frames_presented(), frames + 1);
+}
+
+TEST_F(RealWindow, KeysReachTheFocusedElementWithTheirText) {
+    FocusHandle focus = FocusHandle::make();
+    std::vector<std::string> seen;
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .track_focus(focus)
+            .on_key_down([&](KeyDownEvent const& e, Window&, App&) {
+                seen.push_back(e.keystroke.text() + "|" + e.keystroke.key_char.value_or(""));
+            })
+            .into_any();
+    });
+    settle();
+    w.focus(focus);
+    settle();
+    auto& sw = dynamic_cast<sdl::SdlWindow&>(w.platform_window());
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.windowID = sw.id();
+    down.key.keysym.sym = SDLK_a;
+    down.key.keysym.mod = KMOD_LSHIFT;
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.windowID = sw.id();
+    std::strcpy(typed.text.text, "A");
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&typed);
+    down.key.keysym.sym = SDLK_RETURN;
+    down.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&down);
+    settle();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "shift-a|A");
+    EXPECT_EQ(seen[1], "ctrl-enter|");
+}
+
+TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
+    open({200, 100}, plain);
+    std::vector<std::string> status;
+    runtime->platform().set_status_handler([&](std::string s) { status.push_back(std::move(s)); });
+    bool answered = false;
+    std::optional<std::vector<std::string>> got{{"x"}};
+    // No session bus here: the answer must still come, and quickly.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmor-test-bus", 1);
+    runtime->platform().prompt_for_paths({}, [&](std::optional<std::vector<std::string>> p) {
+        answered = true;
+        got = std::move(p);
+    });
+    runtime->run_until(
+        *app, [&] { return answered; }, std::chrono::seconds(10));
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(got);
+    EXPECT_EQ(status, std::vector<std::string>{std::string(sdl::kPickerUnavailable)});
+}
+
+TEST_F(RealWindow, OptionsReachTheWindow) {
+    WindowOptions o;
+    o.title = "options";
+    o.bounds = bounds(10, 10, 300, 200);
+    o.min_size = Size{250, 150};
+    o.decorations = WindowDecorations::Client;
+    auto w = app->try_open_window(o, plain);
+    ASSERT_TRUE(w);
+    auto& sw = dynamic_cast<sdl::SdlWindow&>((*w)->platform_window());
+    EXPECT_EQ(sw.content_size(), (Size{300, 200}));
+    int mw = 0, mh = 0;
+    SDL_GetWindowMinimumSize(sw.sdl(), &mw, &mh);
+    EXPECT_EQ(mw, 250);
+    EXPECT_EQ(mh, 150);
+    EXPECT_EQ(sw.decorations(), WindowDecorations::Client);
+    EXPECT_TRUE(SDL_GetWindowFlags(sw.sdl()) & SDL_WINDOW_BORDERLESS);
+    EXPECT_FALSE(runtime->platform().displays().empty());
+    ASSERT_TRUE(runtime->platform().primary_display());
+    EXPECT_GT(runtime->platform().primary_display()->size.width, 0);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
