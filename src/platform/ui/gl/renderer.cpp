@@ -18,7 +18,7 @@ constexpr int kSpriteFloats = 24;
 constexpr int kPathFloats = 12;
 constexpr int kSubpixelVariants = 4;
 
-enum class Kind { Quad, Mono, Color, Path };
+enum class Kind { Quad, Glyph, Mono, Color, Path };
 
 struct Batch {
     Kind kind;
@@ -133,7 +133,7 @@ struct Renderer::Build {
         push_bounds(sprites, clip);
         push4(sprites, static_cast<float>(uv.x), static_cast<float>(uv.y), static_cast<float>(uv.width),
               static_cast<float>(uv.height));
-        if (k == Kind::Mono)
+        if (k != Kind::Color)
             push_color(sprites, color);
         else
             push4(sprites, opacity, opacity, opacity, opacity);
@@ -175,6 +175,9 @@ Result<void> Renderer::init() {
     auto s = link(shaders::kSpriteVertex, shaders::kSpriteFragment);
     if (!s) return fail(s.error().message);
     sprite_program_ = *s;
+    auto g = link(shaders::kGlyphVertex, shaders::kGlyphFragment);
+    if (!g) return fail(g.error().message);
+    glyph_program_ = *g;
     auto p = link(shaders::kPathVertex, shaders::kPathFragment);
     if (!p) return fail(p.error().message);
     path_program_ = *p;
@@ -193,7 +196,7 @@ Renderer::~Renderer() {
     for (unsigned b : {quad_vbo_, sprite_vbo_, path_vbo_})
         if (b) glDeleteBuffers(1, &b);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    for (unsigned p : {quad_program_, sprite_program_, path_program_})
+    for (unsigned p : {quad_program_, sprite_program_, glyph_program_, path_program_})
         if (p) glDeleteProgram(p);
 }
 
@@ -202,6 +205,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
     for (auto const& prim : scene.primitives) {
         if (auto const* q = std::get_if<QuadPrimitive>(&prim)) {
             if (q->background.is_transparent() && q->border_color.is_transparent()) continue;
+            if (!q->bounds.intersects(q->clip)) continue;
             b.quad(q->bounds, q->clip, q->background, q->border_color, q->border_widths, q->radii,
                    q->border_dashed, false, 0);
         } else if (auto const* s = std::get_if<ShadowPrimitive>(&prim)) {
@@ -214,6 +218,11 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
             b.quad(sb, s->clip, s->shadow.color, kTransparent, {}, r, false, true, s->shadow.blur);
         } else if (auto const* t = std::get_if<TextPrimitive>(&prim)) {
             ShapedLine const& line = t->line;
+            // Lines outside their clip (rows scrolled away) cost nothing.
+            if (!bounds(t->origin.x - line.font_size, t->origin.y, line.width + 2 * line.font_size,
+                        t->line_height)
+                     .intersects(t->clip))
+                continue;
             float pad = (t->line_height - (line.ascent + line.descent)) / 2;
             float baseline = snap(t->origin.y + pad + line.ascent);
             auto run_at = [&](std::size_t index) -> TextRun const* {
@@ -268,7 +277,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                 Bounds gb = bounds(
                     (ix + static_cast<float>(e.left)) / scale, baseline - static_cast<float>(e.top) / scale,
                     static_cast<float>(e.rect.width) / scale, static_cast<float>(e.rect.height) / scale);
-                b.sprite(Kind::Mono, gb, t->clip, e.rect, color, 1, {}, 0);
+                b.sprite(Kind::Glyph, gb, t->clip, e.rect, color, 1, {}, 0);
             }
             pos = 0;
             float thick = std::max(1.f / scale, line.font_size / 14.f);
@@ -401,12 +410,16 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     glBindBuffer(GL_ARRAY_BUFFER, path_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.paths.size() * sizeof(float)), b.paths.data(),
                  GL_STREAM_DRAW);
-    for (unsigned prog : {quad_program_, sprite_program_, path_program_}) {
+    for (unsigned prog : {quad_program_, sprite_program_, glyph_program_, path_program_}) {
         glUseProgram(prog);
         glUniform2f(glGetUniformLocation(prog, "u_viewport"), logical.width, logical.height);
     }
-    glUseProgram(sprite_program_);
-    glUniform1i(glGetUniformLocation(sprite_program_, "u_texture"), 0);
+    for (unsigned prog : {sprite_program_, glyph_program_}) {
+        glUseProgram(prog);
+        glUniform1i(glGetUniformLocation(prog, "u_texture"), 0);
+        glUniform2f(glGetUniformLocation(prog, "u_atlas"), static_cast<float>(mono_->size()),
+                    static_cast<float>(mono_->size()));
+    }
     int atlas_loc = glGetUniformLocation(sprite_program_, "u_atlas");
     glActiveTexture(GL_TEXTURE0);
     stats_ = {};
@@ -420,6 +433,14 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
                 instance_attribs(7, kQuadFloats, batch.first);
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
                 disable_attribs(7);
+                break;
+            case Kind::Glyph:
+                glUseProgram(glyph_program_);
+                glBindTexture(GL_TEXTURE_2D, mono_->texture());
+                glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+                instance_attribs(4, kSpriteFloats, batch.first);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
+                disable_attribs(4);
                 break;
             case Kind::Mono:
             case Kind::Color: {

@@ -1,6 +1,6 @@
-// GLSL 3.30 sources of the renderer's three pipelines: rounded quads and soft
-// shadows (signed-distance shading), sprites from an atlas (glyphs and icon
-// masks tinted, images in colour), and antialiased path triangles.
+// GLSL 3.30 sources of the renderer's pipelines: rounded quads and soft
+// shadows (signed-distance shading), sprites from an atlas (icon masks tinted,
+// images in colour), glyphs, and antialiased path triangles.
 #pragma once
 
 namespace platform::ui::gl::shaders {
@@ -20,6 +20,7 @@ void main() {
     vec2 unit = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
     float grow = a_extra.y > 0.5 ? a_extra.z * 1.5 + 1.0 : 1.0;
     vec2 pos = a_bounds.xy - vec2(grow) + unit * (a_bounds.zw + vec2(2.0 * grow));
+    pos = clamp(pos, a_clip.xy, a_clip.xy + a_clip.zw);
     v_pos = pos;
     v_bounds = a_bounds; v_clip = a_clip; v_background = a_background; v_border_color = a_border_color;
     v_border = a_border; v_radii = a_radii; v_extra = a_extra;
@@ -133,6 +134,37 @@ void main() {
         cover = clamp(0.5 - (length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - r), 0.0, 1.0);
     }
     frag = t * v_color.a * cover;
+}
+)";
+
+// Glyphs: upright, tinted coverage; the quad is cut to the clip here so that
+// fragments need no test.
+inline constexpr char const* kGlyphVertex = R"(#version 330 core
+uniform vec2 u_viewport;
+uniform vec2 u_atlas;
+layout(location = 0) in vec4 a_bounds;
+layout(location = 1) in vec4 a_clip;
+layout(location = 2) in vec4 a_uv;
+layout(location = 3) in vec4 a_color;
+out vec2 v_uv;
+flat out vec4 v_color;
+void main() {
+    vec2 unit = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 pos = clamp(a_bounds.xy + unit * a_bounds.zw, a_clip.xy, a_clip.xy + a_clip.zw);
+    vec2 t = (pos - a_bounds.xy) / max(a_bounds.zw, vec2(1e-6));
+    v_uv = (a_uv.xy + t * a_uv.zw) / u_atlas;
+    v_color = a_color;
+    gl_Position = vec4(pos / u_viewport * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
+}
+)";
+
+inline constexpr char const* kGlyphFragment = R"(#version 330 core
+uniform sampler2D u_texture;
+in vec2 v_uv;
+flat in vec4 v_color;
+out vec4 frag;
+void main() {
+    frag = v_color * texture(u_texture, v_uv).r;
 }
 )";
 

@@ -321,7 +321,7 @@ bool Runtime::run_until(App& app, std::function<bool()> const& done, Duration li
     while (!done()) {
         Duration left = deadline - dispatcher_->now();
         if (left <= Duration{0}) return done();
-        if (!pump(app, std::min(left, Duration(std::chrono::milliseconds(50))))) return done();
+        if (!pump(app, left)) return done();
     }
     return true;
 }
