@@ -1,5 +1,6 @@
-// File pickers through the desktop portal (xdg-desktop-portal, via libportal)
-// on a thread of their own with its own GLib main loop. Before asking, the
+// File pickers through the desktop portal (xdg-desktop-portal's FileChooser
+// over D-Bus with GIO; libportal 0.6 cannot ask for folders) on a thread of
+// their own with its own GLib main loop. Before asking, the
 // picker checks within a short time that a portal answers on the session bus;
 // when none does, the callback gets no paths and the status handler the text
 // `kPickerUnavailable`, so that nothing waits for a dialog that never shows.

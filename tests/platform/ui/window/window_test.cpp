@@ -1,3 +1,7 @@
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ui/div.h"
@@ -96,23 +100,50 @@ TEST_F(RealWindow, KeysReachTheFocusedElementWithTheirText) {
     EXPECT_EQ(seen[1], "ctrl-enter|");
 }
 
+// A session bus of our own with no portal on it, or none at all.
+struct Bus {
+    std::string address;
+    pid_t pid = 0;
+    Bus() {
+        FILE* f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        if (!f) return;
+        char line[512];
+        if (std::fgets(line, sizeof line, f)) address = std::string(line, std::strcspn(line, "\n"));
+        if (std::fgets(line, sizeof line, f)) pid = static_cast<pid_t>(std::atol(line));
+        pclose(f);
+    }
+    ~Bus() {
+        if (pid > 0) kill(pid, SIGTERM);
+    }
+};
+
 TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
     open({200, 100}, plain);
     std::vector<std::string> status;
     runtime->platform().set_status_handler([&](std::string s) { status.push_back(std::move(s)); });
-    bool answered = false;
+    Bus bus;
+    std::string address = bus.address.empty() ? "unix:path=/nonexistent/velmor-test-bus" : bus.address;
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    bool answered = false, saved = false;
     std::optional<std::vector<std::string>> got{{"x"}};
-    // No session bus here: the answer must still come, and quickly.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velmor-test-bus", 1);
-    runtime->platform().prompt_for_paths({}, [&](std::optional<std::vector<std::string>> p) {
-        answered = true;
-        got = std::move(p);
+    std::optional<std::string> save_got{"x"};
+    runtime->platform().prompt_for_paths({true, true, true, "Open"},
+                                         [&](std::optional<std::vector<std::string>> p) {
+                                             answered = true;
+                                             got = std::move(p);
+                                         });
+    runtime->platform().prompt_for_new_path("/tmp", "a.yml", [&](std::optional<std::string> p) {
+        saved = true;
+        save_got = std::move(p);
     });
     runtime->run_until(
-        *app, [&] { return answered; }, std::chrono::seconds(10));
+        *app, [&] { return answered && saved; }, std::chrono::seconds(15));
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_TRUE(answered);
+    EXPECT_TRUE(saved);
     EXPECT_FALSE(got);
-    EXPECT_EQ(status, std::vector<std::string>{std::string(sdl::kPickerUnavailable)});
+    EXPECT_FALSE(save_got);
+    EXPECT_EQ(status, (std::vector<std::string>(2, std::string(sdl::kPickerUnavailable))));
 }
 
 TEST_F(RealWindow, OptionsReachTheWindow) {
