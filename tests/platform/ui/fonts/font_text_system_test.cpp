@@ -146,6 +146,8 @@ bool system_has_font_for(char32_t c) {
     FcObjectSetDestroy(os);
     FcCharSetDestroy(cs);
     FcPatternDestroy(pat);
+    // The lookup above started fontconfig's default configuration.
+    FcFini();
     return any;
 }
 
