@@ -328,8 +328,10 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
             std::string id =
                 im->data ? fmt::format("data:{}", static_cast<void const*>(im->data.get())) : im->path;
             auto& entry = images_[id];
-            if (!entry.decoded || (im->data && entry.data.lock() != im->data)) {
+            // Undecodable bytes are tried once, not every frame.
+            if (!entry.tried || (im->data && entry.data.lock() != im->data)) {
                 entry = {};
+                entry.tried = true;
                 entry.data = im->data;
                 std::optional<std::vector<std::uint8_t>> loaded;
                 if (!im->data) loaded = assets_.load(im->path);
@@ -484,6 +486,8 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
         glyphs_.clear();
         icons_.clear();
         image_rects_.clear();
+        std::erase_if(images_,
+                      [](auto const& e) { return e.first.starts_with("data:") && e.second.data.expired(); });
         b = Build{};
         build(scene, scale, b);
     }

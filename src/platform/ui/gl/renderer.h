@@ -53,6 +53,7 @@ private:
     struct ImageEntry {
         std::weak_ptr<std::vector<std::uint8_t> const> data;
         std::shared_ptr<image::RgbaImage const> decoded;  // null when undecodable
+        bool tried = false;
     };
 
     TextSystem& text_;
