@@ -57,26 +57,39 @@ SdlWindow::SdlWindow(SDL_Window* w, WindowOptions const& options)
 
 SdlWindow::~SdlWindow() { SDL_DestroyWindow(window_); }
 
-SDL_HitTestResult SdlWindow::hit_test(SDL_Window*, SDL_Point const* p, void* self) {
-    auto* w = static_cast<SdlWindow*>(self);
-    if (w->decorations_ != WindowDecorations::Client ||
-        (SDL_GetWindowFlags(w->window_) & SDL_WINDOW_FULLSCREEN))
-        return SDL_HITTEST_NORMAL;
-    Size s = w->content_size();
-    float x = static_cast<float>(p->x), y = static_cast<float>(p->y);
-    float edge = std::max(static_cast<float>(kResizeBorder), w->inset_);
-    if (!w->is_maximized()) {
-        bool top = y < edge, bottom = y >= s.height - edge, left = x < edge, right = x >= s.width - edge;
-        if (top && left) return SDL_HITTEST_RESIZE_TOPLEFT;
-        if (top && right) return SDL_HITTEST_RESIZE_TOPRIGHT;
-        if (bottom && left) return SDL_HITTEST_RESIZE_BOTTOMLEFT;
-        if (bottom && right) return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
-        if (top) return SDL_HITTEST_RESIZE_TOP;
-        if (bottom) return SDL_HITTEST_RESIZE_BOTTOM;
-        if (left) return SDL_HITTEST_RESIZE_LEFT;
-        if (right) return SDL_HITTEST_RESIZE_RIGHT;
+HitArea SdlWindow::hit_area(Point p) const {
+    if (decorations_ != WindowDecorations::Client || is_fullscreen()) return HitArea::Normal;
+    Size s = content_size();
+    float edge = std::max(static_cast<float>(kResizeBorder), inset_);
+    if (!is_maximized()) {
+        bool top = p.y < edge, bottom = p.y >= s.height - edge, left = p.x < edge,
+             right = p.x >= s.width - edge;
+        if (top && left) return HitArea::ResizeTopLeft;
+        if (top && right) return HitArea::ResizeTopRight;
+        if (bottom && left) return HitArea::ResizeBottomLeft;
+        if (bottom && right) return HitArea::ResizeBottomRight;
+        if (top) return HitArea::ResizeTop;
+        if (bottom) return HitArea::ResizeBottom;
+        if (left) return HitArea::ResizeLeft;
+        if (right) return HitArea::ResizeRight;
     }
-    if (w->hit_test_ && w->hit_test_({x, y}) == HitArea::Drag) return SDL_HITTEST_DRAGGABLE;
+    if (hit_test_ && hit_test_(p) == HitArea::Drag) return HitArea::Drag;
+    return HitArea::Normal;
+}
+
+SDL_HitTestResult SdlWindow::hit_test(SDL_Window*, SDL_Point const* p, void* self) {
+    switch (static_cast<SdlWindow*>(self)->hit_area({static_cast<float>(p->x), static_cast<float>(p->y)})) {
+        case HitArea::Normal: return SDL_HITTEST_NORMAL;
+        case HitArea::Drag: return SDL_HITTEST_DRAGGABLE;
+        case HitArea::ResizeTop: return SDL_HITTEST_RESIZE_TOP;
+        case HitArea::ResizeTopRight: return SDL_HITTEST_RESIZE_TOPRIGHT;
+        case HitArea::ResizeRight: return SDL_HITTEST_RESIZE_RIGHT;
+        case HitArea::ResizeBottomRight: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        case HitArea::ResizeBottom: return SDL_HITTEST_RESIZE_BOTTOM;
+        case HitArea::ResizeBottomLeft: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        case HitArea::ResizeLeft: return SDL_HITTEST_RESIZE_LEFT;
+        case HitArea::ResizeTopLeft: return SDL_HITTEST_RESIZE_TOPLEFT;
+    }
     return SDL_HITTEST_NORMAL;
 }
 

@@ -41,8 +41,11 @@ public:
     SDL_Window* sdl() const { return window_; }
     std::uint32_t id() const { return SDL_GetWindowID(window_); }
     bool closed() const { return closed_; }
-    // Answers SDL's hit-test from window coordinates.
+    // Says which points are the app's caption (drag) area; the edges of a
+    // client-decorated window resize it.
     void set_hit_test(std::function<HitArea(Point)> fn) { hit_test_ = std::move(fn); }
+    // What SDL's hit-test answers for `p` in window coordinates.
+    HitArea hit_area(Point p) const;
 
     Size content_size() const override;
     float scale_factor() const override;

@@ -175,3 +175,125 @@ TEST_F(RealWindow, OptionsReachTheWindow) {
 
 }  // namespace
 }  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+TEST_F(RealWindowTest, CaptionAndEdgesOfAClientDecoratedWindowMoveAndResizeIt) {
+    WindowOptions o;
+    o.bounds = bounds(0, 0, 300, 200);
+    o.decorations = WindowDecorations::Client;
+    auto w = app->try_open_window(o, [](Window&, App&) {
+        return div()
+            .size_full()
+            .child(div().h(30.f).w_full().window_control_area(WindowControlArea::Drag))
+            .into_any();
+    });
+    ASSERT_TRUE(w);
+    settle();
+    auto& sw = dynamic_cast<sdl::SdlWindow&>((*w)->platform_window());
+    struct Case {
+        Point p;
+        sdl::HitArea want;
+    };
+    for (auto [p, want] :
+         {Case{{150, 15}, sdl::HitArea::Drag}, Case{{150, 100}, sdl::HitArea::Normal},
+          Case{{2, 100}, sdl::HitArea::ResizeLeft}, Case{{298, 100}, sdl::HitArea::ResizeRight},
+          Case{{150, 2}, sdl::HitArea::ResizeTop}, Case{{150, 198}, sdl::HitArea::ResizeBottom},
+          Case{{1, 1}, sdl::HitArea::ResizeTopLeft}, Case{{299, 199}, sdl::HitArea::ResizeBottomRight}})
+        EXPECT_EQ(sw.hit_area(p), want) << p.x << "," << p.y;
+    sw.request_decorations(WindowDecorations::Server);
+    EXPECT_EQ(sw.hit_area({150, 15}), sdl::HitArea::Normal);
+}
+
+TEST_F(RealWindowTest, FilesDroppedOnTheWindowReachTheDropTarget) {
+    std::vector<std::string> dropped;
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .on_drop<ExternalPaths>([&](ExternalPaths const& p, Window&, App&) { dropped = p.paths; })
+            .into_any();
+    });
+    settle();
+    auto& sw = dynamic_cast<sdl::SdlWindow&>(w.platform_window());
+    SDL_WarpMouseInWindow(sw.sdl(), 50, 50);
+    settle();
+    SDL_Event e{};
+    e.drop.windowID = sw.id();
+    e.type = SDL_DROPBEGIN;
+    SDL_PushEvent(&e);
+    for (char const* f : {"/tmp/a.yml", "/tmp/b c.json"}) {
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(f);
+        SDL_PushEvent(&e);
+    }
+    e.type = SDL_DROPCOMPLETE;
+    e.drop.file = nullptr;
+    SDL_PushEvent(&e);
+    settle();
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/a.yml", "/tmp/b c.json"}));
+}
+
+// An editor that keeps the input method's marked text apart.
+class ComposingInput : public InputHandler {
+public:
+    std::string text, marked;
+    std::optional<Utf16Range> selected_text_range(Window&, App&) override {
+        auto n = utf16_offset_from_utf8(text, text.size());
+        return Utf16Range{n, n};
+    }
+    std::optional<Utf16Range> marked_text_range(Window&, App&) override {
+        if (marked.empty()) return std::nullopt;
+        auto n = utf16_offset_from_utf8(text, text.size());
+        return Utf16Range{n, n + utf16_offset_from_utf8(marked, marked.size())};
+    }
+    std::optional<std::string> text_for_range(Utf16Range, Window&, App&) override { return text; }
+    void replace_text_in_range(std::optional<Utf16Range>, std::string_view t, Window&, App&) override {
+        marked.clear();
+        text += t;
+    }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view t,
+                                        std::optional<Utf16Range>, Window&, App&) override {
+        marked = t;
+    }
+    void unmark_text(Window&, App&) override { marked.clear(); }
+    std::optional<Bounds> bounds_for_range(Utf16Range, Window&, App&) override {
+        return bounds(10, 10, 1, 16);
+    }
+};
+
+TEST_F(RealWindowTest, InputMethodCompositionMarksTextThenCommitsIt) {
+    FocusHandle field = FocusHandle::make();
+    auto input = std::make_shared<ComposingInput>();
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .child(canvas([&](Bounds, Window& win, App&) { win.handle_input(field, input); }, {}).size_full())
+            .into_any();
+    });
+    settle();
+    w.focus(field);
+    settle();
+    auto& sw = dynamic_cast<sdl::SdlWindow&>(w.platform_window());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    e.edit.windowID = sw.id();
+    std::strcpy(e.edit.text, "ni");
+    e.edit.start = 2;
+    SDL_PushEvent(&e);
+    settle();
+    EXPECT_EQ(input->marked, "ni");
+    EXPECT_EQ(input->text, "");
+    SDL_Event c{};
+    c.type = SDL_TEXTINPUT;
+    c.text.windowID = sw.id();
+    std::strcpy(c.text.text, "\xE4\xBD\xA0");  // 你
+    SDL_PushEvent(&c);
+    settle();
+    EXPECT_EQ(input->marked, "");
+    EXPECT_EQ(input->text, "\xE4\xBD\xA0");
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
