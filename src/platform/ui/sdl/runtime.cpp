@@ -140,8 +140,9 @@ void Runtime::draw_windows(App& app) {
         bind(*w, *sw);
         Size s = sw->content_size();
         if (s != w->viewport_size()) w->resize(s);
-        if (!w->is_dirty()) continue;
-        w->draw();
+        bool present = sw->take_needs_present();
+        if (!w->is_dirty() && !present) continue;
+        if (w->is_dirty()) w->draw();
         if (w->is_dirty()) animating_ = true;
         if (ensure_renderer(sw)) {
             renderer_->draw(w->scene(), w->viewport_size(), sw->scale_factor(), clear_color);
@@ -169,7 +170,8 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                 case SDL_WINDOWEVENT_CLOSE: w->request_close(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: w->resize(sw->content_size()); break;
-                case SDL_WINDOWEVENT_EXPOSED:
+                // Uncovered: the last frame is drawn again, the view is not rebuilt.
+                case SDL_WINDOWEVENT_EXPOSED: sw->set_needs_present(); break;
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                 case SDL_WINDOWEVENT_RESTORED: w->refresh(); break;

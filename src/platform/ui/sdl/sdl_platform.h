@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/result.h"
 #include "platform/ui/dispatcher.h"
@@ -46,6 +47,9 @@ public:
     void set_hit_test(std::function<HitArea(Point)> fn) { hit_test_ = std::move(fn); }
     // What SDL's hit-test answers for `p` in window coordinates.
     HitArea hit_area(Point p) const;
+    // The window was uncovered and its last frame is to be put up again.
+    void set_needs_present() { needs_present_ = true; }
+    bool take_needs_present() { return std::exchange(needs_present_, false); }
 
     Size content_size() const override;
     float scale_factor() const override;
@@ -75,6 +79,7 @@ private:
     WindowBackgroundAppearance background_;
     float inset_ = 0;
     bool closed_ = false;
+    bool needs_present_ = false;
     std::function<HitArea(Point)> hit_test_;
 };
 

@@ -48,7 +48,10 @@ TEST_F(RealWindow, ClipboardRoundTripsText) {
 }
 
 TEST_F(RealWindow, FramesAreDrawnOnlyWhenSomethingAsks) {
-    open({200, 100}, plain);
+    // Away from where other tests' windows open, so that none uncovers it.
+    WindowOptions o;
+    o.bounds = bounds(900, 700, 200, 100);
+    ASSERT_TRUE(app->try_open_window(o, plain));
     // The window's first expose and configure events may come late on a busy
     // display; wait until they are over.
     auto frames = runtime->frames_presented();
