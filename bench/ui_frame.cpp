@@ -55,7 +55,9 @@ Scene make_scene(TextSystem& ts, bool stacked) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "table" or "stress" runs that case alone.
+    std::string only = argc > 1 ? argv[1] : "";
     auto rt = sdl::Runtime::create();
     if (!rt) {
         fmt::print("ui_frame: {}\n", rt.error().message);
@@ -82,6 +84,7 @@ int main() {
     fmt::print("ui_frame: GL renderer {}\n", reinterpret_cast<char const*>(glGetString(GL_RENDERER)));
 
     for (bool stacked : {false, true}) {
+        if ((only == "table" && stacked) || (only == "stress" && !stacked)) continue;
         Scene scene = make_scene(runtime.text_system(), stacked);
         fmt::print("ui_frame: {}\n",
                    stacked ? "every row in view, ten deep (stress)" : "a long table, one screen in view");

@@ -300,3 +300,47 @@ TEST_F(RealWindowTest, InputMethodCompositionMarksTextThenCommitsIt) {
 
 }  // namespace
 }  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+TEST_F(RealWindowTest, WorkPostedFromOtherThreadsAndTimersWakeTheLoop) {
+    open({200, 100}, [](Window&, App&) { return div().size_full().into_any(); });
+    settle();
+    std::vector<std::string> order;
+    bool background_done = false;
+    auto task = app->spawn([](App& a, std::vector<std::string>& out, bool& done) -> Task<void> {
+        co_await a.timer(std::chrono::milliseconds(20));
+        out.push_back("timer");
+        int v = co_await a.background([] { return 41 + 1; });
+        out.push_back("background " + std::to_string(v));
+        done = true;
+    }(*app, order, background_done));
+    EXPECT_TRUE(runtime->run_until(
+        *app, [&] { return background_done; }, std::chrono::seconds(5)));
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "background 42"}));
+}
+
+TEST_F(RealWindowTest, FullscreenTogglesAndTheOtherWindowServicesAnswer) {
+    Window& w = open({200, 100}, [](Window&, App&) { return div().size_full().into_any(); });
+    settle();
+    auto& pw = w.platform_window();
+    EXPECT_FALSE(pw.is_fullscreen());
+    pw.toggle_fullscreen();
+    settle();
+    EXPECT_TRUE(pw.is_fullscreen());
+    pw.toggle_fullscreen();
+    settle();
+    EXPECT_FALSE(pw.is_fullscreen());
+    pw.set_title("renamed");
+    EXPECT_STREQ(SDL_GetWindowTitle(dynamic_cast<sdl::SdlWindow&>(pw).sdl()), "renamed");
+    EXPECT_EQ(pw.scale_factor(), 1.f);
+    // These reach the window system; they must simply not fail here.
+    pw.play_system_bell();
+    for (auto c :
+         {CursorStyle::IBeam, CursorStyle::PointingHand, CursorStyle::ResizeNwSe, CursorStyle::Arrow})
+        runtime->platform().set_cursor_style(c);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
