@@ -9,6 +9,7 @@
 
 // Last: Xlib defines macros (Status, None, Bool) that clash with other names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace platform::ui::sdl {
 
@@ -41,6 +42,22 @@ void set_gl_attributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// SDL names every window after the program; the application id is the class
+// that window managers and desktop files group windows by.
+void set_window_class(SDL_Window* w, std::string const& id) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XClassHint* hint = XAllocClassHint();
+    if (!hint) return;
+    std::string name = id;
+    hint->res_name = name.data();
+    hint->res_class = name.data();
+    XSetClassHint(info.info.x11.display, info.info.x11.window, hint);
+    XFree(hint);
+    XFlush(info.info.x11.display);
 }
 
 Bounds to_bounds(SDL_Rect r) {
@@ -174,11 +191,9 @@ SdlPlatform::~SdlPlatform() {
 }
 
 std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& options) {
-    if (!options.app_id.empty()) {
-        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", options.app_id.c_str());
-        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", options.app_id.c_str());
-    }
-    std::uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Shown once its class is set: window managers read it when it is mapped.
+    std::uint32_t flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.decorations == WindowDecorations::Client) flags |= SDL_WINDOW_BORDERLESS;
     int x = SDL_WINDOWPOS_CENTERED_DISPLAY(0), y = SDL_WINDOWPOS_CENTERED_DISPLAY(0);
     Size size = kDefaultSize;
@@ -193,6 +208,7 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& op
         last_error_ = SDL_GetError();
         return nullptr;
     }
+    if (!options.app_id.empty()) set_window_class(w, options.app_id);
     if (options.min_size)
         SDL_SetWindowMinimumSize(w, static_cast<int>(options.min_size->width),
                                  static_cast<int>(options.min_size->height));
@@ -201,6 +217,7 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& op
         SDL_DestroyWindow(w);
         return nullptr;
     }
+    SDL_ShowWindow(w);
     if (options.focus) SDL_RaiseWindow(w);
     return std::make_unique<SdlWindow>(w, options);
 }

@@ -9,6 +9,10 @@
 #include "platform/ui/sdl/file_picker.h"
 #include "window_fixture.h"
 
+#include <SDL_syswm.h>
+// Last: Xlib defines macros (Status, None, Bool) that clash with other names.
+#include <X11/Xutil.h>
+
 namespace platform::ui::testing {
 namespace {
 
@@ -24,6 +28,19 @@ void push_close(Window& w) {
 }
 
 using RealWindow = RealWindowTest;
+
+// The X11 class the window manager groups the window by.
+std::string window_class(sdl::SdlWindow& w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w.sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return "";
+    XClassHint hint{};
+    if (!XGetClassHint(info.info.x11.display, info.info.x11.window, &hint)) return "";
+    std::string out = hint.res_class ? hint.res_class : "";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return out;
+}
 
 TEST_F(RealWindow, AWindowThatRefusesToCloseStaysOpenUntilItAgrees) {
     Window& w = open({200, 100}, plain);
@@ -161,9 +178,11 @@ TEST_F(RealWindow, OptionsReachTheWindow) {
     o.bounds = bounds(10, 10, 300, 200);
     o.min_size = Size{250, 150};
     o.decorations = WindowDecorations::Client;
+    o.app_id = "dev.velmor.Test";
     auto w = app->try_open_window(o, plain);
     ASSERT_TRUE(w);
     auto& sw = dynamic_cast<sdl::SdlWindow&>((*w)->platform_window());
+    EXPECT_EQ(window_class(sw), "dev.velmor.Test");
     EXPECT_EQ(sw.content_size(), (Size{300, 200}));
     int mw = 0, mh = 0;
     SDL_GetWindowMinimumSize(sw.sdl(), &mw, &mh);
