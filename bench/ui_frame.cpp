@@ -56,7 +56,8 @@ Scene make_scene(TextSystem& ts, bool stacked) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "table" or "stress" runs that case alone.
+    // "table" or "stress" runs that case alone; "blank" draws an empty frame
+    // (what clearing and presenting cost).
     std::string only = argc > 1 ? argv[1] : "";
     auto rt = sdl::Runtime::create();
     if (!rt) {
@@ -84,8 +85,8 @@ int main(int argc, char** argv) {
     fmt::print("ui_frame: GL renderer {}\n", reinterpret_cast<char const*>(glGetString(GL_RENDERER)));
 
     for (bool stacked : {false, true}) {
-        if ((only == "table" && stacked) || (only == "stress" && !stacked)) continue;
-        Scene scene = make_scene(runtime.text_system(), stacked);
+        if (((only == "table" || only == "blank") && stacked) || (only == "stress" && !stacked)) continue;
+        Scene scene = only == "blank" ? Scene{} : make_scene(runtime.text_system(), stacked);
         fmt::print("ui_frame: {}\n",
                    stacked ? "every row in view, ten deep (stress)" : "a long table, one screen in view");
         std::vector<double> times, cpu;

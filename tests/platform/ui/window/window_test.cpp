@@ -363,3 +363,26 @@ TEST_F(RealWindowTest, FullscreenTogglesAndTheOtherWindowServicesAnswer) {
 
 }  // namespace
 }  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+TEST_F(RealWindowTest, RunCallsTheReadyCallbackAndReturnsOnceTheAppHasQuit) {
+    bool ready = false, observed = false;
+    auto sub = app->on_quit([&](App&) -> Task<void> {
+        observed = true;
+        co_return;
+    });
+    app->run([&](App& a) {
+        ready = true;
+        a.open_window({}, [](Window&, App&) { return div().size_full().into_any(); });
+        a.quit();
+    });
+    runtime->run(*app);
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(observed);
+    EXPECT_TRUE(app->has_quit());
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
