@@ -72,6 +72,7 @@ struct FontTextSystem::Face {
     int weight = 400;
     bool italic = false;
     bool mono = false;
+    bool registered = false;  // from add_font, not a system fallback face
     ~Face() {
         if (hb) hb_font_destroy(hb);
         if (ft) FT_Done_Face(ft);
@@ -111,22 +112,19 @@ Result<void> FontTextSystem::add_font(std::span<std::uint8_t const> data) {
     describe(face->ft, face->family, face->weight, face->italic, face->mono);
     face->hb = hb_ft_font_create_referenced(face->ft);
     hb_ot_font_set_funcs(face->hb);
-    // System faces loaded for fallback sit after the registered ones; keep
-    // registered faces first so that lookups by family see them first.
-    faces_.insert(faces_.begin() + static_cast<std::ptrdiff_t>(registered_), std::move(face));
+    face->registered = true;
+    faces_.push_back(std::move(face));
     ++registered_;
-    if (!system_faces_.empty()) {
-        for (auto& [_, idx] : system_faces_) ++idx;
-        fallback_cache_.clear();
-    }
+    // A new face may hold characters that came from system fonts so far.
+    fallback_cache_.clear();
     return {};
 }
 
 std::vector<std::string> FontTextSystem::font_families() const {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < registered_; ++i)
-        if (std::find(out.begin(), out.end(), faces_[i]->family) == out.end())
-            out.push_back(faces_[i]->family);
+    for (auto const& f : faces_)
+        if (f->registered && std::find(out.begin(), out.end(), f->family) == out.end())
+            out.push_back(f->family);
     return out;
 }
 
@@ -140,9 +138,9 @@ std::optional<std::uint32_t> FontTextSystem::face_for(Font const& font) const {
     int best_score = 0;
     int want = static_cast<int>(font.weight);
     auto consider = [&](bool family_only) {
-        for (std::size_t i = 0; i < registered_; ++i) {
+        for (std::size_t i = 0; i < faces_.size(); ++i) {
             auto const& f = *faces_[i];
-            if (family_only && !same_family(f.family, font.family)) continue;
+            if (!f.registered || (family_only && !same_family(f.family, font.family))) continue;
             int score = std::abs(f.weight - want) + (f.italic != font.italic ? 1000 : 0);
             if (!best || score < best_score) {
                 best = static_cast<std::uint32_t>(i);
@@ -155,8 +153,8 @@ std::optional<std::uint32_t> FontTextSystem::face_for(Font const& font) const {
         // An unknown family: the interface family, else any registered face.
         Font inter = font;
         inter.family = "Inter";
-        for (std::size_t i = 0; i < registered_ && !best; ++i)
-            if (same_family(faces_[i]->family, "Inter")) return face_for(inter);
+        for (auto const& f : faces_)
+            if (f->registered && same_family(f->family, "Inter")) return face_for(inter);
         consider(false);
     }
     return best;
@@ -188,11 +186,13 @@ std::optional<std::uint32_t> FontTextSystem::fallback_for(char32_t c, std::optio
     if (primary && has_char(*primary, c)) return primary;
     // Another registered face of the same weight first (code glyphs from
     // JetBrains Mono in Inter text, say), then the system's fonts.
-    for (std::size_t i = 0; i < registered_; ++i)
-        if (faces_[i]->weight == weight && has_char(static_cast<std::uint32_t>(i), c))
+    for (std::size_t i = 0; i < faces_.size(); ++i)
+        if (faces_[i]->registered && faces_[i]->weight == weight &&
+            has_char(static_cast<std::uint32_t>(i), c))
             return static_cast<std::uint32_t>(i);
-    for (std::size_t i = 0; i < registered_; ++i)
-        if (has_char(static_cast<std::uint32_t>(i), c)) return static_cast<std::uint32_t>(i);
+    for (std::size_t i = 0; i < faces_.size(); ++i)
+        if (faces_[i]->registered && has_char(static_cast<std::uint32_t>(i), c))
+            return static_cast<std::uint32_t>(i);
     if (!system_fallback_ || !lib_->ft) return std::nullopt;
     if (auto it = fallback_cache_.find(c); it != fallback_cache_.end()) return it->second;
     std::optional<std::uint32_t> found;

@@ -45,7 +45,7 @@ private:
     struct Library;
     std::unique_ptr<Library> lib_;
     std::vector<std::unique_ptr<Face>> faces_;
-    std::size_t registered_ = 0;  // faces_[0, registered_) came from add_font
+    std::size_t registered_ = 0;  // faces that came from add_font
     std::map<std::pair<std::string, int>, std::uint32_t> system_faces_;
     std::unordered_map<char32_t, std::optional<std::uint32_t>> fallback_cache_;
     bool system_fallback_ = true;
