@@ -169,8 +169,7 @@ TEST_F(Fonts, CharactersTheEmbeddedFontsLackComeFromSystemFonts) {
     EXPECT_GT(with.glyphs[6].x, with.glyphs[5].x);
     // Fonts registered after a fallback face was loaded keep the ids handed out.
     auto before = shape("ab");
-    std::vector<std::uint8_t> copy(embedded_fonts()[4].begin(), embedded_fonts()[4].end());
-    ASSERT_TRUE(ts.add_font(copy));
+    ASSERT_TRUE(ts.add_font(embedded_fonts()[4]));
     EXPECT_EQ(shape("ab").glyphs[0].font_id, before.glyphs[0].font_id);
     EXPECT_EQ(ts.family_of(shape(s).glyphs[5].font_id), ts.family_of(with.glyphs[5].font_id));
     EXPECT_EQ(ts.font_families(), (std::vector<std::string>{"Inter", "JetBrains Mono"}));
