@@ -193,9 +193,16 @@ bool App::dispatch_global_action(AnyAction const& action) {
 }
 
 Window& App::open_window(WindowOptions const& options, RootView root) {
+    auto w = try_open_window(options, std::move(root));
+    if (!w) fatal("failed to open a window: " + w.error().message);
+    return **w;
+}
+
+Result<Window*> App::try_open_window(WindowOptions const& options, RootView root) {
     auto pw = platform().open_window(options);
+    if (!pw) return fail(platform().window_error());
     windows_.push_back(std::make_unique<Window>(*this, std::move(pw), std::move(root)));
-    return *windows_.back();
+    return windows_.back().get();
 }
 
 std::vector<Window*> App::windows() {

@@ -127,6 +127,8 @@ public:
 
     // Windows.
     Window& open_window(WindowOptions const& options, RootView root);
+    // Fails with the platform's reason when no window could be opened.
+    Result<Window*> try_open_window(WindowOptions const& options, RootView root);
     std::vector<Window*> windows();
     void close_window(Window& w);
     void refresh_windows();

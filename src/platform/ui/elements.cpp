@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/image/image.h"
+
 namespace platform::ui {
 
 namespace {
@@ -153,7 +155,8 @@ Img Img::from_bytes(std::shared_ptr<std::vector<std::uint8_t> const> bytes) {
 }
 
 bool Img::missing(App& app) const {
-    if (bytes_) return bytes_->empty();
+    // Bytes that no decoder reads fall back like missing ones.
+    if (bytes_) return !image::can_decode(*bytes_);
     return path_.empty() || !app.assets().load(path_);
 }
 

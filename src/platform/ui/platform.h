@@ -89,6 +89,11 @@ public:
     virtual void prompt_for_paths(PathPromptOptions const& options, PathsCallback done) = 0;
     virtual void prompt_for_new_path(std::string_view directory, std::string_view suggested_name,
                                      PathCallback done) = 0;
+    // Where a service cannot do what was asked (no file picker answers), it
+    // reports a status-line text through `fn`.
+    virtual void set_status_handler(std::function<void(std::string)> fn) { (void)fn; }
+    // Why the last `open_window` gave no window.
+    virtual std::string window_error() const { return "the window could not be opened"; }
     virtual std::vector<Bounds> displays() const = 0;
     virtual std::optional<Bounds> primary_display() const = 0;
     virtual void set_cursor_style(CursorStyle style) = 0;

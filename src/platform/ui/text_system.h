@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ struct ShapedGlyph {
     std::size_t index = 0;  // byte offset of the glyph's text
     std::uint32_t glyph_id = 0;
     std::uint32_t run = 0;
+    std::uint32_t font_id = 0;  // the face that holds the glyph (a fallback face, maybe)
 };
 
 struct ShapedLine {
@@ -61,11 +63,34 @@ struct WrappedLine {
     float width = 0;
 };
 
+// A glyph's coverage as the renderer uploads it: one byte per pixel, rows top
+// down; `left`/`top` place the bitmap from the pen position on the baseline.
+struct GlyphRaster {
+    int width = 0, height = 0;
+    int left = 0, top = 0;
+    std::vector<std::uint8_t> alpha;
+};
+
 class TextSystem {
 public:
     virtual ~TextSystem() = default;
     // Registers a font from its file bytes; fails on data it cannot read.
     virtual Result<void> add_font(std::span<std::uint8_t const> data) = 0;
+    // Registers several fonts at once; stops at the first that fails.
+    virtual Result<void> add_fonts(std::span<std::span<std::uint8_t const> const> fonts) {
+        for (auto f : fonts) {
+            auto r = add_font(f);
+            if (!r) return r;
+        }
+        return {};
+    }
+    // Coverage of `glyph_id` of `font_id` at `size_px` device pixels, shifted
+    // right by `subpixel_x` (0..1); none for an empty or unknown glyph.
+    virtual std::optional<GlyphRaster> rasterize_glyph(std::uint32_t font_id, std::uint32_t glyph_id,
+                                                       float size_px, float subpixel_x) {
+        (void)font_id, (void)glyph_id, (void)size_px, (void)subpixel_x;
+        return std::nullopt;
+    }
     virtual std::vector<std::string> font_families() const = 0;
     virtual ShapedLine shape_line(std::string_view text, float font_size, std::span<TextRun const> runs) = 0;
 };

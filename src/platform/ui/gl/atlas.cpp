@@ -1,0 +1,50 @@
+#include "platform/ui/gl/atlas.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace platform::ui::gl {
+
+namespace {
+constexpr int kPad = 1;  // keeps neighbours out of linear filtering
+}
+
+Atlas::Atlas(int size, int channels) : size_(size), channels_(channels) {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8;
+    GLenum format = channels == 1 ? GL_RED : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), size, size, 0, format, GL_UNSIGNED_BYTE,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+Atlas::~Atlas() {
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void Atlas::clear() { shelf_y_ = shelf_h_ = cursor_x_ = 0; }
+
+std::optional<AtlasRect> Atlas::insert(int width, int height, std::span<std::uint8_t const> pixels) {
+    if (width <= 0 || height <= 0 || width + kPad > size_ || height + kPad > size_) return std::nullopt;
+    if (cursor_x_ + width + kPad > size_) {
+        shelf_y_ += shelf_h_;
+        shelf_h_ = 0;
+        cursor_x_ = 0;
+    }
+    if (shelf_y_ + height + kPad > size_) return std::nullopt;
+    AtlasRect r{cursor_x_, shelf_y_, width, height};
+    cursor_x_ += width + kPad;
+    shelf_h_ = std::max(shelf_h_, height + kPad);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, width, height, channels_ == 1 ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels.data());
+    return r;
+}
+
+}  // namespace platform::ui::gl

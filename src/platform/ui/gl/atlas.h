@@ -1,0 +1,37 @@
+// A texture atlas: rectangles packed in shelves into one GL texture (one byte
+// per pixel for glyphs and icon masks, RGBA for images); when full the owner
+// clears it and uploads again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace platform::ui::gl {
+
+struct AtlasRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Atlas {
+public:
+    // `channels` is 1 or 4; needs a current GL context.
+    Atlas(int size, int channels);
+    ~Atlas();
+    Atlas(Atlas const&) = delete;
+    Atlas& operator=(Atlas const&) = delete;
+
+    // Places and uploads `pixels` (`width` x `height`, tightly packed); none
+    // when there is no room left.
+    std::optional<AtlasRect> insert(int width, int height, std::span<std::uint8_t const> pixels);
+    void clear();
+    unsigned texture() const { return texture_; }
+    int size() const { return size_; }
+
+private:
+    int size_, channels_;
+    unsigned texture_ = 0;
+    int shelf_y_ = 0, shelf_h_ = 0, cursor_x_ = 0;
+};
+
+}  // namespace platform::ui::gl

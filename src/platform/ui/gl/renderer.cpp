@@ -1,0 +1,538 @@
+#include "platform/ui/gl/renderer.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "platform/ui/gl/shaders.h"
+
+namespace platform::ui::gl {
+
+namespace {
+
+constexpr int kMonoAtlasSize = 2048;
+constexpr int kColorAtlasSize = 2048;
+constexpr int kQuadFloats = 28;
+constexpr int kSpriteFloats = 24;
+constexpr int kPathFloats = 12;
+constexpr int kSubpixelVariants = 4;
+
+enum class Kind { Quad, Glyph, Mono, Color, Path };
+
+struct Batch {
+    Kind kind;
+    std::size_t first, count;
+};
+
+void push4(std::vector<float>& v, float a, float b, float c, float d) {
+    v.push_back(a);
+    v.push_back(b);
+    v.push_back(c);
+    v.push_back(d);
+}
+
+void push_color(std::vector<float>& v, Hsla c) {
+    Rgba r = c.to_rgba();
+    // Premultiplied, as the blend function expects.
+    push4(v, r.r * r.a, r.g * r.a, r.b * r.a, r.a);
+}
+
+void push_bounds(std::vector<float>& v, Bounds b) {
+    push4(v, b.origin.x, b.origin.y, b.size.width, b.size.height);
+}
+
+Result<unsigned> compile(GLenum type, char const* src) {
+    unsigned s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        return fail(std::string("shader did not compile: ") + log);
+    }
+    return s;
+}
+
+Result<unsigned> link(char const* vs, char const* fs) {
+    auto v = compile(GL_VERTEX_SHADER, vs);
+    if (!v) return fail(v.error().message);
+    auto f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!f) {
+        glDeleteShader(*v);
+        return fail(f.error().message);
+    }
+    unsigned p = glCreateProgram();
+    glAttachShader(p, *v);
+    glAttachShader(p, *f);
+    glLinkProgram(p);
+    glDeleteShader(*v);
+    glDeleteShader(*f);
+    int ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        return fail(std::string("shader program did not link: ") + log);
+    }
+    return p;
+}
+
+// Points `count` vec4 attributes at consecutive floats of an instance.
+void instance_attribs(int count, int stride_floats, std::size_t first) {
+    for (int i = 0; i < count; ++i) {
+        glEnableVertexAttribArray(static_cast<unsigned>(i));
+        glVertexAttribPointer(static_cast<unsigned>(i), 4, GL_FLOAT, GL_FALSE, stride_floats * 4,
+                              reinterpret_cast<void const*>((first * stride_floats + i * 4) * sizeof(float)));
+        glVertexAttribDivisor(static_cast<unsigned>(i), 1);
+    }
+}
+
+void disable_attribs(int count) {
+    for (int i = 0; i < count; ++i) {
+        glVertexAttribDivisor(static_cast<unsigned>(i), 0);
+        glDisableVertexAttribArray(static_cast<unsigned>(i));
+    }
+}
+
+}  // namespace
+
+struct Renderer::Build {
+    std::vector<float> quads, sprites, paths;
+    std::vector<Batch> batches;
+    std::size_t quad_count = 0, sprite_count = 0, path_vertices = 0;
+    bool overflow = false;
+
+    void add(Kind k) {
+        std::size_t first = k == Kind::Quad ? quad_count : k == Kind::Path ? path_vertices : sprite_count;
+        if (!batches.empty() && batches.back().kind == k) {
+            ++batches.back().count;
+        } else {
+            batches.push_back({k, first, 1});
+        }
+    }
+    void quad(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r, bool dashed,
+              bool shadow, float blur) {
+        push_bounds(quads, b);
+        push_bounds(quads, clip);
+        push_color(quads, bg);
+        push_color(quads, border);
+        push4(quads, bw.top, bw.right, bw.bottom, bw.left);
+        push4(quads, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
+        push4(quads, dashed ? 1.f : 0.f, shadow ? 1.f : 0.f, blur, 0);
+        add(Kind::Quad);
+        ++quad_count;
+    }
+    void sprite(Kind k, Bounds b, Bounds clip, AtlasRect uv, Hsla color, float opacity, Corners<float> r,
+                float rotation) {
+        push_bounds(sprites, b);
+        push_bounds(sprites, clip);
+        push4(sprites, static_cast<float>(uv.x), static_cast<float>(uv.y), static_cast<float>(uv.width),
+              static_cast<float>(uv.height));
+        if (k != Kind::Color)
+            push_color(sprites, color);
+        else
+            push4(sprites, opacity, opacity, opacity, opacity);
+        push4(sprites, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
+        push4(sprites, k == Kind::Color ? 1.f : 0.f, rotation, 0, 0);
+        add(k);
+        ++sprite_count;
+    }
+    void path_vertex(Point p, Hsla color, Bounds clip, float edge, float half_width) {
+        paths.push_back(p.x);
+        paths.push_back(p.y);
+        push_color(paths, color);
+        push_bounds(paths, clip);
+        paths.push_back(edge);
+        paths.push_back(half_width);
+        if (!batches.empty() && batches.back().kind == Kind::Path)
+            ++batches.back().count;
+        else
+            batches.push_back({Kind::Path, path_vertices, 1});
+        ++path_vertices;
+    }
+};
+
+Renderer::Renderer(TextSystem& text, AssetSource const& assets) : text_(text), assets_(assets) {}
+
+Result<std::unique_ptr<Renderer>> Renderer::create(TextSystem& text, AssetSource const& assets) {
+    std::unique_ptr<Renderer> r(new Renderer(text, assets));
+    auto ok = r->init();
+    if (!ok) return fail(ok.error().message);
+    return r;
+}
+
+Result<void> Renderer::init() {
+    if (epoxy_gl_version() < 33)
+        return fail(fmt::format("OpenGL 3.3 is needed, found {}", epoxy_gl_version()));
+    auto q = link(shaders::kQuadVertex, shaders::kQuadFragment);
+    if (!q) return fail(q.error().message);
+    quad_program_ = *q;
+    auto s = link(shaders::kSpriteVertex, shaders::kSpriteFragment);
+    if (!s) return fail(s.error().message);
+    sprite_program_ = *s;
+    auto g = link(shaders::kGlyphVertex, shaders::kGlyphFragment);
+    if (!g) return fail(g.error().message);
+    glyph_program_ = *g;
+    auto p = link(shaders::kPathVertex, shaders::kPathFragment);
+    if (!p) return fail(p.error().message);
+    path_program_ = *p;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &quad_vbo_);
+    glGenBuffers(1, &sprite_vbo_);
+    glGenBuffers(1, &path_vbo_);
+    mono_ = std::make_unique<Atlas>(kMonoAtlasSize, 1);
+    color_ = std::make_unique<Atlas>(kColorAtlasSize, 4);
+    return {};
+}
+
+Renderer::~Renderer() {
+    mono_.reset();
+    color_.reset();
+    for (unsigned b : {quad_vbo_, sprite_vbo_, path_vbo_})
+        if (b) glDeleteBuffers(1, &b);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    for (unsigned p : {quad_program_, sprite_program_, glyph_program_, path_program_})
+        if (p) glDeleteProgram(p);
+}
+
+bool Renderer::build(Scene const& scene, float scale, Build& b) {
+    auto snap = [scale](float v) { return std::round(v * scale) / scale; };
+    for (auto const& prim : scene.primitives) {
+        if (auto const* q = std::get_if<QuadPrimitive>(&prim)) {
+            if (q->background.is_transparent() && q->border_color.is_transparent()) continue;
+            if (!q->bounds.intersects(q->clip)) continue;
+            b.quad(q->bounds, q->clip, q->background, q->border_color, q->border_widths, q->radii,
+                   q->border_dashed, false, 0);
+        } else if (auto const* s = std::get_if<ShadowPrimitive>(&prim)) {
+            Bounds sb = s->bounds.offset(s->shadow.offset);
+            sb.origin = sb.origin - Point{s->shadow.spread, s->shadow.spread};
+            sb.size = {sb.size.width + 2 * s->shadow.spread, sb.size.height + 2 * s->shadow.spread};
+            Corners<float> r = s->radii;
+            for (float* c : {&r.top_left, &r.top_right, &r.bottom_right, &r.bottom_left})
+                *c = std::max(0.f, *c + s->shadow.spread);
+            b.quad(sb, s->clip, s->shadow.color, kTransparent, {}, r, false, true, s->shadow.blur);
+        } else if (auto const* t = std::get_if<TextPrimitive>(&prim)) {
+            ShapedLine const& line = t->line;
+            // Lines outside their clip (rows scrolled away) cost nothing.
+            if (!bounds(t->origin.x - line.font_size, t->origin.y, line.width + 2 * line.font_size,
+                        t->line_height)
+                     .intersects(t->clip))
+                continue;
+            float pad = (t->line_height - (line.ascent + line.descent)) / 2;
+            float baseline = snap(t->origin.y + pad + line.ascent);
+            auto run_at = [&](std::size_t index) -> TextRun const* {
+                std::size_t pos = 0;
+                for (auto const& r : t->runs) {
+                    if (index < pos + r.len) return &r;
+                    pos += r.len;
+                }
+                return t->runs.empty() ? nullptr : &t->runs.back();
+            };
+            std::size_t pos = 0;
+            for (auto const& r : t->runs) {
+                if (!r.background.is_transparent() && r.len > 0) {
+                    float x0 = line.x_for_index(pos), x1 = line.x_for_index(pos + r.len);
+                    b.quad(bounds(t->origin.x + x0, t->origin.y, x1 - x0, t->line_height), t->clip,
+                           r.background, kTransparent, {}, {}, false, false, 0);
+                }
+                pos += r.len;
+            }
+            float size_px = line.font_size * scale;
+            int size_key = static_cast<int>(std::lround(size_px * 4));
+            for (auto const& g : line.glyphs) {
+                TextRun const* run = run_at(g.index);
+                Hsla color = run ? run->color : kBlack;
+                if (color.is_transparent()) continue;
+                float gx = (t->origin.x + g.x) * scale;
+                float ix = std::floor(gx);
+                int variant =
+                    std::min(kSubpixelVariants - 1, static_cast<int>((gx - ix) * kSubpixelVariants));
+                auto key = std::make_tuple(g.font_id, g.glyph_id, size_key, variant);
+                auto it = glyphs_.find(key);
+                if (it == glyphs_.end()) {
+                    GlyphEntry e;
+                    auto raster = text_.rasterize_glyph(g.font_id, g.glyph_id, size_px,
+                                                        static_cast<float>(variant) / kSubpixelVariants);
+                    if (!raster) {
+                        e.empty = true;
+                    } else {
+                        auto rect = mono_->insert(raster->width, raster->height, raster->alpha);
+                        if (!rect) {
+                            b.overflow = true;
+                            continue;
+                        }
+                        e.rect = *rect;
+                        e.left = raster->left;
+                        e.top = raster->top;
+                    }
+                    it = glyphs_.emplace(key, e).first;
+                }
+                if (it->second.empty) continue;
+                GlyphEntry const& e = it->second;
+                Bounds gb = bounds(
+                    (ix + static_cast<float>(e.left)) / scale, baseline - static_cast<float>(e.top) / scale,
+                    static_cast<float>(e.rect.width) / scale, static_cast<float>(e.rect.height) / scale);
+                b.sprite(Kind::Glyph, gb, t->clip, e.rect, color, 1, {}, 0);
+            }
+            pos = 0;
+            float thick = std::max(1.f / scale, line.font_size / 14.f);
+            for (auto const& r : t->runs) {
+                if ((r.underline || r.strikethrough) && r.len > 0) {
+                    float x0 = line.x_for_index(pos), x1 = line.x_for_index(pos + r.len);
+                    if (r.underline)
+                        b.quad(bounds(t->origin.x + x0, snap(baseline + std::max(1.f, line.descent * 0.35f)),
+                                      x1 - x0, thick),
+                               t->clip, r.color, kTransparent, {}, {}, false, false, 0);
+                    if (r.strikethrough)
+                        b.quad(bounds(t->origin.x + x0, snap(baseline - line.ascent * 0.3f), x1 - x0, thick),
+                               t->clip, r.color, kTransparent, {}, {}, false, false, 0);
+                }
+                pos += r.len;
+            }
+        } else if (auto const* s = std::get_if<SvgPrimitive>(&prim)) {
+            int w = static_cast<int>(std::lround(s->bounds.size.width * scale));
+            int h = static_cast<int>(std::lround(s->bounds.size.height * scale));
+            if (w <= 0 || h <= 0 || s->color.is_transparent()) continue;
+            auto key = std::make_tuple(s->path, w, h);
+            auto it = icons_.find(key);
+            if (it == icons_.end()) {
+                std::optional<AtlasRect> rect;
+                if (auto bytes = assets_.load(s->path)) {
+                    if (auto img = image::rasterize_svg(*bytes, w, h)) {
+                        std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * h);
+                        for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = img->pixels[i * 4 + 3];
+                        rect = mono_->insert(w, h, alpha);
+                        if (!rect) {
+                            b.overflow = true;
+                            continue;
+                        }
+                    }
+                }
+                it = icons_.emplace(key, rect).first;
+            }
+            if (!it->second) continue;
+            Bounds ib = s->bounds;
+            ib.origin = {snap(ib.origin.x), snap(ib.origin.y)};
+            b.sprite(Kind::Mono, ib, s->clip, *it->second, s->color, 1, {}, s->rotation);
+        } else if (auto const* im = std::get_if<ImagePrimitive>(&prim)) {
+            int w =
+                std::min(kColorAtlasSize - 1, static_cast<int>(std::lround(im->bounds.size.width * scale)));
+            int h =
+                std::min(kColorAtlasSize - 1, static_cast<int>(std::lround(im->bounds.size.height * scale)));
+            if (w <= 0 || h <= 0 || im->opacity <= 0) continue;
+            std::string id =
+                im->data ? fmt::format("data:{}", static_cast<void const*>(im->data.get())) : im->path;
+            auto& entry = images_[id];
+            // Undecodable bytes are tried once, not every frame.
+            if (!entry.tried || (im->data && entry.data.lock() != im->data)) {
+                entry = {};
+                entry.tried = true;
+                entry.data = im->data;
+                std::optional<std::vector<std::uint8_t>> loaded;
+                if (!im->data) loaded = assets_.load(im->path);
+                std::span<std::uint8_t const> bytes;
+                if (im->data)
+                    bytes = *im->data;
+                else if (loaded)
+                    bytes = *loaded;
+                if (auto img = image::decode(bytes))
+                    entry.decoded = std::make_shared<image::RgbaImage>(std::move(*img));
+                for (auto it = image_rects_.begin(); it != image_rects_.end();)
+                    it = std::get<0>(it->first) == id ? image_rects_.erase(it) : std::next(it);
+            }
+            if (!entry.decoded) continue;
+            auto key = std::make_tuple(id, w, h);
+            auto it = image_rects_.find(key);
+            if (it == image_rects_.end()) {
+                image::RgbaImage sized = image::resize(*entry.decoded, w, h);
+                // Premultiplied in the atlas, as the blend function expects.
+                for (std::size_t i = 0; i < sized.pixels.size(); i += 4)
+                    for (int c = 0; c < 3; ++c)
+                        sized.pixels[i + c] =
+                            static_cast<std::uint8_t>(sized.pixels[i + c] * sized.pixels[i + 3] / 255);
+                auto rect = color_->insert(w, h, sized.pixels);
+                if (!rect) {
+                    b.overflow = true;
+                    continue;
+                }
+                it = image_rects_.emplace(key, rect).first;
+            }
+            if (!it->second) continue;
+            Bounds ib = im->bounds;
+            ib.origin = {snap(ib.origin.x), snap(ib.origin.y)};
+            b.sprite(Kind::Color, ib, im->clip, *it->second, kWhite, im->opacity, im->radii, 0);
+        } else if (auto const* p = std::get_if<PathPrimitive>(&prim)) {
+            if (p->points.size() < 2 || p->color.is_transparent()) continue;
+            if (p->stroke_width > 0) {
+                float hw = p->stroke_width / 2;
+                float e = hw + 0.5f;
+                for (std::size_t i = 0; i + 1 < p->points.size(); ++i) {
+                    Point a = p->points[i], c = p->points[i + 1];
+                    float dx = c.x - a.x, dy = c.y - a.y;
+                    float len = std::sqrt(dx * dx + dy * dy);
+                    if (len <= 0) continue;
+                    dx /= len;
+                    dy /= len;
+                    // Square ends half a width long so that segments meet.
+                    Point a2{a.x - dx * hw * 0.5f, a.y - dy * hw * 0.5f},
+                        c2{c.x + dx * hw * 0.5f, c.y + dy * hw * 0.5f};
+                    Point n{-dy * e, dx * e};
+                    Point v0 = a2 + n, v1 = a2 - n, v2 = c2 + n, v3 = c2 - n;
+                    for (auto [v, edge] : {std::pair{v0, e}, {v1, -e}, {v2, e}, {v1, -e}, {v3, -e}, {v2, e}})
+                        b.path_vertex(v, p->color, p->clip, edge, hw);
+                }
+            } else {
+                for (std::size_t i = 1; i + 1 < p->points.size(); ++i)
+                    for (Point v : {p->points[0], p->points[i], p->points[i + 1]})
+                        b.path_vertex(v, p->color, p->clip, 0, 0);
+            }
+        }
+    }
+    return !b.overflow;
+}
+
+void Renderer::submit(Build const& b, Size logical, float scale) {
+    (void)scale;
+    glBindVertexArray(vao_);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.quads.size() * sizeof(float)), b.quads.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.sprites.size() * sizeof(float)), b.sprites.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, path_vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.paths.size() * sizeof(float)), b.paths.data(),
+                 GL_STREAM_DRAW);
+    for (unsigned prog : {quad_program_, sprite_program_, glyph_program_, path_program_}) {
+        glUseProgram(prog);
+        glUniform2f(glGetUniformLocation(prog, "u_viewport"), logical.width, logical.height);
+    }
+    for (unsigned prog : {sprite_program_, glyph_program_}) {
+        glUseProgram(prog);
+        glUniform1i(glGetUniformLocation(prog, "u_texture"), 0);
+        glUniform2f(glGetUniformLocation(prog, "u_atlas"), static_cast<float>(mono_->size()),
+                    static_cast<float>(mono_->size()));
+    }
+    int atlas_loc = glGetUniformLocation(sprite_program_, "u_atlas");
+    glActiveTexture(GL_TEXTURE0);
+    stats_ = {};
+    for (auto const& batch : b.batches) {
+        ++stats_.draw_calls;
+        stats_.instances += batch.count;
+        switch (batch.kind) {
+            case Kind::Quad:
+                glUseProgram(quad_program_);
+                glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
+                instance_attribs(7, kQuadFloats, batch.first);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
+                disable_attribs(7);
+                break;
+            case Kind::Glyph:
+                glUseProgram(glyph_program_);
+                glBindTexture(GL_TEXTURE_2D, mono_->texture());
+                glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+                instance_attribs(4, kSpriteFloats, batch.first);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
+                disable_attribs(4);
+                break;
+            case Kind::Mono:
+            case Kind::Color: {
+                Atlas& atlas = batch.kind == Kind::Mono ? *mono_ : *color_;
+                glUseProgram(sprite_program_);
+                glUniform2f(atlas_loc, static_cast<float>(atlas.size()), static_cast<float>(atlas.size()));
+                glBindTexture(GL_TEXTURE_2D, atlas.texture());
+                glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
+                instance_attribs(6, kSpriteFloats, batch.first);
+                glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
+                disable_attribs(6);
+                break;
+            }
+            case Kind::Path: {
+                glUseProgram(path_program_);
+                glBindBuffer(GL_ARRAY_BUFFER, path_vbo_);
+                int const sizes[] = {2, 4, 4, 2};
+                int offset = 0;
+                for (unsigned i = 0; i < 4; ++i) {
+                    glEnableVertexAttribArray(i);
+                    glVertexAttribPointer(
+                        i, sizes[i], GL_FLOAT, GL_FALSE, kPathFloats * 4,
+                        reinterpret_cast<void const*>((batch.first * kPathFloats + offset) * 4));
+                    offset += sizes[i];
+                }
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.count));
+                for (unsigned i = 0; i < 4; ++i) glDisableVertexAttribArray(i);
+                break;
+            }
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
+    Build b;
+    if (!build(scene, scale, b)) {
+        // The atlases are full: start them afresh and build the frame again.
+        mono_->clear();
+        color_->clear();
+        glyphs_.clear();
+        icons_.clear();
+        image_rects_.clear();
+        std::erase_if(images_,
+                      [](auto const& e) { return e.first.starts_with("data:") && e.second.data.expired(); });
+        b = Build{};
+        build(scene, scale, b);
+    }
+    int w = static_cast<int>(std::lround(logical.width * scale));
+    int h = static_cast<int>(std::lround(logical.height * scale));
+    glViewport(0, 0, w, h);
+    Rgba c = clear.to_rgba();
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    submit(b, logical, scale);
+}
+
+Result<image::RgbaImage> Renderer::render_to_image(Scene const& scene, Size logical, float scale,
+                                                   Hsla clear) {
+    int w = static_cast<int>(std::lround(logical.width * scale));
+    int h = static_cast<int>(std::lround(logical.height * scale));
+    if (w <= 0 || h <= 0) return fail("nothing to render");
+    unsigned fbo = 0, tex = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    Result<image::RgbaImage> out = fail("the offscreen framebuffer is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        draw(scene, logical, scale, clear);
+        image::RgbaImage img;
+        img.width = w;
+        img.height = h;
+        img.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        std::vector<std::uint8_t> raw(img.pixels.size());
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+        // GL rows run bottom up.
+        std::size_t row = static_cast<std::size_t>(w) * 4;
+        for (int y = 0; y < h; ++y)
+            std::copy_n(raw.data() + static_cast<std::size_t>(h - 1 - y) * row, row,
+                        img.pixels.data() + static_cast<std::size_t>(y) * row);
+        out = std::move(img);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+    return out;
+}
+
+}  // namespace platform::ui::gl

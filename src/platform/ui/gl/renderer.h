@@ -1,0 +1,71 @@
+// Draws a window's scene with OpenGL 3.3 core: the primitives in paint order,
+// consecutive ones of a kind batched into one instanced draw; glyphs, icon
+// masks and images come from atlases filled on first use. Also renders a
+// scene offscreen and reads the pixels back (screenshots, tests).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/result.h"
+#include "platform/ui/app.h"
+#include "platform/ui/gl/atlas.h"
+#include "platform/ui/image/image.h"
+#include "platform/ui/scene.h"
+
+namespace platform::ui::gl {
+
+struct FrameStats {
+    std::size_t draw_calls = 0;
+    std::size_t instances = 0;
+};
+
+class Renderer {
+public:
+    // Needs a current OpenGL 3.3 core context, which must stay current
+    // whenever the renderer is used or destroyed.
+    static Result<std::unique_ptr<Renderer>> create(TextSystem& text, AssetSource const& assets);
+    ~Renderer();
+    Renderer(Renderer const&) = delete;
+    Renderer& operator=(Renderer const&) = delete;
+
+    // Draws into the bound framebuffer, `logical` times `scale` pixels.
+    void draw(Scene const& scene, Size logical, float scale, Hsla clear);
+    // Draws into an offscreen framebuffer and reads it back, top row first.
+    Result<image::RgbaImage> render_to_image(Scene const& scene, Size logical, float scale, Hsla clear);
+    FrameStats const& last_frame() const { return stats_; }
+
+private:
+    Renderer(TextSystem& text, AssetSource const& assets);
+    Result<void> init();
+    struct Build;
+    bool build(Scene const& scene, float scale, Build& b);
+    void submit(Build const& b, Size logical, float scale);
+
+    struct GlyphEntry {
+        AtlasRect rect;
+        int left = 0, top = 0;
+        bool empty = false;
+    };
+    struct ImageEntry {
+        std::weak_ptr<std::vector<std::uint8_t> const> data;
+        std::shared_ptr<image::RgbaImage const> decoded;  // null when undecodable
+        bool tried = false;
+    };
+
+    TextSystem& text_;
+    AssetSource const& assets_;
+    unsigned quad_program_ = 0, sprite_program_ = 0, glyph_program_ = 0, path_program_ = 0;
+    unsigned vao_ = 0, quad_vbo_ = 0, sprite_vbo_ = 0, path_vbo_ = 0;
+    std::unique_ptr<Atlas> mono_, color_;
+    std::map<std::tuple<std::uint32_t, std::uint32_t, int, int>, GlyphEntry> glyphs_;
+    std::map<std::tuple<std::string, int, int>, std::optional<AtlasRect>> icons_;
+    std::map<std::string, ImageEntry> images_;
+    std::map<std::tuple<std::string, int, int>, std::optional<AtlasRect>> image_rects_;
+    FrameStats stats_;
+};
+
+}  // namespace platform::ui::gl

@@ -1,0 +1,130 @@
+#include "platform/ui/image/image.h"
+
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
+
+#include <climits>
+#include <cstdio>
+#include <memory>
+
+namespace platform::ui::image {
+
+namespace {
+
+bool size_ok(int w, int h, std::size_t max_pixels) {
+    return w > 0 && h > 0 && static_cast<std::size_t>(w) * static_cast<std::size_t>(h) <= max_pixels;
+}
+
+}  // namespace
+
+bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
+    if (bytes.empty() || bytes.size() > INT_MAX) return false;
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) return false;
+    return size_ok(w, h, max_pixels);
+}
+
+Result<RgbaImage> decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
+    if (bytes.empty()) return fail("the image is empty");
+    if (bytes.size() > INT_MAX) return fail("the image is too large");
+    int w = 0, h = 0, comp = 0;
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp))
+        return fail("the image format is not supported");
+    if (!size_ok(w, h, max_pixels)) return fail("the image is too large");
+    std::unique_ptr<stbi_uc, void (*)(void*)> px(
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4),
+        stbi_image_free);
+    if (!px) return fail(std::string("the image could not be decoded: ") + stbi_failure_reason());
+    RgbaImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(px.get(), px.get() + static_cast<std::size_t>(w) * h * 4);
+    return out;
+}
+
+RgbaImage resize(RgbaImage const& img, int width, int height) {
+    if (width == img.width && height == img.height) return img;
+    RgbaImage out;
+    out.width = std::max(1, width);
+    out.height = std::max(1, height);
+    out.pixels.resize(static_cast<std::size_t>(out.width) * out.height * 4);
+    stbir_resize_uint8_srgb(img.pixels.data(), img.width, img.height, 0, out.pixels.data(), out.width,
+                            out.height, 0, 4, 3, 0);
+    return out;
+}
+
+Result<RgbaImage> rasterize_svg(std::span<std::uint8_t const> svg, int width, int height) {
+    if (width <= 0 || height <= 0 || !size_ok(width, height, kMaxImagePixels)) return fail("bad icon size");
+    GError* err = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(svg.data(), svg.size(), &err);
+    if (!handle) {
+        std::string msg = err ? err->message : "unknown error";
+        if (err) g_error_free(err);
+        return fail("the SVG could not be read: " + msg);
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(surface);
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    std::string msg = err ? err->message : "";
+    if (err) g_error_free(err);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    RgbaImage out;
+    if (ok) {
+        out.width = width;
+        out.height = height;
+        out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+        unsigned char const* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height; ++y) {
+            auto const* row =
+                reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            for (int x = 0; x < width; ++x) {
+                // Cairo keeps premultiplied ARGB in native order.
+                std::uint32_t p = row[x];
+                std::uint8_t a = p >> 24;
+                auto un = [a](std::uint32_t c) -> std::uint8_t {
+                    return a ? static_cast<std::uint8_t>(c * 255 / a) : 0;
+                };
+                std::uint8_t* o = &out.pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+                o[0] = un((p >> 16) & 0xFF);
+                o[1] = un((p >> 8) & 0xFF);
+                o[2] = un(p & 0xFF);
+                o[3] = a;
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    g_object_unref(handle);
+    if (!ok) return fail("the SVG could not be drawn: " + msg);
+    return out;
+}
+
+Result<std::vector<std::uint8_t>> encode_png(RgbaImage const& img) {
+    if (img.width <= 0 || img.height <= 0) return fail("the image is empty");
+    std::vector<std::uint8_t> out;
+    auto sink = [](void* ctx, void* data, int size) {
+        auto* v = static_cast<std::vector<std::uint8_t>*>(ctx);
+        auto* d = static_cast<std::uint8_t*>(data);
+        v->insert(v->end(), d, d + size);
+    };
+    if (!stbi_write_png_to_func(sink, &out, img.width, img.height, 4, img.pixels.data(), img.width * 4))
+        return fail("the PNG could not be encoded");
+    return out;
+}
+
+Result<void> write_png(std::string const& path, RgbaImage const& img) {
+    auto bytes = encode_png(img);
+    if (!bytes) return fail(bytes.error().message);
+    std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!f) return fail("cannot write " + path);
+    if (std::fwrite(bytes->data(), 1, bytes->size(), f.get()) != bytes->size())
+        return fail("cannot write " + path);
+    return {};
+}
+
+}  // namespace platform::ui::image

@@ -1,0 +1,356 @@
+#include "platform/ui/sdl/runtime.h"
+
+#include <spawn.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/process/process.h"
+
+extern char** environ;
+
+namespace platform::ui::sdl {
+
+namespace {
+
+constexpr float kWheelStep = 40;  // pixels per wheel notch
+constexpr Duration kAnimationFrame = std::chrono::milliseconds(16);
+
+std::optional<MouseButton> button_from_sdl(std::uint8_t b) {
+    switch (b) {
+        case SDL_BUTTON_LEFT: return MouseButton::Left;
+        case SDL_BUTTON_RIGHT: return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+        case SDL_BUTTON_X1: return MouseButton::Back;
+        case SDL_BUTTON_X2: return MouseButton::Forward;
+    }
+    return std::nullopt;
+}
+
+std::optional<MouseButton> pressed_from_state(std::uint32_t state) {
+    if (state & SDL_BUTTON_LMASK) return MouseButton::Left;
+    if (state & SDL_BUTTON_RMASK) return MouseButton::Right;
+    if (state & SDL_BUTTON_MMASK) return MouseButton::Middle;
+    return std::nullopt;
+}
+
+// Code points of `text` up to `chars`, counted in UTF-16 units.
+std::size_t utf16_units(std::string_view text, int chars) {
+    std::size_t units = 0, i = 0;
+    for (int n = 0; n < chars && i < text.size(); ++n) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        units += len == 4 ? 2 : 1;
+        i += len;
+    }
+    return units;
+}
+
+void spawn_detached(std::string const& binary) {
+    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+    pid_t pid = 0;
+    (void)posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Runtime>> Runtime::create(std::shared_ptr<AssetSource> assets) {
+    auto platform = SdlPlatform::create();
+    if (!platform) return fail(platform.error().message);
+    std::unique_ptr<Runtime> r(new Runtime());
+    r->platform_ = std::move(*platform);
+    r->dispatcher_ = std::make_shared<SdlDispatcher>();
+    r->platform_->set_dispatcher(r->dispatcher_);
+    r->text_system_ = std::make_shared<fonts::FontTextSystem>();
+    r->assets_ = assets ? std::move(assets) : std::make_shared<MemoryAssets>();
+    return r;
+}
+
+Runtime::~Runtime() {
+    // GL objects go while the context still exists.
+    platform_->make_context_current();
+    renderer_.reset();
+}
+
+bool Runtime::ensure_renderer(SdlWindow* w) {
+    if (w)
+        SDL_GL_MakeCurrent(w->sdl(), platform_->gl_context());
+    else
+        platform_->make_context_current();
+    if (renderer_) return true;
+    auto r = gl::Renderer::create(*text_system_, *assets_);
+    if (!r) {
+        SDL_Log("velmor: the renderer could not start: %s", r.error().message.c_str());
+        return false;
+    }
+    renderer_ = std::move(*r);
+    return true;
+}
+
+Window* Runtime::window_for(App& app, std::uint32_t sdl_id, SdlWindow** out) {
+    for (Window* w : app.windows()) {
+        auto* sw = dynamic_cast<SdlWindow*>(&w->platform_window());
+        if (sw && sw->id() == sdl_id) {
+            if (out) *out = sw;
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void Runtime::bind(Window& w, SdlWindow& sw) {
+    if (std::find(bound_.begin(), bound_.end(), &sw) != bound_.end()) return;
+    bound_.push_back(&sw);
+    Window* win = &w;
+    sw.set_hit_test([win](Point p) {
+        auto area = win->window_control_area_at(p);
+        return area == WindowControlArea::Drag ? HitArea::Drag : HitArea::Normal;
+    });
+}
+
+void Runtime::update_text_input(Window& w, SdlWindow& sw) {
+    InputHandler* h = w.input_handler();
+    if (!h || SDL_GetKeyboardFocus() != sw.sdl()) {
+        if (!h && text_input_on_ && SDL_GetKeyboardFocus() == sw.sdl()) {
+            SDL_StopTextInput();
+            text_input_on_ = false;
+        }
+        return;
+    }
+    if (!text_input_on_) {
+        SDL_StartTextInput();
+        text_input_on_ = true;
+    }
+    // The input method places its window by the caret.
+    auto sel = h->selected_text_range(w, w.app());
+    if (!sel) return;
+    if (auto b = h->bounds_for_range(*sel, w, w.app())) {
+        SDL_Rect r{static_cast<int>(b->left()), static_cast<int>(b->top()),
+                   std::max(1, static_cast<int>(b->size.width)),
+                   std::max(1, static_cast<int>(b->size.height))};
+        SDL_SetTextInputRect(&r);
+    }
+}
+
+void Runtime::draw_windows(App& app) {
+    animating_ = false;
+    for (Window* w : app.windows()) {
+        auto* sw = dynamic_cast<SdlWindow*>(&w->platform_window());
+        if (!sw || sw->closed()) continue;
+        bind(*w, *sw);
+        Size s = sw->content_size();
+        if (s != w->viewport_size()) w->resize(s);
+        bool present = sw->take_needs_present();
+        if (!w->is_dirty() && !present) continue;
+        if (w->is_dirty()) w->draw();
+        if (w->is_dirty()) animating_ = true;
+        if (ensure_renderer(sw)) {
+            renderer_->draw(w->scene(), w->viewport_size(), sw->scale_factor(), clear_color);
+            SDL_GL_SwapWindow(sw->sdl());
+            ++frames_;
+        }
+        update_text_input(*w, *sw);
+    }
+    // Windows gone since the last frame are forgotten.
+    std::erase_if(bound_, [&](SdlWindow* p) {
+        for (Window* w : app.windows())
+            if (&w->platform_window() == p) return false;
+        return true;
+    });
+}
+
+void Runtime::handle(SDL_Event const& e, App& app) {
+    SdlWindow* sw = nullptr;
+    switch (e.type) {
+        case SDL_QUIT: app.quit(); return;
+        case SDL_WINDOWEVENT: {
+            Window* w = window_for(app, e.window.windowID, &sw);
+            if (!w) return;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: w->request_close(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: w->resize(sw->content_size()); break;
+                // Uncovered: the last frame is drawn again, the view is not rebuilt.
+                case SDL_WINDOWEVENT_EXPOSED: sw->set_needs_present(); break;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED: w->refresh(); break;
+                case SDL_WINDOWEVENT_LEAVE:
+                    w->dispatch_mouse_move({{-1e6f, -1e6f}, std::nullopt, w->modifiers()});
+                    break;
+                default: break;
+            }
+            return;
+        }
+        case SDL_MOUSEMOTION: {
+            Window* w = window_for(app, e.motion.windowID);
+            if (!w) return;
+            w->dispatch_mouse_move({{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)},
+                                    pressed_from_state(e.motion.state),
+                                    modifiers_from_sdl(SDL_GetModState())});
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            Window* w = window_for(app, e.button.windowID);
+            auto b = button_from_sdl(e.button.button);
+            if (!w || !b) return;
+            Point p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            Modifiers m = modifiers_from_sdl(SDL_GetModState());
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                w->dispatch_mouse_down({*b, p, m, std::max<int>(1, e.button.clicks)});
+            else
+                w->dispatch_mouse_up({*b, p, m, std::max<int>(1, e.button.clicks)});
+            return;
+        }
+        case SDL_MOUSEWHEEL: {
+            Window* w = window_for(app, e.wheel.windowID);
+            if (!w) return;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+            Point delta{-e.wheel.preciseX * kWheelStep * flip, e.wheel.preciseY * kWheelStep * flip};
+            w->dispatch_scroll_wheel({w->mouse_position(), delta, modifiers_from_sdl(SDL_GetModState())});
+            return;
+        }
+        case SDL_KEYDOWN: {
+            Window* w = window_for(app, e.key.windowID);
+            if (!w) return;
+            auto k = keystroke_from_sdl(e.key.keysym);
+            if (!k) {
+                w->dispatch_modifiers_changed(modifiers_from_sdl(SDL_GetModState()));
+                return;
+            }
+            // The text this key types arrives as the next event; taken here so
+            // that a key binding can swallow it.
+            SDL_Event t;
+            SDL_PumpEvents();
+            InputHandler* h = w->input_handler();
+            bool composing = h && h->marked_text_range(*w, app);
+            if (!composing && SDL_PeepEvents(&t, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
+                k->key_char = t.text.text;
+            else
+                k->key_char.reset();
+            w->dispatch_keystroke(*k);
+            return;
+        }
+        case SDL_KEYUP: {
+            Window* w = window_for(app, e.key.windowID);
+            if (w && !keystroke_from_sdl(e.key.keysym))
+                w->dispatch_modifiers_changed(modifiers_from_sdl(SDL_GetModState()));
+            return;
+        }
+        case SDL_TEXTINPUT: {
+            // Text committed by the input method.
+            Window* w = window_for(app, e.text.windowID);
+            if (!w) return;
+            InputHandler* h = w->input_handler();
+            if (h && h->marked_text_range(*w, app)) {
+                h->replace_text_in_range(std::nullopt, e.text.text, *w, app);
+                h->unmark_text(*w, app);
+                w->refresh();
+            } else {
+                w->dispatch_text_input(e.text.text);
+            }
+            return;
+        }
+        case SDL_TEXTEDITING: {
+            Window* w = window_for(app, e.edit.windowID);
+            if (!w) return;
+            InputHandler* h = w->input_handler();
+            if (!h) return;
+            std::string_view text = e.edit.text;
+            if (text.empty()) {
+                if (h->marked_text_range(*w, app)) h->replace_text_in_range(std::nullopt, "", *w, app);
+                h->unmark_text(*w, app);
+            } else {
+                std::size_t start = utf16_units(text, e.edit.start);
+                std::size_t end =
+                    start + utf16_units(text.substr(std::min(text.size(), start)), e.edit.length);
+                h->replace_and_mark_text_in_range(std::nullopt, text, Utf16Range{start, end}, *w, app);
+            }
+            w->refresh();
+            return;
+        }
+        case SDL_DROPBEGIN: drops_.clear(); return;
+        case SDL_DROPFILE: {
+            if (e.drop.file) {
+                drops_.emplace_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            return;
+        }
+        case SDL_DROPCOMPLETE: {
+            Window* w = window_for(app, e.drop.windowID, &sw);
+            if (w && !drops_.empty()) {
+                int gx = 0, gy = 0, wx = 0, wy = 0;
+                SDL_GetGlobalMouseState(&gx, &gy);
+                SDL_GetWindowPosition(sw->sdl(), &wx, &wy);
+                w->dispatch_file_drop({static_cast<float>(gx - wx), static_cast<float>(gy - wy)},
+                                      std::move(drops_));
+            }
+            drops_.clear();
+            return;
+        }
+        default: return;
+    }
+}
+
+bool Runtime::pump(App& app, Duration timeout) {
+    dispatcher_->run_pending();
+    draw_windows(app);
+    if (platform_->quit_requested()) return false;
+    Duration wait = timeout;
+    if (auto t = dispatcher_->next_timer_in()) wait = std::min(wait, *t);
+    if (animating_) wait = std::min(wait, kAnimationFrame);
+    SDL_Event e;
+    int got;
+    if (wait == Duration::max()) {
+        got = SDL_WaitEvent(&e);
+    } else {
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Duration{0})).count();
+        got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::int64_t>(ms, 1 << 30)));
+    }
+    if (got) {
+        handle(e, app);
+        while (SDL_PollEvent(&e)) handle(e, app);
+    }
+    dispatcher_->run_pending();
+    draw_windows(app);
+    return !platform_->quit_requested();
+}
+
+bool Runtime::run_until(App& app, std::function<bool()> const& done, Duration limit) {
+    Duration deadline = dispatcher_->now() + limit;
+    while (!done()) {
+        Duration left = deadline - dispatcher_->now();
+        if (left <= Duration{0}) return done();
+        if (!pump(app, left)) return done();
+    }
+    return true;
+}
+
+void Runtime::run(App& app) {
+    while (pump(app, Duration::max())) {}
+    if (platform_->restart_requested()) {
+        std::string binary;
+        if (platform_->restart_binary())
+            binary = *platform_->restart_binary();
+        else if (auto self = process::current_executable())
+            binary = *self;
+        if (!binary.empty()) spawn_detached(binary);
+    }
+}
+
+gl::Renderer* Runtime::offscreen_renderer() {
+    if (!ensure_renderer(nullptr)) return nullptr;
+    return renderer_.get();
+}
+
+Result<image::RgbaImage> Runtime::screenshot(Window& w) {
+    auto* sw = dynamic_cast<SdlWindow*>(&w.platform_window());
+    if (!sw) return fail("not a real window");
+    if (!ensure_renderer(sw)) return fail("the renderer is not available");
+    if (w.is_dirty()) w.draw();
+    return renderer_->render_to_image(w.scene(), w.viewport_size(), sw->scale_factor(), clear_color);
+}
+
+}  // namespace platform::ui::sdl

@@ -1,0 +1,80 @@
+// Runs the UI for real: SDL's event loop drives the app's foreground work,
+// timers and input, and each window is drawn with the GL renderer only when
+// something asked for a frame (an update, input, an animation), so an idle
+// window sleeps in SDL's event wait. Also takes screenshots of windows.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/result.h"
+#include "platform/ui/app.h"
+#include "platform/ui/fonts/font_text_system.h"
+#include "platform/ui/gl/renderer.h"
+#include "platform/ui/image/image.h"
+#include "platform/ui/sdl/sdl_dispatcher.h"
+#include "platform/ui/sdl/sdl_platform.h"
+#include "platform/ui/window.h"
+
+namespace platform::ui::sdl {
+
+class Runtime {
+public:
+    // Fails when there is no display to open windows on.
+    static Result<std::unique_ptr<Runtime>> create(std::shared_ptr<AssetSource> assets = nullptr);
+    ~Runtime();
+    Runtime(Runtime const&) = delete;
+    Runtime& operator=(Runtime const&) = delete;
+
+    // What an `App` is built from.
+    AppServices services() const { return {dispatcher_, platform_, text_system_, assets_}; }
+    SdlPlatform& platform() { return *platform_; }
+    fonts::FontTextSystem& text_system() { return *text_system_; }
+
+    // Runs the loop until the app has quit; starts the new instance when the
+    // app asked for a restart.
+    void run(App& app);
+    // One turn: waits up to `timeout` for input or work, handles it and draws
+    // the windows that need a frame. False once the app has quit.
+    bool pump(App& app, Duration timeout);
+    // Turns the loop until `done` holds or `limit` passes; whether it held.
+    bool run_until(App& app, std::function<bool()> const& done, Duration limit);
+    // Draws the window's current frame offscreen and reads it back.
+    Result<image::RgbaImage> screenshot(Window& w);
+    // Frames put on screen so far, all windows together.
+    std::uint64_t frames_presented() const { return frames_; }
+    // The renderer with the GL context current on no window, for frames
+    // rendered offscreen only; none when it could not start.
+    gl::Renderer* offscreen_renderer();
+    // The colour under the scene (views paint their own backgrounds).
+    Hsla clear_color = kWhite;
+
+private:
+    Runtime() = default;
+    void handle(SDL_Event const& e, App& app);
+    void draw_windows(App& app);
+    bool ensure_renderer(SdlWindow* w);
+    Window* window_for(App& app, std::uint32_t sdl_id, SdlWindow** sw = nullptr);
+    void bind(Window& w, SdlWindow& sw);
+    void update_text_input(Window& w, SdlWindow& sw);
+
+    std::shared_ptr<SdlPlatform> platform_;
+    std::shared_ptr<SdlDispatcher> dispatcher_;
+    std::shared_ptr<fonts::FontTextSystem> text_system_;
+    std::shared_ptr<AssetSource> assets_;
+    std::unique_ptr<gl::Renderer> renderer_;
+    std::vector<SdlWindow*> bound_;
+    std::vector<std::string> drops_;
+    bool text_input_on_ = false;
+    bool animating_ = false;
+    std::uint64_t frames_ = 0;
+};
+
+// The keystroke SDL reports, without the text it types; none for a lone
+// modifier key.
+std::optional<Keystroke> keystroke_from_sdl(SDL_Keysym const& key);
+Modifiers modifiers_from_sdl(std::uint16_t mod);
+
+}  // namespace platform::ui::sdl

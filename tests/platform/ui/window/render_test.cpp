@@ -1,0 +1,147 @@
+#include <cmath>
+
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "platform/ui/image/image.h"
+#include "window_fixture.h"
+
+namespace platform::ui::testing {
+namespace {
+
+constexpr char kCircle[] =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16"><circle cx="8" cy="8" r="8" fill="#000"/></svg>)";
+
+std::string solid_png(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    image::RgbaImage img;
+    img.width = img.height = 4;
+    for (int i = 0; i < 16; ++i) img.pixels.insert(img.pixels.end(), {r, g, b, 255});
+    auto png = image::encode_png(img);
+    return {png->begin(), png->end()};
+}
+
+Div at_box(float x, float y) { return std::move(div().absolute().left(x).top(y)); }
+
+AnyElement known_scene(Window&, App&) {
+    return div()
+        .size_full()
+        .bg(kWhite)
+        .child(
+            at_box(20, 20).w(80.f).h(60.f).bg(rgb(0xff0000)).border(4).border_color(rgb(0x0000ff)).rounded(8))
+        .child(at_box(200, 20).child(svg().path("icons/circle.svg").size(32).color(rgb(0x00ff00))))
+        .child(at_box(20, 120).id("hello").child(text("Hello").size(24).color(kBlack)))
+        .child(at_box(120, 100).w(60.f).h(40.f).border(2).border_dashed().border_color(kBlack))
+        .child(at_box(250, 100).child(Img::from_path("images/teal.png").size(40, 40)))
+        .child(at_box(20, 170).w(100.f).h(20.f).bg(kWhite).shadow({rgba(0x00000080), {0, 6}, 8, 0}))
+        .child(at_box(300, 20).w(40.f).h(40.f).overflow_hidden().child(
+            div().w(100.f).h(100.f).bg(rgb(0x0000ff))))
+        .child(at_box(300, 100).w(30.f).h(30.f).opacity(0.5f).bg(rgb(0xff0000)))
+        .child(at_box(200, 170).w(60.f).h(40.f).child(
+            canvas({},
+                   [](Bounds b, Window& w, App&) {
+                       w.paint_path(
+                           {{{b.left(), b.top() + 20}, {b.right(), b.top() + 20}}, {}, rgb(0xff00ff), 4});
+                   })
+                .size_full()))
+        .into_any();
+}
+
+class Render : public RealWindowTest {
+protected:
+    void SetUp() override {
+        RealWindowTest::SetUp();
+        if (IsSkipped()) return;
+        assets->add("icons/circle.svg", kCircle);
+        assets->add("images/teal.png", solid_png(0, 128, 128));
+    }
+};
+
+TEST_F(Render, KnownSceneHasItsColoursAtChosenPoints) {
+    Window& w = open({400, 240}, known_scene);
+    settle();
+    auto shot = runtime->screenshot(w);
+    ASSERT_TRUE(shot) << shot.error().message;
+    ASSERT_EQ(shot->width, 400);
+    ASSERT_EQ(shot->height, 240);
+    struct Case {
+        char const* what;
+        int x, y;
+        Pixel want;
+        int tolerance;
+    };
+    Case cases[] = {
+        {"box fill", 60, 50, {255, 0, 0, 255}, 3},
+        {"box border", 21, 50, {0, 0, 255, 255}, 3},
+        {"outside the rounded corner", 20, 20, {255, 255, 255, 255}, 3},
+        {"icon centre", 216, 36, {0, 255, 0, 255}, 3},
+        {"outside the round icon", 201, 21, {255, 255, 255, 255}, 3},
+        {"image", 270, 120, {0, 128, 128, 255}, 3},
+        {"clipped child inside its parent", 320, 40, {0, 0, 255, 255}, 3},
+        {"clipped child outside its parent", 360, 40, {255, 255, 255, 255}, 3},
+        {"half-transparent box", 315, 115, {255, 128, 128, 255}, 4},
+        {"stroked path", 230, 190, {255, 0, 255, 255}, 3},
+        {"beside the path", 230, 196, {255, 255, 255, 255}, 3},
+    };
+    for (auto const& c : cases) {
+        Pixel p = at(*shot, c.x, c.y);
+        EXPECT_NEAR(p.r, c.want.r, c.tolerance) << c.what;
+        EXPECT_NEAR(p.g, c.want.g, c.tolerance) << c.what;
+        EXPECT_NEAR(p.b, c.want.b, c.tolerance) << c.what;
+    }
+    // The shadow darkens the white below the box, softly.
+    Pixel below = at(*shot, 70, 195);
+    EXPECT_LT(below.r, 245);
+    EXPECT_GT(below.r, 100);
+    // The dashed border has both ink and gaps along its top edge.
+    int ink = 0, gap = 0;
+    for (int x = 124; x < 176; ++x) (at(*shot, x, 100).r < 100 ? ink : gap)++;
+    EXPECT_GT(ink, 10);
+    EXPECT_GT(gap, 10);
+}
+
+TEST_F(Render, TextInkSitsWithinTheShapedBounds) {
+    Window& w = open({400, 240}, known_scene);
+    settle();
+    auto shot = runtime->screenshot(w);
+    ASSERT_TRUE(shot);
+    auto box = w.bounds_of("hello");
+    ASSERT_TRUE(box);
+    TextRun run{5};
+    float width = runtime->text_system().shape_line("Hello", 24, std::span<TextRun const>(&run, 1)).width;
+    int left = 1000, right = -1, top = 1000, bottom = -1;
+    // The text's neighbourhood, clear of the dashed box and the shadow.
+    for (int y = 112; y < 160; ++y)
+        for (int x = 10; x < 116; ++x)
+            if (at(*shot, x, y).r < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, 0) << "no text drawn";
+    EXPECT_GE(left, 20);
+    EXPECT_LE(left, 24);
+    EXPECT_GE(right, 20 + static_cast<int>(width) - 4);
+    EXPECT_LE(right, 20 + static_cast<int>(std::ceil(width)) + 1);
+    EXPECT_GT(top, 120);
+    EXPECT_LT(bottom, 120 + static_cast<int>(box->size.height));
+    // Cap height of 24 px Inter is about 17 px.
+    EXPECT_NEAR(bottom - top, 17, 3);
+}
+
+TEST_F(Render, HighDensityFramesAreDrawnAtTheirScale) {
+    Window& w = open({400, 240}, known_scene);
+    settle();
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    auto shot = r->render_to_image(w.scene(), w.viewport_size(), 2, kWhite);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 800);
+    Pixel fill = at(*shot, 120, 100), border = at(*shot, 43, 100), icon = at(*shot, 432, 72);
+    EXPECT_GT(fill.r, 250);
+    EXPECT_LT(fill.b, 5);
+    EXPECT_GT(border.b, 250);
+    EXPECT_GT(icon.g, 250);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing

@@ -1,0 +1,388 @@
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "platform/ui/sdl/file_picker.h"
+#include "window_fixture.h"
+
+#include <SDL_syswm.h>
+// Last: Xlib defines macros (Status, None, Bool) that clash with other names.
+#include <X11/Xutil.h>
+
+namespace platform::ui::testing {
+namespace {
+
+AnyElement plain(Window&, App&) { return div().size_full().bg(kWhite).into_any(); }
+
+void push_close(Window& w) {
+    auto& sw = dynamic_cast<sdl::SdlWindow&>(w.platform_window());
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = sw.id();
+    SDL_PushEvent(&e);
+}
+
+using RealWindow = RealWindowTest;
+
+// The X11 class the window manager groups the window by.
+std::string window_class(sdl::SdlWindow& w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w.sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return "";
+    XClassHint hint{};
+    if (!XGetClassHint(info.info.x11.display, info.info.x11.window, &hint)) return "";
+    std::string out = hint.res_class ? hint.res_class : "";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return out;
+}
+
+TEST_F(RealWindow, AWindowThatRefusesToCloseStaysOpenUntilItAgrees) {
+    Window& w = open({200, 100}, plain);
+    int asked = 0;
+    w.on_should_close([&](Window&, App&) { return ++asked > 1; });
+    settle();
+    push_close(w);
+    settle();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(app->windows().size(), 1u);
+    push_close(*app->windows()[0]);
+    settle();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(app->windows().empty());
+}
+
+TEST_F(RealWindow, ClipboardRoundTripsText) {
+    open({200, 100}, plain);
+    std::string text = "h\xC3\xA9llo \xE2\x9C\x93 clipboard";
+    runtime->platform().write_to_clipboard(text);
+    EXPECT_EQ(runtime->platform().read_from_clipboard(), text);
+}
+
+TEST_F(RealWindow, FramesAreDrawnOnlyWhenSomethingAsks) {
+    // Away from where other tests' windows open, so that none uncovers it.
+    WindowOptions o;
+    o.bounds = bounds(900, 700, 200, 100);
+    ASSERT_TRUE(app->try_open_window(o, plain));
+    // The window's first expose and configure events may come late on a busy
+    // display; wait until they are over.
+    auto frames = runtime->frames_presented();
+    for (int i = 0; i < 30; ++i) {
+        settle(150);
+        if (runtime->frames_presented() == frames && frames > 0) break;
+        frames = runtime->frames_presented();
+    }
+    EXPECT_GE(frames, 1u);
+    // Idle: the loop sleeps and draws nothing.
+    settle(300);
+    EXPECT_EQ(runtime->frames_presented(), frames);
+    auto model = app->create_value<int>(0);
+    model.update(*app, [](int& v, Context<int>& cx) {
+        v = 1;
+        cx.notify();
+    });
+    settle();
+    EXPECT_GE(runtime->frames_presented(), frames + 1);
+}
+
+TEST_F(RealWindow, KeysReachTheFocusedElementWithTheirText) {
+    FocusHandle focus = FocusHandle::make();
+    std::vector<std::string> seen;
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .track_focus(focus)
+            .on_key_down([&](KeyDownEvent const& e, Window&, App&) {
+                seen.push_back(e.keystroke.text() + "|" + e.keystroke.key_char.value_or(""));
+            })
+            .into_any();
+    });
+    settle();
+    w.focus(focus);
+    settle();
+    auto& sw = dynamic_cast<sdl::SdlWindow&>(w.platform_window());
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.windowID = sw.id();
+    down.key.keysym.sym = SDLK_a;
+    down.key.keysym.mod = KMOD_LSHIFT;
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.windowID = sw.id();
+    std::strcpy(typed.text.text, "A");
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&typed);
+    down.key.keysym.sym = SDLK_RETURN;
+    down.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&down);
+    settle();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], "shift-a|A");
+    EXPECT_EQ(seen[1], "ctrl-enter|");
+}
+
+// A session bus of our own with no portal on it, or none at all.
+struct Bus {
+    std::string address;
+    pid_t pid = 0;
+    Bus() {
+        FILE* f = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        if (!f) return;
+        char line[512];
+        if (std::fgets(line, sizeof line, f)) address = std::string(line, std::strcspn(line, "\n"));
+        if (std::fgets(line, sizeof line, f)) pid = static_cast<pid_t>(std::atol(line));
+        pclose(f);
+    }
+    ~Bus() {
+        if (pid > 0) kill(pid, SIGTERM);
+    }
+};
+
+TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
+    open({200, 100}, plain);
+    std::vector<std::string> status;
+    runtime->platform().set_status_handler([&](std::string s) { status.push_back(std::move(s)); });
+    Bus bus;
+    std::string address = bus.address.empty() ? "unix:path=/nonexistent/velmor-test-bus" : bus.address;
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    bool answered = false, saved = false;
+    std::optional<std::vector<std::string>> got{{"x"}};
+    std::optional<std::string> save_got{"x"};
+    runtime->platform().prompt_for_paths({true, true, true, "Open"},
+                                         [&](std::optional<std::vector<std::string>> p) {
+                                             answered = true;
+                                             got = std::move(p);
+                                         });
+    runtime->platform().prompt_for_new_path("/tmp", "a.yml", [&](std::optional<std::string> p) {
+        saved = true;
+        save_got = std::move(p);
+    });
+    runtime->run_until(
+        *app, [&] { return answered && saved; }, std::chrono::seconds(15));
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(got);
+    EXPECT_FALSE(save_got);
+    EXPECT_EQ(status, (std::vector<std::string>(2, std::string(sdl::kPickerUnavailable))));
+}
+
+TEST_F(RealWindow, OptionsReachTheWindow) {
+    WindowOptions o;
+    o.title = "options";
+    o.bounds = bounds(10, 10, 300, 200);
+    o.min_size = Size{250, 150};
+    o.decorations = WindowDecorations::Client;
+    o.app_id = "dev.velmor.Test";
+    auto w = app->try_open_window(o, plain);
+    ASSERT_TRUE(w);
+    auto& sw = dynamic_cast<sdl::SdlWindow&>((*w)->platform_window());
+    EXPECT_EQ(window_class(sw), "dev.velmor.Test");
+    EXPECT_EQ(sw.content_size(), (Size{300, 200}));
+    int mw = 0, mh = 0;
+    SDL_GetWindowMinimumSize(sw.sdl(), &mw, &mh);
+    EXPECT_EQ(mw, 250);
+    EXPECT_EQ(mh, 150);
+    EXPECT_EQ(sw.decorations(), WindowDecorations::Client);
+    EXPECT_TRUE(SDL_GetWindowFlags(sw.sdl()) & SDL_WINDOW_BORDERLESS);
+    EXPECT_FALSE(runtime->platform().displays().empty());
+    ASSERT_TRUE(runtime->platform().primary_display());
+    EXPECT_GT(runtime->platform().primary_display()->size.width, 0);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+TEST_F(RealWindowTest, CaptionAndEdgesOfAClientDecoratedWindowMoveAndResizeIt) {
+    WindowOptions o;
+    o.bounds = bounds(0, 0, 300, 200);
+    o.decorations = WindowDecorations::Client;
+    auto w = app->try_open_window(o, [](Window&, App&) {
+        return div()
+            .size_full()
+            .child(div().h(30.f).w_full().window_control_area(WindowControlArea::Drag))
+            .into_any();
+    });
+    ASSERT_TRUE(w);
+    settle();
+    auto& sw = dynamic_cast<sdl::SdlWindow&>((*w)->platform_window());
+    struct Case {
+        Point p;
+        sdl::HitArea want;
+    };
+    for (auto [p, want] :
+         {Case{{150, 15}, sdl::HitArea::Drag}, Case{{150, 100}, sdl::HitArea::Normal},
+          Case{{2, 100}, sdl::HitArea::ResizeLeft}, Case{{298, 100}, sdl::HitArea::ResizeRight},
+          Case{{150, 2}, sdl::HitArea::ResizeTop}, Case{{150, 198}, sdl::HitArea::ResizeBottom},
+          Case{{1, 1}, sdl::HitArea::ResizeTopLeft}, Case{{299, 199}, sdl::HitArea::ResizeBottomRight}})
+        EXPECT_EQ(sw.hit_area(p), want) << p.x << "," << p.y;
+    sw.request_decorations(WindowDecorations::Server);
+    EXPECT_EQ(sw.hit_area({150, 15}), sdl::HitArea::Normal);
+}
+
+TEST_F(RealWindowTest, FilesDroppedOnTheWindowReachTheDropTarget) {
+    std::vector<std::string> dropped;
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .on_drop<ExternalPaths>([&](ExternalPaths const& p, Window&, App&) { dropped = p.paths; })
+            .into_any();
+    });
+    settle();
+    auto& sw = dynamic_cast<sdl::SdlWindow&>(w.platform_window());
+    SDL_WarpMouseInWindow(sw.sdl(), 50, 50);
+    settle();
+    SDL_Event e{};
+    e.drop.windowID = sw.id();
+    e.type = SDL_DROPBEGIN;
+    SDL_PushEvent(&e);
+    for (char const* f : {"/tmp/a.yml", "/tmp/b c.json"}) {
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(f);
+        SDL_PushEvent(&e);
+    }
+    e.type = SDL_DROPCOMPLETE;
+    e.drop.file = nullptr;
+    SDL_PushEvent(&e);
+    settle();
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/a.yml", "/tmp/b c.json"}));
+}
+
+// An editor that keeps the input method's marked text apart.
+class ComposingInput : public InputHandler {
+public:
+    std::string text, marked;
+    std::optional<Utf16Range> selected_text_range(Window&, App&) override {
+        auto n = utf16_offset_from_utf8(text, text.size());
+        return Utf16Range{n, n};
+    }
+    std::optional<Utf16Range> marked_text_range(Window&, App&) override {
+        if (marked.empty()) return std::nullopt;
+        auto n = utf16_offset_from_utf8(text, text.size());
+        return Utf16Range{n, n + utf16_offset_from_utf8(marked, marked.size())};
+    }
+    std::optional<std::string> text_for_range(Utf16Range, Window&, App&) override { return text; }
+    void replace_text_in_range(std::optional<Utf16Range>, std::string_view t, Window&, App&) override {
+        marked.clear();
+        text += t;
+    }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view t,
+                                        std::optional<Utf16Range>, Window&, App&) override {
+        marked = t;
+    }
+    void unmark_text(Window&, App&) override { marked.clear(); }
+    std::optional<Bounds> bounds_for_range(Utf16Range, Window&, App&) override {
+        return bounds(10, 10, 1, 16);
+    }
+};
+
+TEST_F(RealWindowTest, InputMethodCompositionMarksTextThenCommitsIt) {
+    FocusHandle field = FocusHandle::make();
+    auto input = std::make_shared<ComposingInput>();
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .child(canvas([&](Bounds, Window& win, App&) { win.handle_input(field, input); }, {}).size_full())
+            .into_any();
+    });
+    settle();
+    w.focus(field);
+    settle();
+    auto& sw = dynamic_cast<sdl::SdlWindow&>(w.platform_window());
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    e.edit.windowID = sw.id();
+    std::strcpy(e.edit.text, "ni");
+    e.edit.start = 2;
+    SDL_PushEvent(&e);
+    settle();
+    EXPECT_EQ(input->marked, "ni");
+    EXPECT_EQ(input->text, "");
+    SDL_Event c{};
+    c.type = SDL_TEXTINPUT;
+    c.text.windowID = sw.id();
+    std::strcpy(c.text.text, "\xE4\xBD\xA0");  // 你
+    SDL_PushEvent(&c);
+    settle();
+    EXPECT_EQ(input->marked, "");
+    EXPECT_EQ(input->text, "\xE4\xBD\xA0");
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+TEST_F(RealWindowTest, WorkPostedFromOtherThreadsAndTimersWakeTheLoop) {
+    open({200, 100}, [](Window&, App&) { return div().size_full().into_any(); });
+    settle();
+    std::vector<std::string> order;
+    bool background_done = false;
+    auto task = app->spawn([](App& a, std::vector<std::string>& out, bool& done) -> Task<void> {
+        co_await a.timer(std::chrono::milliseconds(20));
+        out.push_back("timer");
+        int v = co_await a.background([] { return 41 + 1; });
+        out.push_back("background " + std::to_string(v));
+        done = true;
+    }(*app, order, background_done));
+    EXPECT_TRUE(runtime->run_until(
+        *app, [&] { return background_done; }, std::chrono::seconds(5)));
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "background 42"}));
+}
+
+TEST_F(RealWindowTest, FullscreenTogglesAndTheOtherWindowServicesAnswer) {
+    Window& w = open({200, 100}, [](Window&, App&) { return div().size_full().into_any(); });
+    settle();
+    auto& pw = w.platform_window();
+    EXPECT_FALSE(pw.is_fullscreen());
+    pw.toggle_fullscreen();
+    settle();
+    EXPECT_TRUE(pw.is_fullscreen());
+    pw.toggle_fullscreen();
+    settle();
+    EXPECT_FALSE(pw.is_fullscreen());
+    pw.set_title("renamed");
+    EXPECT_STREQ(SDL_GetWindowTitle(dynamic_cast<sdl::SdlWindow&>(pw).sdl()), "renamed");
+    EXPECT_EQ(pw.scale_factor(), 1.f);
+    // These reach the window system; they must simply not fail here.
+    pw.play_system_bell();
+    for (auto c :
+         {CursorStyle::IBeam, CursorStyle::PointingHand, CursorStyle::ResizeNwSe, CursorStyle::Arrow})
+        runtime->platform().set_cursor_style(c);
+}
+
+}  // namespace
+}  // namespace platform::ui::testing
+
+namespace platform::ui::testing {
+namespace {
+
+TEST_F(RealWindowTest, RunCallsTheReadyCallbackAndReturnsOnceTheAppHasQuit) {
+    bool ready = false, observed = false;
+    auto sub = app->on_quit([&](App&) -> Task<void> {
+        observed = true;
+        co_return;
+    });
+    app->run([&](App& a) {
+        ready = true;
+        a.open_window({}, [](Window&, App&) { return div().size_full().into_any(); });
+        a.quit();
+    });
+    runtime->run(*app);
+    EXPECT_TRUE(ready);
+    EXPECT_TRUE(observed);
+    EXPECT_TRUE(app->has_quit());
+}
+
+}  // namespace
+}  // namespace platform::ui::testing

@@ -1,0 +1,86 @@
+// Opens a view in a real window, shows it for a moment and writes what a
+// person would see to a PNG: `ui_demo [--out FILE] [--size WxH] [--scale S]
+// [--view NAME] [--show-ms N]`.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "demo_view.h"
+#include "platform/ui/fonts/embedded_fonts.h"
+#include "platform/ui/image/image.h"
+#include "platform/ui/sdl/runtime.h"
+
+using namespace platform::ui;
+
+int main(int argc, char** argv) {
+    std::string out = "ui_demo.png", view = "demo";
+    float width = 1040, height = 720, scale = 1;
+    long show_ms = 300;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string_view a = argv[i];
+        std::string v = argv[i + 1];
+        if (a == "--out")
+            out = v;
+        else if (a == "--view")
+            view = v;
+        else if (a == "--scale")
+            scale = std::strtof(v.c_str(), nullptr);
+        else if (a == "--show-ms")
+            show_ms = std::strtol(v.c_str(), nullptr, 10);
+        else if (a == "--size")
+            std::sscanf(v.c_str(), "%fx%f", &width, &height);
+        else {
+            std::fprintf(stderr, "ui_demo: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (view != "demo") {
+        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo)\n", view.c_str());
+        return 2;
+    }
+    auto assets = std::make_shared<MemoryAssets>();
+    demo::add_demo_assets(*assets);
+    auto rt = sdl::Runtime::create(assets);
+    if (!rt) {
+        std::fprintf(stderr, "ui_demo: %s\n", rt.error().message.c_str());
+        return 1;
+    }
+    auto& runtime = **rt;
+    auto fonts = fonts::embedded_fonts();
+    if (auto r = runtime.text_system().add_fonts(fonts); !r) {
+        std::fprintf(stderr, "ui_demo: failed to register embedded fonts: %s\n", r.error().message.c_str());
+        return 1;
+    }
+    App app(runtime.services());
+    WindowOptions options;
+    options.title = "Velmor demo";
+    options.app_id = "dev.velmor.Demo";
+    options.bounds = bounds(0, 0, width, height);
+    options.decorations = WindowDecorations::Client;
+    auto w = app.try_open_window(options, demo::demo_view);
+    if (!w) {
+        std::fprintf(stderr, "ui_demo: failed to open a window: %s\n", w.error().message.c_str());
+        return 1;
+    }
+    runtime.run_until(
+        app, [] { return false; }, std::chrono::milliseconds(show_ms));
+    platform::Result<image::RgbaImage> shot = platform::fail("no frame");
+    if (scale != 1) {
+        (*w)->draw();
+        auto* r = runtime.offscreen_renderer();
+        if (r) shot = r->render_to_image((*w)->scene(), (*w)->viewport_size(), scale, runtime.clear_color);
+    } else {
+        shot = runtime.screenshot(**w);
+    }
+    if (!shot) {
+        std::fprintf(stderr, "ui_demo: %s\n", shot.error().message.c_str());
+        return 1;
+    }
+    if (auto r = image::write_png(out, *shot); !r) {
+        std::fprintf(stderr, "ui_demo: %s\n", r.error().message.c_str());
+        return 1;
+    }
+    std::printf("ui_demo: wrote %s (%dx%d)\n", out.c_str(), shot->width, shot->height);
+    return 0;
+}
