@@ -48,6 +48,12 @@ KeyValue row_from(OcNamedValue const& row) {
     return KeyValue{row.name, row.value, row.description, !row.disabled};
 }
 
+std::string upper_ascii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 void replace_all(std::string& text, std::string const& from, std::string const& to) {
     if (from.empty()) return;
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -292,7 +298,9 @@ std::vector<response::HeaderPair> header_pairs(MaybeValue list) {
     std::vector<response::HeaderPair> out;
     if (!list || !list->is_sequence()) return out;
     for (auto const& item : list->as_sequence()) {
-        if (item.is_mapping() && real_flag(item.as_mapping(), "disabled").value_or(false)) continue;
+        // A tagged entry is read through its tag, its flag like its name.
+        auto const& entry = item.untagged();
+        if (entry.is_mapping() && real_flag(entry.as_mapping(), "disabled").value_or(false)) continue;
         auto name = content_text(member(&item, "name"));
         if (name.empty()) continue;
         out.emplace_back(std::move(name), content_text(member(&item, "value")));
@@ -317,9 +325,7 @@ std::vector<response::ResponseExample> examples_from(std::vector<yaml::Value> co
         if (platform::text::is_blank(e.name)) e.name = "Example " + std::to_string(out.size() + 1);
         e.description = content_text(member(&v, "description"));
         auto const* req = member(&v, "request");
-        e.request_method = content_text(member(req, "method"));
-        for (char& c : e.request_method)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        e.request_method = upper_ascii(content_text(member(req, "method")));
         e.request_url = content_text(member(req, "url"));
         e.request_headers = header_pairs(member(req, "headers"));
         e.request_body = body_data(req);
@@ -358,9 +364,7 @@ std::optional<RequestState> request_state_from_file(OcRequestFile file, auth::Au
     for (auto const& h : http.headers) r.headers.push_back(row_from(h));
     body_from_file(http.body, r);
 
-    r.method = std::move(http.method);
-    for (char& c : r.method)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    r.method = upper_ascii(std::move(http.method));
     r.auth = auth_from_config(http.auth, inherited);
     r.runtime = runtime_from_file(file.runtime);
     if (file.runtime) {

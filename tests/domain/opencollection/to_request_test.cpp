@@ -347,6 +347,34 @@ examples:
     EXPECT_EQ(r.examples[3].status, 0);
 }
 
+TEST(RequestFromFile, TaggedExampleHeadersKeepTheirFlag) {
+    auto r = must_convert(R"(http: {}
+examples:
+- response:
+    headers:
+    - !h {name: Gone, value: x, disabled: true}
+    - !h {name: Kept, value: y, disabled: false}
+    - {name: Flag, value: z, disabled: !b true}
+)");
+    ASSERT_EQ(r.examples.size(), 1u);
+    EXPECT_EQ(r.examples[0].headers, (std::vector<response::HeaderPair>{{"Kept", "y"}}));
+}
+
+TEST(RequestFromFile, ScriptNamesAndBlanksUseUnicodeWhiteSpace) {
+    // U+00A0 and U+3000 are white space like a plain space.
+    auto r = must_convert(
+        "http: {}\nruntime:\n  scripts:\n"
+        "  - {type: \"\u00a0tests\u3000\", syntax: \"\u00a0PM\", code: a}\n"
+        "  - {type: tests, code: \"\u00a0\u3000\"}\n"
+        "  assertions:\n  - {expression: \"\u00a0\"}\n  - {expression: x, operator: \"\u3000\"}\n");
+    using opencollection::ScriptKind;
+    using opencollection::ScriptSyntax;
+    EXPECT_EQ(r.runtime.scripts,
+              (std::vector<RuntimeScript>{{ScriptKind::tests, "a", ScriptSyntax::postman}}));
+    ASSERT_EQ(r.runtime.assertions.size(), 1u);
+    EXPECT_EQ(r.runtime.assertions[0].operator_, "eq");
+}
+
 TEST(FolderDocuments, Runtime) {
     auto own = read_folder_yaml(
         "runtime:\n  scripts: [{type: tests, code: a}]\nrequest:\n  runtime:\n"
