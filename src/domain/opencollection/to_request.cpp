@@ -54,10 +54,19 @@ std::string upper_ascii(std::string text) {
     return text;
 }
 
+// Built in one pass: replacing in place would move the tail once per hit.
 void replace_all(std::string& text, std::string const& from, std::string const& to) {
-    if (from.empty()) return;
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    if (from.empty() || text.find(from) == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+        out.append(text, done, at - done);
+        out += to;
+        done = at + from.size();
+    }
+    out.append(text, done);
+    text = std::move(out);
 }
 
 // A row is enabled unless `disabled` is the boolean true.

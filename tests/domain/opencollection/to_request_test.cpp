@@ -72,6 +72,17 @@ TEST(RequestFromFile, PathParameterInTheLastSegment) {
     EXPECT_EQ(r.path_params[0].value, "3");
 }
 
+TEST(RequestFromFile, PathParameterRepeatedVeryOften) {
+    // One pass over the URL: a long URL made of one placeholder stays cheap.
+    std::string url;
+    for (int i = 0; i < 400000; ++i) url += "/{id}";
+    auto r = must_convert("http:\n  url: '" + url + "'\n  params:\n  - {name: id, value: '3', type: path}\n");
+    ASSERT_EQ(r.url.size(), 400000u * 4);
+    EXPECT_EQ(r.url.substr(0, 8), "/:id/:id");
+    EXPECT_EQ(r.url.find('{'), std::string::npos);
+    EXPECT_EQ(r.path_params, (std::vector<KeyValue>{{"id", "3", "", true}}));
+}
+
 TEST(RequestFromFile, PathRowsFollowTheUrl) {
     auto r = must_convert(
         "http:\n  url: 'https://h/:a/:b'\n  params:\n  - {name: b, value: '2', type: path}\n"
