@@ -205,6 +205,20 @@ TEST(RequestFromFile, MultipartRows) {
     EXPECT_EQ(r.multipart_params, rows);
 }
 
+TEST(RequestFromFile, MultipartRepetitionIsBounded) {
+    // Each value repeats the 1 MiB description: 59 repeats read, 79 do not.
+    auto text = [](int values) {
+        std::string t = "http:\n  body:\n    type: multipart\n    data:\n    - name: n\n      description: " +
+                        std::string(1 << 20, 'd') + "\n      value:\n";
+        for (int i = 0; i < values; ++i) t += "      - v\n";
+        return t;
+    };
+    auto small = convert(text(60));
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(small->multipart_params.size(), 60u);
+    EXPECT_EQ(convert(text(80)), std::nullopt);
+}
+
 TEST(RequestFromFile, GraphQl) {
     auto r =
         with_body("    type: graphql\n    data:\n      query: '{ me }'\n      variables: '{\"a\": 1}'\n");
