@@ -90,6 +90,8 @@ std::optional<std::string> build_hunk_patch(FileDiff const& file, std::size_t hu
     if (hunk >= file.hunks.size() || file.binary) return std::nullopt;
     auto const& h = file.hunks[hunk];
     if (h.lines.empty() || cut_by_budget(file, hunk)) return std::nullopt;
+    // A line break in the name would add header lines of its own to the patch.
+    if (file.path.find_first_of("\r\n") != std::string::npos) return std::nullopt;
     // Diff text is decoded with invalid UTF-8 replaced; a patch holding the
     // replacement character would write other bytes than the file has.
     for (auto const& line : h.lines)

@@ -1,10 +1,12 @@
 #include "app/collection_git/worktree_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "app/collection_git/git_text.h"
@@ -19,45 +21,66 @@ struct Fd {
     }
 };
 
-}  // namespace
+platform::Result<void> system_error() { return platform::fail(std::strerror(errno)); }
 
-platform::Result<std::string> read_worktree_bytes(std::string_view path) {
-    Fd file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return platform::fail(std::strerror(errno));
-    std::string bytes;
+// Calls `feed` with the content of a working-tree entry as git sees it, in
+// chunks, until it answers false. A symbolic link is its target text (git
+// diffs the link, not what it points at, which may be a device that never
+// ends); anything but a regular file or a link is refused, and a FIFO is
+// opened without waiting for a writer.
+template <class F>
+platform::Result<void> read_entry(std::string_view path, F&& feed) {
+    std::string name(path);
+    Fd file{::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    if (file.fd < 0) {
+        if (errno != ELOOP) return system_error();
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(name.c_str(), target.data(), target.size());
+        if (n < 0) return system_error();
+        target.resize(static_cast<std::size_t>(n));
+        if (!target.empty()) feed(std::string_view(target));
+        return {};
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) return system_error();
+    if (S_ISDIR(st.st_mode)) return platform::fail(std::strerror(EISDIR));
+    if (!S_ISREG(st.st_mode)) return platform::fail("Not a regular file");
     char buf[65536];
     for (;;) {
         ssize_t r = ::read(file.fd, buf, sizeof buf);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return platform::fail(std::strerror(errno));
-        if (r == 0) return bytes;
-        bytes.append(buf, static_cast<std::size_t>(r));
+        if (r < 0) return system_error();
+        if (r == 0 || !feed(std::string_view(buf, static_cast<std::size_t>(r)))) return {};
     }
 }
 
-platform::Result<WorktreeFileLines> read_worktree_file_lines(std::string_view path, std::size_t line_budget) {
-    Fd file{::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return platform::fail(std::strerror(errno));
+}  // namespace
 
+platform::Result<std::string> read_worktree_bytes(std::string_view path) {
+    std::string bytes;
+    TRY(read_entry(path, [&](std::string_view chunk) {
+        bytes.append(chunk);
+        return true;
+    }));
+    return bytes;
+}
+
+platform::Result<WorktreeFileLines> read_worktree_file_lines(std::string_view path, std::size_t line_budget) {
     std::size_t probed = 0;
+    bool binary = false;
     std::string kept;
     std::size_t kept_lines = 0;
     bool keeping = line_budget > 0;
     std::uint64_t rest_newlines = 0;
     bool rest_nonempty = false;
     char last = '\n';
-    char buf[65536];
-    for (;;) {
-        ssize_t r = ::read(file.fd, buf, sizeof buf);
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            return platform::fail(std::strerror(errno));
-        }
-        if (r == 0) break;
-        std::string_view chunk(buf, static_cast<std::size_t>(r));
+    TRY(read_entry(path, [&](std::string_view chunk) {
         if (probed < kBinaryProbeBytes) {
             auto probe = chunk.substr(0, kBinaryProbeBytes - probed);
-            if (probe.find('\0') != std::string_view::npos) return WorktreeFileLines{true, {}, 0};
+            if (probe.find('\0') != std::string_view::npos) {
+                binary = true;
+                return false;
+            }
             probed += probe.size();
         }
         last = chunk.back();
@@ -82,7 +105,9 @@ platform::Result<WorktreeFileLines> read_worktree_file_lines(std::string_view pa
             rest_nonempty = true;
             rest_newlines += static_cast<std::uint64_t>(std::count(rest.begin(), rest.end(), '\n'));
         }
-    }
+        return true;
+    }));
+    if (binary) return WorktreeFileLines{true, {}, 0};
 
     WorktreeFileLines out;
     std::string text = decode_lossy(kept);

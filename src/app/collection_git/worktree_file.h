@@ -1,6 +1,7 @@
 // Reading a working-tree file for an all-added diff (untracked files, and
-// every file before the first commit): read in chunks, binary when a NUL
-// byte comes early, only the first lines kept while every line is counted.
+// every file before the first commit) and for its conflict blocks: read in
+// chunks, binary when a NUL byte comes early, only the first lines kept while
+// every line is counted.
 // Used by the project diff.
 #pragma once
 
@@ -27,10 +28,11 @@ struct WorktreeFileLines {
     std::uint64_t total_lines = 0;
 };
 
-// Keeps at most `line_budget` lines. The error is the system's text.
-// The whole file; the error is the system's text.
+// The whole file; the error is the system's text. A symbolic link reads as
+// its target text, as git records it; other special files are refused.
 platform::Result<std::string> read_worktree_bytes(std::string_view path);
 
+// Keeps at most `line_budget` lines; links and special files as above.
 platform::Result<WorktreeFileLines> read_worktree_file_lines(std::string_view path, std::size_t line_budget);
 
 }  // namespace app::collection_git

@@ -62,88 +62,90 @@ void add_params(std::vector<OcOAuth2Param> const& rows, char const* stage, impor
 
 }  // namespace
 
-import::ImportedAuth imported_auth(OcAuthConfig const& c){import::ImportedAuth out;
-bool edgegrid = is_edgegrid_type(c.type);
-auto const* owner = c.resource_owner ? &*c.resource_owner : nullptr;
-auto const* credentials = c.credentials ? &*c.credentials : nullptr;
+domain::import::ImportedAuth imported_auth(OcAuthConfig const& c) {
+    domain::import::ImportedAuth out;
+    bool edgegrid = is_edgegrid_type(c.type);
+    auto const* owner = c.resource_owner ? &*c.resource_owner : nullptr;
+    auto const* credentials = c.credentials ? &*c.credentials : nullptr;
 
-out.kind = c.type;
-out.username = first_present(c.username, owner ? &owner->username : nullptr);
-out.password = first_present(c.password, owner ? &owner->password : nullptr);
-out.token = text_or_empty(c.token);
-out.key = text_or_empty(c.key);
-out.value = text_or_empty(c.value);
-out.placement = text_or_empty(c.placement);
-out.grant = grant_text(c);
-out.authorization_url = text_or_empty(c.authorization_url);
-out.token_url = text_or_empty(c.access_token_url);
-out.refresh_token_url = text_or_empty(c.refresh_token_url);
-out.redirect_uri = text_or_empty(c.callback_url);
-out.oauth1_callback_url = text_or_empty(c.callback_url);
-out.client_id = first_present(c.client_id, credentials ? &credentials->client_id : nullptr);
-if (!edgegrid)
-    out.client_secret = first_present(c.client_secret, credentials ? &credentials->client_secret : nullptr);
-out.scope = text_or_empty(c.scope);
-out.state = text_or_empty(c.state);
-if (c.credentials_placement)
-    out.client_auth_placement = c.credentials_placement;
-else if (credentials && credentials->placement)
-    out.client_auth_placement = credentials->placement;
-out.pkce = pkce_switch(c);
+    out.kind = c.type;
+    out.username = first_present(c.username, owner ? &owner->username : nullptr);
+    out.password = first_present(c.password, owner ? &owner->password : nullptr);
+    out.token = text_or_empty(c.token);
+    out.key = text_or_empty(c.key);
+    out.value = text_or_empty(c.value);
+    out.placement = text_or_empty(c.placement);
+    out.grant = grant_text(c);
+    out.authorization_url = text_or_empty(c.authorization_url);
+    out.token_url = text_or_empty(c.access_token_url);
+    out.refresh_token_url = text_or_empty(c.refresh_token_url);
+    out.redirect_uri = text_or_empty(c.callback_url);
+    out.oauth1_callback_url = text_or_empty(c.callback_url);
+    out.client_id = first_present(c.client_id, credentials ? &credentials->client_id : nullptr);
+    if (!edgegrid)
+        out.client_secret =
+            first_present(c.client_secret, credentials ? &credentials->client_secret : nullptr);
+    out.scope = text_or_empty(c.scope);
+    out.state = text_or_empty(c.state);
+    if (c.credentials_placement)
+        out.client_auth_placement = c.credentials_placement;
+    else if (credentials && credentials->placement)
+        out.client_auth_placement = credentials->placement;
+    out.pkce = pkce_switch(c);
 
-out.aws_access_key = text_or_empty(c.aws_access_key);
-out.aws_secret_key = text_or_empty(c.aws_secret_key);
-out.aws_session_token = text_or_empty(c.aws_session_token);
-out.aws_region = text_or_empty(c.aws_region);
-out.aws_service = text_or_empty(c.aws_service);
-out.aws_profile_name = text_or_empty(c.profile_name);
+    out.aws_access_key = text_or_empty(c.aws_access_key);
+    out.aws_secret_key = text_or_empty(c.aws_secret_key);
+    out.aws_session_token = text_or_empty(c.aws_session_token);
+    out.aws_region = text_or_empty(c.aws_region);
+    out.aws_service = text_or_empty(c.aws_service);
+    out.aws_profile_name = text_or_empty(c.profile_name);
 
-out.consumer_key = text_or_empty(c.consumer_key);
-out.consumer_secret = text_or_empty(c.consumer_secret);
-out.token_secret = text_or_empty(c.token_secret);
-out.signature_method = text_or_empty(c.signature_method);
-out.realm = text_or_empty(c.realm);
-out.verifier = text_or_empty(c.verifier);
-out.version = text_or_empty(c.version);
-if (!edgegrid) out.oauth1_token = text_or_empty(c.access_token);
-out.timestamp = text_or_empty(c.timestamp);
-out.nonce = text_or_empty(c.nonce);
-out.oauth1_placement = text_or_empty(c.placement);
-read_private_key(c.private_key ? &*c.private_key : nullptr, out);
-out.include_body_hash = value_truthy(c.include_body_hash);
+    out.consumer_key = text_or_empty(c.consumer_key);
+    out.consumer_secret = text_or_empty(c.consumer_secret);
+    out.token_secret = text_or_empty(c.token_secret);
+    out.signature_method = text_or_empty(c.signature_method);
+    out.realm = text_or_empty(c.realm);
+    out.verifier = text_or_empty(c.verifier);
+    out.version = text_or_empty(c.version);
+    if (!edgegrid) out.oauth1_token = text_or_empty(c.access_token);
+    out.timestamp = text_or_empty(c.timestamp);
+    out.nonce = text_or_empty(c.nonce);
+    out.oauth1_placement = text_or_empty(c.placement);
+    read_private_key(c.private_key ? &*c.private_key : nullptr, out);
+    out.include_body_hash = value_truthy(c.include_body_hash);
 
-out.ntlm_domain = text_or_empty(c.domain);
+    out.ntlm_domain = text_or_empty(c.domain);
 
-if (edgegrid) {
-    out.edgegrid_access_token = text_or_empty(c.access_token);
-    out.edgegrid_client_secret = text_or_empty(c.client_secret);
+    if (edgegrid) {
+        out.edgegrid_access_token = text_or_empty(c.access_token);
+        out.edgegrid_client_secret = text_or_empty(c.client_secret);
+    }
+    out.edgegrid_client_token = text_or_empty(c.client_token);
+    out.edgegrid_base_url = text_or_empty(c.base_url);
+    out.edgegrid_headers_to_sign = text_or_empty(c.headers_to_sign);
+    out.edgegrid_max_body_size = value_display_text(c.max_body_size);
+    out.edgegrid_nonce = text_or_empty(c.nonce);
+    out.edgegrid_timestamp = text_or_empty(c.timestamp);
+
+    OcOAuth2TokenPlacement const* placement = nullptr;
+    if (c.token_config && c.token_config->placement) placement = &*c.token_config->placement;
+    bool query = placement && placement->query;
+    out.token_placement = query ? "query" : "header";
+    if (query) out.token_query_key = *placement->query;
+    if (placement) out.token_header_prefix = text_or_empty(placement->header);
+    if (c.token_config) out.token_source = text_or_empty(c.token_config->source);
+
+    if (c.additional_parameters) {
+        add_params(c.additional_parameters->authorization_request, "authorization", out);
+        add_params(c.additional_parameters->access_token_request, "token", out);
+        add_params(c.additional_parameters->refresh_token_request, "refresh", out);
+    }
+    if (c.settings) {
+        out.auto_fetch = c.settings->auto_fetch_token;
+        out.auto_refresh = c.settings->auto_refresh_token;
+    }
+    return out;
 }
-out.edgegrid_client_token = text_or_empty(c.client_token);
-out.edgegrid_base_url = text_or_empty(c.base_url);
-out.edgegrid_headers_to_sign = text_or_empty(c.headers_to_sign);
-out.edgegrid_max_body_size = value_display_text(c.max_body_size);
-out.edgegrid_nonce = text_or_empty(c.nonce);
-out.edgegrid_timestamp = text_or_empty(c.timestamp);
-
-OcOAuth2TokenPlacement const* placement = nullptr;
-if (c.token_config && c.token_config->placement) placement = &*c.token_config->placement;
-bool query = placement && placement->query;
-out.token_placement = query ? "query" : "header";
-if (query) out.token_query_key = *placement->query;
-if (placement) out.token_header_prefix = text_or_empty(placement->header);
-if (c.token_config) out.token_source = text_or_empty(c.token_config->source);
-
-if (c.additional_parameters) {
-    add_params(c.additional_parameters->authorization_request, "authorization", out);
-    add_params(c.additional_parameters->access_token_request, "token", out);
-    add_params(c.additional_parameters->refresh_token_request, "refresh", out);
-}
-if (c.settings) {
-    out.auto_fetch = c.settings->auto_fetch_token;
-    out.auto_refresh = c.settings->auto_refresh_token;
-}
-return out;
-}  // namespace domain::opencollection
 
 auth::AuthState auth_from_config(std::optional<OcAuth> const& auth, auth::AuthState const& inherited) {
     if (!auth) return {};

@@ -19,6 +19,6 @@ namespace domain::opencollection {
 auth::AuthState auth_from_config(std::optional<OcAuth> const& auth, auth::AuthState const& inherited);
 
 // The description that a mapping-form block gives.
-import::ImportedAuth imported_auth(OcAuthConfig const& config);
+domain::import::ImportedAuth imported_auth(OcAuthConfig const& config);
 
 }  // namespace domain::opencollection

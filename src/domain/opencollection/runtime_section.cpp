@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "domain/opencollection/values.h"
+#include "platform/ascii.h"
 #include "platform/records/read.h"
+#include "platform/text/white_space.h"
 
 namespace domain::opencollection {
 
@@ -74,20 +76,9 @@ std::string describe_inner(yaml::Value const& v) {
     return fmt::format("TaggedValue {{ tag: {}, value: {} }}", t.tag, describe_inner(*t.value));
 }
 
+// Names are trimmed of any white space and folded in ASCII only.
 std::string trimmed_lower(std::string_view text) {
-    auto const* ws = " \t\n\r\f\v";
-    auto b = text.find_first_not_of(ws);
-    if (b == std::string_view::npos) return {};
-    auto e = text.find_last_not_of(ws);
-    std::string out(text.substr(b, e - b + 1));
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-bool is_blank(std::string_view text) {
-    return text.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
+    return platform::ascii::lowered(platform::text::trim(text));
 }
 
 std::optional<ScriptKind> kind_from_name(std::string_view type) {
@@ -139,14 +130,14 @@ RequestRuntime runtime_from_file(std::optional<OcRuntime> const& runtime) {
     if (!runtime) return out;
     for (auto const& s : runtime->scripts) {
         auto kind = kind_from_name(s.type);
-        if (!kind || is_blank(s.code)) continue;
+        if (!kind || platform::text::is_blank(s.code)) continue;
         out.scripts.push_back(RuntimeScript{*kind, s.code, syntax_from_name(s.syntax)});
     }
     for (auto const& a : runtime->assertions) {
-        if (is_blank(a.expression)) continue;
+        if (platform::text::is_blank(a.expression)) continue;
         RuntimeAssertion ra;
         ra.expression = a.expression;
-        ra.operator_ = is_blank(a.operator_) ? "eq" : a.operator_;
+        ra.operator_ = platform::text::is_blank(a.operator_) ? "eq" : a.operator_;
         if (a.value) ra.value = value_display_text(&*a.value);
         ra.description = a.description;
         ra.disabled = a.disabled;

@@ -48,10 +48,25 @@ KeyValue row_from(OcNamedValue const& row) {
     return KeyValue{row.name, row.value, row.description, !row.disabled};
 }
 
+std::string upper_ascii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// Built in one pass: replacing in place would move the tail once per hit.
 void replace_all(std::string& text, std::string const& from, std::string const& to) {
-    if (from.empty()) return;
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    if (from.empty() || text.find(from) == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, done)) {
+        out.append(text, done, at - done);
+        out += to;
+        done = at + from.size();
+    }
+    out.append(text, done);
+    text = std::move(out);
 }
 
 // A row is enabled unless `disabled` is the boolean true.
@@ -68,8 +83,15 @@ std::vector<KeyValue> form_rows(MaybeValue data) {
     return rows;
 }
 
-std::vector<MultipartParam> multipart_rows(MaybeValue data) {
+// Every value of a multipart item repeats the item's key, content type and
+// description, so a long description over a long value list would multiply
+// a small file into gigabytes. Past this much repeated text the request is
+// not read at all (rather than read with rows missing).
+constexpr std::size_t kMaxRepeatedMultipartBytes = std::size_t{64} << 20;
+
+std::optional<std::vector<MultipartParam>> multipart_rows(MaybeValue data) {
     std::vector<MultipartParam> rows;
+    std::size_t repeated = 0;
     for (auto const* item : mapping_items(data)) {
         auto name = value_text(item->find("name"));
         if (name.empty()) continue;
@@ -88,6 +110,9 @@ std::vector<MultipartParam> multipart_rows(MaybeValue data) {
         else if (value)
             values.push_back(value_text(value));
         if (values.empty()) values.emplace_back();
+        auto shared = part.key.size() + part.content_type.size() + part.description.size();
+        repeated += shared * (values.size() - 1);
+        if (repeated > kMaxRepeatedMultipartBytes) return std::nullopt;
         for (auto& v : values) {
             rows.push_back(part);
             rows.back().value = std::move(v);
@@ -171,27 +196,28 @@ std::string binary_file_from(MaybeValue data) {
     return value_text(data);
 }
 
-void body_from_file(std::optional<OcBody> const& file, RequestState& r) {
+// False when the body is too large to hold (see the multipart rows).
+bool body_from_file(std::optional<OcBody> const& file, RequestState& r) {
     r.body_mode = BodyMode::raw;
     r.raw_format = RawFormat::text;
-    if (!file) return;
+    if (!file) return true;
     auto content_type = [&](char const* type) { import::has_content_type_header(r.headers, type); };
     // The typed keys win over the type name.
     if (file->json && !file->json->empty()) {
         r.body = *file->json;
         r.raw_format = RawFormat::json;
         content_type("application/json");
-        return;
+        return true;
     }
     if (file->text && !file->text->empty()) {
         r.body = *file->text;
-        return;
+        return true;
     }
     if (file->xml && !file->xml->empty()) {
         r.body = *file->xml;
         r.raw_format = RawFormat::xml;
         content_type("application/xml");
-        return;
+        return true;
     }
     MaybeValue data = file->data ? &*file->data : nullptr;
     auto type = platform::ascii::lowered(file->type.value_or("json"));
@@ -201,7 +227,9 @@ void body_from_file(std::optional<OcBody> const& file, RequestState& r) {
     } else if (type == "multipart-form" || type == "multipart" || type == "multipartform" ||
                type == "multipart-form-data") {
         r.body_mode = BodyMode::multipart_form;
-        r.multipart_params = multipart_rows(data);
+        auto rows = multipart_rows(data);
+        if (!rows) return false;
+        r.multipart_params = std::move(*rows);
     } else if (type == "graphql") {
         r.body_mode = BodyMode::graph_ql;
         r.graphql = graphql_from(data);
@@ -220,6 +248,7 @@ void body_from_file(std::optional<OcBody> const& file, RequestState& r) {
             r.raw_format = RawFormat::sparql;
         }
     }
+    return true;
 }
 
 std::vector<request::EnvVar> pre_request_vars(std::vector<OcEnvVar> const& vars) {
@@ -292,7 +321,9 @@ std::vector<response::HeaderPair> header_pairs(MaybeValue list) {
     std::vector<response::HeaderPair> out;
     if (!list || !list->is_sequence()) return out;
     for (auto const& item : list->as_sequence()) {
-        if (item.is_mapping() && real_flag(item.as_mapping(), "disabled").value_or(false)) continue;
+        // A tagged entry is read through its tag, its flag like its name.
+        auto const& entry = item.untagged();
+        if (entry.is_mapping() && real_flag(entry.as_mapping(), "disabled").value_or(false)) continue;
         auto name = content_text(member(&item, "name"));
         if (name.empty()) continue;
         out.emplace_back(std::move(name), content_text(member(&item, "value")));
@@ -317,9 +348,7 @@ std::vector<response::ResponseExample> examples_from(std::vector<yaml::Value> co
         if (platform::text::is_blank(e.name)) e.name = "Example " + std::to_string(out.size() + 1);
         e.description = content_text(member(&v, "description"));
         auto const* req = member(&v, "request");
-        e.request_method = content_text(member(req, "method"));
-        for (char& c : e.request_method)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        e.request_method = upper_ascii(content_text(member(req, "method")));
         e.request_url = content_text(member(req, "url"));
         e.request_headers = header_pairs(member(req, "headers"));
         e.request_body = body_data(req);
@@ -356,11 +385,9 @@ std::optional<RequestState> request_state_from_file(OcRequestFile file, auth::Au
     r.path_params = request_url::sync_path_params(r.url, path_rows);
 
     for (auto const& h : http.headers) r.headers.push_back(row_from(h));
-    body_from_file(http.body, r);
+    if (!body_from_file(http.body, r)) return std::nullopt;
 
-    r.method = std::move(http.method);
-    for (char& c : r.method)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    r.method = upper_ascii(std::move(http.method));
     r.auth = auth_from_config(http.auth, inherited);
     r.runtime = runtime_from_file(file.runtime);
     if (file.runtime) {

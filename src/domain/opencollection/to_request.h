@@ -24,7 +24,8 @@ namespace domain::opencollection {
 platform::Result<FolderFile> read_folder_yaml(std::string_view text);
 
 // Nothing for a document without `http` or whose `info.type` is not "http"
-// (any ASCII case). A request without its own auth block gets the default
+// (any ASCII case), and for one whose multipart values would repeat their
+// item's texts past 64 MiB in all. A request without its own auth block gets the default
 // auth; only the block `inherit` takes `inherited`.
 std::optional<request::RequestState> request_state_from_file(OcRequestFile file,
                                                              auth::AuthState const& inherited);

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
-
 #include "domain/opencollection/runtime_section.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
@@ -32,10 +30,11 @@ std::optional<std::string> scalar_text(yaml::Value const& v) {
 std::string number_text(yaml::Value const& v) {
     if (v.is_uint()) return fmt::format("{}", v.as_uint());
     if (v.is_int()) return fmt::format("{}", v.as_int());
-    double d = v.as_float();
-    if (std::isnan(d)) return ".nan";
-    if (std::isinf(d)) return d > 0 ? ".inf" : "-.inf";
-    return fmt::format("{}", d);
+    // The writer's float form (1.0, 1e20, .nan), so a float reads the same in
+    // every reading and keeps its point: a form value 1.0 is not sent as 1.
+    auto written = yaml::write(yaml::Value(v.as_float()));
+    if (!written) return fmt::format("{}", v.as_float());
+    return std::string(platform::text::trim(*written));
 }
 
 std::string value_text(MaybeValue value) {

@@ -48,8 +48,9 @@ inline bool value_truthy(std::optional<platform::yaml::Value> const& v) {
     return value_truthy(v ? &*v : nullptr);
 }
 
-// A number as the readings print it: integers in decimal, floats in their
-// shortest form, .inf, -.inf and .nan.
+// A number as the readings print it: integers in decimal, floats as the YAML
+// writer writes them (shortest digits with a point or exponent, 1.0, 1e20,
+// .inf, -.inf, .nan).
 std::string number_text(platform::yaml::Value const& number);
 
 // The mappings among a sequence's elements, in order; no items for any other

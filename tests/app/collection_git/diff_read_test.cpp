@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "local_repo.h"
 
@@ -77,6 +78,21 @@ TEST(DiffRead, UntrackedBinaryEmptyAndUnreadable) {
     auto missing = git_repo::read_project_diff(dir.path, {entry("nope.yml", '?', '?')}, DiffScope::Head);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "Could not read nope.yml: No such file or directory");
+}
+
+TEST(DiffRead, LinksReadAsTheirTargets) {
+    TempDir dir;
+    init_local_repo(dir.path);
+    write_file(dir / "seed", "x\n");
+    commit_all(dir.path, "seed");
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "zero.yml").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "both.yml").c_str()), 0);
+    auto files = git_repo::read_project_diff(
+        dir.path, {entry("zero.yml", '?', '?'), entry("both.yml", 'U', 'U')}, DiffScope::Head);
+    ASSERT_TRUE(files) << files.error().message;
+    ASSERT_EQ((*files)[0].hunks.size(), 1u);
+    EXPECT_EQ((*files)[0].hunks[0].lines.at(0).text, "/dev/zero");
+    EXPECT_TRUE((*files)[1].conflicts.empty());
 }
 
 TEST(DiffRead, RepositoryWithoutCommits) {

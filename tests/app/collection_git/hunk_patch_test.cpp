@@ -72,6 +72,13 @@ TEST(HunkPatch, NoPatch) {
     bin.binary = true;
     EXPECT_FALSE(git_repo::build_hunk_patch(bin, 0));
     EXPECT_FALSE(git_repo::build_hunk_patch(one_hunk("@@ -1 +1 @@", {}), 0));
+    // Names that only a working-tree file read can bring (git quotes them in
+    // its own diffs) must not write lines into the patch.
+    for (char const* path : {"x\n+++ b/other.yml", "x\r"}) {
+        auto named = one_hunk("@@ -0,0 +1 @@", {add(1, "a")});
+        named.path = path;
+        EXPECT_FALSE(git_repo::build_hunk_patch(named, 0)) << path;
+    }
 }
 
 TEST(HunkPatch, RangeWords) {

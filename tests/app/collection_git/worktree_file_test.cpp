@@ -1,6 +1,8 @@
 #include "app/collection_git/worktree_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "git_fixture.h"
 
@@ -78,6 +80,37 @@ TEST(WorktreeFile, OverlongLineIsCountedNotKept) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->lines, std::vector<std::string>{"short"});
     EXPECT_EQ(r->total_lines, 3u);
+}
+
+// A link is read as its target text, the way git stores it; a link to an
+// endless device or a FIFO must neither hang nor fill memory.
+TEST(WorktreeFile, LinksAndSpecialFiles) {
+    TempDir dir;
+    testing::write_file(dir / "target.yml", "content\n");
+    ASSERT_EQ(::symlink("target.yml", (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (dir / "zero").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    EXPECT_EQ(read_worktree_bytes(dir / "link").value(), "target.yml");
+    auto lines = read_worktree_file_lines(dir / "link", 10);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->lines, std::vector<std::string>{"target.yml"});
+    EXPECT_EQ(lines->total_lines, 1u);
+    EXPECT_EQ(read_worktree_bytes(dir / "zero").value(), "/dev/zero");
+
+    struct Case {
+        char const* name;
+        std::string error;
+    };
+    Case const cases[] = {{"fifo", "Not a regular file"}, {"", "Is a directory"}};
+    for (auto const& c : cases) {
+        auto bytes = read_worktree_bytes(dir / c.name);
+        ASSERT_FALSE(bytes) << c.name;
+        EXPECT_EQ(bytes.error().message, c.error);
+        auto split = read_worktree_file_lines(dir / c.name, 10);
+        ASSERT_FALSE(split) << c.name;
+        EXPECT_EQ(split.error().message, c.error);
+    }
 }
 
 TEST(WorktreeFile, MissingFileIsAnError) {

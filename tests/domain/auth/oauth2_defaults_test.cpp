@@ -2,6 +2,7 @@
 
 #include "domain/auth/auth_state.h"
 #include "domain/auth/oauth2.h"
+#include "domain/auth/oauth2/authorization.h"
 #include "domain/request/request_state.h"
 #include "platform/records/read.h"
 #include "platform/url/url.h"
@@ -50,13 +51,13 @@ TEST(OAuth2Defaults, StoredAuthWithoutOAuth2SettingsReadsThemBack) {
     EXPECT_FALSE(request->auth.oauth2.auto_refresh);
 }
 
-TEST(OAuth2Defaults, RedirectIsAPlainLoopbackAddressWithAPort) {
+TEST(OAuth2Defaults, RedirectPassesTheLoopbackCheck) {
+    auto target = oauth2::loopback_address(OAuth2State::defaults().redirect_uri);
+    ASSERT_TRUE(target.has_value()) << target.error().message;
+    EXPECT_EQ(*target, (oauth2::LoopbackTarget{"127.0.0.1", "/callback", 8788}));
     auto url = platform::url::parse(OAuth2State::defaults().redirect_uri);
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(url->scheme, "http");
-    EXPECT_EQ(platform::url::hostname(*url), "127.0.0.1");
-    EXPECT_EQ(platform::url::port(*url), "8788");
-    EXPECT_EQ(platform::url::pathname(*url), "/callback");
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST(MapAuth, UnsupportedKeepsEveryDefault) {
 TEST(MapAuth, OAuth2Grants) {
     struct Case {
         char const* grant;
-        std::optional<OAuth2GrantType> type;  // none: unsupported
+        std::optional<OAuth2GrantType> type;  // none: unsupported, named as below
+        char const* unsupported = "";
     } const cases[] = {
         {"", OAuth2GrantType::authorization_code},
         {"Authorization Code", OAuth2GrantType::authorization_code},
@@ -90,8 +91,8 @@ TEST(MapAuth, OAuth2Grants) {
         {"password", OAuth2GrantType::password},
         {" Password Credentials ", OAuth2GrantType::password},
         {"implicit", OAuth2GrantType::implicit},
-        {"device_code", std::nullopt},
-        {" Device Code ", std::nullopt},
+        {"device_code", std::nullopt, "oauth2 (device_code)"},
+        {" Device Code ", std::nullopt, "oauth2 (Device Code)"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.grant);
@@ -100,10 +101,7 @@ TEST(MapAuth, OAuth2Grants) {
             EXPECT_EQ(out.kind, AuthKind::oauth2);
             EXPECT_EQ(out.oauth2.grant_type, *c.type);
         } else {
-            std::string trimmed(c.grant);
-            trimmed = trimmed.substr(trimmed.find_first_not_of(' '));
-            trimmed = trimmed.substr(0, trimmed.find_last_not_of(' ') + 1);
-            EXPECT_EQ(out, AuthState::with_unsupported("oauth2 (" + trimmed + ")"));
+            EXPECT_EQ(out, AuthState::with_unsupported(c.unsupported));
         }
     }
 }

@@ -72,6 +72,17 @@ TEST(RequestFromFile, PathParameterInTheLastSegment) {
     EXPECT_EQ(r.path_params[0].value, "3");
 }
 
+TEST(RequestFromFile, PathParameterRepeatedVeryOften) {
+    // One pass over the URL: a long URL made of one placeholder stays cheap.
+    std::string url;
+    for (int i = 0; i < 400000; ++i) url += "/{id}";
+    auto r = must_convert("http:\n  url: '" + url + "'\n  params:\n  - {name: id, value: '3', type: path}\n");
+    ASSERT_EQ(r.url.size(), 400000u * 4);
+    EXPECT_EQ(r.url.substr(0, 8), "/:id/:id");
+    EXPECT_EQ(r.url.find('{'), std::string::npos);
+    EXPECT_EQ(r.path_params, (std::vector<KeyValue>{{"id", "3", "", true}}));
+}
+
 TEST(RequestFromFile, PathRowsFollowTheUrl) {
     auto r = must_convert(
         "http:\n  url: 'https://h/:a/:b'\n  params:\n  - {name: b, value: '2', type: path}\n"
@@ -192,6 +203,20 @@ TEST(RequestFromFile, MultipartRows) {
         {"n", "5", K::text, "", "d", false},
     };
     EXPECT_EQ(r.multipart_params, rows);
+}
+
+TEST(RequestFromFile, MultipartRepetitionIsBounded) {
+    // Each value repeats the 1 MiB description: 59 repeats read, 79 do not.
+    auto text = [](int values) {
+        std::string t = "http:\n  body:\n    type: multipart\n    data:\n    - name: n\n      description: " +
+                        std::string(1 << 20, 'd') + "\n      value:\n";
+        for (int i = 0; i < values; ++i) t += "      - v\n";
+        return t;
+    };
+    auto small = convert(text(60));
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(small->multipart_params.size(), 60u);
+    EXPECT_EQ(convert(text(80)), std::nullopt);
 }
 
 TEST(RequestFromFile, GraphQl) {
@@ -345,6 +370,34 @@ examples:
     EXPECT_EQ(r.examples[2].status, 201);
     EXPECT_EQ(r.examples[2].request_url, "");
     EXPECT_EQ(r.examples[3].status, 0);
+}
+
+TEST(RequestFromFile, TaggedExampleHeadersKeepTheirFlag) {
+    auto r = must_convert(R"(http: {}
+examples:
+- response:
+    headers:
+    - !h {name: Gone, value: x, disabled: true}
+    - !h {name: Kept, value: y, disabled: false}
+    - {name: Flag, value: z, disabled: !b true}
+)");
+    ASSERT_EQ(r.examples.size(), 1u);
+    EXPECT_EQ(r.examples[0].headers, (std::vector<response::HeaderPair>{{"Kept", "y"}}));
+}
+
+TEST(RequestFromFile, ScriptNamesAndBlanksUseUnicodeWhiteSpace) {
+    // U+00A0 and U+3000 are white space like a plain space.
+    auto r = must_convert(
+        "http: {}\nruntime:\n  scripts:\n"
+        "  - {type: \"\u00a0tests\u3000\", syntax: \"\u00a0PM\", code: a}\n"
+        "  - {type: tests, code: \"\u00a0\u3000\"}\n"
+        "  assertions:\n  - {expression: \"\u00a0\"}\n  - {expression: x, operator: \"\u3000\"}\n");
+    using opencollection::ScriptKind;
+    using opencollection::ScriptSyntax;
+    EXPECT_EQ(r.runtime.scripts,
+              (std::vector<RuntimeScript>{{ScriptKind::tests, "a", ScriptSyntax::postman}}));
+    ASSERT_EQ(r.runtime.assertions.size(), 1u);
+    EXPECT_EQ(r.runtime.assertions[0].operator_, "eq");
 }
 
 TEST(FolderDocuments, Runtime) {

@@ -30,6 +30,62 @@ TEST(Fingerprint, Goldens) {
     EXPECT_EQ(request_fingerprint(post), kPostFingerprint);
 }
 
+// Every nested mapping rule at once: escapes, the syntax member only for
+// other syntaxes, a null assertion value, `local` and `kind` only when set,
+// `skip_inherited` when it holds texts, and only the filled example members.
+// The digest was worked out apart from the code over the text written by hand.
+TEST(Fingerprint, RichRequestGolden) {
+    using opencollection::ScriptKind;
+    using opencollection::ScriptSyntax;
+    RequestState r;
+    r.method = "PUT";
+    r.url = "https://h/{{id}}";
+    r.params = {{"q", "1", "d", true}};
+    r.body = "\xc3\xa9\"\\\n\t\x01\x7f";
+    r.raw_format = RawFormat::json;
+    r.body_mode = BodyMode::multipart_form;
+    r.multipart_params = {{"f", "/a", MultipartKind::file, "text/plain", "", false}};
+    r.graphql = {"{ me }", ""};
+    r.settings = {false, 3, 30, true, "", true};
+    r.runtime.scripts = {{ScriptKind::tests, "t", ScriptSyntax::rhai},
+                         {ScriptKind::before_request, "p", ScriptSyntax::postman}};
+    r.runtime.assertions = {{"res.status", "eq", std::nullopt, "", false}, {"x", "neq", "1", "d", true}};
+    r.runtime.skip_inherited = {"auth"};
+    r.vars.pre_request = {{"a", "1", true, false, false, std::nullopt},
+                          {"b", "2", false, true, true, EnvVarKind::number}};
+    r.vars.post_response = {{"id", "res.body.id", VarTarget::folder, true}};
+    r.examples = {{.name = "E", .request_method = "GET", .status = 200, .headers = {{"H", "v"}}}};
+
+    auto json = request_compact_json(r);
+    EXPECT_TRUE(json.starts_with(
+        "{\"method\":\"PUT\",\"url\":\"https://h/{{id}}\",\"params\":[{\"key\":\"q\",\"value\":\"1\","
+        "\"description\":\"d\",\"enabled\":true}],\"path_params\":[],\"headers\":[],"
+        "\"body\":\"\xc3\xa9\\\"\\\\\\n\\t\\u0001\x7f\",\"raw_format\":\"json\",\"body_mode\":\"multipart-"
+        "form\","
+        "\"form_params\":[],\"multipart_params\":[{\"key\":\"f\",\"value\":\"/a\",\"kind\":\"file\","
+        "\"content_type\":\"text/plain\",\"description\":\"\",\"enabled\":false}],"
+        "\"graphql\":{\"query\":\"{ me }\",\"variables\":\"\"},\"binary_file\":\"\",\"auth\":{"))
+        << json;
+    EXPECT_TRUE(json.ends_with(
+        "\"settings\":{\"follow_redirects\":false,\"max_redirects\":3,\"timeout_secs\":30,"
+        "\"verify_ssl\":true,\"proxy_url\":\"\",\"encode_url\":true},"
+        "\"runtime\":{\"scripts\":[{\"kind\":\"tests\",\"code\":\"t\"},"
+        "{\"kind\":\"before-request\",\"code\":\"p\",\"syntax\":\"postman\"}],"
+        "\"assertions\":[{\"expression\":\"res.status\",\"operator\":\"eq\",\"value\":null,"
+        "\"description\":\"\",\"disabled\":false},{\"expression\":\"x\",\"operator\":\"neq\",\"value\":\"1\","
+        "\"description\":\"d\",\"disabled\":true}],\"skip_inherited\":[\"auth\"]},"
+        "\"vars\":{\"pre_request\":[{\"key\":\"a\",\"value\":\"1\",\"enabled\":true,\"secret\":false},"
+        "{\"key\":\"b\",\"value\":\"2\",\"enabled\":false,\"secret\":true,\"local\":true,\"kind\":\"number\"}"
+        "],"
+        "\"post_response\":[{\"name\":\"id\",\"expression\":\"res.body.id\",\"target\":\"folder\","
+        "\"enabled\":true}]},"
+        "\"examples\":[{\"name\":\"E\",\"request_method\":\"GET\",\"status\":200,\"headers\":[[\"H\",\"v\"]]}"
+        "]}"))
+        << json;
+    EXPECT_EQ(request_fingerprint(r),
+              "sha256:a68776e6c9a178f9c9d2b00292e7d3fbabe8edf209330eb3f133aa29dbf70d65");
+}
+
 TEST(Fingerprint, FormIsFixed) {
     auto f = request_fingerprint(with_headers());
     ASSERT_EQ(f.size(), 71u);

@@ -75,8 +75,7 @@ platform::Result<SigningData> data_to_sign(std::string_view method, std::string_
                     trim(settings.client_token), trim(settings.access_token), timestamp, nonce);
 
     std::string upper_method = ascii_upper(trim(method));
-    std::string host = signed_url.host;
-    if (signed_url.port) host += fmt::format(":{}", *signed_url.port);
+    std::string host = platform::url::host(signed_url);
     std::string relative = platform::url::pathname(signed_url);
     if (signed_url.query) relative += "?" + *signed_url.query;
     std::string content_hash;

@@ -108,9 +108,7 @@ platform::Result<std::string> base_string(OAuth1Request const& request, ParamLis
     }
 
     // The parser already lower-cases scheme and host and drops a default port.
-    std::string base_url = url->scheme + "://" + url->host;
-    if (url->port) base_url += ":" + std::to_string(*url->port);
-    base_url += platform::url::pathname(*url);
+    std::string base_url = url->scheme + "://" + platform::url::host(*url) + platform::url::pathname(*url);
 
     return ascii_upper(trim(request.method)) + "&" + percent_encode(base_url) + "&" +
            percent_encode(normalized);

@@ -1,5 +1,6 @@
 #include "domain/auth/oauth2/authorization.h"
 
+#include "domain/auth/auth_text.h"
 #include "domain/auth/oauth2/token_response.h"
 #include "platform/ascii.h"
 #include "platform/crypto/digest.h"
@@ -39,17 +40,17 @@ platform::Result<std::string> authorization_url(OAuth2State const& state,
     bool implicit = state.grant_type == OAuth2GrantType::implicit;
     std::vector<platform::url::FormPair> pairs;
     pairs.emplace_back("response_type", implicit ? "token" : "code");
-    pairs.emplace_back("client_id", std::string(trim(state.client_id)));
-    pairs.emplace_back("redirect_uri", std::string(trim(state.redirect_uri)));
+    pairs.emplace_back("client_id", trimmed(state.client_id));
+    pairs.emplace_back("redirect_uri", trimmed(state.redirect_uri));
     if (!secrets.state.empty()) pairs.emplace_back("state", secrets.state);
-    if (!is_blank(state.scope)) pairs.emplace_back("scope", std::string(trim(state.scope)));
+    if (!is_blank(state.scope)) pairs.emplace_back("scope", trimmed(state.scope));
     if (!implicit && state.pkce && !secrets.code_verifier.empty()) {
         pairs.emplace_back("code_challenge", code_challenge(secrets.code_verifier));
         pairs.emplace_back("code_challenge_method", "S256");
     }
     for (auto const& p : state.params) {
         if (p.enabled && p.stage == OAuth2ParamStage::authorization && !is_blank(p.name))
-            pairs.emplace_back(std::string(trim(p.name)), p.value);
+            pairs.emplace_back(trimmed(p.name), p.value);
     }
 
     std::string query = url->query.value_or("");

@@ -1,5 +1,6 @@
 #include "domain/auth/oauth2/token_request.h"
 
+#include "domain/auth/auth_text.h"
 #include "platform/text/white_space.h"
 #include "platform/url/form.h"
 #include "platform/url/url.h"
@@ -11,10 +12,8 @@ using platform::fail;
 using platform::text::is_blank;
 using platform::text::trim;
 
-std::string trimmed_text(std::string_view s) { return std::string(trim(s)); }
-
 void add_scope(GrantPairs& pairs, OAuth2State const& state) {
-    if (!is_blank(state.scope)) pairs.emplace_back("scope", trimmed_text(state.scope));
+    if (!is_blank(state.scope)) pairs.emplace_back("scope", trimmed(state.scope));
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ platform::Result<TokenRequest> token_request_body(OAuth2State const& state, Gran
     std::vector<platform::url::FormPair> query_pairs;
     for (auto const& p : state.params) {
         if (!p.enabled || p.stage != stage || is_blank(p.name)) continue;
-        std::string name = trimmed_text(p.name);
+        std::string name = trimmed(p.name);
         switch (p.placement) {
             case OAuth2ParamPlacement::header: request.headers.emplace_back(std::move(name), p.value); break;
             case OAuth2ParamPlacement::query: query_pairs.emplace_back(std::move(name), p.value); break;
@@ -42,12 +41,10 @@ platform::Result<TokenRequest> token_request_body(OAuth2State const& state, Gran
 
     if (is_blank(state.client_id)) return fail(std::string(kNoClientId));
     if (state.client_auth == OAuth2ClientAuth::basic_header) {
-        request.basic_credentials =
-            std::pair{trimmed_text(state.client_id), trimmed_text(state.client_secret)};
+        request.basic_credentials = std::pair{trimmed(state.client_id), trimmed(state.client_secret)};
     } else {
-        pairs.emplace_back("client_id", trimmed_text(state.client_id));
-        if (!is_blank(state.client_secret))
-            pairs.emplace_back("client_secret", trimmed_text(state.client_secret));
+        pairs.emplace_back("client_id", trimmed(state.client_id));
+        if (!is_blank(state.client_secret)) pairs.emplace_back("client_secret", trimmed(state.client_secret));
     }
 
     request.body = platform::url::form_urlencoded_serialize(pairs);
@@ -68,7 +65,7 @@ platform::Result<TokenRequest> code_token_request(OAuth2State const& state,
                                                   std::string_view code) {
     GrantPairs pairs{{"grant_type", "authorization_code"},
                      {"code", std::string(code)},
-                     {"redirect_uri", trimmed_text(state.redirect_uri)}};
+                     {"redirect_uri", trimmed(state.redirect_uri)}};
     if (state.pkce && !secrets.code_verifier.empty())
         pairs.emplace_back("code_verifier", secrets.code_verifier);
     return token_request_body(state, std::move(pairs), OAuth2ParamStage::token);
@@ -77,9 +74,8 @@ platform::Result<TokenRequest> code_token_request(OAuth2State const& state,
 platform::Result<TokenRequest> password_token_request(OAuth2State const& state, std::string_view username,
                                                       std::string_view password) {
     if (is_blank(username)) return fail(std::string(kNoUsername));
-    GrantPairs pairs{{"grant_type", "password"},
-                     {"username", trimmed_text(username)},
-                     {"password", std::string(password)}};
+    GrantPairs pairs{
+        {"grant_type", "password"}, {"username", trimmed(username)}, {"password", std::string(password)}};
     add_scope(pairs, state);
     return token_request_body(state, std::move(pairs), OAuth2ParamStage::token);
 }
@@ -92,8 +88,7 @@ platform::Result<TokenRequest> client_credentials_token_request(OAuth2State cons
 
 platform::Result<TokenRequest> refresh_token_request(OAuth2State const& state) {
     if (is_blank(state.token.refresh_token)) return fail(std::string(kNoRefreshToken));
-    GrantPairs pairs{{"grant_type", "refresh_token"},
-                     {"refresh_token", trimmed_text(state.token.refresh_token)}};
+    GrantPairs pairs{{"grant_type", "refresh_token"}, {"refresh_token", trimmed(state.token.refresh_token)}};
     add_scope(pairs, state);
     return token_request_body(state, std::move(pairs), OAuth2ParamStage::refresh);
 }

@@ -83,6 +83,9 @@ TEST(EdgeGrid, RelativeUrlKeepsAnEmptyQuery) {
     ASSERT_TRUE(d);
     EXPECT_EQ(fields(*d)[2], "r.test");
     EXPECT_EQ(fields(*d)[3], "/");
+    d = data_to_sign("GET", "http://[::1]:8080/x", {}, "", settings(), kNonce, kTimestamp);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(fields(*d)[2], "[::1]:8080");
 }
 
 TEST(EdgeGrid, ContentHash) {

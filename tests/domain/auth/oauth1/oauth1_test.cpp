@@ -79,6 +79,7 @@ TEST(OAuth1, BaseUrl) {
         {"https://example.com:443/r", "GET&https%3A%2F%2Fexample.com%2Fr&"},
         {"https://example.com:8443/r", "GET&https%3A%2F%2Fexample.com%3A8443%2Fr&"},
         {"https://example.com", "GET&https%3A%2F%2Fexample.com%2F&"},
+        {"http://[::1]:8080/r", "GET&http%3A%2F%2F%5B%3A%3A1%5D%3A8080%2Fr&"},
     };
     for (auto const& c : cases) {
         auto base = base_string({" get ", c.url, "", false}, {});
@@ -162,16 +163,25 @@ TEST(OAuth1, BodyHash) {
     EXPECT_EQ(*find(*p, "oauth_body_hash"), "2jmj7l5rSw0yVb/vlWAYkK/YBwk=");  // SHA-1 of nothing
 }
 
+// Signatures worked out apart from this code (openssl dgst -hmac over the
+// base string) for each hash.
 TEST(OAuth1, HmacVariants) {
     AuthState a = rfc_settings();
-    for (auto [method, length] : {std::pair{OAuth1SignatureMethod::hmac_sha1, 28u},
-                                  std::pair{OAuth1SignatureMethod::hmac_sha256, 44u},
-                                  std::pair{OAuth1SignatureMethod::hmac_sha512, 88u}}) {
-        a.oauth1_signature_method = method;
+    struct {
+        OAuth1SignatureMethod method;
+        char const* signature;
+    } const cases[] = {
+        {OAuth1SignatureMethod::hmac_sha1, "E1MmgJoE/onruAjIQBzmPqRdBM4="},
+        {OAuth1SignatureMethod::hmac_sha256, "HykZ5JczjExUR7inRkyvv5I0fklS/zI3P9bkVm7jn+Y="},
+        {OAuth1SignatureMethod::hmac_sha512,
+         "9x1kl0pvIv3Q/ENRBNl2+EoP8cTTa2hd+bWTqMXfkN4NId/ZOghG7Wcd18+6jYNiyBWg1KoahgGJtPah5LS3HQ=="},
+    };
+    for (auto const& c : cases) {
+        a.oauth1_signature_method = c.method;
         auto p = sign(rfc_request(), a, "n", "1", "");
         ASSERT_TRUE(p);
-        EXPECT_EQ(find(*p, "oauth_signature")->size(), length);
-        EXPECT_EQ(*find(*p, "oauth_signature_method"), method_name(method));
+        EXPECT_EQ(*find(*p, "oauth_signature"), c.signature) << method_name(c.method);
+        EXPECT_EQ(*find(*p, "oauth_signature_method"), method_name(c.method));
     }
 }
 
@@ -188,6 +198,10 @@ TEST(OAuth1, RsaSignatures) {
     ASSERT_TRUE(base && key);
     auto direct = platform::crypto::rsa_pkcs1v15_sign(*key, platform::crypto::Hash::sha256, *base);
     EXPECT_EQ(*find(*p, "oauth_signature"), platform::encoding::base64_encode(*direct));
+    // The same value from openssl dgst -sha256 -sign over that base string.
+    EXPECT_EQ(*find(*p, "oauth_signature"),
+              "seb0+IuWOZwPdsjsH99FUFl9Y6EK868cxnHyEexKTRZ1hqAY/DH1vS0+jrEOHuXWhOqXsgIq1H7eIcHWwZvj4UsCaz5R"
+              "gkZ9n0z1dPRupH5U7GebKzWJxSgsSPAnjsWe8VvN1rhMWzhg5Efg4thwHY2lRaZrzXuYoZOFc9kDShc=");
 
     // PKCS #1 form and a one-line key with "\n" escapes read the same.
     std::string pkcs1 = read_key("rsa1024_pkcs1.pem");
