@@ -15,6 +15,7 @@
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
 #include "platform/process/process.h"
+#include "platform/url/percent.h"
 
 namespace app::collection_git {
 namespace {
@@ -100,21 +101,7 @@ Result<std::string> user_trash_folder() {
 }
 
 std::string trashinfo_path_value(std::string_view absolute_path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : absolute_path) {
-        auto c = static_cast<unsigned char>(ch);
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '_' || c == '.' || c == '~' || c == '/';
-        if (plain) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
+    return platform::url::percent_encode_unreserved(absolute_path, "/");
 }
 
 Result<void> move_to_trash(std::string_view path_text) {

@@ -1,48 +1,18 @@
 #include "domain/auth/auth_text.h"
 
 #include "platform/text/white_space.h"
+#include "platform/url/percent.h"
 
 namespace domain::auth {
 namespace {
 
-// The byte length of the white-space character at i, or 0 when the character
-// there is not white space (or not valid UTF-8).
 std::size_t white_space_length(std::string_view text, std::size_t i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) return platform::text::is_white_space(c) ? 1 : 0;
-    std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-    if (len == 0 || i + len > text.size()) return 0;
-    char32_t cp = c & (0x3F >> (len - 1));
-    for (std::size_t k = 1; k < len; ++k) {
-        auto cc = static_cast<unsigned char>(text[i + k]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = cp << 6 | (cc & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len]) return 0;  // an overlong form is not the character
-    return platform::text::is_white_space(cp) ? len : 0;
+    return platform::text::white_space_length_at(text, i);
 }
 
 }  // namespace
 
-std::string uri_encode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                    c == '.' || c == '_' || c == '~';
-        if (keep) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
-}
+std::string uri_encode(std::string_view text) { return platform::url::percent_encode_unreserved(text); }
 
 std::optional<WhiteSpaceAt> find_white_space(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {

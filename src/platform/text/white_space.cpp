@@ -66,4 +66,9 @@ bool contains_white_space(std::string_view text) {
     return false;
 }
 
+std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
+    auto [c, len] = decode(text, pos);
+    return is_white_space(c) ? len : 0;
+}
+
 }  // namespace platform::text

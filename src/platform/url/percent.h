@@ -31,6 +31,10 @@ void percent_encode_append(std::string& out, std::string_view text, EncodeSet se
                            bool space_as_plus = false);
 std::string percent_encode(std::string_view text, EncodeSet set, bool space_as_plus = false);
 
+// RFC 3986 escaping: every byte but the unreserved ones (ALPHA, DIGIT, "-",
+// ".", "_", "~") and those in `keep` becomes '%' and two upper-case digits.
+std::string percent_encode_unreserved(std::string_view text, std::string_view keep = {});
+
 // Turns every '%' followed by two hexadecimal digits into that byte; other
 // bytes, a lone '%' included, are kept.
 std::string percent_decode(std::string_view text);
