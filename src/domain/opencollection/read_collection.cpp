@@ -55,9 +55,7 @@ bool is_skipped_folder_name(fs::path const& name) {
 bool is_request_candidate(fs::path const& name) {
     auto text = name.string();
     if (text == kFolderFileName || text == kRootFileName) return false;
-    auto dot = text.rfind('.');
-    return dot != std::string::npos && dot > 0 &&
-           platform::ascii::equals_ignoring_case(text.substr(dot + 1), "yml");
+    return files::has_yml_extension(name);
 }
 
 std::string child_key(std::string const& parent, fs::path const& name) {
