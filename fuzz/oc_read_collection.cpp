@@ -24,7 +24,7 @@ bool is_one_safe_segment(std::string_view name) {
         auto u = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
     }
-    return name.find("..") == std::string_view::npos;
+    return true;
 }
 
 std::size_t utf8_characters(std::string_view text) {

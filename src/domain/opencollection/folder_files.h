@@ -49,8 +49,8 @@ inline bool path_less(std::filesystem::path const& a, std::filesystem::path cons
 // Folders entered so far, by what they are rather than how they were reached.
 class VisitedFolders {
 public:
-    // False when the folder was entered before (or cannot be identified:
-    // a folder that cannot be stat'ed is entered once per path).
+    // False when the folder was entered before. One that cannot be stat'ed
+    // is let in: its listing fails too, so it cannot loop.
     bool enter(std::filesystem::path const& folder);
 
 private:
