@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/json/scan.h"
 #include "platform/thread/named_thread.h"
 
@@ -26,26 +27,45 @@ platform::unexpected<platform::Error> errno_failure() {
 }  // namespace
 
 platform::Result<std::string> read_text(std::filesystem::path const& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that opening a pipe cannot wait for a writer; regular
+    // files read the same either way.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno_failure();
-    std::string text;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0) return errno_failure();
+    if (S_ISDIR(st.st_mode))
+        return platform::fail(system_error_text(std::error_code(EISDIR, std::system_category())));
+    if (!S_ISREG(st.st_mode)) return platform::fail(std::string(kNotARegularFile));
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
+        return platform::fail(std::string(kFileTooLarge));
+    std::string text;
+    text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
     while (true) {
         auto n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            auto failure = errno_failure();
-            ::close(fd);
-            return failure;
+            return errno_failure();
         }
         if (n == 0) break;
+        // The size may grow while the file is read.
+        if (text.size() + static_cast<std::size_t>(n) > kMaxFileBytes)
+            return platform::fail(std::string(kFileTooLarge));
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     if (!platform::json::valid_utf8(text)) return platform::fail("stream did not contain valid UTF-8");
     return text;
+}
+
+bool has_yml_extension(std::filesystem::path const& path) {
+    auto name = path.filename().string();
+    auto dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 &&
+           platform::ascii::equals_ignoring_case(std::string_view(name).substr(dot + 1), "yml");
 }
 
 std::optional<std::string> file_name_text(std::filesystem::path const& path) {

@@ -22,8 +22,20 @@ namespace domain::opencollection::files {
 // "Permission denied" and the like.
 std::string system_error_text(std::error_code const& error);
 
-// The whole file, which must be valid UTF-8.
+// Collection documents are small; this keeps a sparse or runaway file from
+// filling the memory.
+inline constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
+inline constexpr std::string_view kFileTooLarge = "the file is larger than the 64 MiB limit";
+// Devices and pipes would block or never end.
+inline constexpr std::string_view kNotARegularFile = "not a regular file";
+
+// The whole of a regular file of at most kMaxFileBytes, which must be valid
+// UTF-8.
 platform::Result<std::string> read_text(std::filesystem::path const& path);
+
+// True when the text after the last "." of the file name (a dot that is not
+// its first character) is "yml" in any ASCII case; ".yaml" does not count.
+bool has_yml_extension(std::filesystem::path const& path);
 
 // The last component as text; none when it is missing or not valid UTF-8.
 std::optional<std::string> file_name_text(std::filesystem::path const& path);
@@ -37,8 +49,8 @@ inline bool path_less(std::filesystem::path const& a, std::filesystem::path cons
 // Folders entered so far, by what they are rather than how they were reached.
 class VisitedFolders {
 public:
-    // False when the folder was entered before (or cannot be identified:
-    // a folder that cannot be stat'ed is entered once per path).
+    // False when the folder was entered before. One that cannot be stat'ed
+    // is let in: its listing fails too, so it cannot loop.
     bool enter(std::filesystem::path const& folder);
 
 private:

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "domain/opencollection/read_collection.h"
 #include "platform/ascii.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
@@ -31,17 +32,27 @@ std::optional<std::string> stem_of(std::filesystem::path const& path) {
     return std::filesystem::path(*name).stem().string();
 }
 
+enum class EntryKind { folder, request_file };
+
 template <class NameOf>
 std::string unique_name(std::optional<std::string_view> parent, std::string_view wanted,
                         std::span<std::filesystem::path const> existing, std::string_view fallback,
-                        std::string_view extension, NameOf name_of) {
+                        std::string_view extension, EntryKind kind, NameOf name_of) {
     std::vector<std::string> taken;
     for (auto const& path : existing)
         if (auto name = name_of(path)) taken.push_back(std::move(*name));
 
     std::string base = platform::text::is_blank(wanted) ? std::string(fallback) : safe_segment(wanted);
     if (platform::text::is_blank(base)) base = fallback;
+    // The reader never walks into such folders, so what went in would be
+    // lost from view (and ".velmor" would hide the rest of the collection).
+    if (kind == EntryKind::folder && base.starts_with('.')) base.front() = '-';
     auto is_taken = [&](std::string const& candidate) {
+        if (kind == EntryKind::folder && is_skipped_folder_name(candidate)) return true;
+        // These two file names are documents of their own, never requests.
+        if (kind == EntryKind::request_file && (candidate + std::string(extension) == kFolderFileName ||
+                                                candidate + std::string(extension) == kRootFileName))
+            return true;
         for (auto const& name : taken)
             if (name == candidate) return true;
         return false;
@@ -133,12 +144,12 @@ std::string safe_segment(std::string_view wanted) {
 
 std::string new_folder_name(std::optional<std::string_view> parent, std::string_view wanted,
                             std::span<std::filesystem::path const> existing) {
-    return unique_name(parent, wanted, existing, "folder", "", last_component);
+    return unique_name(parent, wanted, existing, "folder", "", EntryKind::folder, last_component);
 }
 
 std::string new_request_file_name(std::optional<std::string_view> parent, std::string_view wanted,
                                   std::span<std::filesystem::path const> existing) {
-    return unique_name(parent, wanted, existing, "request", ".yml", stem_of);
+    return unique_name(parent, wanted, existing, "request", ".yml", EntryKind::request_file, stem_of);
 }
 
 }  // namespace domain::opencollection

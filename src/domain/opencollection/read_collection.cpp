@@ -45,19 +45,10 @@ struct ParsedItem {
     std::optional<OcRequestFile> request;
 };
 
-bool is_skipped_folder_name(fs::path const& name) {
-    auto text = name.string();
-    if (!platform::json::valid_utf8(text)) return false;
-    return text == ".git" || text == kEnvironmentsFolderName || text == "node_modules" ||
-           text.starts_with('.');
-}
-
 bool is_request_candidate(fs::path const& name) {
     auto text = name.string();
     if (text == kFolderFileName || text == kRootFileName) return false;
-    auto dot = text.rfind('.');
-    return dot != std::string::npos && dot > 0 &&
-           platform::ascii::equals_ignoring_case(text.substr(dot + 1), "yml");
+    return files::has_yml_extension(name);
 }
 
 std::string child_key(std::string const& parent, fs::path const& name) {
@@ -87,7 +78,7 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
         if (fs::is_symlink(status)) continue;
         auto name = entry.path().filename();
         if (fs::is_directory(status)) {
-            if (is_skipped_folder_name(name) || !visited.enter(entry.path())) continue;
+            if (is_skipped_folder_name(name.string()) || !visited.enter(entry.path())) continue;
             TRY(plan_walk(entry.path(), child_key(key, name), false, visited, items));
         } else if (fs::is_regular_file(status) && is_request_candidate(name)) {
             items.emplace_back(WalkItem::Kind::request_file, entry.path(), key.empty() ? "." : key);
@@ -265,6 +256,13 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
 }
 
 }  // namespace
+
+bool is_skipped_folder_name(std::string_view name) {
+    // A name that is not valid text matches none of them.
+    if (!platform::json::valid_utf8(name)) return false;
+    return name == ".git" || name == kEnvironmentsFolderName || name == "node_modules" ||
+           name.starts_with('.');
+}
 
 void report_skipped(std::string_view line) {
     static std::mutex stderr_lines;

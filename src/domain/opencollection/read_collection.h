@@ -59,6 +59,10 @@ platform::Result<CollectionReadResult> read_collection(std::filesystem::path con
 platform::Result<> walk_folder(std::filesystem::path const& root, std::filesystem::path const& folder,
                                FolderDocuments& folders, RequestFiles& requests);
 
+// True for the folder names a walk passes over at every depth: ".git",
+// "environments", "node_modules" and any name beginning with ".".
+bool is_skipped_folder_name(std::string_view name);
+
 // Writes one diagnostic line to standard error.
 void report_skipped(std::string_view line);
 

@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has_yml_extension(fs::path const& path) {
-    auto name = path.filename().string();
-    auto dot = name.rfind('.');
-    return dot != std::string::npos && dot > 0 &&
-           platform::ascii::equals_ignoring_case(name.substr(dot + 1), "yml");
-}
-
 std::string variable_value(std::optional<platform::yaml::Value> const& value) {
     if (!value) return {};
     auto const* data = member(&*value, "data");
@@ -83,7 +76,7 @@ std::vector<variables::Environment> read_environments(fs::path const& collection
         if (ec) break;
         std::error_code entry_ec;
         auto const& path = it->path();
-        if (!fs::is_regular_file(path, entry_ec) || !has_yml_extension(path) ||
+        if (!fs::is_regular_file(path, entry_ec) || !files::has_yml_extension(path) ||
             is_local_environment_file(path))
             continue;
         paths.push_back(path);

@@ -92,6 +92,15 @@ TEST(Naming, WantedNamesStayOneSegment) {
         {"/", "-", "-.yml"},
         {"C:\\Windows", "C--Windows", "C--Windows.yml"},
         {"normal name.v2", "normal name.v2", "normal name.v2.yml"},
+        // Names the reader passes over would make the entry vanish on the
+        // next read, so they are never handed out.
+        {".velmor", "-velmor", ".velmor.yml"},
+        {".git", "-git", ".git.yml"},
+        {"environments", "environments-1", "environments.yml"},
+        {"node_modules", "node_modules-1", "node_modules.yml"},
+        {"folder", "folder", "folder-1.yml"},
+        {"opencollection", "opencollection", "opencollection-1.yml"},
+        {"Folder", "Folder", "Folder.yml"},
     };
     for (auto const& c : cases) {
         EXPECT_EQ(new_folder_name(std::string_view("api"), c.wanted, {}), "api/" + std::string(c.folder))
@@ -101,6 +110,8 @@ TEST(Naming, WantedNamesStayOneSegment) {
         EXPECT_EQ(made.lexically_normal().begin()->string(), "api") << c.wanted;
         EXPECT_EQ(std::distance(made.begin(), made.end()), 2) << c.wanted;
     }
+    auto existing = paths({"environments-1"});
+    EXPECT_EQ(new_folder_name(std::nullopt, "environments", existing), "environments-2");
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "domain/collection/tree.h"
+#include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_environments.h"
 #include "temp_folder.h"
 
@@ -337,6 +341,71 @@ TEST(ReadCollection, FilesThatCannotBeReadThroughLinks) {
         << "an unreadable companion is passed over without a message";
     ASSERT_EQ(result->collections[0].environments.size(), 1u);
     EXPECT_EQ(result->collections[0].environments[0].name, "ok");
+}
+
+// A shared folder may hold links to devices or pipes, or a sparse file that
+// claims terabytes: none of them may hang the read or fill the memory.
+TEST(ReadCollection, DevicesPipesAndHugeFilesAreNotReadWhole) {
+    TempFolder tmp;
+    auto root = tmp.path() / "c";
+    write_file(root / "opencollection.yml", "{}\n");
+    write_file(root / "a.yml", kRequest);
+    write_file(root / "environments/dev.yml", "name: dev\n");
+    write_file(root / "environments/pipe.yml", "name: pipe\n");
+    fs::create_symlink("/dev/zero", root / "environments/dev.local.yml");
+    ASSERT_EQ(::mkfifo((root / "environments/pipe.local.yml").c_str(), 0600), 0);
+    auto [result, messages] = read_capturing(root);
+    ASSERT_TRUE(result) << result.error().message;
+    auto const& envs = result->collections[0].environments;
+    ASSERT_EQ(envs.size(), 2u);
+    EXPECT_TRUE(envs[0].variables.empty());
+    EXPECT_TRUE(envs[1].variables.empty());
+    EXPECT_EQ(messages, "") << "companions that cannot be read are ignored silently";
+
+    { std::ofstream(root / "huge.yml") << ""; }
+    fs::resize_file(root / "huge.yml", std::uintmax_t{1} << 40);
+    auto huge = read_collection(root);
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error().message, "Can't read " + (fs::canonical(root) / "huge.yml").string() + ": " +
+                                        std::string(files::kFileTooLarge));
+}
+
+TEST(FolderFiles, ReadTextTakesOnlyRegularFilesUpToTheLimit) {
+    TempFolder tmp;
+    auto const& t = tmp.path();
+    write_file(t / "ok.yml", "a: 1\n");
+    write_file(t / "limit.yml", std::string(files::kMaxFileBytes, 'x'));
+    write_file(t / "over.yml", std::string(files::kMaxFileBytes + 1, 'x'));
+    fs::create_directories(t / "dir");
+    ASSERT_EQ(::mkfifo((t / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(files::read_text(t / "ok.yml").value_or("?"), "a: 1\n");
+    EXPECT_EQ(files::read_text(t / "limit.yml").value_or("?").size(), files::kMaxFileBytes);
+    struct Case {
+        fs::path path;
+        std::string error;
+    } cases[] = {
+        {t / "over.yml", std::string(files::kFileTooLarge)},
+        {t / "dir", "Is a directory"},
+        {t / "fifo", std::string(files::kNotARegularFile)},
+        {"/dev/zero", std::string(files::kNotARegularFile)},
+        {t / "missing", "No such file or directory"},
+    };
+    for (auto const& c : cases) {
+        auto got = files::read_text(c.path);
+        ASSERT_FALSE(got) << c.path;
+        EXPECT_EQ(got.error().message, c.error) << c.path;
+    }
+}
+
+TEST(FolderFiles, YmlExtension) {
+    struct Case {
+        char const* path;
+        bool yml;
+    } cases[] = {
+        {"a.yml", true}, {"/c/list.YML", true}, {"a.b.Yml", true},    {"a.yaml", false},
+        {".yml", false}, {"yml", false},        {"a.yml.txt", false}, {"a.", false},
+    };
+    for (auto const& c : cases) EXPECT_EQ(files::has_yml_extension(c.path), c.yml) << c.path;
 }
 
 TEST(Environments, LocalCompanionPaths) {
