@@ -93,6 +93,7 @@ std::string_view binop_name(BinOp op);
 
 struct FnDef;
 struct Program;
+struct Module;
 
 // Where a closure takes one captured variable from when it is created.
 struct CaptureSource {
@@ -180,6 +181,12 @@ struct Program : std::enable_shared_from_this<Program> {
     std::vector<std::pair<int32_t, std::string>> exports;
     std::shared_ptr<FnLib> lib = std::make_shared<FnLib>();
     std::string source;
+    // A module script: its functions resolve names in its own library and
+    // see the modules it imported (`imports`, by alias) when called.
+    bool is_module = false;
+    std::vector<std::pair<std::string, std::shared_ptr<Module const>>> imports;
+    // The module it made, for the constants `global::X` reads in its functions.
+    std::weak_ptr<Module const> module;
 };
 
 }  // namespace platform::rhai

@@ -235,6 +235,11 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
         case NodeKind::This:
             if (!fr.this_ptr) return fail(ErrorKind::UnboundThis, "'this' not bound", n->pos);
             return through(*fr.this_ptr, PlaceInfo{fr.this_const, ""});
+        case NodeKind::ModVar: {
+            Value v;
+            if (!mod_var(n, v)) return false;
+            return f(v, PlaceInfo{true, n->name});
+        }
         case NodeKind::Index: {
             Value idx;
             if (!eval(n->b, idx)) return false;

@@ -51,8 +51,9 @@ uint64_t kinds_key(Value const* const* args, size_t argc, bool& cacheable) {
 
 bool is_place(Node const* n) {
     while (n->kind == NodeKind::Index || n->kind == NodeKind::Prop) n = n->a;
+    // `global::X` and module variables are places too: constant ones.
     return n->kind == NodeKind::Var || n->kind == NodeKind::Capture || n->kind == NodeKind::This ||
-           (n->kind == NodeKind::GlobalVar && n->op == 0);
+           n->kind == NodeKind::GlobalVar || n->kind == NodeKind::ModVar;
 }
 
 }  // namespace
@@ -109,10 +110,23 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     fr.fn = f;
     fr.bang = bang;
     fr.bang_base = saved.base;
+    fr.bang_fn = saved.fn;
+    fr.bang_caps = saved.caps;
     fr.bang_host = saved.fn == nullptr;
-    if (f->program != prog.get()) fr.lib = f->program->lib.get();
+    // A module's functions call each other and see the modules it imported;
+    // other functions use the run's own library.
+    Program const* fp = f->program;
+    size_t imports_mark = imports.size();
+    if (fp->is_module) {
+        fr.lib = fp->lib.get();
+        if (!saved.fn || saved.fn->program != fp)
+            for (auto const& im : fp->imports) imports.push_back(im);
+    } else if (saved.fn && saved.fn->program->is_module) {
+        fr.lib = root_lib;
+    }
     Value v;
     bool ok = statements(f->body, v);
+    if (imports.size() > imports_mark) imports.resize(imports_mark);
     if (!ok && sig == Signal::Return) {
         ok = true;
         sig = Signal::None;
@@ -129,6 +143,7 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
                 EvalError wrap;
                 wrap.kind = ErrorKind::InFunctionCall;
                 wrap.message = f->name;
+                wrap.source = fp->source;
                 wrap.pos = pos;
                 wrap.inner = std::make_shared<EvalError>(std::move(*err));
                 *err = std::move(wrap);
@@ -162,12 +177,17 @@ bool Interp::call_fn_value(Value const& fnv, Value* args, size_t argc, Value* th
         }
         return call_script(fo.def.get(), all.data, total, this_ptr, this_const, pos, out);
     }
-    if (this_ptr) {
-        if (FnDef const* f = fr.lib->find_method(type_name(*this_ptr), fo.name, total))
+    // A name made inside a module finds that module's functions first.
+    FnLib const* env_lib = fo.env ? fo.env->lib.get() : nullptr;
+    for (FnLib const* lib : {env_lib, fr.lib}) {
+        if (!lib) continue;
+        if (this_ptr) {
+            if (FnDef const* f = lib->find_method(type_name(*this_ptr), fo.name, total))
+                return call_script(f, all.data, total, this_ptr, this_const, pos, out);
+        }
+        if (FnDef const* f = lib->find(fo.name, total))
             return call_script(f, all.data, total, this_ptr, this_const, pos, out);
     }
-    if (FnDef const* f = fr.lib->find(fo.name, total))
-        return call_script(f, all.data, total, this_ptr, this_const, pos, out);
     std::vector<Value*> ptrs;
     if (this_ptr) ptrs.push_back(this_ptr);
     for (size_t i = 0; i < total; ++i) ptrs.push_back(&all.data[i]);
@@ -197,7 +217,7 @@ bool Interp::builtin_call(Node const* n, Value* args, size_t argc, Value& out, b
         }
         std::shared_ptr<FnDef const> link;
         if (def) link = std::shared_ptr<FnDef const>(def->program->shared_from_this(), def);
-        out = Value::fn(s.text(), {}, std::move(link));
+        out = Value::fn(s.text(), {}, std::move(link), module_env());
         return true;
     }
     if (name == "call" && argc >= 1)
@@ -371,11 +391,12 @@ bool Interp::method_call(Node const* n, Value& out) {
             n->cache_lib = fr.lib;
             n->cache_has_name = fr.lib->has_name(name);
         }
-        if (n->cache_has_name) {
-            FnDef const* f = fr.lib->find_method(type_name(self), name, argc);
-            if (!f) f = fr.lib->find(name, argc);
-            if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
-        }
+        FnDef const* f = nullptr;
+        if (n->cache_has_name) f = fr.lib->find_method(type_name(self), name, argc);
+        // Typed methods of imported modules are global.
+        if (!f && !imports.empty()) f = imported_method(type_name(self), name, argc);
+        if (!f && n->cache_has_name) f = fr.lib->find(name, argc);
+        if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
         size_t total = argc + 1;
         Value const* cargs_inline[Args::kInline + 1];
         Value* ptrs_inline[Args::kInline + 1];
@@ -408,9 +429,13 @@ bool Interp::method_call(Node const* n, Value& out) {
             }
         }
         if (!e) return not_found(name, cargs, total, pos);
-        // A constant receiver is never changed: a by-reference function gets a copy.
+        // A constant receiver is never changed: a function that changes its
+        // receiver refuses it, a pure by-reference one gets a copy.
         Value copy;
         if (e->by_ref && info.constant) {
+            if (!e->pure)
+                return fail(ErrorKind::NonPureMethodCallOnConstant,
+                            "Non-pure method '" + name + "' cannot be called on constant", pos);
             copy = self;
             ptrs[0] = &copy;
         }
@@ -471,6 +496,8 @@ bool Interp::run_eval(Node const* n, Value const& arg, Value& out) {
     if (fr.fn) pl.max_expr_depth = pl.max_fn_expr_depth;
     pl.for_eval = true;
     pl.outer_locals = n->keys;
+    if (fr.fn)
+        for (size_t i = 0; i < fr.fn->ncaptures; ++i) pl.outer_captures.push_back(fr.fn->captures[i].name);
     auto parsed = parse_program(t.text(), pl);
     if (!parsed) {
         fail(make_error(ErrorKind::Parsing, parsed.error().to_string()));

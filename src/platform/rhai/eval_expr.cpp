@@ -50,6 +50,10 @@ Interp::Unplaced Interp::find_unplaced(std::string_view name, bool host) {
             Slot& s = stack.at(fr.bang_base + i);
             return {&s.v, constant || s.constant};
         }
+        // The caller's captured variables, when it is a closure.
+        if (FnDef const* caller = fr.bang_fn)
+            for (size_t i = caller->ncaptures; i-- > 0;)
+                if (caller->captures[i].name == name) return {&fr.bang_caps[i], false};
         host = fr.bang_host;
     }
     if (host && scope)
@@ -59,6 +63,17 @@ Interp::Unplaced Interp::find_unplaced(std::string_view name, bool host) {
 
 bool Interp::read_var(Node const* n, Value& out) {
     if (n->op == 2) {
+        // In a function of an imported module: that module's constants.
+        Program const* p = fr.fn ? fr.fn->program : nullptr;
+        if (p && p->is_module && p != prog.get()) {
+            if (auto m = p->module.lock())
+                for (size_t i = m->consts.size(); i-- > 0;)
+                    if (m->consts[i].first == n->name) {
+                        out = m->consts[i].second;
+                        return true;
+                    }
+            return fail(ErrorKind::VariableNotFound, "Variable not found: global::" + n->name, n->pos);
+        }
         size_t top = level == 0 ? stack.size() : top_size;
         auto const& slots = n->value.items();
         for (size_t i = slots.size(); i-- > 0;) {
@@ -77,7 +92,7 @@ bool Interp::read_var(Node const* n, Value& out) {
         }
     }
     if (fr.lib && fr.lib->has_name(n->name)) {
-        out = Value::fn(n->name);
+        out = Value::fn(n->name, {}, {}, module_env());
         return true;
     }
     return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
@@ -108,7 +123,7 @@ bool Interp::make_closure(Node const* n, Value& out) {
                     }
                     curried.push_back(*u.v);
                 } else if (fr.lib && fr.lib->has_name(c.name)) {
-                    curried.push_back(Value::shared(Value::fn(c.name)));
+                    curried.push_back(Value::shared(Value::fn(c.name, {}, {}, module_env())));
                 } else {
                     return fail(ErrorKind::VariableNotFound, "Variable not found: " + c.name, n->pos);
                 }

@@ -9,7 +9,7 @@ namespace platform::rhai {
     if (++ops > next_check && !tick(n)) return false
 
 Interp::Interp(Engine& e, Scope* s, std::shared_ptr<Program> p, FnLib const* lib)
-    : eng(e), scope(s), prog(std::move(p)) {
+    : eng(e), scope(s), prog(std::move(p)), root_lib(lib) {
     fr.lib = lib;
     max_levels = eng.limits.max_call_levels;
     // Deeper recursion than this would not fit the native stack.
@@ -39,8 +39,10 @@ bool Interp::block(Node const* n, Value& out) {
         return statements(n, out);
     }
     size_t h = stack.size();
+    size_t im = imports.size();
     bool ok = statements(n, out);
     stack.truncate(h);
+    if (imports.size() > im) imports.resize(im);
     return ok;
 }
 

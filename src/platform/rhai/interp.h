@@ -52,9 +52,12 @@ struct Frame {
     FnLib const* lib = nullptr;
     FnDef const* fn = nullptr;
     // A `f!()` call: the call site (its `keys` name the caller's slots),
-    // the caller's base, and whether the caller sees the host scope.
+    // the caller's base, its function and captured variables, and whether
+    // the caller sees the host scope.
     Node const* bang = nullptr;
     size_t bang_base = 0;
+    FnDef const* bang_fn = nullptr;
+    Value* bang_caps = nullptr;
     bool bang_host = false;
 };
 
@@ -90,6 +93,8 @@ struct Module {
     std::vector<std::pair<std::string, Value>> vars;
     std::shared_ptr<Program> prog;
     std::vector<std::pair<std::string, std::shared_ptr<Module const>>> subs;
+    // Its top-level constants, for `global::X`.
+    std::vector<std::pair<std::string, Value>> consts;
 };
 
 class Interp {
@@ -167,6 +172,8 @@ public:
     Engine& eng;
     Scope* scope;
     std::shared_ptr<Program> prog;
+    // The library the run started with, for functions outside any module.
+    FnLib const* root_lib;
     SlotStack stack;
     Frame fr;
     uint64_t ops = 0;
@@ -203,6 +210,10 @@ public:
     bool mod_var(Node const* n, Value& out);
     bool mod_call(Node const* n, Value& out);
     Module const* find_module(Node const* n);
+    // The module the running code belongs to, for the function pointers it makes.
+    std::shared_ptr<Program const> module_env() const;
+    // A typed method `fn T.name` of an imported module.
+    FnDef const* imported_method(std::string_view type, std::string_view name, size_t arity) const;
     // Modules imported so far, newest last, by alias.
     std::vector<std::pair<std::string, std::shared_ptr<Module const>>> imports;
     size_t modules_loaded = 0;

@@ -428,6 +428,13 @@ bool Parser::resolve_in(FnScope* s, std::string const& name, CaptureSource& out)
         return true;
     }
     if (s->top) {
+        // `eval` text inside a closure sees what the closure captured.
+        auto const& caps = limits_.outer_captures;
+        for (size_t k = caps.size(); k-- > 0;)
+            if (caps[k] == name) {
+                out = {CaptureSource::Capture, static_cast<int32_t>(k), name};
+                return true;
+            }
         undeclared_.emplace_back(name, resolving_at_);
         out = {CaptureSource::Global, 0, name};
         return true;
