@@ -138,6 +138,9 @@ struct Node {
     mutable bool cache_has_name = false;
     // Block: declares no variables of its own, so leaving it drops nothing.
     bool no_locals = false;
+    // Call: no argument declares variables (nor runs `eval` or `f!()`), so
+    // the arguments can be evaluated straight into the callee's slots.
+    bool flat_args = false;
 };
 
 struct FnDef {

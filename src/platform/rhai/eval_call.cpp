@@ -83,36 +83,22 @@ bool Interp::call_native(NativeEntry const* e, std::string_view name, Value* con
     return true;
 }
 
-bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const,
-                         Position pos, Value& out) {
-    Node const* bang = pending_bang;
-    pending_bang = nullptr;
-    if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
-    size_t max = eng.limits.max_variables;
-    if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
-        return fail(ErrorKind::TooManyVariables, "", pos);
-    for (size_t i = 0; i < f->ncaptures && i < argc; ++i) {
-        if (args[i].is_shared() && args[i].cell().locked)
-            return fail(ErrorKind::DataRace,
-                        "Data race detected on variable 'argument #" + std::to_string(i + 1) +
-                            " of function '" + f->name + "''",
-                        pos);
-    }
-    if (level == 0) top_size = stack.size();
+inline bool Interp::enter_script(FnDef const* f, size_t base, Value* caps, Value* this_ptr, bool this_const,
+                                 Position pos, Value& out, Node const* bang) {
+    if (level == 0) top_size = base;
     ++level;
     Frame saved = fr;
-    size_t base = stack.size();
-    for (size_t i = f->ncaptures; i < argc; ++i) stack.push(std::move(args[i]));
     fr.base = base;
     fr.this_ptr = this_ptr;
     fr.this_const = this_const;
-    fr.caps = args;
+    fr.caps = caps;
     fr.fn = f;
-    fr.bang = bang;
-    fr.bang_base = saved.base;
-    fr.bang_fn = saved.fn;
-    fr.bang_caps = saved.caps;
-    fr.bang_host = saved.fn == nullptr;
+    CallerScope caller;
+    fr.bang = nullptr;
+    if (bang) {
+        caller = {bang, saved.base, saved.fn, saved.caps, saved.fn == nullptr};
+        fr.bang = &caller;
+    }
     // A module's functions call each other and see the modules it imported;
     // other functions use the run's own library.
     Program const* fp = f->program;
@@ -125,7 +111,8 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
         fr.lib = root_lib;
     }
     Value v;
-    bool ok = statements(f->body, v);
+    Node const* body = f->body;
+    bool ok = body->list.size() == 1 ? operand(body->list[0], v) : statements(body, v);
     if (imports.size() > imports_mark) imports.resize(imports_mark);
     if (!ok && sig == Signal::Return) {
         ok = true;
@@ -158,6 +145,26 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     else
         out = std::move(v);
     return true;
+}
+
+bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const,
+                         Position pos, Value& out) {
+    Node const* bang = pending_bang;
+    pending_bang = nullptr;
+    if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
+    size_t max = eng.limits.max_variables;
+    if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
+        return fail(ErrorKind::TooManyVariables, "", pos);
+    for (size_t i = 0; i < f->ncaptures && i < argc; ++i) {
+        if (args[i].is_shared() && args[i].cell().locked)
+            return fail(ErrorKind::DataRace,
+                        "Data race detected on variable 'argument #" + std::to_string(i + 1) +
+                            " of function '" + f->name + "''",
+                        pos);
+    }
+    size_t base = stack.size();
+    for (size_t i = f->ncaptures; i < argc; ++i) stack.push(std::move(args[i]));
+    return enter_script(f, base, args, this_ptr, this_const, pos, out, bang);
 }
 
 bool Interp::call_fn_value(Value const& fnv, Value* args, size_t argc, Value* this_ptr, bool this_const,
@@ -285,6 +292,23 @@ bool Interp::call(Node const* n, Value& out) {
         if (a->kind == NodeKind::Capture) shared = true;
         out = Value::boolean(shared);
         return true;
+    }
+    if (f && n->flat_args && n->op == 0 && f->ncaptures == 0) {
+        // Arguments go straight into the callee's slots.
+        size_t base = stack.size();
+        for (size_t i = 0; i < argc; ++i) {
+            if (!operand(n->list[i], stack.push(Value()).v)) {
+                stack.truncate(base);
+                return false;
+            }
+        }
+        size_t max = eng.limits.max_variables;
+        if (level >= max_levels || (max && stack.size() + (scope ? scope->size() : 0) > max)) {
+            stack.truncate(base);
+            if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", n->pos);
+            return fail(ErrorKind::TooManyVariables, "", n->pos);
+        }
+        return enter_script(f, base, nullptr, nullptr, false, n->pos, out, nullptr);
     }
     Args args(argc);
     for (size_t i = 0; i < argc; ++i) {

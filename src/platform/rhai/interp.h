@@ -25,8 +25,8 @@ public:
     static constexpr size_t kChunk = size_t{1} << kChunkBits;
     Slot& at(size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
     size_t size() const { return size_; }
-    Slot& push(Value v, bool constant = false) {
-        if ((size_ >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+    [[gnu::always_inline]] Slot& push(Value v, bool constant = false) {
+        if ((size_ & (kChunk - 1)) == 0 && (size_ >> kChunkBits) >= chunks_.size()) grow();
         Slot& s = at(size_++);
         s.v = std::move(v);
         s.constant = constant;
@@ -40,25 +40,30 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void grow() { chunks_.push_back(std::make_unique<Slot[]>(kChunk)); }
     std::vector<std::unique_ptr<Slot[]>> chunks_;
     size_t size_ = 0;
+};
+
+// A `f!()` call: the call site (its `keys` name the caller's slots), the
+// caller's base, function and captured variables, and whether the caller
+// sees the host scope.
+struct CallerScope {
+    Node const* site;
+    size_t base;
+    FnDef const* fn;
+    Value* caps;
+    bool host;
 };
 
 struct Frame {
     size_t base = 0;
     Value* this_ptr = nullptr;
-    bool this_const = false;
     Value* caps = nullptr;
     FnLib const* lib = nullptr;
     FnDef const* fn = nullptr;
-    // A `f!()` call: the call site (its `keys` name the caller's slots),
-    // the caller's base, its function and captured variables, and whether
-    // the caller sees the host scope.
-    Node const* bang = nullptr;
-    size_t bang_base = 0;
-    FnDef const* bang_fn = nullptr;
-    Value* bang_caps = nullptr;
-    bool bang_host = false;
+    CallerScope const* bang = nullptr;
+    bool this_const = false;
 };
 
 enum class Signal : uint8_t { None, Error, Break, Continue, Return };
@@ -125,11 +130,58 @@ public:
         }
         return eval(n, out);
     }
+    // The value of a variable or literal, read in place; null for other nodes.
+    Value const* peek(Node const* n) {
+        if (n->kind == NodeKind::Var) return &stack.at(fr.base + n->slot).v.deref();
+        if (n->kind == NodeKind::Literal) return &n->value;
+        return nullptr;
+    }
+    // Both operands of a binary node, read in place where they are variables
+    // or literals (a variable on the left is copied when the right side could
+    // change it); `ta`/`tb` hold the others.
+    [[gnu::always_inline]] bool operands(Node const* n, Value const*& pa, Value const*& pb, Value& ta,
+                                         Value& tb) {
+        pa = peek(n->a);
+        if (pa && (pb = peek(n->b))) {
+            ops += 2;
+            return true;
+        }
+        if (!operand(n->a, ta)) return false;
+        pa = &ta;
+        if ((pb = peek(n->b))) {
+            ++ops;
+            return true;
+        }
+        pb = &tb;
+        return eval(n->b, tb);
+    }
     bool block(Node const* n, Value& out);
     // The less frequent node kinds, kept apart so `eval` stays small.
     [[gnu::noinline]] bool eval_cold(Node const* n, Value& out);
     bool statements(Node const* n, Value& out);
-    bool condition(Node const* n, bool& out);
+    // A condition's value; integer variables and literals compare in place.
+    [[gnu::always_inline]] bool condition(Node const* n, bool& out) {
+        if (n->kind == NodeKind::Binary && static_cast<BinOp>(n->op) >= BinOp::Eq) {
+            Value const* a = peek(n->a);
+            Value const* b = a ? peek(n->b) : nullptr;
+            if (b && a->kind() == Kind::Int && b->kind() == Kind::Int) {
+                if (++ops > next_check && !tick(n)) return false;
+                ops += 2;
+                int64_t x = a->as_int(), y = b->as_int();
+                switch (static_cast<BinOp>(n->op)) {
+                    case BinOp::Eq: out = x == y; break;
+                    case BinOp::Ne: out = x != y; break;
+                    case BinOp::Lt: out = x < y; break;
+                    case BinOp::Le: out = x <= y; break;
+                    case BinOp::Gt: out = x > y; break;
+                    default: out = x >= y; break;
+                }
+                return true;
+            }
+        }
+        return any_condition(n, out);
+    }
+    bool any_condition(Node const* n, bool& out);
     bool tick(Node const* n);
     bool eval_switch(Node const* n, Value& out);
     bool eval_for(Node const* n, Value& out);
@@ -156,6 +208,12 @@ public:
     bool method_call(Node const* n, Value& out);
     bool call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const, Position pos,
                      Value& out);
+    // Runs a script function whose arguments are already in the slots from
+    // `base` on; `caps` holds its captured variables.
+    // Inlined into its two callers in eval_call.cpp.
+    [[gnu::always_inline]] inline bool enter_script(FnDef const* f, size_t base, Value* caps, Value* this_ptr,
+                                                    bool this_const, Position pos, Value& out,
+                                                    Node const* bang);
     bool call_native(NativeEntry const* e, std::string_view name, Value* const* args, size_t argc,
                      Position pos, Value& out);
     bool call_fn_value(Value const& fn, Value* args, size_t argc, Value* this_ptr, bool this_const,

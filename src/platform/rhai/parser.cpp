@@ -120,6 +120,7 @@ Node* Parser::node(NodeKind k, Position p) {
     Node& n = prog_->nodes.emplace_back();
     n.kind = k;
     n.pos = p;
+    if (k == NodeKind::Let || k == NodeKind::For || k == NodeKind::Try) ++pushers_;
     return &n;
 }
 

@@ -221,6 +221,7 @@ Node* Parser::postfix(Node* lhs) {
 
 Node* Parser::call_args(Node* call, std::string const& fname) {
     next();  // '('
+    size_t pushers = pushers_;
     while (!is_sym(")")) {
         if (peek().kind == Tok::End)
             return fail("Expecting ')' to close the arguments list of this function call '" + fname + "'",
@@ -242,6 +243,7 @@ Node* Parser::call_args(Node* call, std::string const& fname) {
         next();
     }
     next();
+    call->flat_args = pushers_ == pushers;
     return call;
 }
 
@@ -558,6 +560,8 @@ Node* Parser::identifier_expr(Token const& tok) {
         if (bang) next();
         Node* call = node(NodeKind::Call, p);
         call->name = w;
+        // Both run code that declares variables in the calling frame.
+        if (w == "eval" || bang) ++pushers_;
         static constexpr std::string_view kSpecial[] = {
             "type_of", "Fn", "call", "curry", "is_def_fn", "is_def_var", "is_shared", "exit", "eval"};
         for (auto sp : kSpecial)

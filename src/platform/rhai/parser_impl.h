@@ -110,6 +110,8 @@ public:
     // strict-variables mode.
     std::vector<std::string> modules_;
     uint64_t anon_counter_ = 0;
+    // Nodes made so far that push variable slots when they run.
+    size_t pushers_ = 0;
 };
 
 }  // namespace platform::rhai::detail
