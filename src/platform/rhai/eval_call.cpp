@@ -387,22 +387,25 @@ bool Interp::method_call(Node const* n, Value& out) {
             return true;
         }
         Kind k = self.kind();
-        if (k == Kind::Fn && name == "call")
-            return call_fn_value(self, args.data, argc, nullptr, false, pos, out);
-        if (k == Kind::Fn && name == "curry") {
-            Value f = self;
-            f.make_unique();
-            for (size_t i = 0; i < argc; ++i) f.fn_ptr().curried.push_back(std::move(args.data[i]));
-            out = std::move(f);
-            return true;
-        }
-        if (name == "call" && argc >= 1) {
-            if (args.data[0].kind() != Kind::Fn) return fail(mismatch(type_name(args.data[0]), "Fn", pos));
-            return call_fn_value(args.data[0], args.data + 1, argc - 1, &self, info.constant, pos, out);
-        }
-        if (name == "type_of" && argc == 0) {
-            out = Value::string(std::string(type_name(self)));
-            return true;
+        if (special) {
+            if (k == Kind::Fn && name == "call")
+                return call_fn_value(self, args.data, argc, nullptr, false, pos, out);
+            if (k == Kind::Fn && name == "curry") {
+                Value f = self;
+                f.make_unique();
+                for (size_t i = 0; i < argc; ++i) f.fn_ptr().curried.push_back(std::move(args.data[i]));
+                out = std::move(f);
+                return true;
+            }
+            if (name == "call" && argc >= 1) {
+                if (args.data[0].kind() != Kind::Fn)
+                    return fail(mismatch(type_name(args.data[0]), "Fn", pos));
+                return call_fn_value(args.data[0], args.data + 1, argc - 1, &self, info.constant, pos, out);
+            }
+            if (name == "type_of" && argc == 0) {
+                out = Value::string(std::string(type_name(self)));
+                return true;
+            }
         }
         if (k == Kind::Map) {
             Value const* e = self.entries().find(name);

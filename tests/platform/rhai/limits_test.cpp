@@ -123,6 +123,10 @@ TEST(RhaiLimits, VariableLimit) {
     EXPECT_PRED2(starts, rhai_test::run(e, "let a = 1; let b = 2; let c = 3; let d = 4;"),
                  "ERR: Too many variables defined");
     EXPECT_EQ(rhai_test::run(e, "let a = 1; let b = 2; let c = 3; a + b + c"), "6");
+    // Parameters count as variables of the call.
+    EXPECT_EQ(rhai_test::run(e, "fn f(x, y) { x + y } let a = 1; f(a, 2)"), "3");
+    EXPECT_PRED2(starts, rhai_test::run(e, "fn f(x, y) { x + y } let a = 1; let b = 2; f(a, b)"),
+                 "ERR: Too many variables defined");
 }
 
 }  // namespace
