@@ -38,7 +38,7 @@ bool valid_fn_name(std::string const& s) {
     return !std::isdigit(static_cast<unsigned char>(s[0]));
 }
 
-uint64_t kinds_key(Value const* const* args, size_t argc, bool& cacheable) {
+inline uint64_t kinds_key(Value const* const* args, size_t argc, bool& cacheable) {
     uint64_t k = argc;
     cacheable = argc <= 14;
     for (size_t i = 0; i < argc && i < 14; ++i) {
@@ -474,6 +474,11 @@ bool Interp::method_call(Node const* n, Value& out) {
         Value fv;
         if (!eval(n->a, fv)) return false;
         if (fv.kind() == Kind::Fn) return body(fv, PlaceInfo{});
+    }
+    if (n->a->kind == NodeKind::Var) {
+        // A variable that no closure shares is its own place.
+        Slot& s = stack.at(fr.base + n->a->slot);
+        if (!s.v.is_shared()) return body(s.v, PlaceInfo{s.constant, n->a->name});
     }
     if (is_place(n->a)) return with_place(n->a, false, body);
     Value tmp;

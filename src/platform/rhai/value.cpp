@@ -63,8 +63,7 @@ void Value::release(Object* o) {
     draining = false;
 }
 
-void Value::make_unique() {
-    if (!is_heap(kind_) || u_.o->refs == 1) return;
+void Value::copy_object() {
     Object* copy = nullptr;
     switch (kind_) {
         case Kind::String: {

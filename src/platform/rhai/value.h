@@ -160,7 +160,9 @@ public:
 
     // Gives this value its own heap object so an in-place change is not seen
     // through other copies (copy on write).
-    void make_unique();
+    void make_unique() {
+        if (is_heap(kind_) && u_.o->refs != 1) copy_object();
+    }
     // Appends to a string value, in place when no other copy shares it.
     void append_text(std::string_view s);
 
@@ -169,6 +171,7 @@ public:
     T* custom_as() const;
 
 private:
+    void copy_object();
     // Deletes without recursion, so deeply nested containers cannot
     // overflow the stack when they go away.
     static void release(Object* o);

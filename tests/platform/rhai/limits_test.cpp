@@ -109,6 +109,11 @@ TEST(RhaiLimits, SizeLimits) {
     EXPECT_EQ(rhai_test::run(e, "\"12345678901\""),
               "ERR: Syntax error: Length of string exceeds the maximum limit (10) (line 1, position 1)");
     EXPECT_PRED2(starts, rhai_test::run(e, "let s = \"123456\"; s += s;"), "ERR: Length of string too large");
+    // Joining two strings is held to the limit too, without a position.
+    EXPECT_EQ(rhai_test::run(e, "let s = \"123456\"; let t = s + s;"), "ERR: Length of string too large");
+    EXPECT_EQ(rhai_test::run(e, "let s = \"123456\"; s + 'x' + s"), "ERR: Length of string too large");
+    EXPECT_EQ(rhai_test::run(e, "let s = \"12345\"; s + s"), "\"1234512345\"");
+    EXPECT_EQ(rhai_test::run(e, "let s = \"123456789\"; s + 12"), "ERR: Length of string too large");
     EXPECT_PRED2(starts, rhai_test::run(e, "let a = []; loop { a.push(1); }"),
                  "ERR: Size of array/BLOB too large");
     EXPECT_PRED2(starts, rhai_test::run(e, "let a = [1, 2]; let b = [a, a, a];"),
