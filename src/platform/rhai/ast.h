@@ -34,7 +34,7 @@ enum class NodeKind : uint8_t {
     Range,
     Index,       // flags: safe (`?[`)
     Prop,        // flags: safe (`?.`)
-    MethodCall,  // flags: safe
+    MethodCall,  // flags: safe; op: a `MethodName` the evaluator handles itself
     Call,
     Block,
     If,
@@ -66,6 +66,9 @@ enum NodeFlag : uint8_t {
     kFinally = 64,
     kSpecialName = 128,  // Call / MethodCall of a name the evaluator handles itself
 };
+
+// Method names the evaluator handles itself, marked on MethodCall nodes.
+enum class MethodName : uint8_t { Other, Call, Curry, IsShared, TypeOf };
 
 // Binary operators; the op-assignment forms reuse these.
 enum class BinOp : uint8_t {

@@ -172,6 +172,8 @@ bool Interp::call_fn_value(Value const& fnv, Value* args, size_t argc, Value* th
     Value keep = fnv.deref();
     if (keep.kind() != Kind::Fn) return fail(mismatch(type_name(keep), "Fn", pos));
     FnObj const& fo = keep.fn_ptr();
+    if (fo.def && fo.curried.empty() && fo.def->arity() == argc)
+        return call_script(fo.def.get(), args, argc, this_ptr, this_const, pos, out);
     size_t total = fo.curried.size() + argc;
     Args all(total);
     for (size_t i = 0; i < fo.curried.size(); ++i) all.data[i] = fo.curried[i];
@@ -374,7 +376,8 @@ bool Interp::method_call(Node const* n, Value& out) {
     std::string const& name = n->name;
     Position pos = n->pos;
     bool special = n->flags & kSpecialName;
-    if (special && name == "is_shared" && argc == 0) {
+    auto own = static_cast<MethodName>(n->op);
+    if (own == MethodName::IsShared && argc == 0) {
         Node const* a = n->a;
         bool shared = a->kind == NodeKind::Capture ||
                       (a->kind == NodeKind::Var && stack.at(fr.base + a->slot).v.is_shared());
@@ -388,21 +391,21 @@ bool Interp::method_call(Node const* n, Value& out) {
         }
         Kind k = self.kind();
         if (special) {
-            if (k == Kind::Fn && name == "call")
+            if (k == Kind::Fn && own == MethodName::Call)
                 return call_fn_value(self, args.data, argc, nullptr, false, pos, out);
-            if (k == Kind::Fn && name == "curry") {
+            if (k == Kind::Fn && own == MethodName::Curry) {
                 Value f = self;
                 f.make_unique();
                 for (size_t i = 0; i < argc; ++i) f.fn_ptr().curried.push_back(std::move(args.data[i]));
                 out = std::move(f);
                 return true;
             }
-            if (name == "call" && argc >= 1) {
+            if (own == MethodName::Call && argc >= 1) {
                 if (args.data[0].kind() != Kind::Fn)
                     return fail(mismatch(type_name(args.data[0]), "Fn", pos));
                 return call_fn_value(args.data[0], args.data + 1, argc - 1, &self, info.constant, pos, out);
             }
-            if (name == "type_of" && argc == 0) {
+            if (own == MethodName::TypeOf && argc == 0) {
                 out = Value::string(std::string(type_name(self)));
                 return true;
             }
@@ -468,7 +471,7 @@ bool Interp::method_call(Node const* n, Value& out) {
         }
         return call_native(e, name, ptrs, total, pos, out);
     };
-    if (special && (name == "call" || name == "curry")) {
+    if (own == MethodName::Call || own == MethodName::Curry) {
         // Calling a function pointer does not hold its variable, so a closure
         // may call itself through a captured variable.
         Value fv;

@@ -181,8 +181,16 @@ Node* Parser::postfix(Node* lhs) {
                     return fail("'" + prop + "' is a reserved keyword", np);
                 Node* m = node(NodeKind::MethodCall, np);
                 m->name = prop;
-                if (prop == "call" || prop == "curry" || prop == "is_shared" || prop == "type_of")
-                    m->flags |= kSpecialName;
+                static constexpr std::pair<std::string_view, MethodName> kOwn[] = {
+                    {"call", MethodName::Call},
+                    {"curry", MethodName::Curry},
+                    {"is_shared", MethodName::IsShared},
+                    {"type_of", MethodName::TypeOf}};
+                for (auto [own, id] : kOwn)
+                    if (prop == own) {
+                        m->flags |= kSpecialName;
+                        m->op = static_cast<uint8_t>(id);
+                    }
                 m->a = lhs;
                 if (safe) m->flags |= kSafe;
                 if (!call_args(m, prop)) return nullptr;
