@@ -229,6 +229,12 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                 return f(v, PlaceInfo{true, n->name});
             }
             Unplaced u = find_unplaced(n->name, n->op == 0);
+            if (!u.v && !create && fr.lib && fr.lib->has_name(n->name)) {
+                // A bare function name read as a value: a pointer to it.
+                Value v;
+                if (!read_var(n, v)) return false;
+                return f(v, PlaceInfo{false, n->name});
+            }
             if (!u.v) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
             return through(*u.v, PlaceInfo{u.constant, n->name});
         }

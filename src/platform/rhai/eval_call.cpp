@@ -317,6 +317,13 @@ bool Interp::call(Node const* n, Value& out) {
         if (!operand(n->list[i], args.data[i])) return false;
     }
     if (n->op == 1) {
+        if (!f && special && n->name == "call" && argc >= 1 && args.data[0].deref().kind() == Kind::Fn) {
+            // `call!(fp, ...)`: the pointer's function runs in the caller's scope.
+            pending_bang = n;
+            bool ok = call_fn_value(args.data[0], args.data + 1, argc - 1, nullptr, false, n->pos, out);
+            pending_bang = nullptr;
+            return ok;
+        }
         // `f!()`: only a script function can run in the caller's scope.
         if (!f) return not_found_args(n->name, args.data, argc, n->pos);
         pending_bang = n;

@@ -99,6 +99,11 @@ TEST(RhaiEval, CallerScopeCalls) {
          "fn g() { x } let x = 1; let f = || { x; let x = 2; g!() }; f.call()", "2"},
         {"variables declared inside are not kept", "fn g() { let z = 0; z } g!(); z",
          "ERR: Variable not found: z (line 1, position 31)"},
+        {"through a function pointer", "fn foo(y) { x += y; x } let x = 1; let f = foo; [call!(f, 41), x]",
+         "[42, 42]"},
+        {"pointer call without the bang keeps to itself",
+         "fn foo(y) { x + y } let x = 1; let f = foo; call(f, 1)",
+         "ERR: Variable not found: x (line 1, position 13)\nin call to function 'foo' (line 1, position 45)"},
         {"native functions cannot", "let a = []; push!(a, 1)",
          "ERR: Function not found: push (array, i64) (line 1, position 13)"},
     });

@@ -40,7 +40,8 @@ struct Modules : ::testing::Test {
          "fn int.twice() { this * 2 }\n"
          "private fn int.hidden() { 0 }\n"
          "const SECRET = 42;\n"
-         "fn secret() { global::SECRET }\n"},
+         "fn secret() { global::SECRET }\n"
+         "fn bare_method() { seven.type_of() }\n"},
     };
     int resolved = 0;
     platform::rhai::Engine engine;
@@ -153,6 +154,7 @@ TEST_F(Modules, ModuleFunctionsKeepTheirModule) {
          "ERR: Module not found: inner (line 1, position 20)"},
         {"pointer by name", "import \"env\" as e; let p = e::by_name(); p.call()", "7"},
         {"bare name", "import \"env\" as e; call(e::bare())", "7"},
+        {"bare name as a receiver", "import \"env\" as e; e::bare_method()", "\"Fn\""},
         {"exported pointer", "import \"env\" as e; e::F.call()", "7"},
         {"closure", "import \"env\" as e; let c = e::closure(); c.call()", "10"},
         {"caller's function of the same name loses",
