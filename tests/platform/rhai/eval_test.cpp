@@ -77,6 +77,7 @@ TEST(RhaiEval, CallerScopeCalls) {
     run_table({
         {"reads the caller's variable", "fn f() { x + 1 } let x = 41; f!()", "42"},
         {"writes the caller's variable", "fn bump(n) { x += n; } let x = 1; bump!(2); x", "3"},
+        {"method calls change the caller's variable", "fn f() { a.push(2); } let a = [1]; f!(); a", "[1, 2]"},
         {"from inside a function", "fn g() { y * 2 } fn h() { let y = 4; g!() } h()", "8"},
         {"plain call sees nothing", "fn f() { x } let x = 1; f()",
          "ERR: Variable not found: x (line 1, position 10)\nin call to function 'f' (line 1, position 25)"},
