@@ -474,6 +474,25 @@ bool Interp::assign(Node const* n, Value& out) {
     }
     Node const* root = n->a;
     while (root->kind == NodeKind::Index || root->kind == NodeKind::Prop) root = root->a;
+    // A container stored inside another one may grow the whole beyond the
+    // size limits (storing a map in itself doubles it each time).
+    Kind rk = rhs.kind();
+    bool check_root = root != n->a && (rk == Kind::Array || rk == Kind::Map || rk == Kind::Blob) &&
+                      (eng.limits.max_array_size || eng.limits.max_map_size);
+    if (!store(n, root, plain, op, rhs)) return false;
+    if (!check_root) return true;
+    return with_place(root, false, [&](Value& v, PlaceInfo const&) -> bool {
+        Kind k = v.kind();
+        size_t max = k == Kind::Map ? eng.limits.max_map_size : eng.limits.max_array_size;
+        bool container = k == Kind::Map || k == Kind::Array || k == Kind::Blob;
+        if (container && max && nested_size(v, max) > max)
+            return fail(ErrorKind::DataTooLarge, k == Kind::Map ? "Size of object map" : "Size of array/BLOB",
+                        n->pos);
+        return true;
+    });
+}
+
+bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value& rhs) {
     return with_place(n->a, true, [&](Value& target, PlaceInfo const& info) -> bool {
         if (info.constant)
             return fail(ErrorKind::AssignmentToConstant, "Cannot modify constant " + std::string(info.root),

@@ -201,6 +201,9 @@ public:
     bool prop_value(Value const& obj, std::string const& name, Value& out, Position pos);
     bool bit_span(Value const& range, uint64_t& mask, int& shift, Position pos);
     bool assign(Node const* n, Value& out);
+    // The place walk of an assignment or op-assignment whose target is not a
+    // plain variable.
+    bool store(Node const* n, Node const* root, bool plain, BinOp op, Value& rhs);
     bool read_var(Node const* n, Value& out);
 
     // ---- calls (eval_call.cpp) ----

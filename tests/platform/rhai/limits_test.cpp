@@ -120,6 +120,12 @@ TEST(RhaiLimits, SizeLimits) {
                  "ERR: Size of array/BLOB too large");
     EXPECT_EQ(rhai_test::run(e, "let m = #{}; for i in 0..9 { m[`${i}`] = i; }").substr(0, 33),
               "ERR: Size of object map too large");
+    // Storing a container inside another counts what it holds.
+    EXPECT_PRED2(starts, rhai_test::run(e, "let m = #{}; for i in 0..9 { m.x = m; }"),
+                 "ERR: Size of object map too large");
+    EXPECT_PRED2(starts, rhai_test::run(e, "let a = [1]; loop { a[0] = [a, a]; }"),
+                 "ERR: Size of array/BLOB too large");
+    EXPECT_EQ(rhai_test::run(e, "let m = #{a: 1}; m.b = [1]; m"), "#{\"a\": 1, \"b\": [1]}");
 }
 
 TEST(RhaiLimits, VariableLimit) {
