@@ -11,13 +11,13 @@ namespace {
 struct Args {
     static constexpr size_t kInline = 4;
     alignas(Value) unsigned char raw[kInline * sizeof(Value)];
-    std::vector<Value> heap;
+    std::unique_ptr<Value[]> heap;
     Value* data;
     size_t n;
     explicit Args(size_t count) : n(count) {
         if (count > kInline) {
-            heap.resize(count);
-            data = heap.data();
+            heap = std::make_unique<Value[]>(count);
+            data = heap.get();
         } else {
             data = reinterpret_cast<Value*>(raw);
             for (size_t i = 0; i < count; ++i) new (&data[i]) Value();
@@ -435,24 +435,16 @@ bool Interp::method_call(Node const* n, Value& out) {
         if (!f && n->cache_has_name) f = fr.lib->find(name, argc);
         if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
         size_t total = argc + 1;
-        Value const* cargs_inline[Args::kInline + 1];
         Value* ptrs_inline[Args::kInline + 1];
-        std::vector<Value const*> cargs_heap;
-        std::vector<Value*> ptrs_heap;
-        Value const** cargs = cargs_inline;
+        std::unique_ptr<Value*[]> ptrs_heap;
         Value** ptrs = ptrs_inline;
         if (total > Args::kInline + 1) {
-            cargs_heap.resize(total);
-            ptrs_heap.resize(total);
-            cargs = cargs_heap.data();
-            ptrs = ptrs_heap.data();
+            ptrs_heap = std::make_unique<Value*[]>(total);
+            ptrs = ptrs_heap.get();
         }
-        cargs[0] = &self;
         ptrs[0] = &self;
-        for (size_t i = 0; i < argc; ++i) {
-            cargs[i + 1] = &args.data[i];
-            ptrs[i + 1] = &args.data[i];
-        }
+        for (size_t i = 0; i < argc; ++i) ptrs[i + 1] = &args.data[i];
+        Value const* const* cargs = ptrs;
         NativeEntry const* e = nullptr;
         bool cacheable;
         uint64_t key = kinds_key(cargs, total, cacheable);
