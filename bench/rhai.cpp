@@ -1,8 +1,9 @@
-// Time of the Rhai engine on four workloads (recursive fib(25), a 1,000,000
-// iteration arithmetic loop, string building, map and array work), each
-// beside python3 running the same algorithm on this machine.
-#include <chrono>
+// Processor time of the Rhai engine on four workloads (recursive fib(25), a
+// 1,000,000 iteration arithmetic loop, string building, map and array work),
+// each beside python3 running the same algorithm on this machine.
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "platform/rhai/engine.h"
@@ -45,7 +46,7 @@ double python_seconds(char const* code) {
             line += *c;
         }
     }
-    body += "    return r\nt0 = time.perf_counter()\nwork()\nprint(time.perf_counter() - t0)\n";
+    body += "    return r\nt0 = time.process_time()\nwork()\nprint(time.process_time() - t0)\n";
     std::string cmd = "python3 -c '";
     for (char c : body) {
         if (c == '\'')
@@ -62,6 +63,12 @@ double python_seconds(char const* code) {
     return s;
 }
 
+double cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 }  // namespace
 
 int main() {
@@ -73,17 +80,15 @@ int main() {
             std::printf("%s: %s\n", w.name, ast.error().to_string().c_str());
             continue;
         }
-        double best = 1e9;
+        // Runs alternate between the two and count processor time, so other
+        // load on the machine skews both alike.
+        double best = 1e9, py = 1e9;
         std::string result;
-        for (int run = 0; run < 3; ++run) {
-            auto t0 = std::chrono::steady_clock::now();
+        for (int run = 0; run < 7; ++run) {
+            double t0 = cpu_seconds();
             auto r = engine.eval_ast(*ast);
-            double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            best = std::min(best, s);
+            best = std::min(best, cpu_seconds() - t0);
             result = r ? engine.display(*r) : r.error().to_string();
-        }
-        double py = 1e9;
-        for (int run = 0; run < 3; ++run) {
             double s = python_seconds(w.python);
             if (s >= 0) py = std::min(py, s);
         }

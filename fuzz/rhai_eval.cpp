@@ -1,6 +1,7 @@
 // Compiles and runs arbitrary text on the Rhai engine with an operation
-// limit and size limits; any input must end in a value or an error, and the
-// error and result texts must be producible.
+// limit and size limits, importing modules written in the text itself; any
+// input must end in a value or an error, and the error and result texts must
+// be producible.
 #include <cstdint>
 #include <string_view>
 
@@ -18,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     engine.limits.max_string_size = 100000;
     engine.limits.max_array_size = 10000;
     engine.limits.max_map_size = 10000;
+    engine.limits.max_modules = 8;
+    // A module's text is its import path, so inputs can write their own modules.
+    engine.set_module_resolver([](std::string_view path) -> platform::expected<std::string, rhai::EvalError> {
+        if (path.size() > 512)
+            return platform::unexpected(rhai::make_error(rhai::ErrorKind::ModuleNotFound, ""));
+        return std::string(path);
+    });
+    engine.strict_variables = size > 0 && data[0] == 's';
     auto result = engine.eval(text);
     if (result) {
         (void)engine.display(*result);

@@ -34,7 +34,7 @@ enum class NodeKind : uint8_t {
     Range,
     Index,       // flags: safe (`?[`)
     Prop,        // flags: safe (`?.`)
-    MethodCall,  // flags: safe
+    MethodCall,  // flags: safe; op: a `MethodName` the evaluator handles itself
     Call,
     Block,
     If,
@@ -67,6 +67,9 @@ enum NodeFlag : uint8_t {
     kSpecialName = 128,  // Call / MethodCall of a name the evaluator handles itself
 };
 
+// Method names the evaluator handles itself, marked on MethodCall nodes.
+enum class MethodName : uint8_t { Other, Call, Curry, IsShared, TypeOf };
+
 // Binary operators; the op-assignment forms reuse these.
 enum class BinOp : uint8_t {
     Add,
@@ -93,6 +96,7 @@ std::string_view binop_name(BinOp op);
 
 struct FnDef;
 struct Program;
+struct Module;
 
 // Where a closure takes one captured variable from when it is created.
 struct CaptureSource {
@@ -137,6 +141,9 @@ struct Node {
     mutable bool cache_has_name = false;
     // Block: declares no variables of its own, so leaving it drops nothing.
     bool no_locals = false;
+    // Call: no argument declares variables (nor runs `eval` or `f!()`), so
+    // the arguments can be evaluated straight into the callee's slots.
+    bool flat_args = false;
 };
 
 struct FnDef {
@@ -180,6 +187,12 @@ struct Program : std::enable_shared_from_this<Program> {
     std::vector<std::pair<int32_t, std::string>> exports;
     std::shared_ptr<FnLib> lib = std::make_shared<FnLib>();
     std::string source;
+    // A module script: its functions resolve names in its own library and
+    // see the modules it imported (`imports`, by alias) when called.
+    bool is_module = false;
+    std::vector<std::pair<std::string, std::shared_ptr<Module const>>> imports;
+    // The module it made, for the constants `global::X` reads in its functions.
+    std::weak_ptr<Module const> module;
 };
 
 }  // namespace platform::rhai

@@ -71,7 +71,7 @@ void register_core_functions(Engine& e) {
                 return platform::unexpected(make_error(ErrorKind::DataTooLarge, "Size of array/BLOB"));
             return Value();
         },
-        true);
+        true, false);
     // Every value carries a 32-bit tag for the host and scripts to mark it.
     for (char const* name : {"tag", "get$tag"})
         e.register_fn(name, {P::any_value()}, [](CallContext&, std::span<Value* const> a) -> NativeResult {

@@ -92,7 +92,8 @@ bool param_matches(ParamType const& p, Value const& raw, bool allow_any) {
 
 }  // namespace
 
-void Engine::register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref) {
+void Engine::register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref,
+                         bool pure) {
     auto& list = natives_[std::string(name)];
     for (auto& e : list) {
         bool same = e.params.size() == params.size();
@@ -102,10 +103,11 @@ void Engine::register_fn(std::string name, std::vector<ParamType> params, Native
         if (same) {
             e.fn = std::move(fn);
             e.by_ref = by_ref;
+            e.pure = pure;
             return;
         }
     }
-    list.push_back(NativeEntry{std::move(name), std::move(params), std::move(fn), by_ref});
+    list.push_back(NativeEntry{std::move(name), std::move(params), std::move(fn), by_ref, pure});
 }
 
 NativeEntry const* Engine::find_native(std::string_view name, std::span<Value const* const> args) const {

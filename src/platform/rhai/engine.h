@@ -109,9 +109,10 @@ using NativeResult = expected<Value, EvalError>;
 // args[0] is the receiver itself for by-reference functions.
 using NativeFn = std::function<NativeResult(CallContext&, std::span<Value* const> args)>;
 
-// Gives the source text of the module an `import` names, or an error when
-// there is none.
-using ModuleResolver = std::function<platform::Result<std::string>(std::string_view path)>;
+// Gives the source text of the module an `import` names, or an error: one of
+// kind ModuleNotFound reads "Module not found: {path}" at the import, any
+// other is reported as the resolver gave it.
+using ModuleResolver = std::function<expected<std::string, EvalError>(std::string_view path)>;
 
 struct NativeEntry {
     std::string name;
@@ -119,6 +120,9 @@ struct NativeEntry {
     NativeFn fn;
     // Takes its first argument by reference and may change it.
     bool by_ref = false;
+    // A by-reference function that is not pure refuses a constant receiver;
+    // a pure one gets a copy of it.
+    bool pure = true;
 };
 
 class Engine {
@@ -134,7 +138,8 @@ public:
     bool strict_variables = false;
 
     // Registers (or replaces, for the same name and kinds) a native function.
-    void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false);
+    void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false,
+                     bool pure = true);
     NativeEntry const* find_native(std::string_view name, std::span<Value const* const> args) const;
     bool has_native(std::string_view name) const { return natives_.count(std::string(name)) > 0; }
 

@@ -31,8 +31,9 @@ std::string own_text(EvalError const& e) {
     switch (e.kind) {
         case ErrorKind::InFunctionCall: {
             std::string inner = e.inner ? e.inner->to_string() : std::string();
-            if (e.message.starts_with("anon$")) return inner + "\nin closure call";
-            return inner + "\nin call to function '" + e.message + "'";
+            std::string from = e.source.empty() ? std::string() : " (from '" + e.source + "')";
+            if (e.message.starts_with("anon$")) return inner + "\nin closure call" + from;
+            return inner + "\nin call to function '" + e.message + "'" + from;
         }
         case ErrorKind::InModule: {
             std::string inner = e.inner ? e.inner->to_string() : std::string();
@@ -118,7 +119,7 @@ void EvalError::add_fields(Map& m) const {
     switch (kind) {
         case ErrorKind::InFunctionCall:
             m.set("function", Value::string(message));
-            m.set("source", Value::string(""));
+            m.set("source", Value::string(source));
             break;
         case ErrorKind::MismatchDataType:
         case ErrorKind::MismatchOutputType: {

@@ -77,6 +77,8 @@ struct EvalError {
     Value value;
     // The wrapped error of an InFunctionCall.
     std::shared_ptr<EvalError> inner;
+    // InFunctionCall: where the called function came from (a module's path).
+    std::string source;
 
     // The full text: own text, wrapped texts and positions.
     std::string to_string() const;

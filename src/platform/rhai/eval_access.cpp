@@ -229,12 +229,23 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                 return f(v, PlaceInfo{true, n->name});
             }
             Unplaced u = find_unplaced(n->name, n->op == 0);
+            if (!u.v && !create && fr.lib && fr.lib->has_name(n->name)) {
+                // A bare function name read as a value: a pointer to it.
+                Value v;
+                if (!read_var(n, v)) return false;
+                return f(v, PlaceInfo{false, n->name});
+            }
             if (!u.v) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
             return through(*u.v, PlaceInfo{u.constant, n->name});
         }
         case NodeKind::This:
             if (!fr.this_ptr) return fail(ErrorKind::UnboundThis, "'this' not bound", n->pos);
             return through(*fr.this_ptr, PlaceInfo{fr.this_const, ""});
+        case NodeKind::ModVar: {
+            Value v;
+            if (!mod_var(n, v)) return false;
+            return f(v, PlaceInfo{true, n->name});
+        }
         case NodeKind::Index: {
             Value idx;
             if (!eval(n->b, idx)) return false;
@@ -463,6 +474,25 @@ bool Interp::assign(Node const* n, Value& out) {
     }
     Node const* root = n->a;
     while (root->kind == NodeKind::Index || root->kind == NodeKind::Prop) root = root->a;
+    // A container stored inside another one may grow the whole beyond the
+    // size limits (storing a map in itself doubles it each time).
+    Kind rk = rhs.kind();
+    bool check_root = root != n->a && (rk == Kind::Array || rk == Kind::Map || rk == Kind::Blob) &&
+                      (eng.limits.max_array_size || eng.limits.max_map_size);
+    if (!store(n, root, plain, op, rhs)) return false;
+    if (!check_root) return true;
+    return with_place(root, false, [&](Value& v, PlaceInfo const&) -> bool {
+        Kind k = v.kind();
+        size_t max = k == Kind::Map ? eng.limits.max_map_size : eng.limits.max_array_size;
+        bool container = k == Kind::Map || k == Kind::Array || k == Kind::Blob;
+        if (container && max && nested_size(v, max) > max)
+            return fail(ErrorKind::DataTooLarge, k == Kind::Map ? "Size of object map" : "Size of array/BLOB",
+                        n->pos);
+        return true;
+    });
+}
+
+bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value& rhs) {
     return with_place(n->a, true, [&](Value& target, PlaceInfo const& info) -> bool {
         if (info.constant)
             return fail(ErrorKind::AssignmentToConstant, "Cannot modify constant " + std::string(info.root),

@@ -11,13 +11,13 @@ namespace {
 struct Args {
     static constexpr size_t kInline = 4;
     alignas(Value) unsigned char raw[kInline * sizeof(Value)];
-    std::vector<Value> heap;
+    std::unique_ptr<Value[]> heap;
     Value* data;
     size_t n;
     explicit Args(size_t count) : n(count) {
         if (count > kInline) {
-            heap.resize(count);
-            data = heap.data();
+            heap = std::make_unique<Value[]>(count);
+            data = heap.get();
         } else {
             data = reinterpret_cast<Value*>(raw);
             for (size_t i = 0; i < count; ++i) new (&data[i]) Value();
@@ -38,7 +38,7 @@ bool valid_fn_name(std::string const& s) {
     return !std::isdigit(static_cast<unsigned char>(s[0]));
 }
 
-uint64_t kinds_key(Value const* const* args, size_t argc, bool& cacheable) {
+inline uint64_t kinds_key(Value const* const* args, size_t argc, bool& cacheable) {
     uint64_t k = argc;
     cacheable = argc <= 14;
     for (size_t i = 0; i < argc && i < 14; ++i) {
@@ -51,8 +51,9 @@ uint64_t kinds_key(Value const* const* args, size_t argc, bool& cacheable) {
 
 bool is_place(Node const* n) {
     while (n->kind == NodeKind::Index || n->kind == NodeKind::Prop) n = n->a;
+    // `global::X` and module variables are places too: constant ones.
     return n->kind == NodeKind::Var || n->kind == NodeKind::Capture || n->kind == NodeKind::This ||
-           (n->kind == NodeKind::GlobalVar && n->op == 0);
+           n->kind == NodeKind::GlobalVar || n->kind == NodeKind::ModVar;
 }
 
 }  // namespace
@@ -82,37 +83,37 @@ bool Interp::call_native(NativeEntry const* e, std::string_view name, Value* con
     return true;
 }
 
-bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const,
-                         Position pos, Value& out) {
-    Node const* bang = pending_bang;
-    pending_bang = nullptr;
-    if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
-    size_t max = eng.limits.max_variables;
-    if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
-        return fail(ErrorKind::TooManyVariables, "", pos);
-    for (size_t i = 0; i < f->ncaptures && i < argc; ++i) {
-        if (args[i].is_shared() && args[i].cell().locked)
-            return fail(ErrorKind::DataRace,
-                        "Data race detected on variable 'argument #" + std::to_string(i + 1) +
-                            " of function '" + f->name + "''",
-                        pos);
-    }
-    if (level == 0) top_size = stack.size();
+inline bool Interp::enter_script(FnDef const* f, size_t base, Value* caps, Value* this_ptr, bool this_const,
+                                 Position pos, Value& out, Node const* bang) {
+    if (level == 0) top_size = base;
     ++level;
     Frame saved = fr;
-    size_t base = stack.size();
-    for (size_t i = f->ncaptures; i < argc; ++i) stack.push(std::move(args[i]));
     fr.base = base;
     fr.this_ptr = this_ptr;
     fr.this_const = this_const;
-    fr.caps = args;
+    fr.caps = caps;
     fr.fn = f;
-    fr.bang = bang;
-    fr.bang_base = saved.base;
-    fr.bang_host = saved.fn == nullptr;
-    if (f->program != prog.get()) fr.lib = f->program->lib.get();
+    CallerScope caller;
+    fr.bang = nullptr;
+    if (bang) {
+        caller = {bang, saved.base, saved.fn, saved.caps, saved.fn == nullptr};
+        fr.bang = &caller;
+    }
+    // A module's functions call each other and see the modules it imported;
+    // other functions use the run's own library.
+    Program const* fp = f->program;
+    size_t imports_mark = imports.size();
+    if (fp->is_module) {
+        fr.lib = fp->lib.get();
+        if (!saved.fn || saved.fn->program != fp)
+            for (auto const& im : fp->imports) imports.push_back(im);
+    } else if (saved.fn && saved.fn->program->is_module) {
+        fr.lib = root_lib;
+    }
     Value v;
-    bool ok = statements(f->body, v);
+    Node const* body = f->body;
+    bool ok = body->list.size() == 1 ? operand(body->list[0], v) : statements(body, v);
+    if (imports.size() > imports_mark) imports.resize(imports_mark);
     if (!ok && sig == Signal::Return) {
         ok = true;
         sig = Signal::None;
@@ -129,6 +130,7 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
                 EvalError wrap;
                 wrap.kind = ErrorKind::InFunctionCall;
                 wrap.message = f->name;
+                wrap.source = fp->source;
                 wrap.pos = pos;
                 wrap.inner = std::make_shared<EvalError>(std::move(*err));
                 *err = std::move(wrap);
@@ -145,11 +147,33 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     return true;
 }
 
+bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const,
+                         Position pos, Value& out) {
+    Node const* bang = pending_bang;
+    pending_bang = nullptr;
+    if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
+    size_t max = eng.limits.max_variables;
+    if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
+        return fail(ErrorKind::TooManyVariables, "", pos);
+    for (size_t i = 0; i < f->ncaptures && i < argc; ++i) {
+        if (args[i].is_shared() && args[i].cell().locked)
+            return fail(ErrorKind::DataRace,
+                        "Data race detected on variable 'argument #" + std::to_string(i + 1) +
+                            " of function '" + f->name + "''",
+                        pos);
+    }
+    size_t base = stack.size();
+    for (size_t i = f->ncaptures; i < argc; ++i) stack.push(std::move(args[i]));
+    return enter_script(f, base, args, this_ptr, this_const, pos, out, bang);
+}
+
 bool Interp::call_fn_value(Value const& fnv, Value* args, size_t argc, Value* this_ptr, bool this_const,
                            Position pos, Value& out) {
     Value keep = fnv.deref();
     if (keep.kind() != Kind::Fn) return fail(mismatch(type_name(keep), "Fn", pos));
     FnObj const& fo = keep.fn_ptr();
+    if (fo.def && fo.curried.empty() && fo.def->arity() == argc)
+        return call_script(fo.def.get(), args, argc, this_ptr, this_const, pos, out);
     size_t total = fo.curried.size() + argc;
     Args all(total);
     for (size_t i = 0; i < fo.curried.size(); ++i) all.data[i] = fo.curried[i];
@@ -162,12 +186,17 @@ bool Interp::call_fn_value(Value const& fnv, Value* args, size_t argc, Value* th
         }
         return call_script(fo.def.get(), all.data, total, this_ptr, this_const, pos, out);
     }
-    if (this_ptr) {
-        if (FnDef const* f = fr.lib->find_method(type_name(*this_ptr), fo.name, total))
+    // A name made inside a module finds that module's functions first.
+    FnLib const* env_lib = fo.env ? fo.env->lib.get() : nullptr;
+    for (FnLib const* lib : {env_lib, fr.lib}) {
+        if (!lib) continue;
+        if (this_ptr) {
+            if (FnDef const* f = lib->find_method(type_name(*this_ptr), fo.name, total))
+                return call_script(f, all.data, total, this_ptr, this_const, pos, out);
+        }
+        if (FnDef const* f = lib->find(fo.name, total))
             return call_script(f, all.data, total, this_ptr, this_const, pos, out);
     }
-    if (FnDef const* f = fr.lib->find(fo.name, total))
-        return call_script(f, all.data, total, this_ptr, this_const, pos, out);
     std::vector<Value*> ptrs;
     if (this_ptr) ptrs.push_back(this_ptr);
     for (size_t i = 0; i < total; ++i) ptrs.push_back(&all.data[i]);
@@ -197,7 +226,7 @@ bool Interp::builtin_call(Node const* n, Value* args, size_t argc, Value& out, b
         }
         std::shared_ptr<FnDef const> link;
         if (def) link = std::shared_ptr<FnDef const>(def->program->shared_from_this(), def);
-        out = Value::fn(s.text(), {}, std::move(link));
+        out = Value::fn(s.text(), {}, std::move(link), module_env());
         return true;
     }
     if (name == "call" && argc >= 1)
@@ -266,11 +295,35 @@ bool Interp::call(Node const* n, Value& out) {
         out = Value::boolean(shared);
         return true;
     }
+    if (f && n->flat_args && n->op == 0 && f->ncaptures == 0) {
+        // Arguments go straight into the callee's slots.
+        size_t base = stack.size();
+        for (size_t i = 0; i < argc; ++i) {
+            if (!operand(n->list[i], stack.push(Value()).v)) {
+                stack.truncate(base);
+                return false;
+            }
+        }
+        size_t max = eng.limits.max_variables;
+        if (level >= max_levels || (max && stack.size() + (scope ? scope->size() : 0) > max)) {
+            stack.truncate(base);
+            if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", n->pos);
+            return fail(ErrorKind::TooManyVariables, "", n->pos);
+        }
+        return enter_script(f, base, nullptr, nullptr, false, n->pos, out, nullptr);
+    }
     Args args(argc);
     for (size_t i = 0; i < argc; ++i) {
         if (!operand(n->list[i], args.data[i])) return false;
     }
     if (n->op == 1) {
+        if (!f && special && n->name == "call" && argc >= 1 && args.data[0].deref().kind() == Kind::Fn) {
+            // `call!(fp, ...)`: the pointer's function runs in the caller's scope.
+            pending_bang = n;
+            bool ok = call_fn_value(args.data[0], args.data + 1, argc - 1, nullptr, false, n->pos, out);
+            pending_bang = nullptr;
+            return ok;
+        }
         // `f!()`: only a script function can run in the caller's scope.
         if (!f) return not_found_args(n->name, args.data, argc, n->pos);
         pending_bang = n;
@@ -330,7 +383,8 @@ bool Interp::method_call(Node const* n, Value& out) {
     std::string const& name = n->name;
     Position pos = n->pos;
     bool special = n->flags & kSpecialName;
-    if (special && name == "is_shared" && argc == 0) {
+    auto own = static_cast<MethodName>(n->op);
+    if (own == MethodName::IsShared && argc == 0) {
         Node const* a = n->a;
         bool shared = a->kind == NodeKind::Capture ||
                       (a->kind == NodeKind::Var && stack.at(fr.base + a->slot).v.is_shared());
@@ -343,22 +397,25 @@ bool Interp::method_call(Node const* n, Value& out) {
             return true;
         }
         Kind k = self.kind();
-        if (k == Kind::Fn && name == "call")
-            return call_fn_value(self, args.data, argc, nullptr, false, pos, out);
-        if (k == Kind::Fn && name == "curry") {
-            Value f = self;
-            f.make_unique();
-            for (size_t i = 0; i < argc; ++i) f.fn_ptr().curried.push_back(std::move(args.data[i]));
-            out = std::move(f);
-            return true;
-        }
-        if (name == "call" && argc >= 1) {
-            if (args.data[0].kind() != Kind::Fn) return fail(mismatch(type_name(args.data[0]), "Fn", pos));
-            return call_fn_value(args.data[0], args.data + 1, argc - 1, &self, info.constant, pos, out);
-        }
-        if (name == "type_of" && argc == 0) {
-            out = Value::string(std::string(type_name(self)));
-            return true;
+        if (special) {
+            if (k == Kind::Fn && own == MethodName::Call)
+                return call_fn_value(self, args.data, argc, nullptr, false, pos, out);
+            if (k == Kind::Fn && own == MethodName::Curry) {
+                Value f = self;
+                f.make_unique();
+                for (size_t i = 0; i < argc; ++i) f.fn_ptr().curried.push_back(std::move(args.data[i]));
+                out = std::move(f);
+                return true;
+            }
+            if (own == MethodName::Call && argc >= 1) {
+                if (args.data[0].kind() != Kind::Fn)
+                    return fail(mismatch(type_name(args.data[0]), "Fn", pos));
+                return call_fn_value(args.data[0], args.data + 1, argc - 1, &self, info.constant, pos, out);
+            }
+            if (own == MethodName::TypeOf && argc == 0) {
+                out = Value::string(std::string(type_name(self)));
+                return true;
+            }
         }
         if (k == Kind::Map) {
             Value const* e = self.entries().find(name);
@@ -371,30 +428,23 @@ bool Interp::method_call(Node const* n, Value& out) {
             n->cache_lib = fr.lib;
             n->cache_has_name = fr.lib->has_name(name);
         }
-        if (n->cache_has_name) {
-            FnDef const* f = fr.lib->find_method(type_name(self), name, argc);
-            if (!f) f = fr.lib->find(name, argc);
-            if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
-        }
+        FnDef const* f = nullptr;
+        if (n->cache_has_name) f = fr.lib->find_method(type_name(self), name, argc);
+        // Typed methods of imported modules are global.
+        if (!f && !imports.empty()) f = imported_method(type_name(self), name, argc);
+        if (!f && n->cache_has_name) f = fr.lib->find(name, argc);
+        if (f) return call_script(f, args.data, argc, &self, info.constant, pos, out);
         size_t total = argc + 1;
-        Value const* cargs_inline[Args::kInline + 1];
         Value* ptrs_inline[Args::kInline + 1];
-        std::vector<Value const*> cargs_heap;
-        std::vector<Value*> ptrs_heap;
-        Value const** cargs = cargs_inline;
+        std::unique_ptr<Value*[]> ptrs_heap;
         Value** ptrs = ptrs_inline;
         if (total > Args::kInline + 1) {
-            cargs_heap.resize(total);
-            ptrs_heap.resize(total);
-            cargs = cargs_heap.data();
-            ptrs = ptrs_heap.data();
+            ptrs_heap = std::make_unique<Value*[]>(total);
+            ptrs = ptrs_heap.get();
         }
-        cargs[0] = &self;
         ptrs[0] = &self;
-        for (size_t i = 0; i < argc; ++i) {
-            cargs[i + 1] = &args.data[i];
-            ptrs[i + 1] = &args.data[i];
-        }
+        for (size_t i = 0; i < argc; ++i) ptrs[i + 1] = &args.data[i];
+        Value const* const* cargs = ptrs;
         NativeEntry const* e = nullptr;
         bool cacheable;
         uint64_t key = kinds_key(cargs, total, cacheable);
@@ -408,20 +458,29 @@ bool Interp::method_call(Node const* n, Value& out) {
             }
         }
         if (!e) return not_found(name, cargs, total, pos);
-        // A constant receiver is never changed: a by-reference function gets a copy.
+        // A constant receiver is never changed: a function that changes its
+        // receiver refuses it, a pure by-reference one gets a copy.
         Value copy;
         if (e->by_ref && info.constant) {
+            if (!e->pure)
+                return fail(ErrorKind::NonPureMethodCallOnConstant,
+                            "Non-pure method '" + name + "' cannot be called on constant", pos);
             copy = self;
             ptrs[0] = &copy;
         }
         return call_native(e, name, ptrs, total, pos, out);
     };
-    if (special && (name == "call" || name == "curry")) {
+    if (own == MethodName::Call || own == MethodName::Curry) {
         // Calling a function pointer does not hold its variable, so a closure
         // may call itself through a captured variable.
         Value fv;
         if (!eval(n->a, fv)) return false;
         if (fv.kind() == Kind::Fn) return body(fv, PlaceInfo{});
+    }
+    if (n->a->kind == NodeKind::Var) {
+        // A variable that no closure shares is its own place.
+        Slot& s = stack.at(fr.base + n->a->slot);
+        if (!s.v.is_shared()) return body(s.v, PlaceInfo{s.constant, n->a->name});
     }
     if (is_place(n->a)) return with_place(n->a, false, body);
     Value tmp;
@@ -471,6 +530,8 @@ bool Interp::run_eval(Node const* n, Value const& arg, Value& out) {
     if (fr.fn) pl.max_expr_depth = pl.max_fn_expr_depth;
     pl.for_eval = true;
     pl.outer_locals = n->keys;
+    if (fr.fn)
+        for (size_t i = 0; i < fr.fn->ncaptures; ++i) pl.outer_captures.push_back(fr.fn->captures[i].name);
     auto parsed = parse_program(t.text(), pl);
     if (!parsed) {
         fail(make_error(ErrorKind::Parsing, parsed.error().to_string()));

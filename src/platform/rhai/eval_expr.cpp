@@ -41,16 +41,20 @@ bool Interp::tick(Node const* n) {
 Interp::Unplaced Interp::find_unplaced(std::string_view name, bool host) {
     for (size_t i = eval_vars.size(); i-- > 0 && eval_vars[i].level == level;)
         if (eval_vars[i].entry.name == name) return {&eval_vars[i].entry.value, eval_vars[i].entry.constant};
-    if (fr.bang) {
-        auto const& keys = fr.bang->keys;
+    if (CallerScope const* b = fr.bang) {
+        auto const& keys = b->site->keys;
         for (size_t i = keys.size(); i-- > 0;) {
             bool constant = keys[i].starts_with("!");
             if (std::string_view(keys[i]).substr(constant ? 1 : 0) != name) continue;
-            if (fr.bang_base + i >= stack.size()) break;
-            Slot& s = stack.at(fr.bang_base + i);
+            if (b->base + i >= stack.size()) break;
+            Slot& s = stack.at(b->base + i);
             return {&s.v, constant || s.constant};
         }
-        host = fr.bang_host;
+        // The caller's captured variables, when it is a closure.
+        if (FnDef const* caller = b->fn)
+            for (size_t i = caller->ncaptures; i-- > 0;)
+                if (caller->captures[i].name == name) return {&b->caps[i], false};
+        host = b->host;
     }
     if (host && scope)
         if (Scope::Entry* e = scope->find(name)) return {&e->value, e->constant};
@@ -59,6 +63,17 @@ Interp::Unplaced Interp::find_unplaced(std::string_view name, bool host) {
 
 bool Interp::read_var(Node const* n, Value& out) {
     if (n->op == 2) {
+        // In a function of an imported module: that module's constants.
+        Program const* p = fr.fn ? fr.fn->program : nullptr;
+        if (p && p->is_module && p != prog.get()) {
+            if (auto m = p->module.lock())
+                for (size_t i = m->consts.size(); i-- > 0;)
+                    if (m->consts[i].first == n->name) {
+                        out = m->consts[i].second;
+                        return true;
+                    }
+            return fail(ErrorKind::VariableNotFound, "Variable not found: global::" + n->name, n->pos);
+        }
         size_t top = level == 0 ? stack.size() : top_size;
         auto const& slots = n->value.items();
         for (size_t i = slots.size(); i-- > 0;) {
@@ -77,7 +92,7 @@ bool Interp::read_var(Node const* n, Value& out) {
         }
     }
     if (fr.lib && fr.lib->has_name(n->name)) {
-        out = Value::fn(n->name);
+        out = Value::fn(n->name, {}, {}, module_env());
         return true;
     }
     return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
@@ -108,7 +123,7 @@ bool Interp::make_closure(Node const* n, Value& out) {
                     }
                     curried.push_back(*u.v);
                 } else if (fr.lib && fr.lib->has_name(c.name)) {
-                    curried.push_back(Value::shared(Value::fn(c.name)));
+                    curried.push_back(Value::shared(Value::fn(c.name, {}, {}, module_env())));
                 } else {
                     return fail(ErrorKind::VariableNotFound, "Variable not found: " + c.name, n->pos);
                 }
@@ -138,7 +153,7 @@ bool Interp::interp_string(Node const* n, Value& out) {
     return true;
 }
 
-bool Interp::condition(Node const* n, bool& out) {
+bool Interp::any_condition(Node const* n, bool& out) {
     Value v;
     if (!operand(n, v)) return false;
     Value const& d = v.deref();
@@ -154,8 +169,11 @@ bool Interp::eval(Node const* n, Value& out) {
         case NodeKind::Var: out = stack.at(fr.base + n->slot).v.deref(); return true;
         case NodeKind::Capture: out = fr.caps[n->slot].deref(); return true;
         case NodeKind::Binary: {
-            Value a, b;
-            if (!operand(n->a, a) || !operand(n->b, b)) return false;
+            Value ta, tb;
+            Value const *pa, *pb;
+            if (!operands(n, pa, pb, ta, tb)) return false;
+            Value const& a = *pa;
+            Value const& b = *pb;
             if (a.kind() == Kind::Int && b.kind() == Kind::Int) {
                 int64_t x = a.as_int(), y = b.as_int(), r;
                 switch (static_cast<BinOp>(n->op)) {
@@ -201,10 +219,14 @@ bool Interp::eval(Node const* n, Value& out) {
         case NodeKind::If: {
             bool c;
             if (!condition(n->a, c)) return false;
-            if (c) return block(n->b, out);
-            if (n->c) return eval(n->c, out);
-            out = Value();
-            return true;
+            Node const* branch = c ? n->b : n->c;
+            if (!branch) {
+                out = Value();
+                return true;
+            }
+            if (branch->kind != NodeKind::Block) return eval(branch, out);  // else if
+            if (branch->no_locals && branch->list.size() == 1) return operand(branch->list[0], out);
+            return block(branch, out);
         }
         case NodeKind::Block: return block(n, out);
         case NodeKind::Return:
@@ -348,10 +370,14 @@ bool Interp::eval_cold(Node const* n, Value& out) {
         case NodeKind::If: {
             bool c;
             if (!condition(n->a, c)) return false;
-            if (c) return block(n->b, out);
-            if (n->c) return eval(n->c, out);
-            out = Value();
-            return true;
+            Node const* branch = c ? n->b : n->c;
+            if (!branch) {
+                out = Value();
+                return true;
+            }
+            if (branch->kind != NodeKind::Block) return eval(branch, out);  // else if
+            if (branch->no_locals && branch->list.size() == 1) return operand(branch->list[0], out);
+            return block(branch, out);
         }
         case NodeKind::Switch: return eval_switch(n, out);
         case NodeKind::While: return eval_while(n, out);

@@ -1,6 +1,7 @@
 // Running `import`: a module script is compiled and run once per import in
 // its own scope; then `name::x` and `name::f()` reach what it exported.
 #include "platform/rhai/interp.h"
+#include "platform/rhai/parser.h"
 
 namespace platform::rhai {
 
@@ -16,17 +17,32 @@ bool Interp::eval_import(Node const* n, Value& out) {
         return fail(ErrorKind::TooManyModules, "", pos);
     ++modules_loaded;
     auto const& resolve = eng.module_resolver();
-    platform::Result<std::string> text = resolve ? resolve(path) : platform::fail("no resolver");
-    if (!text) return fail(ErrorKind::ModuleNotFound, "Module not found: " + path, pos);
+    if (!resolve) return fail(ErrorKind::ModuleNotFound, "Module not found: " + path, pos);
+    auto text = resolve(path);
+    if (!text) {
+        // A module that is not there reads the same from every resolver;
+        // other failures keep the resolver's own text.
+        if (text.error().kind == ErrorKind::ModuleNotFound)
+            return fail(ErrorKind::ModuleNotFound, "Module not found: " + path, pos);
+        EvalError e = std::move(text.error());
+        if (!e.pos.known()) e.pos = pos;
+        return fail(std::move(e));
+    }
     if (level + import_depth >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
     auto in_module = [&](EvalError inner) {
         EvalError w = make_error(ErrorKind::InModule, path, pos);
         w.inner = std::make_shared<EvalError>(std::move(inner));
         return fail(std::move(w));
     };
-    auto ast = eng.compile(*text);
-    if (!ast) return in_module(make_error(ErrorKind::Parsing, ast.error().to_string()));
-    Interp sub(eng, nullptr, ast->program, ast->program->lib.get());
+    ParseLimits pl = eng.parse_limits();
+    pl.strict_variables = eng.strict_variables;
+    pl.module = true;
+    auto parsed = parse_program(*text, pl);
+    if (!parsed) return in_module(make_error(ErrorKind::Parsing, parsed.error().to_string()));
+    std::shared_ptr<Program> mp = *parsed;
+    mp->source = path;
+    mp->is_module = true;
+    Interp sub(eng, nullptr, mp, mp->lib.get());
     sub.import_depth = import_depth + level + 1;
     sub.ops = ops;
     sub.next_check = next_check;
@@ -45,13 +61,33 @@ bool Interp::eval_import(Node const* n, Value& out) {
     }
     auto m = std::make_shared<Module>();
     m->path = path;
-    m->prog = ast->program;
-    for (auto const& [slot, alias] : ast->program->exports)
+    m->prog = mp;
+    for (auto const& [slot, alias] : mp->exports)
         if (static_cast<size_t>(slot) < sub.stack.size())
             m->vars.push_back({alias, sub.stack.at(slot).v.deref()});
+    for (size_t i = 0; i < sub.stack.size() && i < mp->top_names.size(); ++i)
+        if (!mp->top_names[i].empty() && sub.stack.at(i).constant)
+            m->consts.push_back({mp->top_names[i], sub.stack.at(i).v.deref()});
     m->subs = std::move(sub.imports);
-    if (!n->name.empty()) imports.push_back({n->name, std::move(m)});
+    mp->imports = m->subs;
+    mp->module = m;
+    // Without an alias only the module's typed methods become visible.
+    imports.push_back({n->name, std::move(m)});
     return true;
+}
+
+std::shared_ptr<Program const> Interp::module_env() const {
+    Program const* p = fr.fn ? fr.fn->program : prog.get();
+    if (!p || !p->is_module) return {};
+    return p->shared_from_this();
+}
+
+FnDef const* Interp::imported_method(std::string_view type, std::string_view name, size_t arity) const {
+    for (size_t i = imports.size(); i-- > 0;) {
+        FnDef const* f = imports[i].second->prog->lib->find_method(type, name, arity);
+        if (f && !f->is_private) return f;
+    }
+    return nullptr;
 }
 
 Module const* Interp::find_module(Node const* n) {

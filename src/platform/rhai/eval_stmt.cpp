@@ -9,7 +9,7 @@ namespace platform::rhai {
     if (++ops > next_check && !tick(n)) return false
 
 Interp::Interp(Engine& e, Scope* s, std::shared_ptr<Program> p, FnLib const* lib)
-    : eng(e), scope(s), prog(std::move(p)) {
+    : eng(e), scope(s), prog(std::move(p)), root_lib(lib) {
     fr.lib = lib;
     max_levels = eng.limits.max_call_levels;
     // Deeper recursion than this would not fit the native stack.
@@ -39,8 +39,10 @@ bool Interp::block(Node const* n, Value& out) {
         return statements(n, out);
     }
     size_t h = stack.size();
+    size_t im = imports.size();
     bool ok = statements(n, out);
     stack.truncate(h);
+    if (imports.size() > im) imports.resize(im);
     return ok;
 }
 
@@ -64,7 +66,7 @@ Step loop_step(Interp& in, bool ok, Value& out) {
     return Step::Fail;
 }
 
-bool set_slot(Interp& in, Slot& s, Value v, Position pos) {
+[[gnu::always_inline]] inline bool set_slot(Interp& in, Slot& s, Value v, Position pos) {
     if (s.v.is_shared()) {
         if (s.v.cell().locked) return in.data_race(pos);
         s.v.cell().value = std::move(v);
@@ -120,7 +122,7 @@ bool Interp::eval_for(Node const* n, Value& out) {
     size_t item_slot = fr.base + n->slot;
     out = Value();
     int64_t counter = 0;
-    auto step = [&](Value item) -> int {
+    auto step = [&](Value&& item) -> int {
         if (++ops > next_check && !tick(n)) return 2;
         if (!set_slot(*this, stack.at(item_slot), std::move(item), n->pos)) return 2;
         if (n->slot2 >= 0 && !set_slot(*this, stack.at(item_slot + 1), Value::integer(counter), n->pos))
@@ -144,7 +146,7 @@ bool Interp::eval_for(Node const* n, Value& out) {
         }
         case Kind::Array: {
             auto const& items = iter.items();
-            for (size_t i = 0; r == 0 && i < items.size(); ++i) r = step(items[i]);
+            for (size_t i = 0; r == 0 && i < items.size(); ++i) r = step(Value(items[i]));
             break;
         }
         case Kind::Blob: {

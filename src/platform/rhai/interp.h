@@ -25,8 +25,8 @@ public:
     static constexpr size_t kChunk = size_t{1} << kChunkBits;
     Slot& at(size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
     size_t size() const { return size_; }
-    Slot& push(Value v, bool constant = false) {
-        if ((size_ >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<Slot[]>(kChunk));
+    [[gnu::always_inline]] Slot& push(Value v, bool constant = false) {
+        if ((size_ & (kChunk - 1)) == 0 && (size_ >> kChunkBits) >= chunks_.size()) grow();
         Slot& s = at(size_++);
         s.v = std::move(v);
         s.constant = constant;
@@ -40,22 +40,30 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void grow() { chunks_.push_back(std::make_unique<Slot[]>(kChunk)); }
     std::vector<std::unique_ptr<Slot[]>> chunks_;
     size_t size_ = 0;
+};
+
+// A `f!()` call: the call site (its `keys` name the caller's slots), the
+// caller's base, function and captured variables, and whether the caller
+// sees the host scope.
+struct CallerScope {
+    Node const* site;
+    size_t base;
+    FnDef const* fn;
+    Value* caps;
+    bool host;
 };
 
 struct Frame {
     size_t base = 0;
     Value* this_ptr = nullptr;
-    bool this_const = false;
     Value* caps = nullptr;
     FnLib const* lib = nullptr;
     FnDef const* fn = nullptr;
-    // A `f!()` call: the call site (its `keys` name the caller's slots),
-    // the caller's base, and whether the caller sees the host scope.
-    Node const* bang = nullptr;
-    size_t bang_base = 0;
-    bool bang_host = false;
+    CallerScope const* bang = nullptr;
+    bool this_const = false;
 };
 
 enum class Signal : uint8_t { None, Error, Break, Continue, Return };
@@ -90,6 +98,8 @@ struct Module {
     std::vector<std::pair<std::string, Value>> vars;
     std::shared_ptr<Program> prog;
     std::vector<std::pair<std::string, std::shared_ptr<Module const>>> subs;
+    // Its top-level constants, for `global::X`.
+    std::vector<std::pair<std::string, Value>> consts;
 };
 
 class Interp {
@@ -120,11 +130,58 @@ public:
         }
         return eval(n, out);
     }
+    // The value of a variable or literal, read in place; null for other nodes.
+    Value const* peek(Node const* n) {
+        if (n->kind == NodeKind::Var) return &stack.at(fr.base + n->slot).v.deref();
+        if (n->kind == NodeKind::Literal) return &n->value;
+        return nullptr;
+    }
+    // Both operands of a binary node, read in place where they are variables
+    // or literals (a variable on the left is copied when the right side could
+    // change it); `ta`/`tb` hold the others.
+    [[gnu::always_inline]] bool operands(Node const* n, Value const*& pa, Value const*& pb, Value& ta,
+                                         Value& tb) {
+        pa = peek(n->a);
+        if (pa && (pb = peek(n->b))) {
+            ops += 2;
+            return true;
+        }
+        if (!operand(n->a, ta)) return false;
+        pa = &ta;
+        if ((pb = peek(n->b))) {
+            ++ops;
+            return true;
+        }
+        pb = &tb;
+        return eval(n->b, tb);
+    }
     bool block(Node const* n, Value& out);
     // The less frequent node kinds, kept apart so `eval` stays small.
     [[gnu::noinline]] bool eval_cold(Node const* n, Value& out);
     bool statements(Node const* n, Value& out);
-    bool condition(Node const* n, bool& out);
+    // A condition's value; integer variables and literals compare in place.
+    [[gnu::always_inline]] bool condition(Node const* n, bool& out) {
+        if (n->kind == NodeKind::Binary && static_cast<BinOp>(n->op) >= BinOp::Eq) {
+            Value const* a = peek(n->a);
+            Value const* b = a ? peek(n->b) : nullptr;
+            if (b && a->kind() == Kind::Int && b->kind() == Kind::Int) {
+                if (++ops > next_check && !tick(n)) return false;
+                ops += 2;
+                int64_t x = a->as_int(), y = b->as_int();
+                switch (static_cast<BinOp>(n->op)) {
+                    case BinOp::Eq: out = x == y; break;
+                    case BinOp::Ne: out = x != y; break;
+                    case BinOp::Lt: out = x < y; break;
+                    case BinOp::Le: out = x <= y; break;
+                    case BinOp::Gt: out = x > y; break;
+                    default: out = x >= y; break;
+                }
+                return true;
+            }
+        }
+        return any_condition(n, out);
+    }
+    bool any_condition(Node const* n, bool& out);
     bool tick(Node const* n);
     bool eval_switch(Node const* n, Value& out);
     bool eval_for(Node const* n, Value& out);
@@ -144,6 +201,9 @@ public:
     bool prop_value(Value const& obj, std::string const& name, Value& out, Position pos);
     bool bit_span(Value const& range, uint64_t& mask, int& shift, Position pos);
     bool assign(Node const* n, Value& out);
+    // The place walk of an assignment or op-assignment whose target is not a
+    // plain variable.
+    bool store(Node const* n, Node const* root, bool plain, BinOp op, Value& rhs);
     bool read_var(Node const* n, Value& out);
 
     // ---- calls (eval_call.cpp) ----
@@ -151,6 +211,12 @@ public:
     bool method_call(Node const* n, Value& out);
     bool call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const, Position pos,
                      Value& out);
+    // Runs a script function whose arguments are already in the slots from
+    // `base` on; `caps` holds its captured variables.
+    // Inlined into its two callers in eval_call.cpp.
+    [[gnu::always_inline]] inline bool enter_script(FnDef const* f, size_t base, Value* caps, Value* this_ptr,
+                                                    bool this_const, Position pos, Value& out,
+                                                    Node const* bang);
     bool call_native(NativeEntry const* e, std::string_view name, Value* const* args, size_t argc,
                      Position pos, Value& out);
     bool call_fn_value(Value const& fn, Value* args, size_t argc, Value* this_ptr, bool this_const,
@@ -167,6 +233,8 @@ public:
     Engine& eng;
     Scope* scope;
     std::shared_ptr<Program> prog;
+    // The library the run started with, for functions outside any module.
+    FnLib const* root_lib;
     SlotStack stack;
     Frame fr;
     uint64_t ops = 0;
@@ -203,6 +271,10 @@ public:
     bool mod_var(Node const* n, Value& out);
     bool mod_call(Node const* n, Value& out);
     Module const* find_module(Node const* n);
+    // The module the running code belongs to, for the function pointers it makes.
+    std::shared_ptr<Program const> module_env() const;
+    // A typed method `fn T.name` of an imported module.
+    FnDef const* imported_method(std::string_view type, std::string_view name, size_t arity) const;
     // Modules imported so far, newest last, by alias.
     std::vector<std::pair<std::string, std::shared_ptr<Module const>>> imports;
     size_t modules_loaded = 0;

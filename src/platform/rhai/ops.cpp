@@ -1,5 +1,6 @@
 // Built-in operators on the standard kinds: checked integer arithmetic,
 // int/float mixing, epsilon float comparison, string and container `+`.
+#include <charconv>
 #include <cmath>
 
 #include "platform/rhai/interp.h"
@@ -256,11 +257,23 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
                 }
         }
     }
+    auto too_long = [&](size_t n) { return eng.limits.max_string_size && n > eng.limits.max_string_size; };
     bool sa = ka == Kind::String || ka == Kind::Char, sb = kb == Kind::String || kb == Kind::Char;
+    if (op == BinOp::Add && ka == Kind::String && kb == Kind::String) {
+        std::string const& x = a.text();
+        std::string const& y = b.text();
+        if (too_long(x.size() + y.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
+        std::string r;
+        r.reserve(x.size() + y.size());
+        r.append(x).append(y);
+        out = Value::string(std::move(r));
+        return true;
+    }
     if (sa && sb) {
         std::string x = ka == Kind::String ? a.text() : char_text(a.as_char());
         std::string y = kb == Kind::String ? b.text() : char_text(b.as_char());
         if (op == BinOp::Add) {
+            if (too_long(x.size() + y.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
             out = Value::string(x + y);
             return true;
         }
@@ -284,18 +297,20 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
         }
         std::string s;
         if (ka == Kind::String) {
-            s.reserve(a.text().size() + 24);
-            s = a.text();
-            if (kb == Kind::Int)
-                s += std::to_string(b.as_int());
-            else
+            if (kb == Kind::Int) {
+                char digits[24];
+                char* end = std::to_chars(digits, digits + sizeof digits, b.as_int()).ptr;
+                s.reserve(a.text().size() + static_cast<size_t>(end - digits));
+                s.append(a.text()).append(digits, end);
+            } else {
+                s = a.text();
                 append_display(s, b, &eng.custom_text());
+            }
         } else {
             append_display(s, a, &eng.custom_text());
             s += b.text();
         }
-        if (eng.limits.max_string_size && s.size() > eng.limits.max_string_size)
-            return fail(ErrorKind::DataTooLarge, "Length of string", {});
+        if (too_long(s.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
         out = Value::string(std::move(s));
         return true;
     }

@@ -120,6 +120,7 @@ Node* Parser::node(NodeKind k, Position p) {
     Node& n = prog_->nodes.emplace_back();
     n.kind = k;
     n.pos = p;
+    if (k == NodeKind::Let || k == NodeKind::For || k == NodeKind::Try) ++pushers_;
     return &n;
 }
 
@@ -161,6 +162,8 @@ bool Parser::self_terminated(Node const* n) const {
 Node* Parser::statement_list_until(std::string_view close, Position open, bool top) {
     Node* blk = node(NodeKind::Block, open);
     size_t mark = scope_->locals.size();
+    size_t module_mark = modules_.size();
+    bool imports = false;
     while (true) {
         while (eat_sym(";")) {}
         Token const& t = peek();
@@ -173,6 +176,7 @@ Node* Parser::statement_list_until(std::string_view close, Position open, bool t
         Node* s = statement();
         if (!s) return nullptr;
         if (s->kind != NodeKind::Empty || s->fn == nullptr) blk->list.push_back(s);
+        imports |= s->kind == NodeKind::Import;
         Token const& after = peek();
         bool at_close = close.empty() ? after.kind == Tok::End
                                       : (close == "${" ? after.kind == Tok::InterpClose : is_sym(close));
@@ -188,8 +192,12 @@ Node* Parser::statement_list_until(std::string_view close, Position open, bool t
         }
         return fail("Expecting ';' to terminate this statement", after.pos);
     }
-    blk->no_locals = scope_->locals.size() == mark;
-    if (!top) scope_->locals.resize(mark);
+    // Modules imported in a block go at its end, like its variables.
+    blk->no_locals = scope_->locals.size() == mark && !imports;
+    if (!top) {
+        scope_->locals.resize(mark);
+        modules_.resize(module_mark);
+    }
     return blk;
 }
 
@@ -585,7 +593,7 @@ expected<std::shared_ptr<Program>, ParseError> Parser::run() {
     prog_->body = body;
     // A bare name of a script function is a pointer to it.
     for (Node* n : unresolved_) {
-        if (!prog_->lib->has_name(n->name)) continue;
+        if (limits_.module || !prog_->lib->has_name(n->name)) continue;
         n->kind = NodeKind::Literal;
         n->value = Value::fn(n->name);
     }

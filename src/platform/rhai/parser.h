@@ -26,6 +26,11 @@ struct ParseLimits {
     // with a leading '!'), and no function definitions.
     bool for_eval = false;
     std::vector<std::string> outer_locals;
+    // The closure `eval` runs in: the names of its captured variables.
+    std::vector<std::string> outer_captures;
+    // A module script: a bare function name is looked up when it runs, so
+    // the pointer it gives carries the module.
+    bool module = false;
 };
 
 expected<std::shared_ptr<Program>, ParseError> parse_program(std::string_view text,

@@ -181,8 +181,16 @@ Node* Parser::postfix(Node* lhs) {
                     return fail("'" + prop + "' is a reserved keyword", np);
                 Node* m = node(NodeKind::MethodCall, np);
                 m->name = prop;
-                if (prop == "call" || prop == "curry" || prop == "is_shared" || prop == "type_of")
-                    m->flags |= kSpecialName;
+                static constexpr std::pair<std::string_view, MethodName> kOwn[] = {
+                    {"call", MethodName::Call},
+                    {"curry", MethodName::Curry},
+                    {"is_shared", MethodName::IsShared},
+                    {"type_of", MethodName::TypeOf}};
+                for (auto [own, id] : kOwn)
+                    if (prop == own) {
+                        m->flags |= kSpecialName;
+                        m->op = static_cast<uint8_t>(id);
+                    }
                 m->a = lhs;
                 if (safe) m->flags |= kSafe;
                 if (!call_args(m, prop)) return nullptr;
@@ -221,6 +229,7 @@ Node* Parser::postfix(Node* lhs) {
 
 Node* Parser::call_args(Node* call, std::string const& fname) {
     next();  // '('
+    size_t pushers = pushers_;
     while (!is_sym(")")) {
         if (peek().kind == Tok::End)
             return fail("Expecting ')' to close the arguments list of this function call '" + fname + "'",
@@ -242,6 +251,7 @@ Node* Parser::call_args(Node* call, std::string const& fname) {
         next();
     }
     next();
+    call->flat_args = pushers_ == pushers;
     return call;
 }
 
@@ -428,6 +438,13 @@ bool Parser::resolve_in(FnScope* s, std::string const& name, CaptureSource& out)
         return true;
     }
     if (s->top) {
+        // `eval` text inside a closure sees what the closure captured.
+        auto const& caps = limits_.outer_captures;
+        for (size_t k = caps.size(); k-- > 0;)
+            if (caps[k] == name) {
+                out = {CaptureSource::Capture, static_cast<int32_t>(k), name};
+                return true;
+            }
         undeclared_.emplace_back(name, resolving_at_);
         out = {CaptureSource::Global, 0, name};
         return true;
@@ -551,6 +568,8 @@ Node* Parser::identifier_expr(Token const& tok) {
         if (bang) next();
         Node* call = node(NodeKind::Call, p);
         call->name = w;
+        // Both run code that declares variables in the calling frame.
+        if (w == "eval" || bang) ++pushers_;
         static constexpr std::string_view kSpecial[] = {
             "type_of", "Fn", "call", "curry", "is_def_fn", "is_def_var", "is_shared", "exit", "eval"};
         for (auto sp : kSpecial)

@@ -106,7 +106,12 @@ public:
     // `global::X` references, and the slots of top-level constants by name.
     std::vector<Node*> global_refs_;
     std::unordered_map<std::string, std::vector<int32_t>> top_consts_;
+    // Aliases of the modules imported in the blocks being parsed, for
+    // strict-variables mode.
+    std::vector<std::string> modules_;
     uint64_t anon_counter_ = 0;
+    // Nodes made so far that push variable slots when they run.
+    size_t pushers_ = 0;
 };
 
 }  // namespace platform::rhai::detail

@@ -1,4 +1,6 @@
 // Parsing of `import`, `export` and `a::b::name` paths.
+#include <algorithm>
+
 #include "platform/rhai/parser_impl.h"
 
 namespace platform::rhai::detail {
@@ -18,6 +20,7 @@ Node* Parser::import_statement() {
         }
         if (reserved_name(t.text, t.pos)) return nullptr;
         n->name = t.text;
+        modules_.push_back(n->name);
         next();
     }
     return n;
@@ -80,6 +83,8 @@ Node* Parser::qualified(Position p) {
     }
     std::string name = std::move(parts.back());
     parts.pop_back();
+    if (limits_.strict_variables && std::find(modules_.begin(), modules_.end(), parts[0]) == modules_.end())
+        return fail("Undefined module: " + parts[0], p);
     if (is_sym("!") && is_sym("(", 1)) return fail("'!' cannot be used to call module functions", peek().pos);
     bool is_call = is_sym("(");
     Node* n = node(is_call ? NodeKind::ModCall : NodeKind::ModVar, p);

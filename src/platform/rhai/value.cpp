@@ -25,11 +25,13 @@ Value Value::map(Map m) {
     return adopt(Kind::Map, o);
 }
 Value Value::map() { return adopt(Kind::Map, new MapObj); }
-Value Value::fn(std::string name, std::vector<Value> curried, std::shared_ptr<FnDef const> def) {
+Value Value::fn(std::string name, std::vector<Value> curried, std::shared_ptr<FnDef const> def,
+                std::shared_ptr<Program const> env) {
     auto* o = new FnObj;
     o->name = std::move(name);
     o->curried = std::move(curried);
     o->def = std::move(def);
+    o->env = std::move(env);
     return adopt(Kind::Fn, o);
 }
 Value Value::range(int64_t from, int64_t to, bool inclusive) {
@@ -61,8 +63,7 @@ void Value::release(Object* o) {
     draining = false;
 }
 
-void Value::make_unique() {
-    if (!is_heap(kind_) || u_.o->refs == 1) return;
+void Value::copy_object() {
     Object* copy = nullptr;
     switch (kind_) {
         case Kind::String: {

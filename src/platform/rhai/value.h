@@ -44,6 +44,7 @@ struct Object {
 
 class Value;
 struct FnDef;
+struct Program;
 
 class Map;
 
@@ -124,7 +125,8 @@ public:
     static Value blob(std::vector<uint8_t> bytes = {});
     static Value map(Map m);
     static Value map();
-    static Value fn(std::string name, std::vector<Value> curried = {}, std::shared_ptr<FnDef const> def = {});
+    static Value fn(std::string name, std::vector<Value> curried = {}, std::shared_ptr<FnDef const> def = {},
+                    std::shared_ptr<Program const> env = {});
     static Value range(int64_t from, int64_t to, bool inclusive);
     static Value shared(Value inner);
     template <class T>
@@ -158,7 +160,9 @@ public:
 
     // Gives this value its own heap object so an in-place change is not seen
     // through other copies (copy on write).
-    void make_unique();
+    void make_unique() {
+        if (is_heap(kind_) && u_.o->refs != 1) copy_object();
+    }
     // Appends to a string value, in place when no other copy shares it.
     void append_text(std::string_view s);
 
@@ -167,6 +171,7 @@ public:
     T* custom_as() const;
 
 private:
+    void copy_object();
     // Deletes without recursion, so deeply nested containers cannot
     // overflow the stack when they go away.
     static void release(Object* o);
@@ -209,6 +214,8 @@ struct FnObj : Object {
     std::vector<Value> curried;
     // Script functions and closures link straight to their definition.
     std::shared_ptr<FnDef const> def;
+    // A name made inside a module resolves in that module's functions first.
+    std::shared_ptr<Program const> env;
 };
 struct CustomObj : Object {
     std::string type_name;

@@ -31,6 +31,14 @@ TEST(RhaiEval, CallerScope) {
          "1, position 14)"},
         {"in a loop body", "let s = 0; for i in 0..4 { let d = 2; s += eval(\"i * d\"); } s", "12"},
         {"in a closure", "let f = |a| eval(\"a + 1\"); f.call(1)", "2"},
+        {"captured variables in a closure", "let x = 10; let f = |a| { x; eval(\"x + a\") }; f.call(1)",
+         "11"},
+        {"writes through a capture", "let x = 1; let f = || { x; eval(\"x = 5;\") }; f.call(); x", "5"},
+        {"closure made inside captures the capture",
+         "let x = 1; let f = || { x; eval(\"|| x * 3\") }; let g = f.call(); x = 2; g.call()", "6"},
+        {"uncaptured names stay unknown", "let x = 1; let f = || eval(\"x\"); f.call()",
+         "ERR: Variable not found: x (line 1, position 1)\nin call to function 'eval' (line 1, position "
+         "23)\nin closure call (line 1, position 36)"},
         {"in a block after it ends", "{ let q = 1; } eval(\"let q = 3;\"); q", "3"},
         {"declared variables are defined", "eval(\"let q = 1;\"); [is_def_var(\"q\"), is_def_var(\"w\")]",
          "[true, false]"},
@@ -69,6 +77,7 @@ TEST(RhaiEval, CallerScopeCalls) {
     run_table({
         {"reads the caller's variable", "fn f() { x + 1 } let x = 41; f!()", "42"},
         {"writes the caller's variable", "fn bump(n) { x += n; } let x = 1; bump!(2); x", "3"},
+        {"method calls change the caller's variable", "fn f() { a.push(2); } let a = [1]; f!(); a", "[1, 2]"},
         {"from inside a function", "fn g() { y * 2 } fn h() { let y = 4; g!() } h()", "8"},
         {"plain call sees nothing", "fn f() { x } let x = 1; f()",
          "ERR: Variable not found: x (line 1, position 10)\nin call to function 'f' (line 1, position 25)"},
@@ -83,6 +92,19 @@ TEST(RhaiEval, CallerScopeCalls) {
         {"not in method style", "fn f() { 1 } let x = 1; x.f!()",
          "ERR: Syntax error: method-call style does not support running within the caller's scope (line 1, "
          "position 27)"},
+        {"captured variables of a calling closure",
+         "fn g() { x + 1 } let x = 1; let f = || { x; g!() }; f.call()", "2"},
+        {"writes a calling closure's capture",
+         "fn g() { x = 9; } let x = 1; let f = || { x; g!(); }; f.call(); x", "9"},
+        {"the caller's locals shadow its captures",
+         "fn g() { x } let x = 1; let f = || { x; let x = 2; g!() }; f.call()", "2"},
+        {"variables declared inside are not kept", "fn g() { let z = 0; z } g!(); z",
+         "ERR: Variable not found: z (line 1, position 31)"},
+        {"through a function pointer", "fn foo(y) { x += y; x } let x = 1; let f = foo; [call!(f, 41), x]",
+         "[42, 42]"},
+        {"pointer call without the bang keeps to itself",
+         "fn foo(y) { x + y } let x = 1; let f = foo; call(f, 1)",
+         "ERR: Variable not found: x (line 1, position 13)\nin call to function 'foo' (line 1, position 45)"},
         {"native functions cannot", "let a = []; push!(a, 1)",
          "ERR: Function not found: push (array, i64) (line 1, position 13)"},
     });
@@ -100,7 +122,11 @@ TEST(RhaiEval, GlobalConstants) {
         {"variables are not constants", "let v = 1; fn f() { global::v } f()",
          "ERR: Variable not found: global::v (line 1, position 29)\nin call to function 'f' (line 1, "
          "position 33)"},
-        {"changes do not reach it", "const K = [1]; fn f() { global::K.push(2); global::K } f()", "[1]"},
+        {"changes do not reach it", "const K = [1]; fn f() { global::K.push(2); global::K } f()",
+         "ERR: Non-pure method 'push' cannot be called on constant (line 1, position 35)\nin call to "
+         "function 'f' "
+         "(line 1, position 56)"},
+        {"reading through it", "const K = [1, 2]; fn f() { global::K.len() + global::K[1] } f()", "4"},
         {"through nested calls", "const K = 3; fn g() { global::K } fn f() { g() } f()", "3"},
     });
 }

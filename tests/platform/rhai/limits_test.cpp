@@ -109,12 +109,23 @@ TEST(RhaiLimits, SizeLimits) {
     EXPECT_EQ(rhai_test::run(e, "\"12345678901\""),
               "ERR: Syntax error: Length of string exceeds the maximum limit (10) (line 1, position 1)");
     EXPECT_PRED2(starts, rhai_test::run(e, "let s = \"123456\"; s += s;"), "ERR: Length of string too large");
+    // Joining two strings is held to the limit too, without a position.
+    EXPECT_EQ(rhai_test::run(e, "let s = \"123456\"; let t = s + s;"), "ERR: Length of string too large");
+    EXPECT_EQ(rhai_test::run(e, "let s = \"123456\"; s + 'x' + s"), "ERR: Length of string too large");
+    EXPECT_EQ(rhai_test::run(e, "let s = \"12345\"; s + s"), "\"1234512345\"");
+    EXPECT_EQ(rhai_test::run(e, "let s = \"123456789\"; s + 12"), "ERR: Length of string too large");
     EXPECT_PRED2(starts, rhai_test::run(e, "let a = []; loop { a.push(1); }"),
                  "ERR: Size of array/BLOB too large");
     EXPECT_PRED2(starts, rhai_test::run(e, "let a = [1, 2]; let b = [a, a, a];"),
                  "ERR: Size of array/BLOB too large");
     EXPECT_EQ(rhai_test::run(e, "let m = #{}; for i in 0..9 { m[`${i}`] = i; }").substr(0, 33),
               "ERR: Size of object map too large");
+    // Storing a container inside another counts what it holds.
+    EXPECT_PRED2(starts, rhai_test::run(e, "let m = #{}; for i in 0..9 { m.x = m; }"),
+                 "ERR: Size of object map too large");
+    EXPECT_PRED2(starts, rhai_test::run(e, "let a = [1]; loop { a[0] = [a, a]; }"),
+                 "ERR: Size of array/BLOB too large");
+    EXPECT_EQ(rhai_test::run(e, "let m = #{a: 1}; m.b = [1]; m"), "#{\"a\": 1, \"b\": [1]}");
 }
 
 TEST(RhaiLimits, VariableLimit) {
@@ -123,6 +134,10 @@ TEST(RhaiLimits, VariableLimit) {
     EXPECT_PRED2(starts, rhai_test::run(e, "let a = 1; let b = 2; let c = 3; let d = 4;"),
                  "ERR: Too many variables defined");
     EXPECT_EQ(rhai_test::run(e, "let a = 1; let b = 2; let c = 3; a + b + c"), "6");
+    // Parameters count as variables of the call.
+    EXPECT_EQ(rhai_test::run(e, "fn f(x, y) { x + y } let a = 1; f(a, 2)"), "3");
+    EXPECT_PRED2(starts, rhai_test::run(e, "fn f(x, y) { x + y } let a = 1; let b = 2; f(a, b)"),
+                 "ERR: Too many variables defined");
 }
 
 }  // namespace
