@@ -1,7 +1,7 @@
-#include <charconv>
 #include <limits>
 
 #include "domain/cookies/cookie.h"
+#include "domain/cookies/decimal.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
@@ -20,14 +20,6 @@ std::vector<std::string_view> split_tabs(std::string_view line) {
         line.remove_prefix(tab + 1);
     }
     return fields;
-}
-
-std::int64_t read_seconds(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return 0;
-    return value;
 }
 
 }  // namespace
@@ -66,7 +58,8 @@ std::optional<Cookie> parse_netscape_cookie_line(std::string_view line, std::uin
     cookie.host_only = !platform::ascii::equals_ignoring_case(fields[1], "TRUE");
     cookie.path = fields[2].empty() ? std::string("/") : std::string(fields[2]);
     cookie.secure = platform::ascii::equals_ignoring_case(fields[3], "TRUE");
-    if (auto seconds = read_seconds(fields[4]); seconds > 0) {
+    // Unreadable counts as 0: a session cookie.
+    if (auto seconds = read_signed_decimal(fields[4]).value_or(0); seconds > 0) {
         // Seconds that would overflow as milliseconds stay at the far end.
         constexpr auto top = std::numeric_limits<std::uint64_t>::max();
         auto s = static_cast<std::uint64_t>(seconds);

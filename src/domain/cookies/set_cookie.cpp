@@ -1,9 +1,9 @@
-#include <charconv>
 #include <limits>
 
 #include "domain/cookies/cookie.h"
 #include "domain/cookies/cookie_date.h"
 #include "domain/cookies/cookie_url.h"
+#include "domain/cookies/decimal.h"
 #include "domain/cookies/public_suffix.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
@@ -20,16 +20,6 @@ std::string default_path(std::string_view url_path) {
     auto last = url_path.rfind('/');
     if (last == 0) return "/";
     return std::string(url_path.substr(0, last));
-}
-
-// An optional sign, then digits, within 64 bits.
-std::optional<std::int64_t> read_max_age(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty() || text == "-") return std::nullopt;
-    std::int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 std::uint64_t expiry_after(std::uint64_t now_ms, std::int64_t max_age) {
@@ -107,7 +97,7 @@ std::optional<Cookie> Cookie::parse_set_cookie(std::string_view header, std::str
         } else if (key == "samesite") {
             cookie.same_site = std::string(value);
         } else if (key == "max-age") {
-            if (auto v = read_max_age(value)) max_age = v;
+            if (auto v = read_signed_decimal(value)) max_age = v;
         } else if (key == "expires") {
             if (auto v = read_cookie_date(value)) expiry_date = v;
         }

@@ -280,7 +280,8 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
                     break;
                 }
                 case Action::data:
-                    if (value.starts_with('@') && !word.starts_with("--data-raw") &&
+                    // A lone "@" names no file.
+                    if (value.size() > 1 && value.starts_with('@') && !word.starts_with("--data-raw") &&
                         !word.starts_with("--data-urlencode"))
                         ++file_data;
                     data.push_back(std::move(value));

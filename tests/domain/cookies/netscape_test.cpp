@@ -72,6 +72,8 @@ TEST(NetscapeLine, Expiry) {
         {"-5", std::nullopt},
         {"abc", std::nullopt},
         {"12x", std::nullopt},
+        {"+-5", std::nullopt},
+        {"", std::nullopt},
         {"1", 1000},
         {"+2", 2000},
         {"9223372036854775807", std::numeric_limits<std::uint64_t>::max()},

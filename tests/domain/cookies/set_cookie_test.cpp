@@ -49,6 +49,8 @@ TEST(SetCookie, Refused) {
         {"public suffix com", "a=1; Domain=com", "http://example.com/"},
         {"public suffix co.uk", "a=1; Domain=.co.uk", "http://shop.example.co.uk/"},
         {"public suffix in private section", "a=1; Domain=github.io", "https://me.github.io/"},
+        {"fully qualified public suffix", "a=1; Domain=co.uk.", "http://shop.example.co.uk./"},
+        {"fully qualified top-level name", "a=1; Domain=com.", "http://example.com./"},
     };
     for (auto const& c : cases) EXPECT_FALSE(Cookie::parse_set_cookie(c.header, c.url, now)) << c.name;
 }
@@ -70,6 +72,8 @@ TEST(SetCookie, DomainAttribute) {
         {"later domain wins", "a=1; Domain=x.example.com; Domain=example.com", "http://a.x.example.com/",
          "example.com", false},
         {"unlisted top-level name", "a=1; Domain=corp", "http://wiki.corp/", "corp", false},
+        {"fully qualified domain", "a=1; Domain=example.com.", "http://x.example.com./", "example.com.",
+         false},
         // A registry name may only be set by that very host, and stays with it.
         {"public suffix equal to host", "a=1; Domain=github.io", "https://github.io/", "github.io", true},
     };
@@ -132,6 +136,9 @@ TEST(SetCookie, Expiry) {
         {"a=1; Expires=Wed, 21 Oct 2015 07:28:00 GMT; Max-Age=60", now + 60'000},
         {"a=1; Max-Age=60; Expires=Wed, 21 Oct 2015 07:28:00 GMT", now + 60'000},
         {"a=1; Max-Age=60; Max-Age=abc", now + 60'000},
+        {"a=1; Max-Age=60; Max-Age=+-5", now + 60'000},
+        {"a=1; Max-Age=+", std::nullopt},
+        {"a=1; Max-Age=-", std::nullopt},
         {"a=1; Max-Age=1.5", std::nullopt},
         {"a=1; Max-Age=99999999999999999999", std::nullopt},
         {"a=1; Max-Age=9223372036854775807", top},

@@ -125,6 +125,26 @@ TEST(ParseCurl, MethodAndData) {
     }
 }
 
+TEST(ParseCurl, BodyFromFile) {
+    struct Case {
+        char const* text;
+        std::optional<std::string> file;
+    };
+    Case const cases[] = {
+        {"curl http://h -d @f.json", "f.json"},        {"curl http://h -d@f", "f"},
+        {"curl http://h --data-binary='@a b'", "a b"}, {"curl http://h --data @f", "f"},
+        {"curl http://h --data-raw @f", std::nullopt}, {"curl http://h --data-urlencode @f", std::nullopt},
+        {"curl http://h -d @", std::nullopt},          {"curl http://h -d @f -d x", std::nullopt},
+        {"curl http://h -d @f -G", std::nullopt},      {"curl http://h -d f", std::nullopt},
+    };
+    for (auto const& c : cases) {
+        auto p = parse_ok(c.text);
+        EXPECT_EQ(p.body_file, c.file) << c.text;
+        if (!c.file) continue;
+        EXPECT_EQ(p.body, "@" + *c.file) << c.text;
+    }
+}
+
 TEST(ParseCurl, UrlChoice) {
     struct Case {
         char const* text;
