@@ -124,9 +124,9 @@ std::optional<Fields> read_layout(std::string_view text, std::string_view layout
             if (!in.literal(c)) return std::nullopt;
             continue;
         }
-        char spec = layout[++i];
+        char directive = layout[++i];
         std::optional<int> v;
-        switch (spec) {
+        switch (directive) {
             case 'a':
             case 'A':
                 if (!in.name(weekday_names)) return std::nullopt;

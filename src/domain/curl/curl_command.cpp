@@ -28,14 +28,14 @@ enum class Action {
     head,
 };
 
-struct OptionSpec {
+struct OptionInfo {
     std::string_view short_name;  // takes an attached value too: "-XPOST"
     std::array<std::string_view, 5> long_names;
     Action action;
     bool takes_value;
 };
 
-constexpr OptionSpec options[] = {
+constexpr OptionInfo options[] = {
     {"-X", {"--request"}, Action::method, true},
     {"", {"--url"}, Action::url, true},
     {"-H", {"--header"}, Action::header, true},
@@ -78,23 +78,23 @@ bool is_skipped_value_option(std::string_view token) {
 }
 
 struct Match {
-    OptionSpec const* spec = nullptr;
+    OptionInfo const* option = nullptr;
     std::optional<std::string> attached;
 };
 
 Match match_option(std::string_view word) {
-    for (auto const& spec : options) {
-        if (!spec.short_name.empty()) {
-            if (word == spec.short_name) return {&spec, std::nullopt};
-            if (spec.takes_value && word.size() > 2 && word.starts_with(spec.short_name))
-                return {&spec, std::string(word.substr(2))};
+    for (auto const& option : options) {
+        if (!option.short_name.empty()) {
+            if (word == option.short_name) return {&option, std::nullopt};
+            if (option.takes_value && word.size() > 2 && word.starts_with(option.short_name))
+                return {&option, std::string(word.substr(2))};
         }
-        for (auto name : spec.long_names) {
+        for (auto name : option.long_names) {
             if (name.empty()) continue;
-            if (word == name) return {&spec, std::nullopt};
-            if (spec.takes_value && word.size() > name.size() && word.starts_with(name) &&
+            if (word == name) return {&option, std::nullopt};
+            if (option.takes_value && word.size() > name.size() && word.starts_with(name) &&
                 word[name.size()] == '=')
-                return {&spec, std::string(word.substr(name.size() + 1))};
+                return {&option, std::string(word.substr(name.size() + 1))};
         }
     }
     return {};
@@ -255,9 +255,9 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
     for (auto it = program + 1; it != words.end(); ++it) {
         auto const& word = *it;
         auto match = match_option(word);
-        if (match.spec) {
+        if (match.option) {
             std::string value;
-            if (match.spec->takes_value) {
+            if (match.option->takes_value) {
                 if (match.attached) {
                     value = std::move(*match.attached);
                 } else {
@@ -265,7 +265,7 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
                     value = *++it;
                 }
             }
-            switch (match.spec->action) {
+            switch (match.option->action) {
                 case Action::method: method = upper(value); break;
                 case Action::url: url = std::move(value); break;
                 case Action::header: parse_curl_header(parsed.headers, value); break;
