@@ -494,3 +494,39 @@ TEST(FolderWriter, DamagedOldTextsNeverGiveABrokenFile) {
 
 }  // namespace
 }  // namespace domain::opencollection_write
+
+namespace domain::opencollection_write {
+namespace {
+
+// Removing a key moves the mapping's last key into its place, so the
+// document's key order no longer matches the old text's; the splice must
+// still be kept, comments and all.
+TEST(RequestWriter, RemovingAKeyBeforeOthersKeepsTheSplice) {
+    std::string const old_text =
+        "# hand kept\n"
+        "info:\n  name: Users\n"
+        "http:\n  method: POST\n  url: u   # the url\n"
+        "  headers:\n  - name: X\n    value: '1'\n"
+        "  body:\n    type: json\n    data: '{}'\n"
+        "  auth:\n    type: bearer\n    token: t\n"
+        "runtime:\n  skipInherited:\n  - auth\n"
+        "examples:\n- name: A\n"
+        "x-owner: me   # not ours\n";
+    auto r = read(old_text);
+    r.headers.clear();
+    r.runtime.skip_inherited.clear();
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(s.text,
+              "# hand kept\n"
+              "info:\n  name: Users\n"
+              "http:\n  method: POST\n  url: u   # the url\n"
+              "  body:\n    type: json\n    data: '{}'\n"
+              "  auth:\n    type: bearer\n    token: t\n"
+              "examples:\n- name: A\n"
+              "x-owner: me   # not ours\n");
+    EXPECT_FALSE(*save(s.text, r).result);
+}
+
+}  // namespace
+}  // namespace domain::opencollection_write
