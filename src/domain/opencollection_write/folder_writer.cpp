@@ -72,6 +72,7 @@ WriteResult write_folder_file(FolderWrite const& in) {
     }
     std::string text;
     if (!platform::text::is_blank(existing)) {
+        if (reads_as(existing, doc)) return std::optional<std::string>{};
         text = TRY(merged_text(existing, doc, marks, {}));
     } else {
         text = TRY(serialise_document(doc));

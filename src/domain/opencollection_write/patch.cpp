@@ -157,6 +157,11 @@ platform::Result<std::string> patch_document_text(std::string_view old_text, yam
     return join_lines(lines);
 }
 
+bool reads_as(std::string_view old_text, yaml::Mapping const& document) {
+    auto old = read_existing_yaml(old_text);
+    return old && same_mapping(*old, document);
+}
+
 platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
                                           Marks const& marks, Marks const& http_marks) {
     auto text = TRY(patch_document_text(old_text, document, marks, http_marks));
