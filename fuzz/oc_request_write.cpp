@@ -19,6 +19,23 @@ void check_reads(WriteResult const& r) {
     if (r && *r && !read_existing_yaml(**r)) std::abort();
 }
 
+// What a file can hold of a request: rows with nothing in them are left out,
+// and an example without a method is a GET.
+domain::request::RequestState as_filed(domain::request::RequestState r) {
+    auto drop_empty = [](std::vector<domain::request::KeyValue>& rows) {
+        std::erase_if(rows, [](auto const& row) {
+            return row.key.empty() && row.value.empty() && row.description.empty();
+        });
+    };
+    drop_empty(r.params);
+    drop_empty(r.path_params);
+    drop_empty(r.headers);
+    drop_empty(r.form_params);
+    for (auto& e : r.examples)
+        if (e.request_method.empty()) e.request_method = "GET";
+    return r;
+}
+
 // Whether the old document, written whole, reads as the old text does. Where
 // it does not (a tag, or "null" for an empty scalar, which the readers take
 // by its spelling), a rewrite may change what untouched keys read as.
@@ -44,12 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto written = write_request_file(RequestWrite{text, "Name", "fallback", &inherited, 1, &request});
     check_reads(written);
     if (old && written && *written && reads_alike_rewritten(text, *old, inherited)) {
-        // The edits read back, and a save settles after at most one more
-        // write (a first rewrite may drop empty rows).
+        // The request reads back as written, and a save settles after at
+        // most one more write (a first rewrite may drop empty rows).
         auto back = parse_request_text(**written, inherited, "fallback");
-        if (!back || back->request.url != request.url || back->request.headers.empty() ||
-            back->request.headers.back() != request.headers.back())
-            std::abort();
+        if (!back || as_filed(back->request) != as_filed(request)) std::abort();
         auto settled =
             write_request_file(RequestWrite{**written, "Name", "fallback", &inherited, 1, &request});
         if (!settled) std::abort();
