@@ -1,6 +1,6 @@
 #include "domain/opencollection/collection.h"
+#include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/to_request.h"
-#include "domain/opencollection/values.h"
 #include "domain/opencollection_write/document.h"
 #include "domain/opencollection_write/patch.h"
 #include "domain/opencollection_write/request_writer.h"
@@ -10,25 +10,6 @@
 namespace domain::opencollection_write {
 
 namespace {
-
-// Folder and collection variables as the folder reader takes them in.
-std::vector<request::EnvVar> vars_from_file(std::vector<opencollection::OcEnvVar> const& vars) {
-    std::vector<request::EnvVar> out;
-    for (auto const& v : vars) {
-        if (!v.name || platform::text::is_blank(*v.name)) continue;
-        request::EnvVar e;
-        e.key = *v.name;
-        if (v.value) {
-            auto const& inner = v.value->untagged();
-            auto const* data = inner.is_mapping() ? inner.as_mapping().find("data") : nullptr;
-            e.value = opencollection::value_text(data ? data : &*v.value);
-        }
-        e.enabled = v.enabled.value_or(true);
-        e.secret = v.secret.value_or(false);
-        out.push_back(std::move(e));
-    }
-    return out;
-}
 
 // The name an existing document gives: none without an `info` mapping.
 std::optional<std::string> old_name(yaml::Mapping const& doc, std::string_view fallback) {
@@ -55,7 +36,7 @@ WriteResult write_folder_file(FolderWrite const& in) {
         if (auto folder = opencollection::read_folder_yaml(existing)) {
             auto const& listed = !folder->variables.empty() || !folder->request ? folder->variables
                                                                                 : folder->request->variables;
-            old_vars = vars_from_file(listed);
+            old_vars = opencollection::variables_from_file(listed);
             old_runtime = opencollection::folder_runtime(*folder);
         }
     }
@@ -91,6 +72,7 @@ WriteResult write_folder_file(FolderWrite const& in) {
     }
     std::string text;
     if (!platform::text::is_blank(existing)) {
+        if (reads_as(existing, doc)) return std::optional<std::string>{};
         text = TRY(merged_text(existing, doc, marks, {}));
     } else {
         text = TRY(serialise_document(doc));

@@ -1,5 +1,6 @@
 #include "domain/opencollection_write/patch.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "domain/opencollection_write/lines.h"
@@ -98,6 +99,31 @@ platform::Result<void> patch_http(Lines& lines, yaml::Mapping const& http, Marks
     return {};
 }
 
+bool same_value(yaml::Value const& a, yaml::Value const& b);
+
+// Equal as documents read: mapping keys in any order. Removing a key moves
+// the document's last key into its place while the spliced text keeps the
+// file's order, and that alone must not throw the splice away.
+bool same_mapping(yaml::Mapping const& a, yaml::Mapping const& b) {
+    if (a.size() != b.size()) return false;
+    for (auto const& entry : a.entries()) {
+        auto const* other = b.find(entry.key);
+        if (!other || !same_value(entry.value, *other)) return false;
+    }
+    return true;
+}
+
+bool same_value(yaml::Value const& a, yaml::Value const& b) {
+    if (a.is_mapping() && b.is_mapping()) return same_mapping(a.as_mapping(), b.as_mapping());
+    if (a.is_sequence() && b.is_sequence())
+        return std::equal(a.as_sequence().begin(), a.as_sequence().end(), b.as_sequence().begin(),
+                          b.as_sequence().end(), same_value);
+    if (a.is_tagged() && b.is_tagged())
+        return a.as_tagged().tag == b.as_tagged().tag &&
+               same_value(*a.as_tagged().value, *b.as_tagged().value);
+    return a == b;
+}
+
 }  // namespace
 
 platform::Result<std::string> patch_document_text(std::string_view old_text, yaml::Mapping const& document,
@@ -131,11 +157,16 @@ platform::Result<std::string> patch_document_text(std::string_view old_text, yam
     return join_lines(lines);
 }
 
+bool reads_as(std::string_view old_text, yaml::Mapping const& document) {
+    auto old = read_existing_yaml(old_text);
+    return old && same_mapping(*old, document);
+}
+
 platform::Result<std::string> merged_text(std::string_view old_text, yaml::Mapping const& document,
                                           Marks const& marks, Marks const& http_marks) {
     auto text = TRY(patch_document_text(old_text, document, marks, http_marks));
     auto reread = yaml::parse(text);
-    if (reread && reread->is_mapping() && reread->as_mapping() == document) return text;
+    if (reread && reread->is_mapping() && same_mapping(reread->as_mapping(), document)) return text;
     return serialise_document(document);
 }
 

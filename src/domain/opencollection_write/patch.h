@@ -21,6 +21,12 @@ using Marks = std::vector<std::string>;
 platform::Result<std::string> patch_document_text(std::string_view old_text, yaml::Mapping const& document,
                                                   Marks const& marks, Marks const& http_marks);
 
+// Whether the old text already reads as `document` (mapping keys in any
+// order), so there is nothing to
+// write even though keys were marked (a document the readers cannot take in
+// whole, whose old values they therefore could not compare).
+bool reads_as(std::string_view old_text, yaml::Mapping const& document);
+
 // The old text with the marked keys spliced in, or the whole document written
 // fresh when the spliced text would not read back as `document` (an anchor
 // taken away with a replaced block, a kept trailing line break of a block

@@ -1,6 +1,6 @@
 // Response bodies as the response store keeps them: deflated blob files named
-// by the body's digest, the reference a stored response holds to one, the
-// check of a reference before its blob is opened and the decoding of a blob.
+// by the body's digest, the reference a stored response holds to one, and the
+// decoding of a blob (references are checked by `validate_blob_reference`).
 #pragma once
 
 #include <cstdint>
@@ -29,10 +29,6 @@ std::string blob_path(std::string_view sha256);
 // The blob and its reference for a response body; the media type is the
 // first content-type header's value up to ";", trimmed, or "text/plain".
 platform::Result<StoredBlob> write_blob(std::string_view body, std::span<response::HeaderPair const> headers);
-
-// Refuses a reference whose path is not a safe relative path, or that is not
-// exactly what `write_blob` would have written for its digest.
-platform::Result<void> check_blob_reference(response::BlobReference const& reference);
 
 // The body from a blob file's bytes, checked against the reference's length
 // and digest.

@@ -144,13 +144,15 @@ platform::Result<RequestState> merge_request(RequestState const& stored, FieldMa
         bool known = false;
         for (auto const& f : kAuthFields) {
             if (key != f.path) continue;
-            f.field(out.auth) = value;
+            // The split leaves the field empty; a value there is the shared file's own.
+            if (auto& field = f.field(out.auth); field.empty()) field = value;
             known = true;
             break;
         }
         if (known) continue;
         if (key == kProxyPath) {
-            out.settings.proxy_url = value;
+            // Only over the very URL the credentials were taken from.
+            if (proxy_without_credentials(value) == out.settings.proxy_url) out.settings.proxy_url = value;
             continue;
         }
         if (auto h = parse_indexed(key, kHeaders); h.matches) {
@@ -170,7 +172,8 @@ platform::Result<RequestState> merge_request(RequestState const& stored, FieldMa
         }
         return invalid_field(key);
     }
-    if (auto it = device_paths.find(std::string(kBinaryFilePath)); it != device_paths.end())
+    if (auto it = device_paths.find(std::string(kBinaryFilePath));
+        it != device_paths.end() && out.binary_file.empty())
         out.binary_file = it->second;
     for (auto const& [key, value] : device_paths) {
         auto m = parse_indexed(key, kMultipart);

@@ -71,10 +71,12 @@ bool is_machine_local_path(std::string_view path);
 // the device-path map; the request passed in is left as it is.
 SplitRequest split_request(request::RequestState const& request);
 
-// Puts the values back. An entry lands only on a row that is still secret at
-// its position (a sensitive header, a secret variable or a file part whose
-// value was split off, so is empty); entries for rows that moved, went away
-// or were given a value in the shared file are left out, so a shifted row
+// Puts the values back. An entry lands only where its value was split off: a
+// row that is still secret at its position (a sensitive header, a secret
+// variable or a file part, left empty), an auth field or body file left
+// empty, a proxy URL that is the entry's URL without its credentials.
+// Entries for rows that moved or went away, and for fields the shared file
+// has since been given a value of its own, are left out, so a shifted row
 // never gets another row's secret. A key that names no field fails the merge.
 platform::Result<request::RequestState> merge_request(request::RequestState const& stored,
                                                       FieldMap const& secrets, FieldMap const& device_paths);

@@ -494,3 +494,74 @@ TEST(FolderWriter, DamagedOldTextsNeverGiveABrokenFile) {
 
 }  // namespace
 }  // namespace domain::opencollection_write
+
+namespace domain::opencollection_write {
+namespace {
+
+// Removing a key moves the mapping's last key into its place, so the
+// document's key order no longer matches the old text's; the splice must
+// still be kept, comments and all.
+TEST(RequestWriter, RemovingAKeyBeforeOthersKeepsTheSplice) {
+    std::string const old_text =
+        "# hand kept\n"
+        "info:\n  name: Users\n"
+        "http:\n  method: POST\n  url: u   # the url\n"
+        "  headers:\n  - name: X\n    value: '1'\n"
+        "  body:\n    type: json\n    data: '{}'\n"
+        "  auth:\n    type: bearer\n    token: t\n"
+        "runtime:\n  skipInherited:\n  - auth\n"
+        "examples:\n- name: A\n"
+        "x-owner: me   # not ours\n";
+    auto r = read(old_text);
+    r.headers.clear();
+    r.runtime.skip_inherited.clear();
+    auto s = save(old_text, r);
+    ASSERT_TRUE(s.result && *s.result);
+    EXPECT_EQ(s.text,
+              "# hand kept\n"
+              "info:\n  name: Users\n"
+              "http:\n  method: POST\n  url: u   # the url\n"
+              "  body:\n    type: json\n    data: '{}'\n"
+              "  auth:\n    type: bearer\n    token: t\n"
+              "examples:\n- name: A\n"
+              "x-owner: me   # not ours\n");
+    EXPECT_FALSE(*save(s.text, r).result);
+}
+
+}  // namespace
+}  // namespace domain::opencollection_write
+
+namespace domain::opencollection_write {
+namespace {
+
+// Documents the readers cannot take in whole: every key is written each
+// time, and a second save of the same values writes nothing.
+TEST(RequestWriter, UnreadableRequestSavedTwiceWritesOnce) {
+    std::string const old_text = "info:\n  name: Users\nruntime: 5\n";
+    ASSERT_FALSE(parse_request_text(old_text, {}, "fallback"));
+    RequestState r;
+    r.url = "u";
+    auto first = save(old_text, r);
+    ASSERT_TRUE(first.result && *first.result);
+    EXPECT_NE(first.text.find("runtime: 5"), std::string::npos);
+    auto second = save(first.text, r);
+    ASSERT_TRUE(second.result);
+    EXPECT_FALSE(*second.result) << **second.result;
+}
+
+TEST(FolderWriter, UnreadableFolderSavedTwiceWritesOnce) {
+    std::string const old_text =
+        "info:\n- type: folder\nrequest:\n  auth:\n    odd:\n    # note:\n      - 1\n";
+    ASSERT_FALSE(opencollection::read_folder_yaml(old_text));
+    std::vector<request::EnvVar> vars = {{"a", "1", true, false, false, {}}};
+    opencollection::RequestRuntime runtime;
+    runtime.skip_inherited = {"auth"};
+    auto first = write_folder_file(FolderWrite{old_text, "Folder", "folder", "folder", 2, vars, &runtime});
+    ASSERT_TRUE(first && *first);
+    auto second = write_folder_file(FolderWrite{**first, "Folder", "folder", "folder", 2, vars, &runtime});
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(*second) << **second;
+}
+
+}  // namespace
+}  // namespace domain::opencollection_write

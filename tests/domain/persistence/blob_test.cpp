@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/persistence/response.h"
+
 #include "platform/compress/deflate.h"
 #include "platform/crypto/digest.h"
 
@@ -21,7 +23,7 @@ TEST(Blob, WriteThenDecode) {
     auto digest = platform::crypto::sha256_hex(R"({"a":1})");
     EXPECT_EQ(ref, (BlobReference{digest, 7, "application/json", "deflate",
                                   "blobs/sha256/" + digest.substr(0, 2) + "/" + digest + ".deflate"}));
-    EXPECT_TRUE(check_blob_reference(ref));
+    EXPECT_TRUE(validate_blob_reference(ref));
     auto body = decode_blob(blob->bytes, ref.size_bytes, ref.sha256);
     ASSERT_TRUE(body);
     EXPECT_EQ(*body, R"({"a":1})");
@@ -54,19 +56,16 @@ TEST(Blob, ReferenceChecks) {
         {"drive", with([](BlobReference& r) { r.path = "C:/x"; }), "absolute or unsafe path: C:/x"},
         {"escapes", with([](BlobReference& r) { r.path = "blobs/../../x"; }),
          "path escapes its root: blobs/../../x"},
-        {"empty component", with([](BlobReference& r) { r.path = "blobs//x"; }),
-         "invalid path component: blobs//x"},
+        {"empty component", with([](BlobReference& r) { r.path = "blobs//x"; }), nullptr},
         {"gzip", with([](BlobReference& r) { r.encoding = "gzip"; }), nullptr},
         {"short digest", with([](BlobReference& r) { r.sha256 = "ab"; }), nullptr},
         {"other path", with([](BlobReference& r) { r.path = "blobs/sha256/00/x.deflate"; }), nullptr},
     };
     for (auto const& c : cases) {
-        auto r = check_blob_reference(c.ref);
+        auto r = validate_blob_reference(c.ref);
         ASSERT_FALSE(r) << c.name;
-        if (c.error)
-            EXPECT_EQ(r.error().message, c.error) << c.name;
-        else
-            EXPECT_EQ(r.error().message, "invalid response blob reference: " + c.ref.path) << c.name;
+        EXPECT_EQ(r.error().message, "invalid portable path: " + std::string(c.error ? c.error : c.ref.path))
+            << c.name;
     }
 }
 

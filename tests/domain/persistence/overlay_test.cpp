@@ -229,3 +229,36 @@ TEST(SecretOverlay, VariableLists) {
 
 }  // namespace
 }  // namespace domain::persistence::secret_overlay
+
+namespace domain::persistence::secret_overlay {
+namespace {
+
+// The shared file was edited after the overlay was written: what it now says
+// wins over a stale entry.
+TEST(SecretOverlay, StaleFieldEntriesDoNotOverwriteTheSharedFile) {
+    request::RequestState r;
+    r.auth.kind = auth::AuthKind::bearer;
+    r.auth.token = "live";
+    r.settings.proxy_url = "http://u:p@proxy.local:8080/";
+    r.body_mode = request::BodyMode::binary_file;
+    r.binary_file = "/home/me/a.bin";
+    auto split = split_request(r);
+
+    auto edited = split.stored;
+    edited.auth.token = "{{token}}";
+    edited.settings.proxy_url = "http://other.local:3128/";
+    edited.binary_file = "data/a.bin";
+    auto merged = merge_request(edited, split.secrets, split.device_paths);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->auth.token, "{{token}}");
+    EXPECT_EQ(merged->settings.proxy_url, "http://other.local:3128/");
+    EXPECT_EQ(merged->binary_file, "data/a.bin");
+
+    // Unedited, every entry comes back.
+    auto restored = merge_request(split.stored, split.secrets, split.device_paths);
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(*restored, r);
+}
+
+}  // namespace
+}  // namespace domain::persistence::secret_overlay
