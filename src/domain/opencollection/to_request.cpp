@@ -4,6 +4,7 @@
 
 #include "domain/import/headers.h"
 #include "domain/opencollection/auth_state.h"
+#include "domain/opencollection/read_environments.h"
 #include "domain/opencollection/values.h"
 #include "domain/request_url/path_params.h"
 #include "platform/ascii.h"
@@ -251,23 +252,10 @@ bool body_from_file(std::optional<OcBody> const& file, RequestState& r) {
     return true;
 }
 
+// A secret keeps its row, even with the value split off, so that its value
+// finds the same position when it is put back.
 std::vector<request::EnvVar> pre_request_vars(std::vector<OcEnvVar> const& vars) {
-    std::vector<request::EnvVar> out;
-    for (auto const& v : vars) {
-        if (!v.name || platform::text::is_blank(*v.name)) continue;
-        request::EnvVar e;
-        e.key = *v.name;
-        if (v.value) {
-            auto const* data = member(&*v.value, "data");
-            e.value = data ? value_text(data) : value_text(&*v.value);
-        }
-        e.enabled = v.enabled.value_or(true);
-        // A secret keeps its row, even with the value split off, so that its
-        // value finds the same position when it is put back.
-        e.secret = v.secret.value_or(false);
-        out.push_back(std::move(e));
-    }
-    return out;
+    return variables_from_file(vars);
 }
 
 request::VarTarget target_from(std::optional<std::string> const& scope) {
