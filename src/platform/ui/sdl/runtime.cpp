@@ -320,9 +320,13 @@ bool Runtime::pump(App& app, Duration timeout) {
 
 bool Runtime::run_until(App& app, std::function<bool()> const& done, Duration limit) {
     Duration deadline = dispatcher_->now() + limit;
+    // At least one turn, so that events already queued are handled even when
+    // the limit has passed before the loop got the processor.
+    bool turned = false;
     while (!done()) {
-        Duration left = deadline - dispatcher_->now();
-        if (left <= Duration{0}) return done();
+        Duration left = std::max(Duration{0}, deadline - dispatcher_->now());
+        if (turned && left == Duration{0}) return done();
+        turned = true;
         if (!pump(app, left)) return done();
     }
     return true;

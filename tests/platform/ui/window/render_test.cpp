@@ -143,5 +143,42 @@ TEST_F(Render, HighDensityFramesAreDrawnAtTheirScale) {
     EXPECT_GT(icon.g, 250);
 }
 
+TEST_F(Render, ShapesTooBigForTheAtlasAreLeftOutWithoutRefillingItEveryFrame) {
+    Window& w = open({400, 240}, [](Window&, App&) {
+        return div()
+            .size_full()
+            .child(svg().path("icons/circle.svg").size(3000).color(kBlack))
+            .child(text("W").size(2500))
+            .child(text("small").size(14))
+            .into_any();
+    });
+    settle();
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(r->render_to_image(w.scene(), w.viewport_size(), 1, kWhite));
+        EXPECT_FALSE(r->last_frame().atlases_refilled) << "frame " << frame;
+    }
+}
+
+TEST_F(Render, ImagesFromBytesAreReleasedWithTheirBytes) {
+    auto current = std::make_shared<std::vector<std::uint8_t> const>();
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div().size_full().child(Img::from_bytes(current).size(20, 20)).into_any();
+    });
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    for (std::uint8_t shade : {10, 20, 30}) {
+        std::string png = solid_png(shade, shade, shade);
+        current = std::make_shared<std::vector<std::uint8_t> const>(png.begin(), png.end());
+        w.refresh();
+        settle();
+        auto shot = r->render_to_image(w.scene(), w.viewport_size(), 1, kWhite);
+        ASSERT_TRUE(shot);
+        EXPECT_NEAR(at(*shot, 10, 10).r, shade, 2);
+        EXPECT_EQ(r->last_frame().images_held, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui::testing
