@@ -225,13 +225,15 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                 continue;
             float pad = (t->line_height - (line.ascent + line.descent)) / 2;
             float baseline = snap(t->origin.y + pad + line.ascent);
+            // Glyphs come mostly in text order, so the run of each is looked
+            // for from the last one's: a line of many runs stays linear.
+            std::size_t run_i = 0, run_pos = 0;
             auto run_at = [&](std::size_t index) -> TextRun const* {
-                std::size_t pos = 0;
-                for (auto const& r : t->runs) {
-                    if (index < pos + r.len) return &r;
-                    pos += r.len;
-                }
-                return t->runs.empty() ? nullptr : &t->runs.back();
+                if (t->runs.empty()) return nullptr;
+                if (index < run_pos) run_i = run_pos = 0;
+                while (run_i + 1 < t->runs.size() && index >= run_pos + t->runs[run_i].len)
+                    run_pos += t->runs[run_i++].len;
+                return &t->runs[run_i];
             };
             std::size_t pos = 0;
             for (auto const& r : t->runs) {
