@@ -409,6 +409,7 @@ TEST_F(RealWindowTest, FilesDroppedOnTheWindowReachTheDropTarget) {
 class ComposingInput : public InputHandler {
 public:
     std::string text, marked;
+    std::optional<Utf16Range> marked_selection;
     std::optional<Utf16Range> selected_text_range(Window&, App&) override {
         auto n = utf16_offset_from_utf8(text, text.size());
         return Utf16Range{n, n};
@@ -424,8 +425,9 @@ public:
         text += t;
     }
     void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view t,
-                                        std::optional<Utf16Range>, Window&, App&) override {
+                                        std::optional<Utf16Range> selection, Window&, App&) override {
         marked = t;
+        marked_selection = selection;
     }
     void unmark_text(Window&, App&) override { marked.clear(); }
     std::optional<Bounds> bounds_for_range(Utf16Range, Window&, App&) override {
@@ -456,6 +458,16 @@ TEST_F(RealWindowTest, InputMethodCompositionMarksTextThenCommitsIt) {
     settle();
     EXPECT_EQ(input->marked, "ni");
     EXPECT_EQ(input->text, "");
+    // The input method's cursor, counted in code points, reaches the editor
+    // in UTF-16 units: past "𝄞你" and over "好".
+    std::strcpy(e.edit.text, "\xF0\x9D\x84\x9E\xE4\xBD\xA0\xE5\xA5\xBD\xE5\x90\x97");
+    e.edit.start = 2;
+    e.edit.length = 1;
+    SDL_PushEvent(&e);
+    settle();
+    ASSERT_TRUE(input->marked_selection);
+    EXPECT_EQ(input->marked_selection->start, 3u);
+    EXPECT_EQ(input->marked_selection->end, 4u);
     SDL_Event c{};
     c.type = SDL_TEXTINPUT;
     c.text.windowID = sw.id();
