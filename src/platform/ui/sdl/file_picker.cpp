@@ -30,6 +30,7 @@ struct Request {
     FilePicker::StatusHandler status;
     GDBusConnection* bus = nullptr;
     guint subscription = 0;
+    std::string handle;  // the request object whose Response is awaited
     bool finished = false;
     bool call_pending = false;                 // the portal call's reply is still to come
     std::vector<Request*>* pending = nullptr;  // the picker's open requests, this one among them
@@ -86,11 +87,27 @@ void on_response(GDBusConnection*, char const*, char const*, char const*, char c
     finish(r, std::move(paths), false);
 }
 
+void subscribe_response(Request* r) {
+    r->subscription = g_dbus_connection_signal_subscribe(r->bus, kBusName, "org.freedesktop.portal.Request",
+                                                         "Response", r->handle.c_str(), nullptr,
+                                                         G_DBUS_SIGNAL_FLAGS_NONE, on_response, r, nullptr);
+}
+
 void on_called(GObject* source, GAsyncResult* res, gpointer data) {
     auto* r = static_cast<Request*>(data);
     GError* err = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &err);
-    if (reply) g_variant_unref(reply);
+    if (reply) {
+        // Portals older than the handle token answer on a path of their own.
+        char const* handle = nullptr;
+        g_variant_get(reply, "(&o)", &handle);
+        if (!r->finished && handle && r->handle != handle) {
+            g_dbus_connection_signal_unsubscribe(r->bus, r->subscription);
+            r->handle = handle;
+            subscribe_response(r);
+        }
+        g_variant_unref(reply);
+    }
     bool failed = err != nullptr;
     if (err) g_error_free(err);
     r->call_pending = false;
@@ -226,11 +243,9 @@ struct FilePicker::State {
         for (auto& c : sender)
             if (c == '.') c = '_';
         std::string token = "velmor" + std::to_string(next_token++);
-        std::string path = std::string(kObjectPath) + "/request/" + sender + "/" + token;
+        r->handle = std::string(kObjectPath) + "/request/" + sender + "/" + token;
         // Subscribed before the call, so that a quick answer is not missed.
-        r->subscription = g_dbus_connection_signal_subscribe(
-            bus, kBusName, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE, on_response, r, nullptr);
+        subscribe_response(r);
         GVariantBuilder opts;
         g_variant_builder_init(&opts, G_VARIANT_TYPE_VARDICT);
         g_variant_builder_add(&opts, "{sv}", "handle_token", g_variant_new_string(token.c_str()));

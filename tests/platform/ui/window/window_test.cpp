@@ -207,10 +207,11 @@ TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
 }
 
 // A desktop portal on a bus of the test's own that answers the probe and
-// takes the open request, then leaves the bus without ever answering it.
-class VanishingPortal {
+// takes the open request on a request path of its own choosing; then it
+// either answers with `answer` or, given none, never answers.
+class FakePortal {
 public:
-    explicit VanishingPortal(std::string const& address) {
+    explicit FakePortal(std::string const& address, char const* answer = nullptr) : answer_(answer) {
         context_ = g_main_context_new();
         loop_ = g_main_loop_new(context_, FALSE);
         thread_ = std::thread([this, address] {
@@ -222,7 +223,7 @@ public:
         });
         while (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ~VanishingPortal() { leave(); }
+    ~FakePortal() { leave(); }
     bool serving() const { return serving_; }
     bool asked() const { return asked_; }
     // Drops off the bus, the open request unanswered.
@@ -256,11 +257,20 @@ private:
             "<property name='version' type='u' access='read'/></interface></node>",
             nullptr);
         static GDBusInterfaceVTable const vtable{
-            [](GDBusConnection*, char const*, char const*, char const*, char const*, GVariant*,
+            [](GDBusConnection*, char const* sender, char const*, char const*, char const*, GVariant*,
                GDBusMethodInvocation* call, gpointer self) {
-                static_cast<VanishingPortal*>(self)->asked_ = true;
-                g_dbus_method_invocation_return_value(
-                    call, g_variant_new("(o)", "/org/freedesktop/portal/desktop/request/x/y"));
+                auto* portal = static_cast<FakePortal*>(self);
+                portal->asked_ = true;
+                portal->caller_ = sender;
+                g_dbus_method_invocation_return_value(call, g_variant_new("(o)", kHandle));
+                // Said again and again: the picker listens on the path once the
+                // reply that names it has reached it.
+                if (portal->answer_) {
+                    GSource* again = g_timeout_source_new(20);
+                    g_source_set_callback(again, &FakePortal::respond, portal, nullptr);
+                    g_source_attach(again, portal->context_);
+                    g_source_unref(again);
+                }
             },
             [](GDBusConnection*, char const*, char const*, char const*, char const*, GError**,
                gpointer) -> GVariant* { return g_variant_new_uint32(3); },
@@ -285,9 +295,45 @@ private:
     GMainLoop* loop_ = nullptr;
     GDBusConnection* bus_ = nullptr;
     GDBusNodeInfo* node_ = nullptr;
+    static constexpr char kHandle[] = "/org/freedesktop/portal/desktop/request/x/y";
+    static gboolean respond(gpointer self) {
+        auto* portal = static_cast<FakePortal*>(self);
+        GVariantBuilder results;
+        g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+        char const* uris[] = {portal->answer_, nullptr};
+        g_variant_builder_add(&results, "{sv}", "uris", g_variant_new_strv(uris, 1));
+        g_dbus_connection_emit_signal(portal->bus_, portal->caller_.c_str(), kHandle,
+                                      "org.freedesktop.portal.Request", "Response",
+                                      g_variant_new("(ua{sv})", 0u, &results), nullptr);
+        return G_SOURCE_CONTINUE;
+    }
+
+    char const* answer_;
+    std::string caller_;
     std::thread thread_;
     std::atomic<bool> ready_{false}, serving_{false}, asked_{false};
 };
+
+TEST_F(RealWindow, APortalAnswerReachesThePickerOnThePathThePortalNamed) {
+    open({200, 100}, plain);
+    Bus bus;
+    if (bus.address.empty()) GTEST_SKIP() << "no dbus-daemon";
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+    FakePortal portal(bus.address, "file:///tmp/picked%20file.yml");
+    ASSERT_TRUE(portal.serving());
+    bool answered = false;
+    std::optional<std::vector<std::string>> got;
+    runtime->platform().prompt_for_paths({true, false, false, "Open"},
+                                         [&](std::optional<std::vector<std::string>> p) {
+                                             answered = true;
+                                             got = std::move(p);
+                                         });
+    runtime->run_until(
+        *app, [&] { return answered; }, std::chrono::seconds(15));
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(got, (std::vector<std::string>{"/tmp/picked file.yml"}));
+}
 
 TEST_F(RealWindow, APortalThatLeavesMidDialogEndsThePickerAsUnavailable) {
     open({200, 100}, plain);
@@ -296,7 +342,7 @@ TEST_F(RealWindow, APortalThatLeavesMidDialogEndsThePickerAsUnavailable) {
     auto bus = std::make_unique<Bus>();
     if (bus->address.empty()) GTEST_SKIP() << "no dbus-daemon";
     setenv("DBUS_SESSION_BUS_ADDRESS", bus->address.c_str(), 1);
-    VanishingPortal portal(bus->address);
+    FakePortal portal(bus->address);
     ASSERT_TRUE(portal.serving());
     bool answered = false;
     std::optional<std::vector<std::string>> got{{"x"}};
