@@ -29,8 +29,14 @@ Atlas::~Atlas() {
 
 void Atlas::clear() { shelf_y_ = shelf_h_ = cursor_x_ = 0; }
 
+bool Atlas::fits(int width, int height) const {
+    return width > 0 && height > 0 && width + kPad <= size_ && height + kPad <= size_;
+}
+
 std::optional<AtlasRect> Atlas::insert(int width, int height, std::span<std::uint8_t const> pixels) {
-    if (width <= 0 || height <= 0 || width + kPad > size_ || height + kPad > size_) return std::nullopt;
+    if (!fits(width, height) ||
+        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels_)
+        return std::nullopt;
     if (cursor_x_ + width + kPad > size_) {
         shelf_y_ += shelf_h_;
         shelf_h_ = 0;

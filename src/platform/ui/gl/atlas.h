@@ -24,6 +24,8 @@ public:
     // Places and uploads `pixels` (`width` x `height`, tightly packed); none
     // when there is no room left.
     std::optional<AtlasRect> insert(int width, int height, std::span<std::uint8_t const> pixels);
+    // Whether a rectangle of this size fits into an empty atlas.
+    bool fits(int width, int height) const;
     void clear();
     unsigned texture() const { return texture_; }
     int size() const { return size_; }

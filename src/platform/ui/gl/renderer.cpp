@@ -225,13 +225,15 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                 continue;
             float pad = (t->line_height - (line.ascent + line.descent)) / 2;
             float baseline = snap(t->origin.y + pad + line.ascent);
+            // Glyphs come mostly in text order, so the run of each is looked
+            // for from the last one's: a line of many runs stays linear.
+            std::size_t run_i = 0, run_pos = 0;
             auto run_at = [&](std::size_t index) -> TextRun const* {
-                std::size_t pos = 0;
-                for (auto const& r : t->runs) {
-                    if (index < pos + r.len) return &r;
-                    pos += r.len;
-                }
-                return t->runs.empty() ? nullptr : &t->runs.back();
+                if (t->runs.empty()) return nullptr;
+                if (index < run_pos) run_i = run_pos = 0;
+                while (run_i + 1 < t->runs.size() && index >= run_pos + t->runs[run_i].len)
+                    run_pos += t->runs[run_i++].len;
+                return &t->runs[run_i];
             };
             std::size_t pos = 0;
             for (auto const& r : t->runs) {
@@ -256,9 +258,13 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                 auto it = glyphs_.find(key);
                 if (it == glyphs_.end()) {
                     GlyphEntry e;
-                    auto raster = text_.rasterize_glyph(g.font_id, g.glyph_id, size_px,
-                                                        static_cast<float>(variant) / kSubpixelVariants);
-                    if (!raster) {
+                    // A glyph bigger than the whole atlas could never be placed:
+                    // it is left out rather than refilling the atlas every frame.
+                    std::optional<GlyphRaster> raster;
+                    if (size_px <= static_cast<float>(kMonoAtlasSize))
+                        raster = text_.rasterize_glyph(g.font_id, g.glyph_id, size_px,
+                                                       static_cast<float>(variant) / kSubpixelVariants);
+                    if (!raster || !mono_->fits(raster->width, raster->height)) {
                         e.empty = true;
                     } else {
                         auto rect = mono_->insert(raster->width, raster->height, raster->alpha);
@@ -302,7 +308,10 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
             auto it = icons_.find(key);
             if (it == icons_.end()) {
                 std::optional<AtlasRect> rect;
-                if (auto bytes = assets_.load(s->path)) {
+                // An icon too big for the whole atlas is left out, not
+                // rasterised and refused again every frame.
+                auto bytes = mono_->fits(w, h) ? assets_.load(s->path) : std::nullopt;
+                if (bytes) {
                     if (auto img = image::rasterize_svg(*bytes, w, h)) {
                         std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * h);
                         for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = img->pixels[i * 4 + 3];
@@ -477,17 +486,31 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     glBindVertexArray(0);
 }
 
+// Images that came as bytes are held only while some scene holds the bytes.
+void Renderer::forget_released_images() {
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (it->first.starts_with("data:") && it->second.data.expired()) {
+            std::string const& id = it->first;
+            std::erase_if(image_rects_, [&](auto const& r) { return std::get<0>(r.first) == id; });
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
+    forget_released_images();
     Build b;
+    bool refilled = false;
     if (!build(scene, scale, b)) {
+        refilled = true;
         // The atlases are full: start them afresh and build the frame again.
         mono_->clear();
         color_->clear();
         glyphs_.clear();
         icons_.clear();
         image_rects_.clear();
-        std::erase_if(images_,
-                      [](auto const& e) { return e.first.starts_with("data:") && e.second.data.expired(); });
         b = Build{};
         build(scene, scale, b);
     }
@@ -498,6 +521,8 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
     submit(b, logical, scale);
+    stats_.atlases_refilled = refilled;
+    stats_.images_held = images_.size();
 }
 
 Result<image::RgbaImage> Renderer::render_to_image(Scene const& scene, Size logical, float scale,

@@ -21,6 +21,10 @@ namespace platform::ui::gl {
 struct FrameStats {
     std::size_t draw_calls = 0;
     std::size_t instances = 0;
+    // Whether the atlases ran full and were filled afresh for this frame.
+    bool atlases_refilled = false;
+    // Decoded images kept for later frames.
+    std::size_t images_held = 0;
 };
 
 class Renderer {
@@ -43,6 +47,7 @@ private:
     Result<void> init();
     struct Build;
     bool build(Scene const& scene, float scale, Build& b);
+    void forget_released_images();
     void submit(Build const& b, Size logical, float scale);
 
     struct GlyphEntry {

@@ -5,9 +5,11 @@
 #include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace platform::ui::image {
@@ -16,6 +18,59 @@ namespace {
 
 bool size_ok(int w, int h, std::size_t max_pixels) {
     return w > 0 && h > 0 && static_cast<std::size_t>(w) * static_cast<std::size_t>(h) <= max_pixels;
+}
+
+std::uint32_t be32(std::uint8_t const* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The decoder grows its buffer for as long as a PNG's compressed pixel data
+// keeps inflating, so a few megabytes could claim gigabytes. The data is
+// inflated here first, counted but not kept, and refused once it outgrows
+// what the header's size can hold (eight bytes a pixel, a filter byte a row).
+bool png_data_fits(std::span<std::uint8_t const> bytes, std::size_t w, std::size_t h) {
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
+        return true;
+    std::size_t const limit = w * h * 8 + 2 * h + 64;
+    z_stream z{};
+    bool started = false, fits = true;
+    std::size_t out = 0;
+    std::vector<std::uint8_t> scratch(1 << 16);
+    for (std::size_t at = sizeof kSignature; fits && at + 12 <= bytes.size();) {
+        std::uint32_t len = be32(&bytes[at]);
+        if (len > bytes.size() - at - 12) break;
+        std::uint8_t const* type = &bytes[at + 4];
+        std::uint8_t const* data = &bytes[at + 8];
+        at += 12 + std::size_t{len};
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        if (std::memcmp(type, "CgBI", 4) == 0 && !started) {
+            // Apple's variant stores raw deflate without the zlib wrapper.
+            if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+            started = true;
+        }
+        if (std::memcmp(type, "IDAT", 4) != 0) continue;
+        if (!started) {
+            if (inflateInit(&z) != Z_OK) return false;
+            started = true;
+        }
+        z.next_in = const_cast<Bytef*>(data);
+        z.avail_in = len;
+        while (z.avail_in > 0) {
+            z.next_out = scratch.data();
+            z.avail_out = static_cast<uInt>(scratch.size());
+            int rc = inflate(&z, Z_NO_FLUSH);
+            out += scratch.size() - z.avail_out;
+            if (out > limit) {
+                fits = false;
+                break;
+            }
+            // Broken or finished streams are the decoder's to judge.
+            if (rc != Z_OK) break;
+        }
+    }
+    if (started) inflateEnd(&z);
+    return fits;
 }
 
 }  // namespace
@@ -34,6 +89,8 @@ Result<RgbaImage> decode(std::span<std::uint8_t const> bytes, std::size_t max_pi
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp))
         return fail("the image format is not supported");
     if (!size_ok(w, h, max_pixels)) return fail("the image is too large");
+    if (!png_data_fits(bytes, static_cast<std::size_t>(w), static_cast<std::size_t>(h)))
+        return fail("the image holds more pixel data than its size");
     std::unique_ptr<stbi_uc, void (*)(void*)> px(
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp, 4),
         stbi_image_free);

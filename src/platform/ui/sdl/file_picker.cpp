@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/thread/named_thread.h"
 
@@ -29,13 +30,17 @@ struct Request {
     FilePicker::StatusHandler status;
     GDBusConnection* bus = nullptr;
     guint subscription = 0;
+    std::string handle;  // the request object whose Response is awaited
     bool finished = false;
+    bool call_pending = false;                 // the portal call's reply is still to come
+    std::vector<Request*>* pending = nullptr;  // the picker's open requests, this one among them
 };
 
 // Hands the answer to the UI thread and frees the request.
 void finish(Request* r, std::optional<std::vector<std::string>> paths, bool unavailable) {
     if (r->finished) return;
     r->finished = true;
+    if (r->pending) std::erase(*r->pending, r);
     if (r->subscription) g_dbus_connection_signal_unsubscribe(r->bus, r->subscription);
     auto answer = [paths = std::move(paths), unavailable, save = r->save,
                    done_paths = std::move(r->done_paths), done_path = std::move(r->done_path),
@@ -53,7 +58,8 @@ void finish(Request* r, std::optional<std::vector<std::string>> paths, bool unav
         r->ui->post(std::move(answer));
     else
         answer();
-    delete r;
+    // The call's reply handler still holds the request until it comes.
+    if (!r->call_pending) delete r;
 }
 
 void on_response(GDBusConnection*, char const*, char const*, char const*, char const*, GVariant* params,
@@ -81,15 +87,34 @@ void on_response(GDBusConnection*, char const*, char const*, char const*, char c
     finish(r, std::move(paths), false);
 }
 
+void subscribe_response(Request* r) {
+    r->subscription = g_dbus_connection_signal_subscribe(r->bus, kBusName, "org.freedesktop.portal.Request",
+                                                         "Response", r->handle.c_str(), nullptr,
+                                                         G_DBUS_SIGNAL_FLAGS_NONE, on_response, r, nullptr);
+}
+
 void on_called(GObject* source, GAsyncResult* res, gpointer data) {
     auto* r = static_cast<Request*>(data);
     GError* err = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &err);
-    if (reply) g_variant_unref(reply);
-    if (err) {
-        g_error_free(err);
-        finish(r, std::nullopt, true);
+    if (reply) {
+        // Portals older than the handle token answer on a path of their own.
+        char const* handle = nullptr;
+        g_variant_get(reply, "(&o)", &handle);
+        if (!r->finished && handle && r->handle != handle) {
+            g_dbus_connection_signal_unsubscribe(r->bus, r->subscription);
+            r->handle = handle;
+            subscribe_response(r);
+        }
+        g_variant_unref(reply);
     }
+    bool failed = err != nullptr;
+    if (err) g_error_free(err);
+    r->call_pending = false;
+    if (r->finished)
+        delete r;  // answered, or given up on, before the reply came
+    else if (failed)
+        finish(r, std::nullopt, true);
 }
 
 bool portal_answers(GDBusConnection* bus) {
@@ -104,6 +129,21 @@ bool portal_answers(GDBusConnection* bus) {
     return true;
 }
 
+// A session bus connection of the picker's own: GIO's shared one ends the
+// whole process when the bus goes away.
+GDBusConnection* connect_session_bus() {
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!address) return nullptr;
+    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    g_free(address);
+    if (c) g_dbus_connection_set_exit_on_close(c, FALSE);
+    return c;
+}
+
 }  // namespace
 
 struct FilePicker::State {
@@ -111,8 +151,46 @@ struct FilePicker::State {
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
     std::thread thread;
-    GDBusConnection* bus = nullptr;  // touched on the picker thread only
+    // Touched on the picker thread only.
+    GDBusConnection* bus = nullptr;
+    guint owner_subscription = 0;
+    std::vector<Request*> pending;  // asked, no answer yet
     std::atomic<unsigned> next_token{1};
+
+    // A portal or bus that goes away mid-dialog never answers: its open
+    // requests end as unavailable.
+    void fail_pending() {
+        for (auto* r : std::vector<Request*>(pending)) finish(r, std::nullopt, true);
+    }
+    static void on_closed(GDBusConnection*, gboolean, GError*, gpointer self) {
+        static_cast<State*>(self)->fail_pending();
+    }
+    static void on_owner_changed(GDBusConnection*, char const*, char const*, char const*, char const*,
+                                 GVariant* params, gpointer self) {
+        char const *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
+        g_variant_get(params, "(&s&s&s)", &name, &old_owner, &new_owner);
+        if (new_owner && *new_owner == 0) static_cast<State*>(self)->fail_pending();
+    }
+    void drop_bus() {
+        if (!bus) return;
+        fail_pending();
+        if (owner_subscription) g_dbus_connection_signal_unsubscribe(bus, owner_subscription);
+        owner_subscription = 0;
+        g_signal_handlers_disconnect_by_data(bus, this);
+        g_object_unref(bus);
+        bus = nullptr;
+    }
+    bool connect() {
+        if (bus && g_dbus_connection_is_closed(bus)) drop_bus();
+        if (bus) return true;
+        bus = connect_session_bus();
+        if (!bus) return false;
+        g_signal_connect(bus, "closed", G_CALLBACK(&State::on_closed), this);
+        owner_subscription = g_dbus_connection_signal_subscribe(
+            bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+            kBusName, G_DBUS_SIGNAL_FLAGS_NONE, &State::on_owner_changed, this, nullptr);
+        return true;
+    }
 
     ~State() {
         if (loop) {
@@ -125,7 +203,13 @@ struct FilePicker::State {
                 loop);
         }
         if (thread.joinable()) thread.join();
-        if (bus) g_object_unref(bus);
+        // Requests still open get no answer: the app is going away.
+        for (auto* r : pending) delete r;
+        if (owner_subscription) g_dbus_connection_signal_unsubscribe(bus, owner_subscription);
+        if (bus) {
+            g_signal_handlers_disconnect_by_data(bus, this);
+            g_object_unref(bus);
+        }
         if (loop) g_main_loop_unref(loop);
         if (context) g_main_context_unref(context);
     }
@@ -147,22 +231,21 @@ struct FilePicker::State {
 
     // On the picker thread.
     void start(Request* r) {
-        if (!bus) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        if (!bus || !portal_answers(bus)) {
+        if (!connect() || !portal_answers(bus)) {
             finish(r, std::nullopt, true);
             return;
         }
         r->bus = bus;
+        r->pending = &pending;
+        pending.push_back(r);
         std::string sender = g_dbus_connection_get_unique_name(bus);
         if (!sender.empty() && sender[0] == ':') sender.erase(0, 1);
         for (auto& c : sender)
             if (c == '.') c = '_';
         std::string token = "velmor" + std::to_string(next_token++);
-        std::string path = std::string(kObjectPath) + "/request/" + sender + "/" + token;
+        r->handle = std::string(kObjectPath) + "/request/" + sender + "/" + token;
         // Subscribed before the call, so that a quick answer is not missed.
-        r->subscription = g_dbus_connection_signal_subscribe(
-            bus, kBusName, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
-            G_DBUS_SIGNAL_FLAGS_NONE, on_response, r, nullptr);
+        subscribe_response(r);
         GVariantBuilder opts;
         g_variant_builder_init(&opts, G_VARIANT_TYPE_VARDICT);
         g_variant_builder_add(&opts, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
@@ -180,6 +263,7 @@ struct FilePicker::State {
                                   g_variant_new_boolean(r->options.directories && !r->options.files));
         }
         std::string title = r->options.prompt.empty() ? (r->save ? "Save" : "Open") : r->options.prompt;
+        r->call_pending = true;
         g_dbus_connection_call(bus, kBusName, kObjectPath, kChooser, method,
                                g_variant_new("(ssa{sv})", "", title.c_str(), &opts), G_VARIANT_TYPE("(o)"),
                                G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, on_called, r);

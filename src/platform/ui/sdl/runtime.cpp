@@ -34,16 +34,20 @@ std::optional<MouseButton> pressed_from_state(std::uint32_t state) {
     return std::nullopt;
 }
 
-// Code points of `text` up to `chars`, counted in UTF-16 units.
-std::size_t utf16_units(std::string_view text, int chars) {
-    std::size_t units = 0, i = 0;
-    for (int n = 0; n < chars && i < text.size(); ++n) {
-        auto c = static_cast<unsigned char>(text[i]);
+// Where the first `chars` code points of `text` end, in bytes and in UTF-16
+// units.
+struct Span16 {
+    std::size_t bytes = 0, units = 0;
+};
+Span16 code_points(std::string_view text, int chars) {
+    Span16 out;
+    for (int n = 0; n < chars && out.bytes < text.size(); ++n) {
+        auto c = static_cast<unsigned char>(text[out.bytes]);
         std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
-        units += len == 4 ? 2 : 1;
-        i += len;
+        out.units += len == 4 ? 2 : 1;
+        out.bytes = std::min(text.size(), out.bytes + len);
     }
-    return units;
+    return out;
 }
 
 void spawn_detached(std::string const& binary) {
@@ -262,10 +266,10 @@ void Runtime::handle(SDL_Event const& e, App& app) {
                 if (h->marked_text_range(*w, app)) h->replace_text_in_range(std::nullopt, "", *w, app);
                 h->unmark_text(*w, app);
             } else {
-                std::size_t start = utf16_units(text, e.edit.start);
-                std::size_t end =
-                    start + utf16_units(text.substr(std::min(text.size(), start)), e.edit.length);
-                h->replace_and_mark_text_in_range(std::nullopt, text, Utf16Range{start, end}, *w, app);
+                // SDL counts the input method's cursor in code points.
+                Span16 start = code_points(text, e.edit.start);
+                std::size_t end = start.units + code_points(text.substr(start.bytes), e.edit.length).units;
+                h->replace_and_mark_text_in_range(std::nullopt, text, Utf16Range{start.units, end}, *w, app);
             }
             w->refresh();
             return;
@@ -320,9 +324,13 @@ bool Runtime::pump(App& app, Duration timeout) {
 
 bool Runtime::run_until(App& app, std::function<bool()> const& done, Duration limit) {
     Duration deadline = dispatcher_->now() + limit;
+    // At least one turn, so that events already queued are handled even when
+    // the limit has passed before the loop got the processor.
+    bool turned = false;
     while (!done()) {
-        Duration left = deadline - dispatcher_->now();
-        if (left <= Duration{0}) return done();
+        Duration left = std::max(Duration{0}, deadline - dispatcher_->now());
+        if (turned && left == Duration{0}) return done();
+        turned = true;
         if (!pump(app, left)) return done();
     }
     return true;

@@ -39,7 +39,8 @@ public:
     // One turn: waits up to `timeout` for input or work, handles it and draws
     // the windows that need a frame. False once the app has quit.
     bool pump(App& app, Duration timeout);
-    // Turns the loop until `done` holds or `limit` passes; whether it held.
+    // Turns the loop (at least once) until `done` holds or `limit` passes;
+    // whether it held.
     bool run_until(App& app, std::function<bool()> const& done, Duration limit);
     // Draws the window's current frame offscreen and reads it back.
     Result<image::RgbaImage> screenshot(Window& w);

@@ -60,6 +60,13 @@ void set_window_class(SDL_Window* w, std::string const& id) {
     XFlush(info.info.x11.display);
 }
 
+// Window coordinates and sizes in SDL's int range; NaN reads as 0. SDL itself
+// refuses sizes past what a window system can show.
+int to_px(float v, int lo) {
+    if (!(v >= static_cast<float>(lo))) return lo;
+    return v >= 1e6f ? 1'000'000 : static_cast<int>(std::lround(v));
+}
+
 Bounds to_bounds(SDL_Rect r) {
     return bounds(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
                   static_cast<float>(r.h));
@@ -198,20 +205,19 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& op
     int x = SDL_WINDOWPOS_CENTERED_DISPLAY(0), y = SDL_WINDOWPOS_CENTERED_DISPLAY(0);
     Size size = kDefaultSize;
     if (options.bounds) {
-        x = static_cast<int>(std::lround(options.bounds->origin.x));
-        y = static_cast<int>(std::lround(options.bounds->origin.y));
+        x = to_px(options.bounds->origin.x, -1'000'000);
+        y = to_px(options.bounds->origin.y, -1'000'000);
         size = options.bounds->size;
     }
-    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), x, y, std::max(1, static_cast<int>(size.width)),
-                                     std::max(1, static_cast<int>(size.height)), flags);
+    SDL_Window* w =
+        SDL_CreateWindow(options.title.c_str(), x, y, to_px(size.width, 1), to_px(size.height, 1), flags);
     if (!w) {
         last_error_ = SDL_GetError();
         return nullptr;
     }
     if (!options.app_id.empty()) set_window_class(w, options.app_id);
     if (options.min_size)
-        SDL_SetWindowMinimumSize(w, static_cast<int>(options.min_size->width),
-                                 static_cast<int>(options.min_size->height));
+        SDL_SetWindowMinimumSize(w, to_px(options.min_size->width, 1), to_px(options.min_size->height, 1));
     if (SDL_GL_MakeCurrent(w, gl_) != 0) {
         last_error_ = std::string("the window takes no OpenGL drawing: ") + SDL_GetError();
         SDL_DestroyWindow(w);

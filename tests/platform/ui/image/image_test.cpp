@@ -1,6 +1,9 @@
 #include "platform/ui/image/image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string_view>
 
 namespace platform::ui::image {
 namespace {
@@ -20,6 +23,71 @@ RgbaImage checker(int w, int h) {
             p[3] = 200;
         }
     return img;
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+void chunk(std::vector<std::uint8_t>& png, std::string_view type, std::vector<std::uint8_t> const& data) {
+    put32(png, static_cast<std::uint32_t>(data.size()));
+    std::size_t from = png.size();
+    png.insert(png.end(), type.begin(), type.end());
+    png.insert(png.end(), data.begin(), data.end());
+    put32(png, static_cast<std::uint32_t>(crc32(0, &png[from], static_cast<uInt>(png.size() - from))));
+}
+
+// An 8-bit RGBA PNG of the given header size whose pixel data is
+// `inflated` zero bytes, zlib-compressed and split into IDAT chunks of
+// `idat_size` bytes.
+std::vector<std::uint8_t> png_with_data(std::uint32_t w, std::uint32_t h, std::size_t inflated,
+                                        std::size_t idat_size) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    std::vector<std::uint8_t> zeros(1 << 20), packed, buf(1 << 16);
+    for (std::size_t left = inflated;;) {
+        std::size_t n = std::min(left, zeros.size());
+        left -= n;
+        z.next_in = zeros.data();
+        z.avail_in = static_cast<uInt>(n);
+        int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int rc;
+        do {
+            z.next_out = buf.data();
+            z.avail_out = static_cast<uInt>(buf.size());
+            rc = deflate(&z, flush);
+            packed.insert(packed.end(), buf.data(), buf.data() + (buf.size() - z.avail_out));
+        } while (z.avail_out == 0);
+        if (rc == Z_STREAM_END) break;
+    }
+    deflateEnd(&z);
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> ihdr;
+    put32(ihdr, w);
+    put32(ihdr, h);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk(png, "IHDR", ihdr);
+    for (std::size_t at = 0; at < packed.size(); at += idat_size)
+        chunk(png, "IDAT",
+              {packed.begin() + static_cast<std::ptrdiff_t>(at),
+               packed.begin() + static_cast<std::ptrdiff_t>(std::min(packed.size(), at + idat_size))});
+    chunk(png, "IEND", {});
+    return png;
+}
+
+TEST(Images, PngWhosePixelDataOutgrowsItsSizeIsRefusedBeforeDecoding) {
+    // Pixel data of 4 by 3 pixels, a filter byte and four bytes a pixel per row.
+    auto fits = png_with_data(4, 3, 3 * (1 + 4 * 4), 7);
+    auto good = decode(fits);
+    ASSERT_TRUE(good) << good.error().message;
+    EXPECT_EQ(good->width, 4);
+    EXPECT_EQ(good->pixels, std::vector<std::uint8_t>(4 * 3 * 4, 0));
+    // A tiny image whose 64 MB of zeros pack into a few dozen kilobytes.
+    auto bomb = png_with_data(1, 1, std::size_t{64} << 20, 1 << 15);
+    EXPECT_LT(bomb.size(), std::size_t{1} << 20);
+    auto r = decode(bomb);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "the image holds more pixel data than its size");
 }
 
 TEST(Images, PngRoundTripsPixelsExactly) {

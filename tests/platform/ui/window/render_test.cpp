@@ -143,5 +143,81 @@ TEST_F(Render, HighDensityFramesAreDrawnAtTheirScale) {
     EXPECT_GT(icon.g, 250);
 }
 
+TEST_F(Render, EachGlyphTakesTheColourOfItsRun) {
+    open({200, 100}, [](Window&, App&) { return div().into_any(); });
+    settle();
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    // Many one-letter runs, alternately red and blue, then a last run that
+    // also covers what lies past the runs' end.
+    std::string str(40, 'H');
+    std::vector<TextRun> runs;
+    for (int i = 0; i < 30; ++i) {
+        TextRun run{1};
+        run.color = i % 2 ? rgb(0x0000ff) : rgb(0xff0000);
+        runs.push_back(run);
+    }
+    runs.push_back(TextRun{0});
+    runs.back().color = rgb(0x00ff00);
+    auto line = runtime->text_system().shape_line(str, 20, runs);
+    ASSERT_EQ(line.glyphs.size(), str.size());
+    Scene scene;
+    Bounds clip = bounds(0, 0, 1000, 100);
+    scene.primitives.emplace_back(TextPrimitive{{0, 0}, clip, str, line, runs, 30});
+    auto shot = r->render_to_image(scene, {1000, 40}, 1, kWhite);
+    ASSERT_TRUE(shot);
+    for (std::size_t i = 0; i < str.size(); ++i) {
+        // The darkest pixel down the glyph's left stem.
+        int x0 = static_cast<int>(line.glyphs[i].x);
+        Pixel ink{255, 255, 255, 255};
+        for (int x = x0; x < x0 + 5; ++x)
+            for (int y = 5; y < 30; ++y) {
+                Pixel p = at(*shot, x, y);
+                if (p.r + p.g + p.b < ink.r + ink.g + ink.b) ink = p;
+            }
+        Pixel want = i >= 30 ? Pixel{0, 255, 0, 255} : i % 2 ? Pixel{0, 0, 255, 255} : Pixel{255, 0, 0, 255};
+        EXPECT_NEAR(ink.r, want.r, 40) << i;
+        EXPECT_NEAR(ink.g, want.g, 40) << i;
+        EXPECT_NEAR(ink.b, want.b, 40) << i;
+    }
+}
+
+TEST_F(Render, ShapesTooBigForTheAtlasAreLeftOutWithoutRefillingItEveryFrame) {
+    Window& w = open({400, 240}, [](Window&, App&) {
+        return div()
+            .size_full()
+            .child(svg().path("icons/circle.svg").size(3000).color(kBlack))
+            .child(text("W").size(2500))
+            .child(text("small").size(14))
+            .into_any();
+    });
+    settle();
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_TRUE(r->render_to_image(w.scene(), w.viewport_size(), 1, kWhite));
+        EXPECT_FALSE(r->last_frame().atlases_refilled) << "frame " << frame;
+    }
+}
+
+TEST_F(Render, ImagesFromBytesAreReleasedWithTheirBytes) {
+    auto current = std::make_shared<std::vector<std::uint8_t> const>();
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div().size_full().child(Img::from_bytes(current).size(20, 20)).into_any();
+    });
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    for (std::uint8_t shade : {10, 20, 30}) {
+        std::string png = solid_png(shade, shade, shade);
+        current = std::make_shared<std::vector<std::uint8_t> const>(png.begin(), png.end());
+        w.refresh();
+        settle();
+        auto shot = r->render_to_image(w.scene(), w.viewport_size(), 1, kWhite);
+        ASSERT_TRUE(shot);
+        EXPECT_NEAR(at(*shot, 10, 10).r, shade, 2);
+        EXPECT_EQ(r->last_frame().images_held, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui::testing

@@ -37,7 +37,11 @@ protected:
         o.title = "test";
         o.bounds = Bounds{{0, 0}, size};
         auto w = app->try_open_window(o, std::move(root));
-        if (!w) ADD_FAILURE() << w.error().message;
+        if (!w) {
+            // No window to hand back: the test cannot go on.
+            ADD_FAILURE() << w.error().message;
+            std::abort();
+        }
         return **w;
     }
     // Turns the loop briefly so that queued work and frames are done.

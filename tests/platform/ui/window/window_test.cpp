@@ -1,8 +1,12 @@
+#include <gio/gio.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <thread>
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -55,6 +59,36 @@ TEST_F(RealWindow, AWindowThatRefusesToCloseStaysOpenUntilItAgrees) {
     settle();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(app->windows().empty());
+}
+
+TEST_F(RealWindow, EventsAlreadyQueuedAreHandledEvenWithNoTimeLeft) {
+    Window& w = open({200, 100}, plain);
+    int asked = 0;
+    w.on_should_close([&](Window&, App&) { return ++asked > 1; });
+    settle();
+    push_close(w);
+    runtime->run_until(
+        *app, [] { return false; }, Duration{0});
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(RealWindow, OddWindowSizesOpenClampedOrFailWithAMessage) {
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    float const inf = std::numeric_limits<float>::infinity();
+    for (Size size : {Size{0, 0}, Size{-50, 10}, Size{nan, nan}, Size{1e12f, 1e12f}, Size{inf, 100}}) {
+        WindowOptions o;
+        o.bounds = Bounds{{nan, -inf}, size};
+        o.min_size = Size{nan, 1e30f};
+        auto w = app->try_open_window(o, plain);
+        if (w) {
+            Size got = (*w)->viewport_size();
+            EXPECT_GE(got.width, 1) << size.width;
+            EXPECT_LE(got.width, 1e6f) << size.width;
+        } else {
+            EXPECT_FALSE(w.error().message.empty());
+        }
+        settle();
+    }
 }
 
 TEST_F(RealWindow, ClipboardRoundTripsText) {
@@ -172,6 +206,167 @@ TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
     EXPECT_EQ(status, (std::vector<std::string>(2, std::string(sdl::kPickerUnavailable))));
 }
 
+// A desktop portal on a bus of the test's own that answers the probe and
+// takes the open request on a request path of its own choosing; then it
+// either answers with `answer` or, given none, never answers.
+class FakePortal {
+public:
+    explicit FakePortal(std::string const& address, char const* answer = nullptr) : answer_(answer) {
+        context_ = g_main_context_new();
+        loop_ = g_main_loop_new(context_, FALSE);
+        thread_ = std::thread([this, address] {
+            g_main_context_push_thread_default(context_);
+            serve(address);
+            g_main_loop_run(loop_);
+            if (bus_) g_dbus_connection_close_sync(bus_, nullptr, nullptr);
+            g_main_context_pop_thread_default(context_);
+        });
+        while (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~FakePortal() { leave(); }
+    bool serving() const { return serving_; }
+    bool asked() const { return asked_; }
+    // Drops off the bus, the open request unanswered.
+    void leave() {
+        if (!thread_.joinable()) return;
+        g_main_context_invoke(
+            context_,
+            [](gpointer l) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(l));
+                return G_SOURCE_REMOVE;
+            },
+            loop_);
+        thread_.join();
+        if (bus_) g_object_unref(bus_);
+        if (node_) g_dbus_node_info_unref(node_);
+        g_main_loop_unref(loop_);
+        g_main_context_unref(context_);
+    }
+
+private:
+    void serve(std::string const& address) {
+        bus_ = g_dbus_connection_new_for_address_sync(
+            address.c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        node_ = g_dbus_node_info_new_for_xml(
+            "<node><interface name='org.freedesktop.portal.FileChooser'>"
+            "<method name='OpenFile'><arg type='s' direction='in'/><arg type='s' direction='in'/>"
+            "<arg type='a{sv}' direction='in'/><arg type='o' direction='out'/></method>"
+            "<property name='version' type='u' access='read'/></interface></node>",
+            nullptr);
+        static GDBusInterfaceVTable const vtable{
+            [](GDBusConnection*, char const* sender, char const*, char const*, char const*, GVariant*,
+               GDBusMethodInvocation* call, gpointer self) {
+                auto* portal = static_cast<FakePortal*>(self);
+                portal->asked_ = true;
+                portal->caller_ = sender;
+                g_dbus_method_invocation_return_value(call, g_variant_new("(o)", kHandle));
+                // Said again and again: the picker listens on the path once the
+                // reply that names it has reached it.
+                if (portal->answer_) {
+                    GSource* again = g_timeout_source_new(20);
+                    g_source_set_callback(again, &FakePortal::respond, portal, nullptr);
+                    g_source_attach(again, portal->context_);
+                    g_source_unref(again);
+                }
+            },
+            [](GDBusConnection*, char const*, char const*, char const*, char const*, GError**,
+               gpointer) -> GVariant* { return g_variant_new_uint32(3); },
+            nullptr,
+            {}};
+        if (bus_ && node_ &&
+            g_dbus_connection_register_object(bus_, "/org/freedesktop/portal/desktop", node_->interfaces[0],
+                                              &vtable, this, nullptr, nullptr)) {
+            GVariant* owned = g_dbus_connection_call_sync(
+                bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+                g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u), G_VARIANT_TYPE("(u)"),
+                G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
+            if (owned) {
+                serving_ = true;
+                g_variant_unref(owned);
+            }
+        }
+        ready_ = true;
+    }
+
+    GMainContext* context_ = nullptr;
+    GMainLoop* loop_ = nullptr;
+    GDBusConnection* bus_ = nullptr;
+    GDBusNodeInfo* node_ = nullptr;
+    static constexpr char kHandle[] = "/org/freedesktop/portal/desktop/request/x/y";
+    static gboolean respond(gpointer self) {
+        auto* portal = static_cast<FakePortal*>(self);
+        GVariantBuilder results;
+        g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+        char const* uris[] = {portal->answer_, nullptr};
+        g_variant_builder_add(&results, "{sv}", "uris", g_variant_new_strv(uris, 1));
+        g_dbus_connection_emit_signal(portal->bus_, portal->caller_.c_str(), kHandle,
+                                      "org.freedesktop.portal.Request", "Response",
+                                      g_variant_new("(ua{sv})", 0u, &results), nullptr);
+        return G_SOURCE_CONTINUE;
+    }
+
+    char const* answer_;
+    std::string caller_;
+    std::thread thread_;
+    std::atomic<bool> ready_{false}, serving_{false}, asked_{false};
+};
+
+TEST_F(RealWindow, APortalAnswerReachesThePickerOnThePathThePortalNamed) {
+    open({200, 100}, plain);
+    Bus bus;
+    if (bus.address.empty()) GTEST_SKIP() << "no dbus-daemon";
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.c_str(), 1);
+    FakePortal portal(bus.address, "file:///tmp/picked%20file.yml");
+    ASSERT_TRUE(portal.serving());
+    bool answered = false;
+    std::optional<std::vector<std::string>> got;
+    runtime->platform().prompt_for_paths({true, false, false, "Open"},
+                                         [&](std::optional<std::vector<std::string>> p) {
+                                             answered = true;
+                                             got = std::move(p);
+                                         });
+    runtime->run_until(
+        *app, [&] { return answered; }, std::chrono::seconds(15));
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(got, (std::vector<std::string>{"/tmp/picked file.yml"}));
+}
+
+TEST_F(RealWindow, APortalThatLeavesMidDialogEndsThePickerAsUnavailable) {
+    open({200, 100}, plain);
+    std::vector<std::string> status;
+    runtime->platform().set_status_handler([&](std::string s) { status.push_back(std::move(s)); });
+    auto bus = std::make_unique<Bus>();
+    if (bus->address.empty()) GTEST_SKIP() << "no dbus-daemon";
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus->address.c_str(), 1);
+    FakePortal portal(bus->address);
+    ASSERT_TRUE(portal.serving());
+    bool answered = false;
+    std::optional<std::vector<std::string>> got{{"x"}};
+    runtime->platform().prompt_for_paths({true, false, false, "Open"},
+                                         [&](std::optional<std::vector<std::string>> p) {
+                                             answered = true;
+                                             got = std::move(p);
+                                         });
+    runtime->run_until(
+        *app, [&] { return portal.asked(); }, std::chrono::seconds(15));
+    ASSERT_TRUE(portal.asked());
+    EXPECT_FALSE(answered);
+    portal.leave();
+    runtime->run_until(
+        *app, [&] { return answered; }, std::chrono::seconds(15));
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(got);
+    EXPECT_EQ(status, (std::vector<std::string>{std::string(sdl::kPickerUnavailable)}));
+    // The bus itself going away leaves the app running.
+    bus.reset();
+    settle(200);
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 TEST_F(RealWindow, OptionsReachTheWindow) {
     WindowOptions o;
     o.title = "options";
@@ -260,6 +455,7 @@ TEST_F(RealWindowTest, FilesDroppedOnTheWindowReachTheDropTarget) {
 class ComposingInput : public InputHandler {
 public:
     std::string text, marked;
+    std::optional<Utf16Range> marked_selection;
     std::optional<Utf16Range> selected_text_range(Window&, App&) override {
         auto n = utf16_offset_from_utf8(text, text.size());
         return Utf16Range{n, n};
@@ -275,8 +471,9 @@ public:
         text += t;
     }
     void replace_and_mark_text_in_range(std::optional<Utf16Range>, std::string_view t,
-                                        std::optional<Utf16Range>, Window&, App&) override {
+                                        std::optional<Utf16Range> selection, Window&, App&) override {
         marked = t;
+        marked_selection = selection;
     }
     void unmark_text(Window&, App&) override { marked.clear(); }
     std::optional<Bounds> bounds_for_range(Utf16Range, Window&, App&) override {
@@ -307,6 +504,16 @@ TEST_F(RealWindowTest, InputMethodCompositionMarksTextThenCommitsIt) {
     settle();
     EXPECT_EQ(input->marked, "ni");
     EXPECT_EQ(input->text, "");
+    // The input method's cursor, counted in code points, reaches the editor
+    // in UTF-16 units: past "𝄞你" and over "好".
+    std::strcpy(e.edit.text, "\xF0\x9D\x84\x9E\xE4\xBD\xA0\xE5\xA5\xBD\xE5\x90\x97");
+    e.edit.start = 2;
+    e.edit.length = 1;
+    SDL_PushEvent(&e);
+    settle();
+    ASSERT_TRUE(input->marked_selection);
+    EXPECT_EQ(input->marked_selection->start, 3u);
+    EXPECT_EQ(input->marked_selection->end, 4u);
     SDL_Event c{};
     c.type = SDL_TEXTINPUT;
     c.text.windowID = sw.id();
