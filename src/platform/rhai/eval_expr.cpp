@@ -260,9 +260,7 @@ bool Interp::eval_cold(Node const* n, Value& out) {
                 items.push_back(std::move(v));
             }
             out = Value::array(std::move(items));
-            if (size_t max = eng.limits.max_array_size; max && nested_size(out, max) > max)
-                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
-            return true;
+            return check_size(out, n->pos);
         }
         case NodeKind::MapLit: {
             Map m;
@@ -272,9 +270,7 @@ bool Interp::eval_cold(Node const* n, Value& out) {
                 m.set(n->keys[i], std::move(v));
             }
             out = Value::map(std::move(m));
-            if (size_t max = eng.limits.max_map_size; max && nested_size(out, max) > max)
-                return fail(ErrorKind::DataTooLarge, "Size of object map", n->pos);
-            return true;
+            return check_size(out, n->pos);
         }
         case NodeKind::Interp: return interp_string(n, out);
         case NodeKind::Closure: return make_closure(n, out);
