@@ -578,7 +578,8 @@ Node* Parser::identifier_expr(Token const& tok) {
         // `eval` text runs in this frame: it needs the names of its slots.
         // A caller-scope call names this frame's slots, like `eval`.
         if (bang) call->op = 1;
-        if (w == "eval" || bang)
+        // So does `is_def_var` with a name known only when it runs.
+        if (w == "eval" || w == "is_def_var" || bang)
             for (auto const& l : scope_->locals) call->keys.push_back((l.constant ? "!" : "") + l.name);
         // Script variables live in slots, so whether one is defined is known here.
         if (w == "is_def_var" && call->list.size() == 1 && call->list[0]->kind == NodeKind::Literal &&
