@@ -159,6 +159,7 @@ TEST_F(Modules, ModuleFunctionsKeepTheirModule) {
         {"not the caller's", "import \"env\" as e; inner::PI",
          "ERR: Module not found: inner (line 1, position 20)"},
         {"pointer by name", "import \"env\" as e; let p = e::by_name(); p.call()", "7"},
+        {"curried pointer by name", "import \"env\" as e; let p = e::by_name().curry(); p.call()", "7"},
         {"bare name", "import \"env\" as e; call(e::bare())", "7"},
         {"bare name as a receiver", "import \"env\" as e; e::bare_method()", "\"Fn\""},
         {"exported pointer", "import \"env\" as e; e::F.call()", "7"},
