@@ -66,9 +66,7 @@ void register_core_functions(Engine& e) {
             Value& arr = a[0]->deref_mut();
             arr.make_unique();
             arr.items().push_back(a[1]->deref());
-            size_t max = c.engine().limits.max_array_size;
-            if (max && nested_size(arr, max) > max)
-                return platform::unexpected(make_error(ErrorKind::DataTooLarge, "Size of array/BLOB"));
+            if (auto e = size_error(arr, c.engine().limits)) return platform::unexpected(std::move(*e));
             return Value();
         },
         true, false);

@@ -30,7 +30,13 @@ std::string host_text(Value const& raw) {
 std::string own_text(EvalError const& e) {
     switch (e.kind) {
         case ErrorKind::InFunctionCall: {
-            std::string inner = e.inner ? e.inner->to_string() : std::string();
+            // The inner error's position lies in the called function's source.
+            std::string inner;
+            if (e.inner) {
+                inner = own_text(*e.inner);
+                if (!e.source.empty()) inner += " @ '" + e.source + "'";
+                inner += position_suffix(e.inner->pos);
+            }
             std::string from = e.source.empty() ? std::string() : " (from '" + e.source + "')";
             if (e.message.starts_with("anon$")) return inner + "\nin closure call" + from;
             return inner + "\nin call to function '" + e.message + "'" + from;

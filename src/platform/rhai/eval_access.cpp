@@ -481,15 +481,7 @@ bool Interp::assign(Node const* n, Value& out) {
                       (eng.limits.max_array_size || eng.limits.max_map_size);
     if (!store(n, root, plain, op, rhs)) return false;
     if (!check_root) return true;
-    return with_place(root, false, [&](Value& v, PlaceInfo const&) -> bool {
-        Kind k = v.kind();
-        size_t max = k == Kind::Map ? eng.limits.max_map_size : eng.limits.max_array_size;
-        bool container = k == Kind::Map || k == Kind::Array || k == Kind::Blob;
-        if (container && max && nested_size(v, max) > max)
-            return fail(ErrorKind::DataTooLarge, k == Kind::Map ? "Size of object map" : "Size of array/BLOB",
-                        n->pos);
-        return true;
-    });
+    return with_place(root, false, [&](Value& v, PlaceInfo const&) -> bool { return check_size(v, n->pos); });
 }
 
 bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value& rhs) {
@@ -520,14 +512,12 @@ bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value&
                     } else {
                         target.items().push_back(std::move(rhs));
                     }
-                    if (size_t max = eng.limits.max_array_size; max && nested_size(target, max) > max)
-                        return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
-                    return true;
+                    return check_size(target, n->pos);
                 case Kind::Map:
                     if (rhs.kind() != Kind::Map) break;
                     target.make_unique();
                     for (auto const& [k, v] : rhs.entries().items()) target.entries().set(k, v);
-                    return true;
+                    return check_size(target, n->pos);
                 case Kind::Blob:
                     if (rhs.kind() == Kind::Int) {
                         target.make_unique();

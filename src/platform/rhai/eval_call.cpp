@@ -257,7 +257,13 @@ bool Interp::builtin_call(Node const* n, Value* args, size_t argc, Value& out, b
     if (name == "is_def_var" && argc == 1) {
         Value const& s = args[0].deref();
         if (s.kind() != Kind::String) return not_found_args(name, args, argc, pos);
-        out = Value::boolean(find_unplaced(s.text(), fr.fn == nullptr).v != nullptr);
+        std::string_view want = s.text();
+        bool found = find_unplaced(want, fr.fn == nullptr).v != nullptr;
+        for (size_t i = 0; !found && i < n->keys.size(); ++i)
+            found = std::string_view(n->keys[i]).substr(n->keys[i].starts_with("!") ? 1 : 0) == want;
+        for (size_t i = 0; !found && fr.fn && i < fr.fn->ncaptures; ++i)
+            found = fr.fn->captures[i].name == want;
+        out = Value::boolean(found);
         return true;
     }
     if (name == "eval" && argc == 1) return run_eval(n, args[0], out);

@@ -238,11 +238,9 @@ bool Interp::eval(Node const* n, Value& out) {
     }
 }
 
+// Only reached for the kinds `eval` does not handle itself.
 bool Interp::eval_cold(Node const* n, Value& out) {
     switch (n->kind) {
-        case NodeKind::Literal: out = n->value; return true;
-        case NodeKind::Var: out = stack.at(fr.base + n->slot).v.deref(); return true;
-        case NodeKind::Capture: out = fr.caps[n->slot].deref(); return true;
         case NodeKind::GlobalVar: return read_var(n, out);
         case NodeKind::Import: return eval_import(n, out);
         case NodeKind::ModVar: return mod_var(n, out);
@@ -260,9 +258,7 @@ bool Interp::eval_cold(Node const* n, Value& out) {
                 items.push_back(std::move(v));
             }
             out = Value::array(std::move(items));
-            if (size_t max = eng.limits.max_array_size; max && nested_size(out, max) > max)
-                return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
-            return true;
+            return check_size(out, n->pos);
         }
         case NodeKind::MapLit: {
             Map m;
@@ -272,9 +268,7 @@ bool Interp::eval_cold(Node const* n, Value& out) {
                 m.set(n->keys[i], std::move(v));
             }
             out = Value::map(std::move(m));
-            if (size_t max = eng.limits.max_map_size; max && nested_size(out, max) > max)
-                return fail(ErrorKind::DataTooLarge, "Size of object map", n->pos);
-            return true;
+            return check_size(out, n->pos);
         }
         case NodeKind::Interp: return interp_string(n, out);
         case NodeKind::Closure: return make_closure(n, out);
@@ -282,33 +276,6 @@ bool Interp::eval_cold(Node const* n, Value& out) {
             Value a;
             if (!eval(n->a, a)) return false;
             return unary(static_cast<char>(n->op), a, out, n->pos);
-        }
-        case NodeKind::Binary: {
-            Value a, b;
-            if (!operand(n->a, a) || !operand(n->b, b)) return false;
-            BinOp op = static_cast<BinOp>(n->op);
-            if (a.kind() == Kind::Int && b.kind() == Kind::Int) {
-                int64_t x = a.as_int(), y = b.as_int(), r;
-                switch (op) {
-                    case BinOp::Add:
-                        if (__builtin_add_overflow(x, y, &r)) break;
-                        out = Value::integer(r);
-                        return true;
-                    case BinOp::Sub:
-                        if (__builtin_sub_overflow(x, y, &r)) break;
-                        out = Value::integer(r);
-                        return true;
-                    case BinOp::Lt: out = Value::boolean(x < y); return true;
-                    case BinOp::Le: out = Value::boolean(x <= y); return true;
-                    case BinOp::Gt: out = Value::boolean(x > y); return true;
-                    case BinOp::Ge: out = Value::boolean(x >= y); return true;
-                    case BinOp::Eq: out = Value::boolean(x == y); return true;
-                    case BinOp::Ne: out = Value::boolean(x != y); return true;
-                    default: break;
-                }
-            }
-            // Built-in operators report no position, as the reference engine does.
-            return binary(op, a, b, out, {});
         }
         case NodeKind::And:
         case NodeKind::Or: {
@@ -364,21 +331,6 @@ bool Interp::eval_cold(Node const* n, Value& out) {
             }
             return prop_value(obj, n->name, out, n->pos);
         }
-        case NodeKind::MethodCall: return method_call(n, out);
-        case NodeKind::Call: return call(n, out);
-        case NodeKind::Block: return block(n, out);
-        case NodeKind::If: {
-            bool c;
-            if (!condition(n->a, c)) return false;
-            Node const* branch = c ? n->b : n->c;
-            if (!branch) {
-                out = Value();
-                return true;
-            }
-            if (branch->kind != NodeKind::Block) return eval(branch, out);  // else if
-            if (branch->no_locals && branch->list.size() == 1) return operand(branch->list[0], out);
-            return block(branch, out);
-        }
         case NodeKind::Switch: return eval_switch(n, out);
         case NodeKind::While: return eval_while(n, out);
         case NodeKind::Loop:
@@ -411,19 +363,12 @@ bool Interp::eval_cold(Node const* n, Value& out) {
             out = Value();
             return true;
         }
-        case NodeKind::Assign:
-        case NodeKind::OpAssign: return assign(n, out);
         case NodeKind::Break:
             flow = Value();
             if (n->a && !eval(n->a, flow)) return false;
             sig = Signal::Break;
             return false;
         case NodeKind::Continue: sig = Signal::Continue; return false;
-        case NodeKind::Return:
-            flow = Value();
-            if (n->a && !eval(n->a, flow)) return false;
-            sig = Signal::Return;
-            return false;
         case NodeKind::Throw: {
             if ((n->flags & kRethrow) && !caught.empty()) {
                 EvalError e = *caught.back();
@@ -434,6 +379,7 @@ bool Interp::eval_cold(Node const* n, Value& out) {
             return fail(runtime_error(std::move(v), n->pos));
         }
         case NodeKind::Empty: out = Value(); return true;
+        default: break;  // handled by `eval`
     }
     out = Value();
     return true;

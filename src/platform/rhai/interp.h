@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/rhai/engine.h"
@@ -229,6 +230,11 @@ public:
     bool fail(EvalError e);
     bool fail(ErrorKind k, std::string msg, Position pos) { return fail(make_error(k, std::move(msg), pos)); }
     bool data_race(Position pos) { return fail(ErrorKind::DataRace, "Data race detected", pos); }
+    // Fails when v's contents pass the array or map size limit.
+    bool check_size(Value const& v, Position pos) {
+        return (!eng.limits.max_array_size && !eng.limits.max_map_size) || check_size_slow(v, pos);
+    }
+    bool check_size_slow(Value const& v, Position pos);
 
     Engine& eng;
     Scope* scope;
@@ -283,9 +289,17 @@ public:
     ~Interp();
 };
 
-// Elements of arrays, blobs and maps nested in v, counted up to `budget`
-// (shared sub-values count each time they appear, as a display would).
-size_t nested_size(Value const& v, size_t budget);
+// The elements of the arrays and BLOBs and the entries of the maps nested in
+// v, counted apart as the size limits count them (shared sub-values count each
+// time they appear, as a display would). Counting stops once a set limit is
+// passed.
+struct DataSizes {
+    size_t arrays = 0;
+    size_t maps = 0;
+};
+DataSizes data_sizes(Value const& v, Limits const& limits);
+// The size error v's contents give under the array and map limits, if any.
+std::optional<EvalError> size_error(Value const& v, Limits const& limits);
 
 // Float comparison with the engine's epsilon rule.
 bool float_cmp(BinOp op, double x, double y);

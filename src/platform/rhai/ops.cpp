@@ -147,25 +147,77 @@ bool float_cmp(BinOp op, double x, double y) {
 
 bool values_equal(Value const& a, Value const& b) { return equal_depth(a, b, 0); }
 
-size_t nested_size(Value const& raw, size_t budget) {
-    Value const& v = raw.deref();
-    size_t n = 0;
-    switch (v.kind()) {
-        case Kind::Array:
-            for (auto const& e : v.items()) {
-                n += 1 + nested_size(e, budget - std::min(n, budget));
-                if (n > budget) return n;
-            }
-            return n;
-        case Kind::Blob: return v.bytes().size();
-        case Kind::Map:
-            for (auto const& [k, e] : v.entries().items()) {
-                n += 1 + nested_size(e, budget - std::min(n, budget));
-                if (n > budget) return n;
-            }
-            return n;
-        default: return 0;
+namespace {
+
+// Stops a count over values that share their parts (a list holding itself
+// twice, again and again) from walking them for ever.
+constexpr size_t kSizeWalkCap = size_t{1} << 20;
+constexpr size_t kSizeWalkDepth = 4096;
+
+struct SizeWalk {
+    size_t max_arrays;
+    size_t max_maps;
+    DataSizes n;
+    size_t visited = 0;
+    size_t depth = 0;
+    bool done() const {
+        return (max_arrays && n.arrays > max_arrays) || (max_maps && n.maps > max_maps) ||
+               visited > kSizeWalkCap;
     }
+    void walk(Value const& raw) {
+        Value const& v = raw.deref();
+        ++visited;
+        // Deeper nesting than this is not counted: the walk keeps off the C stack's end.
+        if (depth >= kSizeWalkDepth) return;
+        ++depth;
+        walk_items(v);
+        --depth;
+    }
+    void walk_items(Value const& v) {
+        switch (v.kind()) {
+            case Kind::Array:
+                for (auto const& e : v.items()) {
+                    ++n.arrays;
+                    walk(e);
+                    if (done()) return;
+                }
+                return;
+            case Kind::Blob: n.arrays += v.bytes().size(); return;
+            case Kind::Map:
+                for (auto const& [k, e] : v.entries().items()) {
+                    ++n.maps;
+                    walk(e);
+                    if (done()) return;
+                }
+                return;
+            default: return;
+        }
+    }
+};
+
+}  // namespace
+
+DataSizes data_sizes(Value const& v, Limits const& limits) {
+    SizeWalk w{limits.max_array_size, limits.max_map_size, {}};
+    w.walk(v);
+    return w.n;
+}
+
+std::optional<EvalError> size_error(Value const& v, Limits const& limits) {
+    if (!limits.max_array_size && !limits.max_map_size) return std::nullopt;
+    DataSizes n = data_sizes(v, limits);
+    if (limits.max_array_size && n.arrays > limits.max_array_size)
+        return make_error(ErrorKind::DataTooLarge, "Size of array/BLOB");
+    if (limits.max_map_size && n.maps > limits.max_map_size)
+        return make_error(ErrorKind::DataTooLarge, "Size of object map");
+    return std::nullopt;
+}
+
+bool Interp::check_size_slow(Value const& v, Position pos) {
+    auto e = size_error(v, eng.limits);
+    if (!e) return true;
+    e->pos = pos;
+    return fail(std::move(*e));
 }
 
 bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Position pos) {
@@ -321,7 +373,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             std::vector<Value> v = a.items();
             v.insert(v.end(), b.items().begin(), b.items().end());
             out = Value::array(std::move(v));
-            return true;
+            return check_size(out, {});
         }
         if (ka == Kind::Map) {
             Map m = a.entries();
@@ -329,7 +381,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             if (eng.limits.max_map_size && m.size() > eng.limits.max_map_size)
                 return fail(ErrorKind::DataTooLarge, "Size of object map", {});
             out = Value::map(std::move(m));
-            return true;
+            return check_size(out, {});
         }
         if (ka == Kind::Blob) {
             if (eng.limits.max_array_size && a.bytes().size() + b.bytes().size() > eng.limits.max_array_size)

@@ -242,16 +242,7 @@ Node* Parser::statement() {
         }
         if (w == "import") return import_statement();
         if (w == "export") return export_statement();
-        if (w == "if") return if_expr();
-        if (w == "switch") return switch_expr();
-        if (w == "while") {
-            next();
-            return while_expr(false, p);
-        }
-        if (w == "loop") return loop_expr(p);
-        if (w == "do") return do_expr();
-        if (w == "for") return for_loop();
-        if (w == "try") return try_statement();
+        if (Node* n = nullptr; block_keyword(w, p, n)) return n;
     }
     if (is_sym("{")) return block();
     Node* lhs = expr();

@@ -509,6 +509,27 @@ bool Parser::literal_value(Node const* n, Value& out) {
     }
 }
 
+bool Parser::block_keyword(std::string const& w, Position p, Node*& out) {
+    if (w == "if")
+        out = if_expr();
+    else if (w == "switch")
+        out = switch_expr();
+    else if (w == "while") {
+        next();
+        out = while_expr(false, p);
+    } else if (w == "loop")
+        out = loop_expr(p);
+    else if (w == "do")
+        out = do_expr();
+    else if (w == "for")
+        out = for_loop();
+    else if (w == "try")
+        out = try_statement();
+    else
+        return false;
+    return true;
+}
+
 Node* Parser::identifier_expr(Token const& tok) {
     Token t = tok;
     Position p = t.pos;
@@ -519,16 +540,7 @@ Node* Parser::identifier_expr(Token const& tok) {
         n->value = Value::boolean(w == "true");
         return n;
     }
-    if (w == "if") return if_expr();
-    if (w == "switch") return switch_expr();
-    if (w == "while") {
-        next();
-        return while_expr(false, p);
-    }
-    if (w == "loop") return loop_expr(p);
-    if (w == "do") return do_expr();
-    if (w == "for") return for_loop();
-    if (w == "try") return try_statement();
+    if (Node* n = nullptr; block_keyword(w, p, n)) return n;
     if (w == "this") {
         next();
         if (scope_->top) return fail("'this' can only be used in functions", p);
@@ -578,7 +590,8 @@ Node* Parser::identifier_expr(Token const& tok) {
         // `eval` text runs in this frame: it needs the names of its slots.
         // A caller-scope call names this frame's slots, like `eval`.
         if (bang) call->op = 1;
-        if (w == "eval" || bang)
+        // So does `is_def_var` with a name known only when it runs.
+        if (w == "eval" || w == "is_def_var" || bang)
             for (auto const& l : scope_->locals) call->keys.push_back((l.constant ? "!" : "") + l.name);
         // Script variables live in slots, so whether one is defined is known here.
         if (w == "is_def_var" && call->list.size() == 1 && call->list[0]->kind == NodeKind::Literal &&

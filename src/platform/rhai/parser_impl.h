@@ -65,6 +65,9 @@ public:
     Node* export_statement();
     Node* switch_expr();
     Node* if_expr();
+    // The statements that are also expressions (`if`, `switch`, loops, `try`):
+    // parses one into `out` if `w` starts one.
+    bool block_keyword(std::string const& w, Position p, Node*& out);
     Node* while_expr(bool until, Position p);
     Node* loop_expr(Position p);
     Node* do_expr();

@@ -95,6 +95,7 @@ void Value::copy_object() {
             o->name = fn_ptr().name;
             o->curried = fn_ptr().curried;
             o->def = fn_ptr().def;
+            o->env = fn_ptr().env;
             copy = o;
             break;
         }

@@ -162,6 +162,17 @@ TEST(RhaiLanguage, Functions) {
         {"method type_of", "1.type_of()", R"("i64")"},
         {"is_def_var", "let x = 1; [is_def_var(\"x\"), is_def_var(\"y\"), { let y = 2; is_def_var(\"y\") }]",
          "[true, false, true]"},
+        {"is_def_var with a computed name",
+         "let x = 1; let n = \"x\"; let m = \"y\"; [is_def_var(n), is_def_var(m), { let y = 2; is_def_var(m) "
+         "}]",
+         "[true, false, true]"},
+        {"is_def_var before the declaration", "let n = \"x\"; let r = is_def_var(n); let x = 1; r", "false"},
+        {"is_def_var on a parameter", "fn g(a) { is_def_var(\"a\" + \"\") } g(1)", "true"},
+        {"is_def_var on a closure's captured variable",
+         "let x = 1; let n = \"x\"; let f = || { x; [is_def_var(\"x\"), is_def_var(n)] }; f.call()",
+         "[true, true]"},
+        {"is_def_var in a closure that captures nothing", "let x = 1; let f = || is_def_var(\"x\"); f.call()",
+         "false"},
     });
 }
 

@@ -128,6 +128,44 @@ TEST(RhaiLimits, SizeLimits) {
     EXPECT_EQ(rhai_test::run(e, "let m = #{a: 1}; m.b = [1]; m"), "#{\"a\": 1, \"b\": [1]}");
 }
 
+// Array elements and map entries are counted apart, through every level, and
+// each limit holds with the other unset.
+TEST(RhaiLimits, ArrayAndMapSizesAreCountedApart) {
+    struct Case {
+        char const* name;
+        size_t max_array;
+        size_t max_map;
+        char const* script;
+        char const* expected;
+    };
+    Case const cases[] = {
+        {"a map holding a long array", 0, 3, "#{a: [1, 2, 3, 4, 5]}", "#{\"a\": [1, 2, 3, 4, 5]}"},
+        {"a long array stored in a map", 0, 3, "let m = #{}; m.a = [1, 2, 3, 4, 5]; m.a.len()", "5"},
+        {"an array holding a big map", 3, 0, "[#{a: 1, b: 2, c: 3, d: 4}].len()", "1"},
+        {"a big map pushed", 3, 0, "let a = []; a.push(#{a: 1, b: 2, c: 3, d: 4}); a.len()", "1"},
+        {"nested arrays count", 4, 0, "[1, 2, [3, 4]]",
+         "ERR: Size of array/BLOB too large (line 1, position 1)"},
+        {"nested maps count", 0, 2, "#{a: #{b: 1, c: 2}}",
+         "ERR: Size of object map too large (line 1, position 1)"},
+        {"arrays inside a map stored in itself", 10, 0, "let m = #{a: [1]}; loop { m.b = m; }",
+         "ERR: Size of array/BLOB too large (line 1, position 31)"},
+        {"a map pushed into its own array", 0, 10, "let m = #{a: [1]}; loop { m.a.push(m); }",
+         "ERR: Size of object map too large (line 1, position 31)"},
+        {"a map joined with itself", 0, 10, "let m = #{a: 1}; loop { m += #{b: m}; }",
+         "ERR: Size of object map too large (line 1, position 27)"},
+        {"arrays inside maps joined", 10, 0, "let m = #{a: [1]}; loop { m += #{b: m}; }",
+         "ERR: Size of array/BLOB too large (line 1, position 29)"},
+        {"deep nesting under a map limit", 0, 10,
+         "let a = [1]; let i = 0; while i < 100000 { a = [a]; i += 1; } i", "100000"},
+    };
+    for (auto const& c : cases) {
+        auto e = quiet_engine();
+        e.limits.max_array_size = c.max_array;
+        e.limits.max_map_size = c.max_map;
+        EXPECT_EQ(rhai_test::run(e, c.script), c.expected) << c.name;
+    }
+}
+
 TEST(RhaiLimits, VariableLimit) {
     auto e = quiet_engine();
     e.limits.max_variables = 3;

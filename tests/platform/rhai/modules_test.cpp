@@ -95,11 +95,17 @@ TEST_F(Modules, MissingThingsAndErrorsInside) {
         {"wrong arity", "import \"math\" as m; m::add(1)",
          "ERR: Function not found: m::add (i64) (line 1, position 21)"},
         {"error in a module function", "import \"math\" as m;\nm::boom()",
-         "ERR: Variable not found: missing (line 8, position 13)\nin call to function 'boom' (from 'math') "
+         "ERR: Variable not found: missing @ 'math' (line 8, position 13)\nin call to function 'boom' (from "
+         "'math') "
          "(line 2, position 1)"},
         {"module function calling another module", "import \"env\" as e;\ne::inner_boom()",
-         "ERR: Variable not found: missing (line 8, position 13)\nin call to function 'boom' (from 'math') "
-         "(line 9, position 19)\nin call to function 'inner_boom' (from 'env') (line 2, position 1)"},
+         "ERR: Variable not found: missing @ 'math' (line 8, position 13)\nin call to function 'boom' (from "
+         "'math') "
+         "@ 'env' (line 9, position 19)\nin call to function 'inner_boom' (from 'env') (line 2, position 1)"},
+        {"the catch message places the inner position",
+         "import \"math\" as m; let r; try { m::boom() } catch (e) { r = e.message } r",
+         "\"Variable not found: missing @ 'math' (line 8, position 13)\\nin call to function 'boom' (from "
+         "'math')\""},
         {"the catch map names the source",
          "import \"math\" as m; let r; try { m::boom() } catch (e) { r = [e.function, e.source] } r",
          "[\"boom\", \"math\"]"},
@@ -153,6 +159,7 @@ TEST_F(Modules, ModuleFunctionsKeepTheirModule) {
         {"not the caller's", "import \"env\" as e; inner::PI",
          "ERR: Module not found: inner (line 1, position 20)"},
         {"pointer by name", "import \"env\" as e; let p = e::by_name(); p.call()", "7"},
+        {"curried pointer by name", "import \"env\" as e; let p = e::by_name().curry(); p.call()", "7"},
         {"bare name", "import \"env\" as e; call(e::bare())", "7"},
         {"bare name as a receiver", "import \"env\" as e; e::bare_method()", "\"Fn\""},
         {"exported pointer", "import \"env\" as e; e::F.call()", "7"},
