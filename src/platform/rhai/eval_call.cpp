@@ -573,7 +573,27 @@ bool Interp::run_eval(Node const* n, Value const& arg, Value& out) {
         size_t slot = i - fr.base;
         if (slot >= p->top_names.size() || p->top_names[slot].empty()) continue;
         Slot& s = stack.at(i);
-        eval_vars.push_back({level, Scope::Entry{p->top_names[slot], s.v, s.constant}});
+        std::string const& name = p->top_names[slot];
+        // The caller's code reaches its own locals by slot, so a name the text
+        // declares again shadows the caller's variable by taking its slot. The
+        // slot gets a new value (not a write through a shared cell), so closures
+        // that captured the old variable keep it.
+        size_t shadowed = n->keys.size();
+        for (size_t k = n->keys.size(); k-- > 0;) {
+            std::string_view key = n->keys[k];
+            if (key.starts_with("!")) key.remove_prefix(1);
+            if (key == name) {
+                shadowed = k;
+                break;
+            }
+        }
+        if (shadowed < n->keys.size()) {
+            Slot& target = stack.at(fr.base + shadowed);
+            target.v = std::move(s.v);
+            target.constant = s.constant;
+            continue;
+        }
+        eval_vars.push_back({level, Scope::Entry{name, s.v, s.constant}});
     }
     stack.truncate(start);
     if (!ok) return wrapped();

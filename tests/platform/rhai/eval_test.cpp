@@ -39,6 +39,13 @@ TEST(RhaiEval, CallerScope) {
         {"uncaptured names stay unknown", "let x = 1; let f = || eval(\"x\"); f.call()",
          "ERR: Variable not found: x (line 1, position 1)\nin call to function 'eval' (line 1, position "
          "23)\nin closure call (line 1, position 36)"},
+        {"redeclaring shadows the caller's variable", "let x = 1; eval(\"let x = 4;\"); x", "4"},
+        {"caller's constant is checked when the caller compiles", "const x = 1; eval(\"let x = 4;\"); x = 5",
+         "ERR: Syntax error: Cannot assign to constant x (line 1, position 34)"},
+        {"redeclared as a constant", "let x = 1; eval(\"const x = 4;\"); x = 5",
+         "ERR: Cannot modify constant x (line 1, position 34)"},
+        {"closures keep the shadowed variable",
+         "let x = 1; let f = || x; eval(\"let x = 4;\"); [x, f.call()]", "[4, 1]"},
         {"in a block after it ends", "{ let q = 1; } eval(\"let q = 3;\"); q", "3"},
         {"declared variables are defined", "eval(\"let q = 1;\"); [is_def_var(\"q\"), is_def_var(\"w\")]",
          "[true, false]"},
