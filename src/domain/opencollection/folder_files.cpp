@@ -1,16 +1,14 @@
 #include "domain/opencollection/folder_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <thread>
 #include <vector>
 
 #include "platform/ascii.h"
+#include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/thread/named_thread.h"
 
@@ -18,45 +16,8 @@ namespace domain::opencollection::files {
 
 std::string system_error_text(std::error_code const& error) { return error.message(); }
 
-namespace {
-
-platform::unexpected<platform::Error> errno_failure() {
-    return platform::fail(system_error_text(std::error_code(errno ? errno : EIO, std::system_category())));
-}
-
-}  // namespace
-
 platform::Result<std::string> read_text(std::filesystem::path const& path) {
-    // Non-blocking so that opening a pipe cannot wait for a writer; regular
-    // files read the same either way.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno_failure();
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return errno_failure();
-    if (S_ISDIR(st.st_mode))
-        return platform::fail(system_error_text(std::error_code(EISDIR, std::system_category())));
-    if (!S_ISREG(st.st_mode)) return platform::fail(std::string(kNotARegularFile));
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxFileBytes)
-        return platform::fail(std::string(kFileTooLarge));
-    std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[16384];
-    while (true) {
-        auto n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno_failure();
-        }
-        if (n == 0) break;
-        // The size may grow while the file is read.
-        if (text.size() + static_cast<std::size_t>(n) > kMaxFileBytes)
-            return platform::fail(std::string(kFileTooLarge));
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
+    auto text = TRY(platform::fs::read_file(path, {.max_bytes = kMaxFileBytes, .too_large = kFileTooLarge}));
     if (!platform::json::valid_utf8(text)) return platform::fail("stream did not contain valid UTF-8");
     return text;
 }

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/fs/read_file.h"
 #include "platform/result.h"
 
 namespace domain::opencollection::files {
@@ -27,7 +28,7 @@ std::string system_error_text(std::error_code const& error);
 inline constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
 inline constexpr std::string_view kFileTooLarge = "the file is larger than the 64 MiB limit";
 // Devices and pipes would block or never end.
-inline constexpr std::string_view kNotARegularFile = "not a regular file";
+inline constexpr std::string_view kNotARegularFile = platform::fs::kNotARegularFile;
 
 // The whole of a regular file of at most kMaxFileBytes, which must be valid
 // UTF-8.

@@ -3,16 +3,11 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <memory>
-#include <system_error>
-
-#include <sys/stat.h>
 
 #include "domain/request_url/body.h"
 #include "platform/ascii.h"
+#include "platform/fs/read_file.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
@@ -55,35 +50,11 @@ std::string_view file_name_of(std::string_view path) {
     return trim(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string system_error_text(int code) { return std::error_code(code, std::system_category()).message(); }
-
-// The whole file, or the system's error text (or the size limit's).
+// The whole file, or the system's error text (or the size limit's). Any kind
+// of file may be a body, a pipe included.
 platform::Result<std::string> read_body_file(std::string const& path) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    errno = 0;
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return platform::fail(system_error_text(errno ? errno : EIO));
-    // Refused before any byte is read when the size is known up front.
-    struct stat info {};
-    if (::fstat(::fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uint64_t>(info.st_size) > kMaxBodyFileBytes)
-        return platform::fail(std::string(kBodyFileTooLarge));
-    std::string data;
-    char buffer[64 * 1024];
-    while (true) {
-        auto n = std::fread(buffer, 1, sizeof buffer, file.get());
-        if (n > 0) {
-            if (data.size() + n > kMaxBodyFileBytes) return platform::fail(std::string(kBodyFileTooLarge));
-            data.append(buffer, n);
-        }
-        if (n < sizeof buffer) {
-            if (std::ferror(file.get())) return platform::fail(system_error_text(errno ? errno : EIO));
-            break;
-        }
-    }
-    return data;
+    return platform::fs::read_file(
+        path, {.max_bytes = kMaxBodyFileBytes, .too_large = kBodyFileTooLarge, .regular_only = false});
 }
 
 platform::Result<std::string> multipart_body(RequestState const& request, std::string const& boundary) {

@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/ascii.h"
+#include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
 
@@ -15,16 +14,9 @@ namespace {
 using platform::text::trim;
 
 std::optional<std::string> read_utf8_file(std::string const& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    std::string text = std::move(buf).str();
-    if (!platform::json::valid_utf8(text)) return std::nullopt;
-    return text;
+    auto text = platform::fs::read_file(path, {});
+    if (!text || !platform::json::valid_utf8(*text)) return std::nullopt;
+    return std::move(*text);
 }
 
 // The section name that selects, with the config file's "profile " prefix
