@@ -1,4 +1,5 @@
 #include "platform/rhai/engine.h"
+#include "platform/rhai/packages.h"
 
 #include <cstdio>
 
@@ -76,6 +77,7 @@ Engine::Engine() {
         return true;
     };
     register_core_functions(*this);
+    register_standard_packages(*this);
 }
 
 namespace {

@@ -1,0 +1,18 @@
+// Registers the standard packages in one place so engine construction is a
+// single call.
+#include "platform/rhai/packages.h"
+
+namespace platform::rhai {
+
+void register_standard_packages(Engine& e) {
+    register_core_package(e);
+    register_math_package(e);
+    register_string_package(e);
+    register_array_package(e);
+    register_map_package(e);
+    register_blob_package(e);
+    register_iter_package(e);
+    register_time_package(e);
+}
+
+}  // namespace platform::rhai
