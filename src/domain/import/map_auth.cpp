@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "domain/auth/oauth1/oauth1.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
@@ -24,57 +25,27 @@ bool is_one_of(std::string_view text, std::initializer_list<std::string_view> na
     return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return text == n; });
 }
 
-// Trimmed, compared without regard to ASCII case.
-bool names_one_of(std::string_view text, std::initializer_list<std::string_view> names) {
-    auto t = platform::text::trim(text);
-    return std::any_of(names.begin(), names.end(),
-                       [&](std::string_view n) { return equals_ignoring_case(t, n); });
-}
-
-std::optional<OAuth1SignatureMethod> signature_method(std::string_view text) {
-    std::string m(platform::text::trim(text));
-    for (char& c : m) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c == '_') c = '-';
-    }
-    if (m.empty() || m == "HMAC-SHA1") return OAuth1SignatureMethod::hmac_sha1;
-    if (m == "HMAC-SHA256") return OAuth1SignatureMethod::hmac_sha256;
-    if (m == "HMAC-SHA512") return OAuth1SignatureMethod::hmac_sha512;
-    if (m == "RSA-SHA1") return OAuth1SignatureMethod::rsa_sha1;
-    if (m == "RSA-SHA256") return OAuth1SignatureMethod::rsa_sha256;
-    if (m == "RSA-SHA512") return OAuth1SignatureMethod::rsa_sha512;
-    if (m == "PLAINTEXT") return OAuth1SignatureMethod::plaintext;
-    return std::nullopt;
-}
-
-OAuth1Placement oauth1_placement(std::string_view text) {
-    auto p = trimmed_lower(text);
-    if (is_one_of(p, {"url", "query", "queryparams"})) return OAuth1Placement::query;
-    if (p == "body") return OAuth1Placement::body;
-    return OAuth1Placement::header;
-}
-
-AuthState oauth1(ImportedAuth const& in) {
-    auto method = signature_method(in.signature_method);
-    if (!method) return AuthState::with_unsupported("oauth1 (" + trimmed(in.signature_method) + ")");
+AuthState oauth1(ImportAuth const& in) {
+    auto method = oauth1::signature_method_from_name(in.oauth1_signature_method);
+    if (!method) return AuthState::with_unsupported("oauth1 (" + trimmed(in.oauth1_signature_method) + ")");
     AuthState out;
     out.kind = AuthKind::oauth1;
-    out.oauth1_consumer_key = in.consumer_key;
-    out.oauth1_consumer_secret = in.consumer_secret;
+    out.oauth1_consumer_key = in.oauth1_consumer_key;
+    out.oauth1_consumer_secret = in.oauth1_consumer_secret;
     out.oauth1_token = in.oauth1_token;
-    out.oauth1_token_secret = in.token_secret;
+    out.oauth1_token_secret = in.oauth1_token_secret;
     out.oauth1_signature_method = *method;
-    out.oauth1_realm = in.realm;
-    out.oauth1_private_key = in.private_key;
-    out.oauth1_private_key_is_file = in.private_key_is_file;
+    out.oauth1_realm = in.oauth1_realm;
+    out.oauth1_private_key = in.oauth1_private_key;
+    out.oauth1_private_key_is_file = in.oauth1_private_key_is_file;
     out.oauth1_callback_url = in.oauth1_callback_url;
-    out.oauth1_verifier = in.verifier;
-    out.oauth1_timestamp = in.timestamp;
-    out.oauth1_nonce = in.nonce;
-    auto version = trimmed(in.version);
+    out.oauth1_verifier = in.oauth1_verifier;
+    out.oauth1_timestamp = in.oauth1_timestamp;
+    out.oauth1_nonce = in.oauth1_nonce;
+    out.oauth1_include_body_hash = in.oauth1_include_body_hash;
+    auto version = trimmed(in.oauth1_version);
     out.oauth1_version = version == "1.0" ? std::string() : version;
-    out.oauth1_placement = oauth1_placement(in.oauth1_placement);
-    out.oauth1_include_body_hash = in.include_body_hash;
+    out.oauth1_placement = oauth1::placement_from_name(in.oauth1_placement);
     return out;
 }
 
@@ -85,8 +56,8 @@ struct Grant {
 
 std::optional<Grant> grant(std::string_view text) {
     auto g = trimmed_lower(text);
-    std::replace(g.begin(), g.end(), ' ', '_');
-    std::replace(g.begin(), g.end(), '-', '_');
+    for (char& c : g)
+        if (c == '-' || c == ' ' || c == '\t') c = '_';
     if (g.empty() || g == "authorization_code") return Grant{OAuth2GrantType::authorization_code};
     if (g == "authorization_code_with_pkce") return Grant{OAuth2GrantType::authorization_code, true};
     if (g == "client_credentials") return Grant{OAuth2GrantType::client_credentials};
@@ -95,71 +66,57 @@ std::optional<Grant> grant(std::string_view text) {
     return std::nullopt;
 }
 
-OAuth2Param oauth2_param(ImportedOAuth2Param const& in) {
-    OAuth2Param p;
-    auto stage = trimmed_lower(in.stage);
-    if (is_one_of(stage, {"authorization", "authorizationrequest"}))
-        p.stage = OAuth2ParamStage::authorization;
-    else if (is_one_of(stage, {"refresh", "refreshtokenrequest"}))
-        p.stage = OAuth2ParamStage::refresh;
-    else
-        p.stage = OAuth2ParamStage::token;
-    if (names_one_of(in.placement, {"header", "headers"}))
-        p.placement = OAuth2ParamPlacement::header;
-    else if (names_one_of(in.placement, {"url", "query", "queryparams"}))
-        p.placement = OAuth2ParamPlacement::query;
-    else
-        p.placement = OAuth2ParamPlacement::body;
-    p.name = in.name;
-    p.value = in.value;
-    p.enabled = in.enabled;
-    return p;
+OAuth2ClientAuth client_auth(std::optional<std::string> const& text, bool basic_default) {
+    auto start = basic_default ? OAuth2ClientAuth::basic_header : OAuth2ClientAuth::body;
+    if (!text) return start;
+    auto t = platform::text::trim(*text);
+    if (equals_ignoring_case(t, "body")) return OAuth2ClientAuth::body;
+    for (std::string_view name : {"basic", "header", "basic_auth_header"})
+        if (equals_ignoring_case(t, name)) return OAuth2ClientAuth::basic_header;
+    return start;
 }
 
-AuthState oauth2(ImportedAuth const& in, OAuth2ClientAuth default_client_auth) {
-    auto g = grant(in.grant);
-    if (!g) return AuthState::with_unsupported("oauth2 (" + trimmed(in.grant) + ")");
+AuthState oauth2(ImportAuth const& in, bool client_auth_basic_default) {
+    auto g = grant(in.grant_type);
+    if (!g) return AuthState::with_unsupported("oauth2 (" + trimmed(in.grant_type) + ")");
     AuthState out;
     out.kind = AuthKind::oauth2;
     out.username = in.username;
     out.password = in.password;
     auto& o = out.oauth2;
     o.grant_type = g->type;
-    o.authorize_url = in.authorization_url;
-    o.access_token_url = in.token_url;
-    o.refresh_token_url = in.refresh_token_url;
+    o.authorize_url = in.authorize_url;
+    o.access_token_url = in.access_token_url;
     o.client_id = in.client_id;
     o.client_secret = in.client_secret;
     o.scope = in.scope;
     o.state = in.state;
+    o.refresh_token_url = in.refresh_token_url;
     auto redirect = trimmed(in.redirect_uri);
     o.redirect_uri = redirect.empty() ? std::string(kLoopbackCallbackUrl) : redirect;
-    o.pkce = g->forces_pkce || in.pkce.value_or(true);
-    o.client_auth = default_client_auth;
-    if (in.client_auth_placement) {
-        if (names_one_of(*in.client_auth_placement, {"basic", "header", "basic_auth_header"}))
-            o.client_auth = OAuth2ClientAuth::basic_header;
-        else if (names_one_of(*in.client_auth_placement, {"body"}))
-            o.client_auth = OAuth2ClientAuth::body;
-    }
-    o.token_placement = names_one_of(in.token_placement, {"url", "query", "queryparams"})
+    o.client_auth = client_auth(in.client_auth, client_auth_basic_default);
+    o.token_placement = is_one_of(trimmed_lower(in.token_placement), {"url", "query", "queryparams"})
                             ? OAuth2TokenPlacement::query
                             : OAuth2TokenPlacement::header;
+    if (in.token_header_prefix) {
+        auto prefix = trimmed(*in.token_header_prefix);
+        // The scheme sends "Bearer" when the prefix is empty.
+        o.token_header_prefix = equals_ignoring_case(prefix, "bearer") ? std::string() : prefix;
+    }
     auto query_key = trimmed(in.token_query_key);
     o.token_query_key = query_key.empty() ? "access_token" : query_key;
-    auto prefix = trimmed(in.token_header_prefix);
-    // The scheme sends "Bearer" when the prefix is empty.
-    o.token_header_prefix = equals_ignoring_case(prefix, "bearer") ? std::string() : prefix;
-    o.token_source = names_one_of(in.token_source, {"id_token"}) ? OAuth2TokenSource::id_token
-                                                                 : OAuth2TokenSource::access_token;
+    o.token_source = equals_ignoring_case(platform::text::trim(in.token_source), "id_token")
+                         ? OAuth2TokenSource::id_token
+                         : OAuth2TokenSource::access_token;
+    o.pkce = g->forces_pkce || in.pkce.value_or(true);
     o.auto_fetch = in.auto_fetch.value_or(true);
     o.auto_refresh = in.auto_refresh.value_or(false);
-    for (auto const& p : in.oauth2_params)
-        if (!platform::text::is_blank(p.name)) o.params.push_back(oauth2_param(p));
+    for (auto const& p : in.params)
+        if (auto param = convert_oauth2_param(p)) o.params.push_back(std::move(*param));
     return out;
 }
 
-AuthState edgegrid(ImportedAuth const& in) {
+AuthState edgegrid(ImportAuth const& in) {
     AuthState out;
     out.kind = AuthKind::akamai_edgegrid;
     out.edgegrid_access_token = in.edgegrid_access_token;
@@ -173,7 +130,7 @@ AuthState edgegrid(ImportedAuth const& in) {
     return out;
 }
 
-AuthState user_and_password(AuthKind kind, ImportedAuth const& in) {
+AuthState user_and_password(AuthKind kind, ImportAuth const& in) {
     AuthState out;
     out.kind = kind;
     out.username = in.username;
@@ -183,35 +140,58 @@ AuthState user_and_password(AuthKind kind, ImportedAuth const& in) {
 
 }  // namespace
 
-AuthState map_auth(ImportedAuth const& in, AuthState const& inherited, OAuth2ClientAuth default_client_auth) {
-    auto kind = trimmed_lower(in.kind);
-    if (is_one_of(kind, {"", "none", "noauth"})) return AuthState{};
-    if (kind == "inherit") return inherited;
-    if (kind == "basic") return user_and_password(AuthKind::basic, in);
-    if (kind == "digest") return user_and_password(AuthKind::digest, in);
-    if (kind == "wsse") return user_and_password(AuthKind::wsse, in);
-    if (kind == "ntlm") {
+std::optional<OAuth2Param> convert_oauth2_param(ImportOAuth2Param const& in) {
+    if (platform::text::is_blank(in.name)) return std::nullopt;
+    OAuth2Param p;
+    auto stage = platform::ascii::lowered(in.stage);
+    if (is_one_of(stage, {"authorization", "authorizationrequest"}))
+        p.stage = OAuth2ParamStage::authorization;
+    else if (is_one_of(stage, {"refresh", "refreshtokenrequest"}))
+        p.stage = OAuth2ParamStage::refresh;
+    else
+        p.stage = OAuth2ParamStage::token;
+    auto placement = trimmed_lower(in.placement);
+    if (is_one_of(placement, {"url", "query", "queryparams"}))
+        p.placement = OAuth2ParamPlacement::query;
+    else if (is_one_of(placement, {"header", "headers"}))
+        p.placement = OAuth2ParamPlacement::header;
+    else
+        p.placement = OAuth2ParamPlacement::body;
+    p.name = in.name;
+    p.value = in.value;
+    p.enabled = in.enabled;
+    return p;
+}
+
+AuthState map_auth(ImportAuth const& in, AuthState const& inherited, bool client_auth_basic_default) {
+    auto mode = trimmed_lower(in.mode);
+    if (is_one_of(mode, {"", "none", "noauth"})) return AuthState{};
+    if (mode == "inherit") return inherited;
+    if (mode == "basic") return user_and_password(AuthKind::basic, in);
+    if (mode == "digest") return user_and_password(AuthKind::digest, in);
+    if (mode == "wsse") return user_and_password(AuthKind::wsse, in);
+    if (mode == "ntlm") {
         auto out = user_and_password(AuthKind::ntlm, in);
         out.ntlm_domain = in.ntlm_domain;
         return out;
     }
-    if (kind == "bearer") {
+    if (mode == "bearer") {
         AuthState out;
         out.kind = AuthKind::bearer;
         out.token = in.token;
         return out;
     }
-    if (kind == "apikey") {
+    if (mode == "apikey") {
         AuthState out;
         out.kind = AuthKind::api_key;
-        out.api_key_name = in.key;
-        out.api_key_value = in.value;
-        bool query =
-            equals_ignoring_case(in.placement, "query") || equals_ignoring_case(in.placement, "queryparams");
+        out.api_key_name = in.api_key_name;
+        out.api_key_value = in.api_key_value;
+        bool query = equals_ignoring_case(in.api_key_location, "query") ||
+                     equals_ignoring_case(in.api_key_location, "queryparams");
         out.api_key_location = query ? ApiKeyLocation::query : ApiKeyLocation::header;
         return out;
     }
-    if (kind == "awsv4") {
+    if (mode == "awsv4") {
         AuthState out;
         out.kind = AuthKind::aws_sig_v4;
         out.aws_access_key = in.aws_access_key;
@@ -222,11 +202,11 @@ AuthState map_auth(ImportedAuth const& in, AuthState const& inherited, OAuth2Cli
         out.aws_profile_name = in.aws_profile_name;
         return out;
     }
-    if (kind == "oauth1" || kind == "oauth1a") return oauth1(in);
-    if (kind == "oauth2") return oauth2(in, default_client_auth);
-    if (is_one_of(kind, {"edgegrid", "akamaiedgegrid", "akamai-edgegrid", "akamai_edgegrid"}))
+    if (mode == "oauth1" || mode == "oauth1a") return oauth1(in);
+    if (mode == "oauth2") return oauth2(in, client_auth_basic_default);
+    if (is_one_of(mode, {"edgegrid", "akamaiedgegrid", "akamai-edgegrid", "akamai_edgegrid"}))
         return edgegrid(in);
-    return AuthState::with_unsupported(trimmed(in.kind));
+    return AuthState::with_unsupported(trimmed(in.mode));
 }
 
 }  // namespace domain::import

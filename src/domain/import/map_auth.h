@@ -1,19 +1,20 @@
-// From an imported auth description to the request's `AuthState`: scheme,
-// grant, signature method and placement names normalised, unknown schemes
-// kept by name as unsupported. Shared by the collection file reader and the
-// importers.
+// From an imported auth description (`ImportAuth`) to the request's
+// `AuthState`: mode, grant, signature method and placement names read in one
+// place, unknown ones kept by name as unsupported. Shared by every importer
+// and the collection-file reader.
 #pragma once
 
 #include "domain/auth/auth_state.h"
-#include "domain/import/imported_auth.h"
+#include "domain/import/import_auth.h"
 
 namespace domain::import {
 
-// `inherited` answers the kind "inherit"; `default_client_auth` is where the
-// OAuth 2.0 client credentials go when the description names no placement
-// the mapper knows. Never fails: what cannot be used becomes kind none with
+// `inherited` answers the mode "inherit". `client_auth_basic_default` is
+// where OAuth 2.0 client credentials go when the description names no
+// placement the mapping knows: the Basic header when true, the body when
+// false. Never fails: what cannot be used becomes kind none with
 // `unsupported_scheme` naming it.
-auth::AuthState map_auth(ImportedAuth const& imported, auth::AuthState const& inherited,
-                         auth::OAuth2ClientAuth default_client_auth);
+auth::AuthState map_auth(ImportAuth const& imported, auth::AuthState const& inherited,
+                         bool client_auth_basic_default);
 
 }  // namespace domain::import

@@ -40,44 +40,44 @@ std::optional<bool> pkce_switch(OcAuthConfig const& c) {
     return value_truthy(&*c.pkce);
 }
 
-void read_private_key(yaml::Value const* key, import::ImportedAuth& out) {
+void read_private_key(yaml::Value const* key, import::ImportAuth& out) {
     if (!key) return;
     if (key->is_string()) {
-        out.private_key = key->as_string();
+        out.oauth1_private_key = key->as_string();
         return;
     }
     if (!key->is_mapping()) return;
     auto const& m = key->as_mapping();
     auto const* value = m.find("value");
-    if (value && value->is_string()) out.private_key = value->as_string();
+    if (value && value->is_string()) out.oauth1_private_key = value->as_string();
     auto const* type = m.find("type");
-    out.private_key_is_file = type && type->is_string() && type->as_string() == "file";
+    out.oauth1_private_key_is_file = type && type->is_string() && type->as_string() == "file";
 }
 
-void add_params(std::vector<OcOAuth2Param> const& rows, char const* stage, import::ImportedAuth& out) {
+void add_params(std::vector<OcOAuth2Param> const& rows, char const* stage, import::ImportAuth& out) {
     for (auto const& p : rows)
-        out.oauth2_params.push_back(
+        out.params.push_back(
             {stage, text_or_empty(p.name), text_or_empty(p.value), text_or_empty(p.placement), !p.disabled});
 }
 
 }  // namespace
 
-domain::import::ImportedAuth imported_auth(OcAuthConfig const& c) {
-    domain::import::ImportedAuth out;
+domain::import::ImportAuth imported_auth(OcAuthConfig const& c) {
+    domain::import::ImportAuth out;
     bool edgegrid = is_edgegrid_type(c.type);
     auto const* owner = c.resource_owner ? &*c.resource_owner : nullptr;
     auto const* credentials = c.credentials ? &*c.credentials : nullptr;
 
-    out.kind = c.type;
+    out.mode = c.type;
     out.username = first_present(c.username, owner ? &owner->username : nullptr);
     out.password = first_present(c.password, owner ? &owner->password : nullptr);
     out.token = text_or_empty(c.token);
-    out.key = text_or_empty(c.key);
-    out.value = text_or_empty(c.value);
-    out.placement = text_or_empty(c.placement);
-    out.grant = grant_text(c);
-    out.authorization_url = text_or_empty(c.authorization_url);
-    out.token_url = text_or_empty(c.access_token_url);
+    out.api_key_name = text_or_empty(c.key);
+    out.api_key_value = text_or_empty(c.value);
+    out.api_key_location = text_or_empty(c.placement);
+    out.grant_type = grant_text(c);
+    out.authorize_url = text_or_empty(c.authorization_url);
+    out.access_token_url = text_or_empty(c.access_token_url);
     out.refresh_token_url = text_or_empty(c.refresh_token_url);
     out.redirect_uri = text_or_empty(c.callback_url);
     out.oauth1_callback_url = text_or_empty(c.callback_url);
@@ -88,9 +88,9 @@ domain::import::ImportedAuth imported_auth(OcAuthConfig const& c) {
     out.scope = text_or_empty(c.scope);
     out.state = text_or_empty(c.state);
     if (c.credentials_placement)
-        out.client_auth_placement = c.credentials_placement;
+        out.client_auth = c.credentials_placement;
     else if (credentials && credentials->placement)
-        out.client_auth_placement = credentials->placement;
+        out.client_auth = credentials->placement;
     out.pkce = pkce_switch(c);
 
     out.aws_access_key = text_or_empty(c.aws_access_key);
@@ -100,19 +100,19 @@ domain::import::ImportedAuth imported_auth(OcAuthConfig const& c) {
     out.aws_service = text_or_empty(c.aws_service);
     out.aws_profile_name = text_or_empty(c.profile_name);
 
-    out.consumer_key = text_or_empty(c.consumer_key);
-    out.consumer_secret = text_or_empty(c.consumer_secret);
-    out.token_secret = text_or_empty(c.token_secret);
-    out.signature_method = text_or_empty(c.signature_method);
-    out.realm = text_or_empty(c.realm);
-    out.verifier = text_or_empty(c.verifier);
-    out.version = text_or_empty(c.version);
+    out.oauth1_consumer_key = text_or_empty(c.consumer_key);
+    out.oauth1_consumer_secret = text_or_empty(c.consumer_secret);
+    out.oauth1_token_secret = text_or_empty(c.token_secret);
+    out.oauth1_signature_method = text_or_empty(c.signature_method);
+    out.oauth1_realm = text_or_empty(c.realm);
+    out.oauth1_verifier = text_or_empty(c.verifier);
+    out.oauth1_version = text_or_empty(c.version);
     if (!edgegrid) out.oauth1_token = text_or_empty(c.access_token);
-    out.timestamp = text_or_empty(c.timestamp);
-    out.nonce = text_or_empty(c.nonce);
+    out.oauth1_timestamp = text_or_empty(c.timestamp);
+    out.oauth1_nonce = text_or_empty(c.nonce);
     out.oauth1_placement = text_or_empty(c.placement);
     read_private_key(c.private_key ? &*c.private_key : nullptr, out);
-    out.include_body_hash = value_truthy(c.include_body_hash);
+    out.oauth1_include_body_hash = value_truthy(c.include_body_hash);
 
     out.ntlm_domain = text_or_empty(c.domain);
 
@@ -151,7 +151,7 @@ auth::AuthState auth_from_config(std::optional<OcAuth> const& auth, auth::AuthSt
     if (!auth) return {};
     if (auth->is_text())
         return platform::ascii::equals_ignoring_case(auth->text(), "inherit") ? inherited : auth::AuthState{};
-    return import::map_auth(imported_auth(auth->config()), inherited, auth::OAuth2ClientAuth::body);
+    return import::map_auth(imported_auth(auth->config()), inherited, false);
 }
 
 }  // namespace domain::opencollection

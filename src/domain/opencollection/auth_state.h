@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "domain/auth/auth_state.h"
-#include "domain/import/imported_auth.h"
+#include "domain/import/import_auth.h"
 #include "domain/opencollection/auth.h"
 
 namespace domain::opencollection {
@@ -19,6 +19,6 @@ namespace domain::opencollection {
 auth::AuthState auth_from_config(std::optional<OcAuth> const& auth, auth::AuthState const& inherited);
 
 // The description that a mapping-form block gives.
-domain::import::ImportedAuth imported_auth(OcAuthConfig const& config);
+domain::import::ImportAuth imported_auth(OcAuthConfig const& config);
 
 }  // namespace domain::opencollection

@@ -9,10 +9,10 @@ namespace {
 
 using namespace domain::auth;
 
-ImportedAuth oauth2_with(std::string grant) {
-    ImportedAuth in;
-    in.kind = "OAuth2";
-    in.grant = std::move(grant);
+ImportAuth oauth2_with(std::string grant) {
+    ImportAuth in;
+    in.mode = "OAuth2";
+    in.grant_type = std::move(grant);
     return in;
 }
 
@@ -23,8 +23,8 @@ AuthState inherited() {
     return a;
 }
 
-AuthState map(ImportedAuth const& in, OAuth2ClientAuth client_auth = OAuth2ClientAuth::body) {
-    return map_auth(in, inherited(), client_auth);
+AuthState map(ImportAuth const& in, bool client_auth_basic_default = false) {
+    return map_auth(in, inherited(), client_auth_basic_default);
 }
 
 TEST(MapAuth, KindNames) {
@@ -55,8 +55,8 @@ TEST(MapAuth, KindNames) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.kind);
-        ImportedAuth in;
-        in.kind = c.kind;
+        ImportAuth in;
+        in.mode = c.kind;
         auto out = map(in);
         EXPECT_EQ(out.kind, c.expected);
         EXPECT_EQ(out.unsupported_scheme, c.unsupported);
@@ -64,15 +64,15 @@ TEST(MapAuth, KindNames) {
 }
 
 TEST(MapAuth, InheritCopiesTheInheritedAuth) {
-    ImportedAuth in;
-    in.kind = " Inherit ";
+    ImportAuth in;
+    in.mode = " Inherit ";
     in.token = "ignored";
     EXPECT_EQ(map(in), inherited());
 }
 
 TEST(MapAuth, UnsupportedKeepsEveryDefault) {
-    ImportedAuth in;
-    in.kind = "custom";
+    ImportAuth in;
+    in.mode = "custom";
     in.username = "u";
     EXPECT_EQ(map(in), AuthState::with_unsupported("custom"));
     EXPECT_EQ(map(in).oauth2, OAuth2State::defaults());
@@ -113,19 +113,19 @@ TEST(MapAuth, PkceOnUnlessExplicitlyOff) {
     EXPECT_TRUE(map(in).oauth2.pkce);
     in.pkce = false;
     EXPECT_FALSE(map(in).oauth2.pkce);
-    in.grant = "authorization_code_with_pkce";
+    in.grant_type = "authorization_code_with_pkce";
     EXPECT_TRUE(map(in).oauth2.pkce) << "the grant forces it";
 }
 
 TEST(MapAuth, ClientAuthFallsBackToTheGivenDefault) {
     auto in = oauth2_with("client_credentials");
-    EXPECT_EQ(map(in, OAuth2ClientAuth::basic_header).oauth2.client_auth, OAuth2ClientAuth::basic_header);
-    in.client_auth_placement = "somewhere";
-    EXPECT_EQ(map(in, OAuth2ClientAuth::basic_header).oauth2.client_auth, OAuth2ClientAuth::basic_header);
-    in.client_auth_placement = " BODY ";
-    EXPECT_EQ(map(in, OAuth2ClientAuth::basic_header).oauth2.client_auth, OAuth2ClientAuth::body);
+    EXPECT_EQ(map(in, true).oauth2.client_auth, OAuth2ClientAuth::basic_header);
+    in.client_auth = "somewhere";
+    EXPECT_EQ(map(in, true).oauth2.client_auth, OAuth2ClientAuth::basic_header);
+    in.client_auth = " BODY ";
+    EXPECT_EQ(map(in, true).oauth2.client_auth, OAuth2ClientAuth::body);
     for (char const* p : {"basic", "Header", " basic_auth_header "}) {
-        in.client_auth_placement = p;
+        in.client_auth = p;
         EXPECT_EQ(map(in).oauth2.client_auth, OAuth2ClientAuth::basic_header) << p;
     }
 }
@@ -138,7 +138,7 @@ TEST(MapAuth, OAuth2FieldsAndDefaults) {
     in.token_query_key = " ";
     in.token_placement = " URL ";
     in.token_header_prefix = " BEARER ";
-    in.oauth2_params = {{" Refresh ", "n", "v", "query", true}, {"AuthorizationRequest", "m", "", "", false}};
+    in.params = {{"Refresh", "n", "v", "query", true}, {"AuthorizationRequest", "m", "", "", false}};
     auto out = map(in);
     EXPECT_EQ(out.username, "u");
     EXPECT_EQ(out.password, "p");
@@ -172,9 +172,9 @@ TEST(MapAuth, OAuth1SignatureMethods) {
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.method);
-        ImportedAuth in;
-        in.kind = "oauth1";
-        in.signature_method = c.method;
+        ImportAuth in;
+        in.mode = "oauth1";
+        in.oauth1_signature_method = c.method;
         auto out = map(in);
         if (c.expected) {
             EXPECT_EQ(out.oauth1_signature_method, *c.expected);
@@ -187,11 +187,11 @@ TEST(MapAuth, OAuth1SignatureMethods) {
 TEST(ContentTypeHeader, AppendedOnlyWithoutAnEnabledOne) {
     using request::KeyValue;
     std::vector<KeyValue> h = {{"content-TYPE", "text/plain", "", true}};
-    has_content_type_header(h, "application/json");
+    ensure_content_type_header(h, "application/json");
     EXPECT_EQ(h.size(), 1u);
 
     h = {{"Content-Type", "text/plain", "", false}, {" Content-Type", "x", "", true}};
-    has_content_type_header(h, "application/json");
+    ensure_content_type_header(h, "application/json");
     ASSERT_EQ(h.size(), 3u);
     EXPECT_EQ(h[2], (KeyValue{"Content-Type", "application/json", "", true}));
 }

@@ -1,0 +1,29 @@
+// Notes of the import report that every importer adds the same way: the
+// dynamic variables that arrive unresolved, and the summary of the scripts
+// of one collection, folder or request.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/collection/model.h"
+#include "domain/import/result.h"
+
+namespace domain::import {
+
+// Reads every double-brace reference in the requests below `items` (URL,
+// body texts, auth texts, row keys and values) and adds one note naming the
+// "$" names that are no dynamic variable, date or "now" of ours and the
+// "process.env." names; nothing when there are none.
+void note_dynamic_variables(std::vector<collection::CollectionItem> const& items, std::string_view location,
+                            ImportResult& result);
+
+// Nothing for no scripts. Otherwise a script summary, and when something
+// needs attention a note with the counts and one note per warning.
+void note_scripts(std::span<std::string const> path, std::size_t scripts, std::size_t attention,
+                  std::span<std::string const> warnings, ImportResult& result);
+
+}  // namespace domain::import

@@ -1,0 +1,20 @@
+#include "domain/import/result.h"
+
+namespace domain::import {
+
+std::string_view format_label(ImportFormat format) {
+    switch (format) {
+        case ImportFormat::postman_collection: return "Postman collection";
+        case ImportFormat::postman_environment: return "Postman environment";
+        case ImportFormat::bruno_collection: return "Bruno collection";
+        case ImportFormat::bruno_environment: return "Bruno environment";
+        case ImportFormat::bruno_collection_folder: return "Bruno collection folder";
+        case ImportFormat::openapi: return "OpenAPI specification";
+        case ImportFormat::yaak: return "Yaak workspace";
+        case ImportFormat::insomnia: return "Insomnia";
+        case ImportFormat::other: break;
+    }
+    return "Import";
+}
+
+}  // namespace domain::import
