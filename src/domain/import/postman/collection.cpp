@@ -92,7 +92,7 @@ private:
             return;
         }
         auto scripts = import_postman_events(read_events(element));
-        note_scripts(path_, scripts.scripts, scripts.attention, scripts.warnings, result_);
+        note_scripts(path_, scripts, result_);
         // The name stays on the path until the folder closes.
         levels_.push_back(Level{array_field(element, "item"),
                                 0,
@@ -113,7 +113,7 @@ private:
         }
         auto scripts = import_postman_events(read_events(element));
         request->runtime = std::move(scripts.runtime);
-        note_scripts(path_, scripts.scripts, scripts.attention, scripts.warnings, result_);
+        note_scripts(path_, scripts, result_);
         if (auto const* responses = array_member(&element, "response"))
             request->examples = response_examples(responses->as_array());
         levels_.back().children.push_back(
@@ -161,7 +161,7 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
 
     auto scripts = import_postman_events(read_events(*collection));
     std::vector<std::string> const root_path = {name};
-    note_scripts(root_path, scripts.scripts, scripts.attention, scripts.warnings, result);
+    note_scripts(root_path, scripts, result);
 
     IdCounter ids;
     collection::RequestCollection out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domain/import/fields.h"
+#include "domain/import/notes.h"
 #include "domain/opencollection/runtime.h"
 
 namespace domain::import::postman {
@@ -17,13 +18,6 @@ namespace domain::import::postman {
 std::vector<std::pair<std::string, std::string>> event_scripts(JsonElements elements);
 // The item's or collection's own "event" array.
 std::vector<std::pair<std::string, std::string>> read_events(JsonValue const& item);
-
-struct ImportedScripts {
-    opencollection::RequestRuntime runtime;
-    std::size_t scripts = 0;
-    std::size_t attention = 0;
-    std::vector<std::string> warnings;
-};
 
 // Blank code is passed over; "prerequest"/"pre-request" runs before the
 // request, everything else as tests. The code is kept exactly as given.
