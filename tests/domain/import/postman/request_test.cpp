@@ -77,7 +77,7 @@ TEST(PostmanUrl, Shapes) {
 
 TEST(PostmanUrl, QueryPiecesAndPathVariables) {
     auto pieces =
-        query_string_pieces(js(R"([{"key": "a", "value": "1"}, {"key": "b"}, {"key": "c", "value": ""},
+        query_string_piece(js(R"([{"key": "a", "value": "1"}, {"key": "b"}, {"key": "c", "value": ""},
                                             {"key": "", "value": ""}, {"key": "d", "disabled": "true"}, 5])")
                                 .as_array());
     EXPECT_EQ(pieces, (std::vector<std::string>{"a=1", "b", "c"}));
