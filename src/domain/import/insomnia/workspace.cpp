@@ -1,6 +1,6 @@
 #include "domain/import/insomnia/workspace.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 #include "domain/import/fields.h"
 #include "domain/import/insomnia/tree.h"
@@ -27,15 +27,23 @@ EnvVar plain_var(std::string key, std::string value) {
 }
 
 // Later environments win; a key keeps the place where it first appeared.
-void merge_variables(std::vector<EnvVar>& merged, std::vector<EnvVar> incoming) {
-    for (auto& v : incoming) {
-        auto it = std::find_if(merged.begin(), merged.end(), [&](EnvVar const& m) { return m.key == v.key; });
-        if (it != merged.end())
-            *it = std::move(v);
-        else
-            merged.push_back(std::move(v));
+class MergedVariables {
+public:
+    void merge(std::vector<EnvVar> incoming) {
+        for (auto& v : incoming) {
+            auto [it, added] = positions_.try_emplace(v.key, rows_.size());
+            if (added)
+                rows_.push_back(std::move(v));
+            else
+                rows_[it->second] = std::move(v);
+        }
     }
-}
+    std::vector<EnvVar> take() { return std::move(rows_); }
+
+private:
+    std::vector<EnvVar> rows_;
+    std::unordered_map<std::string, std::size_t> positions_;
+};
 
 std::string non_blank_or(std::string text, std::string_view fallback) {
     if (platform::text::is_blank(text)) return std::string(fallback);
@@ -126,9 +134,9 @@ void assemble_workspace(InsomniaWorkspace record, IdCounter& counter, ImportResu
     InsomniaTemplateContext context;
     context.location = record.name;
 
-    std::vector<EnvVar> merged;
-    for (auto const* base : record.base_environments)
-        merge_variables(merged, convert_variables(*base, context));
+    MergedVariables base_variables;
+    for (auto const* base : record.base_environments) base_variables.merge(convert_variables(*base, context));
+    auto merged = base_variables.take();
 
     std::vector<collection::Environment> children;
     for (auto const* child : record.child_environments) {
