@@ -172,7 +172,8 @@ request::RequestState convert_request(Value const& request, InsomniaInherited co
                                       InsomniaTemplateContext& context, std::vector<std::string> const& path,
                                       std::vector<ImportNote>& notes) {
     request::RequestState out;
-    auto method = platform::text::trim(text_field(request, "method"));
+    auto method_text = text_field(request, "method");
+    auto method = platform::text::trim(method_text);
     if (!method.empty()) {
         out.method = std::string(method);
         for (char& c : out.method)

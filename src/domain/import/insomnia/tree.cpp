@@ -78,16 +78,13 @@ void build_nodes(std::vector<InsomniaItem> const& items, std::vector<std::string
             note_skipped(item, path, result);
             continue;
         }
-        if (item.kind == Kind::too_deep) {
-            auto location = join_path(path);
-            location += " / ";
-            location += trimmed_name(entry);
-            result.add_note(std::move(location), std::string(kNestingLimitNote), true);
-            continue;
-        }
-
         auto name = unique_name(here.names, trimmed_name(entry));
         path.push_back(name);
+        if (item.kind == Kind::too_deep) {
+            result.add_note(join_path(path), std::string(kNestingLimitNote), true);
+            path.pop_back();
+            continue;
+        }
         context.location = join_path(path);
         if (has_scripts(entry)) ++context.script_count;
 
