@@ -187,21 +187,24 @@ void InsomniaTemplateContext::note_unresolved_tags(std::string_view note_locatio
 }
 
 std::string convert_template(std::string_view text, InsomniaTemplateContext& context) {
-    if (text.find("{{") == std::string_view::npos && text.find("{%") == std::string_view::npos)
-        return std::string(text);
+    constexpr auto npos = std::string_view::npos;
+    // Each opener's next place is searched again only once the scan has passed
+    // it, so a text with many tags of one shape stays a single pass.
+    std::size_t brace = text.find("{{");
+    std::size_t percent = text.find("{%");
+    if (brace == npos && percent == npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
-        auto brace = text.find("{{", pos);
-        auto percent = text.find("{%", pos);
-        if (brace == std::string_view::npos && percent == std::string_view::npos) break;
-        bool is_brace =
-            percent == std::string_view::npos || (brace != std::string_view::npos && brace < percent);
+        if (brace != npos && brace < pos) brace = text.find("{{", pos);
+        if (percent != npos && percent < pos) percent = text.find("{%", pos);
+        if (brace == npos && percent == npos) break;
+        bool is_brace = percent == npos || (brace != npos && brace < percent);
         std::size_t open = is_brace ? brace : percent;
         out += text.substr(pos, open - pos);
         auto close = text.find(is_brace ? "}}" : "%}", open + 2);
-        if (close == std::string_view::npos) {
+        if (close == npos) {
             pos = open;
             break;
         }

@@ -86,6 +86,22 @@ TEST(ConvertTemplate, RecordsEachPlaceOnceInFirstMetOrder) {
     EXPECT_EQ(places, (std::vector<std::string>{"W / a", "W / b", "W / c", "W / d", "W / e"}));
 }
 
+// Many tags of one shape and none of the other: the converted text is the
+// same as tag by tag, whatever the length.
+TEST(ConvertTemplate, ManyTagsOfOneShape) {
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        text += "{{ _.v }}-";
+        expected += "{{v}}-";
+    }
+    text += "{% uuid %}";
+    expected += "{{$guid}}";
+    InsomniaTemplateContext context;
+    EXPECT_EQ(convert_template(text, context), expected);
+    EXPECT_TRUE(context.unresolved_tags.empty());
+}
+
 TEST(NoteUnresolvedTags, NothingWhenEverythingResolved) {
     InsomniaTemplateContext context;
     ImportResult result(ImportFormat::insomnia);
