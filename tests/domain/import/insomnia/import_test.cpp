@@ -79,6 +79,23 @@ TEST(ImportExport, FormatFiveKindsThatAreRead) {
     }
 }
 
+TEST(ImportExport, FormatFiveKindsOfEntries) {
+    auto result = imported(R"({"type": "collection.insomnia.rest/5.0", "name": "W", "collection": [
+        {"name": "Folder", "meta": {"id": "req_1"}, "children": [{"name": "In", "method": "GET"}]},
+        {"name": "By method", "meta": {"id": "x"}, "method": "GET"},
+        {"name": "By id", "meta": {"id": "req_2"}},
+        {"name": "Proto", "meta": {"id": "req_3"}, "protoFileId": null},
+        "not a mapping",
+        {"name": "Case", "meta": {"id": "GREQ_1"}}]})");
+    auto const& items = result.collections.at(0).items;
+    ASSERT_EQ(names(items), (std::vector<std::string>{"Folder", "By method", "By id"}));
+    EXPECT_TRUE(items[0].is_folder());
+    std::vector<std::string> notes;
+    for (auto const& n : result.notes) notes.push_back(n.location + ": " + n.message);
+    EXPECT_EQ(notes, (std::vector<std::string>{"W / Proto: Skipped: gRPC request — Velmor sends HTTP only",
+                                               "W / Case: Skipped: not a request Velmor can read"}));
+}
+
 TEST(ImportExport, CookieJarAloneGivesOneEmptyCollection) {
     auto result = imported(R"({"resources": [{"_type": "cookie_jar", "cookies": [{}, {}]}]})");
     ASSERT_EQ(result.collections.size(), 1u);
