@@ -34,7 +34,8 @@ Operator const* find_operator(std::string_view word) {
 }  // namespace
 
 std::optional<opencollection::RuntimeAssertion> convert_assertion(JsonValue const& element) {
-    auto name = platform::text::trim(text_field(element, "name"));
+    auto name_text = text_field(element, "name");
+    auto name = platform::text::trim(name_text);
     if (name.empty()) return std::nullopt;
     opencollection::RuntimeAssertion out;
     out.expression = std::string(name);

@@ -106,7 +106,7 @@ private:
         auto request = convert_request(*block, defaults, settings);
         auto scripts = convert_scripts(*block);
         request.runtime = std::move(scripts.runtime);
-        request.examples = convert_examples(array_field(element, "examples"));
+        request.examples = convert_example(array_field(element, "examples"));
         note_scripts(path_, scripts, result_);
         if (auto docs = count_filled(member(*block, "docs")); docs != 0)
             result_.add_note(location(), std::to_string(docs) + " documentation not imported");

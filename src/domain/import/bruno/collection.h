@@ -52,6 +52,6 @@ std::size_t count_filled(JsonValue const* value);
 
 // Saved examples of an item; an unnamed one is "Example <n>", n counting
 // every element from 1.
-std::vector<response::ResponseExample> convert_examples(JsonElements elements);
+std::vector<response::ResponseExample> convert_example(JsonElements elements);
 
 }  // namespace domain::import::bruno

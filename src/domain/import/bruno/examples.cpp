@@ -5,7 +5,7 @@
 
 namespace domain::import::bruno {
 
-std::vector<response::ResponseExample> convert_examples(JsonElements elements) {
+std::vector<response::ResponseExample> convert_example(JsonElements elements) {
     std::vector<response::ResponseExample> out;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         auto const& e = elements[i];

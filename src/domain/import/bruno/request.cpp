@@ -201,7 +201,8 @@ std::vector<response::HeaderPair> header_pairs(JsonElements elements) {
 
 std::optional<request::EnvVar> request_var(JsonValue const& element) {
     if (!element.is_object()) return std::nullopt;
-    auto name = platform::text::trim(text_field(element, "name"));
+    auto name_text = text_field(element, "name");
+    auto name = platform::text::trim(name_text);
     if (name.empty()) return std::nullopt;
     request::EnvVar v;
     v.key = std::string(name);

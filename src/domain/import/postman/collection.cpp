@@ -115,7 +115,7 @@ private:
         request->runtime = std::move(scripts.runtime);
         note_scripts(path_, scripts, result_);
         if (auto const* responses = array_member(&element, "response"))
-            request->examples = response_examples(responses->as_array());
+            request->examples = response_example(responses->as_array());
         levels_.back().children.push_back(
             saved_request_from_import(ids_.next("request"), std::move(name), std::move(*request)));
         ++result_.request_count;

@@ -37,7 +37,7 @@ void read_original_request(JsonValue const& original, response::ResponseExample&
 
 }  // namespace
 
-std::vector<response::ResponseExample> response_examples(JsonElements elements) {
+std::vector<response::ResponseExample> response_example(JsonElements elements) {
     std::vector<response::ResponseExample> out;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         auto const& e = elements[i];

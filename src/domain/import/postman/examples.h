@@ -10,6 +10,6 @@ namespace domain::import::postman {
 
 // Elements that are not objects are passed over; an unnamed example is
 // "Example <n>", n counting every element from 1.
-std::vector<response::ResponseExample> response_examples(JsonElements elements);
+std::vector<response::ResponseExample> response_example(JsonElements elements);
 
 }  // namespace domain::import::postman

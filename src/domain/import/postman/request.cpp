@@ -34,7 +34,7 @@ std::string assemble_address(JsonValue const& url) {
         out += path;
     }
     if (auto const* query = array_member(&url, "query")) {
-        auto pieces = query_string_pieces(query->as_array());
+        auto pieces = query_string_piece(query->as_array());
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             out += i == 0 ? '?' : '&';
             out += pieces[i];
@@ -120,7 +120,7 @@ std::string join_url_parts(JsonValue const* parts, std::string_view separator) {
     return out;
 }
 
-std::vector<std::string> query_string_pieces(JsonElements elements) {
+std::vector<std::string> query_string_piece(JsonElements elements) {
     std::vector<std::string> pieces;
     for (auto const& e : elements) {
         if (disabled(e)) continue;

@@ -30,7 +30,7 @@ ConvertedUrl convert_url(JsonValue const* url);
 std::string join_url_parts(JsonValue const* parts, std::string_view separator);
 std::string strip_fragment(std::string_view text);
 // Query pieces "key=value" (or "key"), no encoding; disabled entries left out.
-std::vector<std::string> query_string_pieces(JsonElements elements);
+std::vector<std::string> query_string_piece(JsonElements elements);
 
 std::vector<request::KeyValue> read_headers(JsonValue const* headers);
 std::optional<request::KeyValue> parse_header_line(std::string_view line);

@@ -5,7 +5,7 @@
 
 namespace domain::import::postman {
 
-std::vector<std::pair<std::string, std::string>> event_scripts(JsonElements elements) {
+std::vector<std::pair<std::string, std::string>> event_script(JsonElements elements) {
     std::vector<std::pair<std::string, std::string>> out;
     for (auto const& e : elements) {
         auto const* script = object_member(&e, "script");
@@ -34,7 +34,7 @@ std::vector<std::pair<std::string, std::string>> event_scripts(JsonElements elem
 }
 
 std::vector<std::pair<std::string, std::string>> read_events(JsonValue const& item) {
-    return event_scripts(array_field(item, "event"));
+    return event_script(array_field(item, "event"));
 }
 
 ImportedScripts import_postman_events(std::vector<std::pair<std::string, std::string>> const& events) {

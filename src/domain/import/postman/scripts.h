@@ -15,7 +15,7 @@ namespace domain::import::postman {
 
 // (listen text, code) per element of an "event" array whose "script" is an
 // object with code in "exec" (a filled text, or an array of text lines).
-std::vector<std::pair<std::string, std::string>> event_scripts(JsonElements elements);
+std::vector<std::pair<std::string, std::string>> event_script(JsonElements elements);
 // The item's or collection's own "event" array.
 std::vector<std::pair<std::string, std::string>> read_events(JsonValue const& item);
 
