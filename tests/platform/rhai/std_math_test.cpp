@@ -90,6 +90,8 @@ TEST(RhaiStdMath, ParseInt) {
          "ERR: Error parsing integer number '-9223372036854775809': number too small to fit in target type "
          "(line 1, "
          "position 1)"},
+        {"no radix prefix", R"(parse_int("0x10", 16))",
+         "ERR: Error parsing integer number '0x10': invalid digit found in string (line 1, position 1)"},
         {"radix too small", R"(parse_int("1", 1))", "ERR: Invalid radix: '1' (line 1, position 1)"},
         {"radix too large", R"(parse_int("1", 37))", "ERR: Invalid radix: '37' (line 1, position 1)"},
         {"errors are arithmetic errors", R"(let r = (); try { parse_int("x") } catch (e) { r = e.error } r)",
@@ -154,6 +156,9 @@ TEST(RhaiStdMath, FloatFunctions) {
          "[true, 180.0, 0.0]"},
         {"constants", "[PI(), E()]", "[3.141592653589793, 2.718281828459045]"},
         {"display form", "`${sqrt(2.0)} ${(1e15).floor()}`", R"("1.4142135623730951 1e15")"},
+        {"display of results",
+         R"([parse_float("1e-5").to_string(), (0.1 + 0.2).to_string(), (2.0).sqrt().floor().to_string(), to_string(E() * 1e13)])",
+         R"(["0.00001", "0.30000000000000004", "1.0", "2.718281828459045e13"])"},
         {"to_int overflow", "(1e19).to_int()", "ERR: Integer overflow: to_int(1e19) (line 1, position 8)"},
     });
 }
