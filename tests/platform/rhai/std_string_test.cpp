@@ -204,6 +204,22 @@ TEST(RhaiStdString, Splitting) {
     });
 }
 
+TEST(RhaiStdString, ArgumentKinds) {
+    expect_cases({
+        {"function style", R"([to_upper("ab"), sub_string("hello", 1, 2), index_of("abc", 'b')])",
+         R"(["AB", "el", 1])"},
+        {"string position", R"("abc".sub_string("1"))",
+         "ERR: Function not found: sub_string (&str | ImmutableString | String, &str | ImmutableString | "
+         "String) "
+         "(line 1, position 7)"},
+        {"float position", R"("abc".get(1.0))",
+         "ERR: Function not found: get (&str | ImmutableString | String, f64) (line 1, position 7)"},
+        {"pad with a number", R"(let s = "a"; s.pad(3, 0))",
+         "ERR: Function not found: pad (&str | ImmutableString | String, i64, i64) (line 1, position 16)"},
+        {"split on a number is a position", R"("a1b".split(1))", R"(["a", "1b"])"},
+    });
+}
+
 TEST(RhaiStdString, StringLimits) {
     rhai::Engine e;
     e.on_print(nullptr);
