@@ -60,7 +60,8 @@ void splice_at(Bytes& b, Slice s, Bytes const& with) {
 }
 
 NativeResult grown(CallContext& c, Args a, size_t extra) {
-    if (auto e = grow_check(c, static_cast<int64_t>(bytes_of(a).size() + extra))) return fail(std::move(*e));
+    if (auto e = grow_check(c, static_cast<int64_t>(bytes_of(a).size() + extra), 1))
+        return fail(std::move(*e));
     return Value();
 }
 
@@ -202,7 +203,7 @@ void register_blob_package(Engine& e) {
 
     auto make = [](CallContext& c, int64_t n, uint8_t v) -> NativeResult {
         if (n < 0) n = 0;
-        if (auto err = grow_check(c, n)) return fail(std::move(*err));
+        if (auto err = grow_check(c, n, 1)) return fail(std::move(*err));
         return Value::blob(Bytes(static_cast<size_t>(n), v));
     };
     fn("blob", {}, [](CallContext&, Args) -> NativeResult { return Value::blob(); });
@@ -277,7 +278,7 @@ void register_blob_package(Engine& e) {
     mut("pad", {blob, i64, i64}, [](CallContext& c, Args a) -> NativeResult {
         int64_t n = int_arg(a, 1);
         if (n <= 0 || static_cast<uint64_t>(n) <= bytes_of(a).size()) return Value();
-        if (auto err = grow_check(c, n)) return fail(std::move(*err));
+        if (auto err = grow_check(c, n, 1)) return fail(std::move(*err));
         own_bytes(a).resize(static_cast<size_t>(n), byte_arg(a, 2));
         return Value();
     });

@@ -129,12 +129,13 @@ std::optional<EvalError> size_check(CallContext& c, Value const& v) {
     return size_error(v, c.engine().limits);
 }
 
-std::optional<EvalError> grow_check(CallContext& c, int64_t n) {
-    // Without a limit, requests beyond this many items fail instead of
-    // exhausting memory.
-    constexpr int64_t kCeiling = int64_t{1} << 28;
+std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size) {
+    // Requests beyond this many bytes fail instead of exhausting memory.
+    constexpr uint64_t kCeilingBytes = uint64_t{1} << 30;
     size_t max = c.engine().limits.max_array_size;
-    if ((max && n > 0 && static_cast<uint64_t>(n) > max) || n > kCeiling)
+    if (n <= 0) return std::nullopt;
+    auto count = static_cast<uint64_t>(n);
+    if ((max && count > max) || count > kCeilingBytes / item_size)
         return make_error(ErrorKind::DataTooLarge, "Size of array/BLOB");
     return std::nullopt;
 }

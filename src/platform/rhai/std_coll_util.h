@@ -86,10 +86,10 @@ bool merge_sort(std::vector<Value>& v, Cmp&& cmp) {
 
 // The error the engine's array and map size limits give for `v`, if any.
 std::optional<EvalError> size_check(CallContext& c, Value const& v);
-// Whether a sequence may grow to `n` items: within the array size limit, and
-// within a fixed ceiling when there is no limit, so a script cannot ask for
-// more memory than the machine has.
-std::optional<EvalError> grow_check(CallContext& c, int64_t n);
+// Whether a sequence of `item_size`-byte items may grow to `n` items: within
+// the array size limit, and within a fixed ceiling of memory either way, so a
+// script cannot ask for more memory than the machine has.
+std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size = sizeof(Value));
 
 // Reads an integer argument.
 inline int64_t int_arg(Args a, size_t i) { return a[i]->deref().as_int(); }

@@ -39,8 +39,7 @@ NativeResult call_entry(CallContext& c, Value const& fn, char const* name, std::
 // and those not reached yet.
 NativeResult drain_where(CallContext& c, Args a, bool remove_matches, char const* name) {
     Value fn = a[1]->deref();
-    Map& m = own_map(a);
-    std::vector<Map::Entry> entries = m.items();
+    std::vector<Map::Entry> entries = own_map(a).items();
     Map kept, removed;
     for (size_t i = 0; i < entries.size(); ++i) {
         auto& [k, v] = entries[i];

@@ -112,6 +112,10 @@ TEST(RhaiArray, Callbacks) {
         {"named script function with an index", "fn keep(x, i) { i > 0 } [1, 2, 3].filter(Fn(\"keep\"))",
          "[2, 3]"},
         {"named script function as method", "fn big() { this > 1 } [1, 2, 3].filter(Fn(\"big\"))", "[2, 3]"},
+        {"closures with captured variables",
+         "let k = 10; let a = [1, 2]; [a.map(|x| x * k), a.map(|| this + k), a.map(|x, i| x + i * k)]",
+         "[[10, 20], [11, 12], [1, 12]]"},
+        {"captured variable written by the callback", "let n = 0; [1, 2, 3].for_each(|| n += this); n", "6"},
         {"curried callback", "fn over(n, x) { x > n } [1, 2, 3].filter(Fn(\"over\").curry(1))", "[2, 3]"},
         {"filter leaves the array alone", "let a = [1]; a.filter(|| { this = 5; true }); a", "[1]"},
         {"for_each by reference", "let a = [1, 2, 3]; a.for_each(|| this *= 10); a", "[10, 20, 30]"},
@@ -200,6 +204,37 @@ TEST(RhaiArray, Sorting) {
         {"inconsistent comparator is harmless", "let a = [5, 3, 8, 1, 9, 2]; a.sort(|x, y| 1); a.len()", "6"},
         {"float NaN compares equal", "let a = [2.0, 0.0 / 0.0, 1.0]; a.sort(); a.len()", "3"},
     });
+}
+
+struct Pt {
+    int64_t x = 0;
+};
+
+// Elements of host types compare with the host's `==`; without one, the
+// same type is an error and a different type is simply not equal.
+TEST(RhaiArray, HostTypeEquality) {
+    namespace rhai = platform::rhai;
+    using P = rhai::ParamType;
+    rhai::Engine e;
+    e.on_print(nullptr);
+    e.register_fn("pt", {P::of(rhai::Kind::Int)},
+                  [](rhai::CallContext&, std::span<rhai::Value* const> a) -> rhai::NativeResult {
+                      return rhai::Value::custom("Pt", std::make_shared<Pt>(Pt{a[0]->deref().as_int()}));
+                  });
+    e.register_fn("bare", {}, [](rhai::CallContext&, std::span<rhai::Value* const>) -> rhai::NativeResult {
+        return rhai::Value::custom("Bare", std::make_shared<Pt>());
+    });
+    e.register_fn("==", {P::custom_type("Pt"), P::custom_type("Pt")},
+                  [](rhai::CallContext&, std::span<rhai::Value* const> a) -> rhai::NativeResult {
+                      return rhai::Value::boolean(a[0]->custom_as<Pt>()->x == a[1]->custom_as<Pt>()->x);
+                  });
+    EXPECT_EQ(
+        rhai_test::run(e, "let a = [pt(1), pt(2)]; [a.contains(pt(2)), a.index_of(pt(1)), a.contains(3)]"),
+        "[true, 0, false]");
+    EXPECT_EQ(rhai_test::run(e, "let a = [pt(1), pt(1), pt(2)]; a.dedup(); a.len()"), "2");
+    EXPECT_EQ(rhai_test::run(e, "[bare()].contains(bare())"),
+              "ERR: Function not found: == (Bare, Bare) (line 1, position 10)");
+    EXPECT_EQ(rhai_test::run(e, "[bare()].contains(pt(1))"), "false");
 }
 
 TEST(RhaiArray, SizeLimit) {
