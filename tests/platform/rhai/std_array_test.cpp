@@ -206,6 +206,21 @@ TEST(RhaiArray, Sorting) {
     });
 }
 
+// Limits, termination and exit inside a callback stop the run as they are,
+// not wrapped and not swallowed (a comparator's other errors are).
+TEST(RhaiArray, StoppingErrorsPassThroughCallbacks) {
+    platform::rhai::Engine e;
+    e.limits.max_operations = 500;
+    EXPECT_EQ(
+        rhai_test::run(e, "let a = []; a.pad(50, 1); a.map(|x| { let s = 0; for i in 0..50 { s += i } s })"),
+        "ERR: Too many operations (line 1, position 29)");
+    EXPECT_EQ(rhai_test::run(e, "let a = []; a.pad(50, 1); a.sort(|x, y| { loop { } })"),
+              "ERR: Too many operations (line 1, position 29)");
+    EXPECT_EQ(rhai_test::run("[1, 2].map(|x| exit(x * 5)); 0"), "5");
+    EXPECT_EQ(rhai_test::run("let a = [2, 1]; a.sort(|x, y| exit(9)); 0"), "9");
+    EXPECT_EQ(rhai_test::run("#{a: 1}.filter(|k, v| exit(3)); 0"), "3");
+}
+
 struct Pt {
     int64_t x = 0;
 };
