@@ -1,0 +1,143 @@
+#include "platform/rhai/std_coll_util.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/rhai/interp.h"
+
+namespace platform::rhai::coll {
+
+Slice offset_len(size_t length, int64_t start, int64_t len) {
+    size_t s = 0;
+    if (start < 0) {
+        uint64_t back = static_cast<uint64_t>(-(start + 1)) + 1;
+        s = back >= length ? 0 : length - static_cast<size_t>(back);
+    } else if (static_cast<uint64_t>(start) >= length) {
+        return {length, 0};
+    } else {
+        s = static_cast<size_t>(start);
+    }
+    size_t rest = length - s;
+    size_t l = len <= 0 ? 0 : static_cast<uint64_t>(len) >= rest ? rest : static_cast<size_t>(len);
+    return {s, l};
+}
+
+Slice range_slice(size_t length, Value const& rv) {
+    Value const& r = rv.deref();
+    int64_t from = std::max<int64_t>(r.range_bounds().from, 0);
+    int64_t to = std::max(r.range_bounds().to, from);
+    int64_t len = to - from;
+    if (r.kind() == Kind::RangeInclusive && len < INT64_MAX) ++len;
+    return offset_len(length, from, len);
+}
+
+std::optional<size_t> index_from_end(size_t length, int64_t index) {
+    if (index < 0) {
+        uint64_t back = static_cast<uint64_t>(-(index + 1)) + 1;
+        if (back <= length) return length - static_cast<size_t>(back);
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(index) < length) return static_cast<size_t>(index);
+    return std::nullopt;
+}
+
+EvalError wrap_in(EvalError error, std::string_view fn) {
+    if (!error.catchable()) return error;
+    EvalError w;
+    w.kind = ErrorKind::InFunctionCall;
+    w.message = std::string(fn);
+    w.inner = std::make_shared<EvalError>(std::move(error));
+    return w;
+}
+
+namespace {
+
+bool not_found_for(NativeResult const& r, std::string_view name) {
+    if (r || r.error().kind != ErrorKind::FunctionNotFound) return false;
+    std::string_view text = r.error().message;
+    constexpr std::string_view prefix = "Function not found: ";
+    if (!text.starts_with(prefix)) return false;
+    return text.substr(prefix.size()).starts_with(name);
+}
+
+NativeResult call_raw(CallContext& c, Value const& fnv, Value* this_ptr, std::vector<Value>& args,
+                      std::vector<Value> const& extras, std::optional<size_t> move_to) {
+    FnObj const& fo = fnv.deref().fn_ptr();
+    bool move = move_to && this_ptr;
+    auto with_extras = [&](std::vector<Value> v) {
+        v.insert(v.end(), extras.begin(), extras.end());
+        return v;
+    };
+    auto this_in_args = [&](bool extra) {
+        std::vector<Value> v = args;
+        v.insert(v.begin() + static_cast<std::ptrdiff_t>(std::min(*move_to, v.size())), this_ptr->deref());
+        return extra ? with_extras(std::move(v)) : v;
+    };
+    size_t n = args.size(), e = extras.size();
+    if (fo.def && fo.def->arity() >= fo.curried.size()) {
+        size_t arity = fo.def->arity() - fo.curried.size();
+        if (move && arity == n + 1) return c.call_fn_ptr(fnv, this_in_args(false));
+        if (move && arity == n + e + 1) return c.call_fn_ptr(fnv, this_in_args(true));
+        if (arity == n) return c.call_fn_ptr(fnv, args, this_ptr);
+        if (arity == n + e) return c.call_fn_ptr(fnv, with_extras(args), this_ptr);
+    }
+    NativeResult r = c.call_fn_ptr(fnv, args, this_ptr);
+    if (!not_found_for(r, fo.name)) return r;
+    if (move) {
+        r = c.call_fn_ptr(fnv, this_in_args(false));
+        if (!not_found_for(r, fo.name)) return r;
+        return c.call_fn_ptr(fnv, this_in_args(true));
+    }
+    return c.call_fn_ptr(fnv, with_extras(args), this_ptr);
+}
+
+bool is_num(Kind k) { return k == Kind::Int || k == Kind::Float; }
+bool is_text(Kind k) { return k == Kind::String || k == Kind::Char; }
+
+}  // namespace
+
+NativeResult call_back(CallContext& c, Value const& fn, std::string_view pkg_fn, Value* this_ptr,
+                       std::vector<Value> args, std::vector<Value> extras, std::optional<size_t> move_to) {
+    NativeResult r = call_raw(c, fn, this_ptr, args, extras, move_to);
+    if (!r) return fail(wrap_in(std::move(r.error()), pkg_fn));
+    if (r->is_shared()) return Value(r->deref());
+    return r;
+}
+
+expected<bool, EvalError> elements_equal(CallContext& c, Value const& ra, Value const& rb) {
+    Value const& a = ra.deref();
+    Value const& b = rb.deref();
+    Kind ka = a.kind(), kb = b.kind();
+    bool own = ka == Kind::Custom || ka == Kind::Fn || kb == Kind::Custom || kb == Kind::Fn;
+    if (!own) {
+        if (ka == kb || (is_num(ka) && is_num(kb)) || (is_text(ka) && is_text(kb))) return values_equal(a, b);
+        return false;
+    }
+    auto r = c.call_fn("==", {a, b});
+    if (!r) {
+        if (not_found_for(r, "==")) {
+            bool same = type_name(a) == type_name(b);
+            if (same) return platform::unexpected(std::move(r.error()));
+            return false;
+        }
+        return platform::unexpected(std::move(r.error()));
+    }
+    return truthy(*r);
+}
+
+std::optional<EvalError> size_check(CallContext& c, Value const& v) {
+    return size_error(v, c.engine().limits);
+}
+
+std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size) {
+    // Requests beyond this many bytes fail instead of exhausting memory.
+    constexpr uint64_t kCeilingBytes = uint64_t{1} << 30;
+    size_t max = c.engine().limits.max_array_size;
+    if (n <= 0) return std::nullopt;
+    auto count = static_cast<uint64_t>(n);
+    if ((max && count > max) || count > kCeilingBytes / item_size)
+        return make_error(ErrorKind::DataTooLarge, "Size of array/BLOB");
+    return std::nullopt;
+}
+
+}  // namespace platform::rhai::coll
