@@ -140,4 +140,10 @@ std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size)
     return std::nullopt;
 }
 
+std::optional<EvalError> text_check(CallContext& c, size_t bytes) {
+    size_t max = c.engine().limits.max_string_size;
+    if (max && bytes > max) return make_error(ErrorKind::DataTooLarge, "Length of string");
+    return std::nullopt;
+}
+
 }  // namespace platform::rhai::coll

@@ -172,15 +172,17 @@ void register_map_package(Engine& e) {
             if (!m.contains(k)) m.set(k, v);
         return checked(c, a);
     });
-    fn("keys", {map}, [](CallContext&, Args a) -> NativeResult {
+    // The lists count against the array size limit, which may be lower than
+    // the map's.
+    fn("keys", {map}, [](CallContext& c, Args a) -> NativeResult {
         std::vector<Value> out;
         for (auto const& [k, v] : map_of(a).items()) out.push_back(Value::string(k));
-        return Value::array(std::move(out));
+        return sized(c, Value::array(std::move(out)));
     });
-    fn("values", {map}, [](CallContext&, Args a) -> NativeResult {
+    fn("values", {map}, [](CallContext& c, Args a) -> NativeResult {
         std::vector<Value> out;
         for (auto const& [k, v] : map_of(a).items()) out.push_back(v);
-        return Value::array(std::move(out));
+        return sized(c, Value::array(std::move(out)));
     });
     fn("filter", {map, fnp}, [](CallContext& c, Args a) -> NativeResult {
         Value keep = a[0]->deref(), f = a[1]->deref();
@@ -203,9 +205,7 @@ void register_map_package(Engine& e) {
             if (!r) return r;
             out.set(k, std::move(*r));
         }
-        Value result = Value::map(std::move(out));
-        if (auto err = size_check(c, result)) return fail(std::move(*err));
-        return result;
+        return sized(c, Value::map(std::move(out)));
     });
     mut("drain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, true, "drain"); });
     mut("retain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, false, "retain"); });
@@ -213,6 +213,7 @@ void register_map_package(Engine& e) {
         std::string out;
         if (!append_json(out, *a[0], c, 0))
             return fail(make_error(ErrorKind::DataTooLarge, "Size of object map"));
+        if (auto err = text_check(c, out.size())) return fail(std::move(*err));
         return Value::string(std::move(out));
     });
 }

@@ -266,6 +266,9 @@ TEST(RhaiArray, SizeLimit) {
               "ERR: Size of array/BLOB too large (line 1, position 19)");
     EXPECT_EQ(rhai_test::run(e, "let a = [[1, 2], [3]]; a.for_each(|| this.push(0));"),
               "ERR: Size of array/BLOB too large (line 1, position 26)");
+    EXPECT_EQ(rhai_test::run(e, "[1, 2].zip([3, 4], |x, y| [x])"), "[[1], [2]]");
+    EXPECT_EQ(rhai_test::run(e, "[1, 2].zip([3, 4], |x, y| [x, y, x])"),
+              "ERR: Size of array/BLOB too large (line 1, position 8)");
     // Without a limit a huge request fails instead of exhausting memory.
     EXPECT_EQ(rhai_test::run("let a = []; a.pad(1 << 40, 0);"),
               "ERR: Size of array/BLOB too large (line 1, position 15)");
