@@ -127,7 +127,7 @@ void write_text(Bytes& b, Slice s, std::string const& text, bool ascii) {
     size_t w = 0;
     for (size_t i = 0; i < text.size() && w < s.len;) {
         char32_t ch = utf8_next(text, i);
-        if (ch <= 127) b[s.start + w++] = static_cast<uint8_t>(ch);
+        if (ch >= 1 && ch <= 127) b[s.start + w++] = static_cast<uint8_t>(ch);
     }
 }
 

@@ -57,7 +57,10 @@ bool not_found_for(NativeResult const& r, std::string_view name) {
     std::string_view text = r.error().message;
     constexpr std::string_view prefix = "Function not found: ";
     if (!text.starts_with(prefix)) return false;
-    return text.substr(prefix.size()).starts_with(name);
+    // The signature follows the name: "Function not found: f (i64)". An
+    // error from inside a found `f` naming another function (`fx`) is not this.
+    text.remove_prefix(prefix.size());
+    return text.starts_with(name) && text.substr(name.size()).starts_with(" (");
 }
 
 NativeResult call_raw(CallContext& c, Value const& fnv, Value* this_ptr, std::vector<Value>& args,

@@ -252,6 +252,21 @@ TEST(RhaiArray, HostTypeEquality) {
     EXPECT_EQ(rhai_test::run(e, "[bare()].contains(pt(1))"), "false");
 }
 
+// A named callback that is found but fails on a missing function of its own
+// reports that failure instead of being retried with more arguments.
+TEST(RhaiArray, NamedCallbackFailingInside) {
+    namespace rhai = platform::rhai;
+    rhai::Engine e;
+    e.register_fn("check", {rhai::ParamType::of(rhai::Kind::Int)},
+                  [](rhai::CallContext& c, std::span<rhai::Value* const> a) -> rhai::NativeResult {
+                      return c.call_fn("checker", {a[0]->deref()});
+                  });
+    EXPECT_EQ(
+        rhai_test::run(e, "[1].map(\"check\")"),
+        "ERR: Function not found: checker (i64) (line 1, position 5)\nin call to function 'map' (line 1, "
+        "position 5)");
+}
+
 TEST(RhaiArray, SizeLimit) {
     platform::rhai::Engine e;
     e.limits.max_array_size = 5;

@@ -112,8 +112,8 @@ TEST(RhaiBlob, BinaryAccess) {
         {"write_utf8 range", "let b = blob(3); b.write_utf8(1..9, \"ab\"); b", "[006162]"},
         {"write_ascii skips non-ASCII", "let b = blob(4); b.write_ascii(0..4, \"héllo\"); b", "[686c6c6f]"},
         {"write_ascii length", "let b = blob(4); b.write_ascii(1, 2, \"xyz\"); b", "[00787900]"},
-        {"write_ascii keeps NUL",
-         "let b = blob(3, 0x61); b.write_ascii(0, 2, blob(1).as_string() + \"x\"); b", "[007861]"},
+        {"write_ascii skips NUL",
+         "let b = blob(3, 0x61); b.write_ascii(0, 2, blob(1).as_string() + \"x\"); b", "[786161]"},
     });
 }
 
