@@ -97,7 +97,8 @@ NativeResult drain_where(CallContext& c, Args a, bool remove_matches, char const
 
 // Calls `fn` on each element as the filter-style functions do: element as
 // `this` or first argument, index as the optional second. `step` gets the
-// index and the result and says whether to go on.
+// index, the element as it was before the call, and the result, and says
+// whether to go on.
 template <class Step>
 NativeResult each_element(CallContext& c, Value const& arr, Value const& fn, char const* name, size_t from,
                           Step&& step) {
@@ -108,7 +109,7 @@ NativeResult each_element(CallContext& c, Value const& arr, Value const& fn, cha
         NativeResult r =
             call_back(c, fn, name, &elem, {}, {Value::integer(static_cast<int64_t>(i))}, size_t{0});
         if (!r) return r;
-        if (!step(i, *r)) break;
+        if (!step(i, v[i], *r)) break;
     }
     return Value();
 }
@@ -120,34 +121,36 @@ size_t start_arg(Args a, size_t i) {
 
 NativeResult index_of_fn(CallContext& c, Args a, size_t from) {
     int64_t found = -1;
-    auto r = each_element(c, *a[0], a[1]->deref(), "index_of", from, [&](size_t i, Value const& res) {
-        if (!truthy(res)) return true;
-        found = static_cast<int64_t>(i);
-        return false;
-    });
+    auto r = each_element(c, *a[0], a[1]->deref(), "index_of", from,
+                          [&](size_t i, Value const&, Value const& res) {
+                              if (!truthy(res)) return true;
+                              found = static_cast<int64_t>(i);
+                              return false;
+                          });
     if (!r) return r;
     return Value::integer(found);
 }
 
 NativeResult find_fn(CallContext& c, Args a, size_t from) {
     Value found;
-    auto const& v = items_of(a);
-    auto r = each_element(c, *a[0], a[1]->deref(), "find", from, [&](size_t i, Value const& res) {
-        if (!truthy(res)) return true;
-        found = v[i];
-        return false;
-    });
+    auto r =
+        each_element(c, *a[0], a[1]->deref(), "find", from, [&](size_t, Value const& elem, Value const& res) {
+            if (!truthy(res)) return true;
+            found = elem;
+            return false;
+        });
     if (!r) return r;
     return found;
 }
 
 NativeResult find_map_fn(CallContext& c, Args a, size_t from) {
     Value found;
-    auto r = each_element(c, *a[0], a[1]->deref(), "find_map", from, [&](size_t, Value const& res) {
-        if (res.is_unit()) return true;
-        found = res;
-        return false;
-    });
+    auto r =
+        each_element(c, *a[0], a[1]->deref(), "find_map", from, [&](size_t, Value const&, Value const& res) {
+            if (res.is_unit()) return true;
+            found = res;
+            return false;
+        });
     if (!r) return r;
     return found;
 }
@@ -434,24 +437,22 @@ void register_array_package(Engine& e) {
         true);
     r.cb("filter", {arr, fnp}, 1, [](CallContext& c, Args a) -> NativeResult {
         std::vector<Value> out;
-        auto const& v = items_of(a);
-        auto res = each_element(c, *a[0], a[1]->deref(), "filter", 0, [&](size_t i, Value const& ok) {
-            if (truthy(ok)) out.push_back(v[i]);
-            return true;
-        });
+        auto res = each_element(c, *a[0], a[1]->deref(), "filter", 0,
+                                [&](size_t, Value const& elem, Value const& ok) {
+                                    if (truthy(ok)) out.push_back(elem);
+                                    return true;
+                                });
         if (!res) return res;
         return Value::array(std::move(out));
     });
     r.cb("map", {arr, fnp}, 1, [](CallContext& c, Args a) -> NativeResult {
         std::vector<Value> out;
-        auto res = each_element(c, *a[0], a[1]->deref(), "map", 0, [&](size_t, Value const& v) {
+        auto res = each_element(c, *a[0], a[1]->deref(), "map", 0, [&](size_t, Value const&, Value const& v) {
             out.push_back(v);
             return true;
         });
         if (!res) return res;
-        Value result = Value::array(std::move(out));
-        if (auto err = size_check(c, result)) return fail(std::move(*err));
-        return result;
+        return sized(c, Value::array(std::move(out)));
     });
     r.mut("for_each", {arr, fnp}, [](CallContext& c, Args a) -> NativeResult {
         Value& arr = a[0]->deref_mut();
@@ -469,16 +470,17 @@ void register_array_package(Engine& e) {
     });
     r.cb("some", {arr, fnp}, 1, [](CallContext& c, Args a) -> NativeResult {
         bool found = false;
-        auto res = each_element(c, *a[0], a[1]->deref(), "some", 0, [&](size_t, Value const& v) {
-            found = truthy(v);
-            return !found;
-        });
+        auto res =
+            each_element(c, *a[0], a[1]->deref(), "some", 0, [&](size_t, Value const&, Value const& v) {
+                found = truthy(v);
+                return !found;
+            });
         if (!res) return res;
         return Value::boolean(found);
     });
     r.cb("all", {arr, fnp}, 1, [](CallContext& c, Args a) -> NativeResult {
         bool every = true;
-        auto res = each_element(c, *a[0], a[1]->deref(), "all", 0, [&](size_t, Value const& v) {
+        auto res = each_element(c, *a[0], a[1]->deref(), "all", 0, [&](size_t, Value const&, Value const& v) {
             every = truthy(v);
             return every;
         });
@@ -511,7 +513,7 @@ void register_array_package(Engine& e) {
             if (!res) return res;
             out.push_back(std::move(*res));
         }
-        return Value::array(std::move(out));
+        return sized(c, Value::array(std::move(out)));
     });
 
     // ---- searching ----

@@ -65,6 +65,15 @@ NativeResult grown(CallContext& c, Args a, size_t extra) {
     return Value();
 }
 
+// Replaces the slice, if the result stays within the size limit.
+NativeResult splice_checked(CallContext& c, Args a, Slice s, Value const& with) {
+    size_t kept = bytes_of(a).size() - s.len;
+    if (auto e = grow_check(c, static_cast<int64_t>(kept + with.bytes().size()), 1))
+        return fail(std::move(*e));
+    splice_at(own_bytes(a), s, with.bytes());
+    return Value();
+}
+
 // Up to eight bytes of `s` as an integer. Fewer bytes fill the low end of
 // the buffer, so a short big-endian read gives the high bytes of the number.
 uint64_t read_bytes(Bytes const& b, Slice s, bool little) {
@@ -214,15 +223,20 @@ void register_blob_package(Engine& e) {
         fn(name, {blob},
            [](CallContext&, Args a) -> NativeResult { return Value::boolean(bytes_of(a).empty()); });
     fn("to_array", {blob}, [](CallContext& c, Args a) -> NativeResult {
+        if (auto err = grow_check(c, static_cast<int64_t>(bytes_of(a).size()))) return fail(std::move(*err));
         std::vector<Value> out;
+        out.reserve(bytes_of(a).size());
         for (uint8_t b : bytes_of(a)) out.push_back(Value::integer(b));
         Value result = Value::array(std::move(out));
         if (auto err = size_check(c, result)) return fail(std::move(*err));
         return result;
     });
     // Invalid UTF-8 reads as U+FFFD.
-    fn("as_string", {blob},
-       [](CallContext&, Args a) -> NativeResult { return Value::string(utf8_lossy(bytes_of(a))); });
+    fn("as_string", {blob}, [](CallContext& c, Args a) -> NativeResult {
+        std::string text = utf8_lossy(bytes_of(a));
+        if (auto err = text_check(c, text.size())) return fail(std::move(*err));
+        return Value::string(std::move(text));
+    });
     fn("contains", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         int64_t v = int_arg(a, 1);
         for (uint8_t b : bytes_of(a))
@@ -357,10 +371,7 @@ void register_blob_package(Engine& e) {
         "splice", {blob, i64, i64, blob},
         [](CallContext& c, Args a) -> NativeResult {
             Value with = a[3]->deref();
-            if (auto r = grown(c, a, with.bytes().size()); !r) return r;
-            Bytes& b = own_bytes(a);
-            splice_at(b, offset_len(b.size(), int_arg(a, 1), int_arg(a, 2)), with.bytes());
-            return Value();
+            return splice_checked(c, a, offset_len(bytes_of(a).size(), int_arg(a, 1), int_arg(a, 2)), with);
         },
         true, false);
     for (Kind rk : {Kind::Range, Kind::RangeInclusive}) {
@@ -368,10 +379,7 @@ void register_blob_package(Engine& e) {
             "splice", {blob, P::of(rk), blob},
             [](CallContext& c, Args a) -> NativeResult {
                 Value with = a[2]->deref();
-                if (auto r = grown(c, a, with.bytes().size()); !r) return r;
-                Bytes& b = own_bytes(a);
-                splice_at(b, range_slice(b.size(), *a[1]), with.bytes());
-                return Value();
+                return splice_checked(c, a, range_slice(bytes_of(a).size(), *a[1]), with);
             },
             true, false);
     }

@@ -57,7 +57,10 @@ bool not_found_for(NativeResult const& r, std::string_view name) {
     std::string_view text = r.error().message;
     constexpr std::string_view prefix = "Function not found: ";
     if (!text.starts_with(prefix)) return false;
-    return text.substr(prefix.size()).starts_with(name);
+    // The signature follows the name: "Function not found: f (i64)". An
+    // error from inside a found `f` naming another function (`fx`) is not this.
+    text.remove_prefix(prefix.size());
+    return text.starts_with(name) && text.substr(name.size()).starts_with(" (");
 }
 
 NativeResult call_raw(CallContext& c, Value const& fnv, Value* this_ptr, std::vector<Value>& args,
@@ -137,6 +140,12 @@ std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size)
     auto count = static_cast<uint64_t>(n);
     if ((max && count > max) || count > kCeilingBytes / item_size)
         return make_error(ErrorKind::DataTooLarge, "Size of array/BLOB");
+    return std::nullopt;
+}
+
+std::optional<EvalError> text_check(CallContext& c, size_t bytes) {
+    size_t max = c.engine().limits.max_string_size;
+    if (max && bytes > max) return make_error(ErrorKind::DataTooLarge, "Length of string");
     return std::nullopt;
 }
 

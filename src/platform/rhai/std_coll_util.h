@@ -86,10 +86,17 @@ bool merge_sort(std::vector<Value>& v, Cmp&& cmp) {
 
 // The error the engine's array and map size limits give for `v`, if any.
 std::optional<EvalError> size_check(CallContext& c, Value const& v);
+// `v` as a function's result, or the size limit's error.
+inline NativeResult sized(CallContext& c, Value v) {
+    if (auto e = size_check(c, v)) return fail(std::move(*e));
+    return v;
+}
 // Whether a sequence of `item_size`-byte items may grow to `n` items: within
 // the array size limit, and within a fixed ceiling of memory either way, so a
 // script cannot ask for more memory than the machine has.
 std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size = sizeof(Value));
+// The error the engine's string size limit gives for a text of `bytes` bytes.
+std::optional<EvalError> text_check(CallContext& c, size_t bytes);
 
 // Reads an integer argument.
 inline int64_t int_arg(Args a, size_t i) { return a[i]->deref().as_int(); }

@@ -34,6 +34,21 @@ NativeResult call_entry(CallContext& c, Value const& fn, char const* name, std::
     return call_back(c, fn, name, value, {Value::string(key)}, {}, size_t{1});
 }
 
+// Calls `fn` for each entry of a copy of the map; `step` gets the key, the
+// value as it was before the call and the result. Errors name 'filter' for
+// `map` as well, as the reference engine's do.
+template <class Step>
+NativeResult each_entry(CallContext& c, Args a, Step&& step) {
+    Value keep = a[0]->deref(), fn = a[1]->deref();
+    for (auto const& [k, v] : keep.entries().items()) {
+        Value value = v;
+        NativeResult r = call_entry(c, fn, "filter", k, &value);
+        if (!r) return r;
+        step(k, v, std::move(*r));
+    }
+    return Value();
+}
+
 // Removes (drain) or keeps (retain) the entries the predicate accepts and
 // returns the removed ones. On an error the map keeps the entries kept so far
 // and those not reached yet.
@@ -172,40 +187,32 @@ void register_map_package(Engine& e) {
             if (!m.contains(k)) m.set(k, v);
         return checked(c, a);
     });
-    fn("keys", {map}, [](CallContext&, Args a) -> NativeResult {
+    // The lists count against the array size limit, which may be lower than
+    // the map's.
+    fn("keys", {map}, [](CallContext& c, Args a) -> NativeResult {
         std::vector<Value> out;
         for (auto const& [k, v] : map_of(a).items()) out.push_back(Value::string(k));
-        return Value::array(std::move(out));
+        return sized(c, Value::array(std::move(out)));
     });
-    fn("values", {map}, [](CallContext&, Args a) -> NativeResult {
+    fn("values", {map}, [](CallContext& c, Args a) -> NativeResult {
         std::vector<Value> out;
         for (auto const& [k, v] : map_of(a).items()) out.push_back(v);
-        return Value::array(std::move(out));
+        return sized(c, Value::array(std::move(out)));
     });
     fn("filter", {map, fnp}, [](CallContext& c, Args a) -> NativeResult {
-        Value keep = a[0]->deref(), f = a[1]->deref();
         Map out;
-        for (auto const& [k, v] : keep.entries().items()) {
-            Value value = v;
-            NativeResult r = call_entry(c, f, "filter", k, &value);
-            if (!r) return r;
-            if (truthy(*r)) out.set(k, v);
-        }
+        auto r = each_entry(c, a, [&](std::string const& k, Value const& v, Value res) {
+            if (truthy(res)) out.set(k, v);
+        });
+        if (!r) return r;
         return Value::map(std::move(out));
     });
-    // Errors in the mapper name 'filter', as the reference engine's do.
     fn("map", {map, fnp}, [](CallContext& c, Args a) -> NativeResult {
-        Value keep = a[0]->deref(), f = a[1]->deref();
         Map out;
-        for (auto const& [k, v] : keep.entries().items()) {
-            Value value = v;
-            NativeResult r = call_entry(c, f, "filter", k, &value);
-            if (!r) return r;
-            out.set(k, std::move(*r));
-        }
-        Value result = Value::map(std::move(out));
-        if (auto err = size_check(c, result)) return fail(std::move(*err));
-        return result;
+        auto r = each_entry(
+            c, a, [&](std::string const& k, Value const&, Value res) { out.set(k, std::move(res)); });
+        if (!r) return r;
+        return sized(c, Value::map(std::move(out)));
     });
     mut("drain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, true, "drain"); });
     mut("retain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, false, "retain"); });
@@ -213,6 +220,7 @@ void register_map_package(Engine& e) {
         std::string out;
         if (!append_json(out, *a[0], c, 0))
             return fail(make_error(ErrorKind::DataTooLarge, "Size of object map"));
+        if (auto err = text_check(c, out.size())) return fail(std::move(*err));
         return Value::string(std::move(out));
     });
 }

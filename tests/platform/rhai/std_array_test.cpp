@@ -252,6 +252,21 @@ TEST(RhaiArray, HostTypeEquality) {
     EXPECT_EQ(rhai_test::run(e, "[bare()].contains(pt(1))"), "false");
 }
 
+// A named callback that is found but fails on a missing function of its own
+// reports that failure instead of being retried with more arguments.
+TEST(RhaiArray, NamedCallbackFailingInside) {
+    namespace rhai = platform::rhai;
+    rhai::Engine e;
+    e.register_fn("check", {rhai::ParamType::of(rhai::Kind::Int)},
+                  [](rhai::CallContext& c, std::span<rhai::Value* const> a) -> rhai::NativeResult {
+                      return c.call_fn("checker", {a[0]->deref()});
+                  });
+    EXPECT_EQ(
+        rhai_test::run(e, "[1].map(\"check\")"),
+        "ERR: Function not found: checker (i64) (line 1, position 5)\nin call to function 'map' (line 1, "
+        "position 5)");
+}
+
 TEST(RhaiArray, SizeLimit) {
     platform::rhai::Engine e;
     e.limits.max_array_size = 5;
@@ -266,6 +281,9 @@ TEST(RhaiArray, SizeLimit) {
               "ERR: Size of array/BLOB too large (line 1, position 19)");
     EXPECT_EQ(rhai_test::run(e, "let a = [[1, 2], [3]]; a.for_each(|| this.push(0));"),
               "ERR: Size of array/BLOB too large (line 1, position 26)");
+    EXPECT_EQ(rhai_test::run(e, "[1, 2].zip([3, 4], |x, y| [x])"), "[[1], [2]]");
+    EXPECT_EQ(rhai_test::run(e, "[1, 2].zip([3, 4], |x, y| [x, y, x])"),
+              "ERR: Size of array/BLOB too large (line 1, position 8)");
     // Without a limit a huge request fails instead of exhausting memory.
     EXPECT_EQ(rhai_test::run("let a = []; a.pad(1 << 40, 0);"),
               "ERR: Size of array/BLOB too large (line 1, position 15)");

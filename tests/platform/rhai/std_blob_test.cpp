@@ -112,6 +112,8 @@ TEST(RhaiBlob, BinaryAccess) {
         {"write_utf8 range", "let b = blob(3); b.write_utf8(1..9, \"ab\"); b", "[006162]"},
         {"write_ascii skips non-ASCII", "let b = blob(4); b.write_ascii(0..4, \"héllo\"); b", "[686c6c6f]"},
         {"write_ascii length", "let b = blob(4); b.write_ascii(1, 2, \"xyz\"); b", "[00787900]"},
+        {"write_ascii skips NUL",
+         "let b = blob(3, 0x61); b.write_ascii(0, 2, blob(1).as_string() + \"x\"); b", "[786161]"},
     });
 }
 
@@ -127,6 +129,22 @@ TEST(RhaiBlob, SizeLimit) {
     EXPECT_EQ(rhai_test::run(e, "let b = blob(2); b.pad(5, 0);"),
               "ERR: Size of array/BLOB too large (line 1, position 20)");
     EXPECT_EQ(rhai_test::run("blob(1 << 40)"), "ERR: Size of array/BLOB too large (line 1, position 1)");
+    // A splice is judged by the size it leaves.
+    EXPECT_EQ(rhai_test::run(e, "let b = blob(4); b.splice(1, 2, blob(2, 1)); b.splice(3..4, blob(1, 2)); b"),
+              "[00010102]");
+    EXPECT_EQ(rhai_test::run(e, "let b = blob(4); b.splice(1, 2, blob(3, 1));"),
+              "ERR: Size of array/BLOB too large (line 1, position 20)");
+    // A BLOB near the memory ceiling does not become an array sixteen times its size.
+    EXPECT_EQ(rhai_test::run("blob((1 << 26) + 1).to_array()"),
+              "ERR: Size of array/BLOB too large (line 1, position 21)");
+}
+
+TEST(RhaiBlob, TextHonoursStringLimit) {
+    platform::rhai::Engine e;
+    e.limits.max_string_size = 4;
+    EXPECT_EQ(rhai_test::run(e, "blob(4, 0x61).as_string()"), "\"aaaa\"");
+    EXPECT_EQ(rhai_test::run(e, "blob(2, 0xff).as_string()"),
+              "ERR: Length of string too large (line 1, position 15)");
 }
 
 }  // namespace

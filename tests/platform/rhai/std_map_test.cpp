@@ -103,4 +103,20 @@ TEST(RhaiMap, SizeLimit) {
               "ERR: Size of object map too large (line 1, position 20)");
 }
 
+// Results that are arrays or strings count against those limits.
+TEST(RhaiMap, ResultsHonourOtherLimits) {
+    platform::rhai::Engine e;
+    e.limits.max_array_size = 4;
+    e.limits.max_string_size = 12;
+    EXPECT_EQ(rhai_test::run(e, "let m = #{a: [1, 2], b: 3}; m.values()"), "[[1, 2], 3]");
+    EXPECT_EQ(rhai_test::run(e, "#{a: 1, b: 2, c: 3, d: 4}.keys()"), "[\"a\", \"b\", \"c\", \"d\"]");
+    EXPECT_EQ(rhai_test::run(e, "#{a: 1, b: 2, c: 3, d: 4, e: 5}.keys()"),
+              "ERR: Size of array/BLOB too large (line 1, position 33)");
+    EXPECT_EQ(rhai_test::run(e, "let m = #{a: [1, 2, 3], b: [1]}; m.values()"),
+              "ERR: Size of array/BLOB too large (line 1, position 36)");
+    EXPECT_EQ(rhai_test::run(e, "#{a: 1}.to_json()"), R"("{\"a\":1}")");
+    EXPECT_EQ(rhai_test::run(e, "#{abc: 1, d: 2}.to_json()"),
+              "ERR: Length of string too large (line 1, position 17)");
+}
+
 }  // namespace
