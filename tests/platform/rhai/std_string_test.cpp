@@ -257,4 +257,48 @@ TEST(RhaiStdString, StringLimits) {
         EXPECT_EQ(rhai_test::run(e, c.script), c.expected) << c.name;
 }
 
+// Host strings need not be valid UTF-8: every function still stays inside
+// the text and gives some answer.
+TEST(RhaiStdString, InvalidUtf8FromTheHost) {
+    char const* calls[] = {
+        "s.len()",
+        "s.get(0)",
+        "s.get(-1)",
+        "s.index_of('a')",
+        "s.index_of(\"b\", -1)",
+        "s.sub_string(1, 2)",
+        "s.sub_string(-2)",
+        "s.chars(-1)",
+        "s.to_chars()",
+        "s.split()",
+        "s.split(\"\")",
+        "s.split_rev(\"\")",
+        "s.split(-1)",
+        "s.to_upper()",
+        "s.to_lower()",
+        "to_debug(s)",
+        "s.contains(\"b\")",
+        "{ s.set(-1, 'x'); s }",
+        "{ s.pop(); s }",
+        "{ s.pop(2); s }",
+        "{ s.truncate(1); s }",
+        "{ s.trim(); s }",
+        "{ s.pad(8, 'x'); s }",
+        "{ s.replace(\"\", \"-\"); s }",
+        "{ s.crop(-2); s }",
+        "{ s.make_upper(); s }",
+    };
+    for (std::string text : {"\x80"
+                             "abc",
+                             "abc\xe6", "\xff", "a\xc3", "\xe6\x97", "\xf0\x9f\x98"}) {
+        for (char const* call : calls) {
+            rhai::Engine e;
+            rhai::Scope scope;
+            scope.push("s", rhai::Value::string(text));
+            auto r = e.eval_with_scope(scope, call);
+            EXPECT_TRUE(r.has_value()) << call << ": " << (r ? "" : r.error().to_string());
+        }
+    }
+}
+
 }  // namespace

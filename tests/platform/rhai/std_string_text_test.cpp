@@ -21,10 +21,11 @@ TEST(RhaiStringText, FindMatchesStringFind) {
     };
     std::string many(5000, 'a');
     std::string almost = std::string(2000, 'a') + "b";
+    std::string many_b = many + "b";
     for (F f :
          {F{"hello world", "o", 0}, F{"hello world", "o", 5}, F{"hello", "", 3}, F{"hello", "", 5},
           F{"hello", "", 6}, F{"hello", "x", 0}, F{"aaa", "aa", 1}, F{"aaa", "aa", 2}, F{"日本語", "語", 0},
-          F{"", "", 0}, F{"", "a", 0}, F{"ab", "abc", 0}, F{many, almost, 0}, F{many + "b", almost, 10}}) {
+          F{"", "", 0}, F{"", "a", 0}, F{"ab", "abc", 0}, F{many, almost, 0}, F{many_b, almost, 10}}) {
         EXPECT_EQ(st::find(f.s, f.needle, f.from), f.s.find(f.needle, f.from))
             << f.s.substr(0, 20) << " / " << f.needle.substr(0, 20) << " @" << f.from;
     }
