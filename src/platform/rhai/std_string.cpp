@@ -70,7 +70,15 @@ NativeResult store_checked(CallContext& c, Value* receiver, std::string s) {
     return Value();
 }
 
+// Refuses an array of `n` elements over the limit before it is built.
+std::optional<EvalError> count_error(CallContext& c, size_t n) {
+    size_t limit = c.engine().limits.max_array_size;
+    if (limit && n > limit) return make_error(ErrorKind::DataTooLarge, "Size of array/BLOB");
+    return std::nullopt;
+}
+
 NativeResult array_value(CallContext& c, std::vector<std::string_view> const& pieces) {
+    if (auto e = count_error(c, pieces.size())) return fail_with(std::move(*e));
     std::vector<Value> items;
     items.reserve(pieces.size());
     for (auto p : pieces) items.push_back(Value::string(std::string(p)));
@@ -88,9 +96,7 @@ size_t piece_cap(CallContext& c, size_t max_pieces) {
 }
 
 NativeResult chars_value(CallContext& c, std::string_view s) {
-    size_t limit = c.engine().limits.max_array_size;
-    if (limit && utf8_count(s) > limit)
-        return fail_with(make_error(ErrorKind::DataTooLarge, "Size of array/BLOB"));
+    if (auto e = count_error(c, utf8_count(s))) return fail_with(std::move(*e));
     std::vector<Value> items;
     for (size_t i = 0; i < s.size();) items.push_back(Value::character(utf8_next(s, i)));
     Value arr = Value::array(std::move(items));

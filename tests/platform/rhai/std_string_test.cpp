@@ -245,6 +245,8 @@ TEST(RhaiStdString, StringLimits) {
               "ERR: Size of array/BLOB too large (line 1, position 8)"},
              {"chars over the array limit", R"("abcd".chars(0, 4))",
               "ERR: Size of array/BLOB too large (line 1, position 8)"},
+             {"white space split over the array limit", R"("a b c d".split())",
+              "ERR: Size of array/BLOB too large (line 1, position 11)"},
              {"split at the array limit", R"("a,b,c".split(','))", R"(["a", "b", "c"])"},
              {"split with n at the array limit", R"("a,b,c,d".split(',', 3))", R"(["a", "b", "c,d"])"},
              {"split_rev over the array limit", R"("a,b,c,d".split_rev(","))",
