@@ -2,6 +2,7 @@
 // character positions, in-place edits, case mapping, splitting and
 // conversions. Positions count characters (code points), size limits count
 // UTF-8 bytes.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -69,7 +70,15 @@ NativeResult store_checked(CallContext& c, Value* receiver, std::string s) {
     return Value();
 }
 
+// Refuses an array of `n` elements over the limit before it is built.
+std::optional<EvalError> count_error(CallContext& c, size_t n) {
+    size_t limit = c.engine().limits.max_array_size;
+    if (limit && n > limit) return make_error(ErrorKind::DataTooLarge, "Size of array/BLOB");
+    return std::nullopt;
+}
+
 NativeResult array_value(CallContext& c, std::vector<std::string_view> const& pieces) {
+    if (auto e = count_error(c, pieces.size())) return fail_with(std::move(*e));
     std::vector<Value> items;
     items.reserve(pieces.size());
     for (auto p : pieces) items.push_back(Value::string(std::string(p)));
@@ -78,7 +87,16 @@ NativeResult array_value(CallContext& c, std::vector<std::string_view> const& pi
     return arr;
 }
 
+// Splitting stops one piece past the array limit: enough to fail the size
+// check without first building every piece of a huge text.
+size_t piece_cap(CallContext& c, size_t max_pieces) {
+    size_t limit = c.engine().limits.max_array_size;
+    if (!limit || limit == SIZE_MAX) return max_pieces;
+    return max_pieces == 0 ? limit + 1 : std::min(max_pieces, limit + 1);
+}
+
 NativeResult chars_value(CallContext& c, std::string_view s) {
+    if (auto e = count_error(c, utf8_count(s))) return fail_with(std::move(*e));
     std::vector<Value> items;
     for (size_t i = 0; i < s.size();) items.push_back(Value::character(utf8_next(s, i)));
     Value arr = Value::array(std::move(items));
@@ -98,7 +116,7 @@ int64_t index_of(std::string_view s, std::string_view find, int64_t start) {
         from_char = static_cast<size_t>(start);
     }
     size_t from = st::char_offset(s, from_char);
-    size_t at = s.find(find, from);
+    size_t at = st::find(s, find, from);
     if (at == std::string_view::npos) return -1;
     return static_cast<int64_t>(utf8_count(s.substr(0, at)));
 }
@@ -133,18 +151,9 @@ void register_reading(Engine& e) {
                       [](CallContext&, Args a) -> NativeResult { return Value::boolean(str(a, 0).empty()); });
     add(e, "get", {kStr, kInt}, [](CallContext&, Args a) -> NativeResult {
         std::string const& s = str(a, 0);
-        int64_t i = num(a, 1);
-        size_t count = utf8_count(s);
-        uint64_t at;
-        if (i >= 0) {
-            at = static_cast<uint64_t>(i);
-        } else {
-            uint64_t back = i == INT64_MIN ? uint64_t{1} << 63 : static_cast<uint64_t>(-i);
-            if (back > count) return Value();
-            at = count - back;
-        }
-        if (at >= count) return Value();
-        size_t from = st::char_offset(s, at);
+        auto at = st::char_index(num(a, 1), utf8_count(s));
+        if (!at) return Value();
+        size_t from = st::char_offset(s, *at);
         return Value::character(utf8_next(s, from));
     });
     for (Kind k : {kStr, kChar}) {
@@ -156,7 +165,7 @@ void register_reading(Engine& e) {
             return Value::integer(index_of(str(a, 0), piece(*a[1]), num(a, 2)));
         });
         add(e, "contains", {kStr, k}, [](CallContext&, Args a) -> NativeResult {
-            return Value::boolean(str(a, 0).find(piece(*a[1])) != std::string::npos);
+            return Value::boolean(st::find(str(a, 0), piece(*a[1])) != std::string::npos);
         });
         add(e, "starts_with", {kStr, k}, [](CallContext&, Args a) -> NativeResult {
             return Value::boolean(str(a, 0).starts_with(piece(*a[1])));
@@ -228,18 +237,9 @@ void register_slices(Engine& e) {
 void register_edits(Engine& e) {
     add_in_place(e, "set", {kStr, kInt, kChar}, [](CallContext& c, Args a) -> NativeResult {
         std::string const& s = str(a, 0);
-        int64_t i = num(a, 1);
-        size_t count = utf8_count(s);
-        uint64_t at;
-        if (i >= 0) {
-            at = static_cast<uint64_t>(i);
-        } else {
-            uint64_t back = i == INT64_MIN ? uint64_t{1} << 63 : static_cast<uint64_t>(-i);
-            if (back > count) return Value();
-            at = count - back;
-        }
-        if (at >= count) return Value();
-        size_t from = st::char_offset(s, at);
+        auto at = st::char_index(num(a, 1), utf8_count(s));
+        if (!at) return Value();
+        size_t from = st::char_offset(s, *at);
         size_t to = st::skip_chars(s, from, 1);
         std::string out;
         out.reserve(s.size() + 4);
@@ -288,7 +288,8 @@ void register_edits(Engine& e) {
         add_in_place(e, "remove", {kStr, k}, [](CallContext&, Args a) -> NativeResult {
             std::string find = piece(*a[1]);
             std::string const& s = str(a, 0);
-            if (!find.empty() && s.find(find) != std::string::npos) store(a[0], st::replace_all(s, find, ""));
+            if (!find.empty() && st::find(s, find) != std::string::npos)
+                store(a[0], st::replace_all(s, find, ""));
             return Value();
         });
         for (Kind w : {kStr, kChar}) {
@@ -296,6 +297,11 @@ void register_edits(Engine& e) {
                 std::string find = piece(*a[1]), with = piece(*a[2]);
                 std::string const& s = str(a, 0);
                 if (s.empty()) return Value();
+                // Checked before building: an empty `find` multiplies the text.
+                size_t size = st::replaced_size(s, find, with);
+                if (auto err = length_error(c, size)) return fail_with(std::move(*err));
+                if (size > std::string().max_size() / 2)
+                    return fail_with(make_error(ErrorKind::DataTooLarge, "Length of string"));
                 return store_checked(c, a[0], st::replace_all(s, find, with));
             });
         }
@@ -396,22 +402,22 @@ void register_split(Engine& e) {
         add(e, "split", {kStr, k}, [](CallContext& c, Args a) -> NativeResult {
             std::string const& s = str(a, 0);
             if (s.empty()) return array_value(c, {s});
-            return array_value(c, st::split(s, piece(*a[1])));
+            return array_value(c, st::split(s, piece(*a[1]), piece_cap(c, 0)));
         });
         add(e, "split", {kStr, k, kInt}, [limit](CallContext& c, Args a) -> NativeResult {
             std::string const& s = str(a, 0);
             if (s.empty()) return array_value(c, {s});
-            return array_value(c, st::split(s, piece(*a[1]), limit(a)));
+            return array_value(c, st::split(s, piece(*a[1]), piece_cap(c, limit(a))));
         });
         add(e, "split_rev", {kStr, k}, [](CallContext& c, Args a) -> NativeResult {
             std::string const& s = str(a, 0);
             if (s.empty()) return array_value(c, {s});
-            return array_value(c, st::split_rev(s, piece(*a[1])));
+            return array_value(c, st::split_rev(s, piece(*a[1]), piece_cap(c, 0)));
         });
         add(e, "split_rev", {kStr, k, kInt}, [limit](CallContext& c, Args a) -> NativeResult {
             std::string const& s = str(a, 0);
             if (s.empty()) return array_value(c, {s});
-            return array_value(c, st::split_rev(s, piece(*a[1]), limit(a)));
+            return array_value(c, st::split_rev(s, piece(*a[1]), piece_cap(c, limit(a))));
         });
     }
 }

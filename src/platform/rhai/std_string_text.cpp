@@ -3,6 +3,8 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "platform/rhai/format.h"
@@ -62,6 +64,39 @@ size_t skip_chars(std::string_view s, size_t from, uint64_t n) {
 size_t from_end_clamped(int64_t start, size_t count) {
     uint64_t back = start == INT64_MIN ? uint64_t{1} << 63 : static_cast<uint64_t>(-start);
     return back > count ? 0 : count - static_cast<size_t>(back);
+}
+
+std::optional<size_t> char_index(int64_t i, size_t count) {
+    if (i >= 0) {
+        if (static_cast<uint64_t>(i) >= count) return std::nullopt;
+        return static_cast<size_t>(i);
+    }
+    uint64_t back = i == INT64_MIN ? uint64_t{1} << 63 : static_cast<uint64_t>(-i);
+    if (back > count) return std::nullopt;
+    return count - static_cast<size_t>(back);
+}
+
+size_t find(std::string_view s, std::string_view needle, size_t from) {
+    if (from > s.size()) return std::string_view::npos;
+    if (needle.empty()) return from;
+    // glibc's memmem is two-way for long needles: no quadratic worst case.
+    void const* at = memmem(s.data() + from, s.size() - from, needle.data(), needle.size());
+    return at ? static_cast<size_t>(static_cast<char const*>(at) - s.data()) : std::string_view::npos;
+}
+
+size_t replaced_size(std::string_view s, std::string_view find_text, std::string_view with) {
+    if (find_text.empty()) {
+        size_t added = 0;
+        if (__builtin_mul_overflow(utf8_count(s) + 1, with.size(), &added) ||
+            __builtin_add_overflow(added, s.size(), &added))
+            return SIZE_MAX;
+        return added;
+    }
+    size_t size = s.size();
+    for (size_t at = string_text::find(s, find_text); at != std::string_view::npos;
+         at = string_text::find(s, find_text, at + find_text.size()))
+        size = size - find_text.size() + with.size();
+    return size;
 }
 
 std::string_view slice(std::string_view s, int64_t start, int64_t len) {
@@ -132,7 +167,7 @@ std::vector<std::string_view> split(std::string_view s, std::string_view delim, 
         return out;
     }
     while (max_pieces == 0 || out.size() + 1 < max_pieces) {
-        size_t at = s.find(delim, start);
+        size_t at = string_text::find(s, delim, start);
         if (at == std::string_view::npos) break;
         out.push_back(s.substr(start, at - start));
         start = at + delim.size();
@@ -156,20 +191,25 @@ std::vector<std::string_view> split_rev(std::string_view s, std::string_view del
         out.push_back(s.substr(0, end));
         return out;
     }
+    // Searching the reversed bytes from the start finds the matches nearest
+    // the end first, in linear time.
+    std::string rs(s.rbegin(), s.rend()), rdelim(delim.rbegin(), delim.rend());
+    size_t start = 0;
     while (max_pieces == 0 || out.size() + 1 < max_pieces) {
-        if (end < delim.size()) break;
-        size_t at = s.substr(0, end).rfind(delim);
+        size_t at = string_text::find(rs, rdelim, start);
         if (at == std::string_view::npos) break;
-        out.push_back(s.substr(at + delim.size(), end - at - delim.size()));
-        end = at;
+        out.push_back(s.substr(s.size() - at, at - start));
+        start = at + delim.size();
+        end = s.size() - start;
     }
     out.push_back(s.substr(0, end));
     return out;
 }
 
-std::string replace_all(std::string_view s, std::string_view find, std::string_view with) {
+std::string replace_all(std::string_view s, std::string_view find_text, std::string_view with) {
     std::string out;
-    if (find.empty()) {
+    out.reserve(replaced_size(s, find_text, with));
+    if (find_text.empty()) {
         out.append(with);
         for (size_t i = 0; i < s.size();) {
             size_t next = skip_chars(s, i, 1);
@@ -180,10 +220,10 @@ std::string replace_all(std::string_view s, std::string_view find, std::string_v
     }
     size_t start = 0;
     while (true) {
-        size_t at = s.find(find, start);
+        size_t at = string_text::find(s, find_text, start);
         if (at == std::string_view::npos) break;
         out.append(s.substr(start, at - start)).append(with);
-        start = at + find.size();
+        start = at + find_text.size();
     }
     out.append(s.substr(start));
     return out;

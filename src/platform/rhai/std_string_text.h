@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,13 @@ inline size_t char_offset(std::string_view s, uint64_t n) { return skip_chars(s,
 // A character position that may count from the end (negative), as the
 // slicing functions read it: past the start it clamps to 0.
 size_t from_end_clamped(int64_t start, size_t count);
+// The character position of index `i` (negative counts from the end), or
+// nothing when it is outside the `count` characters.
+std::optional<size_t> char_index(int64_t i, size_t count);
+
+// Byte offset of the first `needle` at or after byte `from`, or npos. Linear
+// time whatever the text, so a hostile needle cannot stall a script.
+size_t find(std::string_view s, std::string_view needle, size_t from = 0);
 
 // `len` characters from character `start` (negative counts from the end and
 // clamps to 0); empty when start is at or past the end or len <= 0.
@@ -48,6 +56,9 @@ std::vector<std::string_view> split(std::string_view s, std::string_view delim, 
 // The same from the end; pieces come last first.
 std::vector<std::string_view> split_rev(std::string_view s, std::string_view delim, size_t max_pieces = 0);
 
+// The byte size of `s` with every occurrence of `find` replaced by `with`,
+// known before building it.
+size_t replaced_size(std::string_view s, std::string_view find, std::string_view with);
 // Every occurrence of `find` replaced; an empty `find` inserts `with`
 // between all characters and at both ends.
 std::string replace_all(std::string_view s, std::string_view find, std::string_view with);

@@ -2,6 +2,7 @@
 // conversions, parsing with its error texts, radix text and float math.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 
 #include "platform/rhai/run_helper.h"
@@ -62,6 +63,7 @@ TEST(RhaiStdMath, ParseInt) {
         {"decimal", R"([parse_int("42"), parse_int("-17"), parse_int("+8"), parse_int("007")])",
          "[42, -17, 8, 7]"},
         {"trims white space", "parse_int(\" \\t 42\\n\")", "42"},
+        {"trims unicode white space", "parse_int(\"\\u00a042\\u2003\")", "42"},
         {"radix", R"([parse_int("ff", 16), parse_int("FF", 16), parse_int("-101", 2), parse_int("zz", 36)])",
          "[255, 255, -5, 1295]"},
         {"limits of i64",
@@ -119,8 +121,21 @@ TEST(RhaiStdMath, ParseFloat) {
          "ERR: Error parsing floating-point number '': cannot parse float from empty string (line 1, "
          "position 1)"},
     });
+    struct Good {
+        char const* text;
+        double value;
+    };
+    for (Good g :
+         {Good{"1e0000000000000000000000001", 10.0}, Good{"5e-324", 5e-324}, Good{"2e-324", 0.0},
+          Good{"0.0000000000000000000000000000001e31", 1.0}, Good{"1e99999999999999999999", INFINITY},
+          Good{"-0", -0.0}, Good{"\u00a01.5\u3000", 1.5}}) {
+        auto r = mt::parse_float(g.text);
+        ASSERT_TRUE(r) << g.text;
+        EXPECT_EQ(*r, g.value) << g.text;
+        EXPECT_EQ(std::signbit(*r), std::signbit(g.value)) << g.text;
+    }
     for (char const* bad :
-         {".", "e5", "1e", "1e+", "-", "+", "0x10", "1_000", "1 2", "in", "nana", "--1", "1..2"}) {
+         {".", "e5", "1e", "1e+", "-", "+", "0x10", "1_000", "1 2", "in", "nana", "--1", "1..2", "0x1p3"}) {
         auto r = mt::parse_float(bad);
         ASSERT_FALSE(r) << bad;
         EXPECT_EQ(r.error(), "invalid float literal") << bad;

@@ -196,6 +196,8 @@ TEST(RhaiStdString, Splitting) {
         {"split matches from the start", R"("aaa".split("aa"))", R"(["", "a"])"},
         {"split_rev empty delimiter", R"("ab".split_rev(""))", R"(["", "b", "a", ""])"},
         {"split_rev not found", R"("abc".split_rev("x", 3))", R"(["abc"])"},
+        {"split_rev multi-byte pieces", R"("日--本--語".split_rev("--", 2))", R"(["語", "日--本"])"},
+        {"split_rev delimiter at both ends", R"("..a..".split_rev(".."))", R"(["", "a", ""])"},
         {"at index", R"("héllo".split(2))", R"(["hé", "llo"])"},
         {"at index from end", R"("héllo".split(-1))", R"(["héll", "o"])"},
         {"at zero", R"("abc".split(0))", R"(["", "abc"])"},
@@ -241,8 +243,64 @@ TEST(RhaiStdString, StringLimits) {
               "ERR: Size of array/BLOB too large (line 1, position 11)"},
              {"to_chars over the array limit", R"("abcd".to_chars())",
               "ERR: Size of array/BLOB too large (line 1, position 8)"},
+             {"chars over the array limit", R"("abcd".chars(0, 4))",
+              "ERR: Size of array/BLOB too large (line 1, position 8)"},
+             {"white space split over the array limit", R"("a b c d".split())",
+              "ERR: Size of array/BLOB too large (line 1, position 11)"},
+             {"split at the array limit", R"("a,b,c".split(','))", R"(["a", "b", "c"])"},
+             {"split with n at the array limit", R"("a,b,c,d".split(',', 3))", R"(["a", "b", "c,d"])"},
+             {"split_rev over the array limit", R"("a,b,c,d".split_rev(","))",
+              "ERR: Size of array/BLOB too large (line 1, position 11)"},
+             {"replace with an empty find multiplying the text", R"(let s = "abcd"; s.replace("", "xyz"); s)",
+              "ERR: Length of string too large (line 1, position 19)"},
+             {"replace shrinking within the limit", R"(let s = "aaaaaaaaaa"; s.replace("aa", "b"); s)",
+              R"("bbbbb")"},
          })
         EXPECT_EQ(rhai_test::run(e, c.script), c.expected) << c.name;
+}
+
+// Host strings need not be valid UTF-8: every function still stays inside
+// the text and gives some answer.
+TEST(RhaiStdString, InvalidUtf8FromTheHost) {
+    char const* calls[] = {
+        "s.len()",
+        "s.get(0)",
+        "s.get(-1)",
+        "s.index_of('a')",
+        "s.index_of(\"b\", -1)",
+        "s.sub_string(1, 2)",
+        "s.sub_string(-2)",
+        "s.chars(-1)",
+        "s.to_chars()",
+        "s.split()",
+        "s.split(\"\")",
+        "s.split_rev(\"\")",
+        "s.split(-1)",
+        "s.to_upper()",
+        "s.to_lower()",
+        "to_debug(s)",
+        "s.contains(\"b\")",
+        "{ s.set(-1, 'x'); s }",
+        "{ s.pop(); s }",
+        "{ s.pop(2); s }",
+        "{ s.truncate(1); s }",
+        "{ s.trim(); s }",
+        "{ s.pad(8, 'x'); s }",
+        "{ s.replace(\"\", \"-\"); s }",
+        "{ s.crop(-2); s }",
+        "{ s.make_upper(); s }",
+    };
+    for (std::string text : {"\x80"
+                             "abc",
+                             "abc\xe6", "\xff", "a\xc3", "\xe6\x97", "\xf0\x9f\x98"}) {
+        for (char const* call : calls) {
+            rhai::Engine e;
+            rhai::Scope scope;
+            scope.push("s", rhai::Value::string(text));
+            auto r = e.eval_with_scope(scope, call);
+            EXPECT_TRUE(r.has_value()) << call << ": " << (r ? "" : r.error().to_string());
+        }
+    }
 }
 
 }  // namespace
