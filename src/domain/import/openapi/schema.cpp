@@ -166,6 +166,12 @@ Value sample_object(Value const& schema, Value const& document, int depth, Sampl
     return sample;
 }
 
+Value const* first_named_example(Value const& holder) {
+    auto const* examples = member(holder, "examples");
+    if (!examples || !examples->is_object() || examples->as_object().empty()) return nullptr;
+    return member(examples->as_object().begin()->value, "value");
+}
+
 std::string sample_string(Value const& schema) {
     auto const* format = member(schema, "format");
     if (!format || !format->is_string()) return "string";

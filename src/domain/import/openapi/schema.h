@@ -44,4 +44,7 @@ Value sample_value(Value const& schema, Value const& document, int depth = 0);
 Value sample_object(Value const& schema, Value const& document, int depth, SampleBudget& budget);
 std::string sample_string(Value const& schema);
 
+// The "value" of the first entry of an "examples" object, or null.
+Value const* first_named_example(Value const& holder);
+
 }  // namespace domain::import::openapi
