@@ -102,16 +102,18 @@ TEST(YaakImport, SchemaNote) {
     };
     Case const cases[] = {{"4", false}, {"5", true}, {"4.5", false}, {"\"6\"", false}, {"7", true}};
     for (auto const& c : cases) {
-        auto text = fmt::format(R"({{"yaakSchema": {}, "resources": {{"workspaces": [{{"id": "w"}}]}}}})", c.schema);
+        auto text =
+            fmt::format(R"({{"yaakSchema": {}, "resources": {{"workspaces": [{{"id": "w"}}]}}}})", c.schema);
         auto result = import_export(parse(text), std::nullopt);
         ASSERT_TRUE(result);
         bool found = !result->notes.empty() && result->notes.front().location == "Yaak export";
         EXPECT_EQ(found, c.note) << c.schema;
         if (found) {
             EXPECT_EQ(result->notes.front().message,
-                      fmt::format("yaakSchema {} is newer than the 4 Velmor reads — imported as schema 4; check the "
-                                  "result",
-                                  c.schema));
+                      fmt::format(
+                          "yaakSchema {} is newer than the 4 Velmor reads — imported as schema 4; check the "
+                          "result",
+                          c.schema));
         }
     }
 }

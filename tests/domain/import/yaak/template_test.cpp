@@ -22,10 +22,10 @@ std::string encrypted(WorkspaceKey const& key, std::string_view plain) {
     std::string block = "yA4k3nC\x01" + std::string(24, 'n');
     std::string sealed(plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
     unsigned long long n = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(reinterpret_cast<unsigned char*>(sealed.data()), &n,
-                                               reinterpret_cast<unsigned char const*>(plain.data()), plain.size(),
-                                               nullptr, 0, nullptr,
-                                               reinterpret_cast<unsigned char const*>(block.data() + 8), key.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char*>(sealed.data()), &n,
+        reinterpret_cast<unsigned char const*>(plain.data()), plain.size(), nullptr, 0, nullptr,
+        reinterpret_cast<unsigned char const*>(block.data() + 8), key.data());
     return "YENC_" + platform::encoding::base64_encode(block + sealed);
 }
 
@@ -43,7 +43,10 @@ TEST(YaakTemplate, Conversions) {
         {"dollar name", "${[ $timestamp ]}", "{{$timestamp}}", {}},
         {"unicode name", "${[ größe2 ]}", "{{größe2}}", {}},
         {"blanks around", "x${[\t host \n]}y", "x{{host}}y", {}},
-        {"literal words", "${[true]}${[ false ]}${[null]}", "${[true]}${[ false ]}${[null]}", {"true", "false", "null"}},
+        {"literal words",
+         "${[true]}${[ false ]}${[null]}",
+         "${[true]}${[ false ]}${[null]}",
+         {"true", "false", "null"}},
         {"number", "${[ 42 ]}", "${[ 42 ]}", {"42"}},
         {"call", "${[ prompt.text() ]}", "${[ prompt.text() ]}", {"prompt.text"}},
         {"call with blank", "${[ timestamp format='x' ]}", "${[ timestamp format='x' ]}", {"timestamp"}},

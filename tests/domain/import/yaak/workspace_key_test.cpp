@@ -29,8 +29,9 @@ std::string seal(WorkspaceKey const& key, std::string_view plain, unsigned char 
     std::string sealed(plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
     unsigned long long n = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char*>(sealed.data()), &n, reinterpret_cast<unsigned char const*>(plain.data()),
-        plain.size(), nullptr, 0, nullptr, reinterpret_cast<unsigned char const*>(nonce.data()), key.data());
+        reinterpret_cast<unsigned char*>(sealed.data()), &n,
+        reinterpret_cast<unsigned char const*>(plain.data()), plain.size(), nullptr, 0, nullptr,
+        reinterpret_cast<unsigned char const*>(nonce.data()), key.data());
     sealed.resize(n);
     return block + sealed;
 }
@@ -38,17 +39,20 @@ std::string seal(WorkspaceKey const& key, std::string_view plain, unsigned char 
 TEST(YaakWorkspaceKey, DecodesTheForms) {
     auto expected = test_key();
     std::string with_breaks = "  YK" + std::string(kKeyText.substr(0, 13)) + "-" +
-                              std::string(kKeyText.substr(13, 13)) + "\n" + std::string(kKeyText.substr(26)) + " ";
+                              std::string(kKeyText.substr(13, 13)) + "\n" + std::string(kKeyText.substr(26)) +
+                              " ";
     std::string lower;
     for (char c : kKeyText) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     std::string with_letters(kKeyText);
     // 0 and 1 may be typed as O, I or L.
     for (auto& c : with_letters) {
-        if (c == '0') c = 'O';
-        else if (c == '1') c = 'l';
+        if (c == '0')
+            c = 'O';
+        else if (c == '1')
+            c = 'l';
     }
-    for (auto const& text : {std::string(kKeyText), "yk" + std::string(kKeyText), with_breaks, lower, with_letters,
-                             "YK" + std::string(kKeyText) + "\u2003"}) {
+    for (auto const& text : {std::string(kKeyText), "yk" + std::string(kKeyText), with_breaks, lower,
+                             with_letters, "YK" + std::string(kKeyText) + "\u2003"}) {
         auto key = decode_workspace_key(text);
         ASSERT_TRUE(key) << text << ": " << key.error().message;
         EXPECT_TRUE(key->same_as(expected)) << text;
@@ -106,7 +110,8 @@ TEST(YaakWorkspaceKey, BlockFaults) {
         {"empty", "", "not Yaak-encrypted data"},
         {"no magic", "xA4k3nC\x01" + std::string(40, 'a'), "not Yaak-encrypted data"},
         {"magic alone", magic, "truncated"},
-        {"version 2", magic + std::string(1, '\x02') + std::string(12, 'a'), "unsupported encryption version 2"},
+        {"version 2", magic + std::string(1, '\x02') + std::string(12, 'a'),
+         "unsupported encryption version 2"},
         {"version 1 short", magic + std::string(1, '\x01') + std::string(12, 'a'), "truncated"},
         {"no room for the tag", magic + std::string(1, '\x01') + std::string(24, 'a'), "wrong key"},
         {"tag only, forged", magic + std::string(1, '\x01') + std::string(40, 'a'), "wrong key"},
@@ -129,7 +134,8 @@ TEST(YaakWorkspaceKey, SecureValues) {
     ASSERT_TRUE(ok) << ok.error().message;
     EXPECT_EQ(*ok, "p\xc3\xa4ss");
 
-    auto not_utf8 = decrypt_secure_value(key, "YENC_" + platform::encoding::base64_encode(seal(key, "\xff\xfe")));
+    auto not_utf8 =
+        decrypt_secure_value(key, "YENC_" + platform::encoding::base64_encode(seal(key, "\xff\xfe")));
     ASSERT_FALSE(not_utf8);
     EXPECT_EQ(not_utf8.error().message, "decrypted bytes are not UTF-8");
 
