@@ -118,8 +118,10 @@ Value sample_value(Value const& schema, Value const& document, int depth) {
 }
 
 Value sample_value(Value const& schema, Value const& document, int depth, SampleBudget& budget) {
-    if (depth >= kSampleDepthLimit || budget.remaining == 0) return nullptr;
+    // The nulls at the depth limit count too: a wide schema makes most of them.
+    if (budget.remaining == 0) return nullptr;
     --budget.remaining;
+    if (depth >= kSampleDepthLimit) return nullptr;
     auto const& resolved = resolve_ref(schema, document);
     if (resolved.is_object()) {
         auto const& object = resolved.as_object();
