@@ -11,8 +11,18 @@
 
 #include "domain/collection/model.h"
 #include "domain/import/result.h"
+#include "domain/opencollection/runtime.h"
 
 namespace domain::import {
+
+// The scripts of one collection, folder or request as an importer stores
+// them (verbatim, with their dialect), and what the report counts of them.
+struct ImportedScripts {
+    opencollection::RequestRuntime runtime;
+    std::size_t scripts = 0;
+    std::size_t attention = 0;
+    std::vector<std::string> warnings;
+};
 
 // Reads every double-brace reference in the requests below `items` (URL,
 // body texts, auth texts, row keys and values) and adds one note naming the
@@ -25,5 +35,9 @@ void note_dynamic_variables(std::vector<collection::CollectionItem> const& items
 // needs attention a note with the counts and one note per warning.
 void note_scripts(std::span<std::string const> path, std::size_t scripts, std::size_t attention,
                   std::span<std::string const> warnings, ImportResult& result);
+inline void note_scripts(std::span<std::string const> path, ImportedScripts const& scripts,
+                         ImportResult& result) {
+    note_scripts(path, scripts.scripts, scripts.attention, scripts.warnings, result);
+}
 
 }  // namespace domain::import

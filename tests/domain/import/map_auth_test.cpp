@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "domain/import/headers.h"
 
 namespace domain::import {
@@ -194,6 +196,244 @@ TEST(ContentTypeHeader, AppendedOnlyWithoutAnEnabledOne) {
     ensure_content_type_header(h, "application/json");
     ASSERT_EQ(h.size(), 3u);
     EXPECT_EQ(h[2], (KeyValue{"Content-Type", "application/json", "", true}));
+}
+
+}  // namespace
+}  // namespace domain::import
+
+namespace domain::import {
+namespace {
+
+using namespace domain::auth;
+
+// Every text field filled with its own name, so a copy into the wrong field shows.
+ImportAuth filled(std::string mode) {
+    auto in = ImportAuth::make(mode);
+    for (auto* f : {&in.username,
+                    &in.password,
+                    &in.token,
+                    &in.api_key_name,
+                    &in.api_key_value,
+                    &in.authorize_url,
+                    &in.access_token_url,
+                    &in.client_id,
+                    &in.client_secret,
+                    &in.scope,
+                    &in.state,
+                    &in.aws_access_key,
+                    &in.aws_secret_key,
+                    &in.aws_session_token,
+                    &in.aws_region,
+                    &in.aws_service,
+                    &in.aws_profile_name,
+                    &in.oauth1_consumer_key,
+                    &in.oauth1_consumer_secret,
+                    &in.oauth1_token,
+                    &in.oauth1_token_secret,
+                    &in.oauth1_realm,
+                    &in.oauth1_private_key,
+                    &in.oauth1_callback_url,
+                    &in.oauth1_verifier,
+                    &in.oauth1_timestamp,
+                    &in.oauth1_nonce,
+                    &in.ntlm_domain,
+                    &in.edgegrid_access_token,
+                    &in.edgegrid_client_token,
+                    &in.edgegrid_client_secret,
+                    &in.edgegrid_base_url,
+                    &in.edgegrid_headers_to_sign,
+                    &in.edgegrid_max_body_size,
+                    &in.edgegrid_nonce,
+                    &in.edgegrid_timestamp,
+                    &in.refresh_token_url})
+        *f = " v" + std::to_string(reinterpret_cast<char*>(f) - reinterpret_cast<char*>(&in)) + " ";
+    in.api_key_location = "QueryParams";
+    in.grant_type = " Client Credentials ";
+    in.redirect_uri = " https://cb ";
+    in.oauth1_signature_method = "rsa_sha256";
+    in.oauth1_version = " 1.0 ";
+    in.oauth1_placement = "Body";
+    in.oauth1_private_key_is_file = true;
+    in.oauth1_include_body_hash = true;
+    in.token_placement = "query";
+    in.token_query_key = " key ";
+    in.token_source = "ID_TOKEN";
+    in.token_header_prefix = " Token ";
+    in.client_auth = "header";
+    in.pkce = false;
+    in.auto_fetch = false;
+    in.auto_refresh = true;
+    in.params = {{"token", "n", "v", "header", false}, {"token", " ", "dropped", "", true}};
+    return in;
+}
+
+TEST(MapAuthModes, EveryModeCopiesItsOwnFields) {
+    auto const in = filled("x");
+    struct Case {
+        char const* mode;
+        std::function<void(AuthState&)> expect;  // applied to the default auth
+    };
+    Case const cases[] = {
+        {"noauth", [](AuthState&) {}},
+        {" BASIC ",
+         [&](AuthState& a) {
+             a.kind = AuthKind::basic;
+             a.username = in.username;
+             a.password = in.password;
+         }},
+        {"digest",
+         [&](AuthState& a) {
+             a.kind = AuthKind::digest;
+             a.username = in.username;
+             a.password = in.password;
+         }},
+        {"wsse",
+         [&](AuthState& a) {
+             a.kind = AuthKind::wsse;
+             a.username = in.username;
+             a.password = in.password;
+         }},
+        {"NTLM",
+         [&](AuthState& a) {
+             a.kind = AuthKind::ntlm;
+             a.username = in.username;
+             a.password = in.password;
+             a.ntlm_domain = in.ntlm_domain;
+         }},
+        {"bearer",
+         [&](AuthState& a) {
+             a.kind = AuthKind::bearer;
+             a.token = in.token;
+         }},
+        {"apikey",
+         [&](AuthState& a) {
+             a.kind = AuthKind::api_key;
+             a.api_key_name = in.api_key_name;
+             a.api_key_value = in.api_key_value;
+             a.api_key_location = ApiKeyLocation::query;
+         }},
+        {"awsv4",
+         [&](AuthState& a) {
+             a.kind = AuthKind::aws_sig_v4;
+             a.aws_access_key = in.aws_access_key;
+             a.aws_secret_key = in.aws_secret_key;
+             a.aws_session_token = in.aws_session_token;
+             a.aws_region = in.aws_region;
+             a.aws_service = in.aws_service;
+             a.aws_profile_name = in.aws_profile_name;
+         }},
+        {"oauth1a",
+         [&](AuthState& a) {
+             a.kind = AuthKind::oauth1;
+             a.oauth1_consumer_key = in.oauth1_consumer_key;
+             a.oauth1_consumer_secret = in.oauth1_consumer_secret;
+             a.oauth1_token = in.oauth1_token;
+             a.oauth1_token_secret = in.oauth1_token_secret;
+             a.oauth1_signature_method = OAuth1SignatureMethod::rsa_sha256;
+             a.oauth1_realm = in.oauth1_realm;
+             a.oauth1_private_key = in.oauth1_private_key;
+             a.oauth1_private_key_is_file = true;
+             a.oauth1_callback_url = in.oauth1_callback_url;
+             a.oauth1_verifier = in.oauth1_verifier;
+             a.oauth1_timestamp = in.oauth1_timestamp;
+             a.oauth1_nonce = in.oauth1_nonce;
+             a.oauth1_version = "";
+             a.oauth1_placement = OAuth1Placement::body;
+             a.oauth1_include_body_hash = true;
+         }},
+        {"oauth2",
+         [&](AuthState& a) {
+             a.kind = AuthKind::oauth2;
+             a.username = in.username;
+             a.password = in.password;
+             auto& o = a.oauth2;
+             o.grant_type = OAuth2GrantType::client_credentials;
+             o.authorize_url = in.authorize_url;
+             o.access_token_url = in.access_token_url;
+             o.client_id = in.client_id;
+             o.client_secret = in.client_secret;
+             o.scope = in.scope;
+             o.state = in.state;
+             o.refresh_token_url = in.refresh_token_url;
+             o.redirect_uri = "https://cb";
+             o.client_auth = OAuth2ClientAuth::basic_header;
+             o.token_placement = OAuth2TokenPlacement::query;
+             o.token_header_prefix = "Token";
+             o.token_query_key = "key";
+             o.token_source = OAuth2TokenSource::id_token;
+             o.pkce = false;
+             o.auto_fetch = false;
+             o.auto_refresh = true;
+             o.params = {{OAuth2ParamStage::token, "n", "v", OAuth2ParamPlacement::header, false}};
+         }},
+        {"akamai-edgegrid",
+         [&](AuthState& a) {
+             a.kind = AuthKind::akamai_edgegrid;
+             a.edgegrid_access_token = in.edgegrid_access_token;
+             a.edgegrid_client_token = in.edgegrid_client_token;
+             a.edgegrid_client_secret = in.edgegrid_client_secret;
+             a.edgegrid_base_url = in.edgegrid_base_url;
+             a.edgegrid_headers_to_sign = in.edgegrid_headers_to_sign;
+             a.edgegrid_max_body_size = in.edgegrid_max_body_size;
+             a.edgegrid_nonce = in.edgegrid_nonce;
+             a.edgegrid_timestamp = in.edgegrid_timestamp;
+         }},
+        {"inherit", [](AuthState& a) { a = inherited(); }},
+        {" api_key ", [](AuthState& a) { a = AuthState::with_unsupported("api_key"); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto one = in;
+        one.mode = c.mode;
+        AuthState expected;
+        c.expect(expected);
+        EXPECT_EQ(map_auth(one, inherited(), false), expected);
+    }
+}
+
+TEST(MapAuthModes, AbsentSwitchesTakeTheirDefaults) {
+    auto in = ImportAuth::make("oauth2");
+    auto out = map_auth(in, inherited(), false);
+    AuthState expected;
+    expected.kind = AuthKind::oauth2;
+    EXPECT_EQ(out, expected) << "an empty description is the default OAuth 2.0 state";
+    EXPECT_EQ(out.oauth2, OAuth2State::defaults());
+
+    in.token_header_prefix = "bEaReR";
+    EXPECT_EQ(map_auth(in, inherited(), false).oauth2.token_header_prefix, "");
+    in.client_auth = " BODY ";
+    EXPECT_EQ(map_auth(in, inherited(), true).oauth2.client_auth, OAuth2ClientAuth::body);
+    in.client_auth.reset();
+    EXPECT_EQ(map_auth(in, inherited(), true).oauth2.client_auth, OAuth2ClientAuth::basic_header);
+}
+
+TEST(MapAuthModes, LocationsAreNotTrimmed) {
+    auto in = ImportAuth::make("apikey");
+    in.api_key_location = " query";
+    EXPECT_EQ(map_auth(in, inherited(), false).api_key_location, ApiKeyLocation::header);
+    in.api_key_location = "QUERY";
+    EXPECT_EQ(map_auth(in, inherited(), false).api_key_location, ApiKeyLocation::query);
+}
+
+TEST(ConvertOAuth2Param, StagesAndPlacements) {
+    struct Case {
+        ImportOAuth2Param in;
+        std::optional<OAuth2Param> out;
+    } const cases[] = {
+        {{"AuthorizationRequest", "a", "1", " Query ", true},
+         OAuth2Param{OAuth2ParamStage::authorization, "a", "1", OAuth2ParamPlacement::query, true}},
+        {{"refreshTokenRequest", " a ", " 1 ", "headers", false},
+         OAuth2Param{OAuth2ParamStage::refresh, " a ", " 1 ", OAuth2ParamPlacement::header, false}},
+        {{" refresh ", "a", "", "url", true},
+         OAuth2Param{OAuth2ParamStage::token, "a", "", OAuth2ParamPlacement::query, true}},
+        {{"", "a", "", "", true},
+         OAuth2Param{OAuth2ParamStage::token, "a", "", OAuth2ParamPlacement::body, true}},
+        {{"token", "  ", "v", "", true}, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.in.stage + "|" + c.in.name);
+        EXPECT_EQ(convert_oauth2_param(c.in), c.out);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,275 @@
+#include "domain/import/bruno/request.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "domain/auth/auth_text.h"
+#include "domain/import/bruno/auth.h"
+#include "domain/import/headers.h"
+#include "domain/import/map_auth.h"
+#include "domain/import/url.h"
+#include "platform/ascii.h"
+#include "platform/json/writer.h"
+#include "platform/text/white_space.h"
+
+namespace domain::import::bruno {
+
+using request::KeyValue;
+
+namespace {
+
+bool enabled(JsonValue const& element) { return parse_flag(member(element, "enabled")).value_or(true); }
+
+// "{id}" becomes ":id"; a "{{id}}" template reference is left alone.
+void brace_to_colon(std::string& url, std::string_view key) {
+    if (key.empty()) return;
+    std::string needle = "{" + std::string(key) + "}";
+    std::string replacement = ":" + std::string(key);
+    std::size_t pos = 0;
+    while ((pos = url.find(needle, pos)) != std::string::npos) {
+        bool doubled = (pos > 0 && url[pos - 1] == '{') ||
+                       (pos + needle.size() < url.size() && url[pos + needle.size()] == '}');
+        if (doubled) {
+            pos += needle.size();
+            continue;
+        }
+        url.replace(pos, needle.size(), replacement);
+        pos += replacement.size();
+    }
+}
+
+std::string graphql_variables(JsonValue const* v) {
+    if (!v || v->is_null()) return {};
+    if (v->is_string()) return v->as_string();
+    return platform::json::write_pretty(*v);
+}
+
+std::vector<request::MultipartParam> multipart(JsonElements elements) {
+    std::vector<request::MultipartParam> parts;
+    for (auto const& e : elements) {
+        if (!e.is_object()) continue;
+        auto name = text_field(e, "name");
+        if (name.empty()) continue;
+        request::MultipartParam part;
+        part.key = name;
+        part.kind = platform::ascii::equals_ignoring_case(text_field(e, "type"), "file")
+                        ? request::MultipartKind::file
+                        : request::MultipartKind::text;
+        part.content_type = text_field(e, "contentType");
+        part.description = text_field(e, "description");
+        part.enabled = enabled(e);
+        std::vector<std::string> values;
+        auto const* value = member(e, "value");
+        if (value && value->is_array() && !value->as_array().empty()) {
+            for (auto const& v : value->as_array()) values.push_back(value_to_string(v));
+        } else if (value && !value->is_array()) {
+            values.push_back(value_to_string(*value));
+        } else {
+            values.emplace_back();
+        }
+        for (auto& v : values) {
+            auto one = part;
+            one.value = std::move(v);
+            parts.push_back(std::move(one));
+        }
+    }
+    return parts;
+}
+
+std::string selected_file(JsonElements files) {
+    if (files.empty()) return {};
+    auto chosen = std::find_if(files.begin(), files.end(), [](JsonValue const& f) {
+        return parse_flag(member(f, "selected")).value_or(false);
+    });
+    return text_field(chosen != files.end() ? *chosen : files.front(), "filePath");
+}
+
+void convert_body(JsonValue const& body, request::RequestState& r) {
+    auto mode = text_field(body, "mode");
+    auto raw = [&](request::RawFormat format, char const* content_type) {
+        r.body_mode = request::BodyMode::raw;
+        r.raw_format = format;
+        r.body = text_field(body, mode);
+        ensure_content_type_header(r.headers, content_type);
+    };
+    if (mode == "json") {
+        raw(request::RawFormat::json, "application/json");
+    } else if (mode == "xml") {
+        raw(request::RawFormat::xml, "application/xml");
+    } else if (mode == "sparql") {
+        raw(request::RawFormat::sparql, "application/sparql-query");
+    } else if (mode == "text") {
+        r.body = text_field(body, "text");
+        auto content_type = content_type_header(r.headers);
+        if (content_type)
+            r.raw_format = raw_format_from_content_type(*content_type).value_or(request::RawFormat::text);
+    } else if (mode == "file") {
+        r.body_mode = request::BodyMode::binary_file;
+        r.binary_file = selected_file(array_field(body, "file"));
+    } else if (mode == "graphql") {
+        r.body_mode = request::BodyMode::graph_ql;
+        if (auto const* g = object_member(&body, "graphql")) {
+            r.graphql.query = text_field(*g, "query");
+            r.graphql.variables = graphql_variables(member(*g, "variables"));
+        }
+    } else if (mode == "multipartForm") {
+        r.body_mode = request::BodyMode::multipart_form;
+        r.multipart_params = multipart(array_field(body, "multipartForm"));
+    } else if (mode == "formUrlEncoded") {
+        r.body_mode = request::BodyMode::form_url_encoded;
+        r.form_params = read_rows(array_field(body, "formUrlEncoded"));
+    }
+}
+
+}  // namespace
+
+request::RequestState convert_request(JsonValue const& block, LevelDefaults const& defaults,
+                                      request::RequestSettings const& settings) {
+    request::RequestState r;
+    auto method = auth::ascii_upper(platform::text::trim(text_field(block, "method")));
+    r.method = method.empty() ? "GET" : method;
+    r.url = text_field(block, "url");
+
+    std::vector<KeyValue> path_rows;
+    for (auto const& e : array_field(block, "params")) {
+        auto row = read_row(e);
+        if (!row) continue;
+        if (platform::ascii::equals_ignoring_case(text_field(e, "type"), "path")) {
+            brace_to_colon(r.url, row->key);
+            path_rows.push_back(std::move(*row));
+        } else {
+            r.params.push_back(std::move(*row));
+        }
+    }
+    r.path_params = sync_path_params(r.url, path_rows);
+
+    r.headers = defaults.headers;
+    merge_headers(r.headers, read_rows(array_field(block, "headers")));
+
+    if (auto const* body = object_member(&block, "body")) convert_body(*body, r);
+
+    if (auto const* a = object_member(&block, "auth"))
+        r.auth = map_auth(convert_auth(*a), defaults.auth, false);
+    else
+        r.auth = defaults.auth;
+    r.settings = settings;
+
+    if (auto const* vars = object_member(&block, "vars")) {
+        r.vars.pre_request = read_variables(array_field(*vars, "req"));
+        for (auto const& e : array_field(*vars, "res"))
+            if (auto v = response_var(e)) r.vars.post_response.push_back(std::move(*v));
+    }
+    return r;
+}
+
+request::RequestSettings read_settings(JsonValue const& item, request::RequestSettings const& base) {
+    auto const* s = object_member(&item, "settings");
+    if (!s) s = object_member(object_member(&item, "request"), "settings");
+    auto out = base;
+    if (!s) return out;
+    if (auto v = flag_field(*s, "encodeUrl")) out.encode_url = *v;
+    if (auto v = flag_field(*s, "followRedirects")) out.follow_redirects = *v;
+    // A count past the 32-bit range means "no limit" more than it means 0.
+    if (auto v = uint_field(*s, "maxRedirects"))
+        out.max_redirects = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(*v, std::numeric_limits<std::uint32_t>::max()));
+    if (auto ms = uint_field(*s, "timeout")) out.timeout_secs = *ms / 1000 + (*ms % 1000 != 0 ? 1 : 0);
+    return out;
+}
+
+std::optional<KeyValue> read_row(JsonValue const& element) {
+    KeyValue row{text_field(element, "name"), text_field(element, "value"), "", true};
+    if (row.key.empty() && row.value.empty()) return std::nullopt;
+    row.description = text_field(element, "description");
+    row.enabled = enabled(element);
+    return row;
+}
+
+std::vector<KeyValue> read_rows(JsonElements elements) {
+    std::vector<KeyValue> rows;
+    for (auto const& e : elements)
+        if (auto row = read_row(e)) rows.push_back(std::move(*row));
+    return rows;
+}
+
+std::vector<response::HeaderPair> header_pairs(JsonElements elements) {
+    std::vector<response::HeaderPair> pairs;
+    for (auto& row : read_rows(elements))
+        if (row.enabled && !row.key.empty()) pairs.emplace_back(std::move(row.key), std::move(row.value));
+    return pairs;
+}
+
+std::optional<request::EnvVar> request_var(JsonValue const& element) {
+    if (!element.is_object()) return std::nullopt;
+    auto name_text = text_field(element, "name");
+    auto name = platform::text::trim(name_text);
+    if (name.empty()) return std::nullopt;
+    request::EnvVar v;
+    v.key = std::string(name);
+    v.value = text_field(element, "value");
+    v.enabled = enabled(element);
+    return v;
+}
+
+std::vector<request::EnvVar> read_variables(JsonElements elements) {
+    std::vector<request::EnvVar> out;
+    for (auto const& e : elements)
+        if (auto v = request_var(e)) out.push_back(std::move(*v));
+    return out;
+}
+
+std::optional<request::PostResponseVar> response_var(JsonValue const& element) {
+    auto name = text_field(element, "name");
+    std::string_view n = name;
+    if (n.starts_with('@')) n.remove_prefix(1);
+    n = platform::text::trim(n);
+    if (n.empty()) return std::nullopt;
+    request::PostResponseVar v;
+    v.name = std::string(n);
+    v.expression = std::string(platform::text::trim(text_field(element, "value")));
+    v.enabled = enabled(element);
+    v.target = request::VarTarget::environment;
+    return v;
+}
+
+std::optional<std::string> script_text(JsonValue const* value) {
+    if (!value) return std::nullopt;
+    if (value->is_string()) return value->as_string();
+    if (!value->is_array()) return std::nullopt;
+    std::string out;
+    bool first = true;
+    for (auto const& line : value->as_array()) {
+        if (!line.is_string()) continue;
+        if (!first) out += '\n';
+        first = false;
+        out += line.as_string();
+    }
+    return out;
+}
+
+ImportedScripts convert_scripts(JsonValue const& block) {
+    ImportedScripts out;
+    if (!block.is_object()) return out;
+    std::optional<std::string> before, after;
+    auto const* script = member(block, "script");
+    if (script && script->is_object()) {
+        before = script_text(member(*script, "req"));
+        after = script_text(member(*script, "res"));
+    } else {
+        before = script_text(script);
+    }
+    auto tests = script_text(member(block, "tests"));
+    using opencollection::ScriptKind;
+    for (auto [text, kind] :
+         {std::pair{&before, ScriptKind::before_request}, std::pair{&after, ScriptKind::after_response},
+          std::pair{&tests, ScriptKind::tests}}) {
+        if (!*text || !is_filled(**text)) continue;
+        out.runtime.scripts.push_back({kind, **text, opencollection::ScriptSyntax::bruno});
+        ++out.scripts;
+    }
+    for (auto const& e : array_field(block, "assertions"))
+        if (auto a = convert_assertion(e)) out.runtime.assertions.push_back(std::move(*a));
+    return out;
+}
+
+}  // namespace domain::import::bruno

@@ -1,0 +1,226 @@
+#include "domain/import/postman/collection.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "domain/import/map_auth.h"
+#include "domain/import/notes.h"
+#include "domain/import/postman/auth.h"
+#include "domain/import/postman/examples.h"
+#include "domain/import/postman/request.h"
+#include "domain/import/postman/scripts.h"
+#include "domain/import/tree.h"
+#include "platform/ascii.h"
+#include "platform/text/white_space.h"
+
+namespace domain::import::postman {
+
+using collection::CollectionFolder;
+using collection::CollectionItem;
+
+namespace {
+
+// Where the collection schemas are published, the older host first.
+constexpr std::string_view kSchemaHosts[] = {"schema.getpostman.com", "schema.postman.com"};
+
+bool accepted_schema(std::string_view schema) {
+    if (platform::text::is_blank(schema)) return true;
+    bool host = std::any_of(std::begin(kSchemaHosts), std::end(kSchemaHosts),
+                            [&](std::string_view h) { return schema.find(h) != std::string_view::npos; });
+    return host && (schema.find("/v2.1.0/") != std::string_view::npos ||
+                    schema.find("/v2.0.0/") != std::string_view::npos);
+}
+
+// One folder level being filled; the collection root is the bottom frame.
+struct Level {
+    JsonElements elements;
+    std::size_t next = 0;
+    std::vector<CollectionItem> children;
+    NameSet names;
+    auth::AuthState auth;
+    request::RequestSettings settings;
+    std::string name;
+    opencollection::RequestRuntime runtime;
+};
+
+class Walk {
+public:
+    Walk(std::string collection_name, IdCounter& ids, ImportResult& result)
+        : path_{std::move(collection_name)}, ids_(ids), result_(result) {}
+
+    std::vector<CollectionItem> run(JsonElements items, auth::AuthState const& auth,
+                                    request::RequestSettings const& settings) {
+        levels_.push_back(Level{items, 0, {}, {}, auth, settings, {}, {}});
+        while (true) {
+            auto& level = levels_.back();
+            if (level.next < level.elements.size()) {
+                visit(level.elements[level.next++]);
+                continue;
+            }
+            if (levels_.size() == 1) break;
+            close_folder();
+        }
+        return std::move(levels_.back().children);
+    }
+
+private:
+    std::string location() const { return join_path(path_); }
+
+    void visit(JsonValue const& element) {
+        if (!element.is_object()) {
+            result_.add_note(location(), std::string(kSkippedNotObject), true);
+            return;
+        }
+        auto& level = levels_.back();
+        auto name = unique_name(level.names, text_field(element, "name"));
+        path_.push_back(name);
+        auto auth = level.auth;
+        if (auto const* a = object_member(&element, "auth"))
+            auth = map_auth(convert_auth(*a), level.auth, true);
+        auto settings = apply_protocol_profile(element, level.settings);
+
+        if (auto const* block = member(element, "request")) {
+            add_request(element, *block, std::move(name), auth, settings);
+            path_.pop_back();
+            return;
+        }
+        if (levels_.size() > kMaxNestingDepth) {
+            result_.add_note(location(), std::string(kNestingLimitNote), true);
+            path_.pop_back();
+            return;
+        }
+        auto scripts = import_postman_events(read_events(element));
+        note_scripts(path_, scripts, result_);
+        // The name stays on the path until the folder closes.
+        levels_.push_back(Level{array_field(element, "item"),
+                                0,
+                                {},
+                                {},
+                                std::move(auth),
+                                settings,
+                                std::move(name),
+                                std::move(scripts.runtime)});
+    }
+
+    void add_request(JsonValue const& element, JsonValue const& block, std::string name,
+                     auth::AuthState const& auth, request::RequestSettings const& settings) {
+        auto request = convert_request(block, auth, settings);
+        if (!request) {
+            result_.add_note(location(), std::string(kSkippedRequestBlock), true);
+            return;
+        }
+        auto scripts = import_postman_events(read_events(element));
+        request->runtime = std::move(scripts.runtime);
+        note_scripts(path_, scripts, result_);
+        if (auto const* responses = array_member(&element, "response"))
+            request->examples = response_example(responses->as_array());
+        levels_.back().children.push_back(
+            saved_request_from_import(ids_.next("request"), std::move(name), std::move(*request)));
+        ++result_.request_count;
+    }
+
+    void close_folder() {
+        auto done = std::move(levels_.back());
+        levels_.pop_back();
+        CollectionFolder folder;
+        folder.id = ids_.next("folder");
+        folder.name = std::move(done.name);
+        folder.children = std::move(done.children);
+        folder.runtime = std::move(done.runtime);
+        levels_.back().children.emplace_back(std::move(folder));
+        path_.pop_back();
+    }
+
+    std::vector<std::string> path_;
+    std::vector<Level> levels_;
+    IdCounter& ids_;
+    ImportResult& result_;
+};
+
+}  // namespace
+
+platform::Result<ImportResult> import_collection(JsonValue const& document) {
+    auto const* collection = &document;
+    if (auto const* inner = member(document, "collection")) collection = inner;
+    auto const* info = object_member(collection, "info");
+    auto schema = info ? text_field(*info, "schema") : std::string();
+    if (!accepted_schema(schema))
+        return platform::fail("Unsupported Postman schema: " + schema +
+                              ". Velmor reads Collection v2.0 and v2.1 — re-export from Postman as v2.1.");
+
+    ImportResult result(ImportFormat::postman_collection);
+    auto name = info ? text_field(*info, "name") : std::string();
+    if (platform::text::is_blank(name)) name = "Imported Collection";
+
+    auth::AuthState auth;
+    if (auto const* a = object_member(collection, "auth"))
+        auth = map_auth(convert_auth(*a), auth::AuthState{}, true);
+    auto settings = apply_protocol_profile(*collection, request::RequestSettings{});
+
+    auto scripts = import_postman_events(read_events(*collection));
+    std::vector<std::string> const root_path = {name};
+    note_scripts(root_path, scripts, result);
+
+    IdCounter ids;
+    collection::RequestCollection out;
+    out.name = name;
+    out.items = Walk(name, ids, result).run(array_field(*collection, "item"), auth, settings);
+    out.variables = read_variables(array_field(*collection, "variable"));
+    out.runtime = std::move(scripts.runtime);
+    note_dynamic_variables(out.items, name, result);
+    out.id = ids.next("collection");
+    result.collections.push_back(std::move(out));
+    return result;
+}
+
+request::RequestSettings apply_protocol_profile(JsonValue const& item, request::RequestSettings const& base) {
+    auto settings = base;
+    auto const* profile = member(item, "protocolProfileBehavior");
+    if (!profile) return settings;
+    if (auto follow = flag_field(*profile, "followRedirects")) settings.follow_redirects = *follow;
+    // A count past the 32-bit range means "no limit" more than it means 0.
+    if (auto max = uint_field(*profile, "maxRedirects"))
+        settings.max_redirects = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(*max, std::numeric_limits<std::uint32_t>::max()));
+    if (auto strict = flag_field(*profile, "strictSSL")) settings.verify_ssl = *strict;
+    return settings;
+}
+
+std::optional<request::EnvVar> variable_row(JsonValue const& element) {
+    if (!element.is_object()) return std::nullopt;
+    auto key = text_field(element, "key");
+    if (platform::text::is_blank(key)) return std::nullopt;
+    request::EnvVar v;
+    v.key = std::move(key);
+    v.value = text_field(element, "value");
+    v.enabled = flag_field(element, "enabled").value_or(true);
+    v.secret = platform::ascii::equals_ignoring_case(text_field(element, "type"), "secret");
+    return v;
+}
+
+std::vector<request::EnvVar> read_variables(JsonElements elements) {
+    std::vector<request::EnvVar> out;
+    for (auto const& e : elements)
+        if (auto v = variable_row(e)) out.push_back(std::move(*v));
+    return out;
+}
+
+ImportResult import_environment(JsonValue const& document) {
+    ImportResult result(ImportFormat::postman_environment);
+    auto scope = text_field(document, "_postman_variable_scope");
+    auto name = text_field(document, "name");
+    if (platform::text::is_blank(name)) name = "Imported";
+    variables::Environment env;
+    env.id = "import-env-1";
+    env.name = std::move(name);
+    env.variables = read_variables(array_field(document, "values"));
+    if (platform::ascii::equals_ignoring_case(scope, "globals"))
+        result.globals = std::move(env);
+    else
+        result.environments.push_back(std::move(env));
+    return result;
+}
+
+}  // namespace domain::import::postman

@@ -1,0 +1,263 @@
+#include "domain/import/postman/request.h"
+
+#include <algorithm>
+
+#include "domain/auth/auth_text.h"
+#include "domain/import/headers.h"
+#include "domain/import/map_auth.h"
+#include "domain/import/postman/auth.h"
+#include "domain/import/url.h"
+#include "platform/ascii.h"
+#include "platform/json/writer.h"
+#include "platform/text/white_space.h"
+
+namespace domain::import::postman {
+
+using request::KeyValue;
+
+namespace {
+
+bool disabled(JsonValue const& element) { return flag_field(element, "disabled").value_or(false); }
+
+bool has_live_row(std::vector<KeyValue> const& rows) {
+    return std::any_of(rows.begin(), rows.end(),
+                       [](KeyValue const& r) { return r.enabled && (!r.key.empty() || !r.value.empty()); });
+}
+
+std::string assemble_address(JsonValue const& url) {
+    std::string out;
+    if (auto protocol = text_field(url, "protocol"); !protocol.empty()) out += protocol + "://";
+    out += join_url_parts(member(url, "host"), ".");
+    if (auto port = text_field(url, "port"); !port.empty()) out += ":" + port;
+    if (auto path = join_url_parts(member(url, "path"), "/"); !path.empty()) {
+        if (!path.starts_with('/')) out += '/';
+        out += path;
+    }
+    if (auto const* query = array_member(&url, "query")) {
+        auto pieces = query_string_piece(query->as_array());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            out += i == 0 ? '?' : '&';
+            out += pieces[i];
+        }
+    }
+    return out;
+}
+
+void convert_body(JsonValue const& body, request::RequestState& r) {
+    auto mode = platform::ascii::lowered(text_field(body, "mode"));
+    if (mode == "raw") {
+        r.body_mode = request::BodyMode::raw;
+        r.body = text_field(body, "raw");
+        r.raw_format = raw_format(body, r.headers);
+        switch (r.raw_format) {
+            case request::RawFormat::json: ensure_content_type_header(r.headers, "application/json"); break;
+            case request::RawFormat::xml: ensure_content_type_header(r.headers, "application/xml"); break;
+            case request::RawFormat::sparql:
+                ensure_content_type_header(r.headers, "application/sparql-query");
+                break;
+            case request::RawFormat::text: break;
+        }
+    } else if (mode == "urlencoded") {
+        r.body_mode = request::BodyMode::form_url_encoded;
+        r.form_params = collect_rows(array_field(body, "urlencoded"));
+    } else if (mode == "formdata") {
+        r.body_mode = request::BodyMode::multipart_form;
+        r.multipart_params = formdata_rows(array_field(body, "formdata"));
+    } else if (mode == "file") {
+        r.body_mode = request::BodyMode::binary_file;
+        if (auto const* file = object_member(&body, "file")) r.binary_file = text_field(*file, "src");
+    } else if (mode == "graphql") {
+        r.body_mode = request::BodyMode::graph_ql;
+        r.graphql = graphql_body(member(body, "graphql"));
+    }
+}
+
+}  // namespace
+
+std::optional<request::RequestState> convert_request(JsonValue const& value, auth::AuthState const& inherited,
+                                                     request::RequestSettings const& settings) {
+    request::RequestState r;
+    r.settings = settings;
+    if (value.is_string()) {
+        r.url = strip_fragment(value.as_string());
+        r.auth = inherited;
+        return r;
+    }
+    if (!value.is_object()) return std::nullopt;
+
+    auto method = auth::ascii_upper(platform::text::trim(text_field(value, "method")));
+    r.method = method.empty() ? "GET" : method;
+
+    auto url = convert_url(member(value, "url"));
+    r.url = std::move(url.url);
+    r.path_params = sync_path_params(r.url, url.variables);
+    for (auto& row : url.query)
+        if (!row.key.empty() || !row.value.empty()) r.params.push_back(std::move(row));
+
+    r.headers = read_headers(member(value, "header"));
+
+    if (auto const* body = object_member(&value, "body"); body && !disabled(*body)) convert_body(*body, r);
+
+    if (auto const* a = object_member(&value, "auth"))
+        r.auth = map_auth(convert_auth(*a), inherited, true);
+    else
+        r.auth = inherited;
+    return r;
+}
+
+std::string strip_fragment(std::string_view text) { return std::string(text.substr(0, text.find('#'))); }
+
+std::string join_url_parts(JsonValue const* parts, std::string_view separator) {
+    if (!parts) return {};
+    if (!parts->is_array()) return value_to_string(*parts);
+    std::string out;
+    bool first = true;
+    for (auto const& e : parts->as_array()) {
+        if (!first) out += separator;
+        first = false;
+        out += e.is_object() ? text_field(e, "value") : value_to_string(e);
+    }
+    return out;
+}
+
+std::vector<std::string> query_string_piece(JsonElements elements) {
+    std::vector<std::string> pieces;
+    for (auto const& e : elements) {
+        if (disabled(e)) continue;
+        auto piece = text_field(e, "key");
+        if (auto value = text_field(e, "value"); !value.empty()) piece += "=" + value;
+        if (!piece.empty()) pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+ConvertedUrl convert_url(JsonValue const* url) {
+    ConvertedUrl out;
+    if (!url) return out;
+    if (url->is_string()) {
+        auto stripped = strip_fragment(url->as_string());
+        auto split = split_request_url(stripped);
+        out.url = has_live_row(split.params) ? std::move(split.base) : std::move(stripped);
+        out.query = std::move(split.params);
+        return out;
+    }
+    if (!url->is_object()) {
+        out.url = value_to_string(*url);
+        return out;
+    }
+    auto raw = text_field(*url, "raw");
+    auto address = is_filled(raw) ? strip_fragment(raw) : assemble_address(*url);
+    out.query = collect_rows(array_field(*url, "query"));
+    if (out.query.empty() && address.find('?') != std::string::npos)
+        out.query = split_request_url(address).params;
+    out.variables = collect_rows(array_field(*url, "variable"));
+    out.url = has_live_row(out.query) ? split_request_url(address).base : std::move(address);
+    return out;
+}
+
+std::optional<KeyValue> parse_header_line(std::string_view line) {
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    auto key = platform::text::trim(line.substr(0, colon));
+    if (key.empty()) return std::nullopt;
+    return KeyValue{std::string(key), std::string(platform::text::trim(line.substr(colon + 1))), "", true};
+}
+
+std::vector<KeyValue> header_lines(std::string_view text) {
+    std::vector<KeyValue> rows;
+    for (;;) {
+        auto nl = text.find('\n');
+        if (auto row = parse_header_line(text.substr(0, nl))) rows.push_back(std::move(*row));
+        if (nl == std::string_view::npos) break;
+        text.remove_prefix(nl + 1);
+    }
+    return rows;
+}
+
+std::optional<KeyValue> read_row(JsonValue const& element) {
+    if (!element.is_object()) return parse_header_line(value_to_string(element));
+    KeyValue row{text_field(element, "key"), text_field(element, "value"), "", true};
+    if (row.key.empty() && row.value.empty()) return std::nullopt;
+    row.description = text_field(element, "description");
+    row.enabled = !disabled(element);
+    return row;
+}
+
+std::vector<KeyValue> collect_rows(JsonElements elements) {
+    std::vector<KeyValue> rows;
+    for (auto const& e : elements)
+        if (auto row = read_row(e)) rows.push_back(std::move(*row));
+    return rows;
+}
+
+std::vector<KeyValue> read_headers(JsonValue const* headers) {
+    if (!headers) return {};
+    if (headers->is_string()) return header_lines(headers->as_string());
+    if (headers->is_array()) return collect_rows(headers->as_array());
+    return {};
+}
+
+std::vector<response::HeaderPair> header_pairs(JsonValue const* headers) {
+    std::vector<response::HeaderPair> pairs;
+    for (auto& row : read_headers(headers))
+        if (!row.key.empty()) pairs.emplace_back(std::move(row.key), std::move(row.value));
+    return pairs;
+}
+
+request::RawFormat raw_format(JsonValue const& body, std::vector<KeyValue> const& headers) {
+    auto const* raw = object_member(object_member(&body, "options"), "raw");
+    auto language = platform::ascii::lowered(raw ? text_field(*raw, "language") : std::string());
+    if (language == "json") return request::RawFormat::json;
+    if (language == "xml") return request::RawFormat::xml;
+    if (language == "sparql") return request::RawFormat::sparql;
+    if (language == "text" || language == "html" || language == "javascript") return request::RawFormat::text;
+    auto content_type = content_type_header(headers);
+    if (!content_type) return request::RawFormat::text;
+    return raw_format_from_content_type(*content_type).value_or(request::RawFormat::text);
+}
+
+request::GraphQlBody graphql_body(JsonValue const* graphql) {
+    request::GraphQlBody out;
+    if (!graphql || !graphql->is_object()) return out;
+    out.query = text_field(*graphql, "query");
+    auto const* variables = member(*graphql, "variables");
+    if (!variables || variables->is_null()) return out;
+    out.variables =
+        variables->is_string() ? variables->as_string() : platform::json::write_pretty(*variables);
+    return out;
+}
+
+std::vector<request::MultipartParam> formdata_rows(JsonElements elements) {
+    std::vector<request::MultipartParam> parts;
+    for (auto const& e : elements) {
+        if (!e.is_object()) continue;
+        auto key = text_field(e, "key");
+        if (key.empty()) continue;
+        request::MultipartParam part;
+        part.key = key;
+        part.enabled = !disabled(e);
+        part.content_type = text_field(e, "contentType");
+        part.description = text_field(e, "description");
+        auto const* src = member(e, "src");
+        // Postman marks some file parts only by their "src".
+        bool file = platform::ascii::equals_ignoring_case(text_field(e, "type"), "file") || src;
+        part.kind = file ? request::MultipartKind::file : request::MultipartKind::text;
+        std::vector<std::string> values;
+        if (src && src->is_array()) {
+            for (auto const& s : src->as_array()) values.push_back(value_to_string(s));
+            if (values.empty()) values.emplace_back();
+        } else if (src) {
+            values.push_back(value_to_string(*src));
+        } else {
+            values.push_back(text_field(e, "value"));
+        }
+        for (auto& v : values) {
+            auto one = part;
+            one.value = std::move(v);
+            parts.push_back(std::move(one));
+        }
+    }
+    return parts;
+}
+
+}  // namespace domain::import::postman

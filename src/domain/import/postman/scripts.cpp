@@ -1,0 +1,57 @@
+#include "domain/import/postman/scripts.h"
+
+#include "platform/ascii.h"
+#include "platform/text/white_space.h"
+
+namespace domain::import::postman {
+
+std::vector<std::pair<std::string, std::string>> event_script(JsonElements elements) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto const& e : elements) {
+        auto const* script = object_member(&e, "script");
+        if (!script) continue;
+        auto const* exec = member(*script, "exec");
+        if (!exec) continue;
+        std::string code;
+        if (exec->is_string()) {
+            if (!is_filled(exec->as_string())) continue;
+            code = exec->as_string();
+        } else if (exec->is_array()) {
+            bool any = false;
+            for (auto const& line : exec->as_array()) {
+                if (!line.is_string()) continue;
+                if (any) code += '\n';
+                code += line.as_string();
+                any = true;
+            }
+            if (!any) continue;
+        } else {
+            continue;
+        }
+        out.emplace_back(text_field(e, "listen"), std::move(code));
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> read_events(JsonValue const& item) {
+    return event_script(array_field(item, "event"));
+}
+
+ImportedScripts import_postman_events(std::vector<std::pair<std::string, std::string>> const& events) {
+    ImportedScripts out;
+    for (auto const& [listen, code] : events) {
+        if (!is_filled(code)) continue;
+        auto when = platform::ascii::lowered(platform::text::trim(listen));
+        opencollection::RuntimeScript script;
+        script.kind = when == "prerequest" || when == "pre-request"
+                          ? opencollection::ScriptKind::before_request
+                          : opencollection::ScriptKind::tests;
+        script.syntax = opencollection::ScriptSyntax::postman;
+        script.code = code;
+        out.runtime.scripts.push_back(std::move(script));
+        ++out.scripts;
+    }
+    return out;
+}
+
+}  // namespace domain::import::postman

@@ -1,0 +1,191 @@
+#include "domain/import/postman/request.h"
+
+#include <gtest/gtest.h>
+
+#include "json_text.h"
+
+namespace domain::import::postman {
+namespace {
+
+using request::BodyMode;
+using request::KeyValue;
+using request::RawFormat;
+
+request::RequestState convert(std::string_view block) {
+    auto r = convert_request(js(block), auth::AuthState{}, request::RequestSettings{});
+    EXPECT_TRUE(r.has_value()) << block;
+    return r.value_or(request::RequestState{});
+}
+
+TEST(PostmanRequest, TextAndOtherKinds) {
+    auto r = convert(R"("https://h/p?a=1&b=2#frag")");
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.url, "https://h/p?a=1&b=2");
+    EXPECT_TRUE(r.params.empty());
+    EXPECT_FALSE(convert_request(js("42"), {}, {}).has_value());
+    EXPECT_FALSE(convert_request(js("[]"), {}, {}).has_value());
+    EXPECT_FALSE(convert_request(js("null"), {}, {}).has_value());
+}
+
+TEST(PostmanRequest, Methods) {
+    EXPECT_EQ(convert(R"({"method": "post "})").method, "POST");
+    EXPECT_EQ(convert(R"({"method": "  "})").method, "GET");
+    EXPECT_EQ(convert(R"({})").method, "GET");
+    EXPECT_EQ(convert(R"({"method": "purge"})").method, "PURGE");
+}
+
+TEST(PostmanUrl, Shapes) {
+    struct Case {
+        char const* name;
+        char const* url;
+        char const* text;
+        std::vector<KeyValue> query;
+    } const cases[] = {
+        {"text with an enabled query", R"("https://h/p?a=1#f")", "https://h/p", {{"a", "1"}}},
+        {"text with an empty query", R"("https://h/p?")", "https://h/p?", {}},
+        {"raw with a query array",
+         R"({"raw": "https://h/p?a=1", "query": [{"key": "a", "value": "1"}]})",
+         "https://h/p",
+         {{"a", "1"}}},
+        {"every query row disabled keeps the raw query",
+         R"({"raw": "https://h/p?a=1", "query": [{"key": "a", "value": "1", "disabled": true}]})",
+         "https://h/p?a=1",
+         {{"a", "1", "", false}}},
+        {"raw query without an array is split",
+         R"({"raw": "{{b}}/p?x=%41&y#frag"})",
+         "{{b}}/p",
+         {{"x", "%41"}, {"y", ""}}},
+        {"assembled from parts",
+         R"({"protocol": "https", "host": ["a", "b", "c"], "port": "8080", "path": ["v1", "items"],
+             "query": [{"key": "a", "value": "1"}, {"key": "b", "value": "2", "disabled": true}]})",
+         "https://a.b.c:8080/v1/items",
+         {{"a", "1"}, {"b", "2", "", false}}},
+        {"path text without a slash", R"({"host": "h.example", "path": "x/y"})", "h.example/x/y", {}},
+        {"path with a slash and object parts", R"({"host": [{"value": "h"}], "path": "/x"})", "h/x", {}},
+        {"blank raw falls back to parts", R"({"raw": "  ", "host": ["h"]})", "h", {}},
+        {"a number", "12", "12", {}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto value = js(c.url);
+        auto u = convert_url(&value);
+        EXPECT_EQ(u.url, c.text);
+        EXPECT_EQ(u.query, c.query);
+    }
+    EXPECT_EQ(convert_url(nullptr).url, "");
+}
+
+TEST(PostmanUrl, QueryPiecesAndPathVariables) {
+    auto pieces =
+        query_string_piece(js(R"([{"key": "a", "value": "1"}, {"key": "b"}, {"key": "c", "value": ""},
+                                            {"key": "", "value": ""}, {"key": "d", "disabled": "true"}, 5])")
+                                .as_array());
+    EXPECT_EQ(pieces, (std::vector<std::string>{"a=1", "b", "c"}));
+
+    auto r =
+        convert(R"({"url": {"raw": "{{h}}/u/:id/:id/:other", "variable": [{"key": "id", "value": "7"}]}})");
+    EXPECT_EQ(r.path_params, (std::vector<KeyValue>{{"id", "7"}, {"other", ""}}));
+}
+
+TEST(PostmanRequest, RowsAndHeaders) {
+    auto r =
+        convert(R"({"header": [{"key": "", "value": ""}, {"key": "", "value": "v"}, "X-Line: 1", "nocolon",
+                                    {"key": "K", "value": "V", "description": "d", "disabled": true}]})");
+    EXPECT_EQ(r.headers, (std::vector<KeyValue>{{"", "v"}, {"X-Line", "1"}, {"K", "V", "d", false}}));
+    r = convert(R"({"header": "A: 1\n: empty key\nB:2:3\nnone"})");
+    EXPECT_EQ(r.headers, (std::vector<KeyValue>{{"A", "1"}, {"B", "2:3"}}));
+    auto pairs = js(R"([{"key": "", "value": "v"}, {"key": "A", "value": "1", "disabled": true}])");
+    EXPECT_EQ(header_pairs(&pairs), (std::vector<response::HeaderPair>{{"A", "1"}}));
+}
+
+TEST(PostmanBody, RawFormatsAndContentType) {
+    struct Case {
+        char const* name;
+        char const* block;
+        RawFormat format;
+        std::vector<KeyValue> headers;
+    } const cases[] = {
+        {"JSON language adds the header",
+         R"({"body": {"mode": "raw", "raw": "{}", "options": {"raw": {"language": "JSON"}}}})",
+         RawFormat::json,
+         {{"Content-Type", "application/json"}}},
+        {"a disabled header does not count",
+         R"({"header": [{"key": "Content-Type", "value": "text/plain", "disabled": true}],
+             "body": {"mode": "raw", "options": {"raw": {"language": "json"}}}})",
+         RawFormat::json,
+         {{"Content-Type", "text/plain", "", false}, {"Content-Type", "application/json"}}},
+        {"content type from the headers",
+         R"({"header": [{"key": "content-type", "value": "application/xml"}], "body": {"mode": "raw"}})",
+         RawFormat::xml,
+         {{"content-type", "application/xml"}}},
+        {"html is text",
+         R"({"body": {"mode": "raw", "options": {"raw": {"language": "html"}}}})",
+         RawFormat::text,
+         {}},
+        {"sparql",
+         R"({"body": {"mode": "RAW", "options": {"raw": {"language": "sparql"}}}})",
+         RawFormat::sparql,
+         {{"Content-Type", "application/sparql-query"}}},
+        {"mode with a blank is unknown",
+         R"({"body": {"mode": " raw", "raw": "x", "options": {"raw": {"language": "json"}}}})",
+         RawFormat::text,
+         {}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = convert(c.block);
+        EXPECT_EQ(r.body_mode, BodyMode::raw);
+        EXPECT_EQ(r.raw_format, c.format);
+        EXPECT_EQ(r.headers, c.headers);
+    }
+    EXPECT_EQ(convert(R"({"body": {"mode": " raw", "raw": "x"}})").body, "");
+    EXPECT_EQ(convert(R"({"body": {"mode": "raw", "raw": "x", "disabled": true}})").body, "");
+}
+
+TEST(PostmanBody, OtherModes) {
+    auto r = convert(R"({"body": {"mode": "formdata", "formdata": [
+        {"key": "t", "value": "v", "type": "text", "src": "/p"},
+        {"key": "f", "src": ["/a", "/b"]},
+        {"key": "e", "type": "file", "src": []},
+        {"key": "plain", "value": "x", "disabled": true}]}})");
+    ASSERT_EQ(r.multipart_params.size(), 5u);
+    EXPECT_EQ(r.multipart_params[0].kind, request::MultipartKind::file);
+    EXPECT_EQ(r.multipart_params[0].value, "/p");
+    EXPECT_EQ(r.multipart_params[1].value, "/a");
+    EXPECT_EQ(r.multipart_params[2].value, "/b");
+    EXPECT_EQ(r.multipart_params[3].value, "");
+    EXPECT_EQ(r.multipart_params[4].kind, request::MultipartKind::text);
+    EXPECT_FALSE(r.multipart_params[4].enabled);
+
+    r = convert(R"({"body": {"mode": "graphql", "graphql": {"query": "q", "variables": "{\"a\": 1}"}}})");
+    EXPECT_EQ(r.graphql.variables, "{\"a\": 1}");
+    r = convert(R"({"body": {"mode": "graphql", "graphql": {"query": "q", "variables": null}}})");
+    EXPECT_EQ(r.graphql.variables, "");
+    EXPECT_EQ(r.raw_format, RawFormat::text);
+    r = convert(R"({"body": {"mode": "file", "file": "not an object"}})");
+    EXPECT_EQ(r.body_mode, BodyMode::binary_file);
+    EXPECT_EQ(r.binary_file, "");
+    r = convert(R"({"body": {"mode": "urlencoded", "urlencoded": {"a": 1}}})");
+    EXPECT_EQ(r.body_mode, BodyMode::form_url_encoded);
+    EXPECT_TRUE(r.form_params.empty());
+    r = convert(R"({"body": {"mode": "none"}})");
+    EXPECT_EQ(r.body_mode, BodyMode::raw);
+}
+
+TEST(PostmanRequest, AuthInheritsOrReplaces) {
+    auth::AuthState parent;
+    parent.kind = auth::AuthKind::bearer;
+    parent.token = "p";
+    auto r = convert_request(js(R"({"auth": {"type": "inherit"}})"), parent, {});
+    EXPECT_EQ(r->auth, parent);
+    r = convert_request(js(R"({})"), parent, {});
+    EXPECT_EQ(r->auth, parent);
+    r = convert_request(js(R"({"auth": {"type": "noauth"}})"), parent, {});
+    EXPECT_EQ(r->auth, auth::AuthState{});
+    request::RequestSettings settings;
+    settings.timeout_secs = 9;
+    EXPECT_EQ(convert_request(js("\"u\""), parent, settings)->settings, settings);
+}
+
+}  // namespace
+}  // namespace domain::import::postman
