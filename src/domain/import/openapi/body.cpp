@@ -41,13 +41,6 @@ BodyKind body_kind(std::string_view media_type) {
     return BodyKind::other;
 }
 
-std::unordered_set<std::string> required_names(JsonValue const& schema) {
-    std::unordered_set<std::string> names;
-    for (auto const& n : elements_of(array_member(&schema, "required")))
-        if (n.is_string()) names.insert(n.as_string());
-    return names;
-}
-
 JsonValue json_value(JsonValue const& media_type, JsonValue const& document) {
     if (auto const* v = member(media_type, "example")) return *v;
     if (auto const* v = first_named_example(media_type)) return *v;
@@ -61,18 +54,31 @@ JsonValue json_value(JsonValue const& media_type, JsonValue const& document) {
     return sample_value(JsonValue(platform::json::Object{}), document, 0);
 }
 
+struct FormField {
+    std::string_view name;
+    JsonValue const* property;
+    bool required;
+};
+
+// The properties of the media type's schema, in document order.
+std::vector<FormField> form_fields(JsonValue const& media_type, JsonValue const& document) {
+    std::vector<FormField> fields;
+    auto const* schema = member(media_type, "schema");
+    if (!schema) return fields;
+    auto const& resolved = resolve_ref(*schema, document);
+    auto required = required_names(resolved);
+    if (auto const* properties = object_member(&resolved, "properties"))
+        for (auto const& [name, property] : properties->as_object())
+            fields.push_back({name, &property, required.contains(name)});
+    return fields;
+}
+
 BodyFields form_body(JsonValue const& media_type, JsonValue const& document) {
     BodyFields out;
     out.body_mode = BodyMode::form_url_encoded;
-    auto const* schema = member(media_type, "schema");
-    if (!schema) return out;
-    auto const& resolved = resolve_ref(*schema, document);
-    auto required = required_names(resolved);
-    if (auto const* properties = object_member(&resolved, "properties")) {
-        for (auto const& [name, property] : properties->as_object())
-            out.form_params.push_back(
-                {name, std::string(), text_field(property, "description"), required.contains(name)});
-    }
+    for (auto const& f : form_fields(media_type, document))
+        out.form_params.push_back(
+            {std::string(f.name), std::string(), text_field(*f.property, "description"), f.required});
     return out;
 }
 
@@ -80,23 +86,17 @@ BodyFields multipart_body(JsonValue const& media_type, JsonValue const& document
                           ImportResult& result) {
     BodyFields out;
     out.body_mode = BodyMode::multipart_form;
-    auto const* schema = member(media_type, "schema");
-    if (!schema) return out;
-    auto const& resolved = resolve_ref(*schema, document);
-    auto required = required_names(resolved);
-    if (auto const* properties = object_member(&resolved, "properties")) {
-        for (auto const& [name, property] : properties->as_object()) {
-            auto const& part = resolve_ref(property, document);
-            request::MultipartParam row;
-            row.key = name;
-            row.description = text_field(part, "description");
-            row.enabled = required.contains(name);
-            if (text_field(part, "format") == "binary") {
-                row.kind = request::MultipartKind::file;
-                result.add_note(location, fmt::format(kMultipartFileNote, name));
-            }
-            out.multipart_params.push_back(std::move(row));
+    for (auto const& f : form_fields(media_type, document)) {
+        auto const& part = resolve_ref(*f.property, document);
+        request::MultipartParam row;
+        row.key = std::string(f.name);
+        row.description = text_field(part, "description");
+        row.enabled = f.required;
+        if (text_field(part, "format") == "binary") {
+            row.kind = request::MultipartKind::file;
+            result.add_note(location, fmt::format(kMultipartFileNote, f.name));
         }
+        out.multipart_params.push_back(std::move(row));
     }
     return out;
 }

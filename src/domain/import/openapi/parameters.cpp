@@ -16,13 +16,6 @@ using request::KeyValue;
 
 bool non_empty_array(JsonValue const* v) { return v && v->is_array() && !v->as_array().empty(); }
 
-std::unordered_set<std::string> required_names(JsonValue const& schema) {
-    std::unordered_set<std::string> names;
-    for (auto const& n : elements_of(array_member(&schema, "required")))
-        if (n.is_string()) names.insert(n.as_string());
-    return names;
-}
-
 // The first value the document gives for a plain parameter, or null.
 JsonValue const* example_of(JsonValue const& parameter, JsonValue const* schema) {
     if (auto const* v = member(parameter, "example")) return v;

@@ -152,7 +152,7 @@ Value sample_object(Value const& schema, Value const& document, int depth, Sampl
     if (!properties || !properties->is_object() || properties->as_object().empty()) return sample;
     // A recursive schema meets the same object at every level: read its
     // required names once.
-    auto [entry, fresh] = budget.required_names.try_emplace(&schema);
+    auto [entry, fresh] = budget.required_by_schema.try_emplace(&schema);
     auto& required = entry->second;
     if (fresh) {
         if (auto const* r = member(schema, "required"); r && r->is_array())
@@ -166,6 +166,14 @@ Value sample_object(Value const& schema, Value const& document, int depth, Sampl
         }
     }
     return sample;
+}
+
+std::unordered_set<std::string> required_names(Value const& schema) {
+    std::unordered_set<std::string> names;
+    if (auto const* r = member(schema, "required"); r && r->is_array())
+        for (auto const& n : r->as_array())
+            if (n.is_string()) names.insert(n.as_string());
+    return names;
 }
 
 Value const* first_named_example(Value const& holder) {

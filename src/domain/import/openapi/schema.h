@@ -33,7 +33,7 @@ struct SampleBudget {
     static constexpr std::size_t kDefaultNodes = 10'000;
     std::size_t remaining = kDefaultNodes;
     // The required names of each object schema met, by its place in the document.
-    std::unordered_map<Value const*, std::unordered_set<std::string_view>> required_names;
+    std::unordered_map<Value const*, std::unordered_set<std::string_view>> required_by_schema;
 };
 
 inline constexpr int kSampleDepthLimit = 7;
@@ -43,6 +43,9 @@ Value sample_value(Value const& schema, Value const& document, int depth, Sample
 Value sample_value(Value const& schema, Value const& document, int depth = 0);
 Value sample_object(Value const& schema, Value const& document, int depth, SampleBudget& budget);
 std::string sample_string(Value const& schema);
+
+// The text elements of the schema's "required" array.
+std::unordered_set<std::string> required_names(Value const& schema);
 
 // The "value" of the first entry of an "examples" object, or null.
 Value const* first_named_example(Value const& holder);

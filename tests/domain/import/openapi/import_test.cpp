@@ -5,34 +5,18 @@
 
 #include <cstdlib>
 
-#include "domain/import/yaak/result_dump.h"
+#include "domain/import/yaak/fixture.h"
 #include "platform/json/parse.h"
 
 namespace {
 
 using domain::import::openapi::import_spec;
+using import_test::expect_dump;
+using import_test::parse_json;
 using platform::json::Value;
 
-std::string data(std::string const& name) { return std::string(VELMOR_TEST_DATA) + "/" + name; }
-
-Value parse(std::string_view text) {
-    auto parsed = platform::json::parse(text);
-    EXPECT_TRUE(parsed) << (parsed ? "" : parsed.error().message);
-    return parsed ? *parsed : Value();
-}
-
-// Set VELMOR_WRITE_EXPECTED=1 to rewrite an expected file after a reviewed change.
-void expect_dump(domain::import::ImportResult const& result, std::string const& expected_file) {
-    auto got = import_test::dump(result);
-    if (std::getenv("VELMOR_WRITE_EXPECTED")) {
-        std::ofstream(data(expected_file), std::ios::binary) << got;
-        return;
-    }
-    EXPECT_EQ(got, import_test::read_file(data(expected_file)));
-}
-
 TEST(OpenApiImport, Document) {
-    auto result = import_spec(parse(import_test::read_file(data("pets.json"))));
+    auto result = import_spec(import_test::fixture("pets.json"));
     ASSERT_TRUE(result) << result.error().message;
     expect_dump(*result, "pets.expected.txt");
 }
@@ -57,17 +41,17 @@ TEST(OpenApiImport, Refusals) {
         {R"({"openapi": " 3.0"})", "Unsupported OpenAPI version:  3.0. Velmor reads 3.0 and 3.1."},
     };
     for (auto const& c : cases) {
-        auto result = import_spec(parse(c.document));
+        auto result = import_spec(parse_json(c.document));
         ASSERT_FALSE(result) << c.document;
         EXPECT_EQ(result.error().message, c.message) << c.document;
     }
     for (auto version : {"3.0.0", "3.1.0", "3.2", "3."}) {
-        EXPECT_TRUE(import_spec(parse(fmt::format(R"({{"openapi": "{}"}})", version)))) << version;
+        EXPECT_TRUE(import_spec(parse_json(fmt::format(R"({{"openapi": "{}"}})", version)))) << version;
     }
 }
 
 TEST(OpenApiImport, BareDocument) {
-    auto result = import_spec(parse(R"({"openapi": "3.0.0", "info": {"title": "  "}})"));
+    auto result = import_spec(parse_json(R"({"openapi": "3.0.0", "info": {"title": "  "}})"));
     ASSERT_TRUE(result);
     ASSERT_EQ(result->collections.size(), 1u);
     auto const& c = result->collections[0];
@@ -84,7 +68,7 @@ TEST(OpenApiImport, BareDocument) {
 }
 
 TEST(OpenApiImport, WithoutServersUrlsAreBarePaths) {
-    auto result = import_spec(parse(R"({"openapi": "3.1.0", "paths": {
+    auto result = import_spec(parse_json(R"({"openapi": "3.1.0", "paths": {
         "/users/{id}/posts/{postId}": {"get": {}},
         "/open/{x": {"post": {"tags": [" "]}},
         "/a": {"get": {"tags": ["b"]}}, "/b": {"get": {}}, "/c": {"get": {"tags": ["a"]}}, "/d": {"get": {"tags": ["b"], "summary": "GET /a"}}
@@ -110,7 +94,7 @@ TEST(OpenApiImport, WithoutServersUrlsAreBarePaths) {
 
 TEST(OpenApiImport, ServerVariables) {
     domain::import::ImportResult result;
-    auto server = parse(
+    auto server = parse_json(
         R"({"url": "/{stage}/api/{stage}", "variables": {"stage": {"default": "stable", "enum": ["beta", "stable"]}, "x": 5}})");
     EXPECT_EQ(
         domain::import::openapi::substitute_server_variables("/{stage}/api/{stage}{x}", server, "C", result),
@@ -120,7 +104,7 @@ TEST(OpenApiImport, ServerVariables) {
               "Server variable(s) substituted with their default: stage (choices: beta, stable), x");
     for (auto const* text : {R"({"url": "/{a}"})", R"({"variables": {}})", R"({"variables": []})", "7"}) {
         domain::import::ImportResult none;
-        EXPECT_EQ(domain::import::openapi::substitute_server_variables("/{a}", parse(text), "C", none),
+        EXPECT_EQ(domain::import::openapi::substitute_server_variables("/{a}", parse_json(text), "C", none),
                   "/{a}");
         EXPECT_TRUE(none.notes.empty()) << text;
     }

@@ -4,11 +4,13 @@
 #include "domain/import/openapi/body.h"
 #include "domain/import/openapi/parameters.h"
 #include "domain/import/openapi/security.h"
+#include "domain/import/yaak/fixture.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
 namespace {
 
+using import_test::parse_json;
 using namespace domain::import::openapi;
 using domain::auth::AuthKind;
 using domain::request::BodyMode;
@@ -16,13 +18,7 @@ using domain::request::KeyValue;
 using domain::request::RawFormat;
 using platform::json::Value;
 
-Value parse(std::string_view text) {
-    auto v = platform::json::parse(text);
-    EXPECT_TRUE(v) << text;
-    return v ? *v : Value();
-}
-
-Value const kEmpty = parse("{}");
+Value const kEmpty = parse_json("{}");
 
 TEST(OpenApiParameters, RowsByParameter) {
     struct Case {
@@ -81,16 +77,16 @@ TEST(OpenApiParameters, RowsByParameter) {
         {"nothing, optional", R"({"name": "e"})", {{"e", "", "", false}}},
         {"null example", R"({"name": "e", "example": null})", {{"e", "", "", true}}},
     };
-    for (auto const& c : cases) EXPECT_EQ(parameter_rows(parse(c.parameter), kEmpty), c.rows) << c.name;
+    for (auto const& c : cases) EXPECT_EQ(parameter_rows(parse_json(c.parameter), kEmpty), c.rows) << c.name;
 }
 
 TEST(OpenApiParameters, Assembly) {
-    auto document =
-        parse(R"({"components": {"parameters": {"Limit": {"name": "limit", "in": "query", "example": 1}}}})");
+    auto document = parse_json(
+        R"({"components": {"parameters": {"Limit": {"name": "limit", "in": "query", "example": 1}}}})");
     auto path_item =
-        parse(R"({"parameters": [{"$ref": "#/components/parameters/Limit"}, {"name": "p", "in": "path"},
+        parse_json(R"({"parameters": [{"$ref": "#/components/parameters/Limit"}, {"name": "p", "in": "path"},
                                              {"name": "dup", "in": "query", "example": "first"}, {"name": "dup", "in": "query", "example": "second"}]})");
-    auto operation = parse(R"({"parameters": [{"name": "limit", "in": "query", "example": 2},
+    auto operation = parse_json(R"({"parameters": [{"name": "limit", "in": "query", "example": 2},
                                               {"name": "limit", "in": "header", "example": 3},
                                               {"name": "dup", "in": "query", "example": "op"},
                                               {"name": "session", "in": "cookie"},
@@ -120,7 +116,7 @@ Body body(std::string_view operation, std::vector<KeyValue> headers = {}) {
     Body out;
     out.headers = std::move(headers);
     domain::import::ImportResult result;
-    out.fields = request_body(parse(operation), kEmpty, out.headers, "L", result);
+    out.fields = request_body(parse_json(operation), kEmpty, out.headers, "L", result);
     for (auto const& n : result.notes) out.notes.push_back(n.message);
     return out;
 }
@@ -209,7 +205,7 @@ TEST(OpenApiBody, ContentTypeHeaders) {
 }
 
 TEST(OpenApiSecurity, Requirements) {
-    auto schemes = parse(R"({
+    auto schemes = parse_json(R"({
         "A": {"type": "http", "scheme": "Basic"}, "B": {"type": "http", "scheme": "bearer"},
         "C": {"type": "apiKey", "in": "query", "name": "key"},
         "H": {"type": "apiKey", "in": "header", "name": "X-Key"},
@@ -221,8 +217,8 @@ TEST(OpenApiSecurity, Requirements) {
         "R": {"$ref": "#/components/securitySchemes/B"},
         "S": 7
     })");
-    auto document = parse(fmt::format(R"({{"components": {{"securitySchemes": {}}}}})",
-                                      platform::json::write_compact(schemes)));
+    auto document = parse_json(fmt::format(R"({{"components": {{"securitySchemes": {}}}}})",
+                                           platform::json::write_compact(schemes)));
     struct Case {
         char const* requirements;
         AuthKind kind;
@@ -263,7 +259,7 @@ TEST(OpenApiSecurity, Requirements) {
         {R"([{"S": []}])", AuthKind::none, "", {}},
     };
     for (auto const& c : cases) {
-        auto list = parse(c.requirements);
+        auto list = parse_json(c.requirements);
         std::vector<domain::import::ImportNote> notes;
         auto auth = security_auth(list.as_array(), schemes, document, "L", notes);
         EXPECT_EQ(auth.kind, c.kind) << c.requirements;
@@ -274,30 +270,32 @@ TEST(OpenApiSecurity, Requirements) {
     }
 
     std::vector<domain::import::ImportNote> notes;
-    auto basic = security_auth(parse(R"([{"A": []}])").as_array(), schemes, document, "L", notes);
+    auto basic = security_auth(parse_json(R"([{"A": []}])").as_array(), schemes, document, "L", notes);
     EXPECT_EQ(basic.username, "{{username}}");
     EXPECT_EQ(basic.password, "{{password}}");
-    auto query = security_auth(parse(R"([{"C": []}])").as_array(), schemes, document, "L", notes);
+    auto query = security_auth(parse_json(R"([{"C": []}])").as_array(), schemes, document, "L", notes);
     EXPECT_EQ(query.api_key_name, "key");
     EXPECT_EQ(query.api_key_value, "{{apiKey}}");
     EXPECT_EQ(query.api_key_location, domain::auth::ApiKeyLocation::query);
-    auto oauth = security_auth(parse(R"([{"O": ["a", 1, "b"]}])").as_array(), schemes, document, "L", notes);
+    auto oauth =
+        security_auth(parse_json(R"([{"O": ["a", 1, "b"]}])").as_array(), schemes, document, "L", notes);
     EXPECT_EQ(oauth.oauth2.grant_type, domain::auth::OAuth2GrantType::password);
     EXPECT_EQ(oauth.oauth2.access_token_url, "p");
     EXPECT_EQ(oauth.oauth2.scope, "a b");
     EXPECT_TRUE(oauth.oauth2.pkce);
     EXPECT_EQ(oauth.oauth2.client_auth, domain::auth::OAuth2ClientAuth::basic_header);
     EXPECT_EQ(oauth.oauth2.client_secret, "{{oauth_client_secret}}");
-    auto odd_flow = security_auth(parse(R"([{"Q": []}])").as_array(), schemes, document, "L", notes);
+    auto odd_flow = security_auth(parse_json(R"([{"Q": []}])").as_array(), schemes, document, "L", notes);
     EXPECT_EQ(odd_flow.oauth2.grant_type, domain::auth::OAuth2GrantType::client_credentials);
     EXPECT_EQ(odd_flow.oauth2.access_token_url, "");
 }
 
 TEST(OpenApiSecurity, FlowPreference) {
-    auto picked = pick_oauth2_flow(parse(R"({"implicit": {}, "password": {}, "authorizationCode": {}})"));
+    auto picked =
+        pick_oauth2_flow(parse_json(R"({"implicit": {}, "password": {}, "authorizationCode": {}})"));
     ASSERT_TRUE(picked);
     EXPECT_EQ(picked->grant, "authorization_code");
-    EXPECT_FALSE(pick_oauth2_flow(parse(R"({"authorization_code": {}, "client-credentials": {}})")));
+    EXPECT_FALSE(pick_oauth2_flow(parse_json(R"({"authorization_code": {}, "client-credentials": {}})")));
 }
 
 }  // namespace

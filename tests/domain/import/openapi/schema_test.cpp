@@ -3,20 +3,16 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "domain/import/yaak/fixture.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
 namespace {
 
+using import_test::parse_json;
 using namespace domain::import::openapi;
 
-Value parse(std::string_view text) {
-    auto v = platform::json::parse(text);
-    EXPECT_TRUE(v) << text;
-    return v ? *v : Value();
-}
-
-Value const kDocument = parse(R"({"components": {"schemas": {
+Value const kDocument = parse_json(R"({"components": {"schemas": {
     "Pet": {"type": "string", "format": "date"},
     "Pet/Rir": {"type": "integer", "example": 7},
     "A~B": {"type": "boolean"},
@@ -52,11 +48,11 @@ TEST(OpenApiSchema, References) {
         {"#/components/schemas/All", "null"},
     };
     for (auto const& c : cases) {
-        Value schema = parse(fmt::format(R"({{"$ref": "{}"}})", c.ref));
+        Value schema = parse_json(fmt::format(R"({{"$ref": "{}"}})", c.ref));
         EXPECT_EQ(platform::json::write_compact(sample_value(schema, kDocument)), c.sample) << c.ref;
     }
     // A cycle stops where the chain comes back: at B, which still refers to A.
-    auto const& loop = resolve_ref(parse(R"({"$ref": "#/components/schemas/LoopA"})"), kDocument);
+    auto const& loop = resolve_ref(parse_json(R"({"$ref": "#/components/schemas/LoopA"})"), kDocument);
     EXPECT_EQ(platform::json::write_compact(loop), R"({"$ref":"#/components/schemas/LoopA"})");
     EXPECT_EQ(&loop, kDocument.find("components")->find("schemas")->find("LoopB"));
 }
@@ -92,19 +88,19 @@ TEST(OpenApiSchema, Samples) {
         {"7", "null"},
     };
     for (auto const& c : cases)
-        EXPECT_EQ(platform::json::write_compact(sample_value(parse(c.schema), kDocument)), c.sample)
+        EXPECT_EQ(platform::json::write_compact(sample_value(parse_json(c.schema), kDocument)), c.sample)
             << c.schema;
-    EXPECT_EQ(sample_string(parse(R"({"format": "uri"})")).size(), 19u);
-    EXPECT_EQ(sample_string(parse(R"({"format": "email"})")).size(), 16u);
+    EXPECT_EQ(sample_string(parse_json(R"({"format": "uri"})")).size(), 19u);
+    EXPECT_EQ(sample_string(parse_json(R"({"format": "email"})")).size(), 16u);
 }
 
 TEST(OpenApiSchema, DepthLimit) {
-    auto document = parse(R"({"components": {"schemas": {"Node": {"type": "object", "properties": {
+    auto document = parse_json(R"({"components": {"schemas": {"Node": {"type": "object", "properties": {
         "children": {"type": "array", "items": {"$ref": "#/components/schemas/Node"}}}}}}})");
-    auto sample = sample_value(parse(R"({"$ref": "#/components/schemas/Node"})"), document);
+    auto sample = sample_value(parse_json(R"({"$ref": "#/components/schemas/Node"})"), document);
     EXPECT_EQ(platform::json::write_compact(sample),
               R"({"children":[{"children":[{"children":[{"children":null}]}]}]})");
-    EXPECT_TRUE(sample_value(parse(R"({"type": "boolean"})"), document, 7).is_null());
+    EXPECT_TRUE(sample_value(parse_json(R"({"type": "boolean"})"), document, 7).is_null());
 }
 
 // 30 properties that each refer back to the schema would give 30^6 values
@@ -113,11 +109,11 @@ TEST(OpenApiSchema, NodeBudget) {
     std::string properties;
     for (int i = 0; i < 30; ++i)
         properties += fmt::format(R"({}"p{}": {{"$ref": "#/components/schemas/Wide"}})", i ? "," : "", i);
-    auto document = parse(fmt::format(
+    auto document = parse_json(fmt::format(
         R"({{"components": {{"schemas": {{"Wide": {{"type": "object", "properties": {{{}}}}}}}}}}})",
         properties));
     SampleBudget budget;
-    auto sample = sample_value(parse(R"({"$ref": "#/components/schemas/Wide"})"), document, 0, budget);
+    auto sample = sample_value(parse_json(R"({"$ref": "#/components/schemas/Wide"})"), document, 0, budget);
     EXPECT_EQ(budget.remaining, 0u);
     std::size_t values = 0;
     std::size_t nulls = 0;
@@ -140,20 +136,20 @@ TEST(OpenApiSchema, NodeBudget) {
 }
 
 TEST(OpenApiSchema, BudgetLeavesOrdinarySamplesAlone) {
-    auto document = parse(R"({"components": {"schemas": {"Node": {"type": "object", "properties": {
+    auto document = parse_json(R"({"components": {"schemas": {"Node": {"type": "object", "properties": {
         "a": {"type": "string"}, "b": {"$ref": "#/components/schemas/Node"}, "c": {"type": "array", "items": {"$ref": "#/components/schemas/Node"}}}}}}})");
     SampleBudget small{};
-    auto sample = sample_value(parse(R"({"$ref": "#/components/schemas/Node"})"), document, 0, small);
+    auto sample = sample_value(parse_json(R"({"$ref": "#/components/schemas/Node"})"), document, 0, small);
     EXPECT_GT(small.remaining, 0u);
-    EXPECT_EQ(sample, sample_value(parse(R"({"$ref": "#/components/schemas/Node"})"), document));
+    EXPECT_EQ(sample, sample_value(parse_json(R"({"$ref": "#/components/schemas/Node"})"), document));
 }
 
 TEST(OpenApiSchema, SchemaType) {
-    EXPECT_EQ(schema_type(parse(R"({"type": "string"})")), "string");
-    EXPECT_EQ(schema_type(parse(R"({"type": ["null", 3, "integer"]})")), "integer");
-    EXPECT_EQ(schema_type(parse(R"({"type": ["null"]})")), std::nullopt);
-    EXPECT_EQ(schema_type(parse(R"({"type": 3})")), std::nullopt);
-    EXPECT_EQ(schema_type(parse(R"("string")")), std::nullopt);
+    EXPECT_EQ(schema_type(parse_json(R"({"type": "string"})")), "string");
+    EXPECT_EQ(schema_type(parse_json(R"({"type": ["null", 3, "integer"]})")), "integer");
+    EXPECT_EQ(schema_type(parse_json(R"({"type": ["null"]})")), std::nullopt);
+    EXPECT_EQ(schema_type(parse_json(R"({"type": 3})")), std::nullopt);
+    EXPECT_EQ(schema_type(parse_json(R"("string")")), std::nullopt);
 }
 
 }  // namespace

@@ -5,24 +5,20 @@
 
 #include <algorithm>
 
+#include "domain/import/yaak/fixture.h"
 #include "domain/import/yaak/import.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
 namespace {
 
+using import_test::parse_json;
 using namespace domain::import::yaak;
 using platform::json::Value;
 
-Value parse(std::string_view text) {
-    auto v = platform::json::parse(text);
-    EXPECT_TRUE(v) << text;
-    return v ? *v : Value();
-}
-
 // The roles after normalising, as "id:parentModel:parentId" per environment.
 std::string roles(std::string_view resources_text) {
-    auto resources = parse(resources_text);
+    auto resources = parse_json(resources_text);
     normalize_environments(resources.as_object());
     std::string out;
     for (auto const& e : resources.as_object().find("environments")->as_array()) {
@@ -60,18 +56,18 @@ TEST(YaakEnvironments, RolesWithWorkspaceVariables) {
                                      {"id": "b", "base": true}]})";
     EXPECT_EQ(roles(text), R"(a:"environment":null GENERATE_ID::base_env_w:-:- b:"workspace":null )"
                            R"(GENERATE_ID::base_env_w:"workspace":-)");
-    auto resources = parse(text);
+    auto resources = parse_json(text);
     normalize_environments(resources.as_object());
     EXPECT_FALSE(resources.as_object().find("workspaces")->as_array()[0].find("variables"));
 
-    auto created = parse(R"({"workspaces": [{"id": "w", "variables": []}]})");
+    auto created = parse_json(R"({"workspaces": [{"id": "w", "variables": []}]})");
     normalize_environments(created.as_object());
     EXPECT_EQ(
         platform::json::write_compact(*created.find("environments")),
         R"([{"id":"GENERATE_ID::base_env_w","workspaceId":"w","parentModel":"workspace","variables":[]}])");
 
     // Environments of another shape are left alone, and so are the extras.
-    auto odd = parse(R"({"workspaces": [{"id": "w", "variables": []}], "environments": {"x": 1}})");
+    auto odd = parse_json(R"({"workspaces": [{"id": "w", "variables": []}], "environments": {"x": 1}})");
     normalize_environments(odd.as_object());
     EXPECT_EQ(platform::json::write_compact(*odd.find("environments")), R"({"x":1})");
 }
@@ -83,7 +79,7 @@ struct Imported {
 
 Imported convert(std::string_view environments, std::optional<WorkspaceKey> key = std::nullopt) {
     Imported out;
-    auto list = parse(environments);
+    auto list = parse_json(environments);
     std::vector<Value const*> pointers;
     for (auto const& e : list.as_array()) pointers.push_back(&e);
     YaakTemplateContext context;

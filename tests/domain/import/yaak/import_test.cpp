@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "domain/import/yaak/result_dump.h"
+#include "domain/import/yaak/fixture.h"
 #include "platform/json/parse.h"
 
 namespace {
@@ -13,34 +13,12 @@ namespace {
 using domain::import::yaak::decode_workspace_key;
 using domain::import::yaak::import_export;
 using domain::import::yaak::WorkspaceKey;
+using import_test::expect_dump;
+using import_test::parse_json;
 using platform::json::Value;
 
 constexpr char const* kKeyText = "YK041061050R3GG28A1C60T3GF208H44RM2MB1E60S38DHR78Y3WG0";
 constexpr char const* kWrongKeyText = "CNK6ET39D9NPRVBEDXR72WKKEHTQCXVRF5X7PZ3XFSZR10C2GE20";
-
-std::string data(std::string const& name) { return std::string(VELMOR_TEST_DATA) + "/" + name; }
-
-Value fixture(std::string const& name) {
-    auto parsed = platform::json::parse(import_test::read_file(data(name)));
-    EXPECT_TRUE(parsed) << parsed.error().message;
-    return parsed ? *parsed : Value();
-}
-
-Value parse(std::string_view text) {
-    auto parsed = platform::json::parse(text);
-    EXPECT_TRUE(parsed) << (parsed ? "" : parsed.error().message);
-    return parsed ? *parsed : Value();
-}
-
-// Set VELMOR_WRITE_EXPECTED=1 to rewrite an expected file after a reviewed change.
-void expect_dump(domain::import::ImportResult const& result, std::string const& expected_file) {
-    auto got = import_test::dump(result);
-    if (std::getenv("VELMOR_WRITE_EXPECTED")) {
-        std::ofstream(data(expected_file), std::ios::binary) << got;
-        return;
-    }
-    EXPECT_EQ(got, import_test::read_file(data(expected_file)));
-}
 
 std::optional<WorkspaceKey> key(char const* text) {
     auto k = decode_workspace_key(text);
@@ -50,25 +28,25 @@ std::optional<WorkspaceKey> key(char const* text) {
 }
 
 TEST(YaakImport, ExportWithTheWorkspaceKey) {
-    auto result = import_export(fixture("workspace.json"), key(kKeyText));
+    auto result = import_export(import_test::fixture("workspace.json"), key(kKeyText));
     ASSERT_TRUE(result) << result.error().message;
     expect_dump(*result, "workspace.with_key.txt");
 }
 
 TEST(YaakImport, ExportWithoutAKey) {
-    auto result = import_export(fixture("workspace.json"), std::nullopt);
+    auto result = import_export(import_test::fixture("workspace.json"), std::nullopt);
     ASSERT_TRUE(result) << result.error().message;
     expect_dump(*result, "workspace.no_key.txt");
 }
 
 TEST(YaakImport, ExportWithAWrongKey) {
-    auto result = import_export(fixture("workspace.json"), key(kWrongKeyText));
+    auto result = import_export(import_test::fixture("workspace.json"), key(kWrongKeyText));
     ASSERT_TRUE(result) << result.error().message;
     expect_dump(*result, "workspace.wrong_key.txt");
 }
 
 TEST(YaakImport, LeavesTheCallersDocumentAlone) {
-    auto document = fixture("workspace.json");
+    auto document = import_test::fixture("workspace.json");
     auto copy = document;
     ASSERT_TRUE(import_export(document, std::nullopt));
     EXPECT_EQ(document, copy);
@@ -89,7 +67,7 @@ TEST(YaakImport, Refusals) {
          domain::import::yaak::kNoWorkspaces},
     };
     for (auto const& c : cases) {
-        auto result = import_export(parse(c.document), std::nullopt);
+        auto result = import_export(parse_json(c.document), std::nullopt);
         ASSERT_FALSE(result) << c.name;
         EXPECT_EQ(result.error().message, c.message) << c.name;
     }
@@ -104,7 +82,7 @@ TEST(YaakImport, SchemaNote) {
     for (auto const& c : cases) {
         auto text =
             fmt::format(R"({{"yaakSchema": {}, "resources": {{"workspaces": [{{"id": "w"}}]}}}})", c.schema);
-        auto result = import_export(parse(text), std::nullopt);
+        auto result = import_export(parse_json(text), std::nullopt);
         ASSERT_TRUE(result);
         bool found = !result->notes.empty() && result->notes.front().location == "Yaak export";
         EXPECT_EQ(found, c.note) << c.schema;

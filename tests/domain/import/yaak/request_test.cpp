@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "domain/import/yaak/fixture.h"
 #include "platform/json/parse.h"
 
 namespace {
 
+using import_test::parse_json;
 using namespace domain::import::yaak;
 using domain::auth::AuthKind;
 using domain::request::BodyMode;
@@ -15,12 +17,6 @@ using domain::request::MultipartKind;
 using domain::request::RawFormat;
 using domain::request::RequestState;
 using platform::json::Value;
-
-Value parse(std::string_view text) {
-    auto v = platform::json::parse(text);
-    EXPECT_TRUE(v) << text;
-    return v ? *v : Value();
-}
 
 struct Converted {
     RequestState state;
@@ -31,7 +27,7 @@ struct Converted {
 Converted convert(std::string_view request, YaakInherited const& inherited = {}) {
     Converted out;
     std::vector<std::string> path{"Coll", "A", "Req"};
-    out.state = convert_request(parse(request), inherited, {}, out.context, path, out.notes);
+    out.state = convert_request(parse_json(request), inherited, {}, out.context, path, out.notes);
     return out;
 }
 

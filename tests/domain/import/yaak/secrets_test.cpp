@@ -3,10 +3,9 @@
 // and collection variables marked secret.
 #include <gtest/gtest.h>
 
+#include "domain/import/yaak/fixture.h"
 #include "domain/import/yaak/import.h"
-#include "domain/import/yaak/result_dump.h"
 #include "domain/persistence/overlay.h"
-#include "platform/json/parse.h"
 
 namespace {
 
@@ -14,12 +13,10 @@ using namespace domain::import::yaak;
 namespace overlay = domain::persistence::secret_overlay;
 
 domain::import::ImportResult import_fixture() {
-    auto document =
-        platform::json::parse(import_test::read_file(std::string(VELMOR_TEST_DATA) + "/workspace.json"));
-    EXPECT_TRUE(document);
+    auto document = import_test::fixture("workspace.json");
     auto key = decode_workspace_key("YK041061050R3GG28A1C60T3GF208H44RM2MB1E60S38DHR78Y3WG0");
     EXPECT_TRUE(key);
-    auto result = import_export(*document, *key);
+    auto result = import_export(document, *key);
     EXPECT_TRUE(result);
     return *result;
 }

@@ -1,23 +1,19 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "domain/import/yaak/fixture.h"
 #include "domain/import/yaak/import.h"
 #include "platform/json/parse.h"
 
 namespace {
 
+using import_test::parse_json;
 using namespace domain::import::yaak;
 using domain::collection::CollectionItem;
 using platform::json::Value;
 
-Value parse(std::string_view text) {
-    auto v = platform::json::parse(text);
-    EXPECT_TRUE(v) << text;
-    return v ? *v : Value();
-}
-
 domain::import::ImportResult import(std::string_view resources) {
-    auto result = import_export(parse(fmt::format(R"({{"resources": {}}})", resources)), std::nullopt);
+    auto result = import_export(parse_json(fmt::format(R"({{"resources": {}}})", resources)), std::nullopt);
     EXPECT_TRUE(result) << (result ? "" : result.error().message);
     return result ? *result : domain::import::ImportResult();
 }
