@@ -4,7 +4,9 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "domain/import/map_auth.h"
 #include "domain/import/notes.h"
@@ -22,12 +24,30 @@ using request::RequestSettings;
 
 constexpr std::string_view kWorkspaceLists[] = {"httpRequests", "folders", "environments"};
 
-std::vector<JsonValue const*> belonging_to(JsonValue const& resources, std::string_view list,
-                                           std::string const& workspace_id) {
-    std::vector<JsonValue const*> out;
-    for (auto const& item : elements_of(array_member(&resources, list)))
-        if (item.is_object() && text_field(item, "workspaceId") == workspace_id) out.push_back(&item);
-    return out;
+// The items of one workspace, each list in document order.
+struct WorkspaceItems {
+    std::vector<JsonValue const*> folders;
+    std::vector<JsonValue const*> requests;
+    std::vector<JsonValue const*> environments;
+    std::vector<JsonValue const*> grpc;
+    std::vector<JsonValue const*> websocket;
+};
+
+constexpr std::pair<std::string_view, std::vector<JsonValue const*> WorkspaceItems::*> kItemLists[] = {
+    {"folders", &WorkspaceItems::folders},
+    {"httpRequests", &WorkspaceItems::requests},
+    {"environments", &WorkspaceItems::environments},
+    {"grpcRequests", &WorkspaceItems::grpc},
+    {"websocketRequests", &WorkspaceItems::websocket},
+};
+
+// One pass over the lists, so that many workspaces do not mean many passes.
+std::unordered_map<std::string, WorkspaceItems> index_by_workspace(JsonValue const& resources) {
+    std::unordered_map<std::string, WorkspaceItems> index;
+    for (auto const& [list, field] : kItemLists)
+        for (auto const& item : elements_of(array_member(&resources, list)))
+            if (item.is_object()) (index[text_field(item, "workspaceId")].*field).push_back(&item);
+    return index;
 }
 
 // Milliseconds to whole seconds, rounded up.
@@ -108,10 +128,12 @@ void note_skipped(std::vector<JsonValue const*> const& items, std::string_view l
     }
 }
 
-collection::RequestCollection convert_workspace(std::string const& workspace_id, JsonValue const* workspace,
-                                                JsonValue const& resources,
-                                                std::optional<WorkspaceKey> const& workspace_key,
-                                                IdCounter& ids, ImportResult& result) {
+namespace {
+
+collection::RequestCollection convert_items(std::string const& workspace_id, JsonValue const* workspace,
+                                            WorkspaceItems const& items,
+                                            std::optional<WorkspaceKey> const& workspace_key, IdCounter& ids,
+                                            ImportResult& result) {
     collection::RequestCollection out;
     auto name = value_to_string(member(workspace, "name"));
     if (!is_filled(name)) name = "Yaak workspace " + workspace_id;
@@ -121,15 +143,9 @@ collection::RequestCollection convert_workspace(std::string const& workspace_id,
     context.workspace_key = workspace_key;
 
     GroupTable groups;
-    for (auto const* folder : belonging_to(resources, "folders", workspace_id))
-        groups.add(parent_key(*folder), {folder, true});
-    for (auto const* request : belonging_to(resources, "httpRequests", workspace_id))
-        groups.add(parent_key(*request), {request, false});
+    for (auto const* folder : items.folders) groups.add(parent_key(*folder), {folder, true});
+    for (auto const* request : items.requests) groups.add(parent_key(*request), {request, false});
     groups.sort();
-
-    auto environments = belonging_to(resources, "environments", workspace_id);
-    auto grpc = belonging_to(resources, "grpcRequests", workspace_id);
-    auto websocket = belonging_to(resources, "websocketRequests", workspace_id);
 
     YaakInherited defaults;
     auto const* type = member(workspace, "authenticationType");
@@ -148,13 +164,23 @@ collection::RequestCollection convert_workspace(std::string const& workspace_id,
     out.items = std::move(top.items);
 
     if (state.descriptions > 0) result.add_note(name, fmt::format(kDescriptionsNote, state.descriptions));
-    note_skipped(grpc, "gRPC", name, result);
-    note_skipped(websocket, "WebSocket", name, result);
-    out.variables = convert_environments(environments, name, context, ids, result);
+    note_skipped(items.grpc, "gRPC", name, result);
+    note_skipped(items.websocket, "WebSocket", name, result);
+    out.variables = convert_environments(items.environments, name, context, ids, result);
     add_conversion_notes(context, name, result);
     note_dynamic_variables(out.items, name, result);
     out.id = ids.next("collection");
     return out;
+}
+
+}  // namespace
+
+collection::RequestCollection convert_workspace(std::string const& workspace_id, JsonValue const* workspace,
+                                                JsonValue const& resources,
+                                                std::optional<WorkspaceKey> const& workspace_key,
+                                                IdCounter& ids, ImportResult& result) {
+    auto index = index_by_workspace(resources);
+    return convert_items(workspace_id, workspace, index[workspace_id], workspace_key, ids, result);
 }
 
 platform::Result<ImportResult> import_export(JsonValue const& document,
@@ -195,9 +221,10 @@ platform::Result<ImportResult> import_export(JsonValue const& document,
     if (order.empty()) return platform::fail(std::string(kNoWorkspaces));
 
     IdCounter ids;
+    auto index = index_by_workspace(resources);
     for (std::size_t i = 0; i < order.size(); ++i)
         result.collections.push_back(
-            convert_workspace(order[i], workspaces[i], resources, workspace_key, ids, result));
+            convert_items(order[i], workspaces[i], index[order[i]], workspace_key, ids, result));
     return result;
 }
 

@@ -213,3 +213,17 @@ TEST(YaakTree, DynamicVariableNote) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YaakTree, ManyWorkspaces) {
+    std::string requests;
+    for (int i = 0; i < 5000; ++i)
+        requests += fmt::format(R"({}{{"workspaceId": "w{}", "name": "r"}})", i ? "," : "", i);
+    auto result = import(fmt::format(R"({{"httpRequests": [{}]}})", requests));
+    ASSERT_EQ(result.collections.size(), 5000u);
+    EXPECT_EQ(result.collections.back().name, "Yaak workspace w4999");
+    EXPECT_EQ(result.collections.back().id, "import-collection-10000");
+}
+
+}  // namespace
