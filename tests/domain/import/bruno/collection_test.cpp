@@ -236,3 +236,30 @@ TEST(BrunoItems, NestingLimitSkipsDeeperFolders) {
 
 }  // namespace
 }  // namespace domain::import::bruno
+
+namespace domain::import::bruno {
+namespace {
+
+TEST(BrunoExamples, Readings) {
+    auto examples = convert_example(js(R"([5,
+        {"name": " x ", "request": {"method": " get", "url": "u", "body": {"mode": "text", "text": "t", "json": "j"}},
+         "response": {"status": " +201 ", "statusText": "Created", "headers": [{"name": "A", "value": "1", "enabled": false},
+                      {"name": "B", "value": "2"}], "body": {"content": {"a": 1}}}},
+        {"request": {"body": {"mode": "graphql", "graphql": {}}}, "response": {"status": 65536}}])")
+                                        .as_array());
+    ASSERT_EQ(examples.size(), 2u);
+    EXPECT_EQ(examples[0].name, " x ");
+    EXPECT_EQ(examples[0].request_method, " GET");
+    EXPECT_EQ(examples[0].request_url, "u");
+    EXPECT_EQ(examples[0].request_body, "t");
+    EXPECT_EQ(examples[0].status, 201);
+    EXPECT_EQ(examples[0].status_text, "Created");
+    EXPECT_EQ(examples[0].headers, (std::vector<response::HeaderPair>{{"B", "2"}}));
+    EXPECT_EQ(examples[0].body, "{\"a\":1}");
+    EXPECT_EQ(examples[1].name, "Example 3");
+    EXPECT_EQ(examples[1].request_body, "");
+    EXPECT_EQ(examples[1].status, 0);
+}
+
+}  // namespace
+}  // namespace domain::import::bruno

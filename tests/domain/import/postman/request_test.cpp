@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/import/postman/examples.h"
 #include "json_text.h"
 
 namespace domain::import::postman {
@@ -79,7 +80,7 @@ TEST(PostmanUrl, QueryPiecesAndPathVariables) {
     auto pieces =
         query_string_piece(js(R"([{"key": "a", "value": "1"}, {"key": "b"}, {"key": "c", "value": ""},
                                             {"key": "", "value": ""}, {"key": "d", "disabled": "true"}, 5])")
-                                .as_array());
+                               .as_array());
     EXPECT_EQ(pieces, (std::vector<std::string>{"a=1", "b", "c"}));
 
     auto r =
@@ -185,6 +186,33 @@ TEST(PostmanRequest, AuthInheritsOrReplaces) {
     request::RequestSettings settings;
     settings.timeout_secs = 9;
     EXPECT_EQ(convert_request(js("\"u\""), parent, settings)->settings, settings);
+}
+
+}  // namespace
+}  // namespace domain::import::postman
+
+namespace domain::import::postman {
+namespace {
+
+TEST(PostmanExamples, OriginalRequestReadings) {
+    auto examples = response_example(js(R"([
+        {"originalRequest": {"method": " post ", "url": {"host": ["h"], "path": ["p"], "query": [{"key": "a", "value": "1"}]},
+                             "body": {"mode": "RAW", "raw": "x"}, "header": "A: 1\nB: 2"}, "code": "70000"},
+        {"name": "n", "originalRequest": {"url": "https://h/p#f", "body": {"mode": "raw", "raw": "body"}}, "code": " +404 "},
+        {"originalRequest": "text"}])")
+                                         .as_array());
+    ASSERT_EQ(examples.size(), 3u);
+    EXPECT_EQ(examples[0].name, "Example 1");
+    EXPECT_EQ(examples[0].request_method, "POST");
+    EXPECT_EQ(examples[0].request_url, "h/p") << "the query lives in rows, which an example does not keep";
+    EXPECT_EQ(examples[0].request_body, "");
+    EXPECT_EQ(examples[0].request_headers, (std::vector<response::HeaderPair>{{"A", "1"}, {"B", "2"}}));
+    EXPECT_EQ(examples[0].status, 0);
+    EXPECT_EQ(examples[1].request_url, "https://h/p#f") << "a text URL is taken as written";
+    EXPECT_EQ(examples[1].request_body, "body");
+    EXPECT_EQ(examples[1].status, 404);
+    EXPECT_EQ(examples[2].name, "Example 3");
+    EXPECT_EQ(examples[2].request_url, "");
 }
 
 }  // namespace
