@@ -227,3 +227,16 @@ TEST(YaakTree, ManyWorkspaces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YaakTree, RequestsListStandsInForHttpRequests) {
+    auto only = import(R"({"requests": [{"workspaceId": "w", "name": "old"}]})");
+    ASSERT_EQ(only.collections.size(), 1u);
+    EXPECT_EQ(outline(only.collections[0].items), "old(import-request-1)");
+    auto both = import(
+        R"({"requests": [{"workspaceId": "w", "name": "old"}], "httpRequests": [{"workspaceId": "w", "name": "new"}]})");
+    EXPECT_EQ(outline(both.collections[0].items), "new(import-request-1)");
+}
+
+}  // namespace
