@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -81,17 +82,16 @@ void normalize_environments(Object& resources) {
         if (!resources.contains("environments")) resources.set("environments", Array{});
         auto* environments = resources.find("environments");
         if (environments->is_array()) {
+            std::set<std::pair<std::string, std::string>> extra_keys;
+            for (auto const& extra : extras) extra_keys.emplace(extra.workspace_id, extra.id);
             auto& list = environments->as_array();
             for (auto& environment : list) {
                 if (!environment.is_object()) continue;
                 auto& object = environment.as_object();
                 if (object.contains("parentModel") || object.contains("base")) continue;
-                auto workspace_id = text_field(environment, "workspaceId");
-                auto id = text_field(environment, "id");
-                bool is_extra = std::any_of(extras.begin(), extras.end(), [&](ExtraEnvironment const& e) {
-                    return e.workspace_id == workspace_id && e.id == id;
-                });
-                if (!is_extra) object.set("environmentId", "GENERATE_ID::environment");
+                if (!extra_keys.contains(
+                        {text_field(environment, "workspaceId"), text_field(environment, "id")}))
+                    object.set("environmentId", "GENERATE_ID::environment");
             }
             for (auto& extra : extras) list.emplace_back(std::move(extra.object));
         }
