@@ -1,0 +1,41 @@
+// OpenAPI parameters to request rows: the path item's and the operation's
+// parameters merged by name and location and routed into query, header and
+// path rows, with values taken from the examples and defaults the document
+// gives; cookie parameters are reported instead.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/import/fields.h"
+#include "domain/import/result.h"
+#include "domain/request/rows.h"
+#include "platform/json/value.h"
+
+namespace domain::import::openapi {
+
+inline constexpr std::string_view kCookieParameterNote =
+    "Skipped cookie parameter \"{}\" — the jar is not a request-authoring surface";
+
+struct ParameterRows {
+    std::vector<request::KeyValue> query;
+    std::vector<request::KeyValue> headers;
+    std::vector<request::KeyValue> path;
+};
+
+// An operation-level parameter replaces the path-level one of the same name
+// and location at its position.
+ParameterRows assemble_parameters(JsonValue const& path_item, JsonValue const& operation,
+                                  JsonValue const& document, std::string const& location,
+                                  ImportResult& result);
+
+// One row, one per allowed value, or one per property of an object schema;
+// none without a name. `parameter` is already resolved.
+std::vector<request::KeyValue> parameter_rows(JsonValue const& parameter, JsonValue const& document);
+
+std::vector<request::KeyValue> object_parameter_rows(std::string_view name,
+                                                     platform::json::Object const& properties,
+                                                     JsonValue const& schema);
+
+}  // namespace domain::import::openapi

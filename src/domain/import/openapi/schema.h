@@ -1,0 +1,53 @@
+// Local references and example values of an OpenAPI document: following
+// "#/..." JSON pointers to what they name, the type of a schema, and a sample
+// value built from a schema for a JSON request body. Pure functions of the
+// document; they never fail.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/json/value.h"
+
+namespace domain::import::openapi {
+
+using platform::json::Value;
+
+// The end of the reference chain that starts at `value`: the value itself
+// when it is no reference, or the object whose "$ref" was not followed (an
+// outside file, a broken pointer, a cycle).
+Value const& resolve_ref(Value const& value, Value const& document);
+
+// The "type" text, or the first text other than "null" of a type list.
+std::optional<std::string> schema_type(Value const& schema);
+
+// How many values one body's sample may hold. A schema that refers to itself
+// through many properties would otherwise grow by their count at every level
+// up to the depth limit; past the budget every further value is null, so only
+// the objects already begun still list their remaining members.
+struct SampleBudget {
+    static constexpr std::size_t kDefaultNodes = 10'000;
+    std::size_t remaining = kDefaultNodes;
+    // The required names of each object schema met, by its place in the document.
+    std::unordered_map<Value const*, std::unordered_set<std::string_view>> required_by_schema;
+};
+
+inline constexpr int kSampleDepthLimit = 7;
+
+Value sample_value(Value const& schema, Value const& document, int depth, SampleBudget& budget);
+// With a fresh budget.
+Value sample_value(Value const& schema, Value const& document, int depth = 0);
+Value sample_object(Value const& schema, Value const& document, int depth, SampleBudget& budget);
+std::string sample_string(Value const& schema);
+
+// The text elements of the schema's "required" array.
+std::unordered_set<std::string> required_names(Value const& schema);
+
+// The "value" of the first entry of an "examples" object, or null.
+Value const* first_named_example(Value const& holder);
+
+}  // namespace domain::import::openapi

@@ -1,0 +1,150 @@
+#include "domain/import/yaak/workspace_key.h"
+
+#include <fmt/format.h>
+#include <sodium.h>
+
+#include <cstdint>
+
+#include "platform/encoding/base64.h"
+#include "platform/json/scan.h"
+#include "platform/text/white_space.h"
+
+namespace domain::import::yaak {
+
+namespace {
+
+constexpr std::string_view kMagic = "yA4k3nC";
+constexpr std::size_t kNonceOffset = 8;
+constexpr std::size_t kHeaderSize = kNonceOffset + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+constexpr std::string_view kEncryptedPrefix = "YENC_";
+
+static_assert(kHeaderSize == 32);
+static_assert(WorkspaceKey::size == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+
+// A buffer that holds key material on its way into a WorkspaceKey.
+struct WipedBytes {
+    std::string bytes;
+    ~WipedBytes() {
+        if (!bytes.empty()) sodium_memzero(bytes.data(), bytes.size());
+    }
+};
+
+bool sodium_ready() {
+    static bool const ready = sodium_init() >= 0;
+    return ready;
+}
+
+// Crockford's alphabet: 0-9 A-Z without I L O U; I and L read as 1, O as 0.
+int crockford_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    switch (c) {
+        case 'O': return 0;
+        case 'I':
+        case 'L': return 1;
+        case 'U': return -1;
+        default: break;
+    }
+    if (c < 'A' || c > 'Z') return -1;
+    constexpr std::string_view kLetters = "ABCDEFGHJKMNPQRSTVWXYZ";
+    auto at = kLetters.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(10 + at);
+}
+
+}  // namespace
+
+WorkspaceKey::WorkspaceKey(std::array<unsigned char, size> const& bytes) : bytes_(bytes) {}
+
+WorkspaceKey::WorkspaceKey(WorkspaceKey const& other) : bytes_(other.bytes_) {}
+
+WorkspaceKey& WorkspaceKey::operator=(WorkspaceKey const& other) {
+    bytes_ = other.bytes_;
+    return *this;
+}
+
+WorkspaceKey::~WorkspaceKey() { sodium_memzero(bytes_.data(), bytes_.size()); }
+
+bool WorkspaceKey::same_as(WorkspaceKey const& other) const {
+    return sodium_memcmp(bytes_.data(), other.bytes_.data(), size) == 0;
+}
+
+platform::Result<WorkspaceKey> decode_workspace_key(std::string_view text) {
+    auto rest = platform::text::trim(text);
+    if (rest.starts_with("YK") || rest.starts_with("yk")) rest.remove_prefix(2);
+
+    WipedBytes decoded;
+    decoded.bytes.reserve(WorkspaceKey::size + 1);
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < rest.size();) {
+        if (auto n = platform::text::white_space_length_at(rest, i); n > 0) {
+            i += n;
+            continue;
+        }
+        char c = rest[i++];
+        if (c == '-') continue;
+        int digit = static_cast<unsigned char>(c) < 0x80 ? crockford_digit(c) : -1;
+        if (digit < 0) return platform::fail(std::string(kNotAWorkspaceKey));
+        bits = ((bits << 5) | static_cast<std::uint32_t>(digit)) & 0xFFFu;
+        count += 5;
+        if (count >= 8) {
+            count -= 8;
+            decoded.bytes.push_back(static_cast<char>((bits >> count) & 0xFFu));
+        }
+    }
+    if (decoded.bytes.size() != WorkspaceKey::size)
+        return platform::fail(fmt::format("Not a Yaak workspace key: decodes to {} bytes, expected {}",
+                                          decoded.bytes.size(), WorkspaceKey::size));
+    std::array<unsigned char, WorkspaceKey::size> raw{};
+    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<unsigned char>(decoded.bytes[i]);
+    WorkspaceKey key(raw);
+    sodium_memzero(raw.data(), raw.size());
+    return key;
+}
+
+bool check_workspace_key(WorkspaceKey const& key, std::optional<std::string_view> challenge) {
+    if (!challenge) return true;
+    auto trimmed = platform::text::trim(*challenge);
+    if (trimmed.empty()) return true;
+    auto block = platform::encoding::base64_decode(trimmed);
+    if (!block) return true;
+    return decrypt_bytes(key, *block).has_value();
+}
+
+platform::Result<std::string> decrypt_secure_value(WorkspaceKey const& key, std::string_view text) {
+    auto trimmed = platform::text::trim(text);
+    if (trimmed.size() < kEncryptedPrefix.size() || !trimmed.starts_with(kEncryptedPrefix))
+        return platform::fail(std::string(kNotEncrypted));
+    auto block = platform::encoding::base64_decode(trimmed.substr(kEncryptedPrefix.size()));
+    if (!block) return platform::fail(fmt::format("{}{}", kBadBase64, block.error().message));
+    auto plain = TRY(decrypt_bytes(key, *block));
+    if (!platform::json::valid_utf8(plain)) {
+        sodium_memzero(plain.data(), plain.size());
+        return platform::fail(std::string(kNotUtf8));
+    }
+    return plain;
+}
+
+platform::Result<std::string> decrypt_bytes(WorkspaceKey const& key, std::string_view block) {
+    if (block.size() < kMagic.size() || block.substr(0, kMagic.size()) != kMagic)
+        return platform::fail(std::string(kNotYaakData));
+    if (block.size() == kMagic.size()) return platform::fail(std::string(kTruncated));
+    auto version = static_cast<unsigned char>(block[kMagic.size()]);
+    if (version != 1) return platform::fail(fmt::format("{}{}", kUnsupportedVersion, version));
+    if (block.size() < kHeaderSize) return platform::fail(std::string(kTruncated));
+
+    auto const* nonce = reinterpret_cast<unsigned char const*>(block.data() + kNonceOffset);
+    auto sealed = block.substr(kHeaderSize);
+    if (sealed.size() < crypto_aead_xchacha20poly1305_ietf_ABYTES || !sodium_ready())
+        return platform::fail(std::string(kWrongKey));
+    std::string plain(sealed.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
+    unsigned long long plain_size = 0;
+    int rc = crypto_aead_xchacha20poly1305_ietf_decrypt(
+        reinterpret_cast<unsigned char*>(plain.data()), &plain_size, nullptr,
+        reinterpret_cast<unsigned char const*>(sealed.data()), sealed.size(), nullptr, 0, nonce, key.data());
+    if (rc != 0) return platform::fail(std::string(kWrongKey));
+    plain.resize(static_cast<std::size_t>(plain_size));
+    return plain;
+}
+
+}  // namespace domain::import::yaak

@@ -1,0 +1,113 @@
+#include "domain/import/openapi/import.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "domain/import/yaak/fixture.h"
+#include "platform/json/parse.h"
+
+namespace {
+
+using domain::import::openapi::import_spec;
+using import_test::expect_dump;
+using import_test::parse_json;
+using platform::json::Value;
+
+TEST(OpenApiImport, Document) {
+    auto result = import_spec(import_test::fixture("pets.json"));
+    ASSERT_TRUE(result) << result.error().message;
+    expect_dump(*result, "pets.expected.txt");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenApiImport, Refusals) {
+    struct Case {
+        char const* document;
+        std::string message;
+    };
+    Case const cases[] = {
+        {"[]", "Not an OpenAPI document: no `openapi` key"},
+        {"{}", "Not an OpenAPI document: no `openapi` key"},
+        {R"({"openapi": 3.0})", "Not an OpenAPI document: no `openapi` key"},
+        {R"({"openapi": 3.0, "swagger": "2.0"})", "Swagger 2.0 — export as OpenAPI 3 and re-import"},
+        {R"({"swagger": null})", "Swagger 2.0 — export as OpenAPI 3 and re-import"},
+        {R"({"openapi": "2.0"})", "Unsupported OpenAPI version: 2.0. Velmor reads 3.0 and 3.1."},
+        {R"({"openapi": "3"})", "Unsupported OpenAPI version: 3. Velmor reads 3.0 and 3.1."},
+        {R"({"openapi": " 3.0"})", "Unsupported OpenAPI version:  3.0. Velmor reads 3.0 and 3.1."},
+    };
+    for (auto const& c : cases) {
+        auto result = import_spec(parse_json(c.document));
+        ASSERT_FALSE(result) << c.document;
+        EXPECT_EQ(result.error().message, c.message) << c.document;
+    }
+    for (auto version : {"3.0.0", "3.1.0", "3.2", "3."}) {
+        EXPECT_TRUE(import_spec(parse_json(fmt::format(R"({{"openapi": "{}"}})", version)))) << version;
+    }
+}
+
+TEST(OpenApiImport, BareDocument) {
+    auto result = import_spec(parse_json(R"({"openapi": "3.0.0", "info": {"title": "  "}})"));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->collections.size(), 1u);
+    auto const& c = result->collections[0];
+    EXPECT_EQ(c.name, "Imported Collection");
+    EXPECT_EQ(c.id, "import-collection-1");
+    EXPECT_TRUE(c.items.empty());
+    EXPECT_TRUE(c.variables.empty());
+    EXPECT_TRUE(result->environments.empty());
+    EXPECT_EQ(result->request_count, 0u);
+    ASSERT_EQ(result->notes.size(), 1u);
+    EXPECT_EQ(result->notes[0].location, "Imported Collection");
+    EXPECT_EQ(result->notes[0].message,
+              "No `servers` in the spec — request URLs are the bare path with no host");
+}
+
+TEST(OpenApiImport, WithoutServersUrlsAreBarePaths) {
+    auto result = import_spec(parse_json(R"({"openapi": "3.1.0", "paths": {
+        "/users/{id}/posts/{postId}": {"get": {}},
+        "/open/{x": {"post": {"tags": [" "]}},
+        "/a": {"get": {"tags": ["b"]}}, "/b": {"get": {}}, "/c": {"get": {"tags": ["a"]}}, "/d": {"get": {"tags": ["b"], "summary": "GET /a"}}
+    }})"));
+    ASSERT_TRUE(result);
+    auto const& items = result->collections[0].items;
+    ASSERT_EQ(items.size(), 5u);
+    auto const& first = items[0].request()->request;
+    EXPECT_EQ(first.url, "/users/:id/posts/:postId");
+    ASSERT_EQ(first.path_params.size(), 2u);
+    EXPECT_EQ(first.path_params[0].key, "id");
+    EXPECT_EQ(first.path_params[1].key, "postId");
+    EXPECT_EQ(items[1].request()->request.url, "/open/:x");
+    EXPECT_EQ(items[1].name(), "POST /open/{x");
+    EXPECT_EQ(items[2].name(), "GET /b");
+    EXPECT_EQ(items[3].name(), "b");
+    EXPECT_EQ(items[4].name(), "a");
+    auto const& b = items[3].folder()->children;
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].name(), "GET /a");
+    EXPECT_EQ(b[1].name(), "GET /a_1");
+}
+
+TEST(OpenApiImport, ServerVariables) {
+    domain::import::ImportResult result;
+    auto server = parse_json(
+        R"({"url": "/{stage}/api/{stage}", "variables": {"stage": {"default": "stable", "enum": ["beta", "stable"]}, "x": 5}})");
+    EXPECT_EQ(
+        domain::import::openapi::substitute_server_variables("/{stage}/api/{stage}{x}", server, "C", result),
+        "/stable/api/stable");
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_EQ(result.notes[0].message,
+              "Server variable(s) substituted with their default: stage (choices: beta, stable), x");
+    for (auto const* text : {R"({"url": "/{a}"})", R"({"variables": {}})", R"({"variables": []})", "7"}) {
+        domain::import::ImportResult none;
+        EXPECT_EQ(domain::import::openapi::substitute_server_variables("/{a}", parse_json(text), "C", none),
+                  "/{a}");
+        EXPECT_TRUE(none.notes.empty()) << text;
+    }
+}
+
+}  // namespace

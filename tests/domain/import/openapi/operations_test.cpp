@@ -1,0 +1,301 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "domain/import/openapi/body.h"
+#include "domain/import/openapi/parameters.h"
+#include "domain/import/openapi/security.h"
+#include "domain/import/yaak/fixture.h"
+#include "platform/json/parse.h"
+#include "platform/json/writer.h"
+
+namespace {
+
+using import_test::parse_json;
+using namespace domain::import::openapi;
+using domain::auth::AuthKind;
+using domain::request::BodyMode;
+using domain::request::KeyValue;
+using domain::request::RawFormat;
+using platform::json::Value;
+
+Value const kEmpty = parse_json("{}");
+
+TEST(OpenApiParameters, RowsByParameter) {
+    struct Case {
+        char const* name;
+        char const* parameter;
+        std::vector<KeyValue> rows;
+    };
+    Case const cases[] = {
+        {"no name", R"({"name": " ", "in": "query"})", {}},
+        {"enum with default",
+         R"({"name": "n", "schema": {"enum": [1, 2, 3], "default": 2}})",
+         {{"n", "1", "", false}, {"n", "2", "", true}, {"n", "3", "", false}}},
+        {"enum required",
+         R"({"name": "n", "required": true, "schema": {"enum": [1, 2]}})",
+         {{"n", "1", "", true}, {"n", "2", "", false}}},
+        {"enum neither",
+         R"({"name": "n", "schema": {"enum": [1, 2]}})",
+         {{"n", "1", "", false}, {"n", "2", "", false}}},
+        {"enum default not listed",
+         R"({"name": "n", "required": "yes", "schema": {"enum": [1, 2], "default": 2.0}})",
+         {{"n", "1", "", true}, {"n", "2", "", false}}},
+        {"object",
+         R"({"name": "filter", "description": "d", "schema": {"type": "object", "required": ["c"],
+                       "example": {"b": "from example"},
+                       "properties": {"a": {"default": 5}, "b": {"default": 1}, "c": {}, "d": {"example": [1]}}}})",
+         {{"filter.a", "5", "", true},
+          {"filter.b", "from example", "", true},
+          {"filter.c", "", "", true},
+          {"filter.d", "[1]", "", true}}},
+        {"object without properties",
+         R"({"name": "o", "schema": {"type": "object"}})",
+         {{"o", "", "", false}}},
+        {"example first",
+         R"({"name": "e", "example": "a", "examples": {"x": {"value": "b"}}, "schema": {"default": "c"}})",
+         {{"e", "a", "", true}}},
+        {"examples object",
+         R"({"name": "e", "examples": {"x": {"value": 3}}, "schema": {"default": "c"}})",
+         {{"e", "3", "", true}}},
+        {"examples without value",
+         R"({"name": "e", "examples": {"x": {"summary": "s"}}, "schema": {"default": "c"}})",
+         {{"e", "c", "", true}}},
+        {"schema example", R"({"name": "e", "schema": {"example": true}})", {{"e", "true", "", true}}},
+        {"items example",
+         R"({"name": "e", "schema": {"type": "array", "items": {"example": "i", "enum": ["x"]}}})",
+         {{"e", "i", "", true}}},
+        {"items enum",
+         R"({"name": "e", "schema": {"type": "array", "items": {"enum": ["x", "y"]}}})",
+         {{"e", "x", "", true}}},
+        {"schema examples",
+         R"({"name": "e", "schema": {"examples": ["first"]}})",
+         {{"e", "first", "", true}}},
+        {"minimum", R"({"name": "e", "schema": {"type": "integer", "minimum": 1}})", {{"e", "1", "", true}}},
+        {"nothing, required",
+         R"({"name": "e", "required": true, "description": "d"})",
+         {{"e", "", "d", true}}},
+        {"nothing, optional", R"({"name": "e"})", {{"e", "", "", false}}},
+        {"null example", R"({"name": "e", "example": null})", {{"e", "", "", true}}},
+    };
+    for (auto const& c : cases) EXPECT_EQ(parameter_rows(parse_json(c.parameter), kEmpty), c.rows) << c.name;
+}
+
+TEST(OpenApiParameters, Assembly) {
+    auto document = parse_json(
+        R"({"components": {"parameters": {"Limit": {"name": "limit", "in": "query", "example": 1}}}})");
+    auto path_item =
+        parse_json(R"({"parameters": [{"$ref": "#/components/parameters/Limit"}, {"name": "p", "in": "path"},
+                                             {"name": "dup", "in": "query", "example": "first"}, {"name": "dup", "in": "query", "example": "second"}]})");
+    auto operation = parse_json(R"({"parameters": [{"name": "limit", "in": "query", "example": 2},
+                                              {"name": "limit", "in": "header", "example": 3},
+                                              {"name": "dup", "in": "query", "example": "op"},
+                                              {"name": "session", "in": "cookie"},
+                                              {"name": "q", "in": "Query"},
+                                              {"name": "nothing"}]})");
+    domain::import::ImportResult result;
+    auto rows = assemble_parameters(path_item, operation, document, "L", result);
+    EXPECT_EQ(rows.query,
+              (std::vector<KeyValue>{
+                  {"limit", "2", "", true}, {"dup", "op", "", true}, {"dup", "second", "", true}}));
+    EXPECT_EQ(rows.headers, (std::vector<KeyValue>{{"limit", "3", "", true}}));
+    EXPECT_EQ(rows.path, (std::vector<KeyValue>{{"p", "", "", false}}));
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_EQ(result.notes[0].message,
+              "Skipped cookie parameter \"session\" — the jar is not a request-authoring surface");
+    EXPECT_TRUE(result.notes[0].skipped);
+    EXPECT_EQ(result.notes[0].location, "L");
+}
+
+struct Body {
+    BodyFields fields;
+    std::vector<KeyValue> headers;
+    std::vector<std::string> notes;
+};
+
+Body body(std::string_view operation, std::vector<KeyValue> headers = {}) {
+    Body out;
+    out.headers = std::move(headers);
+    domain::import::ImportResult result;
+    out.fields = request_body(parse_json(operation), kEmpty, out.headers, "L", result);
+    for (auto const& n : result.notes) out.notes.push_back(n.message);
+    return out;
+}
+
+TEST(OpenApiBody, MediaTypeChoice) {
+    struct Case {
+        char const* content;
+        BodyMode mode;
+        RawFormat format;
+        std::string text;
+        std::vector<std::string> notes;
+    };
+    Case const cases[] = {
+        {R"({"text/plain": {"example": "t"}, "application/xml": {"example": "<a/>"}})",
+         BodyMode::raw,
+         RawFormat::xml,
+         "<a/>",
+         {"Only \"application/xml\" was imported — also documented as: text/plain"}},
+        {R"({"application/json; charset=utf-8": {}})",
+         BodyMode::raw,
+         RawFormat::text,
+         "",
+         {"Request body media type \"application/json; charset=utf-8\" has no editor — left empty"}},
+        {R"({"application/problem+json": {"example": {"a": [1]}}})",
+         BodyMode::raw,
+         RawFormat::json,
+         "{\n  \"a\": [\n    1\n  ]\n}",
+         {}},
+        {R"({"application/vnd.api+json; charset=utf-8": {"example": "abc"}})",
+         BodyMode::raw,
+         RawFormat::json,
+         "\"abc\"",
+         {}},
+        {R"({"application/json": {}})", BodyMode::raw, RawFormat::json, "null", {}},
+        {R"({"application/json": {"schema": {"example": 4, "default": 5}}})",
+         BodyMode::raw,
+         RawFormat::json,
+         "4",
+         {}},
+        {R"({"application/json": {"schema": {"default": 5}}})", BodyMode::raw, RawFormat::json, "5", {}},
+        {R"({"text/csv": {"example": 12}, "x/y": {}})",
+         BodyMode::raw,
+         RawFormat::text,
+         "12",
+         {"Only \"text/csv\" was imported — also documented as: x/y"}},
+        {R"({"text/plain": {"schema": {}}})",
+         BodyMode::raw,
+         RawFormat::text,
+         "",
+         {"No example for the text body — left empty"}},
+        {R"({"Application/Octet-Stream": {}})",
+         BodyMode::binary_file,
+         RawFormat::text,
+         "",
+         {"Request body is `application/octet-stream` — choose a file"}},
+        {R"({"MULTIPART/FORM-DATA": {}})", BodyMode::multipart_form, RawFormat::text, "", {}},
+        {R"({"x/y": {}, "multipart/form-data": {}, "application/x-www-form-urlencoded": {}})",
+         BodyMode::form_url_encoded,
+         RawFormat::text,
+         "",
+         {"Only \"application/x-www-form-urlencoded\" was imported — also documented as: x/y, "
+          "multipart/form-data"}},
+        {R"({})", BodyMode::raw, RawFormat::text, "", {}},
+    };
+    for (auto const& c : cases) {
+        auto out = body(fmt::format(R"({{"requestBody": {{"content": {}}}}})", c.content));
+        EXPECT_EQ(out.fields.body_mode, c.mode) << c.content;
+        EXPECT_EQ(out.fields.raw_format, c.format) << c.content;
+        EXPECT_EQ(out.fields.body, c.text) << c.content;
+        EXPECT_EQ(out.notes, c.notes) << c.content;
+    }
+    EXPECT_EQ(body("{}").fields.body_mode, BodyMode::raw);
+    EXPECT_EQ(body(R"({"requestBody": {"content": []}})").fields.body, "");
+}
+
+TEST(OpenApiBody, ContentTypeHeaders) {
+    auto json = R"({"requestBody": {"content": {"application/json": {"example": 1}}}})";
+    EXPECT_EQ(body(json).headers, (std::vector<KeyValue>{{"Content-Type", "application/json", "", true}}));
+    EXPECT_EQ(body(json, {{"content-type", "x", "", true}}).headers,
+              (std::vector<KeyValue>{{"content-type", "x", "", true}}));
+    EXPECT_EQ(body(json, {{"Content-Type", "x", "", false}}).headers.size(), 2u);
+    auto xml = body(R"({"requestBody": {"content": {"application/xml": {"schema": {"type": "object"}}}}})");
+    EXPECT_EQ(xml.headers, (std::vector<KeyValue>{{"Content-Type", "application/xml", "", true}}));
+    EXPECT_EQ(xml.notes, std::vector<std::string>{"No example for the xml body — left empty"});
+    EXPECT_TRUE(body(R"({"requestBody": {"content": {"text/plain": {"example": "t"}}}})").headers.empty());
+}
+
+TEST(OpenApiSecurity, Requirements) {
+    auto schemes = parse_json(R"({
+        "A": {"type": "http", "scheme": "Basic"}, "B": {"type": "http", "scheme": "bearer"},
+        "C": {"type": "apiKey", "in": "query", "name": "key"},
+        "H": {"type": "apiKey", "in": "header", "name": "X-Key"},
+        "K": {"type": "apiKey", "in": "COOKIE", "name": "k"},
+        "D": {"type": "http", "scheme": "Digest"},
+        "O": {"type": "oauth2", "flows": {"implicit": {"authorizationUrl": "i"}, "password": {"tokenUrl": "p"}}},
+        "P": {"type": "oauth2", "flows": {"client_credentials": {}}},
+        "Q": {"type": "oauth2", "flows": {"clientCredentials": 3}},
+        "R": {"$ref": "#/components/securitySchemes/B"},
+        "S": 7
+    })");
+    auto document = parse_json(fmt::format(R"({{"components": {{"securitySchemes": {}}}}})",
+                                           platform::json::write_compact(schemes)));
+    struct Case {
+        char const* requirements;
+        AuthKind kind;
+        std::string unsupported;
+        std::vector<std::string> notes;
+    };
+    Case const cases[] = {
+        {R"([{}, {"A": []}])", AuthKind::none, "", {}},
+        {R"([3, {"A": []}])", AuthKind::none, "", {}},
+        {R"([{"A": [], "B": []}])", AuthKind::basic, "", {}},
+        {R"([{"A": []}, {"B": []}, 5, {"C": []}])",
+         AuthKind::basic,
+         "",
+         {"note: Multiple security requirements listed (OR) — only \"A\" was applied; also documented: B, "
+          "C"}},
+        {R"([{"A": []}, {}])", AuthKind::basic, "", {}},
+        {R"([{"Z": []}])",
+         AuthKind::none,
+         "",
+         {"skipped: Security requirement names undefined scheme \"Z\""}},
+        {R"([{"C": []}])", AuthKind::api_key, "", {}},
+        {R"([{"H": []}])", AuthKind::api_key, "", {}},
+        {R"([{"K": []}])",
+         AuthKind::none,
+         "apiKey (cookie)",
+         {"note: Security scheme \"K\" (apiKey (cookie)) recorded, but Velmor has no fields for it"}},
+        {R"([{"D": []}])",
+         AuthKind::none,
+         "http (digest)",
+         {"note: Security scheme \"D\" (http (digest)) recorded, but Velmor has no fields for it"}},
+        {R"([{"O": ["a", 1, "b"]}])", AuthKind::oauth2, "", {}},
+        {R"([{"P": []}])",
+         AuthKind::none,
+         "oauth2 (no flow)",
+         {"note: Security scheme \"P\" (oauth2 (no flow)) recorded, but Velmor has no fields for it"}},
+        {R"([{"Q": []}])", AuthKind::oauth2, "", {}},
+        {R"([{"R": []}])", AuthKind::bearer, "", {}},
+        {R"([{"S": []}])", AuthKind::none, "", {}},
+    };
+    for (auto const& c : cases) {
+        auto list = parse_json(c.requirements);
+        std::vector<domain::import::ImportNote> notes;
+        auto auth = security_auth(list.as_array(), schemes, document, "L", notes);
+        EXPECT_EQ(auth.kind, c.kind) << c.requirements;
+        EXPECT_EQ(auth.unsupported_scheme, c.unsupported) << c.requirements;
+        std::vector<std::string> texts;
+        for (auto const& n : notes) texts.push_back((n.skipped ? "skipped: " : "note: ") + n.message);
+        EXPECT_EQ(texts, c.notes) << c.requirements;
+    }
+
+    std::vector<domain::import::ImportNote> notes;
+    auto basic = security_auth(parse_json(R"([{"A": []}])").as_array(), schemes, document, "L", notes);
+    EXPECT_EQ(basic.username, "{{username}}");
+    EXPECT_EQ(basic.password, "{{password}}");
+    auto query = security_auth(parse_json(R"([{"C": []}])").as_array(), schemes, document, "L", notes);
+    EXPECT_EQ(query.api_key_name, "key");
+    EXPECT_EQ(query.api_key_value, "{{apiKey}}");
+    EXPECT_EQ(query.api_key_location, domain::auth::ApiKeyLocation::query);
+    auto oauth =
+        security_auth(parse_json(R"([{"O": ["a", 1, "b"]}])").as_array(), schemes, document, "L", notes);
+    EXPECT_EQ(oauth.oauth2.grant_type, domain::auth::OAuth2GrantType::password);
+    EXPECT_EQ(oauth.oauth2.access_token_url, "p");
+    EXPECT_EQ(oauth.oauth2.scope, "a b");
+    EXPECT_TRUE(oauth.oauth2.pkce);
+    EXPECT_EQ(oauth.oauth2.client_auth, domain::auth::OAuth2ClientAuth::basic_header);
+    EXPECT_EQ(oauth.oauth2.client_secret, "{{oauth_client_secret}}");
+    auto odd_flow = security_auth(parse_json(R"([{"Q": []}])").as_array(), schemes, document, "L", notes);
+    EXPECT_EQ(odd_flow.oauth2.grant_type, domain::auth::OAuth2GrantType::client_credentials);
+    EXPECT_EQ(odd_flow.oauth2.access_token_url, "");
+}
+
+TEST(OpenApiSecurity, FlowPreference) {
+    auto picked =
+        pick_oauth2_flow(parse_json(R"({"implicit": {}, "password": {}, "authorizationCode": {}})"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->grant, "authorization_code");
+    EXPECT_FALSE(pick_oauth2_flow(parse_json(R"({"authorization_code": {}, "client-credentials": {}})")));
+}
+
+}  // namespace
