@@ -137,6 +137,8 @@ struct Node {
     // Cache of the native function a Call resolved to for `cache_kinds`.
     mutable void const* cache_native = nullptr;
     mutable uint64_t cache_kinds = 0;
+    // The engine's `natives_stamp` the native cache belongs to.
+    mutable uint64_t cache_stamp = 0;
     // MethodCall: whether `cache_lib` has a script function of this name.
     mutable bool cache_has_name = false;
     // Block: declares no variables of its own, so leaving it drops nothing.

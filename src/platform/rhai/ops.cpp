@@ -347,6 +347,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             out = b;
             return true;
         }
+        CustomText custom = eng.custom_text();
         std::string s;
         if (ka == Kind::String) {
             if (kb == Kind::Int) {
@@ -356,10 +357,10 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
                 s.append(a.text()).append(digits, end);
             } else {
                 s = a.text();
-                append_display(s, b, &eng.custom_text());
+                append_display(s, b, &custom);
             }
         } else {
-            append_display(s, a, &eng.custom_text());
+            append_display(s, a, &custom);
             s += b.text();
         }
         if (too_long(s.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
