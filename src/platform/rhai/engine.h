@@ -119,6 +119,8 @@ class CallContext {
 public:
     CallContext(Interp& in, std::string_view name, Position pos) : interp_(in), name_(name), pos_(pos) {}
     Engine& engine() const;
+    // The run itself, for the engine's own packages.
+    Interp& interp() const { return interp_; }
     std::string_view fn_name() const { return name_; }
     Position position() const { return pos_; }
     size_t call_level() const;
