@@ -232,7 +232,8 @@ Engine::Engine(Engine const& o)
       print_(o.print_),
       debug_(o.debug_),
       progress_(o.progress_),
-      resolver_(o.resolver_) {}
+      resolver_(o.resolver_),
+      type_names_(o.type_names_) {}
 
 // Moving keeps the entries where they are, so lookups cached under the
 // stamp stay right.
@@ -246,7 +247,8 @@ Engine::Engine(Engine&& o) noexcept
       print_(std::move(o.print_)),
       debug_(std::move(o.debug_)),
       progress_(std::move(o.progress_)),
-      resolver_(std::move(o.resolver_)) {
+      resolver_(std::move(o.resolver_)),
+      type_names_(std::move(o.type_names_)) {
     o.stamp_ = next_stamp();
 }
 
@@ -271,6 +273,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     debug_ = std::move(o.debug_);
     progress_ = std::move(o.progress_);
     resolver_ = std::move(o.resolver_);
+    type_names_ = std::move(o.type_names_);
     return *this;
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -233,6 +234,20 @@ public:
     // lookups can tell they are stale (also differs between engines).
     uint64_t natives_stamp() const { return stamp_; }
 
+    // The name `type_of`, error signatures and default printing use for
+    // values of T made by `make_custom`.
+    template <class T>
+    void register_type_with_name(std::string name) {
+        type_names_[std::type_index(typeid(T))] = std::move(name);
+    }
+    // A custom value of T under its registered name (else the C++ type's name).
+    template <class T>
+    Value make_custom(std::shared_ptr<T> data) const {
+        auto it = type_names_.find(std::type_index(typeid(T)));
+        return Value::custom(it != type_names_.end() ? it->second : std::string(typeid(T).name()),
+                             std::move(data));
+    }
+
     // Typed conveniences over `register_fn`.
     template <class F>
     void register_getter(std::string const& type, std::string const& prop, F&& f) {
@@ -305,6 +320,7 @@ private:
     std::function<void(std::string_view, Position)> debug_;
     std::function<std::optional<Value>(uint64_t)> progress_;
     ModuleResolver resolver_;
+    std::unordered_map<std::type_index, std::string> type_names_;
 };
 
 // The standard packages as one table, built on first use (thread-safe) and

@@ -293,12 +293,12 @@ bool Interp::not_found_args(std::string_view name, Value* args, size_t argc, Pos
 bool Interp::call(Node const* n, Value& out) {
     size_t argc = n->list.size();
     FnDef const* f = nullptr;
-    if (n->cache_lib == fr.lib) {
+    if (n->cache_lib == fr.lib->serial) {
         f = n->cache_fn;
     } else {
         f = fr.lib->find(n->name, argc);
         n->cache_fn = f;
-        n->cache_lib = fr.lib;
+        n->cache_lib = fr.lib->serial;
     }
     bool special = n->flags & kSpecialName;
     if (special && n->name == "is_shared" && argc == 1) {
@@ -439,8 +439,8 @@ bool Interp::method_call(Node const* n, Value& out) {
                 return call_fn_value(fnv, args.data, argc, &self, info.constant, pos, out);
             }
         }
-        if (n->cache_lib != fr.lib) {
-            n->cache_lib = fr.lib;
+        if (n->cache_lib != fr.lib->serial) {
+            n->cache_lib = fr.lib->serial;
             n->cache_has_name = fr.lib->has_name(name);
         }
         FnDef const* f = nullptr;

@@ -211,7 +211,7 @@ bool Interp::eval(Node const* n, Value& out) {
                 }
             }
             // Built-in operators report no position, as the reference engine does.
-            return binary(static_cast<BinOp>(n->op), a, b, out, {});
+            return binary(static_cast<BinOp>(n->op), a, b, out, {}, n->pos);
         }
         case NodeKind::Call: return call(n, out);
         case NodeKind::MethodCall: return method_call(n, out);

@@ -194,7 +194,7 @@ public:
     bool interp_string(Node const* n, Value& out);
 
     // ---- operators (ops.cpp) ----
-    bool binary(BinOp op, Value const& a, Value const& b, Value& out, Position pos);
+    bool binary(BinOp op, Value const& a, Value const& b, Value& out, Position pos, Position call_pos = {});
     bool unary(char op, Value const& a, Value& out, Position pos);
     bool contains(Value const& container, Value const& item, Value& out, Position pos);
 
