@@ -1,7 +1,8 @@
-// The Rhai engine: compiles script text, runs it in a scope with limits and a
-// progress hook, and holds the native functions registered by name and
-// parameter kinds. Used by script execution; part two adds the standard
-// library and the host API on top of `register_fn` and `CallContext`.
+// The Rhai engine and its host API: compiles script text, runs it in a scope
+// with limits and a progress hook, merges and splits compiled scripts, calls
+// script functions by name, resolves ".rhai" modules and holds the native
+// functions registered by name and parameter kinds, over the standard
+// packages that all engines of the process share. Used by script execution.
 #pragma once
 
 #include <cstdint>
