@@ -5,11 +5,13 @@
 // termination and engines that are copied or moved.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/rhai/run_helper.h"
+#include "platform/thread/named_thread.h"
 
 namespace rhai = platform::rhai;
 using P = rhai::ParamType;
@@ -375,8 +377,15 @@ TEST(RhaiHostApi, EnginesCopyAndMove) {
     auto ast = e.compile("let p = point(1, 2); p.shift(1); `${p.x} ${type_of(p)}`");
     ASSERT_TRUE(ast);
     EXPECT_EQ(e.eval_ast(*ast)->text(), "2 Point");
+    e.register_fn("to_string", {P::custom_type("Point")},
+                  [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                      return Value::string("P" + std::to_string(point(a[0]).x));
+                  });
     rhai::Engine moved = std::move(e);
     EXPECT_EQ(moved.eval_ast(*ast)->text(), "2 Point");
+    // Texts of custom values come from the engine they now live in.
+    EXPECT_EQ(rhai_test::run(moved, "`${point(5, 6)}`"), R"("P5")");
+    EXPECT_EQ(moved.display(moved.make_custom(std::make_shared<Point>(Point{7, 0}))), "P7");
     rhai::Engine copy = moved;
     copy.register_fn("shift", {P::custom_type("Point"), P::of(Kind::Int)}, answer("copy's"), true);
     // The same compiled program finds each engine's own functions.
@@ -387,6 +396,24 @@ TEST(RhaiHostApi, EnginesCopyAndMove) {
     EXPECT_EQ(rhai_test::run(raw, "range(1, 2)"),
               "ERR: Function not found: range (i64, i64) (line 1, position 1)");
     EXPECT_EQ(rhai_test::run(raw, "len([1, 2])"), "2");
+}
+
+TEST(RhaiHostApi, EnginesOnSeveralThreadsShareTheStandardTable) {
+    std::vector<std::thread> threads;
+    std::atomic<int> right{0};
+    for (int t = 0; t < 4; ++t) {
+        auto th = platform::thread::start_named_thread("rhai test " + std::to_string(t), [&right] {
+            for (int i = 0; i < 200; ++i) {
+                rhai::Engine e;
+                if (rhai_test::run(e, "let r = 0; for i in range(0, 10, 3) { r += i } r") == "18") ++right;
+            }
+        });
+        ASSERT_TRUE(th);
+        threads.push_back(std::move(*th));
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(right.load(), 800);
+    EXPECT_EQ(rhai::standard_table().get(), rhai::standard_table().get());
 }
 
 class RhaiModuleFiles : public ::testing::Test {
