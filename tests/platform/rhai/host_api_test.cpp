@@ -71,6 +71,14 @@ rhai::Engine point_engine() {
                       return Value::boolean(point(a[0]).x == point(a[1]).x && point(a[0]).y == point(a[1]).y);
                   });
     e.register_fn(
+        "-=", {P::custom_type("Point"), P::of(Kind::Int)},
+        [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+            point(a[0]).x -= a[1]->as_int();
+            point(a[0]).y -= a[1]->as_int();
+            return Value();
+        },
+        true);
+    e.register_fn(
         "shift", {P::custom_type("Point"), P::of(Kind::Int)},
         [](rhai::CallContext&, Args a) -> rhai::NativeResult {
             point(a[0]).x += a[1]->as_int();
@@ -124,6 +132,9 @@ TEST(RhaiHostApi, CustomTypes) {
         {"indexer", "let p = point(1, 2); p[1] = 5; [p[0], p[1]]", "[1, 5]"},
         {"operators", "let p = point(1, 2) + point(3, 4); [p.x, p[1], p == point(4, 6)]", "[4, 6, true]"},
         {"method by reference", "let p = point(1, 2); p.shift(10); p.x", "11"},
+        {"op-assignment overload", "let p = point(5, 6); p -= 2; [p.x, p[1]]", "[3, 4]"},
+        {"op-assignment falls back to the operator", "let p = point(1, 2); p += point(1, 1); [p.x, p[1]]",
+         "[2, 3]"},
         {"method in a container", "let a = [point(1, 2)]; a[0].shift(2); a[0].x", "3"},
         {"missing getter", "point(1, 2).z",
          "ERR: Unknown property 'z' - a getter is not registered for type 'Point' (line 1, position 13)"},
