@@ -330,7 +330,8 @@ NativeEntry const* Engine::find_native(std::string_view name, std::span<Value co
                     ok = false;
             }
             if (!ok) continue;
-            if (mask == 0 && list == lists[0]) return &e;
+            // The engine's own list comes first, so nothing beats an exact match.
+            if (mask == 0) return &e;
             if (mask < best_mask) {
                 best = &e;
                 best_mask = mask;

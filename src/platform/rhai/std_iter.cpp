@@ -99,7 +99,8 @@ expected<std::pair<int64_t, int64_t>, EvalError> range_span(Value const& r) {
     if (r.kind() == Kind::RangeInclusive && end < INT64_MAX) ++end;
     auto from = bit_index(b.from);
     if (!from) return platform::unexpected(std::move(from.error()));
-    return bit_span(b.from, end - *from);
+    // An end below the start is an empty span (and must not overflow).
+    return bit_span(b.from, end <= *from ? 0 : end - *from);
 }
 
 uint64_t span_mask(int64_t len) { return len >= kBits ? ~uint64_t{0} : ((uint64_t{1} << len) - 1); }

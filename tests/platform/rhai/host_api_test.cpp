@@ -379,6 +379,22 @@ TEST(RhaiHostApi, TerminationAndErrorKinds) {
         ASSERT_FALSE(res) << c.script;
         EXPECT_EQ(res.error().kind, c.kind) << c.script << ": " << res.error().to_string();
     }
+    auto strict = quiet();
+    strict.fail_on_missing_property = true;
+    strict.limits.max_operations = 50;
+    strict.set_module_resolver([](std::string_view) -> platform::expected<std::string, rhai::EvalError> {
+        return std::string("let x = nope;");
+    });
+    Want more[] = {
+        {"#{a: 1}.b", rhai::ErrorKind::PropertyNotFound},
+        {"loop {}", rhai::ErrorKind::TooManyOperations},
+        {"import \"m\" as m;", rhai::ErrorKind::InModule},
+    };
+    for (auto const& c : more) {
+        auto res = strict.eval(c.script);
+        ASSERT_FALSE(res) << c.script;
+        EXPECT_EQ(res.error().kind, c.kind) << c.script << ": " << res.error().to_string();
+    }
     auto thrown = plain.eval("throw #{code: 3}");
     EXPECT_EQ(plain.debug(thrown.error().value), R"(#{"code": 3})");
 }
