@@ -1,7 +1,8 @@
 // Compiles and runs arbitrary text on the Rhai engine with an operation
 // limit and size limits, importing modules written in the text itself; any
 // input must end in a value or an error, and the error and result texts must
-// be producible.
+// be producible; the program split into functions and statements and merged
+// again must run as safely.
 #include <cstdint>
 #include <string_view>
 
@@ -33,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         (void)engine.debug(*result);
     } else {
         (void)result.error().to_string();
+    }
+    // Merged and split forms of the same program must run or fail cleanly too.
+    if (auto ast = engine.compile(text)) {
+        auto split = ast->functions_only().merge(ast->statements_only());
+        if (auto r = engine.eval_ast(split); !r) (void)r.error().to_string();
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/rhai/ast.h"
 
+#include <atomic>
+
 namespace platform::rhai {
 
 std::string_view binop_name(BinOp op) {
@@ -26,7 +28,13 @@ FnDef const* FnLib::find_method(std::string_view type, std::string_view name, si
 
 bool FnLib::has_name(std::string_view name) const { return by_name.find(name) != by_name.end(); }
 
+uint64_t FnLib::fresh_serial() {
+    static std::atomic<uint64_t> counter{1};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
+
 void FnLib::add(FnDef const* f) {
+    serial = fresh_serial();
     auto& list = by_name[std::string(f->name)];
     for (auto& existing : list) {
         if (existing->arity() == f->arity() && existing->this_type == f->this_type) {

@@ -131,12 +131,14 @@ struct Node {
     FnDef* fn = nullptr;  // Closure
     std::vector<SwitchCase> cases;
     Node* default_case = nullptr;
-    // Cache of the script function a Call resolved to, valid for `cache_lib`.
+    // Cache of the script function a Call resolved to, valid for the library whose serial is `cache_lib`.
     mutable FnDef const* cache_fn = nullptr;
-    mutable void const* cache_lib = nullptr;
+    mutable uint64_t cache_lib = 0;
     // Cache of the native function a Call resolved to for `cache_kinds`.
     mutable void const* cache_native = nullptr;
     mutable uint64_t cache_kinds = 0;
+    // The engine's `natives_stamp` the native cache belongs to.
+    mutable uint64_t cache_stamp = 0;
     // MethodCall: whether `cache_lib` has a script function of this name.
     mutable bool cache_has_name = false;
     // Block: declares no variables of its own, so leaving it drops nothing.
@@ -167,6 +169,17 @@ struct TextHash {
 
 // Script functions by name and arity.
 struct FnLib {
+    FnLib() = default;
+    FnLib(FnLib const& o) : by_name(o.by_name), keep(o.keep) {}
+    FnLib& operator=(FnLib const& o) {
+        by_name = o.by_name;
+        keep = o.keep;
+        serial = fresh_serial();
+        return *this;
+    }
+    // Unique to this library and its contents, for lookups cached in nodes.
+    uint64_t serial = fresh_serial();
+    static uint64_t fresh_serial();
     std::unordered_map<std::string, std::vector<FnDef const*>, TextHash, std::equal_to<>> by_name;
     // Programs whose functions a merged library holds.
     std::vector<std::shared_ptr<Program const>> keep;

@@ -1,6 +1,6 @@
 // The language-core native functions every engine has: output, text forms,
 // lengths and the array append the by-reference calls rely on. The standard
-// library proper is registered by part two.
+// library proper lives in the packages (packages.h).
 #include <cmath>
 #include <cstdint>
 

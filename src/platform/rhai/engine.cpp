@@ -1,6 +1,7 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/packages.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "platform/rhai/interp.h"
@@ -14,6 +15,35 @@ Scope::Entry* Scope::find(std::string_view name) {
     for (size_t i = entries_.size(); i-- > 0;)
         if (entries_[i].name == name) return &entries_[i];
     return nullptr;
+}
+
+expected<void, EvalError> Scope::set_value(std::string_view name, Value v) {
+    Entry* e = find(name);
+    if (!e) {
+        push(std::string(name), std::move(v));
+        return {};
+    }
+    if (e->constant)
+        return platform::unexpected(
+            make_error(ErrorKind::AssignmentToConstant, "Cannot modify constant " + std::string(name)));
+    e->value.deref_mut() = std::move(v);
+    return {};
+}
+
+std::optional<bool> Scope::is_constant(std::string_view name) const {
+    for (size_t i = entries_.size(); i-- > 0;)
+        if (entries_[i].name == name) return entries_[i].constant;
+    return std::nullopt;
+}
+
+std::optional<Value> Scope::remove(std::string_view name) {
+    for (size_t i = entries_.size(); i-- > 0;) {
+        if (entries_[i].name != name) continue;
+        Value v = std::move(entries_[i].value);
+        entries_.erase(entries_.begin() + static_cast<long>(i));
+        return v;
+    }
+    return std::nullopt;
 }
 
 Value const* Scope::get(std::string_view name) const {
@@ -48,42 +78,78 @@ expected<Value, EvalError> CallContext::call_fn(std::string_view name, std::vect
     return out;
 }
 
+expected<Value, EvalError> CallContext::call_method(std::string_view name, Value& this_ptr,
+                                                    std::vector<Value> args) {
+    Value out;
+    if (!interp_.call_method_named(name, this_ptr, args, pos_, out))
+        return platform::unexpected(interp_.take_error());
+    return out;
+}
+
+expected<Value, EvalError> CallContext::get_property(Value const& obj, std::string const& name) {
+    Value out;
+    if (!interp_.prop_value(obj, name, out, pos_)) return platform::unexpected(interp_.take_error());
+    return out;
+}
+
+std::optional<std::vector<std::string>> CallContext::fn_params(Value const& fn) const {
+    Value const& v = fn.deref();
+    if (v.kind() != Kind::Fn) return std::nullopt;
+    FnObj const& fo = v.fn_ptr();
+    std::vector<std::string> names;
+    if (fo.native) {
+        if (!fo.native->params) return std::nullopt;
+        names = *fo.native->params;
+    } else {
+        FnDef const* def = fo.def.get();
+        if (!def) {
+            // A name: only when it names exactly one script function.
+            FnLib const* libs[2] = {fo.env ? fo.env->lib.get() : nullptr, interp_.fr.lib};
+            for (FnLib const* lib : libs) {
+                if (!lib) continue;
+                auto it = lib->by_name.find(fo.name);
+                if (it == lib->by_name.end()) continue;
+                if (it->second.size() != 1) return std::nullopt;
+                def = it->second.front();
+                break;
+            }
+        }
+        if (!def) return std::nullopt;
+        // Captured variables come first among the arguments.
+        for (size_t i = 0; i < def->ncaptures; ++i) names.push_back(def->captures[i].name);
+        names.insert(names.end(), def->params.begin(), def->params.end());
+    }
+    size_t curried = std::min(fo.curried.size(), names.size());
+    names.erase(names.begin(), names.begin() + static_cast<long>(curried));
+    return names;
+}
+
+std::optional<size_t> CallContext::fn_param_count(Value const& fn) const {
+    auto p = fn_params(fn);
+    if (!p) return std::nullopt;
+    return p->size();
+}
+
+Value native_fn_ptr(std::string name, NativeFn fn, std::optional<std::vector<std::string>> params) {
+    Value v = Value::fn(std::move(name));
+    v.fn_ptr().native = std::make_shared<NativeFnBox const>(NativeFnBox{std::move(fn), std::move(params)});
+    return v;
+}
+
 std::string CallContext::display(Value const& v) const { return interp_.eng.display(v); }
 std::string CallContext::debug(Value const& v) const { return interp_.eng.debug(v); }
 
 // ---- Engine ----
 
-Engine::Engine() {
-    print_ = [](std::string_view s) { std::printf("%.*s\n", static_cast<int>(s.size()), s.data()); };
-    debug_ = [](std::string_view s, Position p) {
-        if (p.known())
-            std::printf("%u:%u | %.*s\n", p.line, p.column, static_cast<int>(s.size()), s.data());
-        else
-            std::printf("%.*s\n", static_cast<int>(s.size()), s.data());
-    };
-    custom_text_ = [this](Value const& v, bool debug, std::string& out) {
-        Value const* args[1] = {&v};
-        NativeEntry const* e = find_native(debug ? "to_debug" : "to_string", args);
-        if (!e || e->params.empty() || e->params[0].kind != Kind::Custom) return false;
-        Scope none;
-        auto prog = std::make_shared<Program>();
-        Interp in(*this, &none, prog, prog->lib.get());
-        Value copy = v;
-        Value* ptrs[1] = {&copy};
-        Value r;
-        if (!in.call_native(e, debug ? "to_debug" : "to_string", ptrs, 1, {}, r)) return false;
-        if (r.deref().kind() != Kind::String) return false;
-        out = r.deref().text();
-        return true;
-    };
-    register_core_functions(*this);
-    register_standard_packages(*this);
-}
-
 namespace {
 
-bool param_matches(ParamType const& p, Value const& raw, bool allow_any) {
-    if (p.any) return allow_any;
+uint64_t next_stamp() {
+    static std::atomic<uint64_t> counter{1};
+    return counter.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool param_matches(ParamType const& p, Value const& raw) {
+    if (p.any) return false;
     Value const* v = readable(raw);
     // A cell being written reads as holding nothing of the kind asked for.
     if (!v) return false;
@@ -92,41 +158,187 @@ bool param_matches(ParamType const& p, Value const& raw, bool allow_any) {
     return true;
 }
 
+bool same_params(std::vector<ParamType> const& a, std::vector<ParamType> const& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].any != b[i].any || a[i].kind != b[i].kind || a[i].custom != b[i].custom) return false;
+    return true;
+}
+
 }  // namespace
 
-void Engine::register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref,
-                         bool pure) {
-    auto& list = natives_[std::string(name)];
-    for (auto& e : list) {
-        bool same = e.params.size() == params.size();
-        for (size_t i = 0; same && i < params.size(); ++i)
-            same = e.params[i].any == params[i].any && e.params[i].kind == params[i].kind &&
-                   e.params[i].custom == params[i].custom;
-        if (same) {
-            e.fn = std::move(fn);
-            e.by_ref = by_ref;
-            e.pure = pure;
+void NativeTable::add(NativeEntry e) {
+    auto& list = by_name_[e.name];
+    for (auto& old : list) {
+        if (same_params(old.params, e.params)) {
+            old.fn = std::move(e.fn);
+            old.by_ref = e.by_ref;
+            old.pure = e.pure;
             return;
         }
     }
-    list.push_back(NativeEntry{std::move(name), std::move(params), std::move(fn), by_ref, pure});
+    list.push_back(std::move(e));
 }
 
-NativeEntry const* Engine::find_native(std::string_view name, std::span<Value const* const> args) const {
-    auto it = natives_.find(name);
-    if (it == natives_.end()) return nullptr;
-    NativeEntry const* any_match = nullptr;
-    for (auto const& e : it->second) {
-        if (e.params.size() != args.size()) continue;
-        bool exact = true, covered = true;
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (!param_matches(e.params[i], *args[i], false)) exact = false;
-            if (!param_matches(e.params[i], *args[i], true)) covered = false;
-        }
-        if (exact) return &e;
-        if (covered && !any_match) any_match = &e;
+std::deque<NativeEntry> const* NativeTable::overloads(std::string_view name) const {
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : &it->second;
+}
+
+size_t NativeTable::size() const {
+    size_t n = 0;
+    for (auto const& [name, list] : by_name_) n += list.size();
+    return n;
+}
+
+std::shared_ptr<NativeTable const> build_standard_table() {
+    Engine pk{Engine::RawTag{}};
+    register_core_functions(pk);
+    register_standard_packages(pk);
+    return std::make_shared<NativeTable const>(std::move(pk.natives_));
+}
+
+std::shared_ptr<NativeTable const> standard_table() {
+    static std::shared_ptr<NativeTable const> const table = build_standard_table();
+    return table;
+}
+
+Engine::Engine(RawTag) : stamp_(next_stamp()) {}
+
+Engine::Engine() : standard_(standard_table()), stamp_(next_stamp()) {
+    print_ = [](std::string_view s) { std::printf("%.*s\n", static_cast<int>(s.size()), s.data()); };
+    debug_ = [](std::string_view s, Position p) {
+        if (p.known())
+            std::printf("%u:%u | %.*s\n", p.line, p.column, static_cast<int>(s.size()), s.data());
+        else
+            std::printf("%.*s\n", static_cast<int>(s.size()), s.data());
+    };
+    resolver_ = file_module_resolver();
+}
+
+Engine Engine::raw() {
+    Engine e{RawTag{}};
+    register_core_functions(e);
+    return e;
+}
+
+Engine::Engine(Engine const& o)
+    : limits(o.limits),
+      fail_on_missing_property(o.fail_on_missing_property),
+      strict_variables(o.strict_variables),
+      natives_(o.natives_),
+      standard_(o.standard_),
+      stamp_(next_stamp()),
+      print_(o.print_),
+      debug_(o.debug_),
+      progress_(o.progress_),
+      resolver_(o.resolver_),
+      type_names_(o.type_names_) {}
+
+// Moving keeps the entries where they are, so lookups cached under the
+// stamp stay right.
+Engine::Engine(Engine&& o) noexcept
+    : limits(o.limits),
+      fail_on_missing_property(o.fail_on_missing_property),
+      strict_variables(o.strict_variables),
+      natives_(std::move(o.natives_)),
+      standard_(std::move(o.standard_)),
+      stamp_(o.stamp_),
+      print_(std::move(o.print_)),
+      debug_(std::move(o.debug_)),
+      progress_(std::move(o.progress_)),
+      resolver_(std::move(o.resolver_)),
+      type_names_(std::move(o.type_names_)) {
+    o.stamp_ = next_stamp();
+}
+
+Engine& Engine::operator=(Engine const& o) {
+    if (this != &o) {
+        Engine copy(o);
+        *this = std::move(copy);
     }
-    return any_match;
+    return *this;
+}
+
+Engine& Engine::operator=(Engine&& o) noexcept {
+    if (this == &o) return *this;
+    limits = o.limits;
+    fail_on_missing_property = o.fail_on_missing_property;
+    strict_variables = o.strict_variables;
+    natives_ = std::move(o.natives_);
+    standard_ = std::move(o.standard_);
+    stamp_ = o.stamp_;
+    o.stamp_ = next_stamp();
+    print_ = std::move(o.print_);
+    debug_ = std::move(o.debug_);
+    progress_ = std::move(o.progress_);
+    resolver_ = std::move(o.resolver_);
+    type_names_ = std::move(o.type_names_);
+    return *this;
+}
+
+CustomText Engine::custom_text() const {
+    return [this](Value const& v, bool debug, std::string& out) {
+        Value const* args[1] = {&v};
+        char const* name = debug ? "to_debug" : "to_string";
+        NativeEntry const* e = find_native(name, args);
+        if (!e || e->params.empty() || e->params[0].kind != Kind::Custom) return false;
+        Scope none;
+        auto prog = std::make_shared<Program>();
+        Interp in(const_cast<Engine&>(*this), &none, prog, prog->lib.get());
+        Value copy = v;
+        Value* ptrs[1] = {&copy};
+        Value r;
+        if (!in.call_native(e, name, ptrs, 1, {}, r)) return false;
+        if (r.deref().kind() != Kind::String) return false;
+        out = r.deref().text();
+        return true;
+    };
+}
+
+void Engine::register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref,
+                         bool pure) {
+    stamp_ = next_stamp();
+    natives_.add(NativeEntry{std::move(name), std::move(params), std::move(fn), by_ref, pure});
+}
+
+bool Engine::has_native(std::string_view name) const {
+    return natives_.overloads(name) || (standard_ && standard_->overloads(name));
+}
+
+// Exact kinds first (the engine's own, then the standard packages); then
+// any-value parameters, fewest and latest arguments first: the wildcard
+// masks are tried in counting order with the last argument as the lowest bit.
+NativeEntry const* Engine::find_native(std::string_view name, std::span<Value const* const> args) const {
+    std::deque<NativeEntry> const* lists[2] = {natives_.overloads(name),
+                                               standard_ ? standard_->overloads(name) : nullptr};
+    if (!lists[0] && !lists[1]) return nullptr;
+    size_t argc = args.size();
+    NativeEntry const* best = nullptr;
+    uint64_t best_mask = UINT64_MAX;
+    for (auto const* list : lists) {
+        if (!list) continue;
+        for (auto const& e : *list) {
+            if (e.params.size() != argc) continue;
+            uint64_t mask = 0;
+            bool ok = true;
+            for (size_t i = 0; ok && i < argc; ++i) {
+                if (param_matches(e.params[i], *args[i])) continue;
+                if (e.params[i].any && argc - 1 - i < 64)
+                    mask |= uint64_t{1} << (argc - 1 - i);
+                else
+                    ok = false;
+            }
+            if (!ok) continue;
+            // The engine's own list comes first, so nothing beats an exact match.
+            if (mask == 0) return &e;
+            if (mask < best_mask) {
+                best = &e;
+                best_mask = mask;
+            }
+        }
+    }
+    return best;
 }
 
 ParseLimits Engine::parse_limits() const {
@@ -147,7 +359,9 @@ expected<Ast, ParseError> Engine::compile(std::string_view text, Scope const* sc
         for (auto const& e : scope->entries()) pl.known_variables.push_back(e.name);
     auto p = parse_program(text, pl);
     if (!p) return platform::unexpected(p.error());
-    return Ast{*p};
+    Ast ast;
+    ast.program = *p;
+    return ast;
 }
 
 expected<Value, EvalError> Engine::eval(std::string_view text) {
@@ -163,50 +377,95 @@ expected<Value, EvalError> Engine::eval_with_scope(Scope& scope, std::string_vie
 }
 
 expected<Value, EvalError> Engine::eval_ast(Ast const& ast, Scope* scope, Ast const* functions) {
-    if (!ast.program) return Value();
-    std::shared_ptr<FnLib> merged;
-    FnLib const* lib = ast.program->lib.get();
-    if (functions && functions->program) {
-        merged = std::make_shared<FnLib>(*functions->program->lib);
-        merged->keep.push_back(functions->program);
-        for (auto const& [name, list] : ast.program->lib->by_name)
-            for (FnDef const* f : list) merged->add(f);
-        lib = merged.get();
-    }
-    Interp in(*this, scope, ast.program, lib);
+    auto bodies = ast.bodies();
+    if (bodies.empty()) return Value();
+    std::shared_ptr<FnLib const> lib = ast.lib();
+    if (functions) lib = functions->merge(ast.functions_only()).lib();
+    // Several bodies share their top-level variables through a scope.
+    Scope local;
+    if (!scope && bodies.size() > 1) scope = &local;
     Value out;
-    if (!in.run_body(out)) {
-        EvalError e = in.take_error();
-        if (e.kind == ErrorKind::LoopBreak || e.kind == ErrorKind::Return) return Value();
-        return platform::unexpected(std::move(e));
-    }
-    if (scope) in.keep_top_level(*scope);
-    return out.is_shared() ? Value(out.deref()) : out;
-}
-
-expected<Value, EvalError> Engine::call_fn(Ast const& ast, std::string_view name, std::vector<Value> args,
-                                           Scope* scope) {
-    if (!ast.program)
-        return platform::unexpected(
-            make_error(ErrorKind::FunctionNotFound, "Function not found: " + std::string(name)));
-    FnDef const* f = ast.program->lib->find(name, args.size());
-    if (!f)
-        return platform::unexpected(
-            make_error(ErrorKind::FunctionNotFound, "Function not found: " + std::string(name)));
-    Interp in(*this, scope, ast.program, ast.program->lib.get());
-    Value out;
-    if (!in.call_script(f, args.data(), args.size(), nullptr, false, {}, out)) {
-        EvalError e = in.take_error();
-        if (e.kind == ErrorKind::Exit) return e.value;
-        // The error of the called function itself comes back unwrapped.
-        if (e.kind == ErrorKind::InFunctionCall && e.inner && e.message == name)
-            return platform::unexpected(EvalError(*e.inner));
-        return platform::unexpected(std::move(e));
+    for (auto const& body : bodies) {
+        Interp in(*this, scope, body, lib.get());
+        out = Value();
+        if (!in.run_body(out)) {
+            EvalError e = in.take_error();
+            if (e.kind == ErrorKind::LoopBreak || e.kind == ErrorKind::Return) return Value();
+            return platform::unexpected(std::move(e));
+        }
+        if (scope) in.keep_top_level(*scope);
+        if (out.is_shared()) out = Value(out.deref());
     }
     return out;
 }
 
-std::string Engine::display(Value const& v) const { return display_text(v, &custom_text_); }
-std::string Engine::debug(Value const& v) const { return debug_text(v, &custom_text_); }
+expected<Value, EvalError> Engine::call_fn(Ast const& ast, std::string_view name, std::vector<Value> args,
+                                           Scope* scope) {
+    CallFnOptions options;
+    options.eval_ast = false;
+    return call_fn_with(options, ast, name, std::move(args), scope);
+}
+
+expected<Value, EvalError> Engine::call_fn_with(CallFnOptions const& options, Ast const& ast,
+                                                std::string_view name, std::vector<Value> args,
+                                                Scope* scope) {
+    auto not_found = [&] {
+        return platform::unexpected(
+            make_error(ErrorKind::FunctionNotFound, "Function not found: " + std::string(name)));
+    };
+    std::shared_ptr<FnLib const> lib = ast.lib();
+    FnDef const* f = lib ? lib->find(name, args.size()) : nullptr;
+    if (!f) return not_found();
+    Scope local;
+    if (!scope) scope = &local;
+    size_t mark = scope->size();
+    auto bodies = ast.bodies();
+    // The last body runs in the calling run itself, so its imports stay
+    // visible to the function.
+    std::shared_ptr<Program> host = bodies.empty() ? std::make_shared<Program>() : bodies.back();
+    if (options.eval_ast && bodies.size() > 1) {
+        Ast earlier;
+        earlier.split = true;
+        earlier.statements.assign(bodies.begin(), bodies.end() - 1);
+        earlier.functions = std::const_pointer_cast<FnLib>(lib);
+        auto r = eval_ast(earlier, scope);
+        if (!r) return platform::unexpected(std::move(r.error()));
+    }
+    Interp in(*this, scope, host, lib.get());
+    in.host_in_fns = true;
+    auto finish = [&](auto result) {
+        if (options.rewind_scope) scope->rewind(mark);
+        return result;
+    };
+    if (options.eval_ast && !bodies.empty()) {
+        Value ignored;
+        if (!in.run_body(ignored)) {
+            EvalError e = in.take_error();
+            if (e.kind != ErrorKind::LoopBreak && e.kind != ErrorKind::Return)
+                return finish(expected<Value, EvalError>(platform::unexpected(std::move(e))));
+        }
+        in.keep_top_level(*scope);
+        in.stack.truncate(0);
+    }
+    Value out;
+    if (!in.call_script(f, args.data(), args.size(), options.this_ptr, false, {}, out)) {
+        EvalError e = in.take_error();
+        if (e.kind == ErrorKind::Exit) return finish(expected<Value, EvalError>(e.value));
+        // The error of the called function itself comes back unwrapped.
+        if (e.kind == ErrorKind::InFunctionCall && e.inner && e.message == name)
+            return finish(expected<Value, EvalError>(platform::unexpected(EvalError(*e.inner))));
+        return finish(expected<Value, EvalError>(platform::unexpected(std::move(e))));
+    }
+    return finish(expected<Value, EvalError>(std::move(out)));
+}
+
+std::string Engine::display(Value const& v) const {
+    CustomText custom = custom_text();
+    return display_text(v, &custom);
+}
+std::string Engine::debug(Value const& v) const {
+    CustomText custom = custom_text();
+    return debug_text(v, &custom);
+}
 
 }  // namespace platform::rhai

@@ -1,16 +1,20 @@
-// The Rhai engine: compiles script text, runs it in a scope with limits and a
-// progress hook, and holds the native functions registered by name and
-// parameter kinds. Used by script execution; part two adds the standard
-// library and the host API on top of `register_fn` and `CallContext`.
+// The Rhai engine and its host API: compiles script text, runs it in a scope
+// with limits and a progress hook, merges and splits compiled scripts, calls
+// script functions by name, resolves ".rhai" modules and holds the native
+// functions registered by name and parameter kinds, over the standard
+// packages that all engines of the process share. Used by script execution.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -36,9 +40,28 @@ struct Limits {
     size_t max_modules = 0;  // imports per run; 0: unlimited
 };
 
-// A compiled script.
+// A compiled script. Merging and splitting keep the compiled programs and
+// combine them: the statements of `statements` run in order (sharing the
+// scope), with the functions of `functions`.
 struct Ast {
     std::shared_ptr<Program> program;
+    bool split = false;
+    std::vector<std::shared_ptr<Program>> statements;
+    std::shared_ptr<FnLib> functions;
+
+    // The programs whose statements run, in order.
+    std::vector<std::shared_ptr<Program>> bodies() const;
+    // The script functions it offers.
+    std::shared_ptr<FnLib const> lib() const;
+    // This AST's statements then other's, with the union of the functions
+    // (other's replace this one's of equal name and arity).
+    Ast merge(Ast const& other) const;
+    void combine(Ast const& other) { *this = merge(other); }
+    Ast functions_only() const;
+    Ast statements_only() const;
+    void clear_statements() { *this = functions_only(); }
+    void clear_functions() { *this = statements_only(); }
+    bool has_function(std::string_view name, size_t arity) const;
 };
 
 // Host variables a script runs against; the script's own top-level
@@ -58,8 +81,18 @@ public:
     Entry* find(std::string_view name);
     Value const* get(std::string_view name) const;
     void set_or_push(std::string_view name, Value v);
+    // Changes the latest variable of that name, or pushes one; a constant
+    // refuses with "Cannot modify constant {name}".
+    expected<void, EvalError> set_value(std::string_view name, Value v);
     bool contains(std::string_view name) const { return get(name) != nullptr; }
+    // Whether the latest variable of that name is a constant; none when absent.
+    std::optional<bool> is_constant(std::string_view name) const;
+    // Removes the latest variable of that name and gives its value.
+    std::optional<Value> remove(std::string_view name);
     size_t size() const { return entries_.size(); }
+    size_t len() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
     void rewind(size_t n) {
         if (n < entries_.size()) entries_.resize(n);
     }
@@ -88,6 +121,8 @@ class CallContext {
 public:
     CallContext(Interp& in, std::string_view name, Position pos) : interp_(in), name_(name), pos_(pos) {}
     Engine& engine() const;
+    // The run itself, for the engine's own packages.
+    Interp& interp() const { return interp_; }
     std::string_view fn_name() const { return name_; }
     Position position() const { return pos_; }
     size_t call_level() const;
@@ -96,6 +131,15 @@ public:
                                            Value* this_ptr = nullptr);
     // Calls a script or native function by name.
     expected<Value, EvalError> call_fn(std::string_view name, std::vector<Value> args);
+    // Calls a function by name method style: `this_ptr` is the receiver,
+    // passed by reference.
+    expected<Value, EvalError> call_method(std::string_view name, Value& this_ptr, std::vector<Value> args);
+    // Reads a property through the registered getter (or a map's key).
+    expected<Value, EvalError> get_property(Value const& obj, std::string const& name);
+    // The parameter names a function pointer still takes (curried ones
+    // removed); none when its target is a name not resolved to one function.
+    std::optional<std::vector<std::string>> fn_params(Value const& fn) const;
+    std::optional<size_t> fn_param_count(Value const& fn) const;
     std::string display(Value const& v) const;
     std::string debug(Value const& v) const;
 
@@ -108,6 +152,15 @@ private:
 using NativeResult = expected<Value, EvalError>;
 // args[0] is the receiver itself for by-reference functions.
 using NativeFn = std::function<NativeResult(CallContext&, std::span<Value* const> args)>;
+
+struct NativeFnBox {
+    NativeFn fn;
+    std::optional<std::vector<std::string>> params;
+};
+
+// A function pointer to a host callable: `call` runs it with the curried
+// arguments first; `params`, when given, is what `fn_params` reports.
+Value native_fn_ptr(std::string name, NativeFn fn, std::optional<std::vector<std::string>> params = {});
 
 // Gives the source text of the module an `import` names, or an error: one of
 // kind ModuleNotFound reads "Module not found: {path}" at the import, any
@@ -125,11 +178,47 @@ struct NativeEntry {
     bool pure = true;
 };
 
+// Native functions by name, each name with its overloads.
+class NativeTable {
+public:
+    // Adds, or replaces the entry of the same name and kinds.
+    void add(NativeEntry e);
+    std::deque<NativeEntry> const* overloads(std::string_view name) const;
+    bool empty() const { return by_name_.empty(); }
+    size_t size() const;
+
+private:
+    // A deque keeps entries in place while more are added.
+    std::unordered_map<std::string, std::deque<NativeEntry>, TextHash, std::equal_to<>> by_name_;
+};
+
+// Reads ".rhai" module files: the import path is taken relative to `base`
+// (the working directory when empty), its extension replaced by ".rhai";
+// texts are kept by path after the first read.
+ModuleResolver file_module_resolver(std::filesystem::path base = {});
+
+// Options of `Engine::call_fn`.
+struct CallFnOptions {
+    // Run the AST's statements first (to run its imports and declare its variables).
+    bool eval_ast = true;
+    // Drop the variables those statements left in the scope after the call.
+    bool rewind_scope = true;
+    // Binds `this` for the function, by reference.
+    Value* this_ptr = nullptr;
+};
+
 class Engine {
 public:
-    // An engine with the language-core functions (print, debug, type_of,
-    // len, to_string, ...); the standard library comes from part two.
+    // An engine with the language-core functions and the standard packages,
+    // the ".rhai" file module resolver and print/debug to stdout.
     Engine();
+    // Only the language core: no packages, no module resolver, no output.
+    static Engine raw();
+    Engine(Engine const& o);
+    Engine(Engine&& o) noexcept;
+    Engine& operator=(Engine const& o);
+    Engine& operator=(Engine&& o) noexcept;
+    ~Engine() = default;
 
     Limits limits;
     // When a map property is missing, fail instead of reading ().
@@ -141,7 +230,44 @@ public:
     void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false,
                      bool pure = true);
     NativeEntry const* find_native(std::string_view name, std::span<Value const* const> args) const;
-    bool has_native(std::string_view name) const { return natives_.count(std::string(name)) > 0; }
+    bool has_native(std::string_view name) const;
+    // Changes whenever the functions an engine finds may change, so cached
+    // lookups can tell they are stale (also differs between engines).
+    uint64_t natives_stamp() const { return stamp_; }
+
+    // The name `type_of`, error signatures and default printing use for
+    // values of T made by `make_custom`.
+    template <class T>
+    void register_type_with_name(std::string name) {
+        type_names_[std::type_index(typeid(T))] = std::move(name);
+    }
+    // A custom value of T under its registered name (else the C++ type's name).
+    template <class T>
+    Value make_custom(std::shared_ptr<T> data) const {
+        auto it = type_names_.find(std::type_index(typeid(T)));
+        return Value::custom(it != type_names_.end() ? it->second : std::string(typeid(T).name()),
+                             std::move(data));
+    }
+
+    // Typed conveniences over `register_fn`.
+    template <class F>
+    void register_getter(std::string const& type, std::string const& prop, F&& f) {
+        register_fn("get$" + prop, {ParamType::custom_type(type)}, std::forward<F>(f), true);
+    }
+    template <class F>
+    void register_setter(std::string const& type, std::string const& prop, ParamType value, F&& f) {
+        register_fn("set$" + prop, {ParamType::custom_type(type), std::move(value)}, std::forward<F>(f), true,
+                    false);
+    }
+    template <class F>
+    void register_indexer_get(std::string const& type, ParamType index, F&& f) {
+        register_fn("index$get$", {ParamType::custom_type(type), std::move(index)}, std::forward<F>(f), true);
+    }
+    template <class F>
+    void register_indexer_set(std::string const& type, ParamType index, ParamType value, F&& f) {
+        register_fn("index$set$", {ParamType::custom_type(type), std::move(index), std::move(value)},
+                    std::forward<F>(f), true, false);
+    }
 
     void set_module_resolver(ModuleResolver r) { resolver_ = std::move(r); }
     ModuleResolver const& module_resolver() const { return resolver_; }
@@ -163,9 +289,14 @@ public:
     // function definitions of another compiled program.
     expected<Value, EvalError> eval_ast(Ast const& ast, Scope* scope = nullptr,
                                         Ast const* functions = nullptr);
-    // Calls a script function of `ast` by name (matched by arity).
+    // Calls a script function of `ast` by name (matched by arity), with the
+    // scope visible to it; an error of the function itself comes unwrapped,
+    // `exit(v)` inside gives v.
     expected<Value, EvalError> call_fn(Ast const& ast, std::string_view name, std::vector<Value> args,
                                        Scope* scope = nullptr);
+    expected<Value, EvalError> call_fn_with(CallFnOptions const& options, Ast const& ast,
+                                            std::string_view name, std::vector<Value> args,
+                                            Scope* scope = nullptr);
 
     std::string display(Value const& v) const;
     std::string debug(Value const& v) const;
@@ -174,16 +305,28 @@ public:
     std::function<void(std::string_view)> const& print_hook() const { return print_; }
     std::function<void(std::string_view, Position)> const& debug_hook() const { return debug_; }
     std::function<std::optional<Value>(uint64_t)> const& progress_hook() const { return progress_; }
-    CustomText const& custom_text() const { return custom_text_; }
+    // Texts of custom values through their registered to_string / to_debug.
+    CustomText custom_text() const;
 
 private:
-    std::unordered_map<std::string, std::vector<NativeEntry>, TextHash, std::equal_to<>> natives_;
+    struct RawTag {};
+    explicit Engine(RawTag);
+    friend std::shared_ptr<NativeTable const> build_standard_table();
+
+    NativeTable natives_;
+    // The standard packages, shared by every engine of the process.
+    std::shared_ptr<NativeTable const> standard_;
+    uint64_t stamp_ = 0;
     std::function<void(std::string_view)> print_;
     std::function<void(std::string_view, Position)> debug_;
     std::function<std::optional<Value>(uint64_t)> progress_;
-    CustomText custom_text_;
     ModuleResolver resolver_;
+    std::unordered_map<std::type_index, std::string> type_names_;
 };
+
+// The standard packages as one table, built on first use (thread-safe) and
+// never changed after.
+std::shared_ptr<NativeTable const> standard_table();
 
 // Registers the language-core functions on an engine (done by Engine()).
 void register_core_functions(Engine& e);

@@ -534,6 +534,16 @@ bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value&
                 default: break;
             }
         }
+        if (target.kind() == Kind::Custom) {
+            // A registered `op=` changes the custom value in place; else `x = x op y`.
+            std::string name = std::string(binop_name(op)) + "=";
+            Value const* args[2] = {&target, &rhs};
+            if (NativeEntry const* e = eng.find_native(name, args)) {
+                Value* ptrs[2] = {&target, &rhs};
+                Value ignored;
+                return call_native(e, name, ptrs, 2, n->pos, ignored);
+            }
+        }
         Value r;
         if (!binary(op, target, rhs, r, n->pos)) return false;
         target = std::move(r);

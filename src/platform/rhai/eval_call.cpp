@@ -172,12 +172,20 @@ bool Interp::call_fn_value(Value const& fnv, Value* args, size_t argc, Value* th
     Value keep = fnv.deref();
     if (keep.kind() != Kind::Fn) return fail(mismatch(type_name(keep), "Fn", pos));
     FnObj const& fo = keep.fn_ptr();
-    if (fo.def && fo.curried.empty() && fo.def->arity() == argc)
+    if (fo.def && !fo.native && fo.curried.empty() && fo.def->arity() == argc)
         return call_script(fo.def.get(), args, argc, this_ptr, this_const, pos, out);
     size_t total = fo.curried.size() + argc;
     Args all(total);
     for (size_t i = 0; i < fo.curried.size(); ++i) all.data[i] = fo.curried[i];
     for (size_t i = 0; i < argc; ++i) all.data[fo.curried.size() + i] = std::move(args[i]);
+    if (fo.native) {
+        // A host callable: `this`, when bound, goes first.
+        std::vector<Value*> ptrs;
+        if (this_ptr) ptrs.push_back(this_ptr);
+        for (size_t i = 0; i < total; ++i) ptrs.push_back(&all.data[i]);
+        NativeEntry e{fo.name, {}, fo.native->fn, this_ptr != nullptr, true};
+        return call_native(&e, fo.name, ptrs.data(), ptrs.size(), pos, out);
+    }
     if (fo.def) {
         if (fo.def->arity() != total) {
             std::vector<Value const*> ptrs;
@@ -285,12 +293,12 @@ bool Interp::not_found_args(std::string_view name, Value* args, size_t argc, Pos
 bool Interp::call(Node const* n, Value& out) {
     size_t argc = n->list.size();
     FnDef const* f = nullptr;
-    if (n->cache_lib == fr.lib) {
+    if (n->cache_lib == fr.lib->serial) {
         f = n->cache_fn;
     } else {
         f = fr.lib->find(n->name, argc);
         n->cache_fn = f;
-        n->cache_lib = fr.lib;
+        n->cache_lib = fr.lib->serial;
     }
     bool special = n->flags & kSpecialName;
     if (special && n->name == "is_shared" && argc == 1) {
@@ -351,13 +359,14 @@ bool Interp::call(Node const* n, Value& out) {
     NativeEntry const* e = nullptr;
     bool cacheable;
     uint64_t key = kinds_key(cargs, argc, cacheable);
-    if (cacheable && n->cache_native && n->cache_kinds == key) {
+    if (cacheable && n->cache_native && n->cache_kinds == key && n->cache_stamp == eng.natives_stamp()) {
         e = static_cast<NativeEntry const*>(n->cache_native);
     } else {
         e = eng.find_native(n->name, std::span<Value const* const>(cargs, argc));
         if (cacheable) {
             n->cache_native = e;
             n->cache_kinds = key;
+            n->cache_stamp = eng.natives_stamp();
         }
     }
     if (!e) return not_found(n->name, cargs, argc, n->pos);
@@ -430,8 +439,8 @@ bool Interp::method_call(Node const* n, Value& out) {
                 return call_fn_value(fnv, args.data, argc, &self, info.constant, pos, out);
             }
         }
-        if (n->cache_lib != fr.lib) {
-            n->cache_lib = fr.lib;
+        if (n->cache_lib != fr.lib->serial) {
+            n->cache_lib = fr.lib->serial;
             n->cache_has_name = fr.lib->has_name(name);
         }
         FnDef const* f = nullptr;
@@ -454,13 +463,14 @@ bool Interp::method_call(Node const* n, Value& out) {
         NativeEntry const* e = nullptr;
         bool cacheable;
         uint64_t key = kinds_key(cargs, total, cacheable);
-        if (cacheable && n->cache_native && n->cache_kinds == key) {
+        if (cacheable && n->cache_native && n->cache_kinds == key && n->cache_stamp == eng.natives_stamp()) {
             e = static_cast<NativeEntry const*>(n->cache_native);
         } else {
             e = eng.find_native(name, std::span<Value const* const>(cargs, total));
             if (cacheable) {
                 n->cache_native = e;
                 n->cache_kinds = key;
+                n->cache_stamp = eng.natives_stamp();
             }
         }
         if (!e) return not_found(name, cargs, total, pos);
@@ -509,6 +519,21 @@ bool Interp::call_named(std::string_view name, std::vector<Value>& args, Positio
         ptrs.push_back(&a);
         cptrs.push_back(&a);
     }
+    if (NativeEntry const* e = eng.find_native(name, cptrs))
+        return call_native(e, name, ptrs.data(), ptrs.size(), pos, out);
+    return not_found(name, cptrs.data(), cptrs.size(), pos);
+}
+
+bool Interp::call_method_named(std::string_view name, Value& self, std::vector<Value>& args, Position pos,
+                               Value& out) {
+    size_t argc = args.size();
+    FnDef const* f = fr.lib->find_method(type_name(self), name, argc);
+    if (!f && !imports.empty()) f = imported_method(type_name(self), name, argc);
+    if (!f) f = fr.lib->find(name, argc);
+    if (f) return call_script(f, args.data(), argc, &self, false, pos, out);
+    std::vector<Value*> ptrs{&self};
+    for (auto& a : args) ptrs.push_back(&a);
+    std::vector<Value const*> cptrs(ptrs.begin(), ptrs.end());
     if (NativeEntry const* e = eng.find_native(name, cptrs))
         return call_native(e, name, ptrs.data(), ptrs.size(), pos, out);
     return not_found(name, cptrs.data(), cptrs.size(), pos);

@@ -56,7 +56,7 @@ Interp::Unplaced Interp::find_unplaced(std::string_view name, bool host) {
                 if (caller->captures[i].name == name) return {&b->caps[i], false};
         host = b->host;
     }
-    if (host && scope)
+    if ((host || host_in_fns) && scope)
         if (Scope::Entry* e = scope->find(name)) return {&e->value, e->constant};
     return {};
 }
@@ -145,7 +145,8 @@ bool Interp::interp_string(Node const* n, Value& out) {
         }
         Value v;
         if (!block(part, v)) return false;
-        append_display(s, v, &eng.custom_text());
+        auto custom = eng.custom_text();
+        append_display(s, v, &custom);
     }
     if (eng.limits.max_string_size && s.size() > eng.limits.max_string_size)
         return fail(ErrorKind::DataTooLarge, "Length of string", n->pos);
@@ -210,7 +211,7 @@ bool Interp::eval(Node const* n, Value& out) {
                 }
             }
             // Built-in operators report no position, as the reference engine does.
-            return binary(static_cast<BinOp>(n->op), a, b, out, {});
+            return binary(static_cast<BinOp>(n->op), a, b, out, {}, n->pos);
         }
         case NodeKind::Call: return call(n, out);
         case NodeKind::MethodCall: return method_call(n, out);

@@ -159,6 +159,14 @@ bool Interp::eval_for(Node const* n, Value& out) {
             for (size_t i = 0; r == 0 && i < s.size();) r = step(Value::character(utf8_next(s, i)));
             break;
         }
+        case Kind::Custom:
+            if (Iterable const* src = iterable_of(iter)) {
+                auto next = src->start();
+                Value item;
+                while (r == 0 && next(item)) r = step(std::move(item));
+                break;
+            }
+            [[fallthrough]];
         default: stack.truncate(h); return fail(ErrorKind::For, "For loop expects iterable type", n->a->pos);
     }
     stack.truncate(h);

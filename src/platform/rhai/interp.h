@@ -111,6 +111,8 @@ public:
     bool run_body(Value& out);
     bool call_value(Value const& fn, std::vector<Value>& args, Value* this_ptr, Position pos, Value& out);
     bool call_named(std::string_view name, std::vector<Value>& args, Position pos, Value& out);
+    bool call_method_named(std::string_view name, Value& self, std::vector<Value>& args, Position pos,
+                           Value& out);
     EvalError take_error();
     void keep_top_level(Scope& scope);
 
@@ -192,7 +194,7 @@ public:
     bool interp_string(Node const* n, Value& out);
 
     // ---- operators (ops.cpp) ----
-    bool binary(BinOp op, Value const& a, Value const& b, Value& out, Position pos);
+    bool binary(BinOp op, Value const& a, Value const& b, Value& out, Position pos, Position call_pos = {});
     bool unary(char op, Value const& a, Value& out, Position pos);
     bool contains(Value const& container, Value const& item, Value& out, Position pos);
 
@@ -238,6 +240,8 @@ public:
 
     Engine& eng;
     Scope* scope;
+    // Script functions see the host scope too (a host `call_fn`).
+    bool host_in_fns = false;
     std::shared_ptr<Program> prog;
     // The library the run started with, for functions outside any module.
     FnLib const* root_lib;

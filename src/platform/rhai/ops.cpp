@@ -220,7 +220,12 @@ bool Interp::check_size_slow(Value const& v, Position pos) {
     return fail(std::move(*e));
 }
 
-bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Position pos) {
+bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Position pos, Position call_pos) {
+    // With a custom type involved the operator is an ordinary call, which
+    // reports its position.
+    Position npos = pos.known() || (ra.deref().kind() != Kind::Custom && rb.deref().kind() != Kind::Custom)
+                        ? pos
+                        : call_pos;
     Value const& a = ra.deref();
     Value const& b = rb.deref();
     Kind ka = a.kind(), kb = b.kind();
@@ -293,7 +298,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
         if (NativeEntry const* e = eng.find_native(sym, args)) {
             Value x = a, y = b;
             Value* ptrs[2] = {&x, &y};
-            return call_native(e, sym, ptrs, 2, pos, out);
+            return call_native(e, sym, ptrs, 2, npos, out);
         }
     }
     if (ka == Kind::Bool && kb == Kind::Bool) {
@@ -347,6 +352,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             out = b;
             return true;
         }
+        CustomText custom = eng.custom_text();
         std::string s;
         if (ka == Kind::String) {
             if (kb == Kind::Int) {
@@ -356,10 +362,10 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
                 s.append(a.text()).append(digits, end);
             } else {
                 s = a.text();
-                append_display(s, b, &eng.custom_text());
+                append_display(s, b, &custom);
             }
         } else {
-            append_display(s, a, &eng.custom_text());
+            append_display(s, a, &custom);
             s += b.text();
         }
         if (too_long(s.size())) return fail(ErrorKind::DataTooLarge, "Length of string", {});
@@ -411,14 +417,14 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
     if (NativeEntry const* e = eng.find_native(sym, args)) {
         Value x = a, y = b;
         Value* ptrs[2] = {&x, &y};
-        return call_native(e, sym, ptrs, 2, pos, out);
+        return call_native(e, sym, ptrs, 2, npos, out);
     }
     bool both_str = sa && sb;
     if (is_cmp(op) && ka != kb && !both_str) {
         out = Value::boolean(op == BinOp::Ne);
         return true;
     }
-    return not_found(sym, args, 2, pos);
+    return not_found(sym, args, 2, npos);
 }
 
 bool Interp::unary(char op, Value const& ra, Value& out, Position pos) {

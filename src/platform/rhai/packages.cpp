@@ -1,5 +1,5 @@
-// Registers the standard packages in one place so engine construction is a
-// single call.
+// Registers the standard packages in one place; the shared table is built
+// from it once per process.
 #include "platform/rhai/packages.h"
 
 namespace platform::rhai {

@@ -2,7 +2,8 @@
 // strings, arrays, maps, BLOBs, iterators and ranges, function pointers and
 // time. Each family lives in its own file; `register_standard_packages`
 // registers them all, in an order where later families may overload earlier
-// names.
+// names. It runs once per process, on a package engine whose functions become
+// the shared table every engine consults after its own (`standard_table`).
 #pragma once
 
 namespace platform::rhai {

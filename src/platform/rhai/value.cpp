@@ -34,6 +34,22 @@ Value Value::fn(std::string name, std::vector<Value> curried, std::shared_ptr<Fn
     o->env = std::move(env);
     return adopt(Kind::Fn, o);
 }
+Value Value::iterator(std::string type_name, std::shared_ptr<Iterable const> source) {
+    auto* o = new CustomObj;
+    o->type_name = std::move(type_name);
+    o->data = std::const_pointer_cast<Iterable>(std::move(source));
+    o->type = &typeid(Iterable);
+    return adopt(Kind::Custom, o);
+}
+
+Iterable const* iterable_of(Value const& v) {
+    Value const& d = v.deref();
+    if (d.kind() != Kind::Custom) return nullptr;
+    auto const& c = d.custom_obj();
+    if (!c.type || *c.type != typeid(Iterable)) return nullptr;
+    return static_cast<Iterable const*>(c.data.get());
+}
+
 Value Value::range(int64_t from, int64_t to, bool inclusive) {
     auto* o = new RangeObj;
     o->from = from;
@@ -96,6 +112,7 @@ void Value::copy_object() {
             o->curried = fn_ptr().curried;
             o->def = fn_ptr().def;
             o->env = fn_ptr().env;
+            o->native = fn_ptr().native;
             copy = o;
             break;
         }

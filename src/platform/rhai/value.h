@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ struct FnDef;
 struct Program;
 
 class Map;
+struct NativeFnBox;
+struct Iterable;
 
 class Value {
 public:
@@ -131,6 +134,8 @@ public:
     static Value shared(Value inner);
     template <class T>
     static Value custom(std::string type_name, std::shared_ptr<T> data);
+    // A value `for` can walk (`type_of` gives type_name).
+    static Value iterator(std::string type_name, std::shared_ptr<Iterable const> source);
 
     Kind kind() const { return kind_; }
     bool is_unit() const { return kind_ == Kind::Unit; }
@@ -216,6 +221,8 @@ struct FnObj : Object {
     std::shared_ptr<FnDef const> def;
     // A name made inside a module resolves in that module's functions first.
     std::shared_ptr<Program const> env;
+    // A pointer to a host callable instead of a named function.
+    std::shared_ptr<NativeFnBox const> native;
 };
 struct CustomObj : Object {
     std::string type_name;
@@ -301,6 +308,16 @@ T* Value::custom_as() const {
     if (!c.type || *c.type != typeid(T)) return nullptr;
     return static_cast<T*>(c.data.get());
 }
+
+// What `for` walks in a value made by `Value::iterator`: each `start` gives
+// a fresh cursor that yields the items until it returns false.
+struct Iterable {
+    virtual ~Iterable() = default;
+    using Cursor = std::function<bool(Value& out)>;
+    virtual Cursor start() const = 0;
+};
+// The source of an iterator value; null for other values.
+Iterable const* iterable_of(Value const& v);
 
 // The name `type_of` gives: "i64", "string", "map", a custom type's name...
 std::string_view type_name(Value const& v);

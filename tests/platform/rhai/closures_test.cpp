@@ -35,9 +35,7 @@ TEST(RhaiClosures, SharedCells) {
         {"closure called as a function pointer argument",
          "fn apply(f, v) { f.call(v) } let d = 2; apply(|v| v * d, 21)", "42"},
         {"closure with block body", "let f = |x| { let y = x + 1; y * 2 }; f.call(1)", "4"},
-        {"closure is anonymous", "let f = || 1; f.is_anonymous",
-         "ERR: Unknown property 'is_anonymous' - a getter is not registered for type 'Fn' (line 1, position "
-         "17)"},
+        {"closure is anonymous", "let f = || 1; f.is_anonymous", "true"},
         {"closure display", "let f = || 1; let s = `${f}`; s[0..8]", R"("Fn(anon$")"},
         {"recursive closure through its own variable",
          "let f = (); f = |n| if n <= 1 { 1 } else { n * f.call(n - 1) }; f.call(5)", "120"},
