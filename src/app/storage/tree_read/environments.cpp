@@ -75,15 +75,15 @@ std::vector<domain::variables::Environment> read_environments(std::filesystem::p
     return out;
 }
 
-void read_globals(std::filesystem::path const& path, SecretMap const& secrets, EnvironmentSet& set,
-                  LoadErrors& errors) {
+void read_globals(std::filesystem::path const& path, std::string_view secret_owner, SecretMap const& secrets,
+                  EnvironmentSet& set, LoadErrors& errors) {
     auto file = read_environment_file(path, errors);
     if (!file) return;
     domain::variables::Environment globals;
     globals.id = std::string(kGlobalsEnvironmentId);
     globals.name = platform::text::is_blank(file->name) ? std::string(kDefaultGlobalsName) : file->name;
     globals.variables = domain::persistence::secret_overlay::merge_env_vars(
-        environment_key("", file->extensions.velmor.id), env_vars_from_file(file->variables), secrets);
+        secret_owner, env_vars_from_file(file->variables), secrets);
     globals.order = 0;
     set.globals = std::move(globals);
 }

@@ -37,7 +37,9 @@ std::vector<domain::variables::Environment> read_environments(std::filesystem::p
                                                               SecretMap const& secrets, LoadErrors& errors);
 
 // Replaces the set's globals when the file reads; leaves the set otherwise.
-void read_globals(std::filesystem::path const& path, SecretMap const& secrets, EnvironmentSet& set,
-                  LoadErrors& errors);
+// Globals belong to one workspace, so their secrets sit under an owner key
+// that the writer chooses and the caller passes in.
+void read_globals(std::filesystem::path const& path, std::string_view secret_owner, SecretMap const& secrets,
+                  EnvironmentSet& set, LoadErrors& errors);
 
 }  // namespace app::storage::tree_read
