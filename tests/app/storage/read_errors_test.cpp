@@ -127,3 +127,21 @@ TEST(WorkspaceDocumentReader, ParsesWithoutCheckingTheHeader) {
 
 }  // namespace
 }  // namespace app::storage::tree_read
+
+#include "domain/opencollection/request_file.h"
+#include "domain/opencollection/single_document.h"
+
+namespace app::storage::tree_read {
+namespace {
+
+TEST(ReadErrors, YamlRecordNamesWhatItExpected) {
+    auto r =
+        domain::opencollection::read_single_document<domain::opencollection::OcRequestFile>("just text\n");
+    ASSERT_FALSE(r);
+    auto e = yaml_read_error("/c/get.yml", r.error());
+    EXPECT_EQ(e.message.rfind("/c/get.yml: ", 0), 0u);
+    EXPECT_NE(e.message.find("struct OcRequestFile"), std::string::npos) << e.message;
+}
+
+}  // namespace
+}  // namespace app::storage::tree_read
