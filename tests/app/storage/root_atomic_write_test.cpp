@@ -54,6 +54,17 @@ TEST(AtomicWrite, SameBytesTouchNothing) {
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
 }
 
+// The comparison reads no more than the new length: a huge (here sparse)
+// file at the target is replaced without being read into memory.
+TEST(AtomicWrite, LargerTargetIsReplacedWithoutReadingIt) {
+    TempDir dir;
+    auto const target = dir.path() / "big.json";
+    put_file(target, "");
+    ASSERT_EQ(::truncate(target.c_str(), off_t{1} << 34), 0);
+    ASSERT_TRUE(write_managed_file(target, "small"));
+    EXPECT_EQ(file_text(target), "small");
+}
+
 TEST(AtomicWrite, NewBytesReplaceTheFileAndLeaveNoTemporary) {
     TempDir dir;
     auto const target = dir.path() / "a" / "b" / "c.json";

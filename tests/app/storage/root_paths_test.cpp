@@ -7,6 +7,7 @@
 #include "app/storage/root/paths.h"
 #include "app/storage/root/plan.h"
 #include "app/storage/root/segments.h"
+#include "platform/crypto/digest.h"
 
 namespace app::storage::root {
 namespace {
@@ -142,6 +143,19 @@ TEST(Paths, Layout) {
     domain::response::BlobReference ref;
     ref.path = "blobs/sha256/ab/abc.deflate";
     EXPECT_EQ(blob_file_path(r, ref), Path("/data/velmor/local/blobs/sha256/ab/abc.deflate"));
+}
+
+// Response ids also come back from shared files (a favourite's stored
+// response); one that is no plain file name never leaves its folder.
+TEST(Paths, StoredResponseIdsStayInTheirFolder) {
+    Path const r = "/data/velmor";
+    std::string const hex(64, 'a');
+    EXPECT_EQ(stored_response_path(r, hex), r / "local/responses/aa" / (hex + ".json"));
+    for (char const* hostile : {"../../../../etc/passwd", "..y", "./x", "a/b", "..", ".", "x\\y", "C:x"}) {
+        auto const path = stored_response_path(r, hostile);
+        auto const digest = platform::crypto::sha256_hex(hostile);
+        EXPECT_EQ(path, r / "local/responses" / digest.substr(0, 2) / (digest + ".json")) << hostile;
+    }
 }
 
 TEST(Paths, HistoryMonth) {

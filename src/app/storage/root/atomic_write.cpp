@@ -9,7 +9,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/storage/root/file_read.h"
+#include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 
 namespace app::storage::root {
@@ -112,7 +112,10 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
 IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
                                   FileAccess access, WriteSteps const& steps) {
     bool const owner_only = access == FileAccess::owner_only;
-    if (auto current = read_profile_file(target); current && *current == bytes) {
+    // Only a file of the new length can hold the same bytes, so a larger one
+    // is never read into memory.
+    if (auto current = platform::fs::read_file(target, {.max_bytes = bytes.size()});
+        current && *current == bytes) {
         if (owner_only) narrow_access(target);
         return {};
     }

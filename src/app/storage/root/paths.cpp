@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/storage/root/segments.h"
+#include "platform/crypto/digest.h"
 
 namespace app::storage::root {
 
@@ -70,8 +71,16 @@ Path device_paths_file(Path const& root) { return secrets_dir(root) / "paths.jso
 
 Path responses_dir(Path const& root) { return local_dir(root) / "responses"; }
 Path stored_response_path(Path const& root, std::string_view response_id) {
-    std::string prefix = response_id.size() < 2 ? std::string("00") : std::string(response_id.substr(0, 2));
-    return responses_dir(root) / prefix / (std::string(response_id) + ".json");
+    // The store's own ids are hex digests and stand as they are; an id read
+    // from a shared file that would not stay one file name below its folder
+    // ("../x", "..y", "a/b") is replaced by its digest.
+    std::string name(response_id);
+    std::string prefix = name.size() < 2 ? std::string("00") : name.substr(0, 2);
+    if (!validate_path_segment(name) || !validate_path_segment(prefix)) {
+        name = platform::crypto::sha256_hex(response_id);
+        prefix = name.substr(0, 2);
+    }
+    return responses_dir(root) / prefix / (name + ".json");
 }
 Path response_refs_dir(Path const& root) { return responses_dir(root) / "refs"; }
 Path response_refs_file(Path const& root, std::string_view workspace_id) {

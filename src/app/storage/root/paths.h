@@ -59,7 +59,9 @@ Path environment_secrets_file(Path const& root);
 Path device_paths_file(Path const& root);
 
 // "local/responses/<xx>/<id>.json", xx the id's first two characters or
-// "00"; the id is used as it stands (the store's ids are hex digests).
+// "00"; the id is used as it stands (the store's ids are hex digests) unless
+// it or its first two characters are no safe file name, when its digest
+// takes its place.
 Path responses_dir(Path const& root);
 Path stored_response_path(Path const& root, std::string_view response_id);
 Path response_refs_dir(Path const& root);
