@@ -43,6 +43,11 @@ TEST(ReleaseResponse, Shapes) {
         {"number", "5", Shape::error},
         {"trailing text", R"({"version": "1", "url": "u"} x)", Shape::error},
         {"not json", "<html>", Shape::error},
+        {"empty body", "", Shape::error},
+        {"null", "null", Shape::error},
+        {"assets null", R"({"tag_name": "v1", "assets": null})", Shape::error},
+        {"list with a stray value", R"([{"tag_name": "v1", "assets": []}, 5])", Shape::error},
+        {"nesting far too deep", std::string(100000, '['), Shape::error},
     };
     for (auto const& c : cases) EXPECT_EQ(shape_of(ReleaseResponse::deserialize(c.body)), c.want) << c.name;
 }
