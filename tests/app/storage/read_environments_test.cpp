@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "app/storage/tree_read/collection_file.h"
 #include "app/storage/tree_read/environments.h"
+#include "domain/opencollection/folder_files.h"
 #include "root_temp_dir.h"
 
 namespace app::storage::tree_read {
@@ -130,6 +132,24 @@ TEST(CollectionFile, ReadAndParse) {
     EXPECT_FALSE(read_collection_file(path, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].message.find("struct CollectionFile"), std::string::npos) << errors[0].message;
+}
+
+// Environment and collection files may lie in a user's folder; a huge one
+// (here sparse) is refused by its size instead of being read into memory.
+TEST(CollectionFolderFiles, OversizedFilesAreRecordedUnread) {
+    TempDir dir;
+    auto const env = dir.path() / "environments" / "big.yml";
+    auto const root_file = dir.path() / "opencollection.yml";
+    for (auto const& path : {env, root_file}) {
+        put_file(path, "");
+        ASSERT_EQ(::truncate(path.c_str(), off_t{1} << 34), 0);
+    }
+    LoadErrors errors;
+    EXPECT_TRUE(read_environments(dir.path() / "environments", "", {}, errors).empty());
+    EXPECT_FALSE(read_collection_file(root_file, errors));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], (LoadError{env, std::string(domain::opencollection::files::kFileTooLarge)}));
+    EXPECT_EQ(errors[1], (LoadError{root_file, std::string(domain::opencollection::files::kFileTooLarge)}));
 }
 
 TEST(MergeSecrets, CollectionEnvironmentsAndFoldersDepthFirst) {

@@ -14,4 +14,8 @@ namespace app::storage::root {
 // Regular files only: a folder or a pipe at the path is an error, not a hang.
 IoResult<std::string> read_profile_file(std::filesystem::path const& path);
 
+// The same for files of collection folders, which outside hands can fill:
+// one over the collection readers' size limit is refused unread.
+IoResult<std::string> read_collection_folder_file(std::filesystem::path const& path);
+
 }  // namespace app::storage::root

@@ -24,7 +24,7 @@ void merge_vars(std::string_view owner, std::vector<domain::request::EnvVar>& va
 
 root::IoResult<domain::opencollection::CollectionFile> parse_collection_file(
     std::filesystem::path const& path) {
-    auto text = TRY(root::read_profile_file(path));
+    auto text = TRY(root::read_collection_folder_file(path));
     auto file = domain::opencollection::read_single_document<domain::opencollection::CollectionFile>(text);
     if (!file) return platform::unexpected(yaml_read_error(path, std::move(file).error()));
     return std::move(*file);

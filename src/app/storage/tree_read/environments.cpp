@@ -31,7 +31,7 @@ std::string name_or_stem(std::string const& name, std::filesystem::path const& p
 
 std::optional<domain::opencollection::EnvironmentFile> read_environment_file(
     std::filesystem::path const& path, LoadErrors& errors) {
-    auto text = root::read_profile_file(path);
+    auto text = root::read_collection_folder_file(path);
     if (!text) {
         if (text.error().kind != root::IoErrorKind::not_found) record_io_error(errors, path, text.error());
         return std::nullopt;
