@@ -111,6 +111,7 @@ platform::Result<void> read_v4_export(Value const& document, IdCounter& counter,
     if (workspaces.empty()) workspaces.push_back(nullptr);
 
     std::vector<InsomniaWorkspace> records;
+    std::unordered_set<std::string> read_ids;
     for (std::size_t w = 0; w < workspaces.size(); ++w) {
         auto const* ws = workspaces[w];
         auto id = ws ? item_id(*ws) : std::string();
@@ -124,9 +125,14 @@ platform::Result<void> read_v4_export(Value const& document, IdCounter& counter,
                 for (auto& item : orphans) record.items.push_back(std::move(item));
             }
         }
-        static std::vector<Value const*> const none;
-        auto own = by_parent.find(id);
-        read_workspace_resources(own == by_parent.end() ? none : own->second, by_parent, record);
+        // A repeated workspace id finds its resources taken by the first
+        // workspace, as its items are; otherwise each repeat would copy every
+        // environment below that id once more.
+        if (read_ids.insert(id).second) {
+            static std::vector<Value const*> const none;
+            auto own = by_parent.find(id);
+            read_workspace_resources(own == by_parent.end() ? none : own->second, by_parent, record);
+        }
         record.name = workspace_name(ws);
         records.push_back(std::move(record));
     }

@@ -155,10 +155,17 @@ void convert_brace_percent(std::string_view tag, std::string_view content, Insom
 }  // namespace
 
 void InsomniaTemplateContext::record_unresolved(std::string_view key) {
-    auto it = unresolved_tags.find(std::string(key));
+    auto it = unresolved_tags.find(key);
     if (it == unresolved_tags.end()) it = unresolved_tags.emplace(std::string(key), TagPlaces{}).first;
+    if (!hashed_ || hashed_location_ != location) {
+        hashed_location_ = location;
+        location_digest_ = platform::crypto::sha256(location);
+        hashed_ = true;
+    }
     auto& places = it->second;
-    if (places.seen.insert(location).second) places.locations.push_back(location);
+    if (!places.seen.insert(location_digest_).second) return;
+    ++places.count;
+    if (places.locations.size() < kPlacesListed) places.locations.push_back(location);
 }
 
 void InsomniaTemplateContext::note_unresolved_tags(std::string_view note_location,
@@ -170,14 +177,12 @@ void InsomniaTemplateContext::note_unresolved_tags(std::string_view note_locatio
         if (!entries.empty()) entries += " | ";
         entries += key;
         entries += " in ";
-        auto const& locations = places.locations;
-        std::size_t listed = std::min(locations.size(), kPlacesListed);
-        for (std::size_t i = 0; i < listed; ++i) {
+        for (std::size_t i = 0; i < places.locations.size(); ++i) {
             if (i > 0) entries += "; ";
-            entries += locations[i];
+            entries += places.locations[i];
         }
-        if (locations.size() > kPlacesListed)
-            entries += " (+" + std::to_string(locations.size() - kPlacesListed) + " more)";
+        if (places.count > places.locations.size())
+            entries += " (+" + std::to_string(places.count - places.locations.size()) + " more)";
         if (key.size() > 10 && key.starts_with("{% response")) response_hint = true;
     }
     std::string message(kUnresolvedIntro);

@@ -12,14 +12,17 @@
 #include <vector>
 
 #include "domain/import/result.h"
+#include "platform/crypto/digest.h"
 
 namespace domain::import::insomnia {
 
-// The places one unresolved tag was met, in first-met order, each once.
+// The places one unresolved tag was met, each counted once: the first three
+// (all the note names) as text in first-met order, the others only by a
+// digest, so a hostile document with many long paths keeps no copy of each.
 struct TagPlaces {
     std::vector<std::string> locations;
-    // Keeps the no-duplicates check cheap when one tag shows up in many requests.
-    std::set<std::string, std::less<>> seen;
+    std::size_t count = 0;
+    std::set<platform::crypto::Sha256Digest> seen;
 };
 
 struct InsomniaTemplateContext {
@@ -27,7 +30,7 @@ struct InsomniaTemplateContext {
     // or a folder or request path joined with " / ".
     std::string location;
     // Keyed "{{ <content> }}" or "{% <tag name> %}", in byte order.
-    std::map<std::string, TagPlaces> unresolved_tags;
+    std::map<std::string, TagPlaces, std::less<>> unresolved_tags;
     // Requests and folders of the workspace that carry a script.
     std::size_t script_count = 0;
 
@@ -35,6 +38,12 @@ struct InsomniaTemplateContext {
     void record_unresolved(std::string_view key);
     // One note at `location` listing the unresolved tags; nothing when none.
     void note_unresolved_tags(std::string_view note_location, ImportResult& result) const;
+
+private:
+    // The digest of `location`, worked out again only when it changes.
+    std::string hashed_location_;
+    platform::crypto::Sha256Digest location_digest_{};
+    bool hashed_ = false;
 };
 
 std::string convert_template(std::string_view text, InsomniaTemplateContext& context);

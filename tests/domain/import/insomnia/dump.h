@@ -15,7 +15,7 @@
 #include "platform/json/writer.h"
 #include "platform/records/write.h"
 #include "platform/yaml/parse.h"
-#include "platform/yaml/value.h"
+#include "platform/yaml/to_json.h"
 
 namespace insomnia_test {
 
@@ -29,32 +29,14 @@ inline std::string read_file(std::string const& name) {
     return ss.str();
 }
 
-inline json::Value from_yaml(yaml::Value const& v) {
-    auto const& u = v.untagged();
-    if (u.is_null()) return json::Value();
-    if (u.is_bool()) return json::Value(u.as_bool());
-    if (u.is_uint()) return json::Value(u.as_uint());
-    if (u.is_int()) return json::Value(u.as_int());
-    if (u.is_float()) return json::Value(u.as_float());
-    if (u.is_string()) return json::Value(u.as_string());
-    if (u.is_sequence()) {
-        json::Array a;
-        for (auto const& e : u.as_sequence()) a.push_back(from_yaml(e));
-        return json::Value(std::move(a));
-    }
-    json::Object o;
-    for (auto const& e : u.as_mapping().entries()) {
-        auto const& key = e.key.untagged();
-        o.set(key.is_string() ? key.as_string() : json::write_compact(from_yaml(key)), from_yaml(e.value));
-    }
-    return json::Value(std::move(o));
-}
-
 inline json::Value load(std::string const& name) {
     auto text = read_file(name);
     if (name.ends_with(".yaml")) {
         auto parsed = yaml::parse(text);
-        return parsed ? from_yaml(*parsed) : json::Value("unreadable fixture: " + parsed.error().message);
+        if (!parsed) return json::Value("unreadable fixture: " + parsed.error().message);
+        auto converted = yaml::to_json(*parsed);
+        return converted ? std::move(*converted)
+                         : json::Value("unconvertible fixture: " + converted.error().message);
     }
     auto parsed = json::parse(text);
     return parsed ? std::move(*parsed) : json::Value("unreadable fixture: " + parsed.error().message);

@@ -255,6 +255,39 @@ TEST(ImportExport, ParentIdCycleEnds) {
     EXPECT_EQ(result.request_count, 1u);
 }
 
+// Workspaces that repeat one id share its resources once: the first takes
+// them, as it takes the items, so a document cannot multiply every
+// environment by the number of workspaces.
+TEST(ImportExport, RepeatedWorkspaceIdTakesItsResourcesOnce) {
+    auto result = imported(R"({"resources": [
+        {"_id": "w", "_type": "workspace", "name": "First"},
+        {"_id": "w", "_type": "workspace", "name": "Second"},
+        {"_id": "b", "_type": "environment", "parentId": "w", "data": {"k": "v"}},
+        {"_id": "s", "_type": "environment", "parentId": "b", "name": "Sub"},
+        {"_id": "jar", "_type": "cookie_jar", "parentId": "w", "cookies": [1]},
+        {"_id": "r", "_type": "request", "parentId": "w", "name": "R"}]})");
+    ASSERT_EQ(result.collections.size(), 2u);
+    EXPECT_EQ(result.collections[0].name, "First");
+    EXPECT_EQ(result.collections[0].variables.size(), 1u);
+    EXPECT_EQ(names(result.collections[0].items), (std::vector<std::string>{"R"}));
+    EXPECT_EQ(result.collections[1].name, "Second");
+    EXPECT_TRUE(result.collections[1].variables.empty());
+    EXPECT_TRUE(result.collections[1].items.empty());
+    ASSERT_EQ(result.environments.size(), 1u);
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_EQ(result.notes[0].location, "First");
+
+    // Many workspaces without ids over many environments without parents.
+    std::string doc = R"({"resources": [)";
+    for (int i = 0; i < 300; ++i) doc += R"({"_type": "workspace"}, )";
+    doc += R"({"_id": "e", "_type": "environment"})";
+    for (int i = 0; i < 300; ++i) doc += R"(, {"_type": "environment", "parentId": "e"})";
+    doc += "]}";
+    auto many = imported(doc);
+    EXPECT_EQ(many.collections.size(), 300u);
+    EXPECT_EQ(many.environments.size(), 300u);
+}
+
 std::string chain_v4(std::size_t depth) {
     std::string doc = R"({"resources": [{"_id": "w", "_type": "workspace", "name": "W"})";
     for (std::size_t i = 1; i <= depth; ++i)

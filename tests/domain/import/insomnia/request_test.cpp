@@ -87,6 +87,17 @@ TEST(ConvertRequest, Fields) {
         {"GraphQL null variables", R"({"body": {"mimeType": "application/graphql",
              "text": " {\"query\": \"{ a }\", \"variables\": null} "}})",
          "body_mode: \"graph-ql\"\ngraphql.query: \"{ a }\"\n"},
+        {"GraphQL variables as indented JSON", R"({"body": {"mimeType": "application/graphql",
+             "text": "{\"query\": \"{ a }\", \"variables\": {\"id\": \"{{ _.id }}\", \"e\": {}, \"l\": [1]}}"}})",
+         "body_mode: \"graph-ql\"\ngraphql.query: \"{ a }\"\ngraphql.variables: "
+         "\"{\\n  \\\"id\\\": \\\"{{id}}\\\",\\n  \\\"e\\\": {},\\n  \\\"l\\\": [\\n    1\\n  ]\\n}\"\n"},
+        {"binary file", R"({"body": {"mimeType": "application/octet-stream", "fileName": "{{ _.dir }}/a.bin",
+             "text": "ignored"}})",
+         "body_mode: \"binary-file\"\nbinary_file: \"{{dir}}/a.bin\"\n"},
+        {"form rows", R"({"body": {"mimeType": "application/x-www-form-urlencoded", "params": [
+             {"name": "a", "value": "{{ _.v }}"}, {"name": "", "value": ""}, {"name": "b", "disabled": true}]}})",
+         "body_mode: \"form-url-encoded\"\nform_params: [" + header("a", "{{v}}") + "," +
+             header("b", "", false) + "]\n"},
         {"empty GraphQL body", R"({"body": {"mimeType": "application/graphql", "text": ""}})",
          "body_mode: \"graph-ql\"\n"},
         {"follow redirects off", R"({"settingFollowRedirects": "off"})",

@@ -82,8 +82,30 @@ TEST(ConvertTemplate, RecordsEachPlaceOnceInFirstMetOrder) {
         context.location = place;
         convert_template("{% response 'x' %} {% response 'y' %}", context);
     }
-    auto const& places = context.unresolved_tags.at("{% response %}").locations;
-    EXPECT_EQ(places, (std::vector<std::string>{"W / a", "W / b", "W / c", "W / d", "W / e"}));
+    auto const& places = context.unresolved_tags.at("{% response %}");
+    EXPECT_EQ(places.locations, (std::vector<std::string>{"W / a", "W / b", "W / c"}));
+    EXPECT_EQ(places.count, 5u);
+}
+
+// Only the places the note names are kept as text: many long places (deep
+// folders with long names) would otherwise keep a copy of every path.
+TEST(ConvertTemplate, KeepsTheTextOfThreePlacesOnly) {
+    InsomniaTemplateContext context;
+    std::string const folders(4096, 'f');
+    for (int i = 0; i < 1000; ++i) {
+        context.location = folders + " / R" + std::to_string(i);
+        convert_template("{% response 'x' %}", context);
+        // A place met again, later, still counts once.
+        context.location = folders + " / R0";
+        convert_template("{% response 'x' %}", context);
+    }
+    auto const& places = context.unresolved_tags.at("{% response %}");
+    EXPECT_EQ(places.locations.size(), 3u);
+    EXPECT_EQ(places.count, 1000u);
+    ImportResult result(ImportFormat::insomnia);
+    context.note_unresolved_tags("W", result);
+    ASSERT_EQ(result.notes.size(), 1u);
+    EXPECT_NE(result.notes[0].message.find(folders + " / R2 (+997 more)"), std::string::npos);
 }
 
 // Many tags of one shape and none of the other: the converted text is the
