@@ -118,6 +118,8 @@ TEST(BrunoRequest, BodyModes) {
     auto gql =
         convert(R"({"body": {"mode": "graphql", "graphql": {"query": "q", "variables": "{ \"a\" : 1 }"}}})");
     EXPECT_EQ(gql.graphql.variables, "{ \"a\" : 1 }");
+    gql = convert(R"({"body": {"mode": "graphql", "graphql": {"variables": {"b": 1, "a": [true]}}}})");
+    EXPECT_EQ(gql.graphql.variables, "{\n  \"b\": 1,\n  \"a\": [\n    true\n  ]\n}");
     auto parts = convert(
         R"({"body": {"mode": "multipartForm", "multipartForm": [{"name": "n", "value": 5}, {"name": " "}]}})");
     ASSERT_EQ(parts.multipart_params.size(), 2u);
