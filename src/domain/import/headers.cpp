@@ -1,6 +1,7 @@
 #include "domain/import/headers.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
@@ -8,6 +9,13 @@
 namespace domain::import {
 
 using platform::ascii::equals_ignoring_case;
+
+namespace {
+
+// Below this many headers in all a plain scan is cheaper than an index.
+constexpr std::size_t kIndexedMergeFrom = 32;
+
+}  // namespace
 
 std::optional<std::string> content_type_header(std::vector<request::KeyValue> const& headers) {
     for (auto const& h : headers)
@@ -33,6 +41,22 @@ std::optional<request::RawFormat> raw_format_from_content_type(std::string_view 
 }
 
 void merge_headers(std::vector<request::KeyValue>& headers, std::vector<request::KeyValue> incoming) {
+    // Long lists go through an index of the first position of each lower-cased
+    // name; a replaced header keeps its name up to case, so the index holds.
+    if (headers.size() + incoming.size() > kIndexedMergeFrom) {
+        std::unordered_map<std::string, std::size_t> first;
+        first.reserve(headers.size() + incoming.size());
+        for (std::size_t i = 0; i < headers.size(); ++i)
+            first.try_emplace(platform::ascii::lowered(headers[i].key), i);
+        for (auto& header : incoming) {
+            auto [at, added] = first.try_emplace(platform::ascii::lowered(header.key), headers.size());
+            if (added)
+                headers.push_back(std::move(header));
+            else
+                headers[at->second] = std::move(header);
+        }
+        return;
+    }
     for (auto& header : incoming) {
         auto same = std::find_if(headers.begin(), headers.end(), [&](request::KeyValue const& h) {
             return equals_ignoring_case(h.key, header.key);

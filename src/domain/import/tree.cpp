@@ -19,9 +19,15 @@ std::string unique_name(NameSet& names_in_use, std::string_view name) {
         names_in_use.insert(base);
         return base;
     }
-    for (std::uint64_t n = 1;; ++n) {
-        auto candidate = base + "_" + std::to_string(n);
-        if (names_in_use.insert(candidate).second) return candidate;
+    // Every suffix below the remembered one was taken when last looked at,
+    // and names never leave the set, so the search resumes there.
+    auto& next = names_in_use.next_suffix_.try_emplace(base, 1).first->second;
+    for (;; ++next) {
+        auto candidate = base + "_" + std::to_string(next);
+        if (names_in_use.insert(candidate).second) {
+            ++next;
+            return candidate;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -27,7 +28,17 @@ private:
     std::uint64_t value_ = 0;
 };
 
-using NameSet = std::unordered_set<std::string>;
+// The names given at one level. It is a set of names (names only ever join
+// it) that also remembers, per repeated name, where the search for the next
+// free suffix resumes, so many equal names cost linear time.
+class NameSet : public std::unordered_set<std::string> {
+public:
+    using std::unordered_set<std::string>::unordered_set;
+
+private:
+    friend std::string unique_name(NameSet& names_in_use, std::string_view name);
+    std::unordered_map<std::string, std::uint64_t> next_suffix_;
+};
 
 // A blank name becomes "Untitled"; a name in use gets "_1", "_2", ...; the
 // result joins the set.

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "domain/import/headers.h"
 #include "domain/import/notes.h"
 #include "domain/import/tree.h"
 #include "domain/import/url.h"
+#include "platform/ascii.h"
 
 namespace domain::import {
 namespace {
@@ -21,6 +27,33 @@ TEST(UniqueName, BlankRepeatsAndSuffixes) {
     EXPECT_EQ(unique_name(names, " Login "), " Login ") << "a filled name is used untrimmed";
     // A taken suffix is passed over.
     EXPECT_EQ(unique_name(names, "Login_1"), "Login_1_1");
+}
+
+// The first free suffix, searched from 1 every time.
+std::string unique_name_by_search(std::unordered_set<std::string>& names, std::string const& name) {
+    std::string base = name.find_first_not_of(" \t") == std::string::npos ? "Untitled" : name;
+    if (names.insert(base).second) return base;
+    for (int n = 1;; ++n)
+        if (auto c = base + "_" + std::to_string(n); names.insert(c).second) return c;
+}
+
+TEST(UniqueName, ManyEqualNamesMatchTheFirstFreeSuffix) {
+    // Equal names in bulk, names that look like suffixes of others given
+    // before and after them, and blanks, interleaved.
+    std::vector<std::string> wanted;
+    for (int i = 0; i < 300; ++i) {
+        wanted.push_back("Get");
+        if (i % 7 == 0) wanted.push_back("Get_" + std::to_string(i / 3 + 1));
+        if (i % 11 == 0) wanted.push_back("Get_1");
+        if (i % 13 == 0) wanted.push_back("");
+        if (i % 17 == 0) wanted.push_back("Get_" + std::to_string(i + 5) + "_1");
+    }
+    NameSet names;
+    std::unordered_set<std::string> reference;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        ASSERT_EQ(unique_name(names, wanted[i]), unique_name_by_search(reference, wanted[i]))
+            << "call " << i << " for " << wanted[i];
+    EXPECT_EQ(names.size(), wanted.size());
 }
 
 TEST(IdCounter, CountsOverEveryKind) {
@@ -101,6 +134,44 @@ TEST(MergeHeaders, ReplacesInPlaceOrAppends) {
     EXPECT_EQ(h, expected);
     merge_headers(h, {{" X-A", "untrimmed"}});
     EXPECT_EQ(h.size(), 4u) << "keys are not trimmed";
+}
+
+// Each incoming header replaces the first of the same name in any ASCII case,
+// found by a plain scan.
+std::vector<KeyValue> merged_by_scan(std::vector<KeyValue> headers, std::vector<KeyValue> const& incoming) {
+    for (auto const& in : incoming) {
+        auto lower = platform::ascii::lowered(in.key);
+        auto same = std::find_if(headers.begin(), headers.end(),
+                                 [&](KeyValue const& h) { return platform::ascii::lowered(h.key) == lower; });
+        if (same != headers.end())
+            *same = in;
+        else
+            headers.push_back(in);
+    }
+    return headers;
+}
+
+TEST(MergeHeaders, LongListsMergeLikeShortOnes) {
+    struct Case {
+        std::size_t existing;
+        std::size_t incoming;
+    };
+    // Around the size where an index takes over, and well past it.
+    for (auto [existing, incoming] : {Case{3, 4}, Case{16, 16}, Case{17, 16}, Case{200, 300}, Case{0, 500}}) {
+        std::vector<KeyValue> headers, in;
+        // Duplicate names already in the list: only the first is replaced.
+        for (std::size_t i = 0; i < existing; ++i)
+            headers.push_back({"X-H" + std::to_string(i % 40), "old" + std::to_string(i), "", i % 2 == 0});
+        for (std::size_t i = 0; i < incoming; ++i) {
+            auto key = (i % 3 == 0 ? "x-h" : "X-N") + std::to_string(i % 60);
+            if (i % 5 == 0) key = platform::ascii::lowered(key) == key ? "X-H" + key.substr(3) : key;
+            in.push_back({key, "new" + std::to_string(i), "d", i % 4 != 0});
+        }
+        SCOPED_TRACE(std::to_string(existing) + " + " + std::to_string(incoming));
+        auto expected = merged_by_scan(headers, in);
+        merge_headers(headers, in);
+        EXPECT_EQ(headers, expected);
+    }
 }
 
 TEST(SplitRequestUrl, PlainPiecesAsWritten) {

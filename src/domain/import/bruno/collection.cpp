@@ -1,6 +1,8 @@
 #include "domain/import/bruno/collection.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "domain/collection/names.h"
 #include "domain/import/bruno/auth.h"
@@ -40,12 +42,39 @@ struct Level {
     JsonValue const* root = nullptr;
 };
 
+// What `item_order` compares, read once per element rather than once per
+// comparison.
+struct OrderKey {
+    bool folder = false;
+    std::string name;
+    std::optional<std::uint64_t> seq;
+    JsonValue const* element = nullptr;
+};
+
+OrderKey order_key(JsonValue const& element) {
+    OrderKey key;
+    key.folder = element.is_object() && item_kind(element).kind == ItemKind::folder;
+    if (key.folder) key.name = collection::unicode_lower(text_field(element, "name"));
+    key.seq = uint_field(element, "seq");
+    key.element = &element;
+    return key;
+}
+
+bool key_order(OrderKey const& a, OrderKey const& b) {
+    if (a.folder != b.folder) return a.folder;
+    if (a.folder && a.name != b.name) return a.name < b.name;
+    if (a.seq && b.seq) return *a.seq < *b.seq;
+    return a.seq.has_value() && !b.seq.has_value();
+}
+
 std::vector<JsonValue const*> ordered(JsonElements elements) {
+    std::vector<OrderKey> keys;
+    keys.reserve(elements.size());
+    for (auto const& e : elements) keys.push_back(order_key(e));
+    std::stable_sort(keys.begin(), keys.end(), key_order);
     std::vector<JsonValue const*> out;
-    out.reserve(elements.size());
-    for (auto const& e : elements) out.push_back(&e);
-    std::stable_sort(out.begin(), out.end(),
-                     [](JsonValue const* a, JsonValue const* b) { return item_order(*a, *b); });
+    out.reserve(keys.size());
+    for (auto const& k : keys) out.push_back(k.element);
     return out;
 }
 
@@ -243,21 +272,7 @@ ItemType item_kind(JsonValue const& item) {
     return {member(item, "request") ? ItemKind::request : ItemKind::folder, {}};
 }
 
-bool item_order(JsonValue const& a, JsonValue const& b) {
-    auto is_folder = [](JsonValue const& v) {
-        return v.is_object() && item_kind(v).kind == ItemKind::folder;
-    };
-    bool fa = is_folder(a), fb = is_folder(b);
-    if (fa != fb) return fa;
-    if (fa) {
-        auto na = collection::unicode_lower(text_field(a, "name"));
-        auto nb = collection::unicode_lower(text_field(b, "name"));
-        if (na != nb) return na < nb;
-    }
-    auto sa = uint_field(a, "seq"), sb = uint_field(b, "seq");
-    if (sa && sb) return *sa < *sb;
-    return sa.has_value() && !sb.has_value();
-}
+bool item_order(JsonValue const& a, JsonValue const& b) { return key_order(order_key(a), order_key(b)); }
 
 std::size_t count_filled(JsonValue const* value) {
     if (!value) return 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include "domain/auth/auth_text.h"
 #include "domain/import/bruno/auth.h"
@@ -36,6 +38,56 @@ void brace_to_colon(std::string& url, std::string_view key) {
         url.replace(pos, needle.size(), replacement);
         pos += replacement.size();
     }
+}
+
+bool has_brace(std::string_view key) { return key.find_first_of("{}") != std::string_view::npos; }
+
+// The same for many keys without braces in one pass. Such a key matches only
+// a whole "{name}" token; tokens never overlap, and no replacement changes
+// whether a brace stands before or after another token, so one pass gives
+// what replacing the keys one after another gives.
+void braces_to_colons(std::string& url, std::unordered_set<std::string_view> const& keys) {
+    if (keys.empty()) return;
+    std::string out;
+    out.reserve(url.size());
+    std::size_t done = 0;
+    for (std::size_t open = url.find('{'); open != std::string::npos;) {
+        auto close = url.find_first_of("{}", open + 1);
+        if (close == std::string::npos) break;
+        if (url[close] == '{') {
+            open = close;
+            continue;
+        }
+        auto name = std::string_view(url).substr(open + 1, close - open - 1);
+        bool doubled =
+            (open > 0 && url[open - 1] == '{') || (close + 1 < url.size() && url[close + 1] == '}');
+        if (!doubled && keys.contains(name)) {
+            out.append(url, done, open - done);
+            out += ':';
+            out += name;
+            done = close + 1;
+        }
+        open = url.find('{', close + 1);
+    }
+    out.append(url, done);
+    url = std::move(out);
+}
+
+// Path rows in order: runs of brace-free keys go in one pass each, a key with
+// a brace in it on its own.
+void rewrite_path_keys(std::string& url, std::vector<KeyValue> const& path_rows) {
+    std::unordered_set<std::string_view> run;
+    for (auto const& row : path_rows) {
+        if (row.key.empty()) continue;
+        if (!has_brace(row.key)) {
+            run.insert(row.key);
+            continue;
+        }
+        braces_to_colons(url, run);
+        run.clear();
+        brace_to_colon(url, row.key);
+    }
+    braces_to_colons(url, run);
 }
 
 std::string graphql_variables(JsonValue const* v) {
@@ -135,12 +187,12 @@ request::RequestState convert_request(JsonValue const& block, LevelDefaults cons
         auto row = read_row(e);
         if (!row) continue;
         if (platform::ascii::equals_ignoring_case(text_field(e, "type"), "path")) {
-            brace_to_colon(r.url, row->key);
             path_rows.push_back(std::move(*row));
         } else {
             r.params.push_back(std::move(*row));
         }
     }
+    rewrite_path_keys(r.url, path_rows);
     r.path_params = sync_path_params(r.url, path_rows);
 
     r.headers = defaults.headers;

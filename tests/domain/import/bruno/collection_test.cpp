@@ -90,6 +90,17 @@ TEST(BrunoItems, OrderOfFoldersAndRequests) {
     EXPECT_TRUE(item_order(same.as_array()[1], same.as_array()[0])) << "equal names compare by seq";
 }
 
+TEST(BrunoItems, WalkOrderKeepsTiesAndPutsNonObjectsLast) {
+    auto r = imported(R"({"name": "C", "items": [
+        3, {"type": "http", "name": "r2", "seq": 2, "request": {}}, {"name": "f", "items": [], "seq": 5},
+        {"type": "http", "name": "r0", "request": {}}, {"type": "http", "name": "r1", "seq": "1", "request": {}},
+        {"name": "F", "items": [], "seq": 4}, {"type": "http", "name": "r1b", "seq": 1, "request": {}}]})");
+    EXPECT_EQ(names(r.collections.at(0).items),
+              (std::vector<std::string>{"F", "f", "r1", "r1b", "r2", "r0"}));
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0].message, "Skipped an item that is not an object");
+}
+
 TEST(BrunoItems, KindsAndSkips) {
     struct Case {
         char const* item;

@@ -5,6 +5,7 @@
 #include "domain/import/bruno/auth.h"
 #include "domain/import/map_auth.h"
 #include "json_text.h"
+#include "platform/json/writer.h"
 
 namespace domain::import::bruno {
 namespace {
@@ -41,6 +42,35 @@ TEST(BrunoRequest, TemplateReferencesSurviveThePathRewrite) {
     EXPECT_EQ(r.path_params, (std::vector<KeyValue>{{"id", "7"}}));
     EXPECT_EQ(convert(R"({"url": "/a/{}", "params": [{"name": "", "value": "x", "type": "path"}]})").url,
               "/a/{}");
+}
+
+TEST(BrunoRequest, PathRewriteOfManyKeysInOrder) {
+    struct Case {
+        char const* url;
+        char const* keys;  // JSON array of path keys, in row order
+        char const* expected;
+    } const cases[] = {
+        {"/{a}/{b}/{a}", R"(["a", "b"])", "/:a/:b/:a"},
+        {"/{a}{b}/{{a}}/{a}}/{{b}", R"(["b", "a"])", "/:a:b/{{a}}/{a}}/{{b}"},
+        {"/{a/{b}}/{}/{c", R"(["a", "b", "c", ""])", "/{a/{b}}/{}/{c"},
+        {"/{x}/{y}", R"(["y", "x", "y"])", "/:x/:y"},
+        // A key with a brace in it goes on its own, between the others.
+        {"/{a}{b}", R"(["a}{b", "a"])", "/:a}{b"},
+        {"/{a}{b}", R"(["a", "a}{b"])", "/:a{b}"},
+        {"/{a}/{b}/{a}{b}", R"(["b", "a}{b", "a"])", "/:a/:b/:a:b"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string params;
+        auto const keys = js(c.keys);
+        for (auto const& key : keys.as_array()) {
+            if (!params.empty()) params += ",";
+            params +=
+                R"({"name": )" + platform::json::write_compact(key) + R"(, "value": "v", "type": "path"})";
+        }
+        auto r = convert(std::string(R"({"url": ")") + c.url + R"(", "params": [)" + params + "]}");
+        EXPECT_EQ(r.url, c.expected);
+    }
 }
 
 TEST(BrunoRequest, HeadersAndContentType) {
@@ -88,6 +118,8 @@ TEST(BrunoRequest, BodyModes) {
     auto gql =
         convert(R"({"body": {"mode": "graphql", "graphql": {"query": "q", "variables": "{ \"a\" : 1 }"}}})");
     EXPECT_EQ(gql.graphql.variables, "{ \"a\" : 1 }");
+    gql = convert(R"({"body": {"mode": "graphql", "graphql": {"variables": {"b": 1, "a": [true]}}}})");
+    EXPECT_EQ(gql.graphql.variables, "{\n  \"b\": 1,\n  \"a\": [\n    true\n  ]\n}");
     auto parts = convert(
         R"({"body": {"mode": "multipartForm", "multipartForm": [{"name": "n", "value": 5}, {"name": " "}]}})");
     ASSERT_EQ(parts.multipart_params.size(), 2u);

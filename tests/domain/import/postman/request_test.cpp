@@ -162,6 +162,9 @@ TEST(PostmanBody, OtherModes) {
     EXPECT_EQ(r.graphql.variables, "{\"a\": 1}");
     r = convert(R"({"body": {"mode": "graphql", "graphql": {"query": "q", "variables": null}}})");
     EXPECT_EQ(r.graphql.variables, "");
+    r = convert(R"({"body": {"mode": "graphql", "graphql": {"variables": {"b": 1, "a": [true]}}}})");
+    EXPECT_EQ(r.graphql.variables, "{\n  \"b\": 1,\n  \"a\": [\n    true\n  ]\n}")
+        << "pretty, two spaces, members in document order";
     EXPECT_EQ(r.raw_format, RawFormat::text);
     r = convert(R"({"body": {"mode": "file", "file": "not an object"}})");
     EXPECT_EQ(r.body_mode, BodyMode::binary_file);
