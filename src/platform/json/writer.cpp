@@ -187,7 +187,9 @@ void prefetch_payload(Value const& v) {
         case Kind::String: __builtin_prefetch(v.as_string().data()); break;
         case Kind::Array: __builtin_prefetch(v.as_array().data()); break;
         case Kind::Object: {
-            auto const* p = reinterpret_cast<char const*>(v.as_object().members().data());
+            auto const& members = v.as_object().members();
+            if (members.empty()) break;
+            auto const* p = reinterpret_cast<char const*>(members.data());
             __builtin_prefetch(p);
             __builtin_prefetch(p + 64);
             __builtin_prefetch(p + 128);
