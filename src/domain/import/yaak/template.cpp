@@ -1,4 +1,5 @@
 #include "domain/import/yaak/template.h"
+
 #include "domain/import/yaak/name_chars.h"
 #include "platform/encoding/base64.h"
 #include "platform/json/scan.h"
