@@ -53,8 +53,11 @@ TEST(OpenApiHostile, CopiedExamplesCountAgainstTheBudget) {
     ASSERT_TRUE(sample.is_object());
     auto const& members = sample.as_object();
     ASSERT_EQ(members.size(), 2'000u);
-    // The first copies fit the budget; the rest are null.
-    EXPECT_TRUE(members.find("p0")->is_array());
+    // Each copy costs 2,000 of the 10,000: four fit, the fifth uses up the
+    // rest and is still whole, and every later one is null.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(members.find(fmt::format("p{}", i))->as_array().size(), 2'000u) << i;
+    EXPECT_TRUE(members.find("p5")->is_null());
     EXPECT_TRUE(members.find("p1999")->is_null());
     EXPECT_LT(platform::json::write_compact(sample).size(), 200'000u);
 }
@@ -72,7 +75,12 @@ TEST(OpenApiHostile, ServerVariablesDoNotMultiplyTheUrl) {
         variables));
     auto result = import_spec(document);
     ASSERT_TRUE(result);
-    EXPECT_LT(result->collections[0].variables[0].value.size(), 1'000'000u);
+    // a and b fit; c would pass the limit and stays as written, and so does
+    // everything it would have led to.
+    std::string expected = "https://";
+    for (int i = 0; i < 50 * 50; ++i) expected += "{c}";
+    expected += ".example.com";
+    EXPECT_EQ(result->collections[0].variables[0].value, expected);
 }
 
 }  // namespace
