@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "domain/import/notes.h"
@@ -38,8 +39,22 @@ struct Tree {
     std::unordered_map<std::string, std::size_t> folder_at;
 };
 
+// Longest server URL that substitution builds. Defaults may name further
+// variables, so each substitution could multiply the length of the last.
+constexpr std::size_t kMaxServerUrlLength = 64 * 1024;
+
+// Every `from` replaced by `to`; the text as it was when the result would
+// pass the URL length limit.
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
     if (from.empty()) return text;
+    if (to.size() > from.size()) {
+        std::size_t count = 0;
+        for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + from.size()))
+            ++count;
+        if (count >
+            (kMaxServerUrlLength - std::min(text.size(), kMaxServerUrlLength)) / (to.size() - from.size()))
+            return text;
+    }
     std::string out;
     std::size_t pos = 0;
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, pos)) {

@@ -1,6 +1,8 @@
 #include "domain/import/openapi/schema.h"
 
+#include <algorithm>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace domain::import::openapi {
@@ -75,6 +77,31 @@ Value const* member(Value const& value, std::string_view key) { return value.fin
 
 bool non_empty_array(Value const* v) { return v && v->is_array() && !v->as_array().empty(); }
 
+// How many values `value` holds, itself included, counting no further than
+// `limit`.
+std::size_t node_count(Value const& value, std::size_t limit) {
+    std::size_t count = 0;
+    std::vector<Value const*> pending{&value};
+    while (!pending.empty() && count < limit) {
+        auto const* v = pending.back();
+        pending.pop_back();
+        ++count;
+        if (v->is_array())
+            for (auto const& e : v->as_array()) pending.push_back(&e);
+        else if (v->is_object())
+            for (auto const& m : v->as_object()) pending.push_back(&m.value);
+    }
+    return count;
+}
+
+// A copy of a value the schema gives, paid for by its size: one named by many
+// properties would otherwise be copied into the sample once per property.
+// The value that uses up the budget is still copied whole.
+Value budgeted_copy(Value const& value, SampleBudget& budget) {
+    budget.remaining -= std::min(budget.remaining, node_count(value, budget.remaining + 1) - 1);
+    return value;
+}
+
 Value const& empty_schema() {
     static Value const empty{Object{}};
     return empty;
@@ -84,15 +111,12 @@ Value const& empty_schema() {
 
 Value const& resolve_ref(Value const& value, Value const& document) {
     Value const* current = &value;
-    std::vector<std::string_view> met;
+    std::unordered_set<std::string_view> met;
     while (true) {
         auto const* ref = member(*current, "$ref");
         if (!ref || !ref->is_string()) break;
         std::string_view text = ref->as_string();
-        bool cycle = false;
-        for (auto seen : met) cycle = cycle || seen == text;
-        if (cycle) break;
-        met.push_back(text);
+        if (met.size() == kMaxReferenceChain || !met.insert(text).second) break;
         if (text.size() < 2 || !text.starts_with("#/")) break;
         auto const* target = walk_pointer(text.substr(2), document);
         if (!target) break;
@@ -126,10 +150,12 @@ Value sample_value(Value const& schema, Value const& document, int depth, Sample
     if (resolved.is_object()) {
         auto const& object = resolved.as_object();
         if (object.contains("$ref")) return nullptr;
-        if (auto const* v = object.find("example")) return *v;
-        if (auto const* v = object.find("default")) return *v;
-        if (auto const* v = object.find("enum"); non_empty_array(v)) return v->as_array().front();
-        if (auto const* v = object.find("examples"); non_empty_array(v)) return v->as_array().front();
+        if (auto const* v = object.find("example")) return budgeted_copy(*v, budget);
+        if (auto const* v = object.find("default")) return budgeted_copy(*v, budget);
+        if (auto const* v = object.find("enum"); non_empty_array(v))
+            return budgeted_copy(v->as_array().front(), budget);
+        if (auto const* v = object.find("examples"); non_empty_array(v))
+            return budgeted_copy(v->as_array().front(), budget);
     }
     auto type = schema_type(resolved);
     if (type == "array") {

@@ -19,7 +19,12 @@ using platform::json::Value;
 
 // The end of the reference chain that starts at `value`: the value itself
 // when it is no reference, or the object whose "$ref" was not followed (an
-// outside file, a broken pointer, a cycle).
+// outside file, a broken pointer, a cycle, a chain over the limit).
+// Chains longer than this stop like a broken reference: every place that
+// reads a parameter, body or schema resolves, and a hostile document could
+// send each of them down one long chain.
+inline constexpr std::size_t kMaxReferenceChain = 128;
+
 Value const& resolve_ref(Value const& value, Value const& document);
 
 // The "type" text, or the first text other than "null" of a type list.

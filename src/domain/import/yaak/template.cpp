@@ -1,7 +1,5 @@
 #include "domain/import/yaak/template.h"
 
-#include <algorithm>
-
 #include "domain/import/yaak/name_chars.h"
 #include "platform/encoding/base64.h"
 #include "platform/json/scan.h"
@@ -73,9 +71,11 @@ std::string_view function_name(std::string_view e) {
 }
 
 void record_unresolved(YaakTemplateContext& context, std::string_view e) {
-    auto name = function_name(e);
     auto& names = context.unresolved_functions;
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    auto& seen = context.unresolved_seen;
+    if (seen.size() != names.size()) seen = {names.begin(), names.end()};
+    auto [at, fresh] = seen.emplace(function_name(e));
+    if (fresh) names.push_back(*at);
 }
 
 // The replacement of one expression, or none when it stays as written.

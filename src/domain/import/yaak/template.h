@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "domain/import/fields.h"
@@ -19,6 +20,9 @@ namespace domain::import::yaak {
 struct YaakTemplateContext {
     // First-met order, each name once.
     std::vector<std::string> unresolved_functions;
+    // The same names, for lookup: a text of many distinct calls would
+    // otherwise cost the square of their count.
+    std::unordered_set<std::string> unresolved_seen;
     std::uint64_t decrypted_count = 0;
     std::uint64_t failed_count = 0;
     std::optional<WorkspaceKey> workspace_key;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sodium.h>
 
+#include <array>
 #include <cstdint>
 
 #include "platform/encoding/base64.h"
@@ -20,14 +21,6 @@ constexpr std::string_view kEncryptedPrefix = "YENC_";
 
 static_assert(kHeaderSize == 32);
 static_assert(WorkspaceKey::size == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
-
-// A buffer that holds key material on its way into a WorkspaceKey.
-struct WipedBytes {
-    std::string bytes;
-    ~WipedBytes() {
-        if (!bytes.empty()) sodium_memzero(bytes.data(), bytes.size());
-    }
-};
 
 bool sodium_ready() {
     static bool const ready = sodium_init() >= 0;
@@ -72,10 +65,16 @@ platform::Result<WorkspaceKey> decode_workspace_key(std::string_view text) {
     auto rest = platform::text::trim(text);
     if (rest.starts_with("YK") || rest.starts_with("yk")) rest.remove_prefix(2);
 
-    WipedBytes decoded;
-    decoded.bytes.reserve(WorkspaceKey::size + 1);
+    // Only the first 32 bytes are kept, in a fixed buffer, so that no copy of
+    // key material is left behind by a growing string; the rest is counted.
+    std::array<unsigned char, WorkspaceKey::size> raw{};
+    std::size_t decoded = 0;
     std::uint32_t bits = 0;
     int count = 0;
+    auto wipe = [&] {
+        sodium_memzero(raw.data(), raw.size());
+        sodium_memzero(&bits, sizeof bits);
+    };
     for (std::size_t i = 0; i < rest.size();) {
         if (auto n = platform::text::white_space_length_at(rest, i); n > 0) {
             i += n;
@@ -84,21 +83,25 @@ platform::Result<WorkspaceKey> decode_workspace_key(std::string_view text) {
         char c = rest[i++];
         if (c == '-') continue;
         int digit = static_cast<unsigned char>(c) < 0x80 ? crockford_digit(c) : -1;
-        if (digit < 0) return platform::fail(std::string(kNotAWorkspaceKey));
+        if (digit < 0) {
+            wipe();
+            return platform::fail(std::string(kNotAWorkspaceKey));
+        }
         bits = ((bits << 5) | static_cast<std::uint32_t>(digit)) & 0xFFFu;
         count += 5;
         if (count >= 8) {
             count -= 8;
-            decoded.bytes.push_back(static_cast<char>((bits >> count) & 0xFFu));
+            if (decoded < raw.size()) raw[decoded] = static_cast<unsigned char>((bits >> count) & 0xFFu);
+            ++decoded;
         }
     }
-    if (decoded.bytes.size() != WorkspaceKey::size)
+    if (decoded != WorkspaceKey::size) {
+        wipe();
         return platform::fail(fmt::format("Not a Yaak workspace key: decodes to {} bytes, expected {}",
-                                          decoded.bytes.size(), WorkspaceKey::size));
-    std::array<unsigned char, WorkspaceKey::size> raw{};
-    for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<unsigned char>(decoded.bytes[i]);
+                                          decoded, WorkspaceKey::size));
+    }
     WorkspaceKey key(raw);
-    sodium_memzero(raw.data(), raw.size());
+    wipe();
     return key;
 }
 

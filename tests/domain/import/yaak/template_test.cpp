@@ -121,3 +121,21 @@ TEST(YaakTemplate, UnresolvedKeepsFirstMetOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YaakTemplate, ManyDistinctFunctionsAreRecordedOnce) {
+    // Each name is looked up before it is recorded: with a list alone, a text
+    // of many distinct calls would take the square of their count.
+    constexpr int kNames = 100'000;
+    std::string text;
+    for (int i = 0; i < kNames; ++i) text += "${[ f" + std::to_string(i) + "() ]}";
+    text += "${[ f0() ]}${[ f99999() ]}";
+    domain::import::yaak::YaakTemplateContext context;
+    EXPECT_EQ(domain::import::yaak::convert_template(text, context), text);
+    ASSERT_EQ(context.unresolved_functions.size(), static_cast<std::size_t>(kNames));
+    EXPECT_EQ(context.unresolved_functions.front(), "f0");
+    EXPECT_EQ(context.unresolved_functions.back(), "f99999");
+}
+
+}  // namespace

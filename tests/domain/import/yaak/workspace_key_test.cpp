@@ -70,6 +70,9 @@ TEST(YaakWorkspaceKey, RefusesWithTheTwoMessages) {
         {"", "Not a Yaak workspace key: decodes to 0 bytes, expected 32"},
         {"YK", "Not a Yaak workspace key: decodes to 0 bytes, expected 32"},
         {std::string(kKeyText) + "00", "Not a Yaak workspace key: decodes to 33 bytes, expected 32"},
+        // Far past the key size the bytes are still counted, not kept.
+        {std::string(kKeyText) + "-" + std::string(kKeyText) + std::string(kKeyText),
+         "Not a Yaak workspace key: decodes to 97 bytes, expected 32"},
         // Only "YK" and "yk" are a prefix; "Yk" is read as two key characters.
         {"Yk" + std::string(kKeyText), "Not a Yaak workspace key: decodes to 33 bytes, expected 32"},
         {std::string(kKeyText.substr(0, 51)) + "U", not_a_key},
