@@ -2,6 +2,15 @@
 
 namespace domain::import {
 
+ImportNote::ImportNote(std::string where, std::string what, bool left_out)
+    : location(std::move(where)), message(std::move(what)), skipped(left_out) {
+    if (location.size() <= kMaxNoteLocation) return;
+    std::size_t cut = kMaxNoteLocation;
+    while (cut > 0 && (static_cast<unsigned char>(location[cut]) & 0xC0) == 0x80) --cut;
+    location.resize(cut);
+    location += "…";
+}
+
 std::string_view format_label(ImportFormat format) {
     switch (format) {
         case ImportFormat::postman_collection: return "Postman collection";

@@ -32,9 +32,17 @@ enum class ImportFormat {
 // "Postman collection", "OpenAPI specification", ... and "Import" for `other`.
 std::string_view format_label(ImportFormat format);
 
+inline constexpr std::size_t kMaxNoteLocation = 1024;
+
 // One line of the import report. `location` is a collection, workspace or
 // environment name, or the names down to the item joined with " / ".
 struct ImportNote {
+    ImportNote() = default;
+    // A location past `kMaxNoteLocation` bytes is cut at a character boundary
+    // and ends in "…": every note of a hostile file with a huge name would
+    // otherwise copy that name again.
+    ImportNote(std::string location, std::string message, bool skipped = false);
+
     std::string location;
     std::string message;
     // Something was left out; false for a warning.

@@ -280,4 +280,20 @@ TEST(PostmanAuth, OAuth1Switches) {
 }
 
 }  // namespace
+TEST(PostmanCollection, NotesOfAHugeNameDoNotCopyItWhole) {
+    // Each skipped element gets a note at the collection's location; a name
+    // of 100 KB repeated in thousands of notes would take gigabytes.
+    std::string name(100'000, 'n');
+    name.replace(1023, 2, "\u00e9");  // a two-byte character across the cut
+    std::string doc = R"({"info": {"name": ")" + name + R"("}, "item": [)";
+    for (int i = 0; i < 2000; ++i) doc += i ? ",1" : "1";
+    doc += "]}";
+    auto r = imported(doc);
+    ASSERT_FALSE(r.notes.empty());
+    for (auto const& note : r.notes) {
+        EXPECT_EQ(note.location, name.substr(0, 1023) + "…") << "cut before the character, not inside it";
+    }
+    EXPECT_EQ(ImportNote("short", "m").location, "short");
+}
+
 }  // namespace domain::import::postman
