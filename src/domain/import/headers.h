@@ -21,10 +21,6 @@ std::optional<std::string> content_type_header(std::vector<request::KeyValue> co
 // row already names content-type in any ASCII case. Keys are not trimmed:
 // " Content-Type" is another header.
 void ensure_content_type_header(std::vector<request::KeyValue>& headers, std::string_view value);
-// The earlier name of the same operation.
-inline void has_content_type_header(std::vector<request::KeyValue>& headers, std::string_view value) {
-    ensure_content_type_header(headers, value);
-}
 
 // By the media type before any ";": "...json" json, "...xml" xml, containing
 // "sparql" sparql, "text/..." text; otherwise none.

@@ -202,7 +202,7 @@ bool body_from_file(std::optional<OcBody> const& file, RequestState& r) {
     r.body_mode = BodyMode::raw;
     r.raw_format = RawFormat::text;
     if (!file) return true;
-    auto content_type = [&](char const* type) { import::has_content_type_header(r.headers, type); };
+    auto content_type = [&](char const* type) { import::ensure_content_type_header(r.headers, type); };
     // The typed keys win over the type name.
     if (file->json && !file->json->empty()) {
         r.body = *file->json;
