@@ -131,48 +131,6 @@ void write_text(Bytes& b, Slice s, std::string const& text, bool ascii) {
     }
 }
 
-// UTF-8 text of raw bytes; each maximal invalid sequence becomes one U+FFFD.
-std::string utf8_lossy(Bytes const& b) {
-    std::string out;
-    out.reserve(b.size());
-    size_t i = 0, n = b.size();
-    while (i < n) {
-        uint8_t c = b[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        uint8_t lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        }
-        size_t k = 1;
-        if (len) {
-            for (; k < len && i + k < n; ++k) {
-                uint8_t d = b[i + k];
-                if (d < (k == 1 ? lo : 0x80) || d > (k == 1 ? hi : 0xBF)) break;
-            }
-        }
-        if (len && k == len) {
-            out.append(reinterpret_cast<char const*>(b.data() + i), len);
-        } else {
-            out += "\xEF\xBF\xBD";
-        }
-        i += k;
-    }
-    return out;
-}
-
 // Registers a function taking either (start, len) or a range before its
 // other arguments; `body` gets the slice, or nothing when there is none.
 template <class Body>

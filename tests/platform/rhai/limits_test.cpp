@@ -191,4 +191,37 @@ TEST(RhaiLimits, HugeCallLimitStillFitsTheNativeStack) {
     EXPECT_PRED2(starts, rhai_test::run(e, deep), "ERR: Stack overflow");
 }
 
+TEST(RhaiLimits, EqualityOfDeeplyNestedValues) {
+    for (int depth : {100, 1000, 100000}) {
+        std::string nest =
+            "let a = []; let b = []; for i in 0.." + std::to_string(depth) + " { a = [a]; b = [b]; } ";
+        EXPECT_EQ(rhai_test::run(nest + "[a == a, a == b, a != b, a in [1, b]]"), "[true, true, false, true]")
+            << depth;
+        EXPECT_EQ(rhai_test::run(nest + "b = [[1]]; a == b"), "false") << depth;
+    }
+    EXPECT_EQ(rhai_test::run("let m = #{}; for i in 0..1000 { m = #{x: m}; } m == m"), "true");
+}
+
+TEST(RhaiLimits, GrowthWithoutLimitsStopsAtTheCeiling) {
+    platform::rhai::Engine e;
+    e.on_print(nullptr);
+    e.limits.max_growth_bytes = 1 << 16;
+    rhai_test::run_table(
+        e, {
+               {"string +=", "let s = \"x\"; loop { s += s; }",
+                "ERR: Length of string too large (line 1, position 23)"},
+               {"string +", "let s = \"x\"; loop { s = s + s; }", "ERR: Length of string too large"},
+               {"interpolation", "let s = \"x\"; loop { s = `${s}${s}`; }",
+                "ERR: Length of string too large (line 1, position 25)"},
+               {"array +=", "let a = [1]; loop { a += a; }",
+                "ERR: Size of array/BLOB too large (line 1, position 23)"},
+               {"array +", "let a = [1]; loop { a = a + a; }", "ERR: Size of array/BLOB too large"},
+               {"blob +=", "let b = blob(1); loop { b += b; }",
+                "ERR: Size of array/BLOB too large (line 1, position 27)"},
+               {"blob +", "let b = blob(1); loop { b = b + b; }", "ERR: Size of array/BLOB too large"},
+               {"blob += text", "let b = blob(); let s = \"x\"; loop { b += s; s += s; }",
+                "ERR: Size of array/BLOB too large (line 1, position 39)"},
+           });
+}
+
 }  // namespace
