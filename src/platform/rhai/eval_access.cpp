@@ -298,7 +298,13 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                 }
                 // Elements that are not stored as values: change a copy, then write it back.
                 Value tmp;
-                if (!index_value(obj, ix, tmp, pos)) return false;
+                // Storing into a custom value needs only its index setter.
+                bool write_only = false;
+                if (create && obj.kind() == Kind::Custom) {
+                    Value const* get_args[2] = {&obj, &ix};
+                    write_only = !eng.find_native("index$get$", get_args);
+                }
+                if (!write_only && !index_value(obj, ix, tmp, pos)) return false;
                 Value before = tmp;
                 if (!f(tmp, info)) return false;
                 if (info.constant) return true;

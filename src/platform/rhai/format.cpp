@@ -200,8 +200,8 @@ void append_range(std::string& out, Value const& v) {
     if (r.to != INT64_MAX) out += std::to_string(r.to);
 }
 
-void append_value(std::string& out, Value const& raw, bool debug, CustomText const* custom) {
-    Value const& v = raw.deref();
+// One value's text without its nested contents.
+void append_scalar(std::string& out, Value const& v, bool debug, CustomText const* custom) {
     switch (v.kind()) {
         case Kind::Unit:
             if (debug) out += "()";
@@ -217,31 +217,7 @@ void append_value(std::string& out, Value const& raw, bool debug, CustomText con
             else
                 out += v.text();
             return;
-        case Kind::Array: {
-            out += '[';
-            bool first = true;
-            for (auto const& e : v.items()) {
-                if (!first) out += ", ";
-                first = false;
-                append_value(out, e, true, custom);
-            }
-            out += ']';
-            return;
-        }
         case Kind::Blob: append_blob(out, v.bytes()); return;
-        case Kind::Map: {
-            out += "#{";
-            bool first = true;
-            for (auto const& [k, e] : v.entries().items()) {
-                if (!first) out += ", ";
-                first = false;
-                out += quote_text(k);
-                out += ": ";
-                append_value(out, e, true, custom);
-            }
-            out += '}';
-            return;
-        }
         case Kind::Fn:
             out += "Fn(";
             out += v.fn_ptr().name;
@@ -259,6 +235,55 @@ void append_value(std::string& out, Value const& raw, bool debug, CustomText con
             return;
         }
         case Kind::Shared: out += debug ? "()" : ""; return;
+        case Kind::Array:
+        case Kind::Map: return;
+    }
+}
+
+// Works through nested arrays and maps with its own stack, so any depth of
+// nesting prints without running off the native stack.
+void append_value(std::string& out, Value const& raw, bool debug, CustomText const* custom) {
+    struct Step {
+        Value const* value = nullptr;      // a value to print (its debug form), or
+        std::string const* key = nullptr;  // a map key and ": ", or
+        char const* text = nullptr;        // literal text
+    };
+    std::vector<Step> todo;
+    auto print = [&](Value const& any, bool as_debug) {
+        Value const& v = any.deref();
+        if (v.kind() == Kind::Array) {
+            out += '[';
+            auto const& items = v.items();
+            todo.push_back({nullptr, nullptr, "]"});
+            for (size_t i = items.size(); i-- > 0;) {
+                todo.push_back({&items[i], nullptr, nullptr});
+                if (i) todo.push_back({nullptr, nullptr, ", "});
+            }
+        } else if (v.kind() == Kind::Map) {
+            out += "#{";
+            auto const& entries = v.entries().items();
+            todo.push_back({nullptr, nullptr, "}"});
+            for (size_t i = entries.size(); i-- > 0;) {
+                todo.push_back({&entries[i].second, nullptr, nullptr});
+                todo.push_back({nullptr, &entries[i].first, nullptr});
+                if (i) todo.push_back({nullptr, nullptr, ", "});
+            }
+        } else {
+            append_scalar(out, v, as_debug, custom);
+        }
+    };
+    print(raw, debug);
+    while (!todo.empty()) {
+        Step step = todo.back();
+        todo.pop_back();
+        if (step.text) {
+            out += step.text;
+        } else if (step.key) {
+            out += quote_text(*step.key);
+            out += ": ";
+        } else {
+            print(*step.value, true);
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/interp.h"
 #include "platform/rhai/packages.h"
+#include "platform/rhai/std_register.h"
 #include "platform/rhai/std_string_text.h"
 #include "platform/text/white_space.h"
 
@@ -20,6 +21,10 @@ namespace platform::rhai {
 namespace {
 
 namespace st = string_text;
+using reg::add;
+using reg::add_in_place;
+using reg::add_with_property;
+using reg::params;
 using Args = std::span<Value* const>;
 
 constexpr Kind kStr = Kind::String;
@@ -119,28 +124,6 @@ int64_t index_of(std::string_view s, std::string_view find, int64_t start) {
     size_t at = st::find(s, find, from);
     if (at == std::string_view::npos) return -1;
     return static_cast<int64_t>(utf8_count(s.substr(0, at)));
-}
-
-std::vector<ParamType> params(std::initializer_list<Kind> kinds) {
-    std::vector<ParamType> ps;
-    ps.reserve(kinds.size());
-    for (Kind k : kinds) ps.push_back(ParamType::of(k));
-    return ps;
-}
-
-void add(Engine& e, char const* name, std::initializer_list<Kind> kinds, NativeFn fn) {
-    e.register_fn(name, params(kinds), std::move(fn));
-}
-
-// A function that changes its receiver in place (refused on constants).
-void add_in_place(Engine& e, char const* name, std::initializer_list<Kind> kinds, NativeFn fn) {
-    e.register_fn(name, params(kinds), std::move(fn), true, false);
-}
-
-// A function and its property form.
-void add_with_property(Engine& e, char const* name, Kind kind, NativeFn fn) {
-    e.register_fn(name, params({kind}), fn);
-    e.register_fn(std::string("get$") + name, params({kind}), std::move(fn));
 }
 
 void register_reading(Engine& e) {

@@ -144,11 +144,25 @@ TEST(RhaiHostApi, CustomTypes) {
          "position 24)"},
         {"missing indexer", "let p = point(1, 2); p[\"k\"]",
          "ERR: Indexer unavailable: Point [string] (line 1, position 24)"},
+        {"missing index setter", "let p = point(1, 2); p[\"k\"] = 1.5",
+         "ERR: Indexer unavailable: Point [string] = f64 (line 1, position 24)"},
         {"signature", "point(1, 2) - 1", "ERR: Function not found: - (Point, i64) (line 1, position 13)"},
         {"setter on a constant", "const P = point(1, 2); P.x = 3",
          "ERR: Cannot modify constant P (line 1, position 24)"},
     };
     rhai_test::run_table(e, cases);
+}
+
+TEST(RhaiHostApi, IndexSetterWithoutGetter) {
+    auto e = point_engine();
+    e.register_indexer_set("Point", P::of(Kind::String), P::of(Kind::Int),
+                           [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                               point(a[0]).y = a[2]->as_int();
+                               return Value();
+                           });
+    EXPECT_EQ(rhai_test::run(e, "let p = point(1, 2); p[\"y\"] = 7; p[1]"), "7");
+    EXPECT_EQ(rhai_test::run(e, "let p = point(1, 2); p[\"y\"]"),
+              "ERR: Indexer unavailable: Point [string] (line 1, position 24)");
 }
 
 TEST(RhaiHostApi, NativeFunctionPointers) {

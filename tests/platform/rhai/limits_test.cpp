@@ -202,6 +202,16 @@ TEST(RhaiLimits, EqualityOfDeeplyNestedValues) {
     EXPECT_EQ(rhai_test::run("let m = #{}; for i in 0..1000 { m = #{x: m}; } m == m"), "true");
 }
 
+TEST(RhaiLimits, DeeplyNestedValuesPrint) {
+    rhai_test::run_table({
+        {"array",
+         "let a = [1]; for i in 0..100000 { a = [a]; } let t = to_debug(a); [t.len(), t.sub_string(0, 3)]",
+         "[200003, \"[[[\"]"},
+        {"map", "let m = #{}; for i in 0..100000 { m = #{a: m}; } `${m}`.len()", "800003"},
+        {"mixed", "let a = [#{b: [()]}]; to_string(a)", "\"[#{\\\"b\\\": [()]}]\""},
+    });
+}
+
 TEST(RhaiLimits, GrowthWithoutLimitsStopsAtTheCeiling) {
     platform::rhai::Engine e;
     e.on_print(nullptr);
