@@ -137,8 +137,9 @@ std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size)
 }
 
 std::optional<EvalError> text_check(CallContext& c, size_t bytes) {
-    size_t max = c.engine().limits.max_string_size;
-    if (max && bytes > max) return make_error(ErrorKind::DataTooLarge, "Length of string");
+    Limits const& lim = c.engine().limits;
+    if ((lim.max_string_size && bytes > lim.max_string_size) || bytes > lim.max_growth_bytes)
+        return make_error(ErrorKind::DataTooLarge, "Length of string");
     return std::nullopt;
 }
 

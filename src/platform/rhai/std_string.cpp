@@ -12,6 +12,7 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/interp.h"
 #include "platform/rhai/packages.h"
+#include "platform/rhai/std_coll_util.h"
 #include "platform/rhai/std_register.h"
 #include "platform/rhai/std_string_text.h"
 #include "platform/text/white_space.h"
@@ -43,11 +44,7 @@ std::string piece(Value const& raw) {
     return s;
 }
 
-std::optional<EvalError> length_error(CallContext& c, size_t bytes) {
-    size_t max = c.engine().limits.max_string_size;
-    if (max && bytes > max) return make_error(ErrorKind::DataTooLarge, "Length of string");
-    return std::nullopt;
-}
+std::optional<EvalError> length_error(CallContext& c, size_t bytes) { return coll::text_check(c, bytes); }
 
 NativeResult fail_with(EvalError e) { return platform::unexpected(std::move(e)); }
 

@@ -269,6 +269,15 @@ TEST(RhaiStdString, StringLimits) {
 
 // Host strings need not be valid UTF-8: every function still stays inside
 // the text and gives some answer.
+TEST(RhaiStdString, GrowthStopsAtTheCeilingWithoutLimits) {
+    rhai_test::run_table({
+        {"pad", "let s = \"a\"; s.pad(1 << 31, 'x'); s.len()",
+         "ERR: Length of string too large (line 1, position 16)"},
+        {"replace", "let s = \"ab\"; s.pad(1 << 20, 'y'); s.replace(\"y\", s); s.len()",
+         "ERR: Length of string too large (line 1, position 38)"},
+    });
+}
+
 TEST(RhaiStdString, InvalidUtf8FromTheHost) {
     char const* calls[] = {
         "s.len()",
