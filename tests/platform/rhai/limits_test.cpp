@@ -234,4 +234,17 @@ TEST(RhaiLimits, GrowthWithoutLimitsStopsAtTheCeiling) {
            });
 }
 
+// The address sanitizer stops the process on an impossible allocation
+// instead of failing it, so this runs in the other builds only.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(RhaiLimits, FailedAllocationFailsTheRun) {
+    auto e = quiet_engine();
+    e.limits.max_growth_bytes = SIZE_MAX;
+    EXPECT_EQ(rhai_test::run(e, "let a = []; a.pad(1 << 55, 0); a.len()"), "ERR: Out of memory");
+    EXPECT_EQ(rhai_test::run(e, "let a = [1]; try { a.pad(1 << 55, 0); } catch { a.push(2); } a.len()"),
+              "ERR: Out of memory");
+    EXPECT_EQ(rhai_test::run(e, "40 + 2"), "42");
+}
+#endif
+
 }  // namespace
