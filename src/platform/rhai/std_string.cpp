@@ -44,12 +44,10 @@ std::string piece(Value const& raw) {
     return s;
 }
 
-std::optional<EvalError> length_error(CallContext& c, size_t bytes) { return coll::text_check(c, bytes); }
-
 NativeResult fail_with(EvalError e) { return platform::unexpected(std::move(e)); }
 
 NativeResult string_value(CallContext& c, std::string s) {
-    if (auto e = length_error(c, s.size())) return fail_with(std::move(*e));
+    if (auto e = coll::text_check(c, s.size())) return fail_with(std::move(*e));
     return Value::string(std::move(s));
 }
 
@@ -67,7 +65,7 @@ void store(Value* receiver, std::string s) {
 }
 
 NativeResult store_checked(CallContext& c, Value* receiver, std::string s) {
-    if (auto e = length_error(c, s.size())) return fail_with(std::move(*e));
+    if (auto e = coll::text_check(c, s.size())) return fail_with(std::move(*e));
     store(receiver, std::move(s));
     return Value();
 }
@@ -279,7 +277,7 @@ void register_edits(Engine& e) {
                 if (s.empty()) return Value();
                 // Checked before building: an empty `find` multiplies the text.
                 size_t size = st::replaced_size(s, find, with);
-                if (auto err = length_error(c, size)) return fail_with(std::move(*err));
+                if (auto err = coll::text_check(c, size)) return fail_with(std::move(*err));
                 if (size > std::string().max_size() / 2)
                     return fail_with(make_error(ErrorKind::DataTooLarge, "Length of string"));
                 return store_checked(c, a[0], st::replace_all(s, find, with));
@@ -289,7 +287,7 @@ void register_edits(Engine& e) {
             int64_t n = num(a, 1);
             if (n <= 0) return Value();
             size_t target = static_cast<size_t>(n);
-            if (auto err = length_error(c, target)) return fail_with(std::move(*err));
+            if (auto err = coll::text_check(c, target)) return fail_with(std::move(*err));
             std::string fill = piece(*a[2]);
             std::string const& s = str(a, 0);
             size_t have = utf8_count(s);
@@ -301,7 +299,7 @@ void register_edits(Engine& e) {
             // Even without a limit the result has to fit in memory.
             if (copies > (std::string().max_size() / 2 - s.size()) / fill.size())
                 return fail_with(make_error(ErrorKind::DataTooLarge, "Length of string"));
-            if (auto err = length_error(c, s.size() + copies * fill.size() + rest))
+            if (auto err = coll::text_check(c, s.size() + copies * fill.size() + rest))
                 return fail_with(std::move(*err));
             std::string out;
             out.reserve(s.size() + copies * fill.size() + rest);
