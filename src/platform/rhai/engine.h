@@ -38,6 +38,9 @@ struct Limits {
     size_t max_array_size = 0;
     size_t max_map_size = 0;
     size_t max_modules = 0;  // imports per run; 0: unlimited
+    // The most bytes one string, array or BLOB may grow to even with no
+    // size limit set: past it growing fails instead of exhausting memory.
+    size_t max_growth_bytes = size_t{1} << 30;
 };
 
 // A compiled script. Merging and splitting keep the compiled programs and

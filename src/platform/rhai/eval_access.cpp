@@ -128,6 +128,15 @@ bool Interp::index_value(Value const& robj, Value const& ridx, Value& out, Posit
                 if (!slice_chars(n, idx, from, to))
                     return fail(ErrorKind::StringBounds,
                                 bounds_text("String", idx.range_bounds().from, n, "character"), pos);
+                // As in the reference engine, an inclusive range of one character reads as "".
+                if (idx.kind() == Kind::RangeInclusive) {
+                    int64_t last = idx.range_bounds().to;
+                    if (last < 0) last = std::max<int64_t>(0, last + n);
+                    if (last == from) {
+                        out = Value::string("");
+                        return true;
+                    }
+                }
                 std::string r;
                 size_t i = 0;
                 for (int64_t k = 0; i < s.size() && k < to; ++k) {
@@ -212,9 +221,12 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
         if (cell.locked) return data_race(n->pos);
         cell.locked = true;
         Value keep = v;  // the cell must outlive the call
-        bool ok = f(cell.value, info);
-        cell.locked = false;
-        return ok;
+        // Unlocked however the call ends (a failed allocation unwinds).
+        struct Unlock {
+            SharedObj& c;
+            ~Unlock() { c.locked = false; }
+        } unlock{cell};
+        return f(cell.value, info);
     };
     switch (n->kind) {
         case NodeKind::Var: {
@@ -286,7 +298,13 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                 }
                 // Elements that are not stored as values: change a copy, then write it back.
                 Value tmp;
-                if (!index_value(obj, ix, tmp, pos)) return false;
+                // Storing into a custom value needs only its index setter.
+                bool write_only = false;
+                if (create && obj.kind() == Kind::Custom) {
+                    Value const* get_args[2] = {&obj, &ix};
+                    write_only = !eng.find_native("index$get$", get_args);
+                }
+                if (!write_only && !index_value(obj, ix, tmp, pos)) return false;
                 Value before = tmp;
                 if (!f(tmp, info)) return false;
                 if (info.constant) return true;
@@ -495,16 +513,24 @@ bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value&
         }
         if (op == BinOp::Add) {
             switch (target.kind()) {
-                case Kind::String:
+                case Kind::String: {
                     if (rhs.kind() == Kind::Unit) return true;
-                    if (rhs.kind() == Kind::String)
-                        target.append_text(rhs.text());
-                    else
-                        target.append_text(eng.display(rhs));
-                    if (eng.limits.max_string_size && target.text().size() > eng.limits.max_string_size)
+                    std::string shown;
+                    if (rhs.kind() == Kind::Blob)
+                        shown = utf8_lossy(rhs.bytes());
+                    else if (rhs.kind() != Kind::String)
+                        shown = eng.display(rhs);
+                    std::string_view more = rhs.kind() == Kind::String ? std::string_view(rhs.text()) : shown;
+                    if (!text_fits(target.text().size() + more.size()))
                         return fail(ErrorKind::DataTooLarge, "Length of string", n->pos);
+                    target.append_text(more);
                     return true;
+                }
                 case Kind::Array:
+                    if (!items_fit(
+                            target.items().size() + (rhs.kind() == Kind::Array ? rhs.items().size() : 1),
+                            sizeof(Value)))
+                        return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
                     target.make_unique();
                     if (rhs.kind() == Kind::Array) {
                         auto const& src = rhs.items();
@@ -520,15 +546,28 @@ bool Interp::store(Node const* n, Node const* root, bool plain, BinOp op, Value&
                     return check_size(target, n->pos);
                 case Kind::Blob:
                     if (rhs.kind() == Kind::Int) {
+                        if (!items_fit(target.bytes().size() + 1, 1))
+                            return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
                         target.make_unique();
                         target.bytes().push_back(static_cast<uint8_t>(rhs.as_int() & 0xFF));
-                        return true;
+                        return check_size(target, n->pos);
                     }
-                    if (rhs.kind() == Kind::Blob) {
+                    if (rhs.kind() == Kind::Blob || rhs.kind() == Kind::String || rhs.kind() == Kind::Char) {
+                        std::string text;
+                        if (rhs.kind() == Kind::Char) utf8_append(text, rhs.as_char());
+                        std::string const& src_text = rhs.kind() == Kind::String ? rhs.text() : text;
+                        size_t more = rhs.kind() == Kind::Blob ? rhs.bytes().size() : src_text.size();
+                        if (!items_fit(target.bytes().size() + more, 1))
+                            return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", n->pos);
                         target.make_unique();
-                        auto const& src = rhs.bytes();
-                        target.bytes().insert(target.bytes().end(), src.begin(), src.end());
-                        return true;
+                        auto& dst = target.bytes();
+                        if (rhs.kind() == Kind::Blob) {
+                            auto const& src = rhs.bytes();
+                            dst.insert(dst.end(), src.begin(), src.end());
+                        } else {
+                            dst.insert(dst.end(), src_text.begin(), src_text.end());
+                        }
+                        return check_size(target, n->pos);
                     }
                     break;
                 default: break;

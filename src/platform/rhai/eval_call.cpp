@@ -2,6 +2,7 @@
 // name and argument kinds, function pointers with curried arguments, and
 // method calls that pass the receiver by reference.
 #include "platform/rhai/interp.h"
+#include "platform/rhai/parser.h"
 
 namespace platform::rhai {
 
@@ -80,7 +81,13 @@ bool Interp::call_native(NativeEntry const* e, std::string_view name, Value* con
         return fail(std::move(er));
     }
     out = std::move(*r);
-    return true;
+    Limits const& lim = eng.limits;
+    if (!lim.max_string_size && !lim.max_array_size && !lim.max_map_size) return true;
+    // A host function's result obeys the same size limits as the script's own values.
+    Value const& v = out.deref();
+    if (lim.max_string_size && v.kind() == Kind::String && v.text().size() > lim.max_string_size)
+        return fail(ErrorKind::DataTooLarge, "Length of string", pos);
+    return check_size(v, pos);
 }
 
 inline bool Interp::enter_script(FnDef const* f, size_t base, Value* caps, Value* this_ptr, bool this_const,
@@ -227,6 +234,8 @@ bool Interp::builtin_call(Node const* n, Value* args, size_t argc, Value& out, b
         if (s.kind() != Kind::String) return fail(mismatch(type_name(s), "string", pos));
         if (!valid_fn_name(s.text()))
             return fail(ErrorKind::FunctionNotFound, "Function not found: " + s.text(), pos);
+        if (is_reserved_fn_name(s.text()))
+            return fail(ErrorKind::Parsing, "'" + s.text() + "' is a reserved keyword", pos);
         FnDef const* def = nullptr;
         if (fr.lib && fr.lib->has_name(s.text())) {
             for (FnDef const* f : fr.lib->by_name.at(s.text()))

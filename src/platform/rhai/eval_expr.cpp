@@ -147,9 +147,9 @@ bool Interp::interp_string(Node const* n, Value& out) {
         if (!block(part, v)) return false;
         auto custom = eng.custom_text();
         append_display(s, v, &custom);
+        if (!text_fits(s.size())) break;
     }
-    if (eng.limits.max_string_size && s.size() > eng.limits.max_string_size)
-        return fail(ErrorKind::DataTooLarge, "Length of string", n->pos);
+    if (!text_fits(s.size())) return fail(ErrorKind::DataTooLarge, "Length of string", n->pos);
     out = Value::string(std::move(s));
     return true;
 }

@@ -1,5 +1,8 @@
 // Evaluation of blocks, loops, switch and try/catch/finally, and the entry
 // points an engine run starts from.
+#include <new>
+#include <stdexcept>
+
 #include "platform/rhai/cycles.h"
 #include "platform/rhai/interp.h"
 
@@ -267,7 +270,15 @@ bool Interp::eval_try(Node const* n, Value& out) {
 
 bool Interp::run_body(Value& out) {
     fr.base = stack.size();
-    bool ok = statements(prog->body, out);
+    bool ok = false;
+    // Memory running out inside a run fails that run, not the process.
+    try {
+        ok = statements(prog->body, out);
+    } catch (std::bad_alloc const&) {
+        return fail(ErrorKind::System, "Out of memory", {});
+    } catch (std::length_error const&) {
+        return fail(ErrorKind::System, "Out of memory", {});
+    }
     if (!ok && sig == Signal::Return) {
         sig = Signal::None;
         out = std::move(flow);

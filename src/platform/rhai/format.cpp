@@ -50,6 +50,48 @@ void utf8_append(std::string& out, char32_t c) {
     }
 }
 
+// Each maximal invalid sequence becomes one U+FFFD.
+std::string utf8_lossy(std::vector<uint8_t> const& b) {
+    std::string out;
+    out.reserve(b.size());
+    size_t i = 0, n = b.size();
+    while (i < n) {
+        uint8_t c = b[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        uint8_t lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        }
+        size_t k = 1;
+        if (len) {
+            for (; k < len && i + k < n; ++k) {
+                uint8_t d = b[i + k];
+                if (d < (k == 1 ? lo : 0x80) || d > (k == 1 ? hi : 0xBF)) break;
+            }
+        }
+        if (len && k == len) {
+            out.append(reinterpret_cast<char const*>(b.data() + i), len);
+        } else {
+            out += "\xEF\xBF\xBD";
+        }
+        i += k;
+    }
+    return out;
+}
+
 size_t utf8_count(std::string_view s) {
     size_t n = 0;
     for (unsigned char b : s) n += (b & 0xC0) != 0x80;
@@ -158,8 +200,8 @@ void append_range(std::string& out, Value const& v) {
     if (r.to != INT64_MAX) out += std::to_string(r.to);
 }
 
-void append_value(std::string& out, Value const& raw, bool debug, CustomText const* custom) {
-    Value const& v = raw.deref();
+// One value's text without its nested contents.
+void append_scalar(std::string& out, Value const& v, bool debug, CustomText const* custom) {
     switch (v.kind()) {
         case Kind::Unit:
             if (debug) out += "()";
@@ -175,31 +217,7 @@ void append_value(std::string& out, Value const& raw, bool debug, CustomText con
             else
                 out += v.text();
             return;
-        case Kind::Array: {
-            out += '[';
-            bool first = true;
-            for (auto const& e : v.items()) {
-                if (!first) out += ", ";
-                first = false;
-                append_value(out, e, true, custom);
-            }
-            out += ']';
-            return;
-        }
         case Kind::Blob: append_blob(out, v.bytes()); return;
-        case Kind::Map: {
-            out += "#{";
-            bool first = true;
-            for (auto const& [k, e] : v.entries().items()) {
-                if (!first) out += ", ";
-                first = false;
-                out += quote_text(k);
-                out += ": ";
-                append_value(out, e, true, custom);
-            }
-            out += '}';
-            return;
-        }
         case Kind::Fn:
             out += "Fn(";
             out += v.fn_ptr().name;
@@ -217,6 +235,55 @@ void append_value(std::string& out, Value const& raw, bool debug, CustomText con
             return;
         }
         case Kind::Shared: out += debug ? "()" : ""; return;
+        case Kind::Array:
+        case Kind::Map: return;
+    }
+}
+
+// Works through nested arrays and maps with its own stack, so any depth of
+// nesting prints without running off the native stack.
+void append_value(std::string& out, Value const& raw, bool debug, CustomText const* custom) {
+    struct Step {
+        Value const* value = nullptr;      // a value to print (its debug form), or
+        std::string const* key = nullptr;  // a map key and ": ", or
+        char const* text = nullptr;        // literal text
+    };
+    std::vector<Step> todo;
+    auto print = [&](Value const& any, bool as_debug) {
+        Value const& v = any.deref();
+        if (v.kind() == Kind::Array) {
+            out += '[';
+            auto const& items = v.items();
+            todo.push_back({nullptr, nullptr, "]"});
+            for (size_t i = items.size(); i-- > 0;) {
+                todo.push_back({&items[i], nullptr, nullptr});
+                if (i) todo.push_back({nullptr, nullptr, ", "});
+            }
+        } else if (v.kind() == Kind::Map) {
+            out += "#{";
+            auto const& entries = v.entries().items();
+            todo.push_back({nullptr, nullptr, "}"});
+            for (size_t i = entries.size(); i-- > 0;) {
+                todo.push_back({&entries[i].second, nullptr, nullptr});
+                todo.push_back({nullptr, &entries[i].first, nullptr});
+                if (i) todo.push_back({nullptr, nullptr, ", "});
+            }
+        } else {
+            append_scalar(out, v, as_debug, custom);
+        }
+    };
+    print(raw, debug);
+    while (!todo.empty()) {
+        Step step = todo.back();
+        todo.pop_back();
+        if (step.text) {
+            out += step.text;
+        } else if (step.key) {
+            out += quote_text(*step.key);
+            out += ": ";
+        } else {
+            print(*step.value, true);
+        }
     }
 }
 

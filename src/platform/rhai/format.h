@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/rhai/value.h"
 
@@ -30,5 +31,7 @@ std::string quote_text(std::string_view s);
 char32_t utf8_next(std::string_view s, size_t& i);
 void utf8_append(std::string& out, char32_t c);
 size_t utf8_count(std::string_view s);
+// Bytes read as UTF-8, invalid sequences as U+FFFD.
+std::string utf8_lossy(std::vector<uint8_t> const& b);
 
 }  // namespace platform::rhai

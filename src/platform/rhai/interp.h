@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -226,6 +227,9 @@ public:
                        Position pos, Value& out);
     bool builtin_call(Node const* n, Value* args, size_t argc, Value& out, bool& handled);
     bool not_found(std::string_view name, Value const* const* args, size_t argc, Position pos);
+    // `==` over nested values, calling registered `==` for custom values and
+    // function pointers.
+    bool equal_op(Value const& a, Value const& b, bool& eq, Position pos);
     bool not_found_args(std::string_view name, Value* args, size_t argc, Position pos);
 
     // ---- errors ----
@@ -237,6 +241,16 @@ public:
         return (!eng.limits.max_array_size && !eng.limits.max_map_size) || check_size_slow(v, pos);
     }
     bool check_size_slow(Value const& v, Position pos);
+    // Whether a string of n bytes, or an array or BLOB of n elements, stays
+    // within the size limits and the growth ceiling.
+    bool text_fits(size_t n) const {
+        return n <= eng.limits.max_growth_bytes &&
+               !(eng.limits.max_string_size && n > eng.limits.max_string_size);
+    }
+    bool items_fit(size_t n, size_t item_size) const {
+        return n <= eng.limits.max_growth_bytes / item_size &&
+               !(eng.limits.max_array_size && n > eng.limits.max_array_size);
+    }
 
     Engine& eng;
     Scope* scope;
@@ -308,6 +322,11 @@ std::optional<EvalError> size_error(Value const& v, Limits const& limits);
 // Float comparison with the engine's epsilon rule.
 bool float_cmp(BinOp op, double x, double y);
 // Equality as `==` on the built-in kinds; false for different kinds.
+// Function pointers compare by name and custom values by identity.
 bool values_equal(Value const& a, Value const& b);
+// Equality of nested values where `leaf` decides each pair that involves a
+// function pointer or a custom value (their `==` is whatever is registered).
+using EqualLeaf = std::function<expected<bool, EvalError>(Value const&, Value const&)>;
+expected<bool, EvalError> equal_by(Value const& a, Value const& b, EqualLeaf const& leaf);
 
 }  // namespace platform::rhai

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/rhai/interp.h"
+#include "platform/rhai/std_string_text.h"
 
 namespace platform::rhai {
 
@@ -36,64 +37,79 @@ std::string char_text(char32_t c) {
     return s;
 }
 
-std::string remove_all(std::string const& s, std::string const& pat) {
-    if (pat.empty()) return s;
-    std::string out;
-    size_t i = 0;
-    while (true) {
-        size_t j = s.find(pat, i);
-        if (j == std::string::npos) break;
-        out.append(s, i, j - i);
-        i = j + pat.size();
-    }
-    out.append(s, i);
-    return out;
-}
+bool holds_own_eq(Kind k) { return k == Kind::Fn || k == Kind::Custom; }
 
-bool equal_depth(Value const& ra, Value const& rb, int depth) {
-    Value const& a = ra.deref();
-    Value const& b = rb.deref();
-    if (depth > 200) return false;
-    if (is_num(a.kind()) && is_num(b.kind())) {
-        if (a.kind() == Kind::Int && b.kind() == Kind::Int) return a.as_int() == b.as_int();
-        return float_cmp(BinOp::Eq, num(a), num(b));
-    }
-    if (a.kind() == Kind::Char && b.kind() == Kind::String) return char_text(a.as_char()) == b.text();
-    if (a.kind() == Kind::String && b.kind() == Kind::Char) return a.text() == char_text(b.as_char());
-    if (a.kind() != b.kind()) return false;
-    switch (a.kind()) {
-        case Kind::Unit: return true;
-        case Kind::Bool: return a.as_bool() == b.as_bool();
-        case Kind::Char: return a.as_char() == b.as_char();
-        case Kind::Timestamp: return a.as_int() == b.as_int();
-        case Kind::String: return a.object() == b.object() || a.text() == b.text();
-        case Kind::Array: {
-            auto& x = a.items();
-            auto& y = b.items();
-            if (x.size() != y.size()) return false;
-            for (size_t i = 0; i < x.size(); ++i)
-                if (!equal_depth(x[i], y[i], depth + 1)) return false;
-            return true;
+// Walks both values side by side with its own stack, so any nesting depth
+// compares correctly. `leaf` settles pairs where either side is a function
+// pointer or a custom value: 1 equal, 0 not, -1 failed.
+template <class Leaf>
+int walk_equal(Value const& first_a, Value const& first_b, Leaf&& leaf) {
+    std::vector<std::pair<Value const*, Value const*>> todo{{&first_a, &first_b}};
+    while (!todo.empty()) {
+        auto [pa, pb] = todo.back();
+        todo.pop_back();
+        Value const& a = pa->deref();
+        Value const& b = pb->deref();
+        Kind ka = a.kind(), kb = b.kind();
+        if (holds_own_eq(ka) || holds_own_eq(kb)) {
+            int r = leaf(a, b);
+            if (r != 1) return r;
+            continue;
         }
-        case Kind::Blob: return a.bytes() == b.bytes();
-        case Kind::Map: {
-            auto& x = a.entries();
-            auto& y = b.entries();
-            if (x.size() != y.size()) return false;
-            for (auto const& [k, v] : x.items()) {
-                Value const* o = y.find(k);
-                if (!o || !equal_depth(v, *o, depth + 1)) return false;
+        if (is_num(ka) && is_num(kb)) {
+            bool eq = ka == Kind::Int && kb == Kind::Int ? a.as_int() == b.as_int()
+                                                         : float_cmp(BinOp::Eq, num(a), num(b));
+            if (!eq) return 0;
+            continue;
+        }
+        if (ka == Kind::Char && kb == Kind::String) {
+            if (char_text(a.as_char()) != b.text()) return 0;
+            continue;
+        }
+        if (ka == Kind::String && kb == Kind::Char) {
+            if (a.text() != char_text(b.as_char())) return 0;
+            continue;
+        }
+        if (ka != kb) return 0;
+        bool eq = true;
+        switch (ka) {
+            case Kind::Unit: break;
+            case Kind::Bool: eq = a.as_bool() == b.as_bool(); break;
+            case Kind::Char: eq = a.as_char() == b.as_char(); break;
+            case Kind::Timestamp: eq = a.as_int() == b.as_int(); break;
+            case Kind::String: eq = a.object() == b.object() || a.text() == b.text(); break;
+            case Kind::Array: {
+                auto& x = a.items();
+                auto& y = b.items();
+                if (x.size() != y.size()) return 0;
+                if (a.object() == b.object()) break;
+                for (size_t i = x.size(); i-- > 0;) todo.emplace_back(&x[i], &y[i]);
+                break;
             }
-            return true;
+            case Kind::Blob: eq = a.bytes() == b.bytes(); break;
+            case Kind::Map: {
+                auto& x = a.entries();
+                auto& y = b.entries();
+                if (x.size() != y.size()) return 0;
+                if (a.object() == b.object()) break;
+                auto const& items = x.items();
+                for (size_t i = items.size(); i-- > 0;) {
+                    Value const* o = y.find(items[i].first);
+                    if (!o) return 0;
+                    todo.emplace_back(&items[i].second, o);
+                }
+                break;
+            }
+            case Kind::Range:
+            case Kind::RangeInclusive:
+                eq = a.range_bounds().from == b.range_bounds().from &&
+                     a.range_bounds().to == b.range_bounds().to;
+                break;
+            default: eq = false;
         }
-        case Kind::Range:
-        case Kind::RangeInclusive:
-            return a.range_bounds().from == b.range_bounds().from &&
-                   a.range_bounds().to == b.range_bounds().to;
-        case Kind::Fn: return a.fn_ptr().name == b.fn_ptr().name;
-        case Kind::Custom: return a.object() == b.object();
-        default: return false;
+        if (!eq) return 0;
     }
+    return 1;
 }
 
 bool int_pow(int64_t x, int64_t y, int64_t& out) {
@@ -145,7 +161,46 @@ bool float_cmp(BinOp op, double x, double y) {
     }
 }
 
-bool values_equal(Value const& a, Value const& b) { return equal_depth(a, b, 0); }
+bool values_equal(Value const& a, Value const& b) {
+    return walk_equal(a, b, [](Value const& x, Value const& y) {
+        if (x.kind() != y.kind()) return 0;
+        if (x.kind() == Kind::Fn) return x.fn_ptr().name == y.fn_ptr().name ? 1 : 0;
+        return x.object() == y.object() ? 1 : 0;
+    });
+}
+
+expected<bool, EvalError> equal_by(Value const& a, Value const& b, EqualLeaf const& leaf) {
+    std::optional<EvalError> failed;
+    int r = walk_equal(a, b, [&](Value const& x, Value const& y) {
+        auto eq = leaf(x, y);
+        if (!eq) {
+            failed = std::move(eq.error());
+            return -1;
+        }
+        return *eq ? 1 : 0;
+    });
+    if (r < 0) return platform::unexpected(std::move(*failed));
+    return r == 1;
+}
+
+bool Interp::equal_op(Value const& a, Value const& b, bool& eq, Position pos) {
+    auto r = equal_by(a, b, [&](Value const& x, Value const& y) -> expected<bool, EvalError> {
+        Value const* args[2] = {&x, &y};
+        if (NativeEntry const* e = eng.find_native("==", args)) {
+            Value cx = x, cy = y, res;
+            Value* ptrs[2] = {&cx, &cy};
+            if (!call_native(e, "==", ptrs, 2, pos, res)) return platform::unexpected(take_error());
+            return res.kind() == Kind::Bool && res.as_bool();
+        }
+        // Values of one type with no `==` cannot be compared; different types are unequal.
+        if (type_name(x) != type_name(y)) return false;
+        not_found("==", args, 2, pos);
+        return platform::unexpected(take_error());
+    });
+    if (!r) return fail(std::move(r.error()));
+    eq = *r;
+    return true;
+}
 
 namespace {
 
@@ -314,7 +369,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
                 }
         }
     }
-    auto too_long = [&](size_t n) { return eng.limits.max_string_size && n > eng.limits.max_string_size; };
+    auto too_long = [&](size_t n) { return !text_fits(n); };
     bool sa = ka == Kind::String || ka == Kind::Char, sb = kb == Kind::String || kb == Kind::Char;
     if (op == BinOp::Add && ka == Kind::String && kb == Kind::String) {
         std::string const& x = a.text();
@@ -335,7 +390,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             return true;
         }
         if (op == BinOp::Sub && ka == Kind::String) {
-            out = Value::string(x.empty() ? y : remove_all(x, y));
+            out = Value::string(x.empty() ? y : y.empty() ? x : string_text::replace_all(x, y, ""));
             return true;
         }
         if (is_cmp(op)) {
@@ -360,10 +415,16 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
                 char* end = std::to_chars(digits, digits + sizeof digits, b.as_int()).ptr;
                 s.reserve(a.text().size() + static_cast<size_t>(end - digits));
                 s.append(a.text()).append(digits, end);
+            } else if (kb == Kind::Blob) {
+                s = a.text();
+                s += utf8_lossy(b.bytes());
             } else {
                 s = a.text();
                 append_display(s, b, &custom);
             }
+        } else if (ka == Kind::Blob) {
+            s = utf8_lossy(a.bytes());
+            s += b.text();
         } else {
             append_display(s, a, &custom);
             s += b.text();
@@ -374,7 +435,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
     }
     if (op == BinOp::Add && ka == kb) {
         if (ka == Kind::Array) {
-            if (eng.limits.max_array_size && a.items().size() + b.items().size() > eng.limits.max_array_size)
+            if (!items_fit(a.items().size() + b.items().size(), sizeof(Value)))
                 return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", {});
             std::vector<Value> v = a.items();
             v.insert(v.end(), b.items().begin(), b.items().end());
@@ -390,7 +451,7 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
             return check_size(out, {});
         }
         if (ka == Kind::Blob) {
-            if (eng.limits.max_array_size && a.bytes().size() + b.bytes().size() > eng.limits.max_array_size)
+            if (!items_fit(a.bytes().size() + b.bytes().size(), 1))
                 return fail(ErrorKind::DataTooLarge, "Size of array/BLOB", {});
             std::vector<uint8_t> v = a.bytes();
             v.insert(v.end(), b.bytes().begin(), b.bytes().end());
@@ -405,7 +466,8 @@ bool Interp::binary(BinOp op, Value const& ra, Value const& rb, Value& out, Posi
     if ((op == BinOp::Eq || op == BinOp::Ne) && ka == kb &&
         (ka == Kind::Array || ka == Kind::Map || ka == Kind::Blob || ka == Kind::Timestamp ||
          ka == Kind::Range || ka == Kind::RangeInclusive)) {
-        bool eq = values_equal(a, b);
+        bool eq = false;
+        if (!equal_op(a, b, eq, npos)) return false;
         out = Value::boolean(op == BinOp::Eq ? eq : !eq);
         return true;
     }
@@ -473,7 +535,9 @@ bool Interp::contains(Value const& rc, Value const& ri, Value& out, Position pos
             break;
         case Kind::Array:
             for (auto const& e : c.items()) {
-                if (values_equal(e, i)) {
+                bool eq = false;
+                if (!equal_op(e, i, eq, pos)) return false;
+                if (eq) {
                     out = Value::boolean(true);
                     return true;
                 }

@@ -30,6 +30,18 @@ bool is_reserved(std::string_view s) {
     return std::find(std::begin(kReserved), std::end(kReserved), s) != std::end(kReserved);
 }
 
+}  // namespace detail
+
+bool is_reserved_fn_name(std::string_view s) {
+    static constexpr std::string_view kFunctions[] = {
+        "Fn", "call", "curry", "is_shared", "is_def_fn", "is_def_var", "type_of", "print", "debug", "eval"};
+    if (detail::is_keyword(s)) return true;
+    return detail::is_reserved(s) &&
+           std::find(std::begin(kFunctions), std::end(kFunctions), s) == std::end(kFunctions);
+}
+
+namespace detail {
+
 Parser::Parser(std::string_view text, ParseLimits const& limits)
     : toks_(tokenize(text, limits.max_string_size)), limits_(limits), prog_(std::make_shared<Program>()) {}
 

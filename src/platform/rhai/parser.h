@@ -33,6 +33,10 @@ struct ParseLimits {
     bool module = false;
 };
 
+// A keyword or reserved word that cannot name a function (`if`, `var`);
+// the names of built-in functions such as `print` or `call` are not.
+bool is_reserved_fn_name(std::string_view s);
+
 expected<std::shared_ptr<Program>, ParseError> parse_program(std::string_view text,
                                                              ParseLimits const& limits);
 

@@ -6,6 +6,7 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/packages.h"
 #include "platform/rhai/std_coll_util.h"
+#include "platform/rhai/std_register.h"
 
 namespace platform::rhai {
 
@@ -253,14 +254,7 @@ NativeFn by_name(size_t idx, NativeFn f) {
     };
 }
 
-struct Reg {
-    Engine& e;
-    void fn(char const* name, std::vector<P> ps, NativeFn f) {
-        e.register_fn(name, std::move(ps), std::move(f));
-    }
-    void mut(char const* name, std::vector<P> ps, NativeFn f) {
-        e.register_fn(name, std::move(ps), std::move(f), true, false);
-    }
+struct Reg : reg::Reg {
     // A function taking a callback at `idx`, also callable with the
     // callback's name as a string.
     void cb(char const* name, std::vector<P> ps, size_t idx, NativeFn f, bool in_place = false) {
@@ -565,7 +559,7 @@ void register_array_package(Engine& e) {
         },
         true);
     for (auto [name, desc] : {std::pair{"sort", false}, std::pair{"sort_desc", true}}) {
-        r.mut(name, {arr}, [desc](CallContext&, Args a) -> NativeResult {
+        r.mut(name, {arr}, [desc = desc](CallContext&, Args a) -> NativeResult {
             if (items_of(a).size() < 2) return Value();
             std::vector<Value> v = items_of(a);
             if (auto err = sort_builtin(v, desc)) return fail(std::move(*err));
@@ -574,7 +568,7 @@ void register_array_package(Engine& e) {
         });
     }
     for (auto [name, desc] : {std::pair{"order", false}, std::pair{"order_desc", true}}) {
-        r.fn(name, {arr}, [desc](CallContext&, Args a) -> NativeResult {
+        r.fn(name, {arr}, [desc = desc](CallContext&, Args a) -> NativeResult {
             std::vector<Value> v = items_of(a);
             if (auto err = sort_builtin(v, desc)) return fail(std::move(*err));
             return Value::array(std::move(v));

@@ -7,6 +7,7 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/packages.h"
 #include "platform/rhai/std_coll_util.h"
+#include "platform/rhai/std_register.h"
 
 namespace platform::rhai {
 
@@ -131,48 +132,6 @@ void write_text(Bytes& b, Slice s, std::string const& text, bool ascii) {
     }
 }
 
-// UTF-8 text of raw bytes; each maximal invalid sequence becomes one U+FFFD.
-std::string utf8_lossy(Bytes const& b) {
-    std::string out;
-    out.reserve(b.size());
-    size_t i = 0, n = b.size();
-    while (i < n) {
-        uint8_t c = b[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        uint8_t lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        }
-        size_t k = 1;
-        if (len) {
-            for (; k < len && i + k < n; ++k) {
-                uint8_t d = b[i + k];
-                if (d < (k == 1 ? lo : 0x80) || d > (k == 1 ? hi : 0xBF)) break;
-            }
-        }
-        if (len && k == len) {
-            out.append(reinterpret_cast<char const*>(b.data() + i), len);
-        } else {
-            out += "\xEF\xBF\xBD";
-        }
-        i += k;
-    }
-    return out;
-}
-
 // Registers a function taking either (start, len) or a range before its
 // other arguments; `body` gets the slice, or nothing when there is none.
 template <class Body>
@@ -202,12 +161,7 @@ void with_span(Engine& e, char const* name, std::vector<P> rest, bool in_place, 
 
 void register_blob_package(Engine& e) {
     P blob = P::of(Kind::Blob), i64 = P::of(Kind::Int), any = P::any_value(), str = P::of(Kind::String);
-    auto fn = [&e](char const* name, std::vector<P> ps, NativeFn f) {
-        e.register_fn(name, std::move(ps), std::move(f));
-    };
-    auto mut = [&e](char const* name, std::vector<P> ps, NativeFn f) {
-        e.register_fn(name, std::move(ps), std::move(f), true, false);
-    };
+    reg::Reg r{e};
     (void)any;
 
     auto make = [](CallContext& c, int64_t n, uint8_t v) -> NativeResult {
@@ -215,14 +169,15 @@ void register_blob_package(Engine& e) {
         if (auto err = grow_check(c, n, 1)) return fail(std::move(*err));
         return Value::blob(Bytes(static_cast<size_t>(n), v));
     };
-    fn("blob", {}, [](CallContext&, Args) -> NativeResult { return Value::blob(); });
-    fn("blob", {i64}, [make](CallContext& c, Args a) { return make(c, int_arg(a, 0), 0); });
-    fn("blob", {i64, i64}, [make](CallContext& c, Args a) { return make(c, int_arg(a, 0), byte_arg(a, 1)); });
+    r.fn("blob", {}, [](CallContext&, Args) -> NativeResult { return Value::blob(); });
+    r.fn("blob", {i64}, [make](CallContext& c, Args a) { return make(c, int_arg(a, 0), 0); });
+    r.fn("blob", {i64, i64},
+         [make](CallContext& c, Args a) { return make(c, int_arg(a, 0), byte_arg(a, 1)); });
 
     for (char const* name : {"is_empty", "get$is_empty"})
-        fn(name, {blob},
-           [](CallContext&, Args a) -> NativeResult { return Value::boolean(bytes_of(a).empty()); });
-    fn("to_array", {blob}, [](CallContext& c, Args a) -> NativeResult {
+        r.fn(name, {blob},
+             [](CallContext&, Args a) -> NativeResult { return Value::boolean(bytes_of(a).empty()); });
+    r.fn("to_array", {blob}, [](CallContext& c, Args a) -> NativeResult {
         if (auto err = grow_check(c, static_cast<int64_t>(bytes_of(a).size()))) return fail(std::move(*err));
         std::vector<Value> out;
         out.reserve(bytes_of(a).size());
@@ -232,49 +187,49 @@ void register_blob_package(Engine& e) {
         return result;
     });
     // Invalid UTF-8 reads as U+FFFD.
-    fn("as_string", {blob}, [](CallContext& c, Args a) -> NativeResult {
+    r.fn("as_string", {blob}, [](CallContext& c, Args a) -> NativeResult {
         std::string text = utf8_lossy(bytes_of(a));
         if (auto err = text_check(c, text.size())) return fail(std::move(*err));
         return Value::string(std::move(text));
     });
-    fn("contains", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
+    r.fn("contains", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         int64_t v = int_arg(a, 1);
         for (uint8_t b : bytes_of(a))
             if (b == v) return Value::boolean(true);
         return Value::boolean(false);
     });
-    fn("get", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
+    r.fn("get", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         Bytes const& b = bytes_of(a);
         Slice s = offset_len(b.size(), int_arg(a, 1), 0);
         return Value::integer(s.start < b.size() ? b[s.start] : 0);
     });
-    mut("set", {blob, i64, i64}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("set", {blob, i64, i64}, [](CallContext&, Args a) -> NativeResult {
         Slice s = offset_len(bytes_of(a).size(), int_arg(a, 1), 0);
         if (s.start < bytes_of(a).size()) own_bytes(a)[s.start] = byte_arg(a, 2);
         return Value();
     });
     for (char const* name : {"push", "append"}) {
-        mut(name, {blob, i64}, [](CallContext& c, Args a) -> NativeResult {
+        r.mut(name, {blob, i64}, [](CallContext& c, Args a) -> NativeResult {
             if (auto r = grown(c, a, 1); !r) return r;
             own_bytes(a).push_back(byte_arg(a, 1));
             return Value();
         });
     }
-    mut("append", {blob, blob}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("append", {blob, blob}, [](CallContext& c, Args a) -> NativeResult {
         Value other = a[1]->deref();
         if (auto r = grown(c, a, other.bytes().size()); !r) return r;
         Bytes& b = own_bytes(a);
         b.insert(b.end(), other.bytes().begin(), other.bytes().end());
         return Value();
     });
-    mut("append", {blob, str}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("append", {blob, str}, [](CallContext& c, Args a) -> NativeResult {
         Value text = a[1]->deref();
         if (auto r = grown(c, a, text.text().size()); !r) return r;
         Bytes& b = own_bytes(a);
         b.insert(b.end(), text.text().begin(), text.text().end());
         return Value();
     });
-    mut("append", {blob, P::of(Kind::Char)}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("append", {blob, P::of(Kind::Char)}, [](CallContext& c, Args a) -> NativeResult {
         std::string text;
         utf8_append(text, a[1]->deref().as_char());
         if (auto r = grown(c, a, text.size()); !r) return r;
@@ -282,35 +237,35 @@ void register_blob_package(Engine& e) {
         b.insert(b.end(), text.begin(), text.end());
         return Value();
     });
-    mut("insert", {blob, i64, i64}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("insert", {blob, i64, i64}, [](CallContext& c, Args a) -> NativeResult {
         if (auto r = grown(c, a, 1); !r) return r;
         Bytes& b = own_bytes(a);
         Slice s = offset_len(b.size(), int_arg(a, 1), 0);
         b.insert(at(b, s.start), byte_arg(a, 2));
         return Value();
     });
-    mut("pad", {blob, i64, i64}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("pad", {blob, i64, i64}, [](CallContext& c, Args a) -> NativeResult {
         int64_t n = int_arg(a, 1);
         if (n <= 0 || static_cast<uint64_t>(n) <= bytes_of(a).size()) return Value();
         if (auto err = grow_check(c, n, 1)) return fail(std::move(*err));
         own_bytes(a).resize(static_cast<size_t>(n), byte_arg(a, 2));
         return Value();
     });
-    mut("pop", {blob}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("pop", {blob}, [](CallContext&, Args a) -> NativeResult {
         Bytes& b = own_bytes(a);
         if (b.empty()) return Value::integer(0);
         uint8_t v = b.back();
         b.pop_back();
         return Value::integer(v);
     });
-    mut("shift", {blob}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("shift", {blob}, [](CallContext&, Args a) -> NativeResult {
         Bytes& b = own_bytes(a);
         if (b.empty()) return Value::integer(0);
         uint8_t v = b.front();
         b.erase(b.begin());
         return Value::integer(v);
     });
-    mut("remove", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("remove", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         Bytes& b = own_bytes(a);
         auto i = index_from_end(b.size(), int_arg(a, 1));
         if (!i) return Value::integer(0);
@@ -318,11 +273,11 @@ void register_blob_package(Engine& e) {
         b.erase(at(b, *i));
         return Value::integer(v);
     });
-    mut("clear", {blob}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("clear", {blob}, [](CallContext&, Args a) -> NativeResult {
         own_bytes(a).clear();
         return Value();
     });
-    mut("truncate", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("truncate", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         int64_t n = int_arg(a, 1);
         Bytes& b = own_bytes(a);
         if (n <= 0)
@@ -331,7 +286,7 @@ void register_blob_package(Engine& e) {
             b.resize(static_cast<size_t>(n));
         return Value();
     });
-    mut("chop", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("chop", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         int64_t n = int_arg(a, 1);
         Bytes& b = own_bytes(a);
         if (n <= 0)
@@ -340,14 +295,14 @@ void register_blob_package(Engine& e) {
             b.erase(b.begin(), b.end() - n);
         return Value();
     });
-    mut("reverse", {blob}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("reverse", {blob}, [](CallContext&, Args a) -> NativeResult {
         Bytes& b = own_bytes(a);
         std::reverse(b.begin(), b.end());
         return Value();
     });
 
     // ---- slices ----
-    fn("extract", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
+    r.fn("extract", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         auto s = span_args(bytes_of(a), int_arg(a, 1), INT64_MAX);
         return s ? copy_slice(bytes_of(a), *s) : Value::blob();
     });
@@ -355,7 +310,7 @@ void register_blob_package(Engine& e) {
               [](CallContext&, Args a, std::optional<Slice> s, Args) -> NativeResult {
                   return s ? copy_slice(bytes_of(a), *s) : Value::blob();
               });
-    mut("split", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("split", {blob, i64}, [](CallContext&, Args a) -> NativeResult {
         if (bytes_of(a).empty()) return Value::blob();
         Bytes& b = own_bytes(a);
         return drain_slice(b, offset_len(b.size(), int_arg(a, 1), INT64_MAX));

@@ -112,20 +112,15 @@ expected<bool, EvalError> elements_equal(CallContext& c, Value const& ra, Value 
     Value const& b = rb.deref();
     Kind ka = a.kind(), kb = b.kind();
     bool own = ka == Kind::Custom || ka == Kind::Fn || kb == Kind::Custom || kb == Kind::Fn;
-    if (!own) {
-        if (ka == kb || (is_num(ka) && is_num(kb)) || (is_text(ka) && is_text(kb))) return values_equal(a, b);
-        return false;
-    }
-    auto r = c.call_fn("==", {a, b});
-    if (!r) {
-        if (not_found_for(r, "==")) {
-            bool same = type_name(a) == type_name(b);
-            if (same) return platform::unexpected(std::move(r.error()));
-            return false;
+    if (!own && !(ka == kb || (is_num(ka) && is_num(kb)) || (is_text(ka) && is_text(kb)))) return false;
+    return equal_by(a, b, [&c](Value const& x, Value const& y) -> expected<bool, EvalError> {
+        auto r = c.call_fn("==", {x, y});
+        if (!r) {
+            if (not_found_for(r, "==") && type_name(x) != type_name(y)) return false;
+            return platform::unexpected(std::move(r.error()));
         }
-        return platform::unexpected(std::move(r.error()));
-    }
-    return truthy(*r);
+        return truthy(*r);
+    });
 }
 
 std::optional<EvalError> size_check(CallContext& c, Value const& v) {
@@ -133,19 +128,18 @@ std::optional<EvalError> size_check(CallContext& c, Value const& v) {
 }
 
 std::optional<EvalError> grow_check(CallContext& c, int64_t n, size_t item_size) {
-    // Requests beyond this many bytes fail instead of exhausting memory.
-    constexpr uint64_t kCeilingBytes = uint64_t{1} << 30;
     size_t max = c.engine().limits.max_array_size;
     if (n <= 0) return std::nullopt;
     auto count = static_cast<uint64_t>(n);
-    if ((max && count > max) || count > kCeilingBytes / item_size)
+    if ((max && count > max) || count > c.engine().limits.max_growth_bytes / item_size)
         return make_error(ErrorKind::DataTooLarge, "Size of array/BLOB");
     return std::nullopt;
 }
 
 std::optional<EvalError> text_check(CallContext& c, size_t bytes) {
-    size_t max = c.engine().limits.max_string_size;
-    if (max && bytes > max) return make_error(ErrorKind::DataTooLarge, "Length of string");
+    Limits const& lim = c.engine().limits;
+    if ((lim.max_string_size && bytes > lim.max_string_size) || bytes > lim.max_growth_bytes)
+        return make_error(ErrorKind::DataTooLarge, "Length of string");
     return std::nullopt;
 }
 

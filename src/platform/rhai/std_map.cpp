@@ -5,6 +5,7 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/packages.h"
 #include "platform/rhai/std_coll_util.h"
+#include "platform/rhai/std_register.h"
 
 namespace platform::rhai {
 
@@ -143,44 +144,39 @@ bool append_json(std::string& out, Value const& raw, CallContext& c, int depth) 
 
 void register_map_package(Engine& e) {
     P map = P::of(Kind::Map), str = P::of(Kind::String), any = P::any_value(), fnp = P::of(Kind::Fn);
-    auto fn = [&e](char const* name, std::vector<P> ps, NativeFn f) {
-        e.register_fn(name, std::move(ps), std::move(f));
-    };
-    auto mut = [&e](char const* name, std::vector<P> ps, NativeFn f) {
-        e.register_fn(name, std::move(ps), std::move(f), true, false);
-    };
+    reg::Reg r{e};
 
     // Maps have no properties of their own: `m.len` reads the key "len".
-    fn("is_empty", {map},
-       [](CallContext&, Args a) -> NativeResult { return Value::boolean(map_of(a).empty()); });
-    fn("get", {map, str}, [](CallContext&, Args a) -> NativeResult {
+    r.fn("is_empty", {map},
+         [](CallContext&, Args a) -> NativeResult { return Value::boolean(map_of(a).empty()); });
+    r.fn("get", {map, str}, [](CallContext&, Args a) -> NativeResult {
         Value const* v = map_of(a).find(key_arg(a, 1));
         return v ? *v : Value();
     });
-    mut("set", {map, str, any}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("set", {map, str, any}, [](CallContext& c, Args a) -> NativeResult {
         Value v = a[2]->deref();
         own_map(a).set(key_arg(a, 1), std::move(v));
         return checked(c, a);
     });
-    fn("contains", {map, str}, [](CallContext&, Args a) -> NativeResult {
+    r.fn("contains", {map, str}, [](CallContext&, Args a) -> NativeResult {
         return Value::boolean(map_of(a).contains(key_arg(a, 1)));
     });
-    mut("remove", {map, str}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("remove", {map, str}, [](CallContext&, Args a) -> NativeResult {
         Value removed;
         own_map(a).remove(key_arg(a, 1), &removed);
         return removed;
     });
-    mut("clear", {map}, [](CallContext&, Args a) -> NativeResult {
+    r.mut("clear", {map}, [](CallContext&, Args a) -> NativeResult {
         own_map(a).clear();
         return Value();
     });
-    mut("mixin", {map, map}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("mixin", {map, map}, [](CallContext& c, Args a) -> NativeResult {
         Value other = a[1]->deref();
         Map& m = own_map(a);
         for (auto const& [k, v] : other.entries().items()) m.set(k, v);
         return checked(c, a);
     });
-    mut("fill_with", {map, map}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("fill_with", {map, map}, [](CallContext& c, Args a) -> NativeResult {
         Value other = a[1]->deref();
         Map& m = own_map(a);
         for (auto const& [k, v] : other.entries().items())
@@ -189,17 +185,17 @@ void register_map_package(Engine& e) {
     });
     // The lists count against the array size limit, which may be lower than
     // the map's.
-    fn("keys", {map}, [](CallContext& c, Args a) -> NativeResult {
+    r.fn("keys", {map}, [](CallContext& c, Args a) -> NativeResult {
         std::vector<Value> out;
         for (auto const& [k, v] : map_of(a).items()) out.push_back(Value::string(k));
         return sized(c, Value::array(std::move(out)));
     });
-    fn("values", {map}, [](CallContext& c, Args a) -> NativeResult {
+    r.fn("values", {map}, [](CallContext& c, Args a) -> NativeResult {
         std::vector<Value> out;
         for (auto const& [k, v] : map_of(a).items()) out.push_back(v);
         return sized(c, Value::array(std::move(out)));
     });
-    fn("filter", {map, fnp}, [](CallContext& c, Args a) -> NativeResult {
+    r.fn("filter", {map, fnp}, [](CallContext& c, Args a) -> NativeResult {
         Map out;
         auto r = each_entry(c, a, [&](std::string const& k, Value const& v, Value res) {
             if (truthy(res)) out.set(k, v);
@@ -207,16 +203,16 @@ void register_map_package(Engine& e) {
         if (!r) return r;
         return Value::map(std::move(out));
     });
-    fn("map", {map, fnp}, [](CallContext& c, Args a) -> NativeResult {
+    r.fn("map", {map, fnp}, [](CallContext& c, Args a) -> NativeResult {
         Map out;
         auto r = each_entry(
             c, a, [&](std::string const& k, Value const&, Value res) { out.set(k, std::move(res)); });
         if (!r) return r;
         return sized(c, Value::map(std::move(out)));
     });
-    mut("drain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, true, "drain"); });
-    mut("retain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, false, "retain"); });
-    fn("to_json", {map}, [](CallContext& c, Args a) -> NativeResult {
+    r.mut("drain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, true, "drain"); });
+    r.mut("retain", {map, fnp}, [](CallContext& c, Args a) { return drain_where(c, a, false, "retain"); });
+    r.fn("to_json", {map}, [](CallContext& c, Args a) -> NativeResult {
         std::string out;
         if (!append_json(out, *a[0], c, 0))
             return fail(make_error(ErrorKind::DataTooLarge, "Size of object map"));

@@ -9,12 +9,16 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/packages.h"
 #include "platform/rhai/std_math_parse.h"
+#include "platform/rhai/std_register.h"
 
 namespace platform::rhai {
 
 namespace {
 
 using Args = std::span<Value* const>;
+using reg::add;
+using reg::add_with_property;
+using reg::params;
 
 constexpr Kind kInt = Kind::Int;
 constexpr Kind kFloat = Kind::Float;
@@ -29,23 +33,6 @@ double number_arg(Args a, size_t i) {
 
 NativeResult arithmetic_error(std::string text) {
     return platform::unexpected(make_error(ErrorKind::Arithmetic, std::move(text)));
-}
-
-std::vector<ParamType> params(std::initializer_list<Kind> kinds) {
-    std::vector<ParamType> ps;
-    ps.reserve(kinds.size());
-    for (Kind k : kinds) ps.push_back(ParamType::of(k));
-    return ps;
-}
-
-void add(Engine& e, char const* name, std::initializer_list<Kind> kinds, NativeFn fn) {
-    e.register_fn(name, params(kinds), std::move(fn));
-}
-
-// A function and its property form.
-void add_with_property(Engine& e, char const* name, Kind kind, NativeFn fn) {
-    e.register_fn(name, params({kind}), fn);
-    e.register_fn(std::string("get$") + name, params({kind}), std::move(fn));
 }
 
 void register_integer(Engine& e) {

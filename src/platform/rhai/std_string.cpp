@@ -12,6 +12,8 @@
 #include "platform/rhai/engine.h"
 #include "platform/rhai/interp.h"
 #include "platform/rhai/packages.h"
+#include "platform/rhai/std_coll_util.h"
+#include "platform/rhai/std_register.h"
 #include "platform/rhai/std_string_text.h"
 #include "platform/text/white_space.h"
 
@@ -20,6 +22,10 @@ namespace platform::rhai {
 namespace {
 
 namespace st = string_text;
+using reg::add;
+using reg::add_in_place;
+using reg::add_with_property;
+using reg::params;
 using Args = std::span<Value* const>;
 
 constexpr Kind kStr = Kind::String;
@@ -38,16 +44,10 @@ std::string piece(Value const& raw) {
     return s;
 }
 
-std::optional<EvalError> length_error(CallContext& c, size_t bytes) {
-    size_t max = c.engine().limits.max_string_size;
-    if (max && bytes > max) return make_error(ErrorKind::DataTooLarge, "Length of string");
-    return std::nullopt;
-}
-
 NativeResult fail_with(EvalError e) { return platform::unexpected(std::move(e)); }
 
 NativeResult string_value(CallContext& c, std::string s) {
-    if (auto e = length_error(c, s.size())) return fail_with(std::move(*e));
+    if (auto e = coll::text_check(c, s.size())) return fail_with(std::move(*e));
     return Value::string(std::move(s));
 }
 
@@ -65,7 +65,7 @@ void store(Value* receiver, std::string s) {
 }
 
 NativeResult store_checked(CallContext& c, Value* receiver, std::string s) {
-    if (auto e = length_error(c, s.size())) return fail_with(std::move(*e));
+    if (auto e = coll::text_check(c, s.size())) return fail_with(std::move(*e));
     store(receiver, std::move(s));
     return Value();
 }
@@ -119,28 +119,6 @@ int64_t index_of(std::string_view s, std::string_view find, int64_t start) {
     size_t at = st::find(s, find, from);
     if (at == std::string_view::npos) return -1;
     return static_cast<int64_t>(utf8_count(s.substr(0, at)));
-}
-
-std::vector<ParamType> params(std::initializer_list<Kind> kinds) {
-    std::vector<ParamType> ps;
-    ps.reserve(kinds.size());
-    for (Kind k : kinds) ps.push_back(ParamType::of(k));
-    return ps;
-}
-
-void add(Engine& e, char const* name, std::initializer_list<Kind> kinds, NativeFn fn) {
-    e.register_fn(name, params(kinds), std::move(fn));
-}
-
-// A function that changes its receiver in place (refused on constants).
-void add_in_place(Engine& e, char const* name, std::initializer_list<Kind> kinds, NativeFn fn) {
-    e.register_fn(name, params(kinds), std::move(fn), true, false);
-}
-
-// A function and its property form.
-void add_with_property(Engine& e, char const* name, Kind kind, NativeFn fn) {
-    e.register_fn(name, params({kind}), fn);
-    e.register_fn(std::string("get$") + name, params({kind}), std::move(fn));
 }
 
 void register_reading(Engine& e) {
@@ -299,7 +277,7 @@ void register_edits(Engine& e) {
                 if (s.empty()) return Value();
                 // Checked before building: an empty `find` multiplies the text.
                 size_t size = st::replaced_size(s, find, with);
-                if (auto err = length_error(c, size)) return fail_with(std::move(*err));
+                if (auto err = coll::text_check(c, size)) return fail_with(std::move(*err));
                 if (size > std::string().max_size() / 2)
                     return fail_with(make_error(ErrorKind::DataTooLarge, "Length of string"));
                 return store_checked(c, a[0], st::replace_all(s, find, with));
@@ -309,7 +287,7 @@ void register_edits(Engine& e) {
             int64_t n = num(a, 1);
             if (n <= 0) return Value();
             size_t target = static_cast<size_t>(n);
-            if (auto err = length_error(c, target)) return fail_with(std::move(*err));
+            if (auto err = coll::text_check(c, target)) return fail_with(std::move(*err));
             std::string fill = piece(*a[2]);
             std::string const& s = str(a, 0);
             size_t have = utf8_count(s);
@@ -321,7 +299,7 @@ void register_edits(Engine& e) {
             // Even without a limit the result has to fit in memory.
             if (copies > (std::string().max_size() / 2 - s.size()) / fill.size())
                 return fail_with(make_error(ErrorKind::DataTooLarge, "Length of string"));
-            if (auto err = length_error(c, s.size() + copies * fill.size() + rest))
+            if (auto err = coll::text_check(c, s.size() + copies * fill.size() + rest))
                 return fail_with(std::move(*err));
             std::string out;
             out.reserve(s.size() + copies * fill.size() + rest);

@@ -143,7 +143,9 @@ void Value::append_text(std::string_view s) {
         joined = text();
     }
     joined.append(s);
+    int32_t keep = kind_ == Kind::String ? tag_ : 0;
     *this = Value::string(std::move(joined));
+    tag_ = keep;
 }
 
 std::string_view type_name(Value const& v) {

@@ -7,9 +7,7 @@ namespace {
 
 using rhai_test::Case;
 
-void run_table(std::initializer_list<Case> cases) {
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
-}
+using rhai_test::run_table;
 
 TEST(RhaiAccess, BitFields) {
     run_table({
@@ -46,6 +44,10 @@ TEST(RhaiAccess, StringSlices) {
         {"slice read", "let s = \"hello\"; s[1..3]", R"("el")"},
         {"slice write", "let s = \"hello\"; s[1..3] = \"ipp\"; s", R"("hipplo")"},
         {"inclusive slice write", "let s = \"hello\"; s[0..=1] = \"J\"; s", R"("Jllo")"},
+        {"inclusive slice read", "let s = \"hello\"; [s[1..=2], s[-3..=-1], s[3..=100]]",
+         R"(["el", "llo", "lo"])"},
+        {"one-character inclusive slice reads as empty",
+         "let s = \"hello\"; [s[1..=1], s[-2..=-2], s[0..=0]]", R"(["", "", ""])"},
         {"slice write with a char", "let s = \"abc\"; s[1..2] = 'X'; s", R"("aXc")"},
         {"negative bounds count from the end", "let s = \"abcdef\"; s[-2..] = \"!\"; s", R"("abcd!")"},
         {"slice past the end appends", "let s = \"ab\"; s[5..9] = \"c\"; s", R"("abc")"},

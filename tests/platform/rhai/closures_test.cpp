@@ -8,9 +8,7 @@ namespace {
 
 using rhai_test::Case;
 
-void run_table(std::initializer_list<Case> cases) {
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
-}
+using rhai_test::run_table;
 
 TEST(RhaiClosures, SharedCells) {
     run_table({
@@ -70,6 +68,32 @@ TEST(RhaiClosures, FunctionPointersAndThis) {
         {"string char through method", "fn up() { this = 'Z'; } let s = \"abc\"; s[0].up(); s", R"("Zbc")"},
         {"unknown Fn name fails at call", "let p = Fn(\"nope\"); p.call()",
          "ERR: Function not found: nope () (line 1, position 23)"},
+    });
+}
+
+TEST(RhaiClosures, FunctionPointersHaveNoEquality) {
+    run_table({
+        {"plain", "Fn(\"a\") == Fn(\"a\")", "ERR: Function not found: == (Fn, Fn)"},
+        {"inside arrays", "[Fn(\"a\")] == [Fn(\"a\")]", "ERR: Function not found: == (Fn, Fn)"},
+        {"inside maps", "#{f: Fn(\"a\")} != #{f: Fn(\"a\")}", "ERR: Function not found: == (Fn, Fn)"},
+        {"in", "Fn(\"a\") in [Fn(\"a\")]", "ERR: Function not found: == (Fn, Fn) (line 1, position 9)"},
+        {"contains", "[Fn(\"a\")].contains(Fn(\"a\"))",
+         "ERR: Function not found: == (Fn, Fn) (line 1, position 11)"},
+        {"nested index_of", "[[Fn(\"a\")]].index_of([Fn(\"a\")])",
+         "ERR: Function not found: == (Fn, Fn) (line 1, position 13)"},
+        {"against another type", "[Fn(\"a\"), 1] == [1, 1]", "false"},
+        {"in, other types first", "1 in [Fn(\"a\"), 1]", "true"},
+    });
+}
+
+TEST(RhaiClosures, ReservedWordsMakeNoPointer) {
+    run_table({
+        {"keyword", "Fn(\"if\")", "ERR: Syntax error: 'if' is a reserved keyword (line 1, position 1)"},
+        {"loop keyword", "Fn(\"while\")",
+         "ERR: Syntax error: 'while' is a reserved keyword (line 1, position 1)"},
+        {"reserved", "Fn(\"var\")", "ERR: Syntax error: 'var' is a reserved keyword (line 1, position 1)"},
+        {"built-in function names are not reserved", "Fn(\"type_of\").name", "\"type_of\""},
+        {"invalid name", "Fn(\"a b\")", "ERR: Function not found: a b (line 1, position 1)"},
     });
 }
 

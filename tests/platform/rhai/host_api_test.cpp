@@ -108,7 +108,7 @@ TEST(RhaiHostApi, OverloadChoice) {
          "()) "
          "(line 1, position 1)"},
     };
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(e, c.script), c.expected) << c.name;
+    rhai_test::run_table(e, cases);
     // The same signature again replaces the function.
     e.register_fn("pick", {P::of(Kind::Int), P::of(Kind::Int)}, answer("replaced"));
     EXPECT_EQ(rhai_test::run(e, "pick(1, 2)"), R"("replaced")");
@@ -144,11 +144,25 @@ TEST(RhaiHostApi, CustomTypes) {
          "position 24)"},
         {"missing indexer", "let p = point(1, 2); p[\"k\"]",
          "ERR: Indexer unavailable: Point [string] (line 1, position 24)"},
+        {"missing index setter", "let p = point(1, 2); p[\"k\"] = 1.5",
+         "ERR: Indexer unavailable: Point [string] = f64 (line 1, position 24)"},
         {"signature", "point(1, 2) - 1", "ERR: Function not found: - (Point, i64) (line 1, position 13)"},
         {"setter on a constant", "const P = point(1, 2); P.x = 3",
          "ERR: Cannot modify constant P (line 1, position 24)"},
     };
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(e, c.script), c.expected) << c.name;
+    rhai_test::run_table(e, cases);
+}
+
+TEST(RhaiHostApi, IndexSetterWithoutGetter) {
+    auto e = point_engine();
+    e.register_indexer_set("Point", P::of(Kind::String), P::of(Kind::Int),
+                           [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                               point(a[0]).y = a[2]->as_int();
+                               return Value();
+                           });
+    EXPECT_EQ(rhai_test::run(e, "let p = point(1, 2); p[\"y\"] = 7; p[1]"), "7");
+    EXPECT_EQ(rhai_test::run(e, "let p = point(1, 2); p[\"y\"]"),
+              "ERR: Indexer unavailable: Point [string] (line 1, position 24)");
 }
 
 TEST(RhaiHostApi, NativeFunctionPointers) {
@@ -227,7 +241,7 @@ TEST(RhaiHostApi, CallContextCallsByNameAndMethodStyle) {
          "with_this(|n| f.call(n), 0); with_this(|n| f.call(n), 0); total",
          "4"},
     };
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(e, c.script), c.expected) << c.name;
+    rhai_test::run_table(e, cases);
 }
 
 TEST(RhaiHostApi, ScopeOperations) {
@@ -399,6 +413,34 @@ TEST(RhaiHostApi, TerminationAndErrorKinds) {
     EXPECT_EQ(plain.debug(thrown.error().value), R"(#{"code": 3})");
 }
 
+TEST(RhaiHostApi, HostResultsObeyTheSizeLimits) {
+    auto e = quiet();
+    e.limits.max_string_size = 4;
+    e.limits.max_array_size = 2;
+    e.limits.max_map_size = 1;
+    e.register_fn("text", {P::of(Kind::Int)}, [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+        return Value::string(std::string(static_cast<size_t>(a[0]->as_int()), 'x'));
+    });
+    e.register_fn("list", {P::of(Kind::Int)}, [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+        return Value::array(std::vector<Value>(static_cast<size_t>(a[0]->as_int()), Value::integer(1)));
+    });
+    e.register_fn("record", {P::of(Kind::Int)}, [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+        rhai::Map m;
+        for (int64_t i = 0; i < a[0]->as_int(); ++i) m.set(std::to_string(i), Value());
+        return Value::map(std::move(m));
+    });
+    rhai_test::run_table(
+        e,
+        {
+            {"string within", "text(4)", "\"xxxx\""},
+            {"string over", "text(5)", "ERR: Length of string too large (line 1, position 1)"},
+            {"array within", "list(2)", "[1, 1]"},
+            {"array over", "list(3)", "ERR: Size of array/BLOB too large (line 1, position 1)"},
+            {"map over", "record(2)", "ERR: Size of object map too large (line 1, position 1)"},
+            {"method style", "let n = 5; n.text()", "ERR: Length of string too large (line 1, position 14)"},
+        });
+}
+
 TEST(RhaiHostApi, EnginesCopyAndMove) {
     auto e = point_engine();
     auto ast = e.compile("let p = point(1, 2); p.shift(1); `${p.x} ${type_of(p)}`");
@@ -474,7 +516,7 @@ TEST_F(RhaiModuleFiles, ResolvesCachesAndReports) {
          "ERR: Syntax error: Expecting name of a variable (line 1, position 5)\nin module 'broken' (line 1, "
          "position 8)"},
     };
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(e, c.script), c.expected) << c.name;
+    rhai_test::run_table(e, cases);
     // The text is kept after the first read.
     write("tools.rhai", "fn twice(x) { 0 }");
     EXPECT_EQ(rhai_test::run(e, "import \"tools\" as t; t::twice(4)"), "8");

@@ -7,9 +7,7 @@ namespace {
 
 using rhai_test::Case;
 
-void run_table(std::initializer_list<Case> cases) {
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
-}
+using rhai_test::run_table;
 
 TEST(RhaiLanguage, Literals) {
     run_table({

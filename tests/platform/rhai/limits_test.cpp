@@ -191,4 +191,60 @@ TEST(RhaiLimits, HugeCallLimitStillFitsTheNativeStack) {
     EXPECT_PRED2(starts, rhai_test::run(e, deep), "ERR: Stack overflow");
 }
 
+TEST(RhaiLimits, EqualityOfDeeplyNestedValues) {
+    for (int depth : {100, 1000, 100000}) {
+        std::string nest =
+            "let a = []; let b = []; for i in 0.." + std::to_string(depth) + " { a = [a]; b = [b]; } ";
+        EXPECT_EQ(rhai_test::run(nest + "[a == a, a == b, a != b, a in [1, b]]"), "[true, true, false, true]")
+            << depth;
+        EXPECT_EQ(rhai_test::run(nest + "b = [[1]]; a == b"), "false") << depth;
+    }
+    EXPECT_EQ(rhai_test::run("let m = #{}; for i in 0..1000 { m = #{x: m}; } m == m"), "true");
+}
+
+TEST(RhaiLimits, DeeplyNestedValuesPrint) {
+    rhai_test::run_table({
+        {"array",
+         "let a = [1]; for i in 0..100000 { a = [a]; } let t = to_debug(a); [t.len(), t.sub_string(0, 3)]",
+         "[200003, \"[[[\"]"},
+        {"map", "let m = #{}; for i in 0..100000 { m = #{a: m}; } `${m}`.len()", "800003"},
+        {"mixed", "let a = [#{b: [()]}]; to_string(a)", "\"[#{\\\"b\\\": [()]}]\""},
+    });
+}
+
+TEST(RhaiLimits, GrowthWithoutLimitsStopsAtTheCeiling) {
+    platform::rhai::Engine e;
+    e.on_print(nullptr);
+    e.limits.max_growth_bytes = 1 << 16;
+    rhai_test::run_table(
+        e, {
+               {"string +=", "let s = \"x\"; loop { s += s; }",
+                "ERR: Length of string too large (line 1, position 23)"},
+               {"string +", "let s = \"x\"; loop { s = s + s; }", "ERR: Length of string too large"},
+               {"interpolation", "let s = \"x\"; loop { s = `${s}${s}`; }",
+                "ERR: Length of string too large (line 1, position 25)"},
+               {"array +=", "let a = [1]; loop { a += a; }",
+                "ERR: Size of array/BLOB too large (line 1, position 23)"},
+               {"array +", "let a = [1]; loop { a = a + a; }", "ERR: Size of array/BLOB too large"},
+               {"blob +=", "let b = blob(1); loop { b += b; }",
+                "ERR: Size of array/BLOB too large (line 1, position 27)"},
+               {"blob +", "let b = blob(1); loop { b = b + b; }", "ERR: Size of array/BLOB too large"},
+               {"blob += text", "let b = blob(); let s = \"x\"; loop { b += s; s += s; }",
+                "ERR: Size of array/BLOB too large (line 1, position 39)"},
+           });
+}
+
+// The address sanitizer stops the process on an impossible allocation
+// instead of failing it, so this runs in the other builds only.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(RhaiLimits, FailedAllocationFailsTheRun) {
+    auto e = quiet_engine();
+    e.limits.max_growth_bytes = SIZE_MAX;
+    EXPECT_EQ(rhai_test::run(e, "let a = []; a.pad(1 << 55, 0); a.len()"), "ERR: Out of memory");
+    EXPECT_EQ(rhai_test::run(e, "let a = [1]; try { a.pad(1 << 55, 0); } catch { a.push(2); } a.len()"),
+              "ERR: Out of memory");
+    EXPECT_EQ(rhai_test::run(e, "40 + 2"), "42");
+}
+#endif
+
 }  // namespace

@@ -64,10 +64,7 @@ struct Modules : ::testing::Test {
                 return it->second;
             });
     }
-    void run_table(std::initializer_list<Case> cases) {
-        for (auto const& c : cases)
-            EXPECT_EQ(rhai_test::run(engine, c.script), c.expected) << c.name << ": " << c.script;
-    }
+    void run_table(std::initializer_list<Case> cases) { rhai_test::run_table(engine, cases); }
 };
 
 TEST_F(Modules, ExportedMembersAndFunctions) {

@@ -2,6 +2,10 @@
 // tests can be tables of script and expected result.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,5 +32,19 @@ struct Case {
     char const* script;
     char const* expected;
 };
+
+// Each case on a fresh engine, or all on the given one.
+inline void run_table(std::span<Case const> cases) {
+    for (auto const& c : cases) EXPECT_EQ(run(c.script), c.expected) << c.name << ": " << c.script;
+}
+inline void run_table(std::initializer_list<Case> cases) {
+    run_table(std::span<Case const>(cases.begin(), cases.size()));
+}
+inline void run_table(platform::rhai::Engine& e, std::span<Case const> cases) {
+    for (auto const& c : cases) EXPECT_EQ(run(e, c.script), c.expected) << c.name << ": " << c.script;
+}
+inline void run_table(platform::rhai::Engine& e, std::initializer_list<Case> cases) {
+    run_table(e, std::span<Case const>(cases.begin(), cases.size()));
+}
 
 }  // namespace rhai_test

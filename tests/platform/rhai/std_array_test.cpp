@@ -8,9 +8,7 @@ namespace {
 
 using rhai_test::Case;
 
-void run_table(std::initializer_list<Case> cases) {
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
-}
+using rhai_test::run_table;
 
 TEST(RhaiArray, AccessAndEditing) {
     run_table({
@@ -250,6 +248,12 @@ TEST(RhaiArray, HostTypeEquality) {
     EXPECT_EQ(rhai_test::run(e, "[bare()].contains(bare())"),
               "ERR: Function not found: == (Bare, Bare) (line 1, position 10)");
     EXPECT_EQ(rhai_test::run(e, "[bare()].contains(pt(1))"), "false");
+    // Nested containers and the operators use the registered `==` as well.
+    EXPECT_EQ(rhai_test::run(e,
+                             "[[pt(1)] == [pt(1)], [[pt(1)]] == [[pt(2)]], #{a: pt(1)} == #{a: pt(1)}, "
+                             "pt(2) in [pt(1), pt(2)], [[pt(1)]].contains([pt(1)])]"),
+              "[true, false, true, true, true]");
+    EXPECT_EQ(rhai_test::run(e, "[bare()] == [bare()]"), "ERR: Function not found: == (Bare, Bare)");
 }
 
 // A named callback that is found but fails on a missing function of its own

@@ -9,9 +9,7 @@ namespace {
 
 using rhai_test::Case;
 
-void run_table(std::initializer_list<Case> cases) {
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
-}
+using rhai_test::run_table;
 
 TEST(RhaiBlob, CreationAndBytes) {
     run_table({
@@ -145,6 +143,32 @@ TEST(RhaiBlob, TextHonoursStringLimit) {
     EXPECT_EQ(rhai_test::run(e, "blob(4, 0x61).as_string()"), "\"aaaa\"");
     EXPECT_EQ(rhai_test::run(e, "blob(2, 0xff).as_string()"),
               "ERR: Length of string too large (line 1, position 15)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RhaiBlob, TextJoinsAsUtf8Bytes) {
+    run_table({
+        {"string + blob", "let b = blob(); b.push(0x68); b.push(0x69); \"x\" + b", "\"xhi\""},
+        {"blob + string", "let b = blob(); b.push(0x68); b.push(0x69); b + \"x\"", "\"hix\""},
+        {"invalid bytes read as U+FFFD", "\"x\" + blob(1, 0xff)", "\"x\xEF\xBF\xBD\""},
+        {"string += blob", "let s = \"a\"; s += blob(2, 0x62); s", "\"abb\""},
+        {"blob += string", "let b = blob(1, 1); b += \"h\xC3\xA9\"; [type_of(b), b]",
+         "[\"blob\", [0168c3a9]]"},
+        {"blob += char", "let b = blob(); b += 'x'; b += '\xC3\xA9'; b", "[78c3a9]"},
+        {"blob += int and blob", "let b = blob(); b += 0x101; b += blob(1, 2); b", "[0102]"},
+    });
+}
+
+TEST(RhaiBlob, AppendingHonoursSizeLimit) {
+    platform::rhai::Engine e;
+    e.limits.max_array_size = 3;
+    EXPECT_EQ(rhai_test::run(e, "let b = blob(2); b += \"ab\"; b"),
+              "ERR: Size of array/BLOB too large (line 1, position 20)");
+    EXPECT_EQ(rhai_test::run(e, "let b = blob(3); b += 1; b"),
+              "ERR: Size of array/BLOB too large (line 1, position 20)");
 }
 
 }  // namespace

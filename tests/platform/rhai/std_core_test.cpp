@@ -34,9 +34,11 @@ TEST(RhaiStdCore, Functions) {
          "2"},
         {"metadata of closures", "let f = |x| x; get_fn_metadata_list()[0].is_anonymous", "true"},
         {"tag", "let x = 5; x.tag = 3; [x.tag, tag(x)]", "[3, 3]"},
+        {"a string keeps its tag when it grows",
+         "let s = \"ab\"; s.tag = 7; let t = s; s += \"c\"; s += 1; [s, s.tag, t.tag]", R"(["abc1", 7, 7])"},
         {"exit", "exit(42); 1", "42"},
     };
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name;
+    rhai_test::run_table(cases);
 }
 
 }  // namespace

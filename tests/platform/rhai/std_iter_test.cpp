@@ -6,12 +6,8 @@
 
 namespace {
 
-void check(std::initializer_list<rhai_test::Case> cases) {
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
-}
-
 TEST(RhaiStdIter, Ranges) {
-    check({
+    rhai_test::run_table({
         {"range is a..b", "range(1, 5)", "1..5"},
         {"step", "let r = []; for i in range(1, 10, 3) { r.push(i) } r", "[1, 4, 7]"},
         {"backward", "let r = []; for i in range(10, 1, -3) { r.push(i) } r", "[10, 7, 4]"},
@@ -40,7 +36,7 @@ TEST(RhaiStdIter, Ranges) {
 }
 
 TEST(RhaiStdIter, BitFields) {
-    check({
+    rhai_test::run_table({
         {"all bits", "let n = 0; for b in 0b1011.bits() { if b { n += 1 } } n", "3"},
         {"property", "let r = []; for b in 0b1011.bits { r.push(b) } r.len()", "64"},
         {"start and count", "let r = []; for b in 0b1011.bits(0, 4) { r.push(b) } r",
@@ -74,7 +70,7 @@ TEST(RhaiStdIter, BitFields) {
 }
 
 TEST(RhaiStdIter, FunctionPointerMethods) {
-    check({
+    rhai_test::run_table({
         {"named", "let f = Fn(\"abc\"); [f.name, f.is_anonymous, f.name(), is_anonymous(f)]",
          R"(["abc", false, "abc", false])"},
         {"closure", "let f = |x| x + 1; [f.is_anonymous, type_of(f.name)]", R"([true, "string"])"},

@@ -13,12 +13,8 @@ namespace mt = platform::rhai::math_text;
 
 namespace {
 
-void expect_cases(std::initializer_list<rhai_test::Case> cases) {
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
-}
-
 TEST(RhaiStdMath, IntegerFunctions) {
-    expect_cases({
+    rhai_test::run_table({
         {"abs", "[abs(-5), abs(5), abs(0), (-7).abs()]", "[5, 5, 0, 7]"},
         {"abs overflow", "abs(-9223372036854775807 - 1)",
          "ERR: Negation overflow: --9223372036854775808 (line 1, position 1)"},
@@ -43,7 +39,7 @@ TEST(RhaiStdMath, IntegerFunctions) {
 }
 
 TEST(RhaiStdMath, MaxAndMin) {
-    expect_cases({
+    rhai_test::run_table({
         {"ints", "[max(1, 2), min(1, 2), max(-3, -4), min(-3, -4)]", "[2, 1, -3, -4]"},
         {"floats", "[max(1.5, 2.5), min(1.5, 2.5)]", "[2.5, 1.5]"},
         {"int and float give float", "[max(1, 2.5), max(3, 2.5), min(2.5, 1), min(1, 2.5)]",
@@ -59,7 +55,7 @@ TEST(RhaiStdMath, MaxAndMin) {
 }
 
 TEST(RhaiStdMath, ParseInt) {
-    expect_cases({
+    rhai_test::run_table({
         {"decimal", R"([parse_int("42"), parse_int("-17"), parse_int("+8"), parse_int("007")])",
          "[42, -17, 8, 7]"},
         {"trims white space", "parse_int(\" \\t 42\\n\")", "42"},
@@ -102,7 +98,7 @@ TEST(RhaiStdMath, ParseInt) {
 }
 
 TEST(RhaiStdMath, ParseFloat) {
-    expect_cases({
+    rhai_test::run_table({
         {"decimal", R"([parse_float("1.5"), parse_float("-0.25"), parse_float("+3"), parse_float("42")])",
          "[1.5, -0.25, 3.0, 42.0]"},
         {"forms",
@@ -143,7 +139,7 @@ TEST(RhaiStdMath, ParseFloat) {
 }
 
 TEST(RhaiStdMath, FloatFunctions) {
-    expect_cases({
+    rhai_test::run_table({
         {"abs and sign", "[abs(-2.5), sign(-2.5), sign(0.0), sign(-0.0), sign(1e-300)]",
          "[2.5, -1, 0, 0, 1]"},
         {"sign of NaN", "sign(parse_float(\"nan\"))", "ERR: Sign of NaN is undefined (line 1, position 1)"},

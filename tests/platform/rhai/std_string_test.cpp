@@ -10,12 +10,8 @@ namespace rhai = platform::rhai;
 
 namespace {
 
-void expect_cases(std::initializer_list<rhai_test::Case> cases) {
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name << ": " << c.script;
-}
-
 TEST(RhaiStdString, LengthsAndCharacterAccess) {
-    expect_cases({
+    rhai_test::run_table({
         {"len counts chars", R"("héllo".len())", "5"},
         {"len property", R"("日本".len)", "2"},
         {"bytes counts UTF-8", R"(["héllo".bytes(), "日本".bytes, "".bytes])", "[6, 6, 0]"},
@@ -45,7 +41,7 @@ TEST(RhaiStdString, LengthsAndCharacterAccess) {
 }
 
 TEST(RhaiStdString, Searching) {
-    expect_cases({
+    rhai_test::run_table({
         {"index_of string", R"("hello world".index_of("o"))", "4"},
         {"index_of counts chars", R"("日本語です".index_of("語"))", "2"},
         {"index_of char", R"("日本語".index_of('本'))", "1"},
@@ -69,7 +65,7 @@ TEST(RhaiStdString, Searching) {
 }
 
 TEST(RhaiStdString, SubStringAndCrop) {
-    expect_cases({
+    rhai_test::run_table({
         {"start and length", R"("hello world".sub_string(6, 5))", R"("world")"},
         {"chars not bytes", R"("héllo".sub_string(1, 3))", R"("éll")"},
         {"length clamped", R"("hello".sub_string(3, 100))", R"("lo")"},
@@ -97,7 +93,7 @@ TEST(RhaiStdString, SubStringAndCrop) {
 }
 
 TEST(RhaiStdString, InPlaceEdits) {
-    expect_cases({
+    rhai_test::run_table({
         {"truncate", R"(let s = "héllo"; s.truncate(2); s)", R"("hé")"},
         {"truncate longer than text", R"(let s = "abc"; s.truncate(10); s)", R"("abc")"},
         {"truncate zero empties", R"(let s = "abc"; s.truncate(0); s)", R"("")"},
@@ -148,14 +144,14 @@ TEST(RhaiStdString, InPlaceEditsRefuseConstants) {
                   "ERR: Non-pure method '" + name + "' cannot be called on constant (line 1, position 22)")
             << script;
     }
-    expect_cases({
+    rhai_test::run_table({
         {"reading a constant is fine", R"(const S = "abc"; [S.sub_string(1), S.to_upper(), S.index_of('c')])",
          R"(["bc", "ABC", 2])"},
     });
 }
 
 TEST(RhaiStdString, CaseMapping) {
-    expect_cases({
+    rhai_test::run_table({
         {"to_upper", R"("Hello, World".to_upper())", R"("HELLO, WORLD")"},
         {"to_lower", R"("Hello, World".to_lower())", R"("hello, world")"},
         {"full mapping grows", R"("straße".to_upper())", R"("STRASSE")"},
@@ -175,7 +171,7 @@ TEST(RhaiStdString, CaseMapping) {
 }
 
 TEST(RhaiStdString, Splitting) {
-    expect_cases({
+    rhai_test::run_table({
         {"white space runs", "\"  a  b\\t\\nc \".split()", R"(["a", "b", "c"])"},
         {"unicode white space", "\"a\\u3000b\".split()", R"(["a", "b"])"},
         {"empty text", R"("".split())", R"([""])"},
@@ -207,7 +203,7 @@ TEST(RhaiStdString, Splitting) {
 }
 
 TEST(RhaiStdString, ArgumentKinds) {
-    expect_cases({
+    rhai_test::run_table({
         {"function style", R"([to_upper("ab"), sub_string("hello", 1, 2), index_of("abc", 'b')])",
          R"(["AB", "el", 1])"},
         {"string position", R"("abc".sub_string("1"))",
@@ -219,6 +215,18 @@ TEST(RhaiStdString, ArgumentKinds) {
         {"pad with a number", R"(let s = "a"; s.pad(3, 0))",
          "ERR: Function not found: pad (&str | ImmutableString | String, i64, i64) (line 1, position 16)"},
         {"split on a number is a position", R"("a1b".split(1))", R"(["a", "1b"])"},
+    });
+}
+
+TEST(RhaiStdString, MinusRemovesEveryOccurrence) {
+    rhai_test::run_table({
+        {"all", R"("a-b-c" - "-")", R"("abc")"},
+        {"char", R"("banana" - 'a')", R"("bnn")"},
+        {"overlapping", R"("aaaa" - "aa")", R"("")"},
+        {"none", R"("abc" - "x")", R"("abc")"},
+        {"empty pattern", R"("abc" - "")", R"("abc")"},
+        {"empty text quirk", R"("" - "abc")", R"("abc")"},
+        {"op-assign", R"(let s = "hello"; s -= "l"; s)", R"("heo")"},
     });
 }
 
@@ -261,6 +269,15 @@ TEST(RhaiStdString, StringLimits) {
 
 // Host strings need not be valid UTF-8: every function still stays inside
 // the text and gives some answer.
+TEST(RhaiStdString, GrowthStopsAtTheCeilingWithoutLimits) {
+    rhai_test::run_table({
+        {"pad", "let s = \"a\"; s.pad(1 << 31, 'x'); s.len()",
+         "ERR: Length of string too large (line 1, position 16)"},
+        {"replace", "let s = \"ab\"; s.pad(1 << 20, 'y'); s.replace(\"y\", s); s.len()",
+         "ERR: Length of string too large (line 1, position 38)"},
+    });
+}
+
 TEST(RhaiStdString, InvalidUtf8FromTheHost) {
     char const* calls[] = {
         "s.len()",

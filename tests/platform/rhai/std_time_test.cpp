@@ -32,7 +32,7 @@ TEST(RhaiStdTime, Timestamps) {
         {"caught", "let t = timestamp(); let r; try { t + 1e300 } catch (e) { r = e.error } r",
          R"("ErrorArithmetic")"},
     };
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(c.script), c.expected) << c.name;
+    rhai_test::run_table(cases);
 }
 
 }  // namespace

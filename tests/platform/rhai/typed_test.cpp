@@ -44,7 +44,7 @@ TEST(RhaiTyped, KindsComeFromTheSignature) {
         {"kinds are checked", "twice(1.5)", "ERR: Function not found: twice (f64) (line 1, position 1)"},
         {"void", "note(5)", "()"},
     };
-    for (auto const& c : cases) EXPECT_EQ(rhai_test::run(e, c.script), c.expected) << c.name;
+    rhai_test::run_table(e, cases);
     EXPECT_EQ(seen, 5);
 }
 
