@@ -1,6 +1,7 @@
 // The session document (`SessionDocument`: open request and runner tabs,
-// active ids, panel choices) and the UI document (`UiDocument`: panel widths
-// and flags) with their JSON field tables; written by the profile writer and
+// active ids, panel choices), the UI document (`UiDocument`: panel widths
+// and flags) and the local session document (`LocalSessionDocument`: the
+// active workspace) with their JSON field tables; written by the profile writer and
 // read back at start-up and on a workspace switch.
 #pragma once
 
@@ -18,6 +19,7 @@ namespace domain::persistence {
 
 inline constexpr std::string_view kSessionKind = "velmor-session";
 inline constexpr std::string_view kUiKind = "velmor-ui";
+inline constexpr std::string_view kLocalSessionKind = "velmor-local-session";
 
 enum class SidebarView { history, collections, project };
 enum class RequestPanel { params, headers, auth, body, script, vars, settings, cookies };
@@ -86,6 +88,15 @@ struct UiDocument {
     bool response_hidden = false;
 
     bool operator==(UiDocument const&) const = default;
+};
+
+// The workspace that was active on this machine ("local/session.json").
+struct LocalSessionDocument {
+    std::string kind;
+    std::uint32_t schema_version = 0;
+    std::optional<std::string> active_workspace;
+
+    bool operator==(LocalSessionDocument const&) const = default;
 };
 
 // A panel choice that names no member reads as no choice, so a renamed panel
@@ -225,5 +236,16 @@ struct platform::records::Record<domain::persistence::UiDocument> {
         field<&T::response_split_fraction>("response_split_fraction"),
         field<&T::env_panel_open>("env_panel_open"),
         field<&T::response_hidden>("response_hidden"),
+    };
+};
+
+template <>
+struct platform::records::Record<domain::persistence::LocalSessionDocument> {
+    using T = domain::persistence::LocalSessionDocument;
+    static constexpr std::string_view name = "LocalSessionDocument";
+    static constexpr FieldInfo fields[] = {
+        field<&T::kind>("kind").required(),
+        field<&T::schema_version>("schema_version").required(),
+        field<&T::active_workspace>("active_workspace"),
     };
 };

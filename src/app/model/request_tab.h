@@ -1,0 +1,28 @@
+// One open request tab of the application model (`RequestTab`): its id, the
+// request being edited, the response parked in it and its links to the
+// saved request it came from. The session and the profile snapshot copy it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "domain/request/request_state.h"
+#include "domain/response/parked.h"
+
+namespace app::model {
+
+struct RequestTab {
+    std::string id;
+    domain::request::RequestState request;
+    // A copy for saving and a tab restored from a session have none.
+    std::optional<domain::response::ParkedResponse> response;
+    std::optional<std::string> collection_id;
+    std::optional<std::string> saved_request_id;
+    // The saved request of the project collection the tab was opened from;
+    // left empty in a copy for saving and in a restored tab.
+    std::optional<std::string> project_request_id;
+
+    bool operator==(RequestTab const&) const = default;
+};
+
+}  // namespace app::model

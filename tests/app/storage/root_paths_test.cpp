@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "app/storage/root/data_root.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/root/plan.h"
+#include "app/storage/root/segments.h"
+
+namespace app::storage::root {
+namespace {
+
+std::string const kDigestOfEmpty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+EnvLookup env_of(std::map<std::string, std::string> vars) {
+    return [vars](std::string_view name) -> std::optional<std::string> {
+        auto it = vars.find(std::string(name));
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(DataRoot, BasesInOrderAndEmptyValuesSkipped) {
+    struct Case {
+        char const* name;
+        std::map<std::string, std::string> vars;
+        std::string want;
+    };
+    Case const cases[] = {
+        {"xdg first", {{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}, {"LOCALAPPDATA", "/l"}}, "/x/velmor"},
+        {"home", {{"HOME", "/h"}, {"LOCALAPPDATA", "/l"}}, "/h/.local/share/velmor"},
+        {"empty home skipped", {{"XDG_DATA_HOME", ""}, {"HOME", ""}, {"LOCALAPPDATA", "/l"}}, "/l/velmor"},
+        {"xdg wins over windows",
+         {{"XDG_DATA_HOME", "/x"}, {"USERPROFILE", "/u"}, {"LOCALAPPDATA", "/l"}},
+         "/x/velmor"},
+        {"user profile", {{"USERPROFILE", "/u"}}, "/u/AppData/Local/velmor"},
+        {"relative used as it stands", {{"XDG_DATA_HOME", "rel"}}, "rel/velmor"},
+        {"temporary folder last", {}, "/tmpdir/velmor"},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(resolve_data_root_from(env_of(c.vars), "/tmpdir"), std::filesystem::path(c.want)) << c.name;
+    }
+}
+
+TEST(DataRoot, SameValueOnEveryCall) { EXPECT_EQ(data_root(), data_root()); }
+
+TEST(Segments, SafePathSegment) {
+    struct Case {
+        char const* id;
+        std::string want;
+    };
+    Case const cases[] = {
+        {"default", "default"}, {"...", "..."},       {"with space.", "with space."},
+        {"Ünï", "Ünï"},         {"", kDigestOfEmpty},
+    };
+    for (auto const& c : cases) EXPECT_EQ(safe_path_segment(c.id), c.want) << c.id;
+    for (char const* unsafe : {"a/b", ".", "..", "C:x", "a\\b"}) {
+        auto s = safe_path_segment(unsafe);
+        EXPECT_EQ(s.size(), 64u) << unsafe;
+        EXPECT_EQ(s.find_first_not_of("0123456789abcdef"), std::string::npos) << unsafe;
+    }
+    EXPECT_NE(safe_path_segment("a/b"), safe_path_segment("a\\b"));
+    EXPECT_FALSE(validate_path_segment(std::string("a\0b", 3)));
+}
+
+TEST(Segments, ValidateNamesTheWholeText) {
+    auto e = validate_path_segment("x:y");
+    ASSERT_FALSE(e);
+    EXPECT_EQ(e.error().message(), "invalid path component: x:y");
+    EXPECT_EQ((PortablePathError{PortablePathError::Kind::absolute_or_unsafe, "/a"}.message()),
+              "absolute or unsafe path: /a");
+    EXPECT_EQ((PortablePathError{PortablePathError::Kind::escapes_root, "../a"}.message()),
+              "path escapes its root: ../a");
+}
+
+TEST(Segments, FileSlug) {
+    std::string hundred_letters(100, 'a');
+    std::string ninety_nine_then_space = std::string(99, 'b') + " c";
+    struct Case {
+        std::string name;
+        std::string want;
+    };
+    Case const cases[] = {
+        {"  My API -- v2!  ", "my-api-v2"},
+        {"Ünïcode", "n-code"},
+        {"***", "item"},
+        {"   ", "item"},
+        {std::string(300, 'X'), std::string(100, 'x')},
+        {ninety_nine_then_space, std::string(99, 'b')},
+        {"a1_B2", "a1-b2"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(file_slug(c.name), c.want) << c.name;
+    (void)hundred_letters;
+}
+
+TEST(Segments, SafeDocumentName) {
+    EXPECT_EQ(safe_document_name("Get user", "r1", "yml").value(), "get-user--r1.yml");
+    EXPECT_EQ(safe_document_name("Get user", "r1", "..yml").value(), "get-user--r1.yml");
+    for (char const* ext : {".", ""}) {
+        auto e = safe_document_name("Get user", "r1", ext);
+        ASSERT_FALSE(e) << ext;
+        EXPECT_EQ(e.error().text, "") << ext;
+    }
+    auto bad_id = safe_document_name("Get user", "a:b", "yml");
+    ASSERT_FALSE(bad_id);
+    EXPECT_EQ(bad_id.error().text, "a:b");
+    auto bad_ext = safe_document_name("n", "r1", ".y/ml");
+    ASSERT_FALSE(bad_ext);
+    EXPECT_EQ(bad_ext.error().text, "y/ml");
+}
+
+TEST(Paths, Layout) {
+    Path const r = "/data/velmor";
+    struct Case {
+        Path got;
+        char const* want;
+    };
+    Case const cases[] = {
+        {manifest_file(r), "/data/velmor/profile/velmor.json"},
+        {settings_file(r), "/data/velmor/profile/settings.json"},
+        {workspace_dir(r, "w1"), "/data/velmor/profile/workspaces/work--w1"},
+        {workspace_document_file(r, "w1"), "/data/velmor/profile/workspaces/work--w1/workspace.json"},
+        {globals_file(r, "w1"), "/data/velmor/profile/workspaces/work--w1/globals.yml"},
+        {session_file_path(r, "w1"), "/data/velmor/local/sessions/w1.json"},
+        {request_secrets_file(r), "/data/velmor/local/secrets/requests.json"},
+        {environment_secrets_file(r), "/data/velmor/local/secrets/environments.json"},
+        {device_paths_file(r), "/data/velmor/local/secrets/paths.json"},
+        {stored_response_path(r, "abcdef"), "/data/velmor/local/responses/ab/abcdef.json"},
+        {stored_response_path(r, "a"), "/data/velmor/local/responses/00/a.json"},
+        {response_refs_dir(r), "/data/velmor/local/responses/refs"},
+        {response_refs_file(r, "w1"), "/data/velmor/local/responses/refs/w1.json"},
+        {ui_file(r), "/data/velmor/local/ui.json"},
+        {local_session_file(r), "/data/velmor/local/session.json"},
+        {history_entry_file(r, "w1", "h1", 0),
+         "/data/velmor/profile/workspaces/work--w1/history/1970/01/h1.yml"},
+        // 2026-03-05T12:00:00Z
+        {history_entry_file(r, "w1", "h1", 1772712000000ull),
+         "/data/velmor/profile/workspaces/work--w1/history/2026/03/h1.yml"},
+        {favorite_file(r, "w1", "f1"), "/data/velmor/profile/workspaces/work--w1/favorites/f1.yml"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(c.got, Path(c.want)) << c.want;
+    EXPECT_EQ(workspace_dir(r, "a/b"), r / "profile/workspaces" / ("work--" + safe_path_segment("a/b")));
+    domain::response::BlobReference ref;
+    ref.path = "blobs/sha256/ab/abc.deflate";
+    EXPECT_EQ(blob_file_path(r, ref), Path("/data/velmor/local/blobs/sha256/ab/abc.deflate"));
+}
+
+TEST(Paths, HistoryMonth) {
+    EXPECT_EQ(history_month(0), "1970/01");
+    EXPECT_EQ(history_month(999), "1970/01");
+    EXPECT_EQ(history_month(1772712000000ull), "2026/03");
+    // 1999-12-31T23:59:59.999Z and one millisecond later.
+    EXPECT_EQ(history_month(946684799999ull), "1999/12");
+    EXPECT_EQ(history_month(946684800000ull), "2000/01");
+}
+
+TEST(Plan, LastCallForAPathWins) {
+    TreeWritePlan plan;
+    plan.write(Path("/r/a.json"), "one");
+    plan.remove("/r/a.json");
+    plan.write(Path("/r/a.json"), "two");
+    ASSERT_EQ(plan.writes.size(), 1u);
+    EXPECT_EQ(plan.writes.begin()->second.bytes, "two");
+    EXPECT_TRUE(plan.removals.empty());
+
+    plan.remove("/r/a.json");
+    plan.remove("/r//a.json");
+    EXPECT_TRUE(plan.writes.empty());
+    EXPECT_EQ(plan.removals, std::vector<Path>{"/r/a.json"});
+}
+
+TEST(Plan, KeysCompareByComponent) {
+    TreeWritePlan plan;
+    Path const borrowed = "/r/b";
+    plan.write(borrowed, "1");
+    plan.write(Path("/r//b"), "2", FileAccess::owner_only);
+    plan.write(Path("/r/a/z"), "3");
+    ASSERT_EQ(plan.writes.size(), 2u);
+    EXPECT_EQ(plan.writes.begin()->first, Path("/r/a/z"));
+    EXPECT_EQ(plan.writes.at("/r/b"), (PlannedFile{"2", FileAccess::owner_only}));
+}
+
+}  // namespace
+}  // namespace app::storage::root
