@@ -161,14 +161,16 @@ TEST_F(WriterTest, FileWritesFollowTheirGenerations) {
     }
 }
 
-TEST_F(WriterTest, FileWritesAreNeverMergedAndSavesAreNotSkippedByFileGenerations) {
+TEST_F(WriterTest, AFileWriteBetweenSavesStopsTheMerging) {
     Latch latch;
     latch.hold(*writer);
-    post_write("/r", "x", 9);  // a file at the root's path has its own generation
-    post_save("/r", "s", 3);
+    post_save("/r", "s1", 1);
+    post_write("/f", "x", 2);
+    post_save("/r", "s2", 3);
     latch.open();
     writer->flush();
-    EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /r x", "save /r s", "finish /r"}));
+    EXPECT_EQ(rec.take(),
+              (std::vector<std::string>{"save /r s1", "finish /r", "write /f x", "save /r s2", "finish /r"}));
 }
 
 TEST_F(WriterTest, AFailedWriteIsReportedOnceAndTheNextJobRuns) {

@@ -6,13 +6,15 @@
 
 #include "app/storage/documents/profile_documents.h"
 #include "app/storage/root/file_read.h"
-#include "app/storage/root/order.h"
+#include "app/storage/tree_write/orders.h"
 #include "app/storage/root/paths.h"
+#include "app/storage/root/segments.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "app/storage/tree_write/environment_files.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/prune.h"
 #include "domain/opencollection/to_request.h"
+#include "domain/opencollection_write/profile_blocks.h"
 #include "domain/persistence/header.h"
 #include "domain/persistence/session.h"
 #include "domain/persistence/settings.h"
@@ -150,12 +152,15 @@ struct TreeWriter {
         auto orders_of = [](std::vector<RequestCollection const*> const& list) {
             std::vector<std::int64_t> current;
             for (auto const* c : list) current.push_back(c->order);
-            return root::assign_orders(current);
+            return assign_orders(current);
         };
         auto const managed_orders = orders_of(managed);
         for (std::size_t i = 0; i < managed.size(); ++i) {
             auto const& c = *managed[i];
-            auto const dir = folder / (root::file_slug(c.name) + "--" + c.id);
+            // The id is made safe like every id in a path, so the folder
+            // stays inside the collections folder.
+            auto const segment = root::validate_path_segment(c.id) ? c.id : root::safe_path_segment(c.id);
+            auto const dir = folder / (root::file_slug(c.name) + "--" + segment);
             write_collection_tree(plan, c, managed_orders[i], {dir, dir / kItemsFolderName, false}, overlays);
         }
         auto const linked_orders = orders_of(linked);
