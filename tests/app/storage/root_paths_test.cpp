@@ -75,7 +75,6 @@ TEST(Segments, ValidateNamesTheWholeText) {
 }
 
 TEST(Segments, FileSlug) {
-    std::string hundred_letters(100, 'a');
     std::string ninety_nine_then_space = std::string(99, 'b') + " c";
     struct Case {
         std::string name;
@@ -91,7 +90,6 @@ TEST(Segments, FileSlug) {
         {"a1_B2", "a1-b2"},
     };
     for (auto const& c : cases) EXPECT_EQ(file_slug(c.name), c.want) << c.name;
-    (void)hundred_letters;
 }
 
 TEST(Segments, SafeDocumentName) {

@@ -1,0 +1,62 @@
+#include "app/storage/tree_read/collection_file.h"
+
+#include "app/storage/root/file_read.h"
+#include "app/storage/tree_read/read_errors.h"
+#include "domain/opencollection/single_document.h"
+
+namespace app::storage::tree_read {
+
+namespace so = domain::persistence::secret_overlay;
+
+namespace {
+
+// Only the values of secret rows change; kinds and flags stay as held.
+void merge_vars(std::string_view owner, std::vector<domain::request::EnvVar>& vars,
+                so::FieldMap const& secrets) {
+    std::vector<so::StoredVar> stored;
+    stored.reserve(vars.size());
+    for (auto const& v : vars) stored.push_back({v.key, v.value, v.enabled, v.secret, v.local});
+    auto merged = so::merge_env_vars(owner, stored, secrets);
+    for (std::size_t i = 0; i < vars.size(); ++i) vars[i].value = std::move(merged[i].value);
+}
+
+}  // namespace
+
+root::IoResult<domain::opencollection::CollectionFile> parse_collection_file(
+    std::filesystem::path const& path) {
+    auto text = TRY(root::read_profile_file(path));
+    auto file = domain::opencollection::read_single_document<domain::opencollection::CollectionFile>(text);
+    if (!file) return platform::unexpected(yaml_read_error(path, std::move(file).error()));
+    return std::move(*file);
+}
+
+std::optional<domain::opencollection::CollectionFile> read_collection_file(std::filesystem::path const& path,
+                                                                           LoadErrors& errors) {
+    auto file = parse_collection_file(path);
+    if (!file) {
+        if (file.error().kind != root::IoErrorKind::not_found) record_io_error(errors, path, file.error());
+        return std::nullopt;
+    }
+    return std::move(*file);
+}
+
+void merge_collection_secrets(domain::collection::RequestCollection& collection,
+                              so::FieldMap const& secrets) {
+    std::string const owner = "collection/" + collection.id;
+    merge_vars(owner, collection.variables, secrets);
+    for (auto& env : collection.environments)
+        merge_vars(owner + "/environment/" + env.id, env.variables, secrets);
+    merge_folder_secrets(collection.items, secrets);
+}
+
+void merge_folder_secrets(std::vector<domain::collection::CollectionItem>& items,
+                          so::FieldMap const& secrets) {
+    for (auto& item : items) {
+        auto* folder = item.folder();
+        if (!folder) continue;
+        merge_vars("folder/" + folder->id, folder->variables, secrets);
+        merge_folder_secrets(folder->children, secrets);
+    }
+}
+
+}  // namespace app::storage::tree_read

@@ -1,0 +1,36 @@
+// A collection's root file ("opencollection.yml" as the profile writes it)
+// read strictly (`parse_collection_file`) or recording its failure
+// (`read_collection_file`), and the putting back of secret variable values
+// of a collection, its environments and its folders from the
+// environment-secret overlay.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/storage/root/io_error.h"
+#include "app/storage/tree_read/load_error.h"
+#include "domain/collection/model.h"
+#include "domain/opencollection/collection.h"
+#include "domain/persistence/overlay.h"
+
+namespace app::storage::tree_read {
+
+root::IoResult<domain::opencollection::CollectionFile> parse_collection_file(
+    std::filesystem::path const& path);
+
+// A missing file is not recorded.
+std::optional<domain::opencollection::CollectionFile> read_collection_file(std::filesystem::path const& path,
+                                                                           LoadErrors& errors);
+
+// Collection variables under "collection/<id>", its environments under
+// "collection/<id>/environment/<env id>", then every folder.
+void merge_collection_secrets(domain::collection::RequestCollection& collection,
+                              domain::persistence::secret_overlay::FieldMap const& secrets);
+
+// Folder variables under "folder/<folder id>", depth first.
+void merge_folder_secrets(std::vector<domain::collection::CollectionItem>& items,
+                          domain::persistence::secret_overlay::FieldMap const& secrets);
+
+}  // namespace app::storage::tree_read

@@ -1,0 +1,22 @@
+// Folder listings of the profile readers: the sub-folders of one folder
+// (`list_subfolders`) and every ".yml" file below a folder at any depth
+// (`list_yml_files`), both sorted by path. A folder that is missing lists as
+// empty; other failures are recorded and the listing goes on. The deep walk
+// enters each folder once (by device and inode), so a link loop ends.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "app/storage/tree_read/load_error.h"
+
+namespace app::storage::tree_read {
+
+// Entries whose metadata, links followed, says folder.
+std::vector<std::filesystem::path> list_subfolders(std::filesystem::path const& folder, LoadErrors& errors);
+
+// Files whose extension is exactly "yml" (".yaml" and a bare ".yml" do not
+// count); an entry that is not a folder is judged by its name alone.
+std::vector<std::filesystem::path> list_yml_files(std::filesystem::path const& folder, LoadErrors& errors);
+
+}  // namespace app::storage::tree_read

@@ -1,0 +1,28 @@
+#include "app/storage/tree_read/overlay_files.h"
+
+#include "app/storage/tree_read/json_document.h"
+
+namespace app::storage::tree_read {
+
+std::optional<OverlayMap> read_secret_overlay(std::filesystem::path const& path, LoadErrors& errors) {
+    auto doc = parse_json_file<domain::persistence::SecretOverlay>(path, errors);
+    if (!doc) return std::nullopt;
+    return std::move(doc->values);
+}
+
+std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& path, LoadErrors& errors) {
+    auto doc = parse_json_file<domain::persistence::DevicePathOverlay>(path, errors);
+    if (!doc) return std::nullopt;
+    return std::move(doc->paths);
+}
+
+OverlayMap entries_under_owner(OverlayMap const& overlay, std::string_view owner) {
+    OverlayMap out;
+    std::string prefix(owner);
+    prefix += '.';
+    for (auto it = overlay.lower_bound(prefix); it != overlay.end() && it->first.starts_with(prefix); ++it)
+        out.emplace_hint(out.end(), it->first.substr(prefix.size()), it->second);
+    return out;
+}
+
+}  // namespace app::storage::tree_read

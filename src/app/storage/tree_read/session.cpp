@@ -1,0 +1,70 @@
+#include "app/storage/tree_read/session.h"
+
+#include <algorithm>
+
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_read/json_document.h"
+#include "app/storage/tree_read/overlay_files.h"
+#include "domain/persistence/session.h"
+
+namespace app::storage::tree_read {
+
+namespace persistence = domain::persistence;
+
+std::string session_tab_owner_key(std::string_view workspace_id, std::string_view tab_id) {
+    std::string key = "session/";
+    key += workspace_id;
+    key += "/tab/";
+    key += tab_id;
+    return key;
+}
+
+void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
+                  LoadErrors& errors) {
+    auto const path = root::session_file_path(root, workspace_id);
+    auto doc = read_json_document<persistence::SessionDocument>(path, persistence::kSessionKind, errors);
+    if (!doc) return;
+
+    auto const secrets = read_secret_overlay(root::request_secrets_file(root), errors).value_or(OverlayMap{});
+    auto const device_paths =
+        read_device_path_overlay(root::device_paths_file(root), errors).value_or(OverlayMap{});
+
+    std::vector<model::RequestTab> tabs;
+    for (auto& tab : doc->tabs) {
+        auto const owner = session_tab_owner_key(workspace_id, tab.id);
+        auto merged = persistence::secret_overlay::merge_request(tab.request.request,
+                                                                 entries_under_owner(secrets, owner),
+                                                                 entries_under_owner(device_paths, owner));
+        if (!merged) {
+            record_io_error(errors, path, "tab " + tab.id + ": " + merged.error().message);
+            continue;
+        }
+        model::RequestTab restored;
+        restored.id = tab.id;
+        restored.request = std::move(*merged);
+        restored.collection_id = tab.collection_id;
+        restored.saved_request_id = tab.saved_request_id ? tab.saved_request_id : tab.project_request_id;
+        tabs.push_back(std::move(restored));
+    }
+
+    snapshot.tabs = std::move(tabs);
+    snapshot.runner_tabs = std::move(doc->runner_tabs);
+    snapshot.expanded_collections = std::move(doc->expanded_collections);
+    snapshot.collection_environment_ids = std::move(doc->collection_environment_ids);
+    snapshot.active_request_tab_id = std::move(doc->active_request_tab_id);
+    snapshot.globals.active_environment_id = std::move(doc->active_environment_id);
+    snapshot.project_collection_id = std::move(doc->project_collection_id);
+    snapshot.env_editing_id = std::move(doc->env_editing_id);
+    snapshot.sidebar_view = doc->sidebar_view;
+    snapshot.request_panel = doc->request_panel;
+    snapshot.response_panel = doc->response_panel;
+    snapshot.script_tab = doc->script_tab;
+    snapshot.vars_tab = doc->vars_tab;
+    snapshot.env_panel_tab = doc->env_panel_tab;
+    bool const runner_known =
+        doc->active_runner_id && std::any_of(snapshot.runner_tabs.begin(), snapshot.runner_tabs.end(),
+                                             [&](auto const& r) { return r.id == *doc->active_runner_id; });
+    snapshot.active_runner_id = runner_known ? std::move(doc->active_runner_id) : std::nullopt;
+}
+
+}  // namespace app::storage::tree_read

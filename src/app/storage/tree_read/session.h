@@ -1,0 +1,23 @@
+// Reading a workspace's session document ("local/sessions/<segment>.json")
+// into the session members of a `ProfileSnapshot`: tabs get their secret
+// values and device paths back from the overlays, a tab whose values cannot
+// be put back is dropped with an error, and a document that fails to read,
+// parse or pass its header check changes nothing.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_read/load_error.h"
+
+namespace app::storage::tree_read {
+
+// "session/<workspace id>/tab/<tab id>".
+std::string session_tab_owner_key(std::string_view workspace_id, std::string_view tab_id);
+
+void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
+                  LoadErrors& errors);
+
+}  // namespace app::storage::tree_read

@@ -1,0 +1,198 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "app/storage/root/atomic_write.h"
+#include "root_temp_dir.h"
+
+namespace app::storage::root {
+namespace {
+
+using testing::file_text;
+using testing::put_file;
+using testing::TempDir;
+
+std::vector<std::string> names_in(std::filesystem::path const& folder) {
+    std::vector<std::string> out;
+    for (auto const& e : std::filesystem::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+mode_t mode_of(std::filesystem::path const& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+struct timespec mtime_of(std::filesystem::path const& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mtim;
+}
+
+void set_old_mtime(std::filesystem::path const& p) {
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+}
+
+TEST(AtomicWrite, SameBytesTouchNothing) {
+    TempDir dir;
+    auto const target = dir.path() / "settings.json";
+    put_file(target, "same\n");
+    set_old_mtime(target);
+    auto const counter = next_temp_file_counter();
+    ASSERT_TRUE(write_managed_file(target, "same\n"));
+    EXPECT_EQ(mtime_of(target).tv_sec, 1000000000);
+    EXPECT_EQ(next_temp_file_counter(), counter);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"settings.json"});
+}
+
+TEST(AtomicWrite, NewBytesReplaceTheFileAndLeaveNoTemporary) {
+    TempDir dir;
+    auto const target = dir.path() / "a" / "b" / "c.json";
+    ASSERT_TRUE(write_managed_file(target, "one"));
+    EXPECT_EQ(file_text(target), "one");
+    ASSERT_TRUE(write_managed_file(target, "two"));
+    EXPECT_EQ(file_text(target), "two");
+    EXPECT_EQ(names_in(target.parent_path()), std::vector<std::string>{"c.json"});
+}
+
+TEST(AtomicWrite, TemporaryNameAndCounter) {
+    EXPECT_EQ(temporary_file_name("/p/settings.json", 12, 34, 5), ".settings.json.tmp-12-34-5");
+    EXPECT_EQ(temporary_file_name(std::filesystem::path("/p/") / std::string("\xff.json"), 1, 2, 3),
+              ".managed-file.tmp-1-2-3");
+
+    TempDir dir;
+    std::vector<std::string> seen;
+    WriteSteps steps;
+    steps.before_rename = [&](std::filesystem::path const& temporary) -> IoResult<void> {
+        EXPECT_EQ(temporary.parent_path(), dir.path());
+        seen.push_back(temporary.filename().string());
+        return {};
+    };
+    auto const before = next_temp_file_counter();
+    ASSERT_TRUE(write_managed_file(dir.path() / "x.json", "1", FileAccess::shared, steps));
+    ASSERT_TRUE(write_managed_file(dir.path() / "x.json", "2", FileAccess::shared, steps));
+    EXPECT_EQ(next_temp_file_counter(), before + 2);
+    ASSERT_EQ(seen.size(), 2u);
+    std::string const prefix = ".x.json.tmp-" + std::to_string(::getpid()) + "-";
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(seen[i].rfind(prefix, 0), 0u) << seen[i];
+        EXPECT_EQ(seen[i].substr(seen[i].rfind('-') + 1), std::to_string(before + i));
+    }
+}
+
+TEST(AtomicWrite, PathWithoutParentIsInvalidInput) {
+    for (char const* bad : {"", "/"}) {
+        auto r = write_managed_file(bad, "x");
+        ASSERT_FALSE(r) << bad;
+        EXPECT_EQ(r.error().kind, IoErrorKind::invalid_input);
+        EXPECT_EQ(r.error().message, std::string(kNoParent) + bad);
+    }
+}
+
+TEST(AtomicWrite, FolderAtTheTargetFailsAndCleansUp) {
+    TempDir dir;
+    auto const target = dir.path() / "t.json";
+    std::filesystem::create_directories(target / "inside");
+    auto r = write_managed_file(target, "x");
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(std::filesystem::is_directory(target / "inside"));
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.json"});
+}
+
+TEST(AtomicWrite, FileAsParentFailsAndCreatesNothing) {
+    TempDir dir;
+    put_file(dir.path() / "plain", "keep");
+    auto r = write_managed_file(dir.path() / "plain" / "sub" / "t.json", "x");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(file_text(dir.path() / "plain"), "keep");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"plain"});
+}
+
+// The target is never deleted before the new file is in place: right up to
+// the rename it holds its old bytes, and a failure there leaves them.
+TEST(AtomicWrite, OldBytesStayUntilTheRenameAndAfterAFailure) {
+    TempDir dir;
+    auto const target = dir.path() / "t.json";
+    put_file(target, "old");
+    WriteSteps steps;
+    steps.before_rename = [&](std::filesystem::path const& temporary) -> IoResult<void> {
+        EXPECT_EQ(file_text(target), "old");
+        EXPECT_EQ(file_text(temporary), "new");
+        return io_fail(IoErrorKind::other, "stopped before rename");
+    };
+    auto r = write_managed_file(target, "new", FileAccess::shared, steps);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "stopped before rename");
+    EXPECT_EQ(file_text(target), "old");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"t.json"});
+}
+
+TEST(AtomicWrite, OwnerOnlyFilesAndTheirNewFolders) {
+    TempDir dir;
+    auto const target = dir.path() / "local" / "secrets" / "requests.json";
+    ASSERT_TRUE(write_managed_file(target, "{}\n", FileAccess::owner_only));
+    EXPECT_EQ(mode_of(target), 0600u);
+    EXPECT_EQ(mode_of(target.parent_path()), 0700u);
+    EXPECT_EQ(mode_of(dir.path() / "local"), 0700u);
+
+    // An older world-readable copy with the same bytes is narrowed in place.
+    auto const older = dir.path() / "old.json";
+    put_file(older, "same");
+    ::chmod(older.c_str(), 0644);
+    set_old_mtime(older);
+    ASSERT_TRUE(write_managed_file(older, "same", FileAccess::owner_only));
+    EXPECT_EQ(mode_of(older), 0600u);
+    EXPECT_EQ(mtime_of(older).tv_sec, 1000000000);
+
+    auto const shared = dir.path() / "profile" / "settings.json";
+    ASSERT_TRUE(write_managed_file(shared, "{}\n"));
+    EXPECT_NE(mode_of(shared) & 0044, 0u);
+}
+
+TEST(ApplyTreeWrites, GoesOnPastFailuresAndReportsTheFirst) {
+    TempDir dir;
+    auto const p = [&](char const* name) { return dir.path() / name; };
+    std::filesystem::create_directories(p("b") / "x");
+    std::filesystem::create_directories(p("d") / "x");
+    put_file(p("old1"), "gone");
+    TreeWritePlan plan;
+    for (char const* name : {"a", "b", "c", "d", "e"}) plan.write(p(name), std::string(name) + "!");
+    plan.remove(p("old1"));
+    plan.remove(p("missing"));
+    auto r = apply_tree_writes(plan);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message.rfind(p("b").string() + ": ", 0), 0u) << r.error().message;
+    EXPECT_EQ(file_text(p("a")), "a!");
+    EXPECT_EQ(file_text(p("c")), "c!");
+    EXPECT_EQ(file_text(p("e")), "e!");
+    EXPECT_FALSE(std::filesystem::exists(p("old1")));
+}
+
+TEST(ApplyTreeWrites, EmptyPlanAndMissingRemovalsSucceed) {
+    TempDir dir;
+    EXPECT_TRUE(apply_tree_writes(TreeWritePlan{}));
+    TreeWritePlan plan;
+    plan.remove(dir.path() / "nothing" / "here.json");
+    EXPECT_TRUE(apply_tree_writes(plan));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ApplyTreeWrites, CarriesTheAccessOfEachFile) {
+    TempDir dir;
+    TreeWritePlan plan;
+    plan.write(dir.path() / "s" / "secret.json", "1", FileAccess::owner_only);
+    ASSERT_TRUE(apply_tree_writes(plan));
+    EXPECT_EQ(mode_of(dir.path() / "s" / "secret.json"), 0600u);
+}
+
+}  // namespace
+}  // namespace app::storage::root
