@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/storage/tree_write/orders.h"
+#include "app/storage/documents/order.h"
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_write/environment_files.h"
 #include "app/storage/tree_write/profile_yaml.h"
@@ -113,7 +113,7 @@ struct ItemsWriter {
         current.reserve(items.size());
         for (auto const& item : items)
             current.push_back(item.is_folder() ? item.folder()->seq : item.request()->seq);
-        auto const orders = assign_orders(current);
+        auto const orders = documents::assign_orders(current);
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (auto const* folder = items[i].folder())
                 write_folder(parent, *folder, orders[i]);

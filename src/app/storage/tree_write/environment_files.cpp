@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/storage/tree_write/orders.h"
+#include "app/storage/documents/order.h"
 #include "app/storage/root/segments.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_environments.h"
@@ -121,7 +121,7 @@ void write_environment_files(TreeWritePlan& plan, fs::path const& folder, std::s
     std::vector<std::int64_t> current;
     current.reserve(environments.size());
     for (auto const& e : environments) current.push_back(e.order);
-    auto const orders = assign_orders(current);
+    auto const orders = documents::assign_orders(current);
     for (std::size_t i = 0; i < environments.size(); ++i) {
         auto const& e = environments[i];
         auto const path = folder / "environments" / environment_file_name(e.name, e.id);

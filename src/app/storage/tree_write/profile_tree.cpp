@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "app/storage/documents/profile_documents.h"
+#include "app/storage/documents/profile_plan.h"
 #include "app/storage/root/file_read.h"
-#include "app/storage/tree_write/orders.h"
+#include "app/storage/documents/order.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_write/collection_tree.h"
@@ -20,8 +21,6 @@
 #include "domain/persistence/settings.h"
 #include "domain/response/stored.h"
 #include "platform/records/read.h"
-#include "platform/url/percent.h"
-#include "platform/uuid/uuid.h"
 
 namespace app::storage::tree_write {
 
@@ -31,30 +30,9 @@ namespace fs = std::filesystem;
 namespace keys = domain::persistence::overlay_keys;
 namespace persistence = domain::persistence;
 using documents::encode_document;
-using documents::LinkedCollection;
-using documents::ProfileManifest;
-using documents::WorkspaceDocument;
 using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
 using domain::persistence::secret_overlay::split_request;
-
-template <class T>
-std::optional<T> parse_file(fs::path const& path) {
-    auto bytes = root::read_profile_file(path);
-    if (!bytes) return std::nullopt;
-    auto doc = platform::records::read_json_bytes<T>(*bytes);
-    if (!doc) return std::nullopt;
-    return std::move(*doc);
-}
-
-ProfileManifest manifest_for(fs::path const& data_root) {
-    if (auto old = parse_file<ProfileManifest>(root::manifest_file(data_root));
-        old && persistence::check_document_header(old->kind, documents::kProfileKind, old->schema_version))
-        return *old;
-    ProfileManifest fresh{std::string(documents::kProfileKind), documents::kDocumentVersion, {}};
-    if (auto id = platform::uuid::uuid_v7()) fresh.profile_id = platform::uuid::to_string(*id);
-    return fresh;
-}
 
 template <class T>
 T value_or(std::optional<T> const& value, T fallback) {
@@ -105,9 +83,6 @@ persistence::UiDocument ui_for(ProfileSnapshot const& s) {
                                    s.response_hidden};
 }
 
-// Parts that are not valid Unicode become U+FFFD.
-std::string path_text(fs::path const& path) { return platform::url::utf8_decode_lossy(path.native()); }
-
 struct TreeWriter {
     fs::path const& data_root;
     ProfileSnapshot const& s;
@@ -130,19 +105,12 @@ struct TreeWriter {
     }
 
     void write_workspace_documents() {
-        for (std::size_t i = 0; i < workspaces.size(); ++i) {
-            auto const& w = workspaces[i];
-            WorkspaceDocument doc{std::string(documents::kWorkspaceKind), documents::kDocumentVersion, w.id, w.name,
-                                  static_cast<std::int64_t>((i + 1) * 1000), {}};
-            auto const path = root::workspace_document_file(data_root, w.id);
-            if (w.id == active) {
-                for (auto const& c : collections())
-                    if (c.source_folder) doc.linked_collections.push_back({c.id, path_text(*c.source_folder)});
-            } else if (auto old = parse_file<WorkspaceDocument>(path)) {
-                doc.linked_collections = std::move(old->linked_collections);
-            }
-            plan.write(path, encode_document(doc));
-        }
+        // The documents as written for the resolved list and active workspace.
+        ProfileSnapshot listed;
+        listed.workspaces = workspaces;
+        listed.active_workspace = active;
+        listed.collections = s.collections;
+        documents::plan_workspace_documents(data_root, listed, plan);
     }
 
     void write_collections() {
@@ -152,7 +120,7 @@ struct TreeWriter {
         auto orders_of = [](std::vector<RequestCollection const*> const& list) {
             std::vector<std::int64_t> current;
             for (auto const* c : list) current.push_back(c->order);
-            return assign_orders(current);
+            return documents::assign_orders(current);
         };
         auto const managed_orders = orders_of(managed);
         for (std::size_t i = 0; i < managed.size(); ++i) {
@@ -266,7 +234,7 @@ struct TreeWriter {
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids) {
     TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}};
-    w.plan.write(root::manifest_file(data_root), encode_document(manifest_for(data_root)));
+    documents::plan_manifest(data_root, w.plan);
     w.plan.write(root::settings_file(data_root), persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
     w.choose_workspaces();
     w.write_workspace_documents();
