@@ -120,3 +120,42 @@ TEST(SaveProfile, AFileAsAParentFailsOnlyWhatLiesBelowIt) {
 
 }  // namespace
 }  // namespace app::storage
+
+namespace app::storage {
+namespace {
+
+using namespace write_testing;
+
+TEST(SaveProfileMemory, AFileChangedOnDiskBetweenSavesIsWrittenAgain) {
+    DataRoot root;
+    auto const s = snapshot_with_secrets();
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const file = root.path() / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
+    auto const original = text_of(file);
+    // Same size, other bytes, and a file removed by hand.
+    std::string edited = original;
+    edited[0] = edited[0] == 'x' ? 'y' : 'x';
+    put(file, edited);
+    auto const settings = root.path() / "profile/settings.json";
+    fs::remove(settings);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    EXPECT_EQ(text_of(file), original);
+    EXPECT_TRUE(fs::is_regular_file(settings));
+}
+
+TEST(SaveProfileMemory, AChangedRequestIsRenderedAgain) {
+    DataRoot root;
+    auto s = snapshot_with_secrets();
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto collections = *s.collections;
+    collections[0].items[0].request()->request.url = "https://changed.example.com/";
+    s.collections = std::make_shared<std::vector<domain::collection::RequestCollection> const>(collections);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const file = root.path() / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
+    EXPECT_NE(text_of(file).find("https://changed.example.com/"), std::string::npos);
+    // And its secrets are still in the overlay.
+    EXPECT_NE(text_of(root.path() / "local/secrets/requests.json").find("SECRET-R1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app::storage

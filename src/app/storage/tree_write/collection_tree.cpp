@@ -106,6 +106,7 @@ struct ItemsWriter {
     fs::path const& items_root;
     bool linked;
     SaveOverlays& overlays;
+    RenderMemo* memo;
     domain::auth::AuthState const builtin_defaults = domain::opencollection::read_request_defaults({});
 
     void write(fs::path const& parent, std::span<CollectionItem const> items) {
@@ -151,7 +152,7 @@ struct ItemsWriter {
             auto const defaults = linked_defaults(collection_folder, items_root, path);
             write_request_document(plan, path, request.name, defaults, meta, true, split.stored);
         } else {
-            write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored);
+            write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored, memo);
         }
     }
 };
@@ -230,7 +231,14 @@ fs::path request_file_path(fs::path const& parent, fs::path const& items_root, S
 
 void write_request_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                             domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
-                            domain::request::RequestState const& stored) {
+                            domain::request::RequestState const& stored, RenderMemo* memo) {
+    // Profile-managed files depend on their inputs alone.
+    if (memo && !linked) {
+        if (auto const* bytes = memo->find(path, name, meta, stored)) {
+            plan.write(path, *bytes);
+            return;
+        }
+    }
     auto const stem = files::file_stem_text(path);
     std::string const fallback = stem ? *stem : std::string(name);
     std::optional<std::string> current;
@@ -263,7 +271,9 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
                                                             meta.request_id, fingerprint, meta.response_id});
     auto out = ocw::serialise_document(mapping);
     if (!out) return;
-    plan.write(path, with_final_line_break(std::move(*out)));
+    auto bytes = with_final_line_break(std::move(*out));
+    if (memo) memo->remember(path, name, meta, stored, bytes);
+    plan.write(path, std::move(bytes));
 }
 
 void collect_item_paths(fs::path const& parent, fs::path const& items_root, std::span<CollectionItem const> items,
@@ -285,7 +295,7 @@ void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, std::se
 }
 
 void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collection, std::int64_t order,
-                           CollectionPlace const& place, SaveOverlays& overlays) {
+                           CollectionPlace const& place, SaveOverlays& overlays, RenderMemo* memo) {
     auto const owner = keys::collection_owner(collection.id);
     auto split = split_env_vars(owner, collection.variables);
     overlays.environment_secrets.add_keys(owner, split.secrets);
@@ -302,7 +312,7 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }
-    ItemsWriter{plan, collection, place.collection_folder, place.items_root, place.linked, overlays}.write(
+    ItemsWriter{plan, collection, place.collection_folder, place.items_root, place.linked, overlays, memo}.write(
         place.items_root, collection.items);
     if (place.linked) {
         std::set<fs::path> paths;

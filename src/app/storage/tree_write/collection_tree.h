@@ -15,6 +15,8 @@
 
 #include "app/storage/root/plan.h"
 #include "app/storage/tree_write/overlays.h"
+#include "app/storage/tree_write/render_memo.h"
+#include "app/storage/tree_write/request_meta.h"
 #include "domain/auth/auth_state.h"
 #include "domain/collection/model.h"
 
@@ -26,17 +28,6 @@ namespace fs = std::filesystem;
 inline constexpr std::string_view kCollectionFileName = "opencollection.yml";
 inline constexpr std::string_view kFolderFileName = "folder.yml";
 inline constexpr std::string_view kItemsFolderName = ".velmor";
-inline constexpr std::string_view kFavoriteKind = "favorite";
-
-// The metadata of one profile-managed request file.
-struct RequestFileMeta {
-    std::optional<std::int64_t> order;
-    std::string kind;
-    std::string id;
-    std::uint64_t time_ms = 0;
-    std::optional<std::string> request_id;
-    std::optional<std::string> response_id;
-};
 
 // Where one collection's files go.
 struct CollectionPlace {
@@ -45,14 +36,17 @@ struct CollectionPlace {
     bool linked = false;
 };
 
+// `memo`, when given, serves the texts of unchanged profile-managed request
+// files from the last save.
 void write_collection_tree(TreeWritePlan& plan, domain::collection::RequestCollection const& collection,
-                           std::int64_t order, CollectionPlace const& place, SaveOverlays& overlays);
+                           std::int64_t order, CollectionPlace const& place, SaveOverlays& overlays,
+                           RenderMemo* memo = nullptr);
 
 // Plans a request file. A profile-managed one gets its metadata block; a
 // linked one is merged into the file's current text.
 void write_request_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                             domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
-                            domain::request::RequestState const& stored);
+                            domain::request::RequestState const& stored, RenderMemo* memo = nullptr);
 
 // The base with each "/"-separated segment appended; a segment that is not
 // a safe file name is replaced by its digest, so the result stays below the

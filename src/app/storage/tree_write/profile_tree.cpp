@@ -91,6 +91,7 @@ struct TreeWriter {
     std::set<std::string> referenced_ids;
     std::vector<WorkspaceSummary> workspaces;
     std::string active;
+    RenderMemo* memo;
 
     std::span<RequestCollection const> collections() const { return *s.collections; }
 
@@ -129,7 +130,7 @@ struct TreeWriter {
             // stays inside the collections folder.
             auto const segment = root::validate_path_segment(c.id) ? c.id : root::safe_path_segment(c.id);
             auto const dir = folder / (root::file_slug(c.name) + "--" + segment);
-            write_collection_tree(plan, c, managed_orders[i], {dir, dir / kItemsFolderName, false}, overlays);
+            write_managed_collection(c, managed_orders[i], dir);
         }
         auto const linked_orders = orders_of(linked);
         for (std::size_t i = 0; i < linked.size(); ++i) {
@@ -142,6 +143,33 @@ struct TreeWriter {
             auto items = fs::is_directory(dir / kItemsFolderName, ec) ? dir / kItemsFolderName : dir;
             write_collection_tree(plan, c, linked_orders[i], {dir, items, true}, overlays);
         }
+    }
+
+    // A profile-managed collection depends on its value, order and folder
+    // alone, so an unchanged one replays what the last save produced.
+    void write_managed_collection(RequestCollection const& c, std::int64_t order, fs::path const& dir) {
+        if (!memo) {
+            write_collection_tree(plan, c, order, {dir, dir / kItemsFolderName, false}, overlays);
+            return;
+        }
+        auto const* output = memo->find_collection(c, order, dir);
+        RenderMemo::CollectionOutput fresh;
+        if (!output) {
+            root::TreeWritePlan own;
+            write_collection_tree(own, c, order, {dir, dir / kItemsFolderName, false}, fresh.overlays, memo);
+            fresh.writes.assign(std::make_move_iterator(own.writes.begin()), std::make_move_iterator(own.writes.end()));
+            output = &fresh;
+        }
+        for (auto const& [path, file] : output->writes) plan.write(path, file.bytes, file.access);
+        add_overlay(overlays.request_secrets, output->overlays.request_secrets);
+        add_overlay(overlays.device_paths, output->overlays.device_paths);
+        add_overlay(overlays.environment_secrets, output->overlays.environment_secrets);
+        if (output == &fresh) memo->remember_collection(c, order, dir, std::move(fresh));
+    }
+
+    static void add_overlay(OverlayAccumulator& into, OverlayAccumulator const& from) {
+        for (auto const& [key, value] : from.entries) into.entries[key] = value;
+        into.owners.insert(from.owners.begin(), from.owners.end());
     }
 
     void write_saved_entries(std::span<SavedRequest const> entries, bool history) {
@@ -160,7 +188,7 @@ struct TreeWriter {
             meta.response_id = e.response_id;
             auto const path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
                                       : root::favorite_file(data_root, active, e.id);
-            write_request_document(plan, path, e.name, defaults, meta, false, split.stored);
+            write_request_document(plan, path, e.name, defaults, meta, false, split.stored, memo);
         }
     }
 
@@ -232,8 +260,8 @@ struct TreeWriter {
 }  // namespace
 
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
-                                       std::set<std::string> const& known_workspace_ids) {
-    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}};
+                                       std::set<std::string> const& known_workspace_ids, RenderMemo* memo) {
+    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo};
     documents::plan_manifest(data_root, w.plan);
     w.plan.write(root::settings_file(data_root), persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
     w.choose_workspaces();
@@ -255,6 +283,7 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
     prune.active_workspace_id = w.active;
     prune.known_workspace_ids = known_workspace_ids;
     prune_profile_tree(data_root, prune, w.plan);
+    if (memo) memo->end_save();
     return std::move(w.plan);
 }
 

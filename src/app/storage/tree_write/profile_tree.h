@@ -12,6 +12,7 @@
 
 #include "app/storage/root/plan.h"
 #include "app/storage/snapshot.h"
+#include "app/storage/tree_write/render_memo.h"
 
 namespace app::storage::tree_write {
 
@@ -19,8 +20,10 @@ inline constexpr std::string_view kLegacyWorkspaceId = "legacy-default";
 inline constexpr std::string_view kLegacyWorkspaceName = "Default";
 
 // `known_workspace_ids`: the workspaces this process listed at load or
-// created; only their folders can be pruned as deleted.
+// created; only their folders can be pruned as deleted. `memo`, when given,
+// is the writer's memory of the last save's request files.
 root::TreeWritePlan write_profile_tree(std::filesystem::path const& root, ProfileSnapshot const& snapshot,
-                                       std::set<std::string> const& known_workspace_ids);
+                                       std::set<std::string> const& known_workspace_ids,
+                                       RenderMemo* memo = nullptr);
 
 }  // namespace app::storage::tree_write

@@ -1,9 +1,11 @@
 #include "app/storage/tree_write/prune.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <functional>
 #include <optional>
+#include <unordered_set>
 #include <system_error>
 #include <vector>
 
@@ -39,24 +41,24 @@ struct Entry {
 // everything else are left out, and so is a folder that cannot be listed.
 std::vector<Entry> list_entries(fs::path const& folder) {
     std::vector<Entry> out;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec), end;
-    if (ec) return out;
-    for (; it != end; it.increment(ec)) {
-        if (ec) break;
-        std::error_code kind_ec;
-        auto const status = it->symlink_status(kind_ec);
-        if (kind_ec) continue;
-        EntryKind kind;
-        if (fs::is_directory(status))
-            kind = EntryKind::folder;
-        else if (fs::is_regular_file(status))
-            kind = EntryKind::file;
-        else
-            continue;
-        auto name = it->path().filename().u8string();
-        out.push_back({it->path(), std::string(name.begin(), name.end()), kind});
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return out;
+    while (dirent* d = ::readdir(dir)) {
+        std::string_view const name = d->d_name;
+        if (name == "." || name == "..") continue;
+        auto path = folder / name;
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type == DT_DIR)
+            out.push_back({std::move(path), std::string(name), EntryKind::folder});
+        else if (type == DT_REG)
+            out.push_back({std::move(path), std::string(name), EntryKind::file});
     }
+    ::closedir(dir);
     return out;
 }
 
@@ -122,11 +124,26 @@ bool is_below(fs::path const& path, fs::path const& folder) {
 
 }  // namespace
 
-void prune_unplanned_files(fs::path const& folder, std::set<fs::path> const& planned, root::TreeWritePlan& plan) {
+void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, root::TreeWritePlan& plan) {
     std::set<FolderIdentity> visited;
     walk_files(folder, visited, [&](fs::path const& file) {
         if (!planned.contains(file) && reads_as_profile_document(file)) plan.remove(file);
     });
+}
+
+PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan) {
+    exact_.reserve(plan.writes.size());
+    for (auto const& [path, file] : plan.writes) exact_.insert(path.native());
+}
+
+bool PlannedPaths::contains(fs::path const& path) const {
+    if (exact_.contains(path.native())) return true;
+    // The same file written another way ("a//b", "a/./b").
+    if (!normal_) {
+        normal_.emplace();
+        for (auto const& p : exact_) normal_->insert(fs::path(p).lexically_normal().native());
+    }
+    return normal_->contains(path.lexically_normal().native());
 }
 
 void remove_folder_files(fs::path const& folder, root::TreeWritePlan& plan) {
@@ -135,8 +152,7 @@ void remove_folder_files(fs::path const& folder, root::TreeWritePlan& plan) {
 }
 
 void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, root::TreeWritePlan& plan) {
-    std::set<fs::path> planned;
-    for (auto const& [path, file] : plan.writes) planned.insert(path);
+    PlannedPaths const planned(plan);
 
     std::set<std::string> live_segments, deleted_segments;
     for (auto const& id : inputs.workspace_ids) live_segments.insert(root::safe_path_segment(id));

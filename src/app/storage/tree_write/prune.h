@@ -6,6 +6,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <unordered_set>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,9 +27,20 @@ struct PruneInputs {
 
 void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& inputs, root::TreeWritePlan& plan);
 
+// The target paths of a plan's writes when the pass starts.
+class PlannedPaths {
+public:
+    explicit PlannedPaths(root::TreeWritePlan const& plan);
+    bool contains(std::filesystem::path const& path) const;
+
+private:
+    std::unordered_set<std::string> exact_;
+    mutable std::optional<std::unordered_set<std::string>> normal_;
+};
+
 // Every file below the folder that the plan does not write and that reads as
 // a document the profile writes (YAML or JSON) is planned for removal.
-void prune_unplanned_files(std::filesystem::path const& folder, std::set<std::filesystem::path> const& planned,
+void prune_unplanned_files(std::filesystem::path const& folder, PlannedPaths const& planned,
                            root::TreeWritePlan& plan);
 
 // Every regular file below the folder is planned for removal.

@@ -1,0 +1,44 @@
+#include "app/storage/coordinator/unchanged_files.h"
+
+#include <vector>
+
+namespace app::storage::coordinator {
+
+namespace {
+
+bool same_time(timespec const& a, timespec const& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
+    if (files_.empty()) return;
+    for (auto it = plan.writes.begin(); it != plan.writes.end();) {
+        auto known = files_.find(it->first.native());
+        struct stat st {};
+        bool const unchanged = known != files_.end() && known->second.bytes == it->second.bytes &&
+                               ::lstat(it->first.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                               st.st_dev == known->second.device && st.st_ino == known->second.inode &&
+                               st.st_size == known->second.size && same_time(st.st_mtim, known->second.mtime) &&
+                               same_time(st.st_ctim, known->second.ctime);
+        it = unchanged ? plan.writes.erase(it) : std::next(it);
+    }
+}
+
+void UnchangedFiles::remember(root::TreeWritePlan&& plan) {
+    std::unordered_map<std::string, State> next;
+    next.reserve(plan.writes.size());
+    for (auto& [path, file] : plan.writes) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (static_cast<std::size_t>(st.st_size) != file.bytes.size()) continue;
+        next.emplace(path.native(), State{std::move(file.bytes), st.st_dev, st.st_ino, st.st_size, st.st_mtim,
+                                          st.st_ctim});
+    }
+    // Files kept from earlier saves stay known while this save did not touch
+    // them; a removed file is forgotten.
+    for (auto& [path, state] : files_) next.try_emplace(path, std::move(state));
+    for (auto const& removed : plan.removals) next.erase(removed.native());
+    files_ = std::move(next);
+}
+
+}  // namespace app::storage::coordinator
