@@ -1,6 +1,5 @@
 #include "app/storage/coordinator/unchanged_files.h"
 
-#include <vector>
 
 namespace app::storage::coordinator {
 
@@ -25,20 +24,18 @@ void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
 }
 
 void UnchangedFiles::remember(root::TreeWritePlan&& plan) {
-    std::unordered_map<std::string, State> next;
-    next.reserve(plan.writes.size());
+    // Files this save did not write stay known as they were.
     for (auto& [path, file] : plan.writes) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (static_cast<std::size_t>(st.st_size) != file.bytes.size()) continue;
-        next.emplace(path.native(), State{std::move(file.bytes), st.st_dev, st.st_ino, st.st_size, st.st_mtim,
-                                          st.st_ctim});
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::size_t>(st.st_size) != file.bytes.size()) {
+            files_.erase(path.native());
+            continue;
+        }
+        files_.insert_or_assign(path.native(), State{std::move(file.bytes), st.st_dev, st.st_ino, st.st_size,
+                                                     st.st_mtim, st.st_ctim});
     }
-    // Files kept from earlier saves stay known while this save did not touch
-    // them; a removed file is forgotten.
-    for (auto& [path, state] : files_) next.try_emplace(path, std::move(state));
-    for (auto const& removed : plan.removals) next.erase(removed.native());
-    files_ = std::move(next);
+    for (auto const& removed : plan.removals) files_.erase(removed.native());
 }
 
 }  // namespace app::storage::coordinator
