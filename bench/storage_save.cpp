@@ -27,7 +27,8 @@ domain::request::RequestState sample(int i) {
     r.method = i % 3 ? "GET" : "POST";
     r.url = "{{base}}/items/" + std::to_string(i);
     r.params = {{"page", std::to_string(i % 7), "", true}};
-    r.headers = {{"Accept", "application/json", "", true}, {"Authorization", "Bearer s" + std::to_string(i), "", true}};
+    r.headers = {{"Accept", "application/json", "", true},
+                 {"Authorization", "Bearer s" + std::to_string(i), "", true}};
     r.auth.kind = domain::auth::AuthKind::bearer;
     r.auth.token = "secret-" + std::to_string(i);
     return r;
@@ -45,8 +46,8 @@ app::storage::ProfileSnapshot profile(int requests) {
         folder.id = "f" + std::to_string(f);
         folder.name = "Folder " + std::to_string(f);
         for (int k = 0; k < 100 && made < requests; ++k, ++made) {
-            auto r = SavedRequest::make("r" + std::to_string(made), "Request " + std::to_string(made), sample(made),
-                                        1700000000000);
+            auto r = SavedRequest::make("r" + std::to_string(made), "Request " + std::to_string(made),
+                                        sample(made), 1700000000000);
             folder.children.emplace_back(std::move(r));
         }
         c.items.emplace_back(std::move(folder));
@@ -104,7 +105,8 @@ int main() {
 
     std::printf("storage_save: %d requests, %zu files\n", kRequests, after.size());
     std::printf("  first save:  %8.1f ms\n", first);
-    std::printf("  second save: %8.1f ms, files touched: %zu%s\n", second, touched, applied ? "" : " (failed)");
+    std::printf("  second save: %8.1f ms, files touched: %zu%s\n", second, touched,
+                applied ? "" : " (failed)");
     std::printf("  second save without the writer's memory of the first: %.1f ms\n", cold);
     std::printf("  target: second save under 100 ms with no file touched: %s\n",
                 second < 100.0 && touched == 0 ? "met" : "NOT met");

@@ -225,13 +225,16 @@ std::string overlay_key(std::string_view owner, std::string_view field_path) {
 }
 
 std::string request_owner(std::optional<std::string_view> linked_collection_id, std::string_view request_id) {
-    if (linked_collection_id) return fmt::format("collection/{}/request/{}", *linked_collection_id, request_id);
+    if (linked_collection_id)
+        return fmt::format("collection/{}/request/{}", *linked_collection_id, request_id);
     return fmt::format("request/{}", request_id);
 }
 
 std::string folder_owner(std::string_view folder_id) { return fmt::format("folder/{}", folder_id); }
 
-std::string collection_owner(std::string_view collection_id) { return fmt::format("collection/{}", collection_id); }
+std::string collection_owner(std::string_view collection_id) {
+    return fmt::format("collection/{}", collection_id);
+}
 
 std::string collection_environment_owner(std::string_view collection_id, std::string_view environment_id) {
     return fmt::format("collection/{}/environment/{}", collection_id, environment_id);

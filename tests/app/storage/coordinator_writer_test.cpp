@@ -126,8 +126,7 @@ TEST_F(WriterTest, AFlushBetweenSavesKeepsBothAndAnswersAfterTheFirst) {
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g1", "finish /r"}));
     after_flush.open();
     writer->flush();
-    EXPECT_EQ(rec.take(),
-              (std::vector<std::string>{"save /r g1", "finish /r", "save /r g2", "finish /r"}));
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g1", "finish /r", "save /r g2", "finish /r"}));
 }
 
 TEST_F(WriterTest, AnOlderGenerationIsSkippedButReleasesItsCount) {
@@ -179,8 +178,9 @@ TEST_F(WriterTest, AFailedWriteIsReportedOnceAndTheNextJobRuns) {
     post_write("/other", "b", 2);
     writer->flush();
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /dir a", "write /other b"}));
-    EXPECT_EQ(rec.reports, (std::vector<std::string>{"failed to write Velmor storage file /dir: Is a directory",
-                                                     "failed to write Velmor storage file /other: Is a directory"}));
+    EXPECT_EQ(rec.reports,
+              (std::vector<std::string>{"failed to write Velmor storage file /dir: Is a directory",
+                                        "failed to write Velmor storage file /other: Is a directory"}));
 }
 
 TEST_F(WriterTest, AFailedSaveIsReportedWithItsMessage) {
@@ -194,7 +194,8 @@ TEST_F(WriterTest, AFailedSaveIsReportedWithItsMessage) {
     ASSERT_TRUE((*w)->post(SaveJob{"/r", snapshot("x"), 1}));
     (*w)->flush();
     EXPECT_EQ(failing.reports,
-              (std::vector<std::string>{"failed to write Velmor profile tree: /r/profile/velmor.json: Is a directory"}));
+              (std::vector<std::string>{
+                  "failed to write Velmor profile tree: /r/profile/velmor.json: Is a directory"}));
     EXPECT_EQ(failing.take(), (std::vector<std::string>{"finish /r"}));
 }
 

@@ -21,7 +21,9 @@ FieldMap overlay_at(fs::path const& path) {
     return overlay ? overlay->values : FieldMap{};
 }
 
-FieldMap request_secrets(DataRoot const& root) { return overlay_at(root.path() / "local/secrets/requests.json"); }
+FieldMap request_secrets(DataRoot const& root) {
+    return overlay_at(root.path() / "local/secrets/requests.json");
+}
 FieldMap environment_secrets(DataRoot const& root) {
     return overlay_at(root.path() / "local/secrets/environments.json");
 }
@@ -39,7 +41,8 @@ ProfileSnapshot one_collection(std::vector<domain::collection::CollectionItem> i
 
 TEST(OverlaySave, AClearedSecretStaysCleared) {
     DataRoot root;
-    ASSERT_TRUE(coordinator::save_profile(root.path(), one_collection({saved("r1", "Get", request_with_secrets("T1"))})));
+    ASSERT_TRUE(coordinator::save_profile(root.path(),
+                                          one_collection({saved("r1", "Get", request_with_secrets("T1"))})));
     ASSERT_EQ(request_secrets(root).count("request/r1.auth.token"), 1u);
     auto cleared = request_with_secrets("T1");
     cleared.auth.token.clear();
@@ -149,7 +152,8 @@ TEST(OverlayKeys, OwnerKeysOfEveryRecord) {
         {keys::request_owner("c1", "oc-a/b.yml"), "collection/c1/request/oc-a/b.yml"},
         {keys::folder_owner("f1"), "folder/f1"},
         {keys::collection_owner("c1"), "collection/c1"},
-        {keys::collection_environment_owner("c1", "c1/oc-env-dev"), "collection/c1/environment/c1/oc-env-dev"},
+        {keys::collection_environment_owner("c1", "c1/oc-env-dev"),
+         "collection/c1/environment/c1/oc-env-dev"},
         {keys::environment_owner("e1"), "environment/e1"},
         {keys::globals_owner("w1"), "workspace/w1/environment/__globals__"},
         {keys::history_owner("w1", "h1"), "workspace/w1/history/h1"},
@@ -164,7 +168,8 @@ TEST(OverlayKeys, OwnerKeysOfEveryRecord) {
 TEST(OverlaySave, ADamagedOverlayCountsAsEmpty) {
     DataRoot root;
     put(root.path() / "local/secrets/requests.json", "{not json");
-    ASSERT_TRUE(coordinator::save_profile(root.path(), one_collection({saved("r1", "Get", request_with_secrets("T"))})));
+    ASSERT_TRUE(coordinator::save_profile(root.path(),
+                                          one_collection({saved("r1", "Get", request_with_secrets("T"))})));
     EXPECT_EQ(request_secrets(root).at("request/r1.auth.token"), "T");
 }
 

@@ -40,10 +40,10 @@ TEST_F(Prune, ADeletedWorkspaceThisProcessKnewLosesItsFilesSessionAndReferences)
     put(root::session_file_path(base(), "gone"), "{}");
     put(root::response_refs_file(base(), "gone"), "{}");
     auto plan = run(inputs({"a"}, "a", {"a", "gone"}));
-    EXPECT_EQ(removals_of(plan), (std::set<fs::path>{ws("gone") / "workspace.json",
-                                                     ws("gone") / "history/2024/01/h.yml",
-                                                     root::session_file_path(base(), "gone"),
-                                                     root::response_refs_file(base(), "gone")}));
+    EXPECT_EQ(removals_of(plan),
+              (std::set<fs::path>{ws("gone") / "workspace.json", ws("gone") / "history/2024/01/h.yml",
+                                  root::session_file_path(base(), "gone"),
+                                  root::response_refs_file(base(), "gone")}));
 }
 
 TEST_F(Prune, WorkspaceFoldersThisProcessNeverKnewStay) {
@@ -51,7 +51,8 @@ TEST_F(Prune, WorkspaceFoldersThisProcessNeverKnewStay) {
     // never listed, so never known.
     put(ws("damaged") / "workspace.json", "{broken");
     put(root::session_file_path(base(), "damaged"), "{}");
-    put(root::response_refs_file(base(), "damaged"), "{\"kind\":\"velmor-response-refs\",\"schema_version\":1}");
+    put(root::response_refs_file(base(), "damaged"),
+        "{\"kind\":\"velmor-response-refs\",\"schema_version\":1}");
     auto plan = run(inputs({"a"}, "a", {"a"}));
     EXPECT_TRUE(plan.removals.empty());
 }
@@ -73,8 +74,8 @@ TEST_F(Prune, UnplannedFilesOfTheActiveWorkspaceGoUnlessTheyDoNotParse) {
     root::TreeWritePlan plan;
     plan.write(ws("a") / "collections/x--c1/.velmor/planned.yml", "info: {}\n");
     plan = run(inputs({"a", "other"}, "a", {"a", "other"}), std::move(plan));
-    EXPECT_EQ(removals_of(plan), (std::set<fs::path>{ws("a") / "collections/x--c1/.velmor/old--r1.yml",
-                                                     ws("a") / "old.json"}));
+    EXPECT_EQ(removals_of(plan),
+              (std::set<fs::path>{ws("a") / "collections/x--c1/.velmor/old--r1.yml", ws("a") / "old.json"}));
 }
 
 TEST_F(Prune, OtherFoldersAndLegacyFolders) {
@@ -93,7 +94,8 @@ std::string store_response(fs::path const& base, std::string body) {
     r.status = 200;
     r.body = std::move(body);
     auto written = domain::persistence::write_blob(r);
-    put(root::stored_response_path(base, written.record.id), domain::response::stored_response_file(written.record));
+    put(root::stored_response_path(base, written.record.id),
+        domain::response::stored_response_file(written.record));
     if (written.blob) put(root::blob_file_path(base, *written.record.body), *written.blob);
     return written.record.id;
 }
@@ -115,7 +117,8 @@ TEST_F(Prune, RecordsAndBlobsLiveWhileSomeReferenceFileListsThem) {
     put(root::response_refs_file(base(), "b"), refs_text({kept_other}));
     root::TreeWritePlan plan;
     plan.write(root::response_refs_file(base(), "a"), refs_text({kept_active}));
-    put(root::blob_file_path(base(), *record_of(base(), kept_active).body).replace_extension(""), "same digest");
+    put(root::blob_file_path(base(), *record_of(base(), kept_active).body).replace_extension(""),
+        "same digest");
     put(root::local_dir(base()) / "blobs/loose.deflate", "x");
     plan = run(inputs({"a", "b"}, "a", {"a", "b"}), std::move(plan));
     auto const removed = removals_of(plan);

@@ -81,8 +81,11 @@ TEST_F(ResponseStore, BadRecordsYieldNothing) {
         {"other encoding", [](StoredResponse& r) { r.body->encoding = "gzip"; }},
         {"other folder", [](StoredResponse& r) { r.body->path = "../secrets/requests.json"; }},
         {"size changed", [](StoredResponse& r) { r.body->size_bytes += 1; }},
-        {"digest changed", [](StoredResponse& r) { r.body->sha256 = std::string(64, 'c');
-                                                   r.body->path = "blobs/sha256/cc/" + r.body->sha256 + ".deflate"; }},
+        {"digest changed",
+         [](StoredResponse& r) {
+             r.body->sha256 = std::string(64, 'c');
+             r.body->path = "blobs/sha256/cc/" + r.body->sha256 + ".deflate";
+         }},
     };
     for (auto const& c : cases) {
         auto bad = good;

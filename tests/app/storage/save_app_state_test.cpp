@@ -47,7 +47,9 @@ struct Harness {
         a.write_file = [](fs::path const&, std::string_view) -> platform::Result<void> { return {}; };
         writer = std::move(*StorageWriter::start(std::move(a), "velmor-test-a"));
     }
-    void hold() { ASSERT_TRUE(writer->post(RunJob{[g = gate] { g.wait(); }})); }
+    void hold() {
+        ASSERT_TRUE(writer->post(RunJob{[g = gate] { g.wait(); }}));
+    }
 };
 
 TEST(SaveAppState, WhileCollectionsLoadNothingIsPostedAndTheSaveIsDeferred) {
@@ -148,8 +150,9 @@ TEST(SaveAppState, ThemeAndGitGrouping) {
         collection_git::GitGroupBy mode;
         bool grouped;
     };
-    for (auto c : {Case{collection_git::GitGroupBy::status, true}, Case{collection_git::GitGroupBy::staging, true},
-                   Case{collection_git::GitGroupBy::none, false}}) {
+    for (auto c :
+         {Case{collection_git::GitGroupBy::status, true}, Case{collection_git::GitGroupBy::staging, true},
+          Case{collection_git::GitGroupBy::none, false}}) {
         collection_git::GitPanelPrefs prefs;
         prefs.group_by = c.mode;
         EXPECT_EQ(git_group_by_status_for_save(prefs), c.grouped);

@@ -42,7 +42,7 @@ ProfileSnapshot snapshot_with_secrets() {
     return s;
 }
 
-std::vector<std::string> const kSecrets = {"SECRET-COLL", "SECRET-FOLDER", "SECRET-R1",   "SECRET-R2",
+std::vector<std::string> const kSecrets = {"SECRET-COLL", "SECRET-FOLDER", "SECRET-R1",     "SECRET-R2",
                                            "SECRET-CENV", "SECRET-ENV",    "SECRET-GLOBAL", "SECRET-HIST",
                                            "SECRET-FAV",  "SECRET-TAB"};
 
@@ -52,7 +52,8 @@ TEST(SaveProfile, NoSecretLandsUnderProfileAndTheOverlaysHoldThemAll) {
     auto const profile = tree_of(root.path() / "profile");
     ASSERT_FALSE(profile.empty());
     for (auto const& [path, bytes] : profile)
-        for (auto const& secret : kSecrets) EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << path;
+        for (auto const& secret : kSecrets)
+            EXPECT_EQ(bytes.find(secret), std::string::npos) << secret << " in " << path;
 
     auto overlays = text_of(root.path() / "local/secrets/requests.json") +
                     text_of(root.path() / "local/secrets/environments.json");
@@ -75,17 +76,18 @@ TEST(SaveProfile, FilesLieWhereTheLayoutPutsThem) {
     DataRoot root;
     ASSERT_TRUE(coordinator::save_profile(root.path(), snapshot_with_secrets()));
     auto const ws = root.path() / "profile/workspaces/work--w1";
-    for (auto const& p : {root.path() / "profile/velmor.json", root.path() / "profile/settings.json",
-                          ws / "workspace.json", ws / "globals.yml", ws / "environments/staging--e1.yml",
-                          ws / "collections/my-api--c1/opencollection.yml",
-                          // An id that is not one file name is filed under its digest.
-                          ws / "collections/my-api--c1/environments" / (root::safe_path_segment("c1/e9") + ".yml"),
-                          ws / "collections/my-api--c1/.velmor/get-user--r1.yml",
-                          ws / "collections/my-api--c1/.velmor/users--f1/folder.yml",
-                          ws / "collections/my-api--c1/.velmor/users--f1/list-users--r2.yml",
-                          ws / "history/2023/11/h1.yml", ws / "favorites/fav1.yml",
-                          root.path() / "local/sessions/w1.json", root.path() / "local/session.json",
-                          root.path() / "local/ui.json", root.path() / "local/responses/refs/w1.json"})
+    for (auto const& p :
+         {root.path() / "profile/velmor.json", root.path() / "profile/settings.json", ws / "workspace.json",
+          ws / "globals.yml", ws / "environments/staging--e1.yml",
+          ws / "collections/my-api--c1/opencollection.yml",
+          // An id that is not one file name is filed under its digest.
+          ws / "collections/my-api--c1/environments" / (root::safe_path_segment("c1/e9") + ".yml"),
+          ws / "collections/my-api--c1/.velmor/get-user--r1.yml",
+          ws / "collections/my-api--c1/.velmor/users--f1/folder.yml",
+          ws / "collections/my-api--c1/.velmor/users--f1/list-users--r2.yml", ws / "history/2023/11/h1.yml",
+          ws / "favorites/fav1.yml", root.path() / "local/sessions/w1.json",
+          root.path() / "local/session.json", root.path() / "local/ui.json",
+          root.path() / "local/responses/refs/w1.json"})
         EXPECT_TRUE(fs::is_regular_file(p)) << p;
 }
 
@@ -130,7 +132,8 @@ TEST(SaveProfileMemory, AFileChangedOnDiskBetweenSavesIsWrittenAgain) {
     DataRoot root;
     auto const s = snapshot_with_secrets();
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
-    auto const file = root.path() / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
+    auto const file =
+        root.path() / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
     auto const original = text_of(file);
     // Same size, other bytes, and a file removed by hand.
     std::string edited = original;
@@ -151,7 +154,8 @@ TEST(SaveProfileMemory, AChangedRequestIsRenderedAgain) {
     collections[0].items[0].request()->request.url = "https://changed.example.com/";
     s.collections = std::make_shared<std::vector<domain::collection::RequestCollection> const>(collections);
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
-    auto const file = root.path() / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
+    auto const file =
+        root.path() / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
     EXPECT_NE(text_of(file).find("https://changed.example.com/"), std::string::npos);
     // And its secrets are still in the overlay.
     EXPECT_NE(text_of(root.path() / "local/secrets/requests.json").find("SECRET-R1"), std::string::npos);

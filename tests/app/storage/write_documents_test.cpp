@@ -34,7 +34,8 @@ TEST(WriteDocuments, EnvironmentAndGlobalsFiles) {
     DataRoot data;
     ProfileSnapshot s;
     s.workspaces = {{"w1", "W"}};
-    s.globals.environments = {{"e1", "Staging", {}, 0}, {"e2", "Prod", {var("a", ""), var("b", "x"), var("k", "S", true)}, 0}};
+    s.globals.environments = {{"e1", "Staging", {}, 0},
+                              {"e2", "Prod", {var("a", ""), var("b", "x"), var("k", "S", true)}, 0}};
     s.globals.globals = {"__globals__", "Globals", {var("g", "1")}, 0};
     auto plan = tree_of_snapshot(data.path(), s);
     auto const ws = root::workspace_dir(data.path(), "w1");
@@ -71,12 +72,15 @@ TEST(WriteDocuments, CollectionFilesOfAProfileManagedCopy) {
                          RuntimeScript{ScriptKind::tests, "pm.test()", ScriptSyntax::postman}};
     c.variables = {var("key", "SECRET", true), var("empty", "")};
     tree_write::write_collection_tree(plan, c, 1000, {folder, folder / ".velmor", false}, overlays);
-    EXPECT_EQ(planned(plan, folder / "opencollection.yml"),
-              "info:\n  name: My API\nvariables:\n- name: key\n  enabled: true\n  secret: true\n- name: empty\n"
-              "  enabled: true\n  secret: false\nruntime:\n  scripts:\n  - kind: before-request\n    code: let a = 1;\n"
-              "  - kind: tests\n    code: pm.test()\n    syntax: postman\n  assertions:\n  - expression: res.status\n"
-              "    operator: eq\n    value: '200'\n    description: ok\n    disabled: false\n"
-              "extensions:\n  velmor:\n    id: c1\n    order: 1000\n");
+    EXPECT_EQ(
+        planned(plan, folder / "opencollection.yml"),
+        "info:\n  name: My API\nvariables:\n- name: key\n  enabled: true\n  secret: true\n- name: empty\n"
+        "  enabled: true\n  secret: false\nruntime:\n  scripts:\n  - kind: before-request\n    code: let a = "
+        "1;\n"
+        "  - kind: tests\n    code: pm.test()\n    syntax: postman\n  assertions:\n  - expression: "
+        "res.status\n"
+        "    operator: eq\n    value: '200'\n    description: ok\n    disabled: false\n"
+        "extensions:\n  velmor:\n    id: c1\n    order: 1000\n");
     EXPECT_EQ(overlays.environment_secrets.entries.at("collection/c1.variables[0].value"), "SECRET");
 }
 
@@ -115,14 +119,16 @@ TEST(WriteDocuments, HistoryAndFavouriteFiles) {
     auto plan = tree_of_snapshot(data.path(), s);
     auto const ws = root::workspace_dir(data.path(), "w1");
     auto const history = planned(plan, ws / "history/2023/11/h1.yml");
-    EXPECT_NE(history.find("    kind: history\n    schema_version: 1\n    id: h1\n    sent_at_ms: 1700000000000\n"
-                           "    request_id: h1\n    request_fingerprint: sha256:"),
-              std::string::npos)
+    EXPECT_NE(
+        history.find("    kind: history\n    schema_version: 1\n    id: h1\n    sent_at_ms: 1700000000000\n"
+                     "    request_id: h1\n    request_fingerprint: sha256:"),
+        std::string::npos)
         << history;
     EXPECT_NE(planned(plan, ws / "history/1970/01/h0.yml"), "<not planned>");
     auto const favourite = planned(plan, ws / "favorites" / (root::safe_path_segment("a/b") + ".yml"));
-    EXPECT_NE(favourite.find("    kind: favorite\n    schema_version: 1\n    id: a/b\n    saved_at_ms: 1700000000000\n"
-                             "    response_id: eeee"),
+    EXPECT_NE(favourite.find(
+                  "    kind: favorite\n    schema_version: 1\n    id: a/b\n    saved_at_ms: 1700000000000\n"
+                  "    response_id: eeee"),
               std::string::npos)
         << favourite;
     EXPECT_EQ(favourite.find("request_fingerprint"), std::string::npos);
@@ -135,8 +141,9 @@ TEST(WriteDocuments, WorkspaceListAndActiveWorkspace) {
     DataRoot data;
     auto plan = tree_of_snapshot(data.path(), ProfileSnapshot{});
     EXPECT_NE(planned(plan, root::workspace_document_file(data.path(), "legacy-default")), "<not planned>");
-    EXPECT_NE(planned(plan, root::local_session_file(data.path())).find("\"active_workspace\": \"legacy-default\""),
-              std::string::npos);
+    EXPECT_NE(
+        planned(plan, root::local_session_file(data.path())).find("\"active_workspace\": \"legacy-default\""),
+        std::string::npos);
 
     ProfileSnapshot s;
     s.workspaces = {{"a", "A"}, {"b", "B"}, {"c", "C"}};
@@ -180,7 +187,8 @@ TEST(WriteDocuments, TheManifestKeepsASoundIdAndReplacesABadOne) {
     put(root::manifest_file(data.path()),
         R"({"kind":"velmor-settings","schema_version":1,"profile_id":"0190b1d4-3f2a-7c01-8e5d-2b6f9a0c4d17"})");
     plan = tree_of_snapshot(data.path(), ProfileSnapshot{});
-    auto doc = platform::records::read_json<documents::ProfileManifest>(planned(plan, root::manifest_file(data.path())));
+    auto doc = platform::records::read_json<documents::ProfileManifest>(
+        planned(plan, root::manifest_file(data.path())));
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->kind, "velmor-profile");
     EXPECT_NE(doc->profile_id, "0190b1d4-3f2a-7c01-8e5d-2b6f9a0c4d17");

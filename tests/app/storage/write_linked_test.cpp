@@ -16,7 +16,8 @@ using domain::collection::CollectionFolder;
 using domain::collection::RequestCollection;
 using domain::variables::Environment;
 
-constexpr char kRequestFile[] = "info:\n  name: Old\n  type: http\nhttp:\n  method: GET\n  url: https://old\n";
+constexpr char kRequestFile[] =
+    "info:\n  name: Old\n  type: http\nhttp:\n  method: GET\n  url: https://old\n";
 
 ProfileSnapshot linked_snapshot(RequestCollection c) {
     ProfileSnapshot s;
@@ -147,11 +148,16 @@ protected:
 
 TEST_F(LinkedEnvironments, LocalVariablesGoToTheLocalFileAndGitIgnoresThem) {
     put(dir() / ".gitignore", "node_modules");
-    auto plan = write({{"x", "Dev", {var("host", "h"), var("pw", "SECRET-SHARED", true), var("mine", "LOCAL", true, true)}, 0}});
+    auto plan =
+        write({{"x",
+                "Dev",
+                {var("host", "h"), var("pw", "SECRET-SHARED", true), var("mine", "LOCAL", true, true)},
+                0}});
     apply(plan);
     auto const shared = text_of(dir() / "dev.yml");
-    EXPECT_EQ(shared, "name: Dev\nvariables:\n- name: host\n  value: h\n  enabled: true\n  secret: false\n"
-                      "- name: pw\n  enabled: true\n  secret: true\n");
+    EXPECT_EQ(shared,
+              "name: Dev\nvariables:\n- name: host\n  value: h\n  enabled: true\n  secret: false\n"
+              "- name: pw\n  enabled: true\n  secret: true\n");
     EXPECT_EQ(text_of(dir() / "dev.local.yml"),
               "name: Dev\nvariables:\n- name: mine\n  value: LOCAL\n  enabled: true\n  secret: true\n");
     EXPECT_EQ(mode_of(dir() / "dev.local.yml"), 0600u);
@@ -163,7 +169,8 @@ TEST_F(LinkedEnvironments, LocalVariablesGoToTheLocalFileAndGitIgnoresThem) {
 }
 
 TEST_F(LinkedEnvironments, TheSameRowsAreNotRewrittenButAnotherOrderIs) {
-    put(dir() / "dev.yml", "name: Dev\nextra: kept\nvariables:\n- name: a\n  value: '1'\n- name: b\n  value: '2'\n");
+    put(dir() / "dev.yml",
+        "name: Dev\nextra: kept\nvariables:\n- name: a\n  value: '1'\n- name: b\n  value: '2'\n");
     auto same = write({{"x", "Dev", {var("a", "1"), var("b", "2")}, 0}});
     EXPECT_FALSE(same.writes.contains(dir() / "dev.yml"));
     auto swapped = write({{"x", "Dev", {var("b", "2"), var("a", "1")}, 0}});

@@ -58,7 +58,8 @@ inline std::map<std::string, std::string> tree_of(fs::path const& folder) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) return out;
     for (auto const& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) out[e.path().lexically_relative(folder).generic_string()] = text_of(e.path());
+        if (e.is_regular_file())
+            out[e.path().lexically_relative(folder).generic_string()] = text_of(e.path());
     return out;
 }
 
@@ -95,14 +96,16 @@ inline domain::request::RequestState request_with_secrets(std::string const& tok
     return r;
 }
 
-inline domain::collection::SavedRequest saved(std::string id, std::string name, domain::request::RequestState r,
-                                              std::int64_t seq = 0) {
-    auto s = domain::collection::SavedRequest::make(std::move(id), std::move(name), std::move(r), 1700000000000);
+inline domain::collection::SavedRequest saved(std::string id, std::string name,
+                                              domain::request::RequestState r, std::int64_t seq = 0) {
+    auto s =
+        domain::collection::SavedRequest::make(std::move(id), std::move(name), std::move(r), 1700000000000);
     s.seq = seq;
     return s;
 }
 
-inline domain::request::EnvVar var(std::string key, std::string value, bool secret = false, bool local = false) {
+inline domain::request::EnvVar var(std::string key, std::string value, bool secret = false,
+                                   bool local = false) {
     return domain::request::EnvVar{std::move(key), std::move(value), true, secret, local, std::nullopt};
 }
 

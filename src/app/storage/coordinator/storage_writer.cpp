@@ -57,7 +57,8 @@ struct WriterLoop {
             auto next = jobs.try_recv();
             if (!next) break;
             auto* save = std::get_if<SaveJob>(&*next);
-            if (save && path_key(save->root) == path_key(current.root) && save->generation >= current.generation) {
+            if (save && path_key(save->root) == path_key(current.root) &&
+                save->generation >= current.generation) {
                 actions.finish_save(current.root);
                 current = std::move(*save);
                 continue;
@@ -76,7 +77,8 @@ struct WriterLoop {
     void perform(WriteFileJob& job) {
         if (!accept(job.path, job.generation)) return;
         if (auto written = actions.write_file(job.path, job.bytes); !written)
-            actions.report(fmt::format("{}{}: {}", kFileWriteFailed, job.path.string(), written.error().message));
+            actions.report(
+                fmt::format("{}{}: {}", kFileWriteFailed, job.path.string(), written.error().message));
     }
 
     void perform(RunJob& job) {
@@ -102,7 +104,8 @@ platform::Result<std::unique_ptr<StorageWriter>> StorageWriter::start(WriterActi
     std::unique_ptr<StorageWriter> writer(new StorageWriter());
     writer->writer_id_ = std::make_shared<std::atomic<std::thread::id>>();
     auto thread = platform::thread::start_named_thread(
-        thread_name, [loop = WriterLoop{std::move(rx), std::move(actions), {}, {}}, id = writer->writer_id_]() mutable {
+        thread_name,
+        [loop = WriterLoop{std::move(rx), std::move(actions), {}, {}}, id = writer->writer_id_]() mutable {
             id->store(std::this_thread::get_id());
             loop.run();
         });

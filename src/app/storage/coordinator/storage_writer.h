@@ -32,7 +32,8 @@ inline constexpr std::string_view kFileWriteFailed = "failed to write Velmor sto
 struct WriterActions {
     std::function<platform::Result<void>(std::filesystem::path const& root, ProfileSnapshot const& snapshot)>
         save;
-    std::function<platform::Result<void>(std::filesystem::path const& path, std::string_view bytes)> write_file;
+    std::function<platform::Result<void>(std::filesystem::path const& path, std::string_view bytes)>
+        write_file;
     // Called for every save finished, written, skipped or merged away.
     std::function<void(std::filesystem::path const& root)> finish_save;
     // One line of standard error, without its line break.
@@ -49,8 +50,8 @@ WriterActions profile_writer_actions();
 class StorageWriter {
 public:
     // Starts the thread; the error carries the system's text.
-    static platform::Result<std::unique_ptr<StorageWriter>> start(WriterActions actions,
-                                                                  std::string_view thread_name = kWriterThreadName);
+    static platform::Result<std::unique_ptr<StorageWriter>> start(
+        WriterActions actions, std::string_view thread_name = kWriterThreadName);
 
     // Closes the channel and waits until the writer has performed what was
     // queued.

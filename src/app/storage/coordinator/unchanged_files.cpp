@@ -1,11 +1,12 @@
 #include "app/storage/coordinator/unchanged_files.h"
 
-
 namespace app::storage::coordinator {
 
 namespace {
 
-bool same_time(timespec const& a, timespec const& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool same_time(timespec const& a, timespec const& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 }  // namespace
 
@@ -17,7 +18,8 @@ void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
         bool const unchanged = known != files_.end() && known->second.bytes == it->second.bytes &&
                                ::lstat(it->first.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
                                st.st_dev == known->second.device && st.st_ino == known->second.inode &&
-                               st.st_size == known->second.size && same_time(st.st_mtim, known->second.mtime) &&
+                               st.st_size == known->second.size &&
+                               same_time(st.st_mtim, known->second.mtime) &&
                                same_time(st.st_ctim, known->second.ctime);
         it = unchanged ? plan.writes.erase(it) : std::next(it);
     }

@@ -54,7 +54,8 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
 WriterActions profile_writer_actions() {
     WriterActions actions;
     actions.save = save_profile;
-    actions.write_file = [](std::filesystem::path const& path, std::string_view bytes) -> platform::Result<void> {
+    actions.write_file = [](std::filesystem::path const& path,
+                            std::string_view bytes) -> platform::Result<void> {
         if (auto written = root::write_managed_file(path, bytes); !written)
             return platform::fail(std::move(written).error().message);
         return {};

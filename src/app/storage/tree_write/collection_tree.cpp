@@ -45,7 +45,8 @@ std::string safe_segment_of(std::string_view segment) {
 std::vector<EnvVar> as_env_vars(std::span<StoredVar const> rows) {
     std::vector<EnvVar> out;
     out.reserve(rows.size());
-    for (auto const& r : rows) out.push_back(EnvVar{r.key, r.value, r.enabled, r.secret, false, std::nullopt});
+    for (auto const& r : rows)
+        out.push_back(EnvVar{r.key, r.value, r.enabled, r.secret, false, std::nullopt});
     return out;
 }
 
@@ -76,8 +77,9 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
 }
 
 void write_folder_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
-                           std::span<StoredVar const> rows, domain::opencollection::RequestRuntime const& runtime,
-                           std::string_view id, std::int64_t order) {
+                           std::span<StoredVar const> rows,
+                           domain::opencollection::RequestRuntime const& runtime, std::string_view id,
+                           std::int64_t order) {
     if (auto text = document_text(folder_document(name, rows, runtime, id, order)))
         plan.write(path, std::move(*text));
 }
@@ -141,18 +143,20 @@ struct ItemsWriter {
 
     void write_request(fs::path const& parent, SavedRequest const& request, std::int64_t order) {
         auto split = split_request(request.request);
-        auto const owner =
-            keys::request_owner(linked ? std::optional<std::string_view>(collection.id) : std::nullopt, request.id);
+        auto const owner = keys::request_owner(
+            linked ? std::optional<std::string_view>(collection.id) : std::nullopt, request.id);
         overlays.request_secrets.add_fields(owner, split.secrets);
         overlays.device_paths.add_fields(owner, split.device_paths);
-        RequestFileMeta meta{order, std::string(ocw::kCollectionRequestKind), request.id, request.timestamp,
+        RequestFileMeta meta{order,        std::string(ocw::kCollectionRequestKind),
+                             request.id,   request.timestamp,
                              std::nullopt, request.response_id};
         auto const path = request_file_path(parent, items_root, request, linked);
         if (linked) {
             auto const defaults = linked_defaults(collection_folder, items_root, path);
             write_request_document(plan, path, request.name, defaults, meta, true, split.stored);
         } else {
-            write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored, memo);
+            write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored,
+                                   memo);
         }
     }
 };
@@ -186,7 +190,8 @@ void prune_walk(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> 
         auto const path = it->path();
         if (fs::is_directory(status)) {
             auto const name = files::file_name_text(path);
-            if (name && (*name == "environments" || *name == "node_modules" || name->starts_with('.'))) continue;
+            if (name && (*name == "environments" || *name == "node_modules" || name->starts_with('.')))
+                continue;
             prune_walk(plan, path, paths, visited);
             continue;
         }
@@ -276,8 +281,8 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
     plan.write(path, std::move(bytes));
 }
 
-void collect_item_paths(fs::path const& parent, fs::path const& items_root, std::span<CollectionItem const> items,
-                        std::set<fs::path>& paths) {
+void collect_item_paths(fs::path const& parent, fs::path const& items_root,
+                        std::span<CollectionItem const> items, std::set<fs::path>& paths) {
     for (auto const& item : items) {
         if (auto const* folder = item.folder()) {
             auto const dir = folder_dir_path(parent, items_root, *folder, true);
@@ -312,8 +317,8 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }
-    ItemsWriter{plan, collection, place.collection_folder, place.items_root, place.linked, overlays, memo}.write(
-        place.items_root, collection.items);
+    ItemsWriter{plan, collection, place.collection_folder, place.items_root, place.linked, overlays, memo}
+        .write(place.items_root, collection.items);
     if (place.linked) {
         std::set<fs::path> paths;
         collect_item_paths(place.items_root, place.items_root, collection.items, paths);

@@ -38,7 +38,8 @@ bool file_holds(fs::path const& path, std::string_view default_name, std::option
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto const& a = env->variables[i];
         auto const& b = rows[i];
-        if (a.key != b.key || a.value != b.value || a.enabled != b.enabled || a.secret != b.secret) return false;
+        if (a.key != b.key || a.value != b.value || a.enabled != b.enabled || a.secret != b.secret)
+            return false;
     }
     return true;
 }
@@ -98,16 +99,18 @@ void remove_stale_environment_files(TreeWritePlan& plan, fs::path const& environ
 
 }  // namespace
 
-platform::Result<void> write_variables_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
-                                                std::span<StoredVar const> rows, root::FileAccess access) {
+platform::Result<void> write_variables_document(TreeWritePlan& plan, fs::path const& path,
+                                                std::string_view name, std::span<StoredVar const> rows,
+                                                root::FileAccess access) {
     auto text = TRY(document_text(variables_document(name, rows)));
     plan.write(path, std::move(text), access);
     return {};
 }
 
-platform::Result<void> write_environment_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
-                                              std::span<EnvVar const> vars, std::string_view id,
-                                              std::int64_t order, std::string_view owner_key,
+platform::Result<void> write_environment_file(TreeWritePlan& plan, fs::path const& path,
+                                              std::string_view name, std::span<EnvVar const> vars,
+                                              std::string_view id, std::int64_t order,
+                                              std::string_view owner_key,
                                               OverlayAccumulator& environment_secrets) {
     auto split = split_env_vars(owner_key, std::vector<EnvVar>(vars.begin(), vars.end()));
     environment_secrets.add_keys(owner_key, split.secrets);
@@ -116,8 +119,9 @@ platform::Result<void> write_environment_file(TreeWritePlan& plan, fs::path cons
     return {};
 }
 
-void write_environment_files(TreeWritePlan& plan, fs::path const& folder, std::span<Environment const> environments,
-                             std::string_view key_prefix, OverlayAccumulator& environment_secrets) {
+void write_environment_files(TreeWritePlan& plan, fs::path const& folder,
+                             std::span<Environment const> environments, std::string_view key_prefix,
+                             OverlayAccumulator& environment_secrets) {
     std::vector<std::int64_t> current;
     current.reserve(environments.size());
     for (auto const& e : environments) current.push_back(e.order);
@@ -126,12 +130,14 @@ void write_environment_files(TreeWritePlan& plan, fs::path const& folder, std::s
         auto const& e = environments[i];
         auto const path = folder / "environments" / environment_file_name(e.name, e.id);
         auto const owner = std::string(key_prefix) + keys::environment_owner(e.id);
-        (void)write_environment_file(plan, path, e.name, e.variables, e.id, orders[i], owner, environment_secrets);
+        (void)write_environment_file(plan, path, e.name, e.variables, e.id, orders[i], owner,
+                                     environment_secrets);
     }
 }
 
-void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_folder, std::string_view collection_id,
-                               std::span<Environment const> environments, OverlayAccumulator& environment_secrets) {
+void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_folder,
+                               std::string_view collection_id, std::span<Environment const> environments,
+                               OverlayAccumulator& environment_secrets) {
     auto const dir = collection_folder / "environments";
     std::set<fs::path> written;
     bool any_local = false;
@@ -152,11 +158,13 @@ void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_f
             any_local = true;
             std::vector<StoredVar> rows;
             rows.reserve(local.size());
-            for (auto const& v : local) rows.push_back(StoredVar{v.key, v.value, v.enabled, v.secret, v.local});
+            for (auto const& v : local)
+                rows.push_back(StoredVar{v.key, v.value, v.enabled, v.secret, v.local});
             // The local file keeps secret values as they are: it is this
             // machine's own and never shared.
             if (!file_holds(local_path, env.name, std::nullopt, rows))
-                (void)write_variables_document(plan, local_path, env.name, rows, root::FileAccess::owner_only);
+                (void)write_variables_document(plan, local_path, env.name, rows,
+                                               root::FileAccess::owner_only);
         } else if (parses_as_environment(local_path, env.name)) {
             plan.remove(local_path);
         }

@@ -17,9 +17,9 @@
 
 namespace app::storage::tree_write {
 
-using root::TreeWritePlan;
 using domain::variables::Environment;
 using domain::variables::EnvVar;
+using root::TreeWritePlan;
 
 inline constexpr std::string_view kLocalIgnoreLine = "*.local.yml";
 
@@ -27,7 +27,8 @@ inline constexpr std::string_view kLocalIgnoreLine = "*.local.yml";
 // profile-managed document.
 platform::Result<void> write_environment_file(TreeWritePlan& plan, std::filesystem::path const& path,
                                               std::string_view name, std::span<EnvVar const> vars,
-                                              std::string_view id, std::int64_t order, std::string_view owner_key,
+                                              std::string_view id, std::int64_t order,
+                                              std::string_view owner_key,
                                               OverlayAccumulator& environment_secrets);
 
 // Every environment under "<folder>/environments", named "<slug>--<id>.yml",

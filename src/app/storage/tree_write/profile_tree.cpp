@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/storage/documents/order.h"
 #include "app/storage/documents/profile_documents.h"
 #include "app/storage/documents/profile_plan.h"
 #include "app/storage/root/file_read.h"
-#include "app/storage/documents/order.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_write/collection_tree.h"
@@ -157,7 +157,8 @@ struct TreeWriter {
         if (!output) {
             root::TreeWritePlan own;
             write_collection_tree(own, c, order, {dir, dir / kItemsFolderName, false}, fresh.overlays, memo);
-            fresh.writes.assign(std::make_move_iterator(own.writes.begin()), std::make_move_iterator(own.writes.end()));
+            fresh.writes.assign(std::make_move_iterator(own.writes.begin()),
+                                std::make_move_iterator(own.writes.end()));
             output = &fresh;
         }
         for (auto const& [path, file] : output->writes) plan.write(path, file.bytes, file.access);
@@ -176,12 +177,14 @@ struct TreeWriter {
         auto const defaults = domain::opencollection::read_request_defaults({});
         for (auto const& e : entries) {
             auto split = split_request(e.request);
-            auto const owner = history ? keys::history_owner(active, e.id) : keys::favorite_owner(active, e.id);
+            auto const owner =
+                history ? keys::history_owner(active, e.id) : keys::favorite_owner(active, e.id);
             overlays.request_secrets.add_fields(owner, split.secrets);
             overlays.device_paths.add_fields(owner, split.device_paths);
             if (e.response_id) referenced_ids.insert(*e.response_id);
             RequestFileMeta meta;
-            meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind) : std::string(kFavoriteKind);
+            meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
+                                : std::string(kFavoriteKind);
             meta.id = e.id;
             meta.time_ms = e.timestamp;
             if (history) meta.request_id = e.id;
@@ -221,7 +224,11 @@ struct TreeWriter {
             auto const owner = keys::session_tab_owner(active, tab.id);
             overlays.request_secrets.add_fields(owner, split.secrets);
             overlays.device_paths.add_fields(owner, split.device_paths);
-            doc.tabs.push_back({tab.id, {std::move(split.stored)}, std::nullopt, std::nullopt, tab.collection_id,
+            doc.tabs.push_back({tab.id,
+                                {std::move(split.stored)},
+                                std::nullopt,
+                                std::nullopt,
+                                tab.collection_id,
                                 tab.saved_request_id});
         }
         doc.runner_tabs = s.runner_tabs;
@@ -229,20 +236,18 @@ struct TreeWriter {
         plan.write(root::session_file_path(data_root, active), encode_document(doc));
     }
 
+    void write_overlay(fs::path const& path, bool device_paths, OverlayAccumulator const& written) {
+        auto old = (device_paths ? read_device_path_overlay_or_none(path) : read_secret_overlay_or_none(path))
+                       .value_or(FieldMap{});
+        auto merged = merged_overlay(old, active, collections(), written);
+        plan.write(path, device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged),
+                   root::FileAccess::owner_only);
+    }
+
     void write_overlays() {
-        using root::FileAccess;
-        auto old_secrets = read_secret_overlay_or_none(root::request_secrets_file(data_root)).value_or(FieldMap{});
-        plan.write(root::request_secrets_file(data_root),
-                   secret_overlay_text(merged_overlay(old_secrets, active, collections(), overlays.request_secrets)),
-                   FileAccess::owner_only);
-        auto old_env = read_secret_overlay_or_none(root::environment_secrets_file(data_root)).value_or(FieldMap{});
-        plan.write(root::environment_secrets_file(data_root),
-                   secret_overlay_text(merged_overlay(old_env, active, collections(), overlays.environment_secrets)),
-                   FileAccess::owner_only);
-        auto old_paths = read_device_path_overlay_or_none(root::device_paths_file(data_root)).value_or(FieldMap{});
-        plan.write(root::device_paths_file(data_root),
-                   device_path_overlay_text(merged_overlay(old_paths, active, collections(), overlays.device_paths)),
-                   FileAccess::owner_only);
+        write_overlay(root::request_secrets_file(data_root), false, overlays.request_secrets);
+        write_overlay(root::environment_secrets_file(data_root), false, overlays.environment_secrets);
+        write_overlay(root::device_paths_file(data_root), true, overlays.device_paths);
     }
 
     void write_local_documents() {
@@ -263,12 +268,13 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
                                        std::set<std::string> const& known_workspace_ids, RenderMemo* memo) {
     TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo};
     documents::plan_manifest(data_root, w.plan);
-    w.plan.write(root::settings_file(data_root), persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
+    w.plan.write(root::settings_file(data_root),
+                 persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
     w.choose_workspaces();
     w.write_workspace_documents();
     w.write_collections();
-    write_environment_files(w.plan, root::workspace_dir(data_root, w.active), snapshot.globals.environments, "",
-                            w.overlays.environment_secrets);
+    write_environment_files(w.plan, root::workspace_dir(data_root, w.active), snapshot.globals.environments,
+                            "", w.overlays.environment_secrets);
     (void)write_environment_file(w.plan, root::globals_file(data_root, w.active), "Globals",
                                  snapshot.globals.globals.variables, kGlobalsEnvironmentId, 1000,
                                  keys::globals_owner(w.active), w.overlays.environment_secrets);

@@ -11,7 +11,9 @@ namespace yaml = platform::yaml;
 using domain::opencollection::RequestRuntime;
 using domain::opencollection::ScriptSyntax;
 
-void put(yaml::Mapping& m, std::string_view key, yaml::Value value) { m.set(yaml::Value(key), std::move(value)); }
+void put(yaml::Mapping& m, std::string_view key, yaml::Value value) {
+    m.set(yaml::Value(key), std::move(value));
+}
 
 yaml::Mapping id_and_order(std::string_view id, std::int64_t order) {
     yaml::Mapping velmor;
@@ -80,8 +82,8 @@ yaml::Mapping variables_document(std::string_view name, std::span<StoredVar cons
     return doc;
 }
 
-yaml::Mapping environment_document(std::string_view name, std::span<StoredVar const> vars, std::string_view id,
-                                   std::int64_t order) {
+yaml::Mapping environment_document(std::string_view name, std::span<StoredVar const> vars,
+                                   std::string_view id, std::int64_t order) {
     auto doc = variables_document(name, vars);
     put(doc, "extensions", yaml::Value(id_and_order(id, order)));
     return doc;

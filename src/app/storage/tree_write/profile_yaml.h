@@ -30,8 +30,8 @@ platform::yaml::Mapping variables_document(std::string_view name, std::span<Stor
 // "info.name", "variables" when there are some, "runtime" when it holds
 // anything, "extensions.velmor" with "id" and "order".
 platform::yaml::Mapping folder_document(std::string_view name, std::span<StoredVar const> vars,
-                                        domain::opencollection::RequestRuntime const& runtime, std::string_view id,
-                                        std::int64_t order);
+                                        domain::opencollection::RequestRuntime const& runtime,
+                                        std::string_view id, std::int64_t order);
 
 // The YAML writer's block text, ending with one line break.
 platform::Result<std::string> document_text(platform::yaml::Mapping const& document);

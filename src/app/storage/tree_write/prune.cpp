@@ -5,8 +5,8 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_set>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "app/storage/root/paths.h"
@@ -173,7 +173,8 @@ void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, ro
         auto const segment = e.name.substr(kWorkspacePrefix.size());
         if (segment == active_segment) {
             prune_unplanned_files(e.path, planned, plan);
-        } else if (manifest_present && !live_segments.contains(segment) && deleted_segments.contains(segment)) {
+        } else if (manifest_present && !live_segments.contains(segment) &&
+                   deleted_segments.contains(segment)) {
             remove_folder_files(e.path, plan);
         }
     }

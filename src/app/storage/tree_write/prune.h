@@ -7,10 +7,10 @@
 
 #include <filesystem>
 #include <optional>
-#include <unordered_set>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "app/storage/root/plan.h"
 
@@ -25,7 +25,8 @@ struct PruneInputs {
     std::set<std::string> known_workspace_ids;
 };
 
-void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& inputs, root::TreeWritePlan& plan);
+void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& inputs,
+                        root::TreeWritePlan& plan);
 
 // The target paths of a plan's writes when the pass starts.
 class PlannedPaths {

@@ -3,23 +3,26 @@
 namespace app::storage::tree_write {
 
 std::string const* RenderMemo::find(std::filesystem::path const& path, std::string_view name,
-                                    RequestFileMeta const& meta, domain::request::RequestState const& stored) {
+                                    RequestFileMeta const& meta,
+                                    domain::request::RequestState const& stored) {
     auto it = last_.find(path.native());
-    if (it == last_.end() || it->second.name != name || !(it->second.meta == meta) || !(it->second.stored == stored))
+    if (it == last_.end() || it->second.name != name || !(it->second.meta == meta) ||
+        !(it->second.stored == stored))
         return nullptr;
     auto moved = current_.insert_or_assign(path.native(), std::move(it->second)).first;
     last_.erase(it);
     return &moved->second.bytes;
 }
 
-void RenderMemo::remember(std::filesystem::path const& path, std::string_view name, RequestFileMeta const& meta,
-                          domain::request::RequestState const& stored, std::string const& bytes) {
+void RenderMemo::remember(std::filesystem::path const& path, std::string_view name,
+                          RequestFileMeta const& meta, domain::request::RequestState const& stored,
+                          std::string const& bytes) {
     current_.insert_or_assign(path.native(), Entry{std::string(name), meta, stored, bytes});
 }
 
-RenderMemo::CollectionOutput const* RenderMemo::find_collection(domain::collection::RequestCollection const& collection,
-                                                                std::int64_t order,
-                                                                std::filesystem::path const& folder) {
+RenderMemo::CollectionOutput const* RenderMemo::find_collection(
+    domain::collection::RequestCollection const& collection, std::int64_t order,
+    std::filesystem::path const& folder) {
     auto it = last_collections_.find(collection.id);
     if (it == last_collections_.end() || it->second.order != order || it->second.folder != folder ||
         !(it->second.collection == collection))
@@ -29,9 +32,11 @@ RenderMemo::CollectionOutput const* RenderMemo::find_collection(domain::collecti
     return &moved->second.output;
 }
 
-void RenderMemo::remember_collection(domain::collection::RequestCollection const& collection, std::int64_t order,
-                                     std::filesystem::path const& folder, CollectionOutput output) {
-    current_collections_.insert_or_assign(collection.id, CollectionEntry{collection, order, folder, std::move(output)});
+void RenderMemo::remember_collection(domain::collection::RequestCollection const& collection,
+                                     std::int64_t order, std::filesystem::path const& folder,
+                                     CollectionOutput output) {
+    current_collections_.insert_or_assign(collection.id,
+                                          CollectionEntry{collection, order, folder, std::move(output)});
 }
 
 void RenderMemo::end_save() {

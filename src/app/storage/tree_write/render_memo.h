@@ -5,9 +5,9 @@
 #pragma once
 
 #include <filesystem>
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,8 +22,8 @@ namespace app::storage::tree_write {
 class RenderMemo {
 public:
     // The text rendered last time from exactly these inputs.
-    std::string const* find(std::filesystem::path const& path, std::string_view name, RequestFileMeta const& meta,
-                            domain::request::RequestState const& stored);
+    std::string const* find(std::filesystem::path const& path, std::string_view name,
+                            RequestFileMeta const& meta, domain::request::RequestState const& stored);
 
     void remember(std::filesystem::path const& path, std::string_view name, RequestFileMeta const& meta,
                   domain::request::RequestState const& stored, std::string const& bytes);
