@@ -182,3 +182,36 @@ TEST(OverlaySave, EmptyOverlaysAreStillWritten) {
 
 }  // namespace
 }  // namespace app::storage
+
+namespace app::storage {
+namespace {
+
+using namespace write_testing;
+
+TEST(OverlayRead, EachFileLoadsOnItsOwn) {
+    DataRoot root;
+    put(root.path() / "local/secrets/requests.json", R"({"values":{"request/r1.auth.token":"t"}})");
+    put(root.path() / "local/secrets/environments.json", "<not json>");
+    put(root.path() / "local/secrets/paths.json", R"({"other":1})");
+    tree_read::LoadErrors errors;
+    auto overlays = tree_write::read_local_overlays(root.path(), errors);
+    ASSERT_TRUE(overlays.request_secrets);
+    EXPECT_EQ(overlays.request_secrets->at("request/r1.auth.token"), "t");
+    EXPECT_FALSE(overlays.environment_secrets);
+    ASSERT_TRUE(overlays.device_paths);
+    EXPECT_TRUE(overlays.device_paths->empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, root.path() / "local/secrets/environments.json");
+    EXPECT_NE(errors[0].message.find("at line 1 column 1"), std::string::npos) << errors[0].message;
+}
+
+TEST(OverlayRead, MissingFilesAreSilent) {
+    DataRoot root;
+    tree_read::LoadErrors errors;
+    auto overlays = tree_write::read_local_overlays(root.path(), errors);
+    EXPECT_FALSE(overlays.request_secrets || overlays.environment_secrets || overlays.device_paths);
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace app::storage

@@ -1,7 +1,7 @@
 #include "app/storage/tree_write/overlays.h"
 
-#include "domain/opencollection/folder_files.h"
-#include "platform/records/read.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_read/overlay_files.h"
 #include "platform/records/write.h"
 
 namespace app::storage::tree_write {
@@ -70,19 +70,22 @@ std::string device_path_overlay_text(FieldMap const& paths) {
 }
 
 std::optional<FieldMap> read_secret_overlay_or_none(std::filesystem::path const& path) {
-    auto text = domain::opencollection::files::read_text(path);
-    if (!text) return std::nullopt;
-    auto overlay = platform::records::read_json<SecretOverlay>(*text);
-    if (!overlay) return std::nullopt;
-    return std::move(overlay->values);
+    tree_read::LoadErrors ignored;
+    return tree_read::read_secret_overlay(path, ignored);
 }
 
 std::optional<FieldMap> read_device_path_overlay_or_none(std::filesystem::path const& path) {
-    auto text = domain::opencollection::files::read_text(path);
-    if (!text) return std::nullopt;
-    auto overlay = platform::records::read_json<DevicePathOverlay>(*text);
-    if (!overlay) return std::nullopt;
-    return std::move(overlay->paths);
+    tree_read::LoadErrors ignored;
+    return tree_read::read_device_path_overlay(path, ignored);
+}
+
+LocalOverlays read_local_overlays(std::filesystem::path const& data_root, tree_read::LoadErrors& errors) {
+    LocalOverlays out;
+    out.request_secrets = tree_read::read_secret_overlay(root::request_secrets_file(data_root), errors);
+    out.environment_secrets =
+        tree_read::read_secret_overlay(root::environment_secrets_file(data_root), errors);
+    out.device_paths = tree_read::read_device_path_overlay(root::device_paths_file(data_root), errors);
+    return out;
 }
 
 }  // namespace app::storage::tree_write

@@ -1,6 +1,7 @@
-// The machine-local overlays on the writing side: the accumulators a save
+// The machine-local overlays: on the writing side the accumulators a save
 // fills while it splits secret values and device paths off the records, the
-// entries of the old files that the save keeps, and the three files' texts.
+// entries of the old files that the save keeps and the three files' texts;
+// on the loading side the three files read together.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/storage/tree_read/load_error.h"
 #include "domain/collection/model.h"
 #include "domain/persistence/overlay.h"
 
@@ -54,9 +56,20 @@ FieldMap merged_overlay(FieldMap const& old, std::string_view workspace_id,
 std::string secret_overlay_text(FieldMap const& values);
 std::string device_path_overlay_text(FieldMap const& paths);
 
-// The map of an overlay file; none when the file is missing, cannot be read
-// or does not parse.
+// The map of an overlay file; none, silently, when the file is missing,
+// cannot be read or does not parse.
 std::optional<FieldMap> read_secret_overlay_or_none(std::filesystem::path const& path);
 std::optional<FieldMap> read_device_path_overlay_or_none(std::filesystem::path const& path);
+
+// The three overlays as the loaders take them, each none when its file is
+// missing or could not be read or parsed (then recorded, unless missing);
+// one bad file does not keep the others from loading.
+struct LocalOverlays {
+    std::optional<FieldMap> request_secrets;
+    std::optional<FieldMap> environment_secrets;
+    std::optional<FieldMap> device_paths;
+};
+
+LocalOverlays read_local_overlays(std::filesystem::path const& data_root, tree_read::LoadErrors& errors);
 
 }  // namespace app::storage::tree_write
