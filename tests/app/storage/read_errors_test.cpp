@@ -102,3 +102,46 @@ TEST(JsonDocument, MissingIsSilentAndHeaderFailuresAreRecorded) {
 
 }  // namespace
 }  // namespace app::storage::tree_read
+
+#include "app/storage/tree_read/workspace_document.h"
+
+namespace app::storage::tree_read {
+namespace {
+
+TEST(WorkspaceDocumentReader, ParsesWithoutCheckingTheHeader) {
+    testing::TempDir dir;
+    auto const path = dir.path() / "workspace.json";
+    LoadErrors errors;
+    EXPECT_FALSE(read_workspace_document(path, errors));
+    EXPECT_TRUE(errors.empty());
+    testing::put_file(path, R"({"kind": "other", "schema_version": 9, "id": "w", "name": "n", "order": 1})");
+    auto doc = read_workspace_document(path, errors);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->id, "w");
+    EXPECT_TRUE(errors.empty());
+    testing::put_file(path, R"({"kind": "velmor-workspace", "schema_version": 1, "id": "w", "name": "n"})");
+    EXPECT_FALSE(read_workspace_document(path, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, path.string() + ": missing field `order` at line 1 column 73");
+}
+
+}  // namespace
+}  // namespace app::storage::tree_read
+
+#include "domain/opencollection/request_file.h"
+#include "domain/opencollection/single_document.h"
+
+namespace app::storage::tree_read {
+namespace {
+
+TEST(ReadErrors, YamlRecordNamesWhatItExpected) {
+    auto r =
+        domain::opencollection::read_single_document<domain::opencollection::OcRequestFile>("just text\n");
+    ASSERT_FALSE(r);
+    auto e = yaml_read_error("/c/get.yml", r.error());
+    EXPECT_EQ(e.message.rfind("/c/get.yml: ", 0), 0u);
+    EXPECT_NE(e.message.find("struct OcRequestFile"), std::string::npos) << e.message;
+}
+
+}  // namespace
+}  // namespace app::storage::tree_read

@@ -1,38 +1,21 @@
-// A fresh folder under the system temporary folder for one test, removed
-// afterwards; every storage test passes it as the data root explicitly.
+// The storage tests' data roots: a fresh temporary folder per test, passed
+// in explicitly so no test touches the user's real data root, and the file
+// helpers that fill and read it.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "domain/opencollection/temp_folder.h"
+
 namespace app::storage::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-storage-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        path_ = made ? std::filesystem::path(made) : std::filesystem::path();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(TempDir const&) = delete;
-    TempDir& operator=(TempDir const&) = delete;
-
-    std::filesystem::path const& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = collection_test::TempFolder;
 
 inline void put_file(std::filesystem::path const& path, std::string const& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
+    collection_test::write_file(path, bytes);
 }
 
 inline std::string file_text(std::filesystem::path const& path) {

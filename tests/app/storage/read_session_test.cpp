@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_read/overlay_files.h"
+#include "app/storage/tree_read/session.h"
+#include "root_temp_dir.h"
+
+namespace app::storage::tree_read {
+namespace {
+
+using testing::put_file;
+using testing::TempDir;
+
+std::string const kHeader = R"("kind": "velmor-session", "schema_version": 1)";
+
+std::string tab(std::string const& id, std::string const& extra = "") {
+    return R"({"id": ")" + id + R"(", "request": {"request": {"url": "https://x/)" + id + R"("}})" + extra +
+           "}";
+}
+
+class ReadSession : public ::testing::Test {
+protected:
+    void write_session(std::string const& body) { put_file(root::session_file_path(dir.path(), "w1"), body); }
+    void write_secrets(std::string const& values) {
+        put_file(root::request_secrets_file(dir.path()), R"({"values": {)" + values + "}}");
+    }
+    // A snapshot that already holds session values, to see what a read changes.
+    ProfileSnapshot filled() {
+        ProfileSnapshot s;
+        s.tabs.push_back({"old", {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        s.active_request_tab_id = "old";
+        s.sidebar_view = domain::persistence::SidebarView::project;
+        s.expanded_collections = {"x"};
+        s.globals.active_environment_id = "e0";
+        return s;
+    }
+
+    TempDir dir;
+    LoadErrors errors;
+};
+
+TEST_F(ReadSession, NoFileChangesNothingAndRecordsNothing) {
+    auto s = filled();
+    read_session(dir.path(), "w1", s, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(s.tabs.size(), 1u);
+    EXPECT_EQ(s.sidebar_view, domain::persistence::SidebarView::project);
+}
+
+TEST_F(ReadSession, HeaderOnlyEmptiesEverySessionField) {
+    write_session("{" + kHeader + "}");
+    auto s = filled();
+    read_session(dir.path(), "w1", s, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(s.tabs.empty());
+    EXPECT_FALSE(s.active_request_tab_id);
+    EXPECT_FALSE(s.sidebar_view);
+    EXPECT_TRUE(s.expanded_collections.empty());
+    EXPECT_FALSE(s.globals.active_environment_id);
+}
+
+TEST_F(ReadSession, BrokenDocumentsChangeNothingAndRecordOneError) {
+    auto const path = root::session_file_path(dir.path(), "w1");
+    struct Case {
+        char const* name;
+        std::string body;
+        std::string want_end;
+    };
+    Case const cases[] = {
+        {"byte-order mark", "\xEF\xBB\xBF{" + kHeader + "}", ""},
+        {"tab without request", "{" + kHeader + R"(, "tabs": [{"id": "t1"}]})", ""},
+        {"tabs twice", "{" + kHeader + R"(, "tabs": [], "tabs": []})", ""},
+        {"panel of another type", "{" + kHeader + R"(, "sidebar_view": 3})", ""},
+        {"wrong kind", R"({"kind": "velmor-ui", "schema_version": 1})",
+         "expected document kind velmor-session, got velmor-ui"},
+        {"newer version", R"({"kind": "velmor-session", "schema_version": 2})",
+         "unsupported schema version 2 for velmor-session"},
+    };
+    for (auto const& c : cases) {
+        write_session(c.body);
+        errors.clear();
+        auto s = filled();
+        read_session(dir.path(), "w1", s, errors);
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_EQ(errors[0].path, path) << c.name;
+        if (!c.want_end.empty()) {
+            EXPECT_EQ(errors[0].message, c.want_end) << c.name;
+        }
+        EXPECT_EQ(s.tabs.size(), 1u) << c.name;
+        EXPECT_EQ(s.active_request_tab_id, "old") << c.name;
+    }
+}
+
+TEST_F(ReadSession, UnknownKeysAndUnknownPanelNamesPassQuietly) {
+    write_session("{" + kHeader +
+                  R"(, "extra": {"deep": [1, 2]}, "sidebar_view": "Collections", "request_panel": "auth",
+                  "collection_environment_ids": {"c1": "e1", "c1": "e2"}, "expanded_collections": ["a", "b"]})");
+    auto s = filled();
+    read_session(dir.path(), "w1", s, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(s.sidebar_view);
+    EXPECT_EQ(s.request_panel, domain::persistence::RequestPanel::auth);
+    EXPECT_EQ(s.collection_environment_ids, (std::map<std::string, std::string>{{"c1", "e2"}}));
+    EXPECT_EQ(s.expanded_collections, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(ReadSession, TabsGetTheirSecretsBackAndABadOneIsDropped) {
+    write_session(
+        "{" + kHeader + R"(, "active_request_tab_id": "t2", "tabs": [)" + tab("t1") + ", " +
+        tab("t10", R"(, "saved_request_id": null, "project_request_id": "r1", "response_id": "x")") + ", " +
+        tab("t2", R"(, "collection_id": "c1", "saved_request_id": "s2")") + "]}");
+    write_secrets(R"("session/w1/tab/t1.auth.token": "tok1",
+                     "session/w1/tab/t2.auth.tokn": "typo",
+                     "session/w2/tab/t10.auth.token": "other workspace")");
+    put_file(root::device_paths_file(dir.path()),
+             R"({"paths": {"session/w1/tab/t10.binary_file": "/home/u/body.bin",
+                     "session/w1/tab/t10.multipart_params[7].value": "/ignored"}})");
+    ProfileSnapshot s;
+    read_session(dir.path(), "w1", s, errors);
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, root::session_file_path(dir.path(), "w1"));
+    EXPECT_EQ(errors[0].message, "tab t2: unknown or invalid overlay field: auth.tokn");
+    ASSERT_EQ(s.tabs.size(), 2u);
+    EXPECT_EQ(s.tabs[0].id, "t1");
+    EXPECT_EQ(s.tabs[0].request.auth.token, "tok1");
+    EXPECT_EQ(s.tabs[0].request.url, "https://x/t1");
+    EXPECT_EQ(s.tabs[1].id, "t10");
+    EXPECT_EQ(s.tabs[1].request.auth.token, "");
+    EXPECT_EQ(s.tabs[1].request.binary_file, "/home/u/body.bin");
+    EXPECT_EQ(s.tabs[1].saved_request_id, "r1");
+    EXPECT_FALSE(s.tabs[1].project_request_id);
+    EXPECT_FALSE(s.tabs[1].response);
+    // The active tab was dropped; the caller corrects it.
+    EXPECT_EQ(s.active_request_tab_id, "t2");
+}
+
+TEST_F(ReadSession, BrokenOverlayIsRecordedAndTabsStillLoad) {
+    write_session("{" + kHeader + R"(, "tabs": [)" + tab("t1") + "]}");
+    put_file(root::request_secrets_file(dir.path()), "not json");
+    ProfileSnapshot s;
+    read_session(dir.path(), "w1", s, errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, root::request_secrets_file(dir.path()));
+    EXPECT_NE(errors[0].message.find("at line 1 column"), std::string::npos) << errors[0].message;
+    EXPECT_EQ(s.tabs.size(), 1u);
+}
+
+TEST_F(ReadSession, ActiveRunnerMustNameARunnerTab) {
+    std::string const runners = R"("runner_tabs": [{"id": "r1", "collection_id": "c1"}])";
+    write_session("{" + kHeader + ", " + runners + R"(, "active_runner_id": "r1"})");
+    ProfileSnapshot s;
+    read_session(dir.path(), "w1", s, errors);
+    EXPECT_EQ(s.active_runner_id, "r1");
+    ASSERT_EQ(s.runner_tabs.size(), 1u);
+    write_session("{" + kHeader + ", " + runners + R"(, "active_runner_id": "gone"})");
+    read_session(dir.path(), "w1", s, errors);
+    EXPECT_FALSE(s.active_runner_id);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST(OverlayFiles, ReadersAndEntriesUnderAnOwner) {
+    TempDir dir;
+    LoadErrors errors;
+    auto const p = dir.path() / "paths.json";
+    EXPECT_FALSE(read_device_path_overlay(p, errors));
+    put_file(p, R"({"other": 1})");
+    EXPECT_EQ(read_device_path_overlay(p, errors), OverlayMap{});
+    EXPECT_TRUE(errors.empty());
+    OverlayMap const m{{"a/t1.x", "1"}, {"a/t1.y", "2"}, {"a/t10.x", "3"}, {"a/t1", "4"}, {"b.x", "5"}};
+    EXPECT_EQ(entries_under_owner(m, "a/t1"), (OverlayMap{{"x", "1"}, {"y", "2"}}));
+    EXPECT_EQ(entries_under_owner(m, "zz"), OverlayMap{});
+    EXPECT_EQ(session_tab_owner_key("w", "t"), "session/w/tab/t");
+}
+
+}  // namespace
+}  // namespace app::storage::tree_read
