@@ -3,6 +3,7 @@
 // and must touch no file; the second save's target is under 100 ms.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,14 @@ int main() {
     std::printf("  second save: %8.1f ms, files touched: %zu%s\n", second, touched,
                 applied ? "" : " (failed)");
     std::printf("  second save without the writer's memory of the first: %.1f ms\n", cold);
+    // The machine may be busy: the best of a few more unchanged saves.
+    double best = second;
+    for (int i = 0; i < 5; ++i) {
+        start = std::chrono::steady_clock::now();
+        (void)app::storage::coordinator::save_profile(root, snapshot);
+        best = std::min(best, ms_since(start));
+    }
+    std::printf("  best of six unchanged saves: %.1f ms\n", best);
     std::printf("  target: second save under 100 ms with no file touched: %s\n",
                 second < 100.0 && touched == 0 ? "met" : "NOT met");
     std::error_code ec;

@@ -37,8 +37,11 @@ TEST(CoordinatorQuit, TheProcessWideWriterWritesAndFlushes) {
     DataRoot root;
     auto const target = root.path() / "a/b/c.txt";
     post_write_file(target, "x");
+    post_write_file(root.path() / "keys/jar.json", "secret", root::FileAccess::owner_only);
     flush_storage();
     EXPECT_EQ(text_of(target), "x");
+    EXPECT_EQ(mode_of(root.path() / "keys/jar.json"), 0600u);
+    EXPECT_EQ(mode_of(root.path() / "keys"), 0700u);
     // Flushing from a task on the writer thread does not wait for itself.
     bool ran = false;
     post_run([&] {

@@ -37,7 +37,8 @@ struct Recorder {
             add("save " + root.string() + " " + s.active_workspace.value_or("-"));
             return {};
         };
-        a.write_file = [this](fs::path const& p, std::string_view bytes) -> platform::Result<void> {
+        a.write_file = [this](fs::path const& p, std::string_view bytes,
+                              root::FileAccess) -> platform::Result<void> {
             add("write " + p.string() + " " + std::string(bytes));
             if (fail_writes) return platform::fail("Is a directory");
             return {};

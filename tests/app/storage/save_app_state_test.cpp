@@ -44,7 +44,9 @@ struct Harness {
             seen.push_back(s);
             return {};
         };
-        a.write_file = [](fs::path const&, std::string_view) -> platform::Result<void> { return {}; };
+        a.write_file = [](fs::path const&, std::string_view, root::FileAccess) -> platform::Result<void> {
+            return {};
+        };
         writer = std::move(*StorageWriter::start(std::move(a), "velmor-test-a"));
     }
     void hold() {

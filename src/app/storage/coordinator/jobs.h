@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "app/storage/root/plan.h"
 #include "platform/thread/channel.h"
 
 namespace app::storage {
@@ -22,6 +23,8 @@ struct WriteFileJob {
     std::filesystem::path path;
     std::string bytes;
     std::uint64_t generation = 0;
+    // Owner-only for files that hold secrets (the cookie jar, stored keys).
+    root::FileAccess access = root::FileAccess::shared;
 };
 
 struct SaveJob {

@@ -76,7 +76,7 @@ struct WriterLoop {
 
     void perform(WriteFileJob& job) {
         if (!accept(job.path, job.generation)) return;
-        if (auto written = actions.write_file(job.path, job.bytes); !written)
+        if (auto written = actions.write_file(job.path, job.bytes, job.access); !written)
             actions.report(
                 fmt::format("{}{}: {}", kFileWriteFailed, job.path.string(), written.error().message));
     }
@@ -171,9 +171,9 @@ void flush_storage() { storage_jobs().flush(); }
 
 bool save_pending() { return save_pending(root::data_root()); }
 
-void post_write_file(std::filesystem::path path, std::string bytes) {
+void post_write_file(std::filesystem::path path, std::string bytes, root::FileAccess access) {
     auto& writer = storage_jobs();
-    if (!writer.post(WriteFileJob{std::move(path), std::move(bytes), next_generation()}))
+    if (!writer.post(WriteFileJob{std::move(path), std::move(bytes), next_generation(), access}))
         report_to_stderr(kSaveRefused);
 }
 

@@ -32,7 +32,8 @@ inline constexpr std::string_view kFileWriteFailed = "failed to write Velmor sto
 struct WriterActions {
     std::function<platform::Result<void>(std::filesystem::path const& root, ProfileSnapshot const& snapshot)>
         save;
-    std::function<platform::Result<void>(std::filesystem::path const& path, std::string_view bytes)>
+    std::function<platform::Result<void>(std::filesystem::path const& path, std::string_view bytes,
+                                         root::FileAccess access)>
         write_file;
     // Called for every save finished, written, skipped or merged away.
     std::function<void(std::filesystem::path const& root)> finish_save;
@@ -93,7 +94,8 @@ void flush_storage();
 bool save_pending();
 
 // Posts a single-file write with the next generation.
-void post_write_file(std::filesystem::path path, std::string bytes);
+void post_write_file(std::filesystem::path path, std::string bytes,
+                     root::FileAccess access = root::FileAccess::shared);
 
 // Posts a task to run on the writer thread in order with the writes.
 void post_run(std::move_only_function<void()> task);

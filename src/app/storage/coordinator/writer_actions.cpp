@@ -54,9 +54,9 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
 WriterActions profile_writer_actions() {
     WriterActions actions;
     actions.save = save_profile;
-    actions.write_file = [](std::filesystem::path const& path,
-                            std::string_view bytes) -> platform::Result<void> {
-        if (auto written = root::write_managed_file(path, bytes); !written)
+    actions.write_file = [](std::filesystem::path const& path, std::string_view bytes,
+                            root::FileAccess access) -> platform::Result<void> {
+        if (auto written = root::write_managed_file(path, bytes, access); !written)
             return platform::fail(std::move(written).error().message);
         return {};
     };

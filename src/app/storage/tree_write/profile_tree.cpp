@@ -236,12 +236,29 @@ struct TreeWriter {
         plan.write(root::session_file_path(data_root, active), encode_document(doc));
     }
 
+    // The old file's entries; when it still holds what the last save wrote,
+    // the entries remembered with it stand in for parsing it again.
+    FieldMap old_overlay(fs::path const& path, bool device_paths) const {
+        if (memo) {
+            if (auto const* last = memo->find_overlay(path)) {
+                if (auto bytes = root::read_profile_file(path); bytes && *bytes == last->bytes)
+                    return last->entries;
+            }
+        }
+        return (device_paths ? read_device_path_overlay_or_none(path) : read_secret_overlay_or_none(path))
+            .value_or(FieldMap{});
+    }
+
     void write_overlay(fs::path const& path, bool device_paths, OverlayAccumulator const& written) {
-        auto old = (device_paths ? read_device_path_overlay_or_none(path) : read_secret_overlay_or_none(path))
-                       .value_or(FieldMap{});
-        auto merged = merged_overlay(old, active, collections(), written);
-        plan.write(path, device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged),
-                   root::FileAccess::owner_only);
+        auto merged = merged_overlay(old_overlay(path, device_paths), active, collections(), written);
+        std::string bytes;
+        auto const* last = memo ? memo->find_overlay(path) : nullptr;
+        if (last && last->entries == merged)
+            bytes = last->bytes;
+        else
+            bytes = device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged);
+        plan.write(path, bytes, root::FileAccess::owner_only);
+        if (memo) memo->remember_overlay(path, {std::move(merged), std::move(bytes)});
     }
 
     void write_overlays() {

@@ -39,6 +39,15 @@ void RenderMemo::remember_collection(domain::collection::RequestCollection const
                                           CollectionEntry{collection, order, folder, std::move(output)});
 }
 
+RenderMemo::OverlayOutput const* RenderMemo::find_overlay(std::filesystem::path const& path) const {
+    auto it = overlays_.find(path.native());
+    return it == overlays_.end() ? nullptr : &it->second;
+}
+
+void RenderMemo::remember_overlay(std::filesystem::path const& path, OverlayOutput output) {
+    overlays_.insert_or_assign(path.native(), std::move(output));
+}
+
 void RenderMemo::end_save() {
     last_collections_ = std::move(current_collections_);
     current_collections_ = {};

@@ -41,6 +41,15 @@ public:
     void remember_collection(domain::collection::RequestCollection const& collection, std::int64_t order,
                              std::filesystem::path const& folder, CollectionOutput output);
 
+    // An overlay file as the last save rendered it: the merged entries and
+    // the file's text.
+    struct OverlayOutput {
+        FieldMap entries;
+        std::string bytes;
+    };
+    OverlayOutput const* find_overlay(std::filesystem::path const& path) const;
+    void remember_overlay(std::filesystem::path const& path, OverlayOutput output);
+
     // Keeps what this save used or rendered and forgets the rest.
     void end_save();
 
@@ -51,6 +60,7 @@ private:
         std::filesystem::path folder;
         CollectionOutput output;
     };
+    std::unordered_map<std::string, OverlayOutput> overlays_;
     std::unordered_map<std::string, CollectionEntry> last_collections_;
     std::unordered_map<std::string, CollectionEntry> current_collections_;
 
