@@ -10,19 +10,20 @@ bool same_time(timespec const& a, timespec const& b) {
 
 }  // namespace
 
+bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view bytes) const {
+    auto known = files_.find(path.native());
+    if (known == files_.end() || known->second.bytes != bytes) return false;
+    struct stat st {};
+    auto const& k = known->second;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == k.device &&
+           st.st_ino == k.inode && st.st_size == k.size && same_time(st.st_mtim, k.mtime) &&
+           same_time(st.st_ctim, k.ctime);
+}
+
 void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
     if (files_.empty()) return;
-    for (auto it = plan.writes.begin(); it != plan.writes.end();) {
-        auto known = files_.find(it->first.native());
-        struct stat st {};
-        bool const unchanged = known != files_.end() && known->second.bytes == it->second.bytes &&
-                               ::lstat(it->first.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                               st.st_dev == known->second.device && st.st_ino == known->second.inode &&
-                               st.st_size == known->second.size &&
-                               same_time(st.st_mtim, known->second.mtime) &&
-                               same_time(st.st_ctim, known->second.ctime);
-        it = unchanged ? plan.writes.erase(it) : std::next(it);
-    }
+    for (auto it = plan.writes.begin(); it != plan.writes.end();)
+        it = holds(it->first, it->second.bytes) ? plan.writes.erase(it) : std::next(it);
 }
 
 void UnchangedFiles::remember(root::TreeWritePlan&& plan) {

@@ -12,11 +12,16 @@
 #include <unordered_map>
 
 #include "app/storage/root/plan.h"
+#include "app/storage/tree_write/render_memo.h"
 
 namespace app::storage::coordinator {
 
-class UnchangedFiles {
+class UnchangedFiles : public tree_write::DiskState {
 public:
+    // The file's identity, size and times are those right after the last
+    // write of these bytes.
+    bool holds(std::filesystem::path const& path, std::string_view bytes) const override;
+
     // Takes out of the plan the writes that would leave the file as it is.
     void drop_unchanged(root::TreeWritePlan& plan) const;
 

@@ -92,6 +92,8 @@ struct TreeWriter {
     std::vector<WorkspaceSummary> workspaces;
     std::string active;
     RenderMemo* memo;
+    DiskState const* disk;
+    std::vector<fs::path> kept_files;
 
     std::span<RequestCollection const> collections() const { return *s.collections; }
 
@@ -161,11 +163,17 @@ struct TreeWriter {
                                 std::make_move_iterator(own.writes.end()));
             output = &fresh;
         }
-        for (auto const& [path, file] : output->writes) plan.write(path, file.bytes, file.access);
+        bool const replayed = output != &fresh;
+        for (auto const& [path, file] : output->writes) {
+            if (replayed && disk && disk->holds(path, file.bytes))
+                kept_files.push_back(path);
+            else
+                plan.write(path, file.bytes, file.access);
+        }
         add_overlay(overlays.request_secrets, output->overlays.request_secrets);
         add_overlay(overlays.device_paths, output->overlays.device_paths);
         add_overlay(overlays.environment_secrets, output->overlays.environment_secrets);
-        if (output == &fresh) memo->remember_collection(c, order, dir, std::move(fresh));
+        if (!replayed) memo->remember_collection(c, order, dir, std::move(fresh));
     }
 
     static void add_overlay(OverlayAccumulator& into, OverlayAccumulator const& from) {
@@ -282,8 +290,9 @@ struct TreeWriter {
 }  // namespace
 
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
-                                       std::set<std::string> const& known_workspace_ids, RenderMemo* memo) {
-    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo};
+                                       std::set<std::string> const& known_workspace_ids, RenderMemo* memo,
+                                       DiskState const* disk) {
+    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}};
     documents::plan_manifest(data_root, w.plan);
     w.plan.write(root::settings_file(data_root),
                  persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
@@ -305,6 +314,7 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
     for (auto const& ws : w.workspaces) prune.workspace_ids.insert(ws.id);
     prune.active_workspace_id = w.active;
     prune.known_workspace_ids = known_workspace_ids;
+    prune.kept_files = &w.kept_files;
     prune_profile_tree(data_root, prune, w.plan);
     if (memo) memo->end_save();
     return std::move(w.plan);

@@ -21,9 +21,11 @@ inline constexpr std::string_view kLegacyWorkspaceName = "Default";
 
 // `known_workspace_ids`: the workspaces this process listed at load or
 // created; only their folders can be pruned as deleted. `memo`, when given,
-// is the writer's memory of the last save's request files.
+// is the writer's memory of the last save's request files; with `disk`, a
+// remembered collection file that the disk still holds is left out of the
+// plan (and kept by the pruning).
 root::TreeWritePlan write_profile_tree(std::filesystem::path const& root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids,
-                                       RenderMemo* memo = nullptr);
+                                       RenderMemo* memo = nullptr, DiskState const* disk = nullptr);
 
 }  // namespace app::storage::tree_write

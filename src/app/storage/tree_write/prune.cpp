@@ -131,9 +131,11 @@ void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, 
     });
 }
 
-PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan) {
-    exact_.reserve(plan.writes.size());
+PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan, std::vector<fs::path> const* kept_files) {
+    exact_.reserve(plan.writes.size() + (kept_files ? kept_files->size() : 0));
     for (auto const& [path, file] : plan.writes) exact_.insert(path.native());
+    if (kept_files)
+        for (auto const& path : *kept_files) exact_.insert(path.native());
 }
 
 bool PlannedPaths::contains(fs::path const& path) const {
@@ -152,7 +154,7 @@ void remove_folder_files(fs::path const& folder, root::TreeWritePlan& plan) {
 }
 
 void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, root::TreeWritePlan& plan) {
-    PlannedPaths const planned(plan);
+    PlannedPaths const planned(plan, inputs.kept_files);
 
     std::set<std::string> live_segments, deleted_segments;
     for (auto const& id : inputs.workspace_ids) live_segments.insert(root::safe_path_segment(id));

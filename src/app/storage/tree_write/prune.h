@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "app/storage/root/plan.h"
 
@@ -23,6 +24,9 @@ struct PruneInputs {
     // Workspaces this process listed at load or created; only these can have
     // been deleted since.
     std::set<std::string> known_workspace_ids;
+    // Files the save keeps as they are on disk without planning them (their
+    // bytes are already the planned ones); they count as planned.
+    std::vector<std::filesystem::path> const* kept_files = nullptr;
 };
 
 void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& inputs,
@@ -31,7 +35,8 @@ void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& in
 // The target paths of a plan's writes when the pass starts.
 class PlannedPaths {
 public:
-    explicit PlannedPaths(root::TreeWritePlan const& plan);
+    explicit PlannedPaths(root::TreeWritePlan const& plan,
+                          std::vector<std::filesystem::path> const* kept_files = nullptr);
     bool contains(std::filesystem::path const& path) const;
 
 private:

@@ -19,6 +19,14 @@
 
 namespace app::storage::tree_write {
 
+// Whether a file on disk still holds exactly what the last save left there,
+// known without reading it (the storage writer tracks its own writes).
+class DiskState {
+public:
+    virtual ~DiskState() = default;
+    virtual bool holds(std::filesystem::path const& path, std::string_view bytes) const = 0;
+};
+
 class RenderMemo {
 public:
     // The text rendered last time from exactly these inputs.
