@@ -177,8 +177,15 @@ struct TreeWriter {
     }
 
     static void add_overlay(OverlayAccumulator& into, OverlayAccumulator const& from) {
-        for (auto const& [key, value] : from.entries) into.entries[key] = value;
-        into.owners.insert(from.owners.begin(), from.owners.end());
+        // A whole copy is much cheaper than inserting entry by entry.
+        if (into.entries.empty())
+            into.entries = from.entries;
+        else
+            for (auto const& [key, value] : from.entries) into.entries.insert_or_assign(key, value);
+        if (into.owners.empty())
+            into.owners = from.owners;
+        else
+            into.owners.insert(from.owners.begin(), from.owners.end());
     }
 
     void write_saved_entries(std::span<SavedRequest const> entries, bool history) {
