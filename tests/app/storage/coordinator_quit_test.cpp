@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "app/storage/coordinator/storage_writer.h"
@@ -17,10 +18,13 @@ using namespace write_testing;
 TEST(CoordinatorQuit, QuittingFlushesQueuedJobs) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The child runs this test again from the top: it takes the parent's
-    // folder from the environment it inherits.
-    DataRoot root;
+    // folder from the environment it inherits and makes none of its own.
     constexpr char kVariable[] = "VELMOR_QUIT_TEST_FOLDER";
-    if (!std::getenv(kVariable)) ::setenv(kVariable, root.path().c_str(), 1);
+    std::optional<DataRoot> root;
+    if (!std::getenv(kVariable)) {
+        root.emplace();
+        ::setenv(kVariable, root->path().c_str(), 1);
+    }
     auto const target = fs::path(std::getenv(kVariable)) / "profile/late.json";
     EXPECT_EXIT(
         {
