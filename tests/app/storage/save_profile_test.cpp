@@ -146,6 +146,18 @@ TEST(SaveProfileMemory, AFileChangedOnDiskBetweenSavesIsWrittenAgain) {
     EXPECT_TRUE(fs::is_regular_file(settings));
 }
 
+TEST(SaveProfileMemory, AnOverlayEditedByHandIsMergedAgain) {
+    DataRoot root;
+    auto const s = snapshot_with_secrets();
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const overlay = root.path() / "local/secrets/requests.json";
+    put(overlay, R"({"values":{"request/elsewhere.auth.token":"KEEP-ME"}})");
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const text = text_of(overlay);
+    EXPECT_NE(text.find("KEEP-ME"), std::string::npos);
+    EXPECT_NE(text.find("SECRET-R1"), std::string::npos);
+}
+
 TEST(SaveProfileMemory, AChangedRequestIsRenderedAgain) {
     DataRoot root;
     auto s = snapshot_with_secrets();

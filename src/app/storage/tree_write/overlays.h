@@ -29,6 +29,8 @@ struct OverlayAccumulator {
     void add_fields(std::string_view owner, FieldMap const& by_field_path);
     // Entries keyed by whole overlay keys, as the variable split gives them.
     void add_keys(std::string_view owner, FieldMap const& by_key);
+
+    bool operator==(OverlayAccumulator const&) const = default;
 };
 
 struct SaveOverlays {

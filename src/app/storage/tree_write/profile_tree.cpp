@@ -264,16 +264,32 @@ struct TreeWriter {
             .value_or(FieldMap{});
     }
 
+    std::vector<std::string> collection_ids() const {
+        std::vector<std::string> ids;
+        for (auto const& c : collections()) ids.push_back(c.id);
+        return ids;
+    }
+
     void write_overlay(fs::path const& path, bool device_paths, OverlayAccumulator const& written) {
+        auto const* last = memo ? memo->find_overlay(path) : nullptr;
+        auto ids = collection_ids();
+        // Merging the same entries over the file the last save wrote gives
+        // that file again: nothing to render or write.
+        if (last && disk && last->active_workspace == active && last->collection_ids == ids &&
+            last->written == written && disk->holds(path, last->bytes)) {
+            kept_files.push_back(path);
+            return;
+        }
         auto merged = merged_overlay(old_overlay(path, device_paths), active, collections(), written);
         std::string bytes;
-        auto const* last = memo ? memo->find_overlay(path) : nullptr;
         if (last && last->entries == merged)
             bytes = last->bytes;
         else
             bytes = device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged);
         plan.write(path, bytes, root::FileAccess::owner_only);
-        if (memo) memo->remember_overlay(path, {std::move(merged), std::move(bytes)});
+        if (memo)
+            memo->remember_overlay(path,
+                                   {std::move(merged), std::move(bytes), active, std::move(ids), written});
     }
 
     void write_overlays() {

@@ -54,6 +54,10 @@ public:
     struct OverlayOutput {
         FieldMap entries;
         std::string bytes;
+        // What the entries were merged from besides the old file.
+        std::string active_workspace;
+        std::vector<std::string> collection_ids;
+        OverlayAccumulator written;
     };
     OverlayOutput const* find_overlay(std::filesystem::path const& path) const;
     void remember_overlay(std::filesystem::path const& path, OverlayOutput output);
