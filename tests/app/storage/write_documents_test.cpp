@@ -104,6 +104,21 @@ TEST(WriteDocuments, UnsafeIdsNeverLeaveTheCollectionFolder) {
     EXPECT_TRUE(plan.writes.contains(folder / ".velmor" / (root::safe_path_segment("a:b") + ".yml")));
 }
 
+TEST(WriteDocuments, AnUnsafeCollectionIdStaysInsideTheCollectionsFolder) {
+    DataRoot data;
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "W"}};
+    auto c = managed("../../../escape", "API");
+    c.items.emplace_back(saved("r1", "R", request_with_secrets("T")));
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{c});
+    auto plan = tree_of_snapshot(data.path(), s);
+    auto const collections = root::collections_dir(data.path(), "w1");
+    auto const folder = collections / ("api--" + root::safe_path_segment("../../../escape"));
+    EXPECT_TRUE(plan.writes.contains(folder / "opencollection.yml"));
+    for (auto const& [path, file] : plan.writes)
+        EXPECT_FALSE(path.lexically_normal().generic_string().find("escape") != std::string::npos) << path;
+}
+
 TEST(WriteDocuments, HistoryAndFavouriteFiles) {
     DataRoot data;
     ProfileSnapshot s;
