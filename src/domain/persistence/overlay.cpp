@@ -216,3 +216,66 @@ std::vector<request::EnvVar> merge_env_vars(std::string_view scope, std::vector<
 }
 
 }  // namespace domain::persistence::secret_overlay
+
+namespace domain::persistence::overlay_keys {
+
+std::string overlay_key(std::string_view owner, std::string_view field_path) {
+    if (owner.empty()) return std::string(field_path);
+    return fmt::format("{}.{}", owner, field_path);
+}
+
+std::string request_owner(std::optional<std::string_view> linked_collection_id, std::string_view request_id) {
+    if (linked_collection_id)
+        return fmt::format("collection/{}/request/{}", *linked_collection_id, request_id);
+    return fmt::format("request/{}", request_id);
+}
+
+std::string folder_owner(std::string_view folder_id) { return fmt::format("folder/{}", folder_id); }
+
+std::string collection_owner(std::string_view collection_id) {
+    return fmt::format("collection/{}", collection_id);
+}
+
+std::string collection_environment_owner(std::string_view collection_id, std::string_view environment_id) {
+    return fmt::format("collection/{}/environment/{}", collection_id, environment_id);
+}
+
+std::string environment_owner(std::string_view environment_id) {
+    return fmt::format("environment/{}", environment_id);
+}
+
+std::string globals_owner(std::string_view workspace_id) {
+    return fmt::format("workspace/{}/environment/__globals__", workspace_id);
+}
+
+std::string history_owner(std::string_view workspace_id, std::string_view entry_id) {
+    return fmt::format("workspace/{}/history/{}", workspace_id, entry_id);
+}
+
+std::string favorite_owner(std::string_view workspace_id, std::string_view entry_id) {
+    return fmt::format("workspace/{}/favorite/{}", workspace_id, entry_id);
+}
+
+std::string session_tab_owner(std::string_view workspace_id, std::string_view tab_id) {
+    return fmt::format("session/{}/tab/{}", workspace_id, tab_id);
+}
+
+FieldMap::const_iterator overlay_range_start(FieldMap const& overlay, std::string_view owner) {
+    return overlay.lower_bound(fmt::format("{}.", owner));
+}
+
+FieldMap overlay_entries_under(FieldMap const& overlay, std::string_view owner) {
+    FieldMap out;
+    auto const prefix = fmt::format("{}.", owner);
+    for (auto it = overlay.lower_bound(prefix); it != overlay.end() && it->first.starts_with(prefix); ++it)
+        out.emplace_hint(out.end(), it->first.substr(prefix.size()), it->second);
+    return out;
+}
+
+void erase_owner_entries(FieldMap& overlay, std::string_view owner) {
+    auto const prefix = fmt::format("{}.", owner);
+    auto it = overlay.lower_bound(prefix);
+    while (it != overlay.end() && it->first.starts_with(prefix)) it = overlay.erase(it);
+}
+
+}  // namespace domain::persistence::overlay_keys

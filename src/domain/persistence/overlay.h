@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,38 @@ std::vector<request::EnvVar> merge_env_vars(std::string_view scope, std::vector<
                                             FieldMap const& overlay);
 
 }  // namespace domain::persistence::secret_overlay
+
+namespace domain::persistence::overlay_keys {
+
+using FieldMap = secret_overlay::FieldMap;
+
+// "<owner>.<field path>"; with an empty owner the field path alone.
+std::string overlay_key(std::string_view owner, std::string_view field_path);
+
+// Owner keys of the records whose values the overlays keep. Requests of a
+// linked collection carry their collection: their ids are paths inside the
+// folder, which two linked collections can share.
+std::string request_owner(std::optional<std::string_view> linked_collection_id, std::string_view request_id);
+std::string folder_owner(std::string_view folder_id);
+std::string collection_owner(std::string_view collection_id);
+std::string collection_environment_owner(std::string_view collection_id, std::string_view environment_id);
+std::string environment_owner(std::string_view environment_id);
+// Globals belong to one workspace (its globals.yml), so the key names it.
+std::string globals_owner(std::string_view workspace_id);
+std::string history_owner(std::string_view workspace_id, std::string_view entry_id);
+std::string favorite_owner(std::string_view workspace_id, std::string_view entry_id);
+std::string session_tab_owner(std::string_view workspace_id, std::string_view tab_id);
+
+// The first entry whose key is not below "<owner>.".
+FieldMap::const_iterator overlay_range_start(FieldMap const& overlay, std::string_view owner);
+
+// The entries under "<owner>.", keyed by their field paths.
+FieldMap overlay_entries_under(FieldMap const& overlay, std::string_view owner);
+
+// Drops every entry under "<owner>.".
+void erase_owner_entries(FieldMap& overlay, std::string_view owner);
+
+}  // namespace domain::persistence::overlay_keys
 
 template <>
 struct platform::records::Record<domain::persistence::SecretOverlay> {

@@ -1,0 +1,19 @@
+// The workspaces this process knows per data root: those the loader listed
+// (their workspace.json read cleanly) and those a save has written. Pruning
+// removes the folder of a workspace only when it is known and has since left
+// the list, so a folder that failed to load, or one written by a newer
+// version, is never taken for a deleted workspace.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <span>
+#include <string>
+
+namespace app::storage::coordinator {
+
+void note_known_workspaces(std::filesystem::path const& root, std::span<std::string const> ids);
+
+std::set<std::string> known_workspaces(std::filesystem::path const& root);
+
+}  // namespace app::storage::coordinator

@@ -1,0 +1,93 @@
+#include "app/storage/coordinator/save_app_state.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/root/data_root.h"
+
+namespace app::storage::coordinator {
+
+namespace {
+
+using domain::collection::CollectionItem;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+
+void clear_responses(std::vector<CollectionItem>& items) {
+    for (auto& item : items) {
+        if (auto* folder = item.folder())
+            clear_responses(folder->children);
+        else
+            item.request()->response.reset();
+    }
+}
+
+}  // namespace
+
+SavedRequest copy_saved_request_for_save(SavedRequest const& entry) {
+    SavedRequest copy = entry;
+    copy.response.reset();
+    return copy;
+}
+
+void prepare_snapshot_for_save(ProfileSnapshot& snapshot) {
+    auto collections = std::make_shared<std::vector<RequestCollection>>(*snapshot.collections);
+    for (auto& c : *collections) clear_responses(c.items);
+    snapshot.collections = std::move(collections);
+    for (auto& h : snapshot.history) {
+        h.response.reset();
+        h.response_id.reset();
+    }
+    for (auto& f : snapshot.favorites) f.response.reset();
+    for (auto& t : snapshot.tabs) {
+        t.response.reset();
+        t.project_request_id.reset();
+    }
+    snapshot.collection_environment_ids.clear();
+    std::sort(snapshot.expanded_collections.begin(), snapshot.expanded_collections.end());
+}
+
+std::string theme_for_save(std::span<std::string const> theme_names, std::size_t active_index) {
+    if (active_index < theme_names.size()) return theme_names[active_index];
+    return std::string(kFallbackTheme);
+}
+
+bool git_group_by_status_for_save(collection_git::GitPanelPrefs const& prefs) {
+    return prefs.group_by != collection_git::GitGroupBy::none;
+}
+
+void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root) {
+    auto& counters = app.save_counters();
+    ++counters.save_revision;
+    if (counters.collections_loading) {
+        counters.save_deferred = true;
+        return;
+    }
+    for (auto const& id : app.linked_collection_ids()) app.suppress_linked_events(id);
+    auto snapshot = app.snapshot_for_save();
+    prepare_snapshot_for_save(snapshot);
+    auto const generation = next_generation();
+    // Raised before the post, so the watcher sees the save as pending as
+    // soon as the writer could start on it.
+    begin_pending_save(root);
+    auto shared = std::make_shared<ProfileSnapshot const>(std::move(snapshot));
+    if (!writer.post(SaveJob{root, std::move(shared), generation})) {
+        finish_pending_save(root);
+        fmt::print(stderr, "{}\n", kSaveRefused);
+    }
+}
+
+void save_app_state(AppSaveSource& app) {
+    // The loading check comes first, so a deferred save starts no writer.
+    if (app.save_counters().collections_loading) {
+        ++app.save_counters().save_revision;
+        app.save_counters().save_deferred = true;
+        return;
+    }
+    save_app_state(app, storage_jobs(), root::data_root());
+}
+
+}  // namespace app::storage::coordinator

@@ -1,0 +1,70 @@
+// `save_app_state`: the one entry through which the application asks for its
+// profile to be saved. It takes an owned snapshot of the state and posts it to
+// the storage writer; nothing is written on the caller's thread. The
+// application entity implements `AppSaveSource`; until it exists, tests
+// drive the save path through a source of their own.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/collection_git/panel_prefs.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/snapshot.h"
+
+namespace app::storage::coordinator {
+
+inline constexpr std::string_view kFallbackTheme = "One Dark";
+
+// The application's save bookkeeping.
+struct SaveCounters {
+    // Raised on every call; profile sync and the git panel compare it.
+    std::uint64_t save_revision = 0;
+    // Set from start-up until the fully loaded collections are applied.
+    bool collections_loading = false;
+    // A save was asked for while the collections were loading.
+    bool save_deferred = false;
+};
+
+// What the save path needs of the application.
+class AppSaveSource {
+public:
+    virtual ~AppSaveSource() = default;
+    virtual SaveCounters& save_counters() = 0;
+    // The ids of the collections linked to folders, in collection order.
+    virtual std::vector<std::string> linked_collection_ids() const = 0;
+    // Watcher events of the collection are ignored for the next 750 ms.
+    virtual void suppress_linked_events(std::string_view collection_id) = 0;
+    // The state copied as the application holds it; `save_app_state` then
+    // drops what a save never carries (see `prepare_snapshot_for_save`).
+    virtual ProfileSnapshot snapshot_for_save() const = 0;
+};
+
+// Posts a save of the application's state to the process-wide writer, for
+// the process-wide data root.
+void save_app_state(AppSaveSource& app);
+
+// The same with the writer and data root given.
+void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root);
+
+// A history or favourite entry without its kept response.
+domain::collection::SavedRequest copy_saved_request_for_save(domain::collection::SavedRequest const& entry);
+
+// Drops what a save never carries: kept responses everywhere, stored
+// response ids of history entries, parked responses and project links of
+// tabs, and the derived collection environment map; sorts the expanded
+// collection ids. The collections become a new list owned by the snapshot.
+void prepare_snapshot_for_save(ProfileSnapshot& snapshot);
+
+// The name of the active theme, or "One Dark" when the index is outside the
+// list.
+std::string theme_for_save(std::span<std::string const> theme_names, std::size_t active_index);
+
+// Grouped unless the git panel's mode is "none".
+bool git_group_by_status_for_save(collection_git::GitPanelPrefs const& prefs);
+
+}  // namespace app::storage::coordinator

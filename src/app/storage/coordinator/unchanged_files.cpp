@@ -1,0 +1,44 @@
+#include "app/storage/coordinator/unchanged_files.h"
+
+namespace app::storage::coordinator {
+
+namespace {
+
+bool same_time(timespec const& a, timespec const& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view bytes) const {
+    auto known = files_.find(path.native());
+    if (known == files_.end() || known->second.bytes != bytes) return false;
+    struct stat st {};
+    auto const& k = known->second;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == k.device &&
+           st.st_ino == k.inode && st.st_size == k.size && same_time(st.st_mtim, k.mtime) &&
+           same_time(st.st_ctim, k.ctime);
+}
+
+void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
+    if (files_.empty()) return;
+    for (auto it = plan.writes.begin(); it != plan.writes.end();)
+        it = holds(it->first, it->second.bytes) ? plan.writes.erase(it) : std::next(it);
+}
+
+void UnchangedFiles::remember(root::TreeWritePlan&& plan) {
+    // Files this save did not write stay known as they were.
+    for (auto& [path, file] : plan.writes) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            static_cast<std::size_t>(st.st_size) != file.bytes.size()) {
+            files_.erase(path.native());
+            continue;
+        }
+        files_.insert_or_assign(path.native(), State{std::move(file.bytes), st.st_dev, st.st_ino, st.st_size,
+                                                     st.st_mtim, st.st_ctim});
+    }
+    for (auto const& removed : plan.removals) files_.erase(removed.native());
+}
+
+}  // namespace app::storage::coordinator

@@ -1,0 +1,67 @@
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "app/storage/coordinator/known_workspaces.h"
+#include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/coordinator/unchanged_files.h"
+#include "app/storage/root/atomic_write.h"
+#include "app/storage/tree_write/profile_tree.h"
+
+namespace app::storage::coordinator {
+
+namespace {
+
+// What the writer remembers of the last save of one data root.
+struct SaveMemory {
+    tree_write::RenderMemo rendered;
+    UnchangedFiles files;
+};
+
+struct SaveMemories {
+    std::mutex save_memories_mutex;  // held for a whole save
+    std::map<std::filesystem::path, SaveMemory> by_root;
+};
+
+SaveMemories& memories() {
+    static auto* state = new SaveMemories();
+    return *state;
+}
+
+}  // namespace
+
+platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSnapshot const& snapshot) {
+    auto& all = memories();
+    std::lock_guard lock(all.save_memories_mutex);
+    auto& memory = all.by_root[path_key(root)];
+    auto plan = tree_write::write_profile_tree(root, snapshot, known_workspaces(root), &memory.rendered,
+                                               &memory.files);
+    memory.files.drop_unchanged(plan);
+    auto applied = root::apply_tree_writes(plan);
+    if (applied)
+        memory.files.remember(std::move(plan));
+    else
+        memory.files.forget();
+    // What this save wrote is this process's own from now on.
+    std::vector<std::string> ids;
+    for (auto const& w : snapshot.workspaces) ids.push_back(w.id);
+    if (ids.empty()) ids.emplace_back(tree_write::kLegacyWorkspaceId);
+    note_known_workspaces(root, ids);
+    if (!applied) return platform::fail(std::move(applied).error().message);
+    return {};
+}
+
+WriterActions profile_writer_actions() {
+    WriterActions actions;
+    actions.save = save_profile;
+    actions.write_file = [](std::filesystem::path const& path, std::string_view bytes,
+                            root::FileAccess access) -> platform::Result<void> {
+        if (auto written = root::write_managed_file(path, bytes, access); !written)
+            return platform::fail(std::move(written).error().message);
+        return {};
+    };
+    return actions;
+}
+
+}  // namespace app::storage::coordinator

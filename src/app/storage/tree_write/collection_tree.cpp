@@ -1,0 +1,329 @@
+#include "app/storage/tree_write/collection_tree.h"
+
+#include <sys/stat.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/storage/documents/order.h"
+#include "app/storage/root/segments.h"
+#include "app/storage/tree_write/environment_files.h"
+#include "app/storage/tree_write/profile_yaml.h"
+#include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/request_file.h"
+#include "domain/opencollection/to_request.h"
+#include "domain/opencollection_write/document.h"
+#include "domain/opencollection_write/profile_blocks.h"
+#include "domain/opencollection_write/request_writer.h"
+#include "platform/yaml/parse.h"
+
+namespace app::storage::tree_write {
+
+namespace {
+
+namespace files = domain::opencollection::files;
+namespace keys = domain::persistence::overlay_keys;
+namespace ocw = domain::opencollection_write;
+namespace yaml = platform::yaml;
+using domain::collection::CollectionFolder;
+using domain::collection::CollectionItem;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+using domain::persistence::secret_overlay::split_env_vars;
+using domain::persistence::secret_overlay::split_request;
+using domain::persistence::secret_overlay::StoredVar;
+using domain::request::EnvVar;
+
+constexpr std::string_view kFolderIdPrefix = "oc-folder-";
+constexpr std::string_view kRequestIdPrefix = "oc-";
+
+std::string safe_segment_of(std::string_view segment) {
+    if (root::validate_path_segment(segment)) return std::string(segment);
+    return root::safe_path_segment(segment);
+}
+
+std::vector<EnvVar> as_env_vars(std::span<StoredVar const> rows) {
+    std::vector<EnvVar> out;
+    out.reserve(rows.size());
+    for (auto const& r : rows)
+        out.push_back(EnvVar{r.key, r.value, r.enabled, r.secret, false, std::nullopt});
+    return out;
+}
+
+std::optional<std::string> existing_text(fs::path const& path) {
+    auto text = files::read_text(path);
+    if (!text) return std::nullopt;
+    return std::move(*text);
+}
+
+// The merged text of a linked collection or folder file, planned when it
+// differs from the file.
+void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
+                              std::string_view fallback, std::optional<std::string_view> type,
+                              std::optional<std::int64_t> seq, std::span<StoredVar const> rows,
+                              domain::opencollection::RequestRuntime const& runtime) {
+    auto const current = existing_text(path);
+    auto const vars = as_env_vars(rows);
+    ocw::FolderWrite in;
+    if (current) in.existing = *current;
+    in.name = name;
+    in.fallback_name = fallback;
+    in.type = type;
+    in.seq = seq;
+    in.variables = vars;
+    in.runtime = &runtime;
+    auto text = ocw::write_folder_file(in);
+    if (text && *text) plan.write(path, with_final_line_break(std::move(**text)));
+}
+
+void write_folder_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
+                           std::span<StoredVar const> rows,
+                           domain::opencollection::RequestRuntime const& runtime, std::string_view id,
+                           std::int64_t order) {
+    if (auto text = document_text(folder_document(name, rows, runtime, id, order)))
+        plan.write(path, std::move(*text));
+}
+
+// The request defaults of a linked request file: the collection file, then
+// every folder file from the items root down to the request's folder.
+domain::auth::AuthState linked_defaults(fs::path const& collection_folder, fs::path const& items_root,
+                                        fs::path const& request_path) {
+    std::vector<std::string> texts;
+    if (auto t = existing_text(collection_folder / kCollectionFileName)) texts.push_back(std::move(*t));
+    auto const relative = request_path.parent_path().lexically_relative(items_root);
+    fs::path walk = items_root;
+    if (!relative.empty() && relative != ".") {
+        for (auto const& part : relative) {
+            walk /= part;
+            if (auto t = existing_text(walk / kFolderFileName)) texts.push_back(std::move(*t));
+        }
+    }
+    return domain::opencollection::read_request_defaults(texts);
+}
+
+struct ItemsWriter {
+    TreeWritePlan& plan;
+    RequestCollection const& collection;
+    fs::path const& collection_folder;
+    fs::path const& items_root;
+    bool linked;
+    SaveOverlays& overlays;
+    RenderMemo* memo;
+    domain::auth::AuthState const builtin_defaults = domain::opencollection::read_request_defaults({});
+
+    void write(fs::path const& parent, std::span<CollectionItem const> items) {
+        std::vector<std::int64_t> current;
+        current.reserve(items.size());
+        for (auto const& item : items)
+            current.push_back(item.is_folder() ? item.folder()->seq : item.request()->seq);
+        auto const orders = documents::assign_orders(current);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (auto const* folder = items[i].folder())
+                write_folder(parent, *folder, orders[i]);
+            else
+                write_request(parent, *items[i].request(), orders[i]);
+        }
+    }
+
+    void write_folder(fs::path const& parent, CollectionFolder const& folder, std::int64_t order) {
+        auto const dir = folder_dir_path(parent, items_root, folder, linked);
+        auto const file = dir / kFolderFileName;
+        auto const owner = keys::folder_owner(folder.id);
+        auto split = split_env_vars(owner, folder.variables);
+        overlays.environment_secrets.add_keys(owner, split.secrets);
+        if (linked) {
+            auto const fallback = files::file_name_text(dir).value_or(folder.name);
+            write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, split.stored,
+                                     folder.runtime);
+        } else {
+            write_folder_document(plan, file, folder.name, split.stored, folder.runtime, folder.id, order);
+        }
+        write(dir, folder.children);
+    }
+
+    void write_request(fs::path const& parent, SavedRequest const& request, std::int64_t order) {
+        auto split = split_request(request.request);
+        auto const owner = keys::request_owner(
+            linked ? std::optional<std::string_view>(collection.id) : std::nullopt, request.id);
+        overlays.request_secrets.add_fields(owner, split.secrets);
+        overlays.device_paths.add_fields(owner, split.device_paths);
+        RequestFileMeta meta{order,        std::string(ocw::kCollectionRequestKind),
+                             request.id,   request.timestamp,
+                             std::nullopt, request.response_id};
+        auto const path = request_file_path(parent, items_root, request, linked);
+        if (linked) {
+            auto const defaults = linked_defaults(collection_folder, items_root, path);
+            write_request_document(plan, path, request.name, defaults, meta, true, split.stored);
+        } else {
+            write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored,
+                                   memo);
+        }
+    }
+};
+
+bool reads_as_request_file(fs::path const& path) {
+    auto text = files::read_text(path);
+    if (!text) return false;
+    auto file = domain::opencollection::read_request_yaml(*text);
+    return file && domain::opencollection::request_from_file(std::move(*file)).has_value();
+}
+
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(FolderIdentity const&) const = default;
+};
+
+void prune_walk(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> const& paths,
+                std::set<FolderIdentity>& visited) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (!visited.insert({st.st_dev, st.st_ino}).second) return;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    if (ec) return;
+    for (; it != end; it.increment(ec)) {
+        if (ec) return;
+        std::error_code kind_ec;
+        auto const status = it->symlink_status(kind_ec);
+        if (kind_ec) continue;
+        auto const path = it->path();
+        if (fs::is_directory(status)) {
+            auto const name = files::file_name_text(path);
+            if (name && (*name == "environments" || *name == "node_modules" || name->starts_with('.')))
+                continue;
+            prune_walk(plan, path, paths, visited);
+            continue;
+        }
+        if (!fs::is_regular_file(status)) continue;
+        auto const name = files::file_name_text(path);
+        if (!name || *name == kCollectionFileName) continue;
+        auto const stem = files::file_stem_text(path);
+        if (!stem || stem->empty() || path.extension() != ".yml") continue;
+        if (paths.contains(path)) continue;
+        if (reads_as_request_file(path)) plan.remove(path);
+    }
+}
+
+}  // namespace
+
+fs::path join_relative_path(fs::path const& base, std::string_view relative) {
+    fs::path out = base;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        auto end = relative.find('/', start);
+        if (end == std::string_view::npos) end = relative.size();
+        out /= safe_segment_of(relative.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+fs::path folder_dir_path(fs::path const& parent, fs::path const& items_root, CollectionFolder const& folder,
+                         bool linked) {
+    if (linked && folder.id.size() > kFolderIdPrefix.size() && folder.id.starts_with(kFolderIdPrefix))
+        return join_relative_path(items_root, std::string_view(folder.id).substr(kFolderIdPrefix.size()));
+    return parent / (root::file_slug(folder.name) + "--" + safe_segment_of(folder.id));
+}
+
+fs::path request_file_path(fs::path const& parent, fs::path const& items_root, SavedRequest const& request,
+                           bool linked) {
+    if (linked && request.id.size() > kRequestIdPrefix.size() && request.id.starts_with(kRequestIdPrefix))
+        return join_relative_path(items_root, std::string_view(request.id).substr(kRequestIdPrefix.size()));
+    if (auto name = root::safe_document_name(request.name, request.id, "yml")) return parent / *name;
+    return parent / (root::safe_path_segment(request.id) + ".yml");
+}
+
+void write_request_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
+                            domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
+                            domain::request::RequestState const& stored, RenderMemo* memo) {
+    // Profile-managed files depend on their inputs alone.
+    if (memo && !linked) {
+        if (auto const* bytes = memo->find(path, name, meta, stored)) {
+            plan.write(path, *bytes);
+            return;
+        }
+    }
+    auto const stem = files::file_stem_text(path);
+    std::string const fallback = stem ? *stem : std::string(name);
+    std::optional<std::string> current;
+    if (linked) current = existing_text(path);
+    ocw::RequestWrite in;
+    if (current) in.existing = *current;
+    in.name = name;
+    in.fallback_name = fallback;
+    in.inherited = &defaults;
+    in.seq = meta.order;
+    in.request = &stored;
+    auto text = ocw::write_request_file(in);
+    if (!text || !*text) return;
+    if (linked) {
+        plan.write(path, with_final_line_break(std::move(**text)));
+        return;
+    }
+    auto doc = yaml::parse(**text);
+    if (!doc) return;
+    std::optional<std::string> fingerprint;
+    if (meta.kind == ocw::kHistoryKind) {
+        if (auto file = domain::opencollection::parse_request_value(*doc))
+            if (auto request = domain::opencollection::request_from_file(std::move(*file)))
+                fingerprint = domain::request::request_fingerprint(*request);
+    }
+    auto top = doc->untagged();
+    if (!top.is_mapping()) return;
+    auto mapping = std::move(top.as_mapping());
+    ocw::set_velmor_extension(mapping, ocw::VelmorExtension{meta.kind, meta.id, meta.order, meta.time_ms,
+                                                            meta.request_id, fingerprint, meta.response_id});
+    auto out = ocw::serialise_document(mapping);
+    if (!out) return;
+    auto bytes = with_final_line_break(std::move(*out));
+    if (memo) memo->remember(path, name, meta, stored, bytes);
+    plan.write(path, std::move(bytes));
+}
+
+void collect_item_paths(fs::path const& parent, fs::path const& items_root,
+                        std::span<CollectionItem const> items, std::set<fs::path>& paths) {
+    for (auto const& item : items) {
+        if (auto const* folder = item.folder()) {
+            auto const dir = folder_dir_path(parent, items_root, *folder, true);
+            paths.insert(dir / kFolderFileName);
+            collect_item_paths(dir, items_root, folder->children, paths);
+        } else {
+            paths.insert(request_file_path(parent, items_root, *item.request(), true));
+        }
+    }
+}
+
+void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> const& paths) {
+    std::set<FolderIdentity> visited;
+    prune_walk(plan, folder, paths, visited);
+}
+
+void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collection, std::int64_t order,
+                           CollectionPlace const& place, SaveOverlays& overlays, RenderMemo* memo) {
+    auto const owner = keys::collection_owner(collection.id);
+    auto split = split_env_vars(owner, collection.variables);
+    overlays.environment_secrets.add_keys(owner, split.secrets);
+    auto const collection_file = place.collection_folder / kCollectionFileName;
+    if (!place.linked) {
+        write_folder_document(plan, collection_file, collection.name, split.stored, collection.runtime,
+                              collection.id, order);
+        write_environment_files(plan, place.collection_folder, collection.environments,
+                                keys::collection_owner(collection.id) + "/", overlays.environment_secrets);
+    } else {
+        auto const fallback = files::file_name_text(place.collection_folder).value_or("Collection");
+        write_linked_folder_file(plan, collection_file, collection.name, fallback, std::nullopt, std::nullopt,
+                                 split.stored, collection.runtime);
+        write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
+                                  overlays.environment_secrets);
+    }
+    ItemsWriter{plan, collection, place.collection_folder, place.items_root, place.linked, overlays, memo}
+        .write(place.items_root, collection.items);
+    if (place.linked) {
+        std::set<fs::path> paths;
+        collect_item_paths(place.items_root, place.items_root, collection.items, paths);
+        prune_stale_item_files(plan, place.items_root, paths);
+    }
+}
+
+}  // namespace app::storage::tree_write

@@ -1,0 +1,91 @@
+#include "app/storage/tree_write/overlays.h"
+
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_read/overlay_files.h"
+#include "platform/records/write.h"
+
+namespace app::storage::tree_write {
+
+namespace {
+
+using domain::persistence::DevicePathOverlay;
+using domain::persistence::SecretOverlay;
+namespace keys = domain::persistence::overlay_keys;
+
+// Whether the key lies under "<owner>." for an owner of the set; ids may
+// hold dots themselves, so every dot of the key is a possible end of owner.
+bool under_written_owner(std::string_view key, std::set<std::string, std::less<>> const& owners) {
+    for (std::size_t dot = key.find('.'); dot != std::string_view::npos; dot = key.find('.', dot + 1))
+        if (owners.contains(key.substr(0, dot))) return true;
+    return false;
+}
+
+}  // namespace
+
+void OverlayAccumulator::add_fields(std::string_view owner, FieldMap const& by_field_path) {
+    owners.emplace(owner);
+    for (auto const& [field, value] : by_field_path) entries[keys::overlay_key(owner, field)] = value;
+}
+
+void OverlayAccumulator::add_keys(std::string_view owner, FieldMap const& by_key) {
+    owners.emplace(owner);
+    for (auto const& [key, value] : by_key) entries[key] = value;
+}
+
+FieldMap keep_foreign_overlay_entries(FieldMap const& old, std::string_view workspace_id,
+                                      std::span<domain::collection::RequestCollection const> collections,
+                                      OverlayAccumulator const& written) {
+    std::string const workspace_prefix = "workspace/" + std::string(workspace_id) + "/";
+    std::string const session_prefix = "session/" + std::string(workspace_id) + "/";
+    constexpr std::string_view kCollection = "collection/";
+    std::set<std::string_view> collection_ids;
+    for (auto const& c : collections) collection_ids.insert(c.id);
+    FieldMap kept;
+    for (auto const& [key, value] : old) {
+        if (key.starts_with(workspace_prefix) || key.starts_with(session_prefix)) continue;
+        if (key.starts_with(kCollection)) {
+            std::string_view rest = std::string_view(key).substr(kCollection.size());
+            if (collection_ids.contains(rest.substr(0, rest.find('.')))) continue;
+        }
+        if (under_written_owner(key, written.owners)) continue;
+        kept.emplace_hint(kept.end(), key, value);
+    }
+    return kept;
+}
+
+FieldMap merged_overlay(FieldMap const& old, std::string_view workspace_id,
+                        std::span<domain::collection::RequestCollection const> collections,
+                        OverlayAccumulator const& written) {
+    auto out = keep_foreign_overlay_entries(old, workspace_id, collections, written);
+    for (auto const& [key, value] : written.entries) out[key] = value;
+    return out;
+}
+
+std::string secret_overlay_text(FieldMap const& values) {
+    return platform::records::write_json_pretty(SecretOverlay{values}) + "\n";
+}
+
+std::string device_path_overlay_text(FieldMap const& paths) {
+    return platform::records::write_json_pretty(DevicePathOverlay{paths}) + "\n";
+}
+
+std::optional<FieldMap> read_secret_overlay_or_none(std::filesystem::path const& path) {
+    tree_read::LoadErrors ignored;
+    return tree_read::read_secret_overlay(path, ignored);
+}
+
+std::optional<FieldMap> read_device_path_overlay_or_none(std::filesystem::path const& path) {
+    tree_read::LoadErrors ignored;
+    return tree_read::read_device_path_overlay(path, ignored);
+}
+
+LocalOverlays read_local_overlays(std::filesystem::path const& data_root, tree_read::LoadErrors& errors) {
+    LocalOverlays out;
+    out.request_secrets = tree_read::read_secret_overlay(root::request_secrets_file(data_root), errors);
+    out.environment_secrets =
+        tree_read::read_secret_overlay(root::environment_secrets_file(data_root), errors);
+    out.device_paths = tree_read::read_device_path_overlay(root::device_paths_file(data_root), errors);
+    return out;
+}
+
+}  // namespace app::storage::tree_write

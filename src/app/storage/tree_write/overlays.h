@@ -1,0 +1,77 @@
+// The machine-local overlays: on the writing side the accumulators a save
+// fills while it splits secret values and device paths off the records, the
+// entries of the old files that the save keeps and the three files' texts;
+// on the loading side the three files read together.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/storage/tree_read/load_error.h"
+#include "domain/collection/model.h"
+#include "domain/persistence/overlay.h"
+
+namespace app::storage::tree_write {
+
+using FieldMap = domain::persistence::secret_overlay::FieldMap;
+
+// Entries of one overlay file gathered by a save, and every owner the save
+// wrote, also those that had no entry this time.
+struct OverlayAccumulator {
+    FieldMap entries;
+    std::set<std::string, std::less<>> owners;
+
+    // Entries keyed by field path ("auth.token"), as the request split gives them.
+    void add_fields(std::string_view owner, FieldMap const& by_field_path);
+    // Entries keyed by whole overlay keys, as the variable split gives them.
+    void add_keys(std::string_view owner, FieldMap const& by_key);
+
+    bool operator==(OverlayAccumulator const&) const = default;
+};
+
+struct SaveOverlays {
+    OverlayAccumulator request_secrets;
+    OverlayAccumulator device_paths;
+    OverlayAccumulator environment_secrets;
+};
+
+// The entries of an old overlay file that this save does not own: not of the
+// workspace's history, favourites or session, not a collection's own
+// variables when the collection is one of the workspace's, and not under an
+// owner the save has written (so a cleared secret stays cleared and a
+// removed row's secret cannot land on the row that took its place).
+FieldMap keep_foreign_overlay_entries(FieldMap const& old, std::string_view workspace_id,
+                                      std::span<domain::collection::RequestCollection const> collections,
+                                      OverlayAccumulator const& written);
+
+// The kept entries with the save's own added over them.
+FieldMap merged_overlay(FieldMap const& old, std::string_view workspace_id,
+                        std::span<domain::collection::RequestCollection const> collections,
+                        OverlayAccumulator const& written);
+
+// The pretty JSON text of a secret overlay ({"values": ...}) or a device
+// path overlay ({"paths": ...}), ending with a line break.
+std::string secret_overlay_text(FieldMap const& values);
+std::string device_path_overlay_text(FieldMap const& paths);
+
+// The map of an overlay file; none, silently, when the file is missing,
+// cannot be read or does not parse.
+std::optional<FieldMap> read_secret_overlay_or_none(std::filesystem::path const& path);
+std::optional<FieldMap> read_device_path_overlay_or_none(std::filesystem::path const& path);
+
+// The three overlays as the loaders take them, each none when its file is
+// missing or could not be read or parsed (then recorded, unless missing);
+// one bad file does not keep the others from loading.
+struct LocalOverlays {
+    std::optional<FieldMap> request_secrets;
+    std::optional<FieldMap> environment_secrets;
+    std::optional<FieldMap> device_paths;
+};
+
+LocalOverlays read_local_overlays(std::filesystem::path const& data_root, tree_read::LoadErrors& errors);
+
+}  // namespace app::storage::tree_write

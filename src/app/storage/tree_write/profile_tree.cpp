@@ -1,0 +1,346 @@
+#include "app/storage/tree_write/profile_tree.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "app/storage/documents/order.h"
+#include "app/storage/documents/profile_documents.h"
+#include "app/storage/documents/profile_plan.h"
+#include "app/storage/root/file_read.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/root/segments.h"
+#include "app/storage/tree_write/collection_tree.h"
+#include "app/storage/tree_write/environment_files.h"
+#include "app/storage/tree_write/overlays.h"
+#include "app/storage/tree_write/prune.h"
+#include "domain/opencollection/to_request.h"
+#include "domain/opencollection_write/profile_blocks.h"
+#include "domain/persistence/header.h"
+#include "domain/persistence/session.h"
+#include "domain/persistence/settings.h"
+#include "domain/response/stored.h"
+#include "platform/records/read.h"
+
+namespace app::storage::tree_write {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = domain::persistence::overlay_keys;
+namespace persistence = domain::persistence;
+using documents::encode_document;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+using domain::persistence::secret_overlay::split_request;
+
+template <class T>
+T value_or(std::optional<T> const& value, T fallback) {
+    return value ? *value : fallback;
+}
+
+persistence::SettingsDocument settings_for(ProfileSnapshot const& s) {
+    auto d = persistence::SettingsDocument::defaults();
+    d.theme = value_or(s.theme, d.theme);
+    d.animations = value_or(s.animations, d.animations);
+    d.stream_responses = value_or(s.stream_responses, d.stream_responses);
+    d.show_full_url_params = value_or(s.show_full_url_params, d.show_full_url_params);
+    d.compact_sidebar = value_or(s.compact_sidebar, d.compact_sidebar);
+    d.show_sidebar_age = value_or(s.show_sidebar_age, d.show_sidebar_age);
+    d.label_requests_by_endpoint = value_or(s.label_requests_by_endpoint, d.label_requests_by_endpoint);
+    d.kv_grid_layout = value_or(s.kv_grid_layout, d.kv_grid_layout);
+    d.always_show_full_kv = value_or(s.always_show_full_kv, d.always_show_full_kv);
+    d.show_kv_notes = value_or(s.show_kv_notes, d.show_kv_notes);
+    d.auto_date_parsing = value_or(s.auto_date_parsing, d.auto_date_parsing);
+    d.cookies_enabled = value_or(s.cookies_enabled, d.cookies_enabled);
+    d.script_syntax = value_or(s.script_syntax, d.script_syntax);
+    d.onboarding_done = value_or(s.onboarding_done, d.onboarding_done);
+    d.starter_collection_seeded = value_or(s.starter_collection_seeded, d.starter_collection_seeded);
+    d.git_sync_interval_minutes = value_or(s.git_sync_interval_minutes, d.git_sync_interval_minutes);
+    d.git_sync_on_close = value_or(s.git_sync_on_close, d.git_sync_on_close);
+    d.show_advanced_sync_panel = value_or(s.show_advanced_sync_panel, d.show_advanced_sync_panel);
+    d.autosave_requests = value_or(s.autosave_requests, d.autosave_requests);
+    d.telemetry_diagnostics = value_or(s.telemetry_diagnostics, d.telemetry_diagnostics);
+    d.git_group_by_status = value_or(s.git_group_by_status, d.git_group_by_status);
+    d.git_confirm_discard = value_or(s.git_confirm_discard, d.git_confirm_discard);
+    d.git_collapse_untracked = value_or(s.git_collapse_untracked, d.git_collapse_untracked);
+    d.git_panel = value_or(s.git_panel, d.git_panel);
+    d.keymap_preset = value_or(s.keymap_preset, d.keymap_preset);
+    return d;
+}
+
+persistence::UiDocument ui_for(ProfileSnapshot const& s) {
+    return persistence::UiDocument{std::string(persistence::kUiKind),
+                                   documents::kDocumentVersion,
+                                   s.sidebar_width,
+                                   s.sidebar_collapsed,
+                                   s.code_panel_width,
+                                   s.code_panel_open,
+                                   s.env_panel_width,
+                                   s.sync_panel_width,
+                                   s.response_split_fraction,
+                                   s.env_panel_open,
+                                   s.response_hidden};
+}
+
+struct TreeWriter {
+    fs::path const& data_root;
+    ProfileSnapshot const& s;
+    root::TreeWritePlan plan;
+    SaveOverlays overlays;
+    std::set<std::string> referenced_ids;
+    std::vector<WorkspaceSummary> workspaces;
+    std::string active;
+    RenderMemo* memo;
+    DiskState const* disk;
+    std::vector<fs::path> kept_files;
+
+    std::span<RequestCollection const> collections() const { return *s.collections; }
+
+    void choose_workspaces() {
+        workspaces = s.workspaces;
+        if (workspaces.empty())
+            workspaces.push_back({std::string(kLegacyWorkspaceId), std::string(kLegacyWorkspaceName)});
+        active = workspaces.front().id;
+        if (s.active_workspace)
+            for (auto const& w : workspaces)
+                if (w.id == *s.active_workspace) active = w.id;
+    }
+
+    void write_workspace_documents() {
+        // The documents as written for the resolved list and active workspace.
+        ProfileSnapshot listed;
+        listed.workspaces = workspaces;
+        listed.active_workspace = active;
+        listed.collections = s.collections;
+        documents::plan_workspace_documents(data_root, listed, plan);
+    }
+
+    void write_collections() {
+        auto const folder = root::collections_dir(data_root, active);
+        std::vector<RequestCollection const*> managed, linked;
+        for (auto const& c : collections()) (c.source_folder ? linked : managed).push_back(&c);
+        auto orders_of = [](std::vector<RequestCollection const*> const& list) {
+            std::vector<std::int64_t> current;
+            for (auto const* c : list) current.push_back(c->order);
+            return documents::assign_orders(current);
+        };
+        auto const managed_orders = orders_of(managed);
+        for (std::size_t i = 0; i < managed.size(); ++i) {
+            auto const& c = *managed[i];
+            // The id is made safe like every id in a path, so the folder
+            // stays inside the collections folder.
+            auto const segment = root::validate_path_segment(c.id) ? c.id : root::safe_path_segment(c.id);
+            auto const dir = folder / (root::file_slug(c.name) + "--" + segment);
+            write_managed_collection(c, managed_orders[i], dir);
+        }
+        auto const linked_orders = orders_of(linked);
+        for (std::size_t i = 0; i < linked.size(); ++i) {
+            auto const& c = *linked[i];
+            // A folder that could not be read at load is not ours to fill
+            // or clear: its files stay as the user left them.
+            if (c.unreachable) continue;
+            auto const& dir = *c.source_folder;
+            std::error_code ec;
+            auto items = fs::is_directory(dir / kItemsFolderName, ec) ? dir / kItemsFolderName : dir;
+            write_collection_tree(plan, c, linked_orders[i], {dir, items, true}, overlays);
+        }
+    }
+
+    // A profile-managed collection depends on its value, order and folder
+    // alone, so an unchanged one replays what the last save produced.
+    void write_managed_collection(RequestCollection const& c, std::int64_t order, fs::path const& dir) {
+        if (!memo) {
+            write_collection_tree(plan, c, order, {dir, dir / kItemsFolderName, false}, overlays);
+            return;
+        }
+        auto const* output = memo->find_collection(c, order, dir);
+        RenderMemo::CollectionOutput fresh;
+        if (!output) {
+            root::TreeWritePlan own;
+            write_collection_tree(own, c, order, {dir, dir / kItemsFolderName, false}, fresh.overlays, memo);
+            fresh.writes.assign(std::make_move_iterator(own.writes.begin()),
+                                std::make_move_iterator(own.writes.end()));
+            output = &fresh;
+        }
+        bool const replayed = output != &fresh;
+        for (auto const& [path, file] : output->writes) {
+            if (replayed && disk && disk->holds(path, file.bytes))
+                kept_files.push_back(path);
+            else
+                plan.write(path, file.bytes, file.access);
+        }
+        add_overlay(overlays.request_secrets, output->overlays.request_secrets);
+        add_overlay(overlays.device_paths, output->overlays.device_paths);
+        add_overlay(overlays.environment_secrets, output->overlays.environment_secrets);
+        if (!replayed) memo->remember_collection(c, order, dir, std::move(fresh));
+    }
+
+    static void add_overlay(OverlayAccumulator& into, OverlayAccumulator const& from) {
+        // A whole copy is much cheaper than inserting entry by entry.
+        if (into.entries.empty())
+            into.entries = from.entries;
+        else
+            for (auto const& [key, value] : from.entries) into.entries.insert_or_assign(key, value);
+        if (into.owners.empty())
+            into.owners = from.owners;
+        else
+            into.owners.insert(from.owners.begin(), from.owners.end());
+    }
+
+    void write_saved_entries(std::span<SavedRequest const> entries, bool history) {
+        auto const defaults = domain::opencollection::read_request_defaults({});
+        for (auto const& e : entries) {
+            auto split = split_request(e.request);
+            auto const owner =
+                history ? keys::history_owner(active, e.id) : keys::favorite_owner(active, e.id);
+            overlays.request_secrets.add_fields(owner, split.secrets);
+            overlays.device_paths.add_fields(owner, split.device_paths);
+            if (e.response_id) referenced_ids.insert(*e.response_id);
+            RequestFileMeta meta;
+            meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
+                                : std::string(kFavoriteKind);
+            meta.id = e.id;
+            meta.time_ms = e.timestamp;
+            if (history) meta.request_id = e.id;
+            meta.response_id = e.response_id;
+            auto const path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
+                                      : root::favorite_file(data_root, active, e.id);
+            write_request_document(plan, path, e.name, defaults, meta, false, split.stored, memo);
+        }
+    }
+
+    void write_session() {
+        persistence::SessionDocument doc;
+        doc.kind = std::string(persistence::kSessionKind);
+        doc.schema_version = documents::kDocumentVersion;
+        doc.active_request_tab_id = s.active_request_tab_id;
+        doc.active_environment_id = s.globals.active_environment_id;
+        for (auto const& c : collections()) {
+            if (!c.active_environment_id) continue;
+            for (auto const& e : c.environments) {
+                if (e.id != *c.active_environment_id) continue;
+                doc.collection_environment_ids[c.id] =
+                    c.source_folder ? domain::opencollection::environment_id(c.id, e.name) : e.id;
+                break;
+            }
+        }
+        doc.project_collection_id = s.project_collection_id;
+        doc.sidebar_view = s.sidebar_view;
+        doc.expanded_collections = s.expanded_collections;
+        doc.request_panel = s.request_panel;
+        doc.response_panel = s.response_panel;
+        doc.script_tab = s.script_tab;
+        doc.vars_tab = s.vars_tab;
+        doc.env_panel_tab = s.env_panel_tab;
+        doc.env_editing_id = s.env_editing_id;
+        for (auto const& tab : s.tabs) {
+            auto split = split_request(tab.request);
+            auto const owner = keys::session_tab_owner(active, tab.id);
+            overlays.request_secrets.add_fields(owner, split.secrets);
+            overlays.device_paths.add_fields(owner, split.device_paths);
+            doc.tabs.push_back({tab.id,
+                                {std::move(split.stored)},
+                                std::nullopt,
+                                std::nullopt,
+                                tab.collection_id,
+                                tab.saved_request_id});
+        }
+        doc.runner_tabs = s.runner_tabs;
+        doc.active_runner_id = s.active_runner_id;
+        plan.write(root::session_file_path(data_root, active), encode_document(doc));
+    }
+
+    // The old file's entries; when it still holds what the last save wrote,
+    // the entries remembered with it stand in for parsing it again.
+    FieldMap old_overlay(fs::path const& path, bool device_paths) const {
+        if (memo) {
+            if (auto const* last = memo->find_overlay(path)) {
+                if (auto bytes = root::read_profile_file(path); bytes && *bytes == last->bytes)
+                    return last->entries;
+            }
+        }
+        return (device_paths ? read_device_path_overlay_or_none(path) : read_secret_overlay_or_none(path))
+            .value_or(FieldMap{});
+    }
+
+    std::vector<std::string> collection_ids() const {
+        std::vector<std::string> ids;
+        for (auto const& c : collections()) ids.push_back(c.id);
+        return ids;
+    }
+
+    void write_overlay(fs::path const& path, bool device_paths, OverlayAccumulator const& written) {
+        auto const* last = memo ? memo->find_overlay(path) : nullptr;
+        auto ids = collection_ids();
+        // Merging the same entries over the file the last save wrote gives
+        // that file again: nothing to render or write.
+        if (last && disk && last->active_workspace == active && last->collection_ids == ids &&
+            last->written == written && disk->holds(path, last->bytes)) {
+            kept_files.push_back(path);
+            return;
+        }
+        auto merged = merged_overlay(old_overlay(path, device_paths), active, collections(), written);
+        std::string bytes;
+        if (last && last->entries == merged)
+            bytes = last->bytes;
+        else
+            bytes = device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged);
+        plan.write(path, bytes, root::FileAccess::owner_only);
+        if (memo)
+            memo->remember_overlay(path,
+                                   {std::move(merged), std::move(bytes), active, std::move(ids), written});
+    }
+
+    void write_overlays() {
+        write_overlay(root::request_secrets_file(data_root), false, overlays.request_secrets);
+        write_overlay(root::environment_secrets_file(data_root), false, overlays.environment_secrets);
+        write_overlay(root::device_paths_file(data_root), true, overlays.device_paths);
+    }
+
+    void write_local_documents() {
+        persistence::LocalSessionDocument local{std::string(persistence::kLocalSessionKind),
+                                                documents::kDocumentVersion, active};
+        plan.write(root::local_session_file(data_root), encode_document(local));
+        plan.write(root::ui_file(data_root), encode_document(ui_for(s)));
+        domain::response::ResponseRefs refs{std::string(domain::response::kResponseRefsKind),
+                                            documents::kDocumentVersion,
+                                            {referenced_ids.begin(), referenced_ids.end()}};
+        plan.write(root::response_refs_file(data_root, active), encode_document(refs));
+    }
+};
+
+}  // namespace
+
+root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
+                                       std::set<std::string> const& known_workspace_ids, RenderMemo* memo,
+                                       DiskState const* disk) {
+    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}};
+    documents::plan_manifest(data_root, w.plan);
+    w.plan.write(root::settings_file(data_root),
+                 persistence::settings_pretty_json(settings_for(snapshot)) + "\n");
+    w.choose_workspaces();
+    w.write_workspace_documents();
+    w.write_collections();
+    write_environment_files(w.plan, root::workspace_dir(data_root, w.active), snapshot.globals.environments,
+                            "", w.overlays.environment_secrets);
+    (void)write_environment_file(w.plan, root::globals_file(data_root, w.active), "Globals",
+                                 snapshot.globals.globals.variables, kGlobalsEnvironmentId, 1000,
+                                 keys::globals_owner(w.active), w.overlays.environment_secrets);
+    w.write_saved_entries(snapshot.history, true);
+    w.write_saved_entries(snapshot.favorites, false);
+    w.write_session();
+    w.write_overlays();
+    w.write_local_documents();
+
+    PruneInputs prune;
+    for (auto const& ws : w.workspaces) prune.workspace_ids.insert(ws.id);
+    prune.active_workspace_id = w.active;
+    prune.known_workspace_ids = known_workspace_ids;
+    prune.kept_files = &w.kept_files;
+    prune_profile_tree(data_root, prune, w.plan);
+    if (memo) memo->end_save();
+    return std::move(w.plan);
+}
+
+}  // namespace app::storage::tree_write

@@ -1,0 +1,31 @@
+// The profile tree writer: one `ProfileSnapshot` turned into the plan of every
+// file of the profile under a data root (manifest, settings, workspace
+// documents, the active workspace's collections, environments, globals,
+// history, favourites and session, the overlays, the machine-local documents
+// and the response references), with what the profile no longer uses planned
+// for removal. It writes nothing itself.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "app/storage/root/plan.h"
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_write/render_memo.h"
+
+namespace app::storage::tree_write {
+
+inline constexpr std::string_view kLegacyWorkspaceId = "legacy-default";
+inline constexpr std::string_view kLegacyWorkspaceName = "Default";
+
+// `known_workspace_ids`: the workspaces this process listed at load or
+// created; only their folders can be pruned as deleted. `memo`, when given,
+// is the writer's memory of the last save's request files; with `disk`, a
+// remembered collection file that the disk still holds is left out of the
+// plan (and kept by the pruning).
+root::TreeWritePlan write_profile_tree(std::filesystem::path const& root, ProfileSnapshot const& snapshot,
+                                       std::set<std::string> const& known_workspace_ids,
+                                       RenderMemo* memo = nullptr, DiskState const* disk = nullptr);
+
+}  // namespace app::storage::tree_write

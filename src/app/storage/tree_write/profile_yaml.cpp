@@ -1,0 +1,115 @@
+#include "app/storage/tree_write/profile_yaml.h"
+
+#include "platform/records/table.h"
+#include "platform/yaml/writer.h"
+
+namespace app::storage::tree_write {
+
+namespace {
+
+namespace yaml = platform::yaml;
+using domain::opencollection::RequestRuntime;
+using domain::opencollection::ScriptSyntax;
+
+void put(yaml::Mapping& m, std::string_view key, yaml::Value value) {
+    m.set(yaml::Value(key), std::move(value));
+}
+
+yaml::Mapping id_and_order(std::string_view id, std::int64_t order) {
+    yaml::Mapping velmor;
+    put(velmor, "id", yaml::Value(id));
+    put(velmor, "order", yaml::Value(order));
+    yaml::Mapping extensions;
+    put(extensions, "velmor", yaml::Value(std::move(velmor)));
+    return extensions;
+}
+
+template <class E>
+std::string_view enum_name(E value) {
+    return platform::records::enum_names<E>()[static_cast<std::size_t>(value)];
+}
+
+yaml::Value runtime_block(RequestRuntime const& runtime) {
+    yaml::Sequence scripts;
+    for (auto const& s : runtime.scripts) {
+        yaml::Mapping row;
+        put(row, "kind", yaml::Value(enum_name(s.kind)));
+        put(row, "code", yaml::Value(s.code));
+        if (s.syntax != ScriptSyntax::rhai) put(row, "syntax", yaml::Value(enum_name(s.syntax)));
+        scripts.emplace_back(std::move(row));
+    }
+    yaml::Sequence assertions;
+    for (auto const& a : runtime.assertions) {
+        yaml::Mapping row;
+        put(row, "expression", yaml::Value(a.expression));
+        put(row, "operator", yaml::Value(a.operator_));
+        put(row, "value", a.value ? yaml::Value(*a.value) : yaml::Value());
+        put(row, "description", yaml::Value(a.description));
+        put(row, "disabled", yaml::Value(a.disabled));
+        assertions.emplace_back(std::move(row));
+    }
+    yaml::Mapping block;
+    put(block, "scripts", yaml::Value(std::move(scripts)));
+    put(block, "assertions", yaml::Value(std::move(assertions)));
+    if (!runtime.skip_inherited.empty()) {
+        yaml::Sequence skip;
+        for (auto const& name : runtime.skip_inherited) skip.emplace_back(name);
+        put(block, "skip_inherited", yaml::Value(std::move(skip)));
+    }
+    return yaml::Value(std::move(block));
+}
+
+}  // namespace
+
+yaml::Sequence variable_rows(std::span<StoredVar const> vars) {
+    yaml::Sequence rows;
+    rows.reserve(vars.size());
+    for (auto const& v : vars) {
+        yaml::Mapping row;
+        put(row, "name", yaml::Value(v.key));
+        if (!v.value.empty()) put(row, "value", yaml::Value(v.value));
+        put(row, "enabled", yaml::Value(v.enabled));
+        put(row, "secret", yaml::Value(v.secret));
+        rows.emplace_back(std::move(row));
+    }
+    return rows;
+}
+
+yaml::Mapping variables_document(std::string_view name, std::span<StoredVar const> vars) {
+    yaml::Mapping doc;
+    put(doc, "name", yaml::Value(name));
+    put(doc, "variables", yaml::Value(variable_rows(vars)));
+    return doc;
+}
+
+yaml::Mapping environment_document(std::string_view name, std::span<StoredVar const> vars,
+                                   std::string_view id, std::int64_t order) {
+    auto doc = variables_document(name, vars);
+    put(doc, "extensions", yaml::Value(id_and_order(id, order)));
+    return doc;
+}
+
+yaml::Mapping folder_document(std::string_view name, std::span<StoredVar const> vars,
+                              RequestRuntime const& runtime, std::string_view id, std::int64_t order) {
+    yaml::Mapping info;
+    put(info, "name", yaml::Value(name));
+    yaml::Mapping doc;
+    put(doc, "info", yaml::Value(std::move(info)));
+    if (!vars.empty()) put(doc, "variables", yaml::Value(variable_rows(vars)));
+    if (!runtime.scripts.empty() || !runtime.assertions.empty() || !runtime.skip_inherited.empty())
+        put(doc, "runtime", runtime_block(runtime));
+    put(doc, "extensions", yaml::Value(id_and_order(id, order)));
+    return doc;
+}
+
+platform::Result<std::string> document_text(yaml::Mapping const& document) {
+    auto text = TRY(yaml::write(yaml::Value(document)));
+    return with_final_line_break(std::move(text));
+}
+
+std::string with_final_line_break(std::string text) {
+    if (text.empty() || text.back() != '\n') text += '\n';
+    return text;
+}
+
+}  // namespace app::storage::tree_write

@@ -1,0 +1,291 @@
+#include "app/storage/tree_write/prune.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <unordered_set>
+#include <vector>
+
+#include "app/storage/root/paths.h"
+#include "app/storage/root/segments.h"
+#include "domain/opencollection/folder_files.h"
+#include "domain/response/stored.h"
+#include "platform/json/parse.h"
+#include "platform/records/read.h"
+#include "platform/yaml/parse.h"
+
+namespace app::storage::tree_write {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace files = domain::opencollection::files;
+using domain::response::ResponseRefs;
+using domain::response::StoredResponse;
+
+constexpr std::string_view kWorkspacePrefix = "work--";
+constexpr std::string_view kDeflate = ".deflate";
+
+enum class EntryKind { folder, file };
+
+struct Entry {
+    fs::path path;
+    std::string name;
+    EntryKind kind;
+};
+
+// The folders and regular files of a folder by their own metadata; links and
+// everything else are left out, and so is a folder that cannot be listed.
+std::vector<Entry> list_entries(fs::path const& folder) {
+    std::vector<Entry> out;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return out;
+    while (dirent* d = ::readdir(dir)) {
+        std::string_view const name = d->d_name;
+        if (name == "." || name == "..") continue;
+        auto path = folder / name;
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type == DT_DIR)
+            out.push_back({std::move(path), std::string(name), EntryKind::folder});
+        else if (type == DT_REG)
+            out.push_back({std::move(path), std::string(name), EntryKind::file});
+    }
+    ::closedir(dir);
+    return out;
+}
+
+struct FolderIdentity {
+    dev_t device;
+    ino_t inode;
+    auto operator<=>(FolderIdentity const&) const = default;
+};
+
+// Depth first over every regular file below the folder, each folder once
+// (bind mounts can make a tree loop even without links).
+void walk_files(fs::path const& folder, std::set<FolderIdentity>& visited,
+                std::function<void(fs::path const&)> const& on_file) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (!visited.insert({st.st_dev, st.st_ino}).second) return;
+    for (auto const& e : list_entries(folder)) {
+        if (e.kind == EntryKind::folder)
+            walk_files(e.path, visited, on_file);
+        else
+            on_file(e.path);
+    }
+}
+
+// "<stem>.json" with a stem that is not empty; the stem.
+std::optional<std::string> json_stem(std::string const& name) {
+    constexpr std::string_view kJson = ".json";
+    if (name.size() <= kJson.size() || !name.ends_with(kJson)) return std::nullopt;
+    return name.substr(0, name.size() - kJson.size());
+}
+
+// Whether the file reads as one of the documents a save writes: YAML files
+// as a YAML mapping, JSON files as a JSON object. Anything else (hand-made
+// notes, a file another program holds, a damaged file) stays.
+bool reads_as_profile_document(fs::path const& path) {
+    auto const ext = path.extension();
+    if (ext != ".yml" && ext != ".json") return false;
+    auto text = files::read_text(path);
+    if (!text) return false;
+    if (ext == ".json") {
+        auto value = platform::json::parse(*text);
+        return value && value->is_object();
+    }
+    auto value = platform::yaml::parse(*text);
+    return value && value->untagged().is_mapping();
+}
+
+template <class T>
+std::optional<T> read_record(fs::path const& path) {
+    auto bytes = files::read_text(path);
+    if (!bytes) return std::nullopt;
+    auto record = platform::records::read_json<T>(*bytes);
+    if (!record) return std::nullopt;
+    return std::move(*record);
+}
+
+bool is_below(fs::path const& path, fs::path const& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p)
+        if (p == path.end() || *p != *f) return false;
+    return p != path.end();
+}
+
+}  // namespace
+
+void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, root::TreeWritePlan& plan) {
+    std::set<FolderIdentity> visited;
+    walk_files(folder, visited, [&](fs::path const& file) {
+        if (!planned.contains(file) && reads_as_profile_document(file)) plan.remove(file);
+    });
+}
+
+PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan, std::vector<fs::path> const* kept_files) {
+    exact_.reserve(plan.writes.size() + (kept_files ? kept_files->size() : 0));
+    for (auto const& [path, file] : plan.writes) exact_.insert(path.native());
+    if (kept_files)
+        for (auto const& path : *kept_files) exact_.insert(path.native());
+}
+
+bool PlannedPaths::contains(fs::path const& path) const {
+    if (exact_.contains(path.native())) return true;
+    // The same file written another way ("a//b", "a/./b").
+    if (!normal_) {
+        normal_.emplace();
+        for (auto const& p : exact_) normal_->insert(fs::path(p).lexically_normal().native());
+    }
+    return normal_->contains(path.lexically_normal().native());
+}
+
+void remove_folder_files(fs::path const& folder, root::TreeWritePlan& plan) {
+    std::set<FolderIdentity> visited;
+    walk_files(folder, visited, [&](fs::path const& file) { plan.remove(file); });
+}
+
+void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, root::TreeWritePlan& plan) {
+    PlannedPaths const planned(plan, inputs.kept_files);
+
+    std::set<std::string> live_segments, deleted_segments;
+    for (auto const& id : inputs.workspace_ids) live_segments.insert(root::safe_path_segment(id));
+    for (auto const& id : inputs.known_workspace_ids)
+        if (!inputs.workspace_ids.contains(id)) deleted_segments.insert(root::safe_path_segment(id));
+    auto const active_segment = root::safe_path_segment(inputs.active_workspace_id);
+
+    // Without a manifest this is not (yet) a profile this process wrote: its
+    // folders are not ours to judge.
+    std::error_code ec;
+    bool const manifest_present = fs::is_regular_file(root::manifest_file(data_root), ec);
+
+    // Workspace folders.
+    for (auto const& e : list_entries(root::workspaces_dir(data_root))) {
+        if (e.kind != EntryKind::folder || e.name.size() < kWorkspacePrefix.size() ||
+            !e.name.starts_with(kWorkspacePrefix))
+            continue;
+        auto const segment = e.name.substr(kWorkspacePrefix.size());
+        if (segment == active_segment) {
+            prune_unplanned_files(e.path, planned, plan);
+        } else if (manifest_present && !live_segments.contains(segment) &&
+                   deleted_segments.contains(segment)) {
+            remove_folder_files(e.path, plan);
+        }
+    }
+    // Session and reference files of deleted workspaces, by segment.
+    for (auto const& segment : deleted_segments) {
+        if (live_segments.contains(segment)) continue;
+        for (auto const& file : {root::sessions_dir(data_root) / (segment + ".json"),
+                                 root::response_refs_dir(data_root) / (segment + ".json")}) {
+            struct stat st {};
+            if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) plan.remove(file);
+        }
+    }
+
+    // History and favourites are kept inside the workspace folders.
+    remove_folder_files(root::legacy_history_dir(data_root), plan);
+    remove_folder_files(root::legacy_favorites_dir(data_root), plan);
+
+    // Response ids that some reference file lists. A reference file that
+    // cannot be read could list any record: then no record or blob goes.
+    std::set<std::string> live_ids;
+    bool spare_records = false;
+    for (auto const& e : list_entries(root::response_refs_dir(data_root))) {
+        if (e.kind != EntryKind::file) continue;
+        auto stem = json_stem(e.name);
+        if (!stem) continue;
+        if (*stem == active_segment) continue;
+        if (!live_segments.contains(*stem) && deleted_segments.contains(*stem)) continue;
+        auto refs = read_record<ResponseRefs>(e.path);
+        if (!refs) {
+            spare_records = true;
+            continue;
+        }
+        live_ids.insert(refs->ids.begin(), refs->ids.end());
+    }
+    auto const active_refs = root::response_refs_file(data_root, inputs.active_workspace_id);
+    if (auto it = plan.writes.find(active_refs); it != plan.writes.end()) {
+        if (auto refs = platform::records::read_json<ResponseRefs>(it->second.bytes))
+            live_ids.insert(refs->ids.begin(), refs->ids.end());
+    }
+
+    // Records.
+    auto const responses = root::responses_dir(data_root);
+    auto const refs_dir = root::response_refs_dir(data_root);
+    auto record_folders = [&] {
+        std::vector<Entry> out;
+        for (auto const& e : list_entries(responses))
+            if (e.kind == EntryKind::folder && e.name != "refs") out.push_back(e);
+        return out;
+    }();
+    if (!spare_records) {
+        for (auto const& folder : record_folders) {
+            for (auto const& e : list_entries(folder.path)) {
+                if (e.kind != EntryKind::file) continue;
+                auto stem = json_stem(e.name);
+                if (!stem) continue;
+                if (live_ids.contains(*stem) || planned.contains(e.path)) continue;
+                plan.remove(e.path);
+            }
+        }
+    }
+
+    // Digests that the surviving records name.
+    std::set<std::string> live_digests;
+    for (auto const& [path, file] : plan.writes) {
+        if (!is_below(path, responses) || is_below(path, refs_dir)) continue;
+        if (auto record = platform::records::read_json<StoredResponse>(file.bytes); record && record->body)
+            live_digests.insert(record->body->sha256);
+    }
+    std::set<fs::path> removed(plan.removals.begin(), plan.removals.end());
+    bool spare_blobs = spare_records;
+    for (auto const& folder : record_folders) {
+        for (auto const& e : list_entries(folder.path)) {
+            if (e.kind != EntryKind::file || removed.contains(e.path) || planned.contains(e.path)) continue;
+            auto record = read_record<StoredResponse>(e.path);
+            if (!record) {
+                // It may name any blob.
+                spare_blobs = true;
+                continue;
+            }
+            if (record->body) live_digests.insert(record->body->sha256);
+        }
+    }
+
+    // Blobs, at "blobs/<folder>/<folder>/<file>" only.
+    if (!spare_blobs) {
+        for (auto const& a : list_entries(root::local_dir(data_root) / "blobs")) {
+            if (a.kind != EntryKind::folder) continue;
+            for (auto const& b : list_entries(a.path)) {
+                if (b.kind != EntryKind::folder) continue;
+                for (auto const& f : list_entries(b.path)) {
+                    if (f.kind != EntryKind::file) continue;
+                    std::string digest = f.name;
+                    if (digest.size() >= kDeflate.size() && digest.ends_with(kDeflate))
+                        digest.resize(digest.size() - kDeflate.size());
+                    if (live_digests.contains(digest) || planned.contains(f.path)) continue;
+                    plan.remove(f.path);
+                }
+            }
+        }
+    }
+
+    // Session files of workspaces that are neither listed nor known to be
+    // gone stay: their workspace may only have failed to load.
+    for (auto const& e : list_entries(root::sessions_dir(data_root))) {
+        if (e.kind != EntryKind::file) continue;
+        auto stem = json_stem(e.name);
+        if (!stem || live_segments.contains(*stem) || planned.contains(e.path)) continue;
+        if (deleted_segments.contains(*stem)) plan.remove(e.path);
+    }
+}
+
+}  // namespace app::storage::tree_write

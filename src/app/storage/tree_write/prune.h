@@ -1,0 +1,55 @@
+// Pruning after a save: the files the profile no longer uses, planned for
+// removal in the save's own plan. Only files go, never folders; links are
+// never followed. What this process cannot be sure is stale stays: folders of
+// workspaces it never knew, files it cannot read, and, when some reference
+// file or record cannot be read, every record and blob.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "app/storage/root/plan.h"
+
+namespace app::storage::tree_write {
+
+struct PruneInputs {
+    // The workspaces of the snapshot.
+    std::set<std::string> workspace_ids;
+    std::string active_workspace_id;
+    // Workspaces this process listed at load or created; only these can have
+    // been deleted since.
+    std::set<std::string> known_workspace_ids;
+    // Files the save keeps as they are on disk without planning them (their
+    // bytes are already the planned ones); they count as planned.
+    std::vector<std::filesystem::path> const* kept_files = nullptr;
+};
+
+void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& inputs,
+                        root::TreeWritePlan& plan);
+
+// The target paths of a plan's writes when the pass starts.
+class PlannedPaths {
+public:
+    explicit PlannedPaths(root::TreeWritePlan const& plan,
+                          std::vector<std::filesystem::path> const* kept_files = nullptr);
+    bool contains(std::filesystem::path const& path) const;
+
+private:
+    std::unordered_set<std::string> exact_;
+    mutable std::optional<std::unordered_set<std::string>> normal_;
+};
+
+// Every file below the folder that the plan does not write and that reads as
+// a document the profile writes (YAML or JSON) is planned for removal.
+void prune_unplanned_files(std::filesystem::path const& folder, PlannedPaths const& planned,
+                           root::TreeWritePlan& plan);
+
+// Every regular file below the folder is planned for removal.
+void remove_folder_files(std::filesystem::path const& folder, root::TreeWritePlan& plan);
+
+}  // namespace app::storage::tree_write

@@ -1,0 +1,91 @@
+// What the last save rendered for each profile-managed request file and
+// each profile-managed collection, kept by the storage writer between saves
+// so that what did not change reuses its texts instead of rendering the YAML
+// again. The files on disk are still checked before anything is skipped.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/storage/root/plan.h"
+#include "app/storage/tree_write/overlays.h"
+#include "app/storage/tree_write/request_meta.h"
+#include "domain/collection/model.h"
+#include "domain/request/request_state.h"
+
+namespace app::storage::tree_write {
+
+// Whether a file on disk still holds exactly what the last save left there,
+// known without reading it (the storage writer tracks its own writes).
+class DiskState {
+public:
+    virtual ~DiskState() = default;
+    virtual bool holds(std::filesystem::path const& path, std::string_view bytes) const = 0;
+};
+
+class RenderMemo {
+public:
+    // The text rendered last time from exactly these inputs.
+    std::string const* find(std::filesystem::path const& path, std::string_view name,
+                            RequestFileMeta const& meta, domain::request::RequestState const& stored);
+
+    void remember(std::filesystem::path const& path, std::string_view name, RequestFileMeta const& meta,
+                  domain::request::RequestState const& stored, std::string const& bytes);
+
+    // Everything one profile-managed collection put into a save.
+    struct CollectionOutput {
+        std::vector<std::pair<std::filesystem::path, root::PlannedFile>> writes;
+        SaveOverlays overlays;
+    };
+
+    // The output of the last save for exactly this collection at this
+    // order and folder.
+    CollectionOutput const* find_collection(domain::collection::RequestCollection const& collection,
+                                            std::int64_t order, std::filesystem::path const& folder);
+    void remember_collection(domain::collection::RequestCollection const& collection, std::int64_t order,
+                             std::filesystem::path const& folder, CollectionOutput output);
+
+    // An overlay file as the last save rendered it: the merged entries and
+    // the file's text.
+    struct OverlayOutput {
+        FieldMap entries;
+        std::string bytes;
+        // What the entries were merged from besides the old file.
+        std::string active_workspace;
+        std::vector<std::string> collection_ids;
+        OverlayAccumulator written;
+    };
+    OverlayOutput const* find_overlay(std::filesystem::path const& path) const;
+    void remember_overlay(std::filesystem::path const& path, OverlayOutput output);
+
+    // Keeps what this save used or rendered and forgets the rest.
+    void end_save();
+
+private:
+    struct CollectionEntry {
+        domain::collection::RequestCollection collection;
+        std::int64_t order = 0;
+        std::filesystem::path folder;
+        CollectionOutput output;
+    };
+    std::unordered_map<std::string, OverlayOutput> overlays_;
+    std::unordered_map<std::string, CollectionEntry> last_collections_;
+    std::unordered_map<std::string, CollectionEntry> current_collections_;
+
+    struct Entry {
+        std::string name;
+        RequestFileMeta meta;
+        domain::request::RequestState stored;
+        std::string bytes;
+    };
+    // Keyed by the path's native text: the writers build each path the same
+    // way every save.
+    std::unordered_map<std::string, Entry> last_;
+    std::unordered_map<std::string, Entry> current_;
+};
+
+}  // namespace app::storage::tree_write

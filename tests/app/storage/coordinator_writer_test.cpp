@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/snapshot.h"
+
+namespace app::storage::coordinator {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the writer did, in order.
+struct Recorder {
+    std::mutex events_mutex;
+    std::vector<std::string> events;
+    std::vector<std::string> reports;
+    bool fail_writes = false;
+
+    void add(std::string e) {
+        std::lock_guard lock(events_mutex);
+        events.push_back(std::move(e));
+    }
+    std::vector<std::string> take() {
+        std::lock_guard lock(events_mutex);
+        return events;
+    }
+
+    WriterActions actions() {
+        WriterActions a;
+        a.save = [this](fs::path const& root, ProfileSnapshot const& s) -> platform::Result<void> {
+            add("save " + root.string() + " " + s.active_workspace.value_or("-"));
+            return {};
+        };
+        a.write_file = [this](fs::path const& p, std::string_view bytes,
+                              root::FileAccess) -> platform::Result<void> {
+            add("write " + p.string() + " " + std::string(bytes));
+            if (fail_writes) return platform::fail("Is a directory");
+            return {};
+        };
+        a.finish_save = [this](fs::path const& root) { add("finish " + root.string()); };
+        a.report = [this](std::string_view line) {
+            std::lock_guard lock(events_mutex);
+            reports.emplace_back(line);
+        };
+        return a;
+    }
+};
+
+std::shared_ptr<ProfileSnapshot const> snapshot(std::string tag) {
+    auto s = std::make_shared<ProfileSnapshot>();
+    s->active_workspace = std::move(tag);
+    return s;
+}
+
+// Holds the writer on a task until released, so that what is posted
+// meanwhile queues up behind it.
+struct Latch {
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+
+    void hold(StorageWriter& writer) {
+        ASSERT_TRUE(writer.post(RunJob{[g = gate] { g.wait(); }}));
+    }
+    void open() { release.set_value(); }
+};
+
+class WriterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto w = StorageWriter::start(rec.actions(), "velmor-test-w");
+        ASSERT_TRUE(w) << w.error().message;
+        writer = std::move(*w);
+    }
+
+    void post_save(std::string root, std::string tag, std::uint64_t generation) {
+        ASSERT_TRUE(writer->post(SaveJob{root, snapshot(std::move(tag)), generation}));
+    }
+    void post_write(std::string path, std::string bytes, std::uint64_t generation) {
+        ASSERT_TRUE(writer->post(WriteFileJob{path, std::move(bytes), generation}));
+    }
+
+    Recorder rec;
+    std::unique_ptr<StorageWriter> writer;
+};
+
+TEST_F(WriterTest, BackToBackSavesOfOneRootWriteOnlyTheNewest) {
+    Latch latch;
+    latch.hold(*writer);
+    post_save("/r", "s1", 1);
+    post_save("/r", "s2", 2);
+    post_save("/r", "s3", 3);
+    latch.open();
+    writer->flush();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"finish /r", "finish /r", "save /r s3", "finish /r"}));
+}
+
+TEST_F(WriterTest, ASaveOfAnotherRootStopsTheMerging) {
+    Latch latch;
+    latch.hold(*writer);
+    post_save("/a", "s1", 1);
+    post_save("/b", "s2", 2);
+    post_save("/a", "s3", 3);
+    latch.open();
+    writer->flush();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /a s1", "finish /a", "save /b s2", "finish /b",
+                                                    "save /a s3", "finish /a"}));
+}
+
+TEST_F(WriterTest, AFlushBetweenSavesKeepsBothAndAnswersAfterTheFirst) {
+    Latch latch;
+    latch.hold(*writer);
+    post_save("/r", "g1", 1);
+    auto [tx, rx] = platform::thread::make_channel<Ack>();
+    ASSERT_TRUE(writer->post(FlushJob{std::move(tx)}));
+    // The writer blocks here until the test has looked at the first answer.
+    Latch after_flush;
+    after_flush.hold(*writer);
+    post_save("/r", "g2", 2);
+    latch.open();
+    ASSERT_TRUE(rx.recv().has_value());
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g1", "finish /r"}));
+    after_flush.open();
+    writer->flush();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g1", "finish /r", "save /r g2", "finish /r"}));
+}
+
+TEST_F(WriterTest, AnOlderGenerationIsSkippedButReleasesItsCount) {
+    Latch latch;
+    latch.hold(*writer);
+    post_save("/r", "g6", 6);
+    post_save("/r/", "g5", 5);  // the same root, written with a trailing separator
+    latch.open();
+    writer->flush();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g6", "finish /r", "finish /r/"}));
+}
+
+TEST_F(WriterTest, FileWritesFollowTheirGenerations) {
+    struct Case {
+        std::uint64_t first, second;
+        std::vector<std::string> events;
+    };
+    Case const cases[] = {
+        {7, 4, {"write /f a"}},
+        {4, 7, {"write /f a", "write /f b"}},
+        {4, 4, {"write /f a", "write /f b"}},
+    };
+    for (auto const& c : cases) {
+        Recorder local;
+        auto w = StorageWriter::start(local.actions(), "velmor-test-f");
+        ASSERT_TRUE(w);
+        ASSERT_TRUE((*w)->post(WriteFileJob{"/f", "a", c.first}));
+        ASSERT_TRUE((*w)->post(WriteFileJob{"/f", "b", c.second}));
+        (*w)->flush();
+        EXPECT_EQ(local.take(), c.events) << c.first << " then " << c.second;
+    }
+}
+
+TEST_F(WriterTest, AFileWriteBetweenSavesStopsTheMerging) {
+    Latch latch;
+    latch.hold(*writer);
+    post_save("/r", "s1", 1);
+    post_write("/f", "x", 2);
+    post_save("/r", "s2", 3);
+    latch.open();
+    writer->flush();
+    EXPECT_EQ(rec.take(),
+              (std::vector<std::string>{"save /r s1", "finish /r", "write /f x", "save /r s2", "finish /r"}));
+}
+
+TEST_F(WriterTest, AFailedWriteIsReportedOnceAndTheNextJobRuns) {
+    rec.fail_writes = true;
+    post_write("/dir", "a", 1);
+    post_write("/other", "b", 2);
+    writer->flush();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /dir a", "write /other b"}));
+    EXPECT_EQ(rec.reports,
+              (std::vector<std::string>{"failed to write Velmor storage file /dir: Is a directory",
+                                        "failed to write Velmor storage file /other: Is a directory"}));
+}
+
+TEST_F(WriterTest, AFailedSaveIsReportedWithItsMessage) {
+    Recorder failing;
+    auto actions = failing.actions();
+    actions.save = [](fs::path const&, ProfileSnapshot const&) -> platform::Result<void> {
+        return platform::fail("/r/profile/velmor.json: Is a directory");
+    };
+    auto w = StorageWriter::start(std::move(actions), "velmor-test-s");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE((*w)->post(SaveJob{"/r", snapshot("x"), 1}));
+    (*w)->flush();
+    EXPECT_EQ(failing.reports,
+              (std::vector<std::string>{
+                  "failed to write Velmor profile tree: /r/profile/velmor.json: Is a directory"}));
+    EXPECT_EQ(failing.take(), (std::vector<std::string>{"finish /r"}));
+}
+
+TEST_F(WriterTest, FlushFromATaskOnTheWriterThreadReturnsAtOnce) {
+    ASSERT_TRUE(writer->post(RunJob{[this] {
+        writer->flush();
+        rec.add("task done");
+    }}));
+    writer->flush();
+    writer->flush();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"task done"}));
+}
+
+TEST_F(WriterTest, TasksRunOnTheNamedThreadInOrderWithWrites) {
+    post_write("/f", "a", 1);
+    ASSERT_TRUE(writer->post(RunJob{[this] {
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        rec.add(std::string("run on ") + name);
+    }}));
+    post_write("/f", "b", 2);
+    writer->flush();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /f a", "run on velmor-test-w", "write /f b"}));
+}
+
+TEST_F(WriterTest, FlushWithNothingQueuedReturns) {
+    writer->flush();
+    writer->flush();
+    EXPECT_TRUE(rec.take().empty());
+}
+
+TEST_F(WriterTest, DestroyingTheWriterPerformsWhatIsQueued) {
+    post_write("/f", "a", 1);
+    post_save("/r", "s", 2);
+    writer.reset();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /f a", "save /r s", "finish /r"}));
+}
+
+TEST(PendingSaves, CountsPerRootAndForgetsAtZero) {
+    begin_pending_save("/p/root");
+    begin_pending_save("/p/root/");
+    EXPECT_TRUE(save_pending("/p/root"));
+    EXPECT_EQ(pending_save_count("/p/./root"), 2u);
+    finish_pending_save("/p/root");
+    EXPECT_TRUE(save_pending("/p/root"));
+    finish_pending_save("/p/root");
+    EXPECT_FALSE(save_pending("/p/root"));
+    finish_pending_save("/p/root");  // no entry: left alone
+    EXPECT_EQ(pending_save_count("/p/root"), 0u);
+    EXPECT_FALSE(save_pending("/p/other"));
+}
+
+TEST(Generation, CountsUpFromOne) {
+    auto a = next_generation();
+    auto b = next_generation();
+    EXPECT_GE(a, 1u);
+    EXPECT_EQ(b, a + 1);
+}
+
+}  // namespace
+}  // namespace app::storage::coordinator

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_write/overlays.h"
+#include "app/storage/tree_write/profile_tree.h"
+#include "domain/persistence/overlay.h"
+#include "platform/records/read.h"
+#include "write_support.h"
+
+namespace app::storage {
+namespace {
+
+using namespace write_testing;
+using domain::collection::RequestCollection;
+using domain::persistence::SecretOverlay;
+using tree_write::FieldMap;
+
+FieldMap overlay_at(fs::path const& path) {
+    auto overlay = platform::records::read_json<SecretOverlay>(text_of(path));
+    return overlay ? overlay->values : FieldMap{};
+}
+
+FieldMap request_secrets(DataRoot const& root) {
+    return overlay_at(root.path() / "local/secrets/requests.json");
+}
+FieldMap environment_secrets(DataRoot const& root) {
+    return overlay_at(root.path() / "local/secrets/environments.json");
+}
+
+ProfileSnapshot one_collection(std::vector<domain::collection::CollectionItem> items) {
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    RequestCollection c;
+    c.id = "c1";
+    c.name = "API";
+    c.items = std::move(items);
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{std::move(c)});
+    return s;
+}
+
+TEST(OverlaySave, AClearedSecretStaysCleared) {
+    DataRoot root;
+    ASSERT_TRUE(coordinator::save_profile(root.path(),
+                                          one_collection({saved("r1", "Get", request_with_secrets("T1"))})));
+    ASSERT_EQ(request_secrets(root).count("request/r1.auth.token"), 1u);
+    auto cleared = request_with_secrets("T1");
+    cleared.auth.token.clear();
+    ASSERT_TRUE(coordinator::save_profile(root.path(), one_collection({saved("r1", "Get", cleared)})));
+    EXPECT_EQ(request_secrets(root).count("request/r1.auth.token"), 0u);
+}
+
+TEST(OverlaySave, ARemovedHeadersSecretNeverLandsOnTheHeaderThatTookItsPlace) {
+    DataRoot root;
+    auto r = request_with_secrets("T");
+    r.headers = {{"Authorization", "Bearer A", "", true}, {"X-Api-Key", "KEY-B", "", true}};
+    ASSERT_TRUE(coordinator::save_profile(root.path(), one_collection({saved("r1", "Get", r)})));
+    r.headers.erase(r.headers.begin());
+    ASSERT_TRUE(coordinator::save_profile(root.path(), one_collection({saved("r1", "Get", r)})));
+    auto const values = request_secrets(root);
+    EXPECT_EQ(values.at("request/r1.headers[0].value"), "KEY-B");
+    EXPECT_EQ(values.count("request/r1.headers[1].value"), 0u);
+}
+
+TEST(OverlaySave, LinkedRequestsWithTheSamePathKeepTheirOwnSecrets) {
+    DataRoot root;
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    std::vector<RequestCollection> list;
+    for (auto [id, token] : {std::pair{"l1", "TOKEN-ONE"}, std::pair{"l2", "TOKEN-TWO"}}) {
+        RequestCollection c;
+        c.id = id;
+        c.name = id;
+        c.source_folder = root.path() / "linked" / id;
+        fs::create_directories(*c.source_folder);
+        c.items.emplace_back(saved("oc-get.yml", "Get", request_with_secrets(token)));
+        list.push_back(std::move(c));
+    }
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(list));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const values = request_secrets(root);
+    EXPECT_EQ(values.at("collection/l1/request/oc-get.yml.auth.token"), "TOKEN-ONE");
+    EXPECT_EQ(values.at("collection/l2/request/oc-get.yml.auth.token"), "TOKEN-TWO");
+    EXPECT_EQ(values.count("request/oc-get.yml.auth.token"), 0u);
+    // The user's folders hold no secret.
+    for (auto const& [path, bytes] : tree_of(root.path() / "linked")) {
+        EXPECT_EQ(bytes.find("TOKEN-"), std::string::npos) << path;
+    }
+}
+
+TEST(OverlaySave, GlobalsOfEachWorkspaceKeepTheirSecrets) {
+    DataRoot root;
+    auto with_globals = [](std::string active, std::string secret) {
+        ProfileSnapshot s;
+        s.workspaces = {{"a", "A"}, {"b", "B"}};
+        s.active_workspace = active;
+        s.globals.globals = {"__globals__", "Globals", {var("g", secret, true)}, 0};
+        return s;
+    };
+    ASSERT_TRUE(coordinator::save_profile(root.path(), with_globals("a", "GLOBAL-A")));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), with_globals("b", "GLOBAL-B")));
+    auto const values = environment_secrets(root);
+    EXPECT_EQ(values.at("workspace/a/environment/__globals__.variables[0].value"), "GLOBAL-A");
+    EXPECT_EQ(values.at("workspace/b/environment/__globals__.variables[0].value"), "GLOBAL-B");
+}
+
+TEST(OverlaySave, KeepForeignEntriesFollowsTheWorkspaceAndTheOwnersWritten) {
+    std::vector<RequestCollection> collections(1);
+    collections[0].id = "c1";
+    tree_write::OverlayAccumulator written;
+    written.add_fields("request/r1", {{"auth.token", "new"}});
+    written.add_fields("request/r.dotted", {});
+    FieldMap const old = {
+        {"workspace/A/history/h1.headers[0].value", "drop: this workspace"},
+        {"workspace/B/history/h1.headers[0].value", "keep: another workspace"},
+        {"session/A/tab/t1.auth.token", "drop"},
+        {"session/B/tab/t1.auth.token", "keep"},
+        {"collection/c1.variables[0].value", "drop: a collection of the workspace"},
+        {"collection/c2.variables[0].value", "keep: not held"},
+        {"collection/c1/environment/e1.variables[0].value", "keep: environment owners are replaced"},
+        {"request/r1.headers[3].value", "drop: owner written"},
+        {"request/r10.auth.token", "keep: another owner"},
+        {"request/r.dotted.auth.token", "drop: owner id with a dot"},
+        {"environment/e1.variables[0].value", "keep"},
+    };
+    auto const kept = tree_write::keep_foreign_overlay_entries(old, "A", collections, written);
+    for (auto const& [key, note] : old) EXPECT_EQ(kept.contains(key), note.starts_with("keep")) << key;
+}
+
+TEST(OverlayKeys, EntriesUnderAnOwnerStopAtItsDot) {
+    FieldMap const overlay = {{"session/w/tab/t1.auth.token", "a"},
+                              {"session/w/tab/t1.headers[0].value", "b"},
+                              {"session/w/tab/t10.auth.token", "c"},
+                              {"session/w/tab/t1", "no field"}};
+    namespace keys = domain::persistence::overlay_keys;
+    EXPECT_EQ(keys::overlay_entries_under(overlay, "session/w/tab/t1"),
+              (FieldMap{{"auth.token", "a"}, {"headers[0].value", "b"}}));
+    EXPECT_EQ(keys::overlay_range_start(overlay, "session/w/tab/t1")->first, "session/w/tab/t1.auth.token");
+    EXPECT_TRUE(keys::overlay_entries_under(overlay, "request/x").empty());
+    auto copy = overlay;
+    keys::erase_owner_entries(copy, "session/w/tab/t1");
+    EXPECT_EQ(copy.size(), 2u);
+}
+
+TEST(OverlayKeys, OwnerKeysOfEveryRecord) {
+    namespace keys = domain::persistence::overlay_keys;
+    struct Case {
+        std::string got, want;
+    };
+    Case const cases[] = {
+        {keys::request_owner(std::nullopt, "r1"), "request/r1"},
+        {keys::request_owner("c1", "oc-a/b.yml"), "collection/c1/request/oc-a/b.yml"},
+        {keys::folder_owner("f1"), "folder/f1"},
+        {keys::collection_owner("c1"), "collection/c1"},
+        {keys::collection_environment_owner("c1", "c1/oc-env-dev"),
+         "collection/c1/environment/c1/oc-env-dev"},
+        {keys::environment_owner("e1"), "environment/e1"},
+        {keys::globals_owner("w1"), "workspace/w1/environment/__globals__"},
+        {keys::history_owner("w1", "h1"), "workspace/w1/history/h1"},
+        {keys::favorite_owner("w1", "f1"), "workspace/w1/favorite/f1"},
+        {keys::session_tab_owner("w1", "t1"), "session/w1/tab/t1"},
+        {keys::overlay_key("request/r1", "auth.token"), "request/r1.auth.token"},
+        {keys::overlay_key("", "auth.token"), "auth.token"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(OverlaySave, ADamagedOverlayCountsAsEmpty) {
+    DataRoot root;
+    put(root.path() / "local/secrets/requests.json", "{not json");
+    ASSERT_TRUE(coordinator::save_profile(root.path(),
+                                          one_collection({saved("r1", "Get", request_with_secrets("T"))})));
+    EXPECT_EQ(request_secrets(root).at("request/r1.auth.token"), "T");
+}
+
+TEST(OverlaySave, EmptyOverlaysAreStillWritten) {
+    DataRoot root;
+    ASSERT_TRUE(coordinator::save_profile(root.path(), ProfileSnapshot{}));
+    EXPECT_EQ(text_of(root.path() / "local/secrets/requests.json"), "{\n  \"values\": {}\n}\n");
+    EXPECT_EQ(text_of(root.path() / "local/secrets/paths.json"), "{\n  \"paths\": {}\n}\n");
+}
+
+}  // namespace
+}  // namespace app::storage
+
+namespace app::storage {
+namespace {
+
+using namespace write_testing;
+
+TEST(OverlayRead, EachFileLoadsOnItsOwn) {
+    DataRoot root;
+    put(root.path() / "local/secrets/requests.json", R"({"values":{"request/r1.auth.token":"t"}})");
+    put(root.path() / "local/secrets/environments.json", "<not json>");
+    put(root.path() / "local/secrets/paths.json", R"({"other":1})");
+    tree_read::LoadErrors errors;
+    auto overlays = tree_write::read_local_overlays(root.path(), errors);
+    ASSERT_TRUE(overlays.request_secrets);
+    EXPECT_EQ(overlays.request_secrets->at("request/r1.auth.token"), "t");
+    EXPECT_FALSE(overlays.environment_secrets);
+    ASSERT_TRUE(overlays.device_paths);
+    EXPECT_TRUE(overlays.device_paths->empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, root.path() / "local/secrets/environments.json");
+    EXPECT_NE(errors[0].message.find("at line 1 column 1"), std::string::npos) << errors[0].message;
+}
+
+TEST(OverlayRead, MissingFilesAreSilent) {
+    DataRoot root;
+    tree_read::LoadErrors errors;
+    auto overlays = tree_write::read_local_overlays(root.path(), errors);
+    EXPECT_FALSE(overlays.request_secrets || overlays.environment_secrets || overlays.device_paths);
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace app::storage

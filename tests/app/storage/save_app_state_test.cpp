@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/save_app_state.h"
+#include "write_support.h"
+
+namespace app::storage::coordinator {
+namespace {
+
+using namespace write_testing;
+using domain::collection::RequestCollection;
+
+class FakeApp : public AppSaveSource {
+public:
+    SaveCounters counters;
+    ProfileSnapshot state;
+    std::vector<std::string> suppressed;
+
+    SaveCounters& save_counters() override { return counters; }
+    std::vector<std::string> linked_collection_ids() const override {
+        std::vector<std::string> out;
+        for (auto const& c : *state.collections)
+            if (c.source_folder) out.push_back(c.id);
+        return out;
+    }
+    void suppress_linked_events(std::string_view id) override { suppressed.emplace_back(id); }
+    ProfileSnapshot snapshot_for_save() const override { return state; }
+};
+
+// A writer whose saves record their snapshots and can be held on a gate.
+struct Harness {
+    std::mutex seen_mutex;
+    std::vector<ProfileSnapshot> seen;
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::unique_ptr<StorageWriter> writer;
+
+    Harness() {
+        WriterActions a;
+        a.save = [this](fs::path const&, ProfileSnapshot const& s) -> platform::Result<void> {
+            std::lock_guard lock(seen_mutex);
+            seen.push_back(s);
+            return {};
+        };
+        a.write_file = [](fs::path const&, std::string_view, root::FileAccess) -> platform::Result<void> {
+            return {};
+        };
+        writer = std::move(*StorageWriter::start(std::move(a), "velmor-test-a"));
+    }
+    void hold() {
+        ASSERT_TRUE(writer->post(RunJob{[g = gate] { g.wait(); }}));
+    }
+};
+
+TEST(SaveAppState, WhileCollectionsLoadNothingIsPostedAndTheSaveIsDeferred) {
+    Harness h;
+    FakeApp app;
+    app.counters.collections_loading = true;
+    save_app_state(app, *h.writer, "/root-loading");
+    save_app_state(app, *h.writer, "/root-loading");
+    EXPECT_EQ(app.counters.save_revision, 2u);
+    EXPECT_TRUE(app.counters.save_deferred);
+    EXPECT_FALSE(save_pending("/root-loading"));
+    h.writer->flush();
+    EXPECT_TRUE(h.seen.empty());
+}
+
+TEST(SaveAppState, PendingStaysTrueUntilTheLastQueuedSaveIsDone) {
+    Harness h;
+    FakeApp app;
+    h.hold();
+    save_app_state(app, *h.writer, "/root-pending");
+    save_app_state(app, *h.writer, "/root-pending");
+    EXPECT_TRUE(save_pending("/root-pending"));
+    EXPECT_EQ(pending_save_count("/root-pending"), 2u);
+    h.release.set_value();
+    h.writer->flush();
+    EXPECT_FALSE(save_pending("/root-pending"));
+    // Merged: only the second was written.
+    EXPECT_EQ(h.seen.size(), 1u);
+    EXPECT_EQ(app.counters.save_revision, 2u);
+}
+
+TEST(SaveAppState, LinkedCollectionsAreSuppressedBeforeTheSave) {
+    Harness h;
+    FakeApp app;
+    RequestCollection a, b, c;
+    a.id = "a";
+    a.source_folder = "/x";
+    b.id = "b";
+    c.id = "c";
+    c.source_folder = "/y";
+    app.state.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{a, b, c});
+    save_app_state(app, *h.writer, "/root-linked");
+    EXPECT_EQ(app.suppressed, (std::vector<std::string>{"a", "c"}));
+    h.writer->flush();
+}
+
+TEST(SaveAppState, TheSnapshotCarriesNoResponseAndSortedExpandedIds) {
+    Harness h;
+    FakeApp app;
+    domain::response::ParkedResponse parked;
+    parked.body = "big body";
+    auto request = saved("r1", "R", request_with_secrets("T"));
+    request.response = parked;
+    request.response_id = std::string(64, 'a');
+    RequestCollection c;
+    c.id = "c1";
+    domain::collection::CollectionFolder f;
+    f.id = "f1";
+    f.children.emplace_back(request);
+    c.items.emplace_back(request);
+    c.items.emplace_back(f);
+    app.state.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{c});
+    app.state.history = {request};
+    app.state.favorites = {request};
+    model::RequestTab tab;
+    tab.id = "t1";
+    tab.response = parked;
+    tab.project_request_id = "p1";
+    app.state.tabs = {tab};
+    app.state.expanded_collections = {"z", "a", "m"};
+    app.state.collection_environment_ids = {{"c1", "e1"}};
+    save_app_state(app, *h.writer, "/root-snapshot");
+    h.writer->flush();
+    ASSERT_EQ(h.seen.size(), 1u);
+    auto const& s = h.seen[0];
+    auto const& items = (*s.collections)[0].items;
+    EXPECT_FALSE(items[0].request()->response);
+    EXPECT_EQ(items[0].request()->response_id, std::string(64, 'a'));
+    EXPECT_FALSE(items[1].folder()->children[0].request()->response);
+    EXPECT_FALSE(s.history[0].response);
+    EXPECT_FALSE(s.history[0].response_id);
+    EXPECT_FALSE(s.favorites[0].response);
+    EXPECT_EQ(s.favorites[0].response_id, std::string(64, 'a'));
+    EXPECT_FALSE(s.tabs[0].response);
+    EXPECT_FALSE(s.tabs[0].project_request_id);
+    EXPECT_EQ(s.expanded_collections, (std::vector<std::string>{"a", "m", "z"}));
+    EXPECT_TRUE(s.collection_environment_ids.empty());
+    // The application's own state is left as it was.
+    EXPECT_TRUE((*app.state.collections)[0].items[0].request()->response);
+}
+
+TEST(SaveAppState, ThemeAndGitGrouping) {
+    std::vector<std::string> const themes = {"Light", "Dark"};
+    EXPECT_EQ(theme_for_save(themes, 1), "Dark");
+    EXPECT_EQ(theme_for_save(themes, 2), "One Dark");
+    EXPECT_EQ(theme_for_save({}, 0), "One Dark");
+    struct Case {
+        collection_git::GitGroupBy mode;
+        bool grouped;
+    };
+    for (auto c :
+         {Case{collection_git::GitGroupBy::status, true}, Case{collection_git::GitGroupBy::staging, true},
+          Case{collection_git::GitGroupBy::none, false}}) {
+        collection_git::GitPanelPrefs prefs;
+        prefs.group_by = c.mode;
+        EXPECT_EQ(git_group_by_status_for_save(prefs), c.grouped);
+    }
+    domain::collection::SavedRequest entry;
+    entry.response = domain::response::ParkedResponse{};
+    entry.response_id = "kept";
+    auto copy = copy_saved_request_for_save(entry);
+    EXPECT_FALSE(copy.response);
+    EXPECT_EQ(copy.response_id, "kept");
+}
+
+}  // namespace
+}  // namespace app::storage::coordinator

@@ -1,0 +1,112 @@
+// Shared pieces of the writer tests: a temporary data root removed
+// afterwards, small file helpers and records holding secrets.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/storage/root/atomic_write.h"
+#include "app/storage/root/plan.h"
+#include "domain/collection/model.h"
+#include "domain/request/request_state.h"
+
+namespace app::storage::write_testing {
+
+namespace fs = std::filesystem;
+
+class DataRoot {
+public:
+    DataRoot() {
+        std::string pattern = (fs::temp_directory_path() / "velmor-write-XXXXXX").string();
+        char* made = ::mkdtemp(pattern.data());
+        path_ = made ? fs::path(made) : fs::path();
+    }
+    ~DataRoot() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    DataRoot(DataRoot const&) = delete;
+    DataRoot& operator=(DataRoot const&) = delete;
+    fs::path const& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+inline void put(fs::path const& path, std::string const& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string text_of(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Every regular file below the folder with its bytes, keyed relative to it.
+inline std::map<std::string, std::string> tree_of(fs::path const& folder) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return out;
+    for (auto const& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file())
+            out[e.path().lexically_relative(folder).generic_string()] = text_of(e.path());
+    return out;
+}
+
+// Every regular file below the folder with its modification time in ns.
+inline std::map<std::string, long long> mtimes_of(fs::path const& folder) {
+    std::map<std::string, long long> out;
+    for (auto const& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        struct stat st {};
+        ::stat(e.path().c_str(), &st);
+        out[e.path().lexically_relative(folder).generic_string()] =
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    }
+    return out;
+}
+
+inline unsigned mode_of(fs::path const& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+inline void apply(root::TreeWritePlan const& plan) {
+    auto applied = root::apply_tree_writes(plan);
+    if (!applied) throw std::runtime_error(applied.error().message);
+}
+
+inline domain::request::RequestState request_with_secrets(std::string const& token) {
+    domain::request::RequestState r;
+    r.url = "https://api.example.com/users";
+    r.headers = {{"Accept", "application/json", "", true}, {"Authorization", "Bearer " + token, "", true}};
+    r.auth.kind = domain::auth::AuthKind::bearer;
+    r.auth.token = token;
+    return r;
+}
+
+inline domain::collection::SavedRequest saved(std::string id, std::string name,
+                                              domain::request::RequestState r, std::int64_t seq = 0) {
+    auto s =
+        domain::collection::SavedRequest::make(std::move(id), std::move(name), std::move(r), 1700000000000);
+    s.seq = seq;
+    return s;
+}
+
+inline domain::request::EnvVar var(std::string key, std::string value, bool secret = false,
+                                   bool local = false) {
+    return domain::request::EnvVar{std::move(key), std::move(value), true, secret, local, std::nullopt};
+}
+
+}  // namespace app::storage::write_testing
