@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "domain/auth/text_fields.h"
 #include "domain/import/tree.h"
 #include "domain/templates/placeholder.h"
 #include "platform/text/white_space.h"
@@ -33,47 +34,7 @@ struct UnresolvedNames {
     }
 
     void scan_auth(auth::AuthState const& a) {
-        for (auto const* t : {&a.username,
-                              &a.password,
-                              &a.token,
-                              &a.api_key_name,
-                              &a.api_key_value,
-                              &a.aws_access_key,
-                              &a.aws_secret_key,
-                              &a.aws_session_token,
-                              &a.aws_region,
-                              &a.aws_service,
-                              &a.aws_profile_name,
-                              &a.oauth1_consumer_key,
-                              &a.oauth1_consumer_secret,
-                              &a.oauth1_token,
-                              &a.oauth1_token_secret,
-                              &a.oauth1_realm,
-                              &a.oauth1_private_key,
-                              &a.oauth1_callback_url,
-                              &a.oauth1_verifier,
-                              &a.oauth1_timestamp,
-                              &a.oauth1_nonce,
-                              &a.oauth1_version,
-                              &a.ntlm_domain,
-                              &a.edgegrid_access_token,
-                              &a.edgegrid_client_token,
-                              &a.edgegrid_client_secret,
-                              &a.edgegrid_base_url,
-                              &a.edgegrid_headers_to_sign,
-                              &a.edgegrid_max_body_size,
-                              &a.edgegrid_nonce,
-                              &a.edgegrid_timestamp})
-            scan(*t);
-        auto const& o = a.oauth2;
-        for (auto const* t :
-             {&o.authorize_url, &o.access_token_url, &o.client_id, &o.client_secret, &o.redirect_uri,
-              &o.scope, &o.state, &o.refresh_token_url, &o.token_header_prefix, &o.token_query_key})
-            scan(*t);
-        for (auto const& p : o.params) {
-            scan(p.name);
-            scan(p.value);
-        }
+        auth::for_each_auth_text(a, [this](std::string const& text) { scan(text); });
     }
 
     void scan_request(request::RequestState const& r) {

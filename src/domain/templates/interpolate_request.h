@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "domain/auth/text_fields.h"
 #include "domain/templates/interpolate.h"
 
 namespace domain::templates {
@@ -27,54 +28,7 @@ Request interpolate_request(Request const& request, DateTime const& now,
         }
     };
 
-    auto& a = out.auth;
-    auto& o = a.oauth2;
-    for (std::string* text : {&a.username,
-                              &a.password,
-                              &a.token,
-                              &a.api_key_name,
-                              &a.api_key_value,
-                              &o.authorize_url,
-                              &o.access_token_url,
-                              &o.refresh_token_url,
-                              &o.client_id,
-                              &o.client_secret,
-                              &o.redirect_uri,
-                              &o.scope,
-                              &o.state,
-                              &o.token_header_prefix,
-                              &o.token_query_key,
-                              &a.aws_access_key,
-                              &a.aws_secret_key,
-                              &a.aws_session_token,
-                              &a.aws_region,
-                              &a.aws_service,
-                              &a.aws_profile_name,
-                              &a.oauth1_consumer_key,
-                              &a.oauth1_consumer_secret,
-                              &a.oauth1_token,
-                              &a.oauth1_token_secret,
-                              &a.oauth1_realm,
-                              &a.oauth1_private_key,
-                              &a.oauth1_callback_url,
-                              &a.oauth1_verifier,
-                              &a.oauth1_timestamp,
-                              &a.oauth1_nonce,
-                              &a.oauth1_version,
-                              &a.ntlm_domain,
-                              &a.edgegrid_access_token,
-                              &a.edgegrid_client_token,
-                              &a.edgegrid_client_secret,
-                              &a.edgegrid_base_url,
-                              &a.edgegrid_headers_to_sign,
-                              &a.edgegrid_max_body_size,
-                              &a.edgegrid_nonce,
-                              &a.edgegrid_timestamp})
-        fill(*text);
-    for (auto& param : o.params) {
-        fill(param.name);
-        fill(param.value);
-    }
+    auth::for_each_auth_text(out.auth, fill);
     fill(out.url);
     fill_rows(out.params);
     fill_rows(out.path_params);
