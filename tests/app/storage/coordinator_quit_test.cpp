@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <latch>
 #include <optional>
-#include <thread>
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "write_support.h"
@@ -13,27 +12,56 @@ namespace {
 
 using namespace write_testing;
 
+constexpr char kVariable[] = "VELMOR_QUIT_TEST_FOLDER";
+
+// The child runs the test again from the top: it takes the parent's folder
+// from the environment it inherits and makes none of its own.
+void folder_for_child(std::optional<DataRoot>& root) {
+    if (std::getenv(kVariable)) return;
+    root.emplace();
+    ::setenv(kVariable, root->path().c_str(), 1);
+}
+
+fs::path in_folder(char const* name) { return fs::path(std::getenv(kVariable)) / "profile" / name; }
+
+// Held shut until the process has begun to exit; never destroyed.
+std::latch* const quit_gate = new std::latch(1);
+
 // The process-wide writer, in a child process that exits while a write is
-// still queued behind a slow task: quitting waits for it.
+// still queued behind a task that waits for the exit: quitting writes it.
 TEST(CoordinatorQuit, QuittingFlushesQueuedJobs) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child runs this test again from the top: it takes the parent's
-    // folder from the environment it inherits and makes none of its own.
-    constexpr char kVariable[] = "VELMOR_QUIT_TEST_FOLDER";
     std::optional<DataRoot> root;
-    if (!std::getenv(kVariable)) {
-        root.emplace();
-        ::setenv(kVariable, root->path().c_str(), 1);
-    }
-    auto const target = fs::path(std::getenv(kVariable)) / "profile/late.json";
+    folder_for_child(root);
     EXPECT_EXIT(
         {
-            post_run([] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });
-            post_write_file(target, "written before the exit\n");
+            post_run([] { quit_gate->wait(); });
+            // Registered after the writer's own exit hook, so it runs first.
+            std::atexit([] { quit_gate->count_down(); });
+            post_write_file(in_folder("late.json"), "written before the exit\n");
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(text_of(target), "written before the exit\n");
+    EXPECT_EQ(text_of(in_folder("late.json")), "written before the exit\n");
+    ::unsetenv(kVariable);
+}
+
+// A post made after the writer's exit hook has run is refused, not left to
+// race the teardown of the process.
+TEST(CoordinatorQuit, APostLaterInTheExitIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::optional<DataRoot> root;
+    folder_for_child(root);
+    EXPECT_EXIT(
+        {
+            // Registered before the writer starts, so it runs after its hook.
+            std::atexit([] { post_write_file(in_folder("after.json"), "too late\n"); });
+            post_write_file(in_folder("before.json"), "queued\n");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "Velmor storage writer stopped before accepting a save");
+    EXPECT_EQ(text_of(in_folder("before.json")), "queued\n");
+    EXPECT_FALSE(fs::exists(in_folder("after.json")));
     ::unsetenv(kVariable);
 }
 

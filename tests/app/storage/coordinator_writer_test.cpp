@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <future>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/storage/coordinator/pending_saves.h"
@@ -233,6 +236,94 @@ TEST_F(WriterTest, DestroyingTheWriterPerformsWhatIsQueued) {
     post_save("/r", "s", 2);
     writer.reset();
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /f a", "save /r s", "finish /r"}));
+}
+
+TEST_F(WriterTest, AStoppedWriterRefusesPostsAndFlushReturnsAtOnce) {
+    post_write("/f", "a", 1);
+    writer->stop();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /f a"}));
+    EXPECT_FALSE(writer->post(WriteFileJob{"/f", "b", 2}));
+    EXPECT_FALSE(writer->post(RunJob{[] {}}));
+    writer->flush();
+    writer->stop();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /f a"}));
+}
+
+TEST_F(WriterTest, ATaskMayPostWhileTheWriterStops) {
+    Latch latch;
+    latch.hold(*writer);
+    // Queued before the stop, it posts again while the stop waits for it.
+    ASSERT_TRUE(
+        writer->post(RunJob{[this] { rec.add(writer->post(RunJob{[] {}}) ? "posted" : "refused"); }}));
+    std::thread stopper([this] { writer->stop(); });
+    // The channel closes before the stop waits, so the post is refused
+    // whichever way the two threads meet.
+    while (writer->post(RunJob{[] {}})) {}
+    latch.open();
+    stopper.join();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"refused"}));
+}
+
+// Many threads post saves of two roots and flush: every flush covers the
+// thread's own last save, the written generations of a root only grow, the
+// newest save of each root is written and no pending count is left.
+TEST(WriterStress, ConcurrentPostersAndFlushes) {
+    std::mutex written_mutex;
+    std::map<std::string, std::vector<std::uint64_t>> written;
+    auto highest = [&](std::string const& root) -> std::uint64_t {
+        std::lock_guard lock(written_mutex);
+        auto const& list = written[root];
+        return list.empty() ? 0 : list.back();
+    };
+    WriterActions a;
+    a.save = [&](fs::path const& root, ProfileSnapshot const& s) -> platform::Result<void> {
+        std::lock_guard lock(written_mutex);
+        written[root.string()].push_back(std::stoull(*s.active_workspace));
+        return {};
+    };
+    a.write_file = [](fs::path const&, std::string_view, root::FileAccess) -> platform::Result<void> {
+        return {};
+    };
+    auto started = StorageWriter::start(std::move(a), "velmor-test-x");
+    ASSERT_TRUE(started);
+    auto& writer = **started;
+    std::string const roots[] = {"/stress-a", "/stress-b"};
+    constexpr int kThreads = 4, kSaves = 40;
+    std::mutex posted_mutex;
+    std::map<std::string, std::uint64_t> newest;
+    std::vector<std::string> misses;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kSaves; ++i) {
+                auto const& root = roots[(t + i) % 2];
+                auto const generation = next_generation();
+                begin_pending_save(root);
+                if (!writer.post(SaveJob{root, snapshot(std::to_string(generation)), generation})) return;
+                {
+                    std::lock_guard lock(posted_mutex);
+                    newest[root] = std::max(newest[root], generation);
+                }
+                if (i % 5 == 4) {
+                    writer.flush();
+                    if (highest(root) < generation) {
+                        std::lock_guard lock(posted_mutex);
+                        misses.push_back(root + " " + std::to_string(generation));
+                    }
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    writer.flush();
+    EXPECT_TRUE(misses.empty()) << misses.front();
+    for (auto const& root : roots) {
+        auto const& list = written[root];
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end())) << root;
+        EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end()) << root;
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list.back(), newest[root]) << root;
+        EXPECT_EQ(pending_save_count(root), 0u) << root;
+    }
 }
 
 TEST(PendingSaves, CountsPerRootAndForgetsAtZero) {
