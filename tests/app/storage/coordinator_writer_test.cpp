@@ -92,27 +92,54 @@ protected:
     std::unique_ptr<StorageWriter> writer;
 };
 
-TEST_F(WriterTest, BackToBackSavesOfOneRootWriteOnlyTheNewest) {
-    Latch latch;
-    latch.hold(*writer);
-    post_save("/r", "s1", 1);
-    post_save("/r", "s2", 2);
-    post_save("/r", "s3", 3);
-    latch.open();
-    writer->flush();
-    EXPECT_EQ(rec.take(), (std::vector<std::string>{"finish /r", "finish /r", "save /r s3", "finish /r"}));
-}
-
-TEST_F(WriterTest, ASaveOfAnotherRootStopsTheMerging) {
-    Latch latch;
-    latch.hold(*writer);
-    post_save("/a", "s1", 1);
-    post_save("/b", "s2", 2);
-    post_save("/a", "s3", 3);
-    latch.open();
-    writer->flush();
-    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /a s1", "finish /a", "save /b s2", "finish /b",
-                                                    "save /a s3", "finish /a"}));
+// Jobs posted while the writer is busy, then what it did with them.
+TEST(WriterQueue, MergingAndGenerations) {
+    struct Post {
+        bool save;  // otherwise a file write
+        std::string where, what;
+        std::uint64_t generation;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Post> posts;
+        std::vector<std::string> events;
+    };
+    Case const cases[] = {
+        {"three saves of one root: only the newest is written",
+         {{true, "/r", "s1", 1}, {true, "/r", "s2", 2}, {true, "/r", "s3", 3}},
+         {"finish /r", "finish /r", "save /r s3", "finish /r"}},
+        {"a save of another root stops the merging",
+         {{true, "/a", "s1", 1}, {true, "/b", "s2", 2}, {true, "/a", "s3", 3}},
+         {"save /a s1", "finish /a", "save /b s2", "finish /b", "save /a s3", "finish /a"}},
+        {"an older save of the same root, with a trailing separator, is skipped but released",
+         {{true, "/r", "g6", 6}, {true, "/r/", "g5", 5}},
+         {"save /r g6", "finish /r", "finish /r/"}},
+        {"a file write between saves stops the merging",
+         {{true, "/r", "s1", 1}, {false, "/f", "x", 2}, {true, "/r", "s2", 3}},
+         {"save /r s1", "finish /r", "write /f x", "save /r s2", "finish /r"}},
+        {"an older file write is dropped", {{false, "/f", "a", 7}, {false, "/f", "b", 4}}, {"write /f a"}},
+        {"newer file writes are both written",
+         {{false, "/f", "a", 4}, {false, "/f", "b", 7}},
+         {"write /f a", "write /f b"}},
+        {"a file write of the same generation is written",
+         {{false, "/f", "a", 4}, {false, "/f", "b", 4}},
+         {"write /f a", "write /f b"}},
+    };
+    for (auto const& c : cases) {
+        Recorder local;
+        auto w = StorageWriter::start(local.actions(), "velmor-test-q");
+        ASSERT_TRUE(w);
+        Latch latch;
+        latch.hold(**w);
+        for (auto const& p : c.posts) {
+            auto posted = p.save ? (*w)->post(SaveJob{p.where, snapshot(p.what), p.generation})
+                                 : (*w)->post(WriteFileJob{p.where, p.what, p.generation});
+            EXPECT_TRUE(posted) << c.name;
+        }
+        latch.open();
+        (*w)->flush();
+        EXPECT_EQ(local.take(), c.events) << c.name;
+    }
 }
 
 TEST_F(WriterTest, AFlushBetweenSavesKeepsBothAndAnswersAfterTheFirst) {
@@ -131,49 +158,6 @@ TEST_F(WriterTest, AFlushBetweenSavesKeepsBothAndAnswersAfterTheFirst) {
     after_flush.open();
     writer->flush();
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g1", "finish /r", "save /r g2", "finish /r"}));
-}
-
-TEST_F(WriterTest, AnOlderGenerationIsSkippedButReleasesItsCount) {
-    Latch latch;
-    latch.hold(*writer);
-    post_save("/r", "g6", 6);
-    post_save("/r/", "g5", 5);  // the same root, written with a trailing separator
-    latch.open();
-    writer->flush();
-    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g6", "finish /r", "finish /r/"}));
-}
-
-TEST_F(WriterTest, FileWritesFollowTheirGenerations) {
-    struct Case {
-        std::uint64_t first, second;
-        std::vector<std::string> events;
-    };
-    Case const cases[] = {
-        {7, 4, {"write /f a"}},
-        {4, 7, {"write /f a", "write /f b"}},
-        {4, 4, {"write /f a", "write /f b"}},
-    };
-    for (auto const& c : cases) {
-        Recorder local;
-        auto w = StorageWriter::start(local.actions(), "velmor-test-f");
-        ASSERT_TRUE(w);
-        ASSERT_TRUE((*w)->post(WriteFileJob{"/f", "a", c.first}));
-        ASSERT_TRUE((*w)->post(WriteFileJob{"/f", "b", c.second}));
-        (*w)->flush();
-        EXPECT_EQ(local.take(), c.events) << c.first << " then " << c.second;
-    }
-}
-
-TEST_F(WriterTest, AFileWriteBetweenSavesStopsTheMerging) {
-    Latch latch;
-    latch.hold(*writer);
-    post_save("/r", "s1", 1);
-    post_write("/f", "x", 2);
-    post_save("/r", "s2", 3);
-    latch.open();
-    writer->flush();
-    EXPECT_EQ(rec.take(),
-              (std::vector<std::string>{"save /r s1", "finish /r", "write /f x", "save /r s2", "finish /r"}));
 }
 
 TEST_F(WriterTest, AFailedWriteIsReportedOnceAndTheNextJobRuns) {
