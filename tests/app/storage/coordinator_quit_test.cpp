@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <latch>
 #include <optional>
@@ -55,11 +56,16 @@ TEST(CoordinatorQuit, APostLaterInTheExitIsRefused) {
     EXPECT_EXIT(
         {
             // Registered before the writer starts, so it runs after its hook.
-            std::atexit([] { post_write_file(in_folder("after.json"), "too late\n"); });
+            std::atexit([] {
+                post_write_file(in_folder("after.json"), "too late\n");
+                post_run([] { std::fputs("ran too late\n", stderr); });
+            });
             post_write_file(in_folder("before.json"), "queued\n");
             std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "Velmor storage writer stopped before accepting a save");
+        ::testing::ExitedWithCode(0),
+        "^Velmor storage writer stopped before accepting a save\n"
+        "Velmor storage writer stopped before accepting a job\n$");
     EXPECT_EQ(text_of(in_folder("before.json")), "queued\n");
     EXPECT_FALSE(fs::exists(in_folder("after.json")));
     ::unsetenv(kVariable);
