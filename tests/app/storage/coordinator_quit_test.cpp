@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <latch>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "write_support.h"
@@ -69,6 +73,38 @@ TEST(CoordinatorQuit, APostLaterInTheExitIsRefused) {
     EXPECT_EQ(text_of(in_folder("before.json")), "queued\n");
     EXPECT_FALSE(fs::exists(in_folder("after.json")));
     ::unsetenv(kVariable);
+}
+
+// Threads named like the writer, read from the process's task list.
+int writer_threads() {
+    int count = 0;
+    for (auto const& task : fs::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name == kWriterThreadName) ++count;
+    }
+    return count;
+}
+
+// In a fresh child process, several threads reach the writer at once: one
+// thread is started, and every flush returns.
+TEST(CoordinatorFirstUse, ThreadsArrivingTogetherShareOneWriter) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (writer_threads() != 0) std::_Exit(2);
+            std::latch start(4);
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 4; ++i)
+                threads.emplace_back([&] {
+                    start.arrive_and_wait();
+                    flush_storage();
+                });
+            for (auto& t : threads) t.join();
+            std::_Exit(writer_threads() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CoordinatorQuit, TheProcessWideWriterWritesAndFlushes) {
