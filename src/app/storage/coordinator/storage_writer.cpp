@@ -177,7 +177,8 @@ StorageWriter& storage_jobs() {
     std::call_once(writer_once, [] {
         auto writer = StorageWriter::start(profile_writer_actions());
         if (!writer) platform::fatal(fmt::format("{}: {}", kStartFailed, writer.error().message));
-        // Never destroyed: the thread lives as long as the process.
+        // Never destroyed: the exit hook only stops it, so a post made later
+        // in the exit still finds it and is refused.
         process_writer = writer->release();
         std::atexit(stop_on_quit);
     });
