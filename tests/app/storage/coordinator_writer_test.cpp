@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <future>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/storage/coordinator/pending_saves.h"
@@ -89,27 +92,54 @@ protected:
     std::unique_ptr<StorageWriter> writer;
 };
 
-TEST_F(WriterTest, BackToBackSavesOfOneRootWriteOnlyTheNewest) {
-    Latch latch;
-    latch.hold(*writer);
-    post_save("/r", "s1", 1);
-    post_save("/r", "s2", 2);
-    post_save("/r", "s3", 3);
-    latch.open();
-    writer->flush();
-    EXPECT_EQ(rec.take(), (std::vector<std::string>{"finish /r", "finish /r", "save /r s3", "finish /r"}));
-}
-
-TEST_F(WriterTest, ASaveOfAnotherRootStopsTheMerging) {
-    Latch latch;
-    latch.hold(*writer);
-    post_save("/a", "s1", 1);
-    post_save("/b", "s2", 2);
-    post_save("/a", "s3", 3);
-    latch.open();
-    writer->flush();
-    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /a s1", "finish /a", "save /b s2", "finish /b",
-                                                    "save /a s3", "finish /a"}));
+// Jobs posted while the writer is busy, then what it did with them.
+TEST(WriterQueue, MergingAndGenerations) {
+    struct Post {
+        bool save;  // otherwise a file write
+        std::string where, what;
+        std::uint64_t generation;
+    };
+    struct Case {
+        char const* name;
+        std::vector<Post> posts;
+        std::vector<std::string> events;
+    };
+    Case const cases[] = {
+        {"three saves of one root: only the newest is written",
+         {{true, "/r", "s1", 1}, {true, "/r", "s2", 2}, {true, "/r", "s3", 3}},
+         {"finish /r", "finish /r", "save /r s3", "finish /r"}},
+        {"a save of another root stops the merging",
+         {{true, "/a", "s1", 1}, {true, "/b", "s2", 2}, {true, "/a", "s3", 3}},
+         {"save /a s1", "finish /a", "save /b s2", "finish /b", "save /a s3", "finish /a"}},
+        {"an older save of the same root, with a trailing separator, is skipped but released",
+         {{true, "/r", "g6", 6}, {true, "/r/", "g5", 5}},
+         {"save /r g6", "finish /r", "finish /r/"}},
+        {"a file write between saves stops the merging",
+         {{true, "/r", "s1", 1}, {false, "/f", "x", 2}, {true, "/r", "s2", 3}},
+         {"save /r s1", "finish /r", "write /f x", "save /r s2", "finish /r"}},
+        {"an older file write is dropped", {{false, "/f", "a", 7}, {false, "/f", "b", 4}}, {"write /f a"}},
+        {"newer file writes are both written",
+         {{false, "/f", "a", 4}, {false, "/f", "b", 7}},
+         {"write /f a", "write /f b"}},
+        {"a file write of the same generation is written",
+         {{false, "/f", "a", 4}, {false, "/f", "b", 4}},
+         {"write /f a", "write /f b"}},
+    };
+    for (auto const& c : cases) {
+        Recorder local;
+        auto w = StorageWriter::start(local.actions(), "velmor-test-q");
+        ASSERT_TRUE(w);
+        Latch latch;
+        latch.hold(**w);
+        for (auto const& p : c.posts) {
+            auto posted = p.save ? (*w)->post(SaveJob{p.where, snapshot(p.what), p.generation})
+                                 : (*w)->post(WriteFileJob{p.where, p.what, p.generation});
+            EXPECT_TRUE(posted) << c.name;
+        }
+        latch.open();
+        (*w)->flush();
+        EXPECT_EQ(local.take(), c.events) << c.name;
+    }
 }
 
 TEST_F(WriterTest, AFlushBetweenSavesKeepsBothAndAnswersAfterTheFirst) {
@@ -128,49 +158,6 @@ TEST_F(WriterTest, AFlushBetweenSavesKeepsBothAndAnswersAfterTheFirst) {
     after_flush.open();
     writer->flush();
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g1", "finish /r", "save /r g2", "finish /r"}));
-}
-
-TEST_F(WriterTest, AnOlderGenerationIsSkippedButReleasesItsCount) {
-    Latch latch;
-    latch.hold(*writer);
-    post_save("/r", "g6", 6);
-    post_save("/r/", "g5", 5);  // the same root, written with a trailing separator
-    latch.open();
-    writer->flush();
-    EXPECT_EQ(rec.take(), (std::vector<std::string>{"save /r g6", "finish /r", "finish /r/"}));
-}
-
-TEST_F(WriterTest, FileWritesFollowTheirGenerations) {
-    struct Case {
-        std::uint64_t first, second;
-        std::vector<std::string> events;
-    };
-    Case const cases[] = {
-        {7, 4, {"write /f a"}},
-        {4, 7, {"write /f a", "write /f b"}},
-        {4, 4, {"write /f a", "write /f b"}},
-    };
-    for (auto const& c : cases) {
-        Recorder local;
-        auto w = StorageWriter::start(local.actions(), "velmor-test-f");
-        ASSERT_TRUE(w);
-        ASSERT_TRUE((*w)->post(WriteFileJob{"/f", "a", c.first}));
-        ASSERT_TRUE((*w)->post(WriteFileJob{"/f", "b", c.second}));
-        (*w)->flush();
-        EXPECT_EQ(local.take(), c.events) << c.first << " then " << c.second;
-    }
-}
-
-TEST_F(WriterTest, AFileWriteBetweenSavesStopsTheMerging) {
-    Latch latch;
-    latch.hold(*writer);
-    post_save("/r", "s1", 1);
-    post_write("/f", "x", 2);
-    post_save("/r", "s2", 3);
-    latch.open();
-    writer->flush();
-    EXPECT_EQ(rec.take(),
-              (std::vector<std::string>{"save /r s1", "finish /r", "write /f x", "save /r s2", "finish /r"}));
 }
 
 TEST_F(WriterTest, AFailedWriteIsReportedOnceAndTheNextJobRuns) {
@@ -233,6 +220,94 @@ TEST_F(WriterTest, DestroyingTheWriterPerformsWhatIsQueued) {
     post_save("/r", "s", 2);
     writer.reset();
     EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /f a", "save /r s", "finish /r"}));
+}
+
+TEST_F(WriterTest, AStoppedWriterRefusesPostsAndFlushReturnsAtOnce) {
+    post_write("/f", "a", 1);
+    writer->stop();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /f a"}));
+    EXPECT_FALSE(writer->post(WriteFileJob{"/f", "b", 2}));
+    EXPECT_FALSE(writer->post(RunJob{[] {}}));
+    writer->flush();
+    writer->stop();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"write /f a"}));
+}
+
+TEST_F(WriterTest, ATaskMayPostWhileTheWriterStops) {
+    Latch latch;
+    latch.hold(*writer);
+    // Queued before the stop, it posts again while the stop waits for it.
+    ASSERT_TRUE(
+        writer->post(RunJob{[this] { rec.add(writer->post(RunJob{[] {}}) ? "posted" : "refused"); }}));
+    std::thread stopper([this] { writer->stop(); });
+    // The channel closes before the stop waits, so the post is refused
+    // whichever way the two threads meet.
+    while (writer->post(RunJob{[] {}})) {}
+    latch.open();
+    stopper.join();
+    EXPECT_EQ(rec.take(), (std::vector<std::string>{"refused"}));
+}
+
+// Many threads post saves of two roots and flush: every flush covers the
+// thread's own last save, the written generations of a root only grow, the
+// newest save of each root is written and no pending count is left.
+TEST(WriterStress, ConcurrentPostersAndFlushes) {
+    std::mutex written_mutex;
+    std::map<std::string, std::vector<std::uint64_t>> written;
+    auto highest = [&](std::string const& root) -> std::uint64_t {
+        std::lock_guard lock(written_mutex);
+        auto const& list = written[root];
+        return list.empty() ? 0 : list.back();
+    };
+    WriterActions a;
+    a.save = [&](fs::path const& root, ProfileSnapshot const& s) -> platform::Result<void> {
+        std::lock_guard lock(written_mutex);
+        written[root.string()].push_back(std::stoull(*s.active_workspace));
+        return {};
+    };
+    a.write_file = [](fs::path const&, std::string_view, root::FileAccess) -> platform::Result<void> {
+        return {};
+    };
+    auto started = StorageWriter::start(std::move(a), "velmor-test-x");
+    ASSERT_TRUE(started);
+    auto& writer = **started;
+    std::string const roots[] = {"/stress-a", "/stress-b"};
+    constexpr int kThreads = 4, kSaves = 40;
+    std::mutex posted_mutex;
+    std::map<std::string, std::uint64_t> newest;
+    std::vector<std::string> misses;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kSaves; ++i) {
+                auto const& root = roots[(t + i) % 2];
+                auto const generation = next_generation();
+                begin_pending_save(root);
+                if (!writer.post(SaveJob{root, snapshot(std::to_string(generation)), generation})) return;
+                {
+                    std::lock_guard lock(posted_mutex);
+                    newest[root] = std::max(newest[root], generation);
+                }
+                if (i % 5 == 4) {
+                    writer.flush();
+                    if (highest(root) < generation) {
+                        std::lock_guard lock(posted_mutex);
+                        misses.push_back(root + " " + std::to_string(generation));
+                    }
+                }
+            }
+        });
+    for (auto& t : threads) t.join();
+    writer.flush();
+    EXPECT_TRUE(misses.empty()) << misses.front();
+    for (auto const& root : roots) {
+        auto const& list = written[root];
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end())) << root;
+        EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end()) << root;
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(list.back(), newest[root]) << root;
+        EXPECT_EQ(pending_save_count(root), 0u) << root;
+    }
 }
 
 TEST(PendingSaves, CountsPerRootAndForgetsAtZero) {

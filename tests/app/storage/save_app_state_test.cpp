@@ -67,6 +67,47 @@ TEST(SaveAppState, WhileCollectionsLoadNothingIsPostedAndTheSaveIsDeferred) {
     EXPECT_TRUE(h.seen.empty());
 }
 
+TEST(SaveAppState, TheEndOfLoadingPostsTheDeferredSaveOnce) {
+    Harness h;
+    FakeApp app;
+    app.counters.collections_loading = true;
+    for (int i = 0; i < 3; ++i) save_app_state(app, *h.writer, "/root-deferred");
+    end_collections_loading(app, *h.writer, "/root-deferred");
+    EXPECT_FALSE(app.counters.collections_loading);
+    EXPECT_FALSE(app.counters.save_deferred);
+    EXPECT_EQ(app.counters.save_revision, 4u);
+    // Nothing was put off this time: nothing more is posted.
+    end_collections_loading(app, *h.writer, "/root-deferred");
+    h.writer->flush();
+    EXPECT_EQ(h.seen.size(), 1u);
+    EXPECT_EQ(app.counters.save_revision, 4u);
+    EXPECT_FALSE(save_pending("/root-deferred"));
+}
+
+TEST(SaveAppState, TheEndOfLoadingWithoutADeferredSavePostsNothing) {
+    Harness h;
+    FakeApp app;
+    app.counters.collections_loading = true;
+    end_collections_loading(app, *h.writer, "/root-not-deferred");
+    EXPECT_FALSE(app.counters.collections_loading);
+    h.writer->flush();
+    EXPECT_TRUE(h.seen.empty());
+    EXPECT_EQ(app.counters.save_revision, 0u);
+}
+
+TEST(SaveAppState, AStoppedWriterRefusesTheSaveAndLeavesNoPendingCount) {
+    Harness h;
+    FakeApp app;
+    h.writer->stop();
+    ::testing::internal::CaptureStderr();
+    save_app_state(app, *h.writer, "/root-refused");
+    auto const printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "Velmor storage writer stopped before accepting a save\n");
+    EXPECT_EQ(pending_save_count("/root-refused"), 0u);
+    EXPECT_EQ(app.counters.save_revision, 1u);
+    EXPECT_TRUE(h.seen.empty());
+}
+
 TEST(SaveAppState, PendingStaysTrueUntilTheLastQueuedSaveIsDone) {
     Harness h;
     FakeApp app;

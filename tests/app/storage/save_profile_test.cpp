@@ -58,10 +58,11 @@ TEST(SaveProfile, NoSecretLandsUnderProfileAndTheOverlaysHoldThemAll) {
     auto overlays = text_of(root.path() / "local/secrets/requests.json") +
                     text_of(root.path() / "local/secrets/environments.json");
     for (auto const& secret : kSecrets) EXPECT_NE(overlays.find(secret), std::string::npos) << secret;
-    for (auto const& other : tree_of(root.path() / "local"))
-        if (!other.first.starts_with("secrets/"))
-            for (auto const& secret : kSecrets)
-                EXPECT_EQ(other.second.find(secret), std::string::npos) << secret << " in " << other.first;
+    for (auto const& other : tree_of(root.path() / "local")) {
+        if (other.first.starts_with("secrets/")) continue;
+        for (auto const& secret : kSecrets)
+            EXPECT_EQ(other.second.find(secret), std::string::npos) << secret << " in " << other.first;
+    }
 }
 
 TEST(SaveProfile, FilesHoldingSecretsAreTheUsersAlone) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/root/data_root.h"
@@ -23,6 +24,12 @@ void clear_responses(std::vector<CollectionItem>& items) {
         else
             item.request()->response.reset();
     }
+}
+
+// Ends the loading; true when a save was put off meanwhile.
+bool take_deferred_save(SaveCounters& counters) {
+    counters.collections_loading = false;
+    return std::exchange(counters.save_deferred, false);
 }
 
 }  // namespace
@@ -87,7 +94,18 @@ void save_app_state(AppSaveSource& app) {
         app.save_counters().save_deferred = true;
         return;
     }
-    save_app_state(app, storage_jobs(), root::data_root());
+    // The data root before the writer: resolved first, it outlives the
+    // writer's exit hook.
+    auto const data_root = root::data_root();
+    save_app_state(app, storage_jobs(), data_root);
+}
+
+void end_collections_loading(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root) {
+    if (take_deferred_save(app.save_counters())) save_app_state(app, writer, root);
+}
+
+void end_collections_loading(AppSaveSource& app) {
+    if (take_deferred_save(app.save_counters())) save_app_state(app);
 }
 
 }  // namespace app::storage::coordinator

@@ -51,6 +51,13 @@ void save_app_state(AppSaveSource& app);
 // The same with the writer and data root given.
 void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root);
 
+// The collections have loaded: clears the loading flag and posts the one save
+// that was put off meanwhile, if any.
+void end_collections_loading(AppSaveSource& app);
+
+// The same with the writer and data root given.
+void end_collections_loading(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root);
+
 // A history or favourite entry without its kept response.
 domain::collection::SavedRequest copy_saved_request_for_save(domain::collection::SavedRequest const& entry);
 

@@ -117,17 +117,34 @@ platform::Result<std::unique_ptr<StorageWriter>> StorageWriter::start(WriterActi
     return writer;
 }
 
-StorageWriter::~StorageWriter() {
-    jobs_ = {};
-    if (thread_.joinable()) {
-        if (on_writer_thread())
-            thread_.detach();
-        else
-            thread_.join();
+StorageWriter::~StorageWriter() { stop(); }
+
+void StorageWriter::stop() {
+    std::thread thread;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        jobs_ = {};
+        thread = std::move(thread_);
     }
+    // Joined outside the lock: a task still queued may post.
+    if (!thread.joinable()) return;
+    if (on_writer_thread())
+        thread.detach();
+    else
+        thread.join();
 }
 
-platform::Result<void> StorageWriter::post(StorageJob job) { return jobs_.send(std::move(job)); }
+platform::Result<void> StorageWriter::post(StorageJob job) {
+    // A copy keeps the channel open for this one send, which then runs
+    // outside the lock: a refused job is dropped there, and dropping a task
+    // may post again.
+    platform::thread::Sender<StorageJob> jobs;
+    {
+        std::lock_guard lock(jobs_mutex_);
+        jobs = jobs_;
+    }
+    return jobs.send(std::move(job));
+}
 
 bool StorageWriter::on_writer_thread() const {
     return writer_id_ && writer_id_->load() == std::this_thread::get_id();
@@ -150,8 +167,8 @@ namespace {
 std::once_flag writer_once;
 StorageWriter* process_writer = nullptr;
 
-void flush_on_quit() {
-    if (process_writer) process_writer->flush();
+void stop_on_quit() {
+    if (process_writer) process_writer->stop();
 }
 
 }  // namespace
@@ -160,9 +177,10 @@ StorageWriter& storage_jobs() {
     std::call_once(writer_once, [] {
         auto writer = StorageWriter::start(profile_writer_actions());
         if (!writer) platform::fatal(fmt::format("{}: {}", kStartFailed, writer.error().message));
-        // Never destroyed: the thread lives as long as the process.
+        // Never destroyed: the exit hook only stops it, so a post made later
+        // in the exit still finds it and is refused.
         process_writer = writer->release();
-        std::atexit(flush_on_quit);
+        std::atexit(stop_on_quit);
     });
     return *process_writer;
 }

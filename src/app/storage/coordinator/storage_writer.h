@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -54,14 +55,18 @@ public:
     static platform::Result<std::unique_ptr<StorageWriter>> start(
         WriterActions actions, std::string_view thread_name = kWriterThreadName);
 
-    // Closes the channel and waits until the writer has performed what was
-    // queued.
+    // Stops the writer (see `stop`).
     ~StorageWriter();
     StorageWriter(StorageWriter const&) = delete;
     StorageWriter& operator=(StorageWriter const&) = delete;
 
-    // Never blocks; fails only when the writer thread has ended.
+    // Never blocks; fails only once the writer has stopped.
     platform::Result<void> post(StorageJob job);
+
+    // Closes the channel and waits until the writer has performed what was
+    // queued; every later post is refused and a later flush returns at once.
+    // On the writer thread itself it closes the channel without waiting.
+    void stop();
 
     // Blocks until every job posted before it is done. On the writer thread
     // itself (a task of a run job) it returns at once: waiting there would
@@ -73,6 +78,7 @@ public:
 private:
     StorageWriter() = default;
 
+    std::mutex jobs_mutex_;  // guards jobs_ and thread_
     platform::thread::Sender<StorageJob> jobs_;
     std::thread thread_;
     std::shared_ptr<std::atomic<std::thread::id>> writer_id_;
@@ -82,8 +88,9 @@ private:
 std::uint64_t next_generation();
 
 // The process-wide writer, started on first use; the program stops with
-// kStartFailed when the thread cannot be made. Quitting the process flushes
-// what is queued.
+// kStartFailed when the thread cannot be made. Quitting the process stops it:
+// what is queued is written, and a post made later in the exit is refused
+// instead of racing the teardown of the process.
 StorageWriter& storage_jobs();
 
 // Blocks until every job posted before it is done; returns at once on the
