@@ -12,6 +12,7 @@ namespace {
 
 using testing::put_file;
 using testing::TempDir;
+namespace keys = domain::persistence::overlay_keys;
 
 std::string const kHeader = R"("kind": "velmor-session", "schema_version": 1)";
 
@@ -170,9 +171,9 @@ TEST(OverlayFiles, ReadersAndEntriesUnderAnOwner) {
     EXPECT_EQ(read_device_path_overlay(p, errors), OverlayMap{});
     EXPECT_TRUE(errors.empty());
     OverlayMap const m{{"a/t1.x", "1"}, {"a/t1.y", "2"}, {"a/t10.x", "3"}, {"a/t1", "4"}, {"b.x", "5"}};
-    EXPECT_EQ(entries_under_owner(m, "a/t1"), (OverlayMap{{"x", "1"}, {"y", "2"}}));
-    EXPECT_EQ(entries_under_owner(m, "zz"), OverlayMap{});
-    EXPECT_EQ(session_tab_owner_key("w", "t"), "session/w/tab/t");
+    EXPECT_EQ(keys::overlay_entries_under(m, "a/t1"), (OverlayMap{{"x", "1"}, {"y", "2"}}));
+    EXPECT_EQ(keys::overlay_entries_under(m, "zz"), OverlayMap{});
+    EXPECT_EQ(keys::session_tab_owner("w", "t"), "session/w/tab/t");
 }
 
 }  // namespace
