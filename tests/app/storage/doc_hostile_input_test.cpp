@@ -138,3 +138,31 @@ TEST(HostileDocuments, OverlaysAndReleaseAnswers) {
 
 }  // namespace
 }  // namespace app::storage::documents
+
+namespace app::storage::documents {
+namespace {
+
+TEST(HostileDocuments, WidthsBeyondSinglePrecisionAndLongArrays) {
+    auto ui = [](std::string const& width) {
+        return read_json_bytes<persistence::UiDocument>(
+            R"({"kind": "velmor-ui", "schema_version": 1, "sidebar_width": )" + width + "}");
+    };
+    // Beyond the float range the width is infinite, and it is written as null.
+    auto big = ui("1e39");
+    ASSERT_TRUE(big);
+    auto again = read_json_bytes<persistence::UiDocument>(encode_document(*big));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->sidebar_width);
+    EXPECT_FALSE(ui("1e400"));
+    EXPECT_FALSE(ui("\"280\""));
+
+    std::string const session =
+        R"(["velmor-session", 1, null, null, {}, null, null, [], null, null, null, null, null, null, [], [], null)";
+    EXPECT_TRUE(read_json_bytes<persistence::SessionDocument>(session + "]"));
+    auto const too_long = read_json_bytes<persistence::SessionDocument>(session + ", null]");
+    ASSERT_FALSE(too_long);
+    EXPECT_NE(too_long.error().message.find("trailing"), std::string::npos) << too_long.error().message;
+}
+
+}  // namespace
+}  // namespace app::storage::documents
