@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
+#include "platform/fs/read_file.h"
 
 namespace domain::persistence {
 
@@ -30,14 +29,9 @@ platform::Result<std::optional<fs::path>> set_aside_unreadable(fs::path const& f
 
 namespace set_aside_detail {
 
-platform::Result<std::string> read_file(fs::path const& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return platform::fail("could not open the file");
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return platform::fail("could not read the file");
-    return s.str();
-}
+// A pipe or device at the path is refused rather than waited on, and a
+// folder is a read failure, never a document to set aside.
+platform::Result<std::string> read_file(fs::path const& file) { return platform::fs::read_file(file, {}); }
 
 void give_up(fs::path const& file, std::string problem, std::optional<std::string>& out_problem,
              std::optional<fs::path>& out_path) {

@@ -12,6 +12,7 @@ namespace {
 
 using testing::put_file;
 using testing::TempDir;
+namespace keys = domain::persistence::overlay_keys;
 
 std::string const kHeader = R"("kind": "velmor-session", "schema_version": 1)";
 
@@ -73,6 +74,14 @@ TEST_F(ReadSession, BrokenDocumentsChangeNothingAndRecordOneError) {
         {"tab without request", "{" + kHeader + R"(, "tabs": [{"id": "t1"}]})", ""},
         {"tabs twice", "{" + kHeader + R"(, "tabs": [], "tabs": []})", ""},
         {"panel of another type", "{" + kHeader + R"(, "sidebar_view": 3})", ""},
+        {"null tabs", "{" + kHeader + R"(, "tabs": null})", ""},
+        {"null runner tabs", "{" + kHeader + R"(, "runner_tabs": null})", ""},
+        {"null expanded collections", "{" + kHeader + R"(, "expanded_collections": null})", ""},
+        {"environment id not a string", "{" + kHeader + R"(, "collection_environment_ids": {"c": 1}})", ""},
+        {"runner tab without collection", "{" + kHeader + R"(, "runner_tabs": [{"id": "r"}]})", ""},
+        {"tab request without its inner request",
+         "{" + kHeader + R"(, "tabs": [{"id": "t", "request": {}}]})", ""},
+        {"version beyond 32 bits", R"({"kind": "velmor-session", "schema_version": 4294967297})", ""},
         {"wrong kind", R"({"kind": "velmor-ui", "schema_version": 1})",
          "expected document kind velmor-session, got velmor-ui"},
         {"newer version", R"({"kind": "velmor-session", "schema_version": 2})",
@@ -170,9 +179,9 @@ TEST(OverlayFiles, ReadersAndEntriesUnderAnOwner) {
     EXPECT_EQ(read_device_path_overlay(p, errors), OverlayMap{});
     EXPECT_TRUE(errors.empty());
     OverlayMap const m{{"a/t1.x", "1"}, {"a/t1.y", "2"}, {"a/t10.x", "3"}, {"a/t1", "4"}, {"b.x", "5"}};
-    EXPECT_EQ(entries_under_owner(m, "a/t1"), (OverlayMap{{"x", "1"}, {"y", "2"}}));
-    EXPECT_EQ(entries_under_owner(m, "zz"), OverlayMap{});
-    EXPECT_EQ(session_tab_owner_key("w", "t"), "session/w/tab/t");
+    EXPECT_EQ(keys::overlay_entries_under(m, "a/t1"), (OverlayMap{{"x", "1"}, {"y", "2"}}));
+    EXPECT_EQ(keys::overlay_entries_under(m, "zz"), OverlayMap{});
+    EXPECT_EQ(keys::session_tab_owner("w", "t"), "session/w/tab/t");
 }
 
 }  // namespace

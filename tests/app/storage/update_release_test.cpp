@@ -76,5 +76,16 @@ TEST(ReleaseResponse, ValuesAndMessages) {
     EXPECT_FALSE(GithubRelease::deserialize(R"({"tag_name": "v1"})"));
 }
 
+// The body comes from the network; a text that is not UTF-8 never reaches
+// the version or the download address.
+TEST(ReleaseResponse, InvalidUtf8InAnyShapeFails) {
+    for (std::string body :
+         {"{\"version\": \"1\xC3\x28\", \"url\": \"u\"}", "{\"tag_name\": \"v1\xFF\", \"assets\": []}",
+          "[{\"tag_name\": \"v1\", \"assets\": [{\"name\": \"a\", "
+          "\"browser_download_url\": \"\xED\xA0\x80\"}]}]"})
+        EXPECT_FALSE(ReleaseResponse::deserialize(body)) << body;
+    EXPECT_FALSE(GithubRelease::deserialize("{\"tag_name\": \"v1\xFF\", \"assets\": []}"));
+}
+
 }  // namespace
 }  // namespace app::storage::documents

@@ -7,6 +7,7 @@
 namespace app::storage::tree_read {
 
 namespace so = domain::persistence::secret_overlay;
+namespace keys = domain::persistence::overlay_keys;
 
 namespace {
 
@@ -42,10 +43,9 @@ std::optional<domain::opencollection::CollectionFile> read_collection_file(std::
 
 void merge_collection_secrets(domain::collection::RequestCollection& collection,
                               so::FieldMap const& secrets) {
-    std::string const owner = "collection/" + collection.id;
-    merge_vars(owner, collection.variables, secrets);
+    merge_vars(keys::collection_owner(collection.id), collection.variables, secrets);
     for (auto& env : collection.environments)
-        merge_vars(owner + "/environment/" + env.id, env.variables, secrets);
+        merge_vars(keys::collection_environment_owner(collection.id, env.id), env.variables, secrets);
     merge_folder_secrets(collection.items, secrets);
 }
 
@@ -54,7 +54,7 @@ void merge_folder_secrets(std::vector<domain::collection::CollectionItem>& items
     for (auto& item : items) {
         auto* folder = item.folder();
         if (!folder) continue;
-        merge_vars("folder/" + folder->id, folder->variables, secrets);
+        merge_vars(keys::folder_owner(folder->id), folder->variables, secrets);
         merge_folder_secrets(folder->children, secrets);
     }
 }

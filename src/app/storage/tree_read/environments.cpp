@@ -14,10 +14,7 @@ namespace app::storage::tree_read {
 namespace {
 
 std::string environment_key(std::string_view prefix, std::string_view id) {
-    std::string key(prefix);
-    key += "environment/";
-    key += id;
-    return key;
+    return std::string(prefix) + domain::persistence::overlay_keys::environment_owner(id);
 }
 
 std::string name_or_stem(std::string const& name, std::filesystem::path const& path) {

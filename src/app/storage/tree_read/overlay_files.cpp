@@ -16,13 +16,4 @@ std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& 
     return std::move(doc->paths);
 }
 
-OverlayMap entries_under_owner(OverlayMap const& overlay, std::string_view owner) {
-    OverlayMap out;
-    std::string prefix(owner);
-    prefix += '.';
-    for (auto it = overlay.lower_bound(prefix); it != overlay.end() && it->first.starts_with(prefix); ++it)
-        out.emplace_hint(out.end(), it->first.substr(prefix.size()), it->second);
-    return out;
-}
-
 }  // namespace app::storage::tree_read

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 #include "app/storage/tree_read/load_error.h"
 #include "domain/persistence/overlay.h"
@@ -16,9 +15,5 @@ using OverlayMap = domain::persistence::secret_overlay::FieldMap;
 
 std::optional<OverlayMap> read_secret_overlay(std::filesystem::path const& path, LoadErrors& errors);
 std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& path, LoadErrors& errors);
-
-// The entries under "<owner>." keyed by their field paths; the dot keeps
-// the entries of "t10" away from "t1".
-OverlayMap entries_under_owner(OverlayMap const& overlay, std::string_view owner);
 
 }  // namespace app::storage::tree_read

@@ -10,14 +10,7 @@
 namespace app::storage::tree_read {
 
 namespace persistence = domain::persistence;
-
-std::string session_tab_owner_key(std::string_view workspace_id, std::string_view tab_id) {
-    std::string key = "session/";
-    key += workspace_id;
-    key += "/tab/";
-    key += tab_id;
-    return key;
-}
+namespace overlay_keys = domain::persistence::overlay_keys;
 
 void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
                   LoadErrors& errors) {
@@ -31,10 +24,10 @@ void read_session(std::filesystem::path const& root, std::string_view workspace_
 
     std::vector<model::RequestTab> tabs;
     for (auto& tab : doc->tabs) {
-        auto const owner = session_tab_owner_key(workspace_id, tab.id);
-        auto merged = persistence::secret_overlay::merge_request(tab.request.request,
-                                                                 entries_under_owner(secrets, owner),
-                                                                 entries_under_owner(device_paths, owner));
+        auto const owner = overlay_keys::session_tab_owner(workspace_id, tab.id);
+        auto merged = persistence::secret_overlay::merge_request(
+            tab.request.request, overlay_keys::overlay_entries_under(secrets, owner),
+            overlay_keys::overlay_entries_under(device_paths, owner));
         if (!merged) {
             record_io_error(errors, path, "tab " + tab.id + ": " + merged.error().message);
             continue;

@@ -6,16 +6,12 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <string_view>
 
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/load_error.h"
 
 namespace app::storage::tree_read {
-
-// "session/<workspace id>/tab/<tab id>".
-std::string session_tab_owner_key(std::string_view workspace_id, std::string_view tab_id);
 
 void read_session(std::filesystem::path const& root, std::string_view workspace_id, ProfileSnapshot& snapshot,
                   LoadErrors& errors);
