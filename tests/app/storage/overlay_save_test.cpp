@@ -105,8 +105,13 @@ TEST(OverlaySave, GlobalsOfEachWorkspaceKeepTheirSecrets) {
 }
 
 TEST(OverlaySave, KeepForeignEntriesFollowsTheWorkspaceAndTheOwnersWritten) {
-    std::vector<RequestCollection> collections(1);
+    std::vector<RequestCollection> collections(2);
     collections[0].id = "c1";
+    // A linked folder that could not be read: nothing of it is written, so
+    // its stored secrets are not this save's to drop.
+    collections[1].id = "gone";
+    collections[1].source_folder = "/nowhere";
+    collections[1].unreachable = true;
     tree_write::OverlayAccumulator written;
     written.add_fields("request/r1", {{"auth.token", "new"}});
     written.add_fields("request/r.dotted", {});
@@ -117,6 +122,7 @@ TEST(OverlaySave, KeepForeignEntriesFollowsTheWorkspaceAndTheOwnersWritten) {
         {"session/B/tab/t1.auth.token", "keep"},
         {"collection/c1.variables[0].value", "drop: a collection of the workspace"},
         {"collection/c2.variables[0].value", "keep: not held"},
+        {"collection/gone.variables[0].value", "keep: its folder could not be read"},
         {"collection/c1/environment/e1.variables[0].value", "keep: environment owners are replaced"},
         {"request/r1.headers[3].value", "drop: owner written"},
         {"request/r10.auth.token", "keep: another owner"},

@@ -14,9 +14,9 @@ namespace keys = domain::persistence::overlay_keys;
 
 // Whether the key lies under "<owner>." for an owner of the set; ids may
 // hold dots themselves, so every dot of the key is a possible end of owner.
-bool under_written_owner(std::string_view key, std::set<std::string, std::less<>> const& owners) {
+bool under_written_owner(std::string_view key, OverlayAccumulator const& written) {
     for (std::size_t dot = key.find('.'); dot != std::string_view::npos; dot = key.find('.', dot + 1))
-        if (owners.contains(key.substr(0, dot))) return true;
+        if (written.has_owner(key.substr(0, dot))) return true;
     return false;
 }
 
@@ -32,6 +32,41 @@ void OverlayAccumulator::add_keys(std::string_view owner, FieldMap const& by_key
     for (auto const& [key, value] : by_key) entries[key] = value;
 }
 
+void OverlayAccumulator::add(std::shared_ptr<OverlayAccumulator const> other) {
+    if (!other) return;
+    if (entries.empty() && owners.empty()) {
+        parts.push_back(std::move(other));
+        return;
+    }
+    // Own entries are already there: the other's must land after them.
+    for (auto const& part : other->parts) add(part);
+    for (auto const& [key, value] : other->entries) entries.insert_or_assign(key, value);
+    owners.insert(other->owners.begin(), other->owners.end());
+}
+
+bool OverlayAccumulator::has_owner(std::string_view owner) const {
+    if (owners.contains(owner)) return true;
+    for (auto const& part : parts)
+        if (part->has_owner(owner)) return true;
+    return false;
+}
+
+FieldMap OverlayAccumulator::all_entries() const {
+    if (parts.empty()) return entries;
+    FieldMap out;
+    for_each_entry(
+        [&](std::string const& key, std::string const& value) { out.insert_or_assign(key, value); });
+    return out;
+}
+
+bool OverlayAccumulator::operator==(OverlayAccumulator const& other) const {
+    if (parts.size() != other.parts.size() || entries != other.entries || owners != other.owners)
+        return false;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (parts[i] != other.parts[i] && !(*parts[i] == *other.parts[i])) return false;
+    return true;
+}
+
 FieldMap keep_foreign_overlay_entries(FieldMap const& old, std::string_view workspace_id,
                                       std::span<domain::collection::RequestCollection const> collections,
                                       OverlayAccumulator const& written) {
@@ -39,7 +74,9 @@ FieldMap keep_foreign_overlay_entries(FieldMap const& old, std::string_view work
     std::string const session_prefix = "session/" + std::string(workspace_id) + "/";
     constexpr std::string_view kCollection = "collection/";
     std::set<std::string_view> collection_ids;
-    for (auto const& c : collections) collection_ids.insert(c.id);
+    // An unreachable linked collection writes nothing, so its old entries stand.
+    for (auto const& c : collections)
+        if (!c.unreachable) collection_ids.insert(c.id);
     FieldMap kept;
     for (auto const& [key, value] : old) {
         if (key.starts_with(workspace_prefix) || key.starts_with(session_prefix)) continue;
@@ -47,7 +84,7 @@ FieldMap keep_foreign_overlay_entries(FieldMap const& old, std::string_view work
             std::string_view rest = std::string_view(key).substr(kCollection.size());
             if (collection_ids.contains(rest.substr(0, rest.find('.')))) continue;
         }
-        if (under_written_owner(key, written.owners)) continue;
+        if (under_written_owner(key, written)) continue;
         kept.emplace_hint(kept.end(), key, value);
     }
     return kept;
@@ -57,7 +94,7 @@ FieldMap merged_overlay(FieldMap const& old, std::string_view workspace_id,
                         std::span<domain::collection::RequestCollection const> collections,
                         OverlayAccumulator const& written) {
     auto out = keep_foreign_overlay_entries(old, workspace_id, collections, written);
-    for (auto const& [key, value] : written.entries) out[key] = value;
+    written.for_each_entry([&](std::string const& key, std::string const& value) { out[key] = value; });
     return out;
 }
 

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/storage/tree_read/load_error.h"
 #include "domain/collection/model.h"
@@ -22,6 +24,10 @@ using FieldMap = domain::persistence::secret_overlay::FieldMap;
 // Entries of one overlay file gathered by a save, and every owner the save
 // wrote, also those that had no entry this time.
 struct OverlayAccumulator {
+    // Whole accumulators of collections replayed from the last save, shared
+    // rather than copied; they come first and the own entries after them, a
+    // later entry replacing an earlier one with the same key.
+    std::vector<std::shared_ptr<OverlayAccumulator const>> parts;
     FieldMap entries;
     std::set<std::string, std::less<>> owners;
 
@@ -29,8 +35,20 @@ struct OverlayAccumulator {
     void add_fields(std::string_view owner, FieldMap const& by_field_path);
     // Entries keyed by whole overlay keys, as the variable split gives them.
     void add_keys(std::string_view owner, FieldMap const& by_key);
+    // Another accumulator's entries and owners after these ones.
+    void add(std::shared_ptr<OverlayAccumulator const> other);
 
-    bool operator==(OverlayAccumulator const&) const = default;
+    // Every entry, parts first; a later one wins.
+    template <class F>
+    void for_each_entry(F&& f) const {
+        for (auto const& part : parts) part->for_each_entry(f);
+        for (auto const& [key, value] : entries) f(key, value);
+    }
+    bool has_owner(std::string_view owner) const;
+    FieldMap all_entries() const;
+
+    // Equal parts (the same shared one or equal content) and equal own ones.
+    bool operator==(OverlayAccumulator const& other) const;
 };
 
 struct SaveOverlays {

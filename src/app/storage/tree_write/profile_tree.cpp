@@ -1,6 +1,8 @@
 #include "app/storage/tree_write/profile_tree.h"
 
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -93,7 +95,11 @@ struct TreeWriter {
     std::string active;
     RenderMemo* memo;
     DiskState const* disk;
-    std::vector<fs::path> kept_files;
+    // Files left as they are on disk; the paths live in the replayed
+    // outputs and in the kept overlay paths, held until pruning is done.
+    std::vector<fs::path const*> kept_files;
+    std::vector<std::shared_ptr<RenderMemo::CollectionOutput const>> replayed_outputs;
+    std::deque<fs::path> kept_overlay_paths;
 
     std::span<RequestCollection const> collections() const { return *s.collections; }
 
@@ -154,38 +160,35 @@ struct TreeWriter {
             write_collection_tree(plan, c, order, {dir, dir / kItemsFolderName, false}, overlays);
             return;
         }
-        auto const* output = memo->find_collection(c, order, dir);
+        auto replay = memo->find_collection(c, order, dir);
         RenderMemo::CollectionOutput fresh;
+        auto const* output = replay.get();
         if (!output) {
             root::TreeWritePlan own;
-            write_collection_tree(own, c, order, {dir, dir / kItemsFolderName, false}, fresh.overlays, memo);
+            auto overlays_of_c = std::make_shared<SaveOverlays>();
+            memo->begin_collection(c.id);
+            write_collection_tree(own, c, order, {dir, dir / kItemsFolderName, false}, *overlays_of_c, memo);
             fresh.writes.assign(std::make_move_iterator(own.writes.begin()),
                                 std::make_move_iterator(own.writes.end()));
+            fresh.overlays = std::move(overlays_of_c);
             output = &fresh;
         }
         bool const replayed = output != &fresh;
         for (auto const& [path, file] : output->writes) {
             if (replayed && disk && disk->holds(path, file.bytes))
-                kept_files.push_back(path);
+                kept_files.push_back(&path);
             else
                 plan.write(path, file.bytes, file.access);
         }
-        add_overlay(overlays.request_secrets, output->overlays.request_secrets);
-        add_overlay(overlays.device_paths, output->overlays.device_paths);
-        add_overlay(overlays.environment_secrets, output->overlays.environment_secrets);
-        if (!replayed) memo->remember_collection(c, order, dir, std::move(fresh));
-    }
-
-    static void add_overlay(OverlayAccumulator& into, OverlayAccumulator const& from) {
-        // A whole copy is much cheaper than inserting entry by entry.
-        if (into.entries.empty())
-            into.entries = from.entries;
+        // Shared, not copied: the memo keeps them unchanged.
+        auto const& shared = output->overlays;
+        overlays.request_secrets.add({shared, &shared->request_secrets});
+        overlays.device_paths.add({shared, &shared->device_paths});
+        overlays.environment_secrets.add({shared, &shared->environment_secrets});
+        if (replayed)
+            replayed_outputs.push_back(std::move(replay));
         else
-            for (auto const& [key, value] : from.entries) into.entries.insert_or_assign(key, value);
-        if (into.owners.empty())
-            into.owners = from.owners;
-        else
-            into.owners.insert(from.owners.begin(), from.owners.end());
+            memo->remember_collection(c, order, dir, std::move(fresh));
     }
 
     void write_saved_entries(std::span<SavedRequest const> entries, bool history) {
@@ -266,7 +269,9 @@ struct TreeWriter {
 
     std::vector<std::string> collection_ids() const {
         std::vector<std::string> ids;
-        for (auto const& c : collections()) ids.push_back(c.id);
+        // The ids the merge drops entries of (an unreachable collection's stay).
+        for (auto const& c : collections())
+            if (!c.unreachable) ids.push_back(c.id);
         return ids;
     }
 
@@ -277,7 +282,7 @@ struct TreeWriter {
         // that file again: nothing to render or write.
         if (last && disk && last->active_workspace == active && last->collection_ids == ids &&
             last->written == written && disk->holds(path, last->bytes)) {
-            kept_files.push_back(path);
+            kept_files.push_back(&kept_overlay_paths.emplace_back(path));
             return;
         }
         auto merged = merged_overlay(old_overlay(path, device_paths), active, collections(), written);
@@ -315,7 +320,7 @@ struct TreeWriter {
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids, RenderMemo* memo,
                                        DiskState const* disk) {
-    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}};
+    TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}, {}, {}};
     documents::plan_manifest(data_root, w.plan);
     w.plan.write(root::settings_file(data_root),
                  persistence::settings_pretty_json(settings_for(snapshot)) + "\n");

@@ -69,17 +69,37 @@ struct FolderIdentity {
 };
 
 // Depth first over every regular file below the folder, each folder once
-// (bind mounts can make a tree loop even without links).
-void walk_files(fs::path const& folder, std::set<FolderIdentity>& visited,
-                std::function<void(fs::path const&)> const& on_file) {
+// (bind mounts can make a tree loop even without links). Paths are plain
+// text here: a walk over a large tree should not parse each one.
+void walk_files(std::string const& folder, std::set<FolderIdentity>& visited,
+                std::function<void(std::string const&)> const& on_file) {
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if (!visited.insert({st.st_dev, st.st_ino}).second) return;
-    for (auto const& e : list_entries(folder)) {
-        if (e.kind == EntryKind::folder)
-            walk_files(e.path, visited, on_file);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    // Listed whole first, so a deep tree holds one folder open at a time.
+    std::vector<std::pair<std::string, bool>> entries;
+    while (dirent* d = ::readdir(dir)) {
+        std::string_view const name = d->d_name;
+        if (name == "." || name == "..") continue;
+        std::string path = folder;
+        if (!path.empty() && path.back() != '/') path += '/';
+        path += name;
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat entry {};
+            if (::lstat(path.c_str(), &entry) != 0) continue;
+            type = S_ISDIR(entry.st_mode) ? DT_DIR : S_ISREG(entry.st_mode) ? DT_REG : DT_LNK;
+        }
+        if (type == DT_DIR || type == DT_REG) entries.emplace_back(std::move(path), type == DT_DIR);
+    }
+    ::closedir(dir);
+    for (auto const& [path, is_folder] : entries) {
+        if (is_folder)
+            walk_files(path, visited, on_file);
         else
-            on_file(e.path);
+            on_file(path);
     }
 }
 
@@ -126,31 +146,36 @@ bool is_below(fs::path const& path, fs::path const& folder) {
 
 void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, root::TreeWritePlan& plan) {
     std::set<FolderIdentity> visited;
-    walk_files(folder, visited, [&](fs::path const& file) {
-        if (!planned.contains(file) && reads_as_profile_document(file)) plan.remove(file);
+    walk_files(folder.native(), visited, [&](std::string const& file) {
+        if (planned.contains(std::string_view(file))) return;
+        fs::path const path(file);
+        if (reads_as_profile_document(path)) plan.remove(path);
     });
 }
 
-PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan, std::vector<fs::path> const* kept_files) {
-    exact_.reserve(plan.writes.size() + (kept_files ? kept_files->size() : 0));
-    for (auto const& [path, file] : plan.writes) exact_.insert(path.native());
+PlannedPaths::PlannedPaths(root::TreeWritePlan const& plan, std::vector<fs::path const*> const* kept_files) {
+    // Copied: pruning takes removed paths out of the plan's writes.
+    written_.reserve(plan.writes.size());
+    for (auto const& [path, file] : plan.writes) written_.push_back(path.native());
+    exact_.reserve(written_.size() + (kept_files ? kept_files->size() : 0));
+    for (auto const& path : written_) exact_.insert(path);
     if (kept_files)
-        for (auto const& path : *kept_files) exact_.insert(path.native());
+        for (auto const* path : *kept_files) exact_.insert(path->native());
 }
 
-bool PlannedPaths::contains(fs::path const& path) const {
-    if (exact_.contains(path.native())) return true;
+bool PlannedPaths::contains(std::string_view path) const {
+    if (exact_.contains(path)) return true;
     // The same file written another way ("a//b", "a/./b").
     if (!normal_) {
         normal_.emplace();
         for (auto const& p : exact_) normal_->insert(fs::path(p).lexically_normal().native());
     }
-    return normal_->contains(path.lexically_normal().native());
+    return normal_->contains(fs::path(path).lexically_normal().native());
 }
 
 void remove_folder_files(fs::path const& folder, root::TreeWritePlan& plan) {
     std::set<FolderIdentity> visited;
-    walk_files(folder, visited, [&](fs::path const& file) { plan.remove(file); });
+    walk_files(folder.native(), visited, [&](std::string const& file) { plan.remove(fs::path(file)); });
 }
 
 void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, root::TreeWritePlan& plan) {

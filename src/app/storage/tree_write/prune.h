@@ -26,7 +26,7 @@ struct PruneInputs {
     std::set<std::string> known_workspace_ids;
     // Files the save keeps as they are on disk without planning them (their
     // bytes are already the planned ones); they count as planned.
-    std::vector<std::filesystem::path> const* kept_files = nullptr;
+    std::vector<std::filesystem::path const*> const* kept_files = nullptr;
 };
 
 void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& inputs,
@@ -35,12 +35,18 @@ void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& in
 // The target paths of a plan's writes when the pass starts.
 class PlannedPaths {
 public:
+    // The kept files must outlive the set.
     explicit PlannedPaths(root::TreeWritePlan const& plan,
-                          std::vector<std::filesystem::path> const* kept_files = nullptr);
-    bool contains(std::filesystem::path const& path) const;
+                          std::vector<std::filesystem::path const*> const* kept_files = nullptr);
+    bool contains(std::filesystem::path const& path) const {
+        return contains(std::string_view(path.native()));
+    }
+    bool contains(std::string_view path) const;
 
 private:
-    std::unordered_set<std::string> exact_;
+    std::vector<std::string> written_;
+    // Views into written_ and the kept files.
+    std::unordered_set<std::string_view> exact_;
     mutable std::optional<std::unordered_set<std::string>> normal_;
 };
 

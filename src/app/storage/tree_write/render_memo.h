@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,13 +40,18 @@ public:
     // Everything one profile-managed collection put into a save.
     struct CollectionOutput {
         std::vector<std::pair<std::filesystem::path, root::PlannedFile>> writes;
-        SaveOverlays overlays;
+        // Shared with the saves that replay it.
+        std::shared_ptr<SaveOverlays const> overlays;
     };
 
     // The output of the last save for exactly this collection at this
     // order and folder.
-    CollectionOutput const* find_collection(domain::collection::RequestCollection const& collection,
-                                            std::int64_t order, std::filesystem::path const& folder);
+    std::shared_ptr<CollectionOutput const> find_collection(
+        domain::collection::RequestCollection const& collection, std::int64_t order,
+        std::filesystem::path const& folder);
+    // Between these two, `find` and `remember` serve the request texts of
+    // that collection, which then travel with the collection's entry.
+    void begin_collection(std::string_view collection_id);
     void remember_collection(domain::collection::RequestCollection const& collection, std::int64_t order,
                              std::filesystem::path const& folder, CollectionOutput output);
 
@@ -66,16 +72,6 @@ public:
     void end_save();
 
 private:
-    struct CollectionEntry {
-        domain::collection::RequestCollection collection;
-        std::int64_t order = 0;
-        std::filesystem::path folder;
-        CollectionOutput output;
-    };
-    std::unordered_map<std::string, OverlayOutput> overlays_;
-    std::unordered_map<std::string, CollectionEntry> last_collections_;
-    std::unordered_map<std::string, CollectionEntry> current_collections_;
-
     struct Entry {
         std::string name;
         RequestFileMeta meta;
@@ -84,8 +80,26 @@ private:
     };
     // Keyed by the path's native text: the writers build each path the same
     // way every save.
-    std::unordered_map<std::string, Entry> last_;
-    std::unordered_map<std::string, Entry> current_;
+    using Entries = std::unordered_map<std::string, Entry>;
+
+    struct CollectionEntry {
+        domain::collection::RequestCollection collection;
+        std::int64_t order = 0;
+        std::filesystem::path folder;
+        std::shared_ptr<CollectionOutput const> output;
+        Entries requests;
+    };
+    std::unordered_map<std::string, OverlayOutput> overlays_;
+    std::unordered_map<std::string, CollectionEntry> last_collections_;
+    std::unordered_map<std::string, CollectionEntry> current_collections_;
+
+    // Files outside the collections (history, favourites).
+    Entries last_;
+    Entries current_;
+    // While one collection renders.
+    bool scoped_ = false;
+    Entries* scope_last_ = nullptr;
+    Entries scope_current_;
 };
 
 }  // namespace app::storage::tree_write

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_write/profile_tree.h"
+#include "app/storage/tree_write/render_memo.h"
+#include "write_support.h"
+
+namespace app::storage {
+namespace {
+
+using namespace write_testing;
+using domain::collection::RequestCollection;
+
+RequestCollection collection(std::string id, std::vector<std::string> const& tokens) {
+    RequestCollection c;
+    c.id = id;
+    c.name = "API " + id;
+    c.variables = {var("key", "V-" + id, true)};
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+        c.items.emplace_back(saved(id + "-r" + std::to_string(i), "Get " + std::to_string(i),
+                                   request_with_secrets(tokens[i])));
+    return c;
+}
+
+ProfileSnapshot snapshot_of(std::vector<RequestCollection> list) {
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(list));
+    return s;
+}
+
+void expect_same_plan(root::TreeWritePlan const& got, root::TreeWritePlan const& want, int step) {
+    ASSERT_EQ(got.writes.size(), want.writes.size()) << "step " << step;
+    for (auto const& [path, file] : want.writes) {
+        // A new profile gets a new id every time.
+        if (path.filename() == "velmor.json" && step == 0) continue;
+        auto it = got.writes.find(path);
+        ASSERT_NE(it, got.writes.end()) << "step " << step << ": " << path;
+        EXPECT_EQ(it->second.bytes, file.bytes) << "step " << step << ": " << path;
+        EXPECT_EQ(it->second.access, file.access) << "step " << step << ": " << path;
+    }
+    EXPECT_EQ(got.removals, want.removals) << "step " << step;
+}
+
+// Whatever the writer remembers from earlier saves, each save plans exactly
+// what a save without that memory plans.
+TEST(WriteMemo, RememberedSavesPlanWhatAFreshRenderPlans) {
+    auto const a = collection("c1", {"T1", "T2", "T3"});
+    auto const b = collection("c2", {"U1"});
+    auto a_changed = collection("c1", {"T1", "CHANGED", "T3"});
+    auto b_moved = b;
+    b_moved.order = -5;
+    std::vector<ProfileSnapshot> const steps = {
+        snapshot_of({a, b}),         snapshot_of({a, b}),       snapshot_of({a_changed, b}),
+        snapshot_of({a_changed, b}), snapshot_of({a, b_moved}), snapshot_of({a}),
+        snapshot_of({b, a}),         snapshot_of({a, a}),       snapshot_of({a, b}),
+    };
+    DataRoot root;
+    tree_write::RenderMemo memo;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        auto const want = tree_write::write_profile_tree(root.path(), steps[i], {"w1"});
+        auto const got = tree_write::write_profile_tree(root.path(), steps[i], {"w1"}, &memo);
+        expect_same_plan(got, want, static_cast<int>(i));
+        apply(got);
+    }
+}
+
+struct EverythingUnchanged : tree_write::DiskState {
+    bool holds(std::filesystem::path const&, std::string_view) const override { return true; }
+};
+
+// Files left as they are on disk count as written: pruning keeps them.
+TEST(WriteMemo, KeptFilesAreNeitherWrittenNorPruned) {
+    DataRoot root;
+    tree_write::RenderMemo memo;
+    EverythingUnchanged disk;
+    auto const s = snapshot_of({collection("c1", {"T1", "T2"})});
+    auto const first = tree_write::write_profile_tree(root.path(), s, {"w1"}, &memo, &disk);
+    apply(first);
+    auto const second = tree_write::write_profile_tree(root.path(), s, {"w1"}, &memo, &disk);
+    EXPECT_TRUE(second.removals.empty());
+    for (auto const& [path, file] : first.writes) {
+        bool const kept = path.native().find("/collections/") != std::string::npos ||
+                          path.native().find("/secrets/") != std::string::npos;
+        EXPECT_EQ(second.writes.contains(path), !kept) << path;
+    }
+    for (auto const& [path, bytes] : tree_of(root.path() / "profile"))
+        EXPECT_EQ(bytes.find("T1"), std::string::npos) << path;
+}
+
+}  // namespace
+}  // namespace app::storage
