@@ -230,7 +230,10 @@ std::string request_owner(std::optional<std::string_view> linked_collection_id, 
     return fmt::format("request/{}", request_id);
 }
 
-std::string folder_owner(std::string_view folder_id) { return fmt::format("folder/{}", folder_id); }
+std::string folder_owner(std::optional<std::string_view> linked_collection_id, std::string_view folder_id) {
+    if (linked_collection_id) return fmt::format("collection/{}/folder/{}", *linked_collection_id, folder_id);
+    return fmt::format("folder/{}", folder_id);
+}
 
 std::string collection_owner(std::string_view collection_id) {
     return fmt::format("collection/{}", collection_id);

@@ -101,7 +101,7 @@ std::string overlay_key(std::string_view owner, std::string_view field_path);
 // linked collection carry their collection: their ids are paths inside the
 // folder, which two linked collections can share.
 std::string request_owner(std::optional<std::string_view> linked_collection_id, std::string_view request_id);
-std::string folder_owner(std::string_view folder_id);
+std::string folder_owner(std::optional<std::string_view> linked_collection_id, std::string_view folder_id);
 std::string collection_owner(std::string_view collection_id);
 std::string collection_environment_owner(std::string_view collection_id, std::string_view environment_id);
 std::string environment_owner(std::string_view environment_id);

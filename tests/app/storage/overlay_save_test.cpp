@@ -2,6 +2,7 @@
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/snapshot.h"
+#include "app/storage/tree_read/collection_file.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/profile_tree.h"
 #include "domain/persistence/overlay.h"
@@ -88,6 +89,43 @@ TEST(OverlaySave, LinkedRequestsWithTheSamePathKeepTheirOwnSecrets) {
     }
 }
 
+TEST(OverlaySave, LinkedFoldersWithTheSamePathKeepTheirOwnSecrets) {
+    DataRoot root;
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    std::vector<RequestCollection> list;
+    for (auto [id, secret] : {std::pair{"l1", "FOLDER-ONE"}, std::pair{"l2", "FOLDER-TWO"}}) {
+        RequestCollection c;
+        c.id = id;
+        c.name = id;
+        c.source_folder = root.path() / "linked" / id;
+        fs::create_directories(*c.source_folder);
+        domain::collection::CollectionFolder f;
+        f.id = "oc-folder-users";
+        f.name = "users";
+        f.variables = {var("key", secret, true)};
+        c.items.emplace_back(std::move(f));
+        list.push_back(std::move(c));
+    }
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(list));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const values = environment_secrets(root);
+    EXPECT_EQ(values.at("collection/l1/folder/oc-folder-users.variables[0].value"), "FOLDER-ONE");
+    EXPECT_EQ(values.at("collection/l2/folder/oc-folder-users.variables[0].value"), "FOLDER-TWO");
+    EXPECT_EQ(values.count("folder/oc-folder-users.variables[0].value"), 0u);
+    for (auto const& [path, bytes] : tree_of(root.path() / "linked")) {
+        EXPECT_EQ(bytes.find("FOLDER-"), std::string::npos) << path;
+    }
+
+    // Read back, each linked collection gets its own value.
+    for (auto const& c : *s.collections) {
+        auto copy = c;
+        copy.items[0].folder()->variables[0].value.clear();
+        tree_read::merge_collection_secrets(copy, values);
+        EXPECT_EQ(copy.items[0].folder()->variables[0].value, c.items[0].folder()->variables[0].value);
+    }
+}
+
 TEST(OverlaySave, GlobalsOfEachWorkspaceKeepTheirSecrets) {
     DataRoot root;
     auto with_globals = [](std::string active, std::string secret) {
@@ -124,6 +162,10 @@ TEST(OverlaySave, KeepForeignEntriesFollowsTheWorkspaceAndTheOwnersWritten) {
         {"collection/c2.variables[0].value", "keep: not held"},
         {"collection/gone.variables[0].value", "keep: its folder could not be read"},
         {"collection/c1/environment/e1.variables[0].value", "keep: environment owners are replaced"},
+        {"collection/c1/request/oc-old.yml.auth.token", "drop: a linked request no longer held"},
+        {"collection/c1/folder/oc-folder-old.variables[0].value", "drop: a linked folder no longer held"},
+        {"collection/gone/request/oc-get.yml.auth.token", "keep: its folder could not be read"},
+        {"collection/c2/request/oc-get.yml.auth.token", "keep: not held"},
         {"request/r1.headers[3].value", "drop: owner written"},
         {"request/r10.auth.token", "keep: another owner"},
         {"request/r.dotted.auth.token", "drop: owner id with a dot"},
@@ -156,7 +198,8 @@ TEST(OverlayKeys, OwnerKeysOfEveryRecord) {
     Case const cases[] = {
         {keys::request_owner(std::nullopt, "r1"), "request/r1"},
         {keys::request_owner("c1", "oc-a/b.yml"), "collection/c1/request/oc-a/b.yml"},
-        {keys::folder_owner("f1"), "folder/f1"},
+        {keys::folder_owner(std::nullopt, "f1"), "folder/f1"},
+        {keys::folder_owner("c1", "oc-folder-a"), "collection/c1/folder/oc-folder-a"},
         {keys::collection_owner("c1"), "collection/c1"},
         {keys::collection_environment_owner("c1", "c1/oc-env-dev"),
          "collection/c1/environment/c1/oc-env-dev"},

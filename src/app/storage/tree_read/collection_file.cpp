@@ -46,16 +46,18 @@ void merge_collection_secrets(domain::collection::RequestCollection& collection,
     merge_vars(keys::collection_owner(collection.id), collection.variables, secrets);
     for (auto& env : collection.environments)
         merge_vars(keys::collection_environment_owner(collection.id, env.id), env.variables, secrets);
-    merge_folder_secrets(collection.items, secrets);
+    merge_folder_secrets(
+        collection.items, secrets,
+        collection.source_folder ? std::optional<std::string_view>(collection.id) : std::nullopt);
 }
 
-void merge_folder_secrets(std::vector<domain::collection::CollectionItem>& items,
-                          so::FieldMap const& secrets) {
+void merge_folder_secrets(std::vector<domain::collection::CollectionItem>& items, so::FieldMap const& secrets,
+                          std::optional<std::string_view> linked_collection_id) {
     for (auto& item : items) {
         auto* folder = item.folder();
         if (!folder) continue;
-        merge_vars(keys::folder_owner(folder->id), folder->variables, secrets);
-        merge_folder_secrets(folder->children, secrets);
+        merge_vars(keys::folder_owner(linked_collection_id, folder->id), folder->variables, secrets);
+        merge_folder_secrets(folder->children, secrets, linked_collection_id);
     }
 }
 

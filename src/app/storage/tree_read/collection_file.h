@@ -29,8 +29,10 @@ std::optional<domain::opencollection::CollectionFile> read_collection_file(std::
 void merge_collection_secrets(domain::collection::RequestCollection& collection,
                               domain::persistence::secret_overlay::FieldMap const& secrets);
 
-// Folder variables under "folder/<folder id>", depth first.
+// Folder variables under "folder/<folder id>" ("collection/<id>/folder/<folder
+// id>" in a linked collection), depth first.
 void merge_folder_secrets(std::vector<domain::collection::CollectionItem>& items,
-                          domain::persistence::secret_overlay::FieldMap const& secrets);
+                          domain::persistence::secret_overlay::FieldMap const& secrets,
+                          std::optional<std::string_view> linked_collection_id = std::nullopt);
 
 }  // namespace app::storage::tree_read

@@ -128,7 +128,10 @@ struct ItemsWriter {
     void write_folder(fs::path const& parent, CollectionFolder const& folder, std::int64_t order) {
         auto const dir = folder_dir_path(parent, items_root, folder, linked);
         auto const file = dir / kFolderFileName;
-        auto const owner = keys::folder_owner(folder.id);
+        // Linked folder ids come from relative paths, which two linked
+        // collections can share.
+        auto const owner = keys::folder_owner(
+            linked ? std::optional<std::string_view>(collection.id) : std::nullopt, folder.id);
         auto split = split_env_vars(owner, folder.variables);
         overlays.environment_secrets.add_keys(owner, split.secrets);
         if (linked) {

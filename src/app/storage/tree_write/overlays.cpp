@@ -83,6 +83,13 @@ FieldMap keep_foreign_overlay_entries(FieldMap const& old, std::string_view work
         if (key.starts_with(kCollection)) {
             std::string_view rest = std::string_view(key).substr(kCollection.size());
             if (collection_ids.contains(rest.substr(0, rest.find('.')))) continue;
+            // A linked collection's requests and folders are written whole with
+            // it, so the entries of items it no longer has go too.
+            auto slash = rest.find('/');
+            if (slash != std::string_view::npos && collection_ids.contains(rest.substr(0, slash))) {
+                auto item = rest.substr(slash + 1);
+                if (item.starts_with("request/") || item.starts_with("folder/")) continue;
+            }
         }
         if (under_written_owner(key, written)) continue;
         kept.emplace_hint(kept.end(), key, value);
