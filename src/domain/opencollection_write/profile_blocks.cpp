@@ -12,29 +12,13 @@ void put(yaml::Mapping& m, std::string_view key, yaml::Value value) {
 
 }  // namespace
 
-yaml::Mapping environment_document(std::string_view name, std::span<request::EnvVar const> vars,
-                                   std::string_view id, std::int64_t order) {
-    yaml::Sequence rows;
-    rows.reserve(vars.size());
-    for (auto const& v : vars) {
-        yaml::Mapping row;
-        put(row, "name", yaml::Value(v.key));
-        if (!v.value.empty()) put(row, "value", yaml::Value(v.value));
-        put(row, "enabled", yaml::Value(v.enabled));
-        put(row, "secret", yaml::Value(v.secret));
-        rows.emplace_back(std::move(row));
-    }
+yaml::Mapping id_and_order_extensions(std::string_view id, std::int64_t order) {
     yaml::Mapping velmor;
     put(velmor, "id", yaml::Value(id));
     put(velmor, "order", yaml::Value(order));
     yaml::Mapping extensions;
     put(extensions, "velmor", yaml::Value(std::move(velmor)));
-
-    yaml::Mapping doc;
-    put(doc, "name", yaml::Value(name));
-    put(doc, "variables", yaml::Value(std::move(rows)));
-    put(doc, "extensions", yaml::Value(std::move(extensions)));
-    return doc;
+    return extensions;
 }
 
 void set_velmor_extension(yaml::Mapping& document, VelmorExtension const& e) {

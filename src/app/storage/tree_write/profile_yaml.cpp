@@ -1,5 +1,6 @@
 #include "app/storage/tree_write/profile_yaml.h"
 
+#include "domain/opencollection_write/profile_blocks.h"
 #include "platform/records/table.h"
 #include "platform/yaml/writer.h"
 
@@ -13,15 +14,6 @@ using domain::opencollection::ScriptSyntax;
 
 void put(yaml::Mapping& m, std::string_view key, yaml::Value value) {
     m.set(yaml::Value(key), std::move(value));
-}
-
-yaml::Mapping id_and_order(std::string_view id, std::int64_t order) {
-    yaml::Mapping velmor;
-    put(velmor, "id", yaml::Value(id));
-    put(velmor, "order", yaml::Value(order));
-    yaml::Mapping extensions;
-    put(extensions, "velmor", yaml::Value(std::move(velmor)));
-    return extensions;
 }
 
 template <class E>
@@ -62,17 +54,7 @@ yaml::Value runtime_block(RequestRuntime const& runtime) {
 }  // namespace
 
 yaml::Sequence variable_rows(std::span<StoredVar const> vars) {
-    yaml::Sequence rows;
-    rows.reserve(vars.size());
-    for (auto const& v : vars) {
-        yaml::Mapping row;
-        put(row, "name", yaml::Value(v.key));
-        if (!v.value.empty()) put(row, "value", yaml::Value(v.value));
-        put(row, "enabled", yaml::Value(v.enabled));
-        put(row, "secret", yaml::Value(v.secret));
-        rows.emplace_back(std::move(row));
-    }
-    return rows;
+    return domain::opencollection_write::variable_rows(vars);
 }
 
 yaml::Mapping variables_document(std::string_view name, std::span<StoredVar const> vars) {
@@ -84,9 +66,7 @@ yaml::Mapping variables_document(std::string_view name, std::span<StoredVar cons
 
 yaml::Mapping environment_document(std::string_view name, std::span<StoredVar const> vars,
                                    std::string_view id, std::int64_t order) {
-    auto doc = variables_document(name, vars);
-    put(doc, "extensions", yaml::Value(id_and_order(id, order)));
-    return doc;
+    return domain::opencollection_write::environment_document(name, vars, id, order);
 }
 
 yaml::Mapping folder_document(std::string_view name, std::span<StoredVar const> vars,
@@ -98,7 +78,7 @@ yaml::Mapping folder_document(std::string_view name, std::span<StoredVar const> 
     if (!vars.empty()) put(doc, "variables", yaml::Value(variable_rows(vars)));
     if (!runtime.scripts.empty() || !runtime.assertions.empty() || !runtime.skip_inherited.empty())
         put(doc, "runtime", runtime_block(runtime));
-    put(doc, "extensions", yaml::Value(id_and_order(id, order)));
+    put(doc, "extensions", yaml::Value(domain::opencollection_write::id_and_order_extensions(id, order)));
     return doc;
 }
 
