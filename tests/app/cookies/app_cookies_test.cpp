@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +243,44 @@ TEST(AppCookies, CookieExpiredBeforeStartUpIsLeftOutOfTheNextSave) {
     ASSERT_EQ(reloaded.size(), 2u);
     EXPECT_EQ(reloaded[0], cookie("a"));
     EXPECT_EQ(reloaded[1].name, "b");
+}
+
+// The host's own save and clock: the jar file under the process's data
+// root, written by the process-wide writer. In a child process, so the data
+// root can be chosen before anything resolves it; the child runs the test
+// from the top and takes the parent's folder from the environment.
+struct PlainHost : CookieHost {
+    CookieJar jar;
+    CookieJar& cookie_jar() override { return jar; }
+    bool cookies_enabled() const override { return true; }
+    void set_cookies_enabled(bool) override {}
+    void set_status(std::string, bool) override {}
+    void save_app_state() override {}
+};
+
+TEST(AppCookiesDataRoot, TheHostSavesIntoTheDataRoot) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr char kVariable[] = "VELMOR_COOKIE_TEST_FOLDER";
+    std::optional<TempDir> dir;
+    if (!std::getenv(kVariable)) {
+        dir.emplace();
+        ::setenv(kVariable, dir->path().c_str(), 1);
+    }
+    EXPECT_EXIT(
+        {
+            std::filesystem::path const folder = std::getenv(kVariable);
+            ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+            PlainHost app;
+            absorb_response_cookies(app, "https://example.com/", {{"Set-Cookie", "a=1; Max-Age=600"}}, {},
+                                    std::nullopt);
+            storage::coordinator::flush_storage();
+            bool const ok = app.jar.cookies.size() == 1 &&
+                            cookie_jar_path() == folder / "velmor" / "local" / "cookies.json" &&
+                            load_cookie_jar() == app.jar.cookies;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::unsetenv(kVariable);
 }
 
 }  // namespace
