@@ -103,6 +103,16 @@ platform::Result<platform::http::Response> second_request(platform::http::Client
     return send_once(client, retry);
 }
 
+// The body is decided on the method as it is sent: " get " sends GET, and
+// GET and HEAD carry no body.
+platform::Result<std::optional<domain::request::BuiltBody>> outgoing_body(
+    domain::request::RequestState const& request, std::string const& method) {
+    if (request.method == method) return domain::request::build_request_body(request);
+    domain::request::RequestState as_sent = request;
+    as_sent.method = method;
+    return domain::request::build_request_body(as_sent);
+}
+
 }  // namespace
 
 platform::Result<std::string> outgoing_method(std::string_view method) {
@@ -121,7 +131,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     domain::auth::AuthState const& auth = request.auth;
     OutgoingParts parts;
     parts.method = TRY(outgoing_method(request.method));
-    auto body = TRY(domain::request::build_request_body(request));
+    auto body = TRY(outgoing_body(request, parts.method));
     auto client = TRY(build_http_client(request.settings, std::move(jar)));
 
     parts.url = domain::auth::outgoing_url(request);

@@ -48,10 +48,18 @@ TEST(OutgoingSend, MethodGoesOutTrimmedAndUpperCased) {
     auto seen = send_and_capture(server, request_to(server.url("/m"), " patch "));
     EXPECT_EQ(seen.method, "PATCH");
 
+    // The body follows the method as sent: a padded GET carries none.
+    auto padded = request_to(server.url("/m"), " get ");
+    padded.body = "dropped";
+    seen = send_and_capture(server, padded);
+    EXPECT_EQ(seen.method, "GET");
+    EXPECT_EQ(seen.body, "");
+    EXPECT_FALSE(seen.has_header("Content-Length"));
+
     auto bad = send_outgoing_request(request_to(server.url("/m"), "GE T"), std::nullopt);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().message, "Invalid method: invalid HTTP method");
-    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST(OutgoingSend, ContentTypeRules) {
