@@ -1,6 +1,7 @@
 #include "app/transport/outgoing.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -77,6 +78,15 @@ void set_authorization(platform::http::Request& request, std::string value) {
     request.headers.push_back({"Authorization", std::move(value)});
 }
 
+platform::Result<void> discard_body(platform::http::Response& response) {
+    std::array<char, 16 * 1024> buffer;
+    for (;;) {
+        auto n = response.read(buffer);
+        if (!n) return platform::fail(client_error_text(n.error()));
+        if (*n == 0) return {};
+    }
+}
+
 // After a 401 with a usable challenge, the kept copy goes out once more with
 // the answer on the same client; anything else is the result as it is.
 platform::Result<platform::http::Response> second_request(platform::http::Client const& client,
@@ -90,8 +100,7 @@ platform::Result<platform::http::Response> second_request(platform::http::Client
         if (!challenge) return first;
         // NTLM authenticates the connection: the first answer must be read
         // off it so the second request can reuse it.
-        auto drained = first.read_to_end();
-        if (!drained) return platform::fail(client_error_text(drained.error()));
+        TRY(discard_body(first));
         { auto done = std::move(first); }
         set_authorization(retry, TRY(ntlm_retry_header(auth, *challenge)));
     } else {

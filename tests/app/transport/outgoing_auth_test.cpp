@@ -161,6 +161,22 @@ TEST(Aws, ProfileThatCannotBeFoundFailsWithTheLoadersText) {
     EXPECT_TRUE(send_and_capture(server, request).header("Authorization").starts_with("AWS4-HMAC-SHA256"));
 }
 
+TEST(Aws, NamedProfileKeysWinOverTypedOnes) {
+    LoopbackServer server(answer_ok);
+    std::string const path = ::testing::TempDir() + "velmor-aws-credentials";
+    std::ofstream(path) << "[team]\naws_access_key_id = AKIDPROFILE\naws_secret_access_key = s\n"
+                           "aws_session_token = profile-session\n";
+    ::setenv("AWS_SHARED_CREDENTIALS_FILE", path.c_str(), 1);
+    auto request = aws_request(server.url("/bucket"));
+    request.auth.aws_profile_name = "team";
+    auto seen = send_and_capture(server, request);
+    ::unsetenv("AWS_SHARED_CREDENTIALS_FILE");
+    std::remove(path.c_str());
+    EXPECT_TRUE(seen.header("Authorization").starts_with("AWS4-HMAC-SHA256 Credential=AKIDPROFILE/"))
+        << seen.header("Authorization");
+    EXPECT_EQ(seen.header("X-Amz-Security-Token"), "profile-session");
+}
+
 TEST(EdgeGrid, MaxBodySize) {
     struct Case {
         char const* text;
