@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "domain/opencollection/temp_folder.h"
 #include "domain/response/body_view.h"
 
 namespace app::response_parking {
@@ -16,17 +17,9 @@ namespace resp = domain::response;
 
 class Parking : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmor-parking-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        spill_ = dir_;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
-    std::optional<fs::path> spill_;
+    ::collection_test::TempFolder scratch_;
+    fs::path const dir_ = scratch_.path();
+    std::optional<fs::path> const spill_ = dir_;
     std::optional<fs::path> const no_spill_;
 };
 

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "domain/opencollection/temp_folder.h"
+
 namespace app::spill {
 namespace {
 
@@ -21,15 +23,6 @@ constexpr pid_t kDeadPid = 999999999;
 
 class SpillDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        temp_ = fs::temp_directory_path() / ("velmor-spill-test-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(temp_);
-        fs::create_directories(temp_);
-        user_dir_ = temp_ / ("velmor-runner-" + std::to_string(::geteuid()));
-    }
-    void TearDown() override { fs::remove_all(temp_); }
-
     std::optional<fs::path> open(
         std::chrono::system_clock::time_point now = std::chrono::system_clock::now()) {
         return open_runner_spill_dir(temp_, ::geteuid(), ::getpid(), now);
@@ -48,8 +41,9 @@ protected:
         return st.st_mode & 07777;
     }
 
-    fs::path temp_;
-    fs::path user_dir_;
+    ::collection_test::TempFolder scratch_;
+    fs::path const temp_ = scratch_.path();
+    fs::path const user_dir_ = temp_ / ("velmor-runner-" + std::to_string(::geteuid()));
 };
 
 TEST_F(SpillDir, MakesPrivatePerUserAndProcessFolders) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "domain/opencollection/temp_folder.h"
+
 namespace domain::response {
 namespace {
 
@@ -15,21 +17,14 @@ namespace fs = std::filesystem;
 // A private folder standing in for the runner spill folder.
 class SpillFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmor-compact-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        spill_ = dir_;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::size_t files() const {
         return static_cast<std::size_t>(
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
 
-    fs::path dir_;
-    std::optional<fs::path> spill_;
+    ::collection_test::TempFolder scratch_;
+    fs::path const dir_ = scratch_.path();
+    std::optional<fs::path> const spill_ = dir_;
     std::optional<fs::path> const no_spill_;
 };
 
