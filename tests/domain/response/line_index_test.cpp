@@ -70,6 +70,7 @@ TEST(BuildLineIndex, Folds) {
         {"blank rows ignored", "[\n\n  1,\n   \n  2\n]", {{0, 5, 2, '['}}},
         {"one-row brackets fold nothing", "{}\n[]", {}},
         {"unclosed gives nothing", "{\n  \"a\": [\n    1", {}},
+        {"unicode white space around brackets", "{\xC2\xA0\n\xE3\x80\x80\n  1\n}", {{0, 3, 1, '{'}}},
         {"stray closer", "}\n{\n}", {{1, 2, 0, '{'}}},
         {"sorted by start row",
          "[\n  {\n    \"x\": 1\n  },\n  {\n    \"y\": [\n      2\n    ]\n  }\n]",
