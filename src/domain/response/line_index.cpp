@@ -1,12 +1,15 @@
 #include "domain/response/line_index.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/text/white_space.h"
 
 namespace domain::response {
 
 namespace {
+
+constexpr std::size_t kMaxRowOffset = std::numeric_limits<std::uint32_t>::max();
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -37,6 +40,9 @@ struct OpenBracket {
 }  // namespace
 
 void append_row_starts(std::vector<std::uint32_t>& rows, std::string_view text, std::size_t from) {
+    // Row starts are 32-bit: whatever lies past 4 GiB stays in the last row
+    // rather than wrapping around to an earlier offset.
+    text = text.substr(0, std::min<std::size_t>(text.size(), kMaxRowOffset));
     std::size_t p = std::min(from, text.size());
     for (;;) {
         std::size_t const lf = text.find('\n', p);
