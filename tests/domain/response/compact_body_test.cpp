@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "domain/opencollection/temp_folder.h"
+#include "platform/thread/named_thread.h"
 
 namespace domain::response {
 namespace {
@@ -101,6 +105,26 @@ TEST_F(SpillFolder, IdenticalBodiesShareOneTextBlob) {
     EXPECT_TRUE(a.text->is_spilled());
     EXPECT_EQ(files(), 2u);
     EXPECT_EQ(restore_body(b).text, "{\"n\":1}");
+}
+
+TEST_F(SpillFolder, CacheServesSeveralThreads) {
+    BodyBlobCache cache;
+    ResponseRecord const record = record_with(std::string(5000, 'q'), std::nullopt);
+    std::vector<std::thread> threads;
+    std::atomic<int> bad{0};
+    for (int t = 0; t < 4; ++t) {
+        auto started = platform::thread::start_named_thread("blob cache test", [&] {
+            for (int i = 0; i < 25; ++i)
+                if (restore_body(compact_body_cached(record, cache, spill_)).text != record.view.body) ++bad;
+        });
+        ASSERT_TRUE(started);
+        threads.push_back(std::move(*started));
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(cache.size(), 1u);
+    // Only the cached blob keeps a file once the racing losers are released.
+    EXPECT_EQ(files(), 1u);
 }
 
 TEST_F(SpillFolder, RawStoredOnlyWhenNeeded) {
