@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/askpass_client.h"
+#include "app/startup/trace.h"
 
 int main(int argc, char** argv) {
+    app::startup::record_start_instant();
     std::vector<std::string> args(argv, argv + argc);
     if (auto mode = app::askpass_mode(args, std::getenv("VELMOR_ASKPASS_SOCKET")))
         return app::run_askpass(*mode, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
