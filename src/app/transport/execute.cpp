@@ -19,7 +19,8 @@ using domain::script::PreRequestOutcome;
 using domain::script::ScriptRunState;
 
 std::int64_t unix_seconds_now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -49,9 +50,11 @@ PreparedRun prepare_request(ScriptRunState const& state, RequestState const& req
     return prepared;
 }
 
-platform::Result<PreRequestOutcome> pre_request_stage(RequestState const& request, ScriptRunState const& state) {
+platform::Result<PreRequestOutcome> pre_request_stage(RequestState const& request,
+                                                      ScriptRunState const& state) {
     bool any = domain::script::has_before_request_script(request.runtime);
-    for (auto const& level : state.inherited_chain) any = any || domain::script::has_before_request_script(level);
+    for (auto const& level : state.inherited_chain)
+        any = any || domain::script::has_before_request_script(level);
     if (!any) {
         PreRequestOutcome outcome;
         outcome.request = request;
@@ -103,7 +106,8 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     auto lines = transfer_cookie_lines(cookie_lines, run.cookie_jar, prepared.snapshot);
     ResponseRecord record = perform_transfer(sending, lines);
 
-    domain::script::apply_script_variable_changes(run.variables, outcome.variable_changes, outcome.runtime_values);
+    domain::script::apply_script_variable_changes(run.variables, outcome.variable_changes,
+                                                  outcome.runtime_values);
     run.sent_request = std::make_shared<RequestState const>(std::move(sending));
     record.variable_changes = outcome.variable_changes;
     if (outcome.next_request.is_set()) record.next_request = outcome.next_request;
@@ -116,7 +120,8 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     if (after.next_request.is_set()) record.next_request = after.next_request;
     record.stop_requested = outcome.stop || after.stop;
     record.test_results = pre_request_results(outcome);
-    record.test_results.insert(record.test_results.end(), after.test_results.begin(), after.test_results.end());
+    record.test_results.insert(record.test_results.end(), after.test_results.begin(),
+                               after.test_results.end());
 
     if (cookie_lines)
         record.cookie_lines_after = cookie_jar_snapshot(run.cookie_jar);

@@ -23,13 +23,14 @@ struct PreparedRun {
 
 // A copy of the run state with the request's final URL; seeds an empty run
 // jar from the caller's lines.
-PreparedRun prepare_request(domain::script::ScriptRunState const& state, domain::request::RequestState const& request,
+PreparedRun prepare_request(domain::script::ScriptRunState const& state,
+                            domain::request::RequestState const& request,
                             std::optional<CookieLines> const& cookie_lines);
 
 // Runs the before-request phase only when some level has a non-blank
 // before-request script; otherwise an empty outcome over the request.
-platform::Result<domain::script::PreRequestOutcome> pre_request_stage(domain::request::RequestState const& request,
-                                                                      domain::script::ScriptRunState const& state);
+platform::Result<domain::script::PreRequestOutcome> pre_request_stage(
+    domain::request::RequestState const& request, domain::script::ScriptRunState const& state);
 
 // Replaces an oauth2 request's token for this send when it needs a refresh
 // or a fetch; a failed token request leaves the request as it was.

@@ -92,24 +92,23 @@ bool is_printable_header_value(std::string_view value) {
     });
 }
 
-// The whole body, or the text of why it could not be read.
-platform::Result<std::string> read_whole_body(platform::http::Response& response) {
+}  // namespace
+
+platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit) {
     std::string body;
     body.reserve(kReadChunkBytes);
     for (;;) {
         if (body.size() + kReadChunkBytes > body.capacity())
-            body.reserve(std::min<std::size_t>(body.capacity() * 2, kMaxBufferedBodyBytes + kReadChunkBytes));
+            body.reserve(std::min<std::size_t>(body.capacity() * 2, limit + kReadChunkBytes));
         auto old = body.size();
         body.resize(old + kReadChunkBytes);
         auto n = response.read(std::span<char>(body.data() + old, kReadChunkBytes));
         if (!n) return platform::fail(client_error_text(n.error()));
         body.resize(old + *n);
         if (*n == 0) return body;
-        if (body.size() > kMaxBufferedBodyBytes) return platform::fail(std::string(kBodyTooLarge));
+        if (body.size() > limit) return platform::fail(std::string(kBodyTooLarge));
     }
 }
-
-}  // namespace
 
 std::uint64_t elapsed_ms(MonotonicClock::time_point start) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(MonotonicClock::now() - start).count();
@@ -154,7 +153,7 @@ ResponseRecord perform_transfer(domain::request::RequestState const& request,
     auto headers = response_header_pairs(*response);
     auto status = response->status();
 
-    auto body = read_whole_body(*response);
+    auto body = read_whole_body(*response, kMaxBufferedBodyBytes);
     if (!body) return failed_record(std::move(body.error().message), elapsed_ms(start));
 
     ResponseRecord record;

@@ -39,6 +39,10 @@ std::string_view status_reason_phrase(std::uint16_t status);
 std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::HeaderMap const& headers);
 std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::Response const& response);
 
+// The whole body, or the text of why it could not be read; a body longer
+// than `limit` fails with "Response body is larger than 1 GiB".
+platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit);
+
 // The record of an exchange that failed: the error text and "(empty body)".
 domain::response::ResponseRecord failed_record(std::string error, std::uint64_t duration_ms);
 

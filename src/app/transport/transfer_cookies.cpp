@@ -19,7 +19,8 @@ std::vector<domain::cookies::Cookie> cookies_for_transfer(std::span<std::string 
     auto now = domain::cookies::system_now_ms();
     std::vector<domain::cookies::Cookie> cookies;
     for (auto const& line : lines)
-        if (auto cookie = domain::cookies::parse_netscape_cookie_line(line, now)) cookies.push_back(std::move(*cookie));
+        if (auto cookie = domain::cookies::parse_netscape_cookie_line(line, now))
+            cookies.push_back(std::move(*cookie));
     return cookies;
 }
 
@@ -30,7 +31,8 @@ SharedCookieJar transfer_jar_from_lines(std::span<std::string const> lines) {
 }
 
 std::optional<CookieLines> transfer_cookie_lines(std::optional<CookieLines> const& caller_lines,
-                                                 SharedCookieJar const& run_jar, CookieLines const& prepared_snapshot) {
+                                                 SharedCookieJar const& run_jar,
+                                                 CookieLines const& prepared_snapshot) {
     if (!caller_lines) return std::nullopt;
     auto now = cookie_jar_snapshot(run_jar);
     if (now == prepared_snapshot) return *caller_lines;

@@ -57,7 +57,8 @@ std::vector<TestResult> joined_results(domain::script::PreRequestOutcome const& 
 
 }  // namespace
 
-void transfer_thread_body(domain::request::RequestState request, std::optional<domain::cookies::SharedCookieJar> jar,
+void transfer_thread_body(domain::request::RequestState request,
+                          std::optional<domain::cookies::SharedCookieJar> jar,
                           platform::thread::Sender<TransferResult> result) {
     auto response = send_outgoing_request(request, std::move(jar));
     // Fails only when the waiting side is gone; the response then closes
@@ -65,8 +66,10 @@ void transfer_thread_body(domain::request::RequestState request, std::optional<d
     (void)result.send(std::move(response));
 }
 
-void transfer_thread(domain::request::RequestState const& request, std::optional<CookieLines> const& cookie_lines,
-                     domain::script::ScriptRunState const& state, TransferEvents events, send::CancelFlag cancel) {
+void transfer_thread(domain::request::RequestState const& request,
+                     std::optional<CookieLines> const& cookie_lines,
+                     domain::script::ScriptRunState const& state, TransferEvents events,
+                     send::CancelFlag cancel) {
     auto start = MonotonicClock::now();
     auto failed = [&](std::string error) {
         (void)events.send(TransferEvent{TransferEvent::Failed{std::move(error), elapsed_ms(start)}});
@@ -122,9 +125,10 @@ void transfer_thread(domain::request::RequestState const& request, std::optional
     std::uint64_t total = 0;
     while (!cancel.is_set()) {
         auto n = response->read(std::span<char>(buffer.data(), buffer.size()));
+        // A read that was under way when the flag was set sends nothing.
+        if (cancel.is_set()) return;
         if (!n) return failed(client_error_text(n.error()));
         if (*n == 0) {
-            if (cancel.is_set()) return;
             if (jar) done.cookie_lines = cookie_jar_snapshot(*jar);
             done.elapsed_ms = elapsed_ms(start);
             (void)events.send(TransferEvent{std::move(done)});

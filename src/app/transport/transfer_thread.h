@@ -63,8 +63,10 @@ using TransferResult = platform::Result<platform::http::Response>;
 // Elapsed times count from the start of the call, so they include the
 // before-request phase. Sends nothing more once `cancel` is set; the events
 // channel closes when it returns.
-void transfer_thread(domain::request::RequestState const& request, std::optional<CookieLines> const& cookie_lines,
-                     domain::script::ScriptRunState const& state, TransferEvents events, send::CancelFlag cancel);
+void transfer_thread(domain::request::RequestState const& request,
+                     std::optional<CookieLines> const& cookie_lines,
+                     domain::script::ScriptRunState const& state, TransferEvents events,
+                     send::CancelFlag cancel);
 
 // The worker: one `send_outgoing_request`, its result posted on `result`; a
 // result nobody waits for any more is dropped.

@@ -22,8 +22,10 @@ bool has_script(RequestRuntime const& runtime, auto&& kind_matches) {
 // passed over silently.
 class UnavailablePhases final : public ScriptPhases {
 public:
-    platform::Result<PreRequestOutcome> run_pre_request_chain(RuntimeChain inherited, RequestRuntime const& own,
-                                                              request::RequestState request, ScriptRunState const&,
+    platform::Result<PreRequestOutcome> run_pre_request_chain(RuntimeChain inherited,
+                                                              RequestRuntime const& own,
+                                                              request::RequestState request,
+                                                              ScriptRunState const&,
                                                               SendCallback const&) override {
         bool any = has_before_request_script(own) ||
                    std::any_of(inherited.begin(), inherited.end(), has_before_request_script);
@@ -81,14 +83,15 @@ std::shared_ptr<ScriptPhases> installed_script_phases() {
 }
 
 platform::Result<PreRequestOutcome> run_pre_request_chain(RuntimeChain inherited, RequestRuntime const& own,
-                                                          request::RequestState request, ScriptRunState const& state,
+                                                          request::RequestState request,
+                                                          ScriptRunState const& state,
                                                           SendCallback const& send) {
     return installed_script_phases()->run_pre_request_chain(inherited, own, std::move(request), state, send);
 }
 
 AfterResponseOutcome run_after_response_chain(RuntimeChain inherited, RequestRuntime const& own,
-                                              response::ResponseRecord const& record, ScriptRunState const& state,
-                                              SendCallback const* send) {
+                                              response::ResponseRecord const& record,
+                                              ScriptRunState const& state, SendCallback const* send) {
     return installed_script_phases()->run_after_response_chain(inherited, own, record, state, send);
 }
 

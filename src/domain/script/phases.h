@@ -31,11 +31,9 @@ public:
 
     // Runs the before-request scripts of the chain, then the request's own.
     // A failing script fails the whole phase with its text.
-    virtual platform::Result<PreRequestOutcome> run_pre_request_chain(RuntimeChain inherited,
-                                                                      opencollection::RequestRuntime const& own,
-                                                                      request::RequestState request,
-                                                                      ScriptRunState const& state,
-                                                                      SendCallback const& send) = 0;
+    virtual platform::Result<PreRequestOutcome> run_pre_request_chain(
+        RuntimeChain inherited, opencollection::RequestRuntime const& own, request::RequestState request,
+        ScriptRunState const& state, SendCallback const& send) = 0;
 
     // Runs the after-response scripts, tests and assertions against the record.
     virtual AfterResponseOutcome run_after_response_chain(RuntimeChain inherited,
@@ -56,10 +54,12 @@ bool has_after_response_work(opencollection::RequestRuntime const& runtime);
 
 platform::Result<PreRequestOutcome> run_pre_request_chain(RuntimeChain inherited,
                                                           opencollection::RequestRuntime const& own,
-                                                          request::RequestState request, ScriptRunState const& state,
+                                                          request::RequestState request,
+                                                          ScriptRunState const& state,
                                                           SendCallback const& send);
-AfterResponseOutcome run_after_response_chain(RuntimeChain inherited, opencollection::RequestRuntime const& own,
-                                              response::ResponseRecord const& record, ScriptRunState const& state,
-                                              SendCallback const* send);
+AfterResponseOutcome run_after_response_chain(RuntimeChain inherited,
+                                              opencollection::RequestRuntime const& own,
+                                              response::ResponseRecord const& record,
+                                              ScriptRunState const& state, SendCallback const* send);
 
 }  // namespace domain::script

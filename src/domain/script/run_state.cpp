@@ -8,12 +8,15 @@ ScriptRunState new_script_run_state() {
     state.cookie_jar = std::make_shared<cookies::LockedCookieJar>();
     state.run_control = std::make_shared<RunControl>();
     state.run_request = std::make_shared<RunRequestResolver const>(
-        [](std::string_view, std::vector<variables::VariableChange> const&)
-            -> platform::Result<response::ResponseRecord> { return platform::fail(std::string(kNoRunRequest)); });
+        [](std::string_view,
+           std::vector<variables::VariableChange> const&) -> platform::Result<response::ResponseRecord> {
+            return platform::fail(std::string(kNoRunRequest));
+        });
     return state;
 }
 
-void apply_script_variable_changes(SharedScriptVariables& holder, std::span<variables::VariableChange const> changes,
+void apply_script_variable_changes(SharedScriptVariables& holder,
+                                   std::span<variables::VariableChange const> changes,
                                    RuntimeValues const& request_values) {
     if (changes.empty() && request_values.values.empty()) return;
     auto copy = holder ? variables::ScriptVariables(*holder) : variables::ScriptVariables();
@@ -37,7 +40,8 @@ void apply_script_variable_changes(SharedScriptVariables& holder, std::span<vari
 cookies::CookieJar cookie_jar_from_lines(std::span<std::string const> lines, std::uint64_t now_ms) {
     cookies::CookieJar jar;
     for (auto const& line : lines)
-        if (auto cookie = cookies::parse_netscape_cookie_line(line, now_ms)) jar.insert(std::move(*cookie), now_ms);
+        if (auto cookie = cookies::parse_netscape_cookie_line(line, now_ms))
+            jar.insert(std::move(*cookie), now_ms);
     return jar;
 }
 

@@ -65,7 +65,8 @@ struct ScriptRunState {
 // and a resolver that refuses every call.
 ScriptRunState new_script_run_state();
 
-inline constexpr std::string_view kNoRunRequest = "runRequest is unavailable: this request is not part of a collection";
+inline constexpr std::string_view kNoRunRequest =
+    "runRequest is unavailable: this request is not part of a collection";
 
 using response::NextRequestChoice;
 using response::TestResult;

@@ -35,7 +35,9 @@ TEST(DefaultScriptPhases, BeforeRequestRunsNothingQuietlyOnlyWhenThereIsNothingT
         {"nothing at all", {}, {}, false},
         {"blank own script", {}, with_script(ScriptKind::before_request, " \n\t "), false},
         {"only an after-response script", {}, with_script(ScriptKind::after_response, "x"), false},
-        {"own before-request script", {}, with_script(ScriptKind::before_request, "set_header(\"a\", \"b\")"),
+        {"own before-request script",
+         {},
+         with_script(ScriptKind::before_request, "set_header(\"a\", \"b\")"),
          true},
         {"inherited before-request script", {with_script(ScriptKind::before_request, "x")}, {}, true},
     };
@@ -94,7 +96,8 @@ public:
     int pre = 0;
     int after = 0;
     platform::Result<PreRequestOutcome> run_pre_request_chain(RuntimeChain, RequestRuntime const&,
-                                                              request::RequestState request, ScriptRunState const&,
+                                                              request::RequestState request,
+                                                              ScriptRunState const&,
                                                               SendCallback const&) override {
         ++pre;
         PreRequestOutcome outcome;
@@ -102,8 +105,9 @@ public:
         outcome.request.method = "PATCH";
         return outcome;
     }
-    AfterResponseOutcome run_after_response_chain(RuntimeChain, RequestRuntime const&, response::ResponseRecord const&,
-                                                  ScriptRunState const&, SendCallback const*) override {
+    AfterResponseOutcome run_after_response_chain(RuntimeChain, RequestRuntime const&,
+                                                  response::ResponseRecord const&, ScriptRunState const&,
+                                                  SendCallback const*) override {
         ++after;
         return {};
     }
@@ -114,7 +118,8 @@ TEST(ScriptPhasesSlot, TheInstalledImplementationRunsUntilTheDefaultIsPutBack) {
     install_script_phases(double_);
     EXPECT_EQ(installed_script_phases(), double_);
     auto state = new_script_run_state();
-    auto outcome = run_pre_request_chain({}, with_script(ScriptKind::before_request, "x"), {}, state, no_send());
+    auto outcome =
+        run_pre_request_chain({}, with_script(ScriptKind::before_request, "x"), {}, state, no_send());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->request.method, "PATCH");
     run_after_response_chain({}, {}, {}, state, nullptr);
@@ -123,7 +128,8 @@ TEST(ScriptPhasesSlot, TheInstalledImplementationRunsUntilTheDefaultIsPutBack) {
 
     install_script_phases(nullptr);
     EXPECT_NE(installed_script_phases(), double_);
-    EXPECT_FALSE(run_pre_request_chain({}, with_script(ScriptKind::before_request, "x"), {}, state, no_send()));
+    EXPECT_FALSE(
+        run_pre_request_chain({}, with_script(ScriptKind::before_request, "x"), {}, state, no_send()));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 namespace domain::script {
 namespace {
 
-using variables::VarScope;
 using variables::VariableChange;
 using variables::VariableKind;
+using variables::VarScope;
 
 TEST(ScriptRunState, FreshStateHasItsOwnSharedPartsAndARefusingResolver) {
     auto a = new_script_run_state();
