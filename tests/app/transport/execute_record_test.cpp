@@ -389,3 +389,57 @@ TEST(ExecuteRecord, DefaultPhasesRefuseScriptsHonestly) {
 
 }  // namespace
 }  // namespace app::transport
+
+namespace app::transport {
+namespace {
+
+TEST(ExecuteOAuth2, AnExpiredOrMissingTokenIsFetchedForThisSendOnly) {
+    struct Case {
+        char const* name;
+        int token_status;
+        char const* expected_auth;
+    } const cases[] = {
+        {"fetched", 200, "Bearer fresh"},
+        {"endpoint fails: the old token goes", 500, "Bearer stale"},
+    };
+    for (auto const& c : cases) {
+        LoopbackServer server([&](WireRequest const& r) {
+            if (r.target == "/token")
+                return response(c.token_status,
+                                c.token_status == 200
+                                    ? "{\"access_token\":\"fresh\",\"token_type\":\"Bearer\"}"
+                                    : "{\"error\":\"invalid_client\"}",
+                                {{"Content-Type", "application/json"}});
+            return response(200, r.header("Authorization"));
+        });
+        RequestState request = get(server.url("/api"));
+        request.auth.kind = domain::auth::AuthKind::oauth2;
+        request.auth.oauth2.grant_type = domain::auth::OAuth2GrantType::client_credentials;
+        request.auth.oauth2.access_token_url = server.url("/token");
+        request.auth.oauth2.client_id = "id";
+        request.auth.oauth2.auto_fetch = true;
+        request.auth.oauth2.token.access_token = "stale";
+        request.auth.oauth2.token.token_type = "Bearer";
+        request.auth.oauth2.token.expires_at = 1;  // long past
+        auto record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
+        ASSERT_FALSE(record.error) << c.name << ": " << *record.error;
+        EXPECT_EQ(record.view.body, c.expected_auth) << c.name;
+    }
+}
+
+TEST(ExecuteOAuth2, AFreshTokenIsNotFetchedAgain) {
+    LoopbackServer server(
+        [](WireRequest const& r) { return response(200, r.target + " " + r.header("Authorization")); });
+    RequestState request = get(server.url("/api"));
+    request.auth.kind = domain::auth::AuthKind::oauth2;
+    request.auth.oauth2.grant_type = domain::auth::OAuth2GrantType::client_credentials;
+    request.auth.oauth2.access_token_url = server.url("/token");
+    request.auth.oauth2.token.access_token = "good";
+    auto record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
+    ASSERT_FALSE(record.error);
+    EXPECT_EQ(record.view.body, "/api Bearer good");
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace app::transport
