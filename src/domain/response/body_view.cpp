@@ -27,6 +27,12 @@ std::string_view skip_byte_order_marks(std::string_view text) {
     return text;
 }
 
+std::optional<std::string> pretty_json_document(std::string_view text) {
+    auto value = platform::json::parse(text);
+    if (!value) return std::nullopt;
+    return platform::json::write_pretty(*value);
+}
+
 }  // namespace
 
 std::uint64_t next_view_version() { return view_version_counter.fetch_add(1, std::memory_order_relaxed); }
@@ -36,10 +42,10 @@ std::string_view ResponseBodyView::shown_text() const {
     return body;
 }
 
-std::optional<std::string> pretty_body_json(std::string_view text) {
-    auto value = platform::json::parse(skip_byte_order_marks(text));
-    if (!value) return std::nullopt;
-    return platform::json::write_pretty(*value);
+std::optional<std::string> parse_body_json(std::string_view text) {
+    std::string_view const rest = platform::text::trim(skip_byte_order_marks(text));
+    if (rest.empty()) return std::nullopt;
+    return pretty_json_document(rest);
 }
 
 void ResponseBodyView::rebuild() {
@@ -47,7 +53,7 @@ void ResponseBodyView::rebuild() {
         display = empty_body_text();
     } else if (body.size() <= kMaxRebuildPrettyBytes) {
         std::string_view const rest = skip_byte_order_marks(body);
-        std::optional<std::string> pretty = pretty_body_json(rest);
+        std::optional<std::string> pretty = pretty_json_document(rest);
         std::string_view const candidate = pretty ? std::string_view(*pretty) : rest;
         if (candidate == body)
             display.reset();

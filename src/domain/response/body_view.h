@@ -48,9 +48,10 @@ struct ResponseBodyView {
     void clear();
 };
 
-// The body pretty-printed for the view: leading U+FEFF marks skipped, then
-// one JSON document printed with a two-space indent; none when it is not JSON.
-std::optional<std::string> pretty_body_json(std::string_view text);
+// A large body reformatted off the UI thread: leading U+FEFF marks skipped,
+// white space trimmed, then one JSON document printed again with a two-space
+// indent; none for an empty rest or text that is not JSON.
+std::optional<std::string> parse_body_json(std::string_view text);
 
 // The first Content-Type header decides; true for an "image/" type.
 bool is_image_content_type(std::span<HeaderPair const> headers);
