@@ -1,6 +1,7 @@
 #include "app/transport/outgoing.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -77,6 +78,15 @@ void set_authorization(platform::http::Request& request, std::string value) {
     request.headers.push_back({"Authorization", std::move(value)});
 }
 
+platform::Result<void> discard_body(platform::http::Response& response) {
+    std::array<char, 16 * 1024> buffer;
+    for (;;) {
+        auto n = response.read(buffer);
+        if (!n) return platform::fail(client_error_text(n.error()));
+        if (*n == 0) return {};
+    }
+}
+
 // After a 401 with a usable challenge, the kept copy goes out once more with
 // the answer on the same client; anything else is the result as it is.
 platform::Result<platform::http::Response> second_request(platform::http::Client const& client,
@@ -90,8 +100,7 @@ platform::Result<platform::http::Response> second_request(platform::http::Client
         if (!challenge) return first;
         // NTLM authenticates the connection: the first answer must be read
         // off it so the second request can reuse it.
-        auto drained = first.read_to_end();
-        if (!drained) return platform::fail(client_error_text(drained.error()));
+        TRY(discard_body(first));
         { auto done = std::move(first); }
         set_authorization(retry, TRY(ntlm_retry_header(auth, *challenge)));
     } else {
@@ -101,6 +110,16 @@ platform::Result<platform::http::Response> second_request(platform::http::Client
         set_authorization(retry, TRY(digest_retry_header(auth, retry.method, retry.url, *challenge)));
     }
     return send_once(client, retry);
+}
+
+// The body is decided on the method as it is sent: " get " sends GET, and
+// GET and HEAD carry no body.
+platform::Result<std::optional<domain::request::BuiltBody>> outgoing_body(
+    domain::request::RequestState const& request, std::string const& method) {
+    if (request.method == method) return domain::request::build_request_body(request);
+    domain::request::RequestState as_sent = request;
+    as_sent.method = method;
+    return domain::request::build_request_body(as_sent);
 }
 
 }  // namespace
@@ -121,7 +140,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     domain::auth::AuthState const& auth = request.auth;
     OutgoingParts parts;
     parts.method = TRY(outgoing_method(request.method));
-    auto body = TRY(domain::request::build_request_body(request));
+    auto body = TRY(outgoing_body(request, parts.method));
     auto client = TRY(build_http_client(request.settings, std::move(jar)));
 
     parts.url = domain::auth::outgoing_url(request);
