@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/transport/outgoing.h"
+#include "platform/json/scan.h"
 #include "platform/url/percent.h"
 
 namespace app::transport {
@@ -92,21 +93,33 @@ bool is_printable_header_value(std::string_view value) {
     });
 }
 
+// A declared length sizes the buffer once, sparing the copies of growing it;
+// only up to a bound, since the declaration may be a lie.
+std::size_t first_capacity(platform::http::Response const& response, std::uint64_t limit) {
+    constexpr std::uint64_t kMaxReservedBytes = std::uint64_t(64) << 20;
+    auto declared = response.headers().first("content-length");
+    std::uint64_t length = 0;
+    if (!declared || declared->empty()) return kReadChunkBytes;
+    for (char c : *declared) {
+        if (c < '0' || c > '9' || length > kMaxReservedBytes) return kReadChunkBytes;
+        length = length * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return static_cast<std::size_t>(
+        std::max<std::uint64_t>(kReadChunkBytes, std::min({length, limit, kMaxReservedBytes})));
+}
+
 }  // namespace
 
 platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit) {
     std::string body;
-    body.reserve(kReadChunkBytes);
+    body.reserve(first_capacity(response, limit));
+    std::array<char, kReadChunkBytes> buffer;
     for (;;) {
-        if (body.size() + kReadChunkBytes > body.capacity())
-            body.reserve(std::min<std::size_t>(body.capacity() * 2, limit + kReadChunkBytes));
-        auto old = body.size();
-        body.resize(old + kReadChunkBytes);
-        auto n = response.read(std::span<char>(body.data() + old, kReadChunkBytes));
+        auto n = response.read(buffer);
         if (!n) return platform::fail(client_error_text(n.error()));
-        body.resize(old + *n);
         if (*n == 0) return body;
-        if (body.size() > limit) return platform::fail(std::string(kBodyTooLarge));
+        if (body.size() + *n > limit) return platform::fail(std::string(kBodyTooLarge));
+        body.append(buffer.data(), *n);
     }
 }
 
@@ -161,7 +174,8 @@ ResponseRecord perform_transfer(domain::request::RequestState const& request,
     record.status_text = std::string(status_reason_phrase(status));
     record.ok = status >= 200 && status <= 299;
     record.headers = std::move(headers);
-    record.view.body = platform::url::utf8_decode_lossy(*body);
+    // Most bodies are valid UTF-8: one fast check spares the decoder.
+    record.view.body = platform::json::valid_utf8(*body) ? *body : platform::url::utf8_decode_lossy(*body);
     record.size = body->size();
     record.view.raw = std::move(*body);
     record.duration_ms = elapsed_ms(start);
