@@ -443,3 +443,27 @@ TEST(ExecuteOAuth2, AFreshTokenIsNotFetchedAgain) {
 
 }  // namespace
 }  // namespace app::transport
+
+namespace app::transport {
+namespace {
+
+TEST(ExecuteRecord, CertificateChecksFollowTheRequestSetting) {
+    SSL_CTX* tls = platform::http::testing::make_self_signed_context();
+    {
+        LoopbackServer server([](WireRequest const&) { return response(200, "secret"); }, tls);
+        RequestState request = get(server.url("/"));
+        auto checked = execute_request(request, std::nullopt, domain::script::new_script_run_state());
+        ASSERT_TRUE(checked.error);
+        EXPECT_FALSE(checked.error->empty());
+        EXPECT_FALSE(checked.status);
+
+        request.settings.verify_ssl = false;
+        auto unchecked = execute_request(request, std::nullopt, domain::script::new_script_run_state());
+        ASSERT_FALSE(unchecked.error) << *unchecked.error;
+        EXPECT_EQ(unchecked.view.body, "secret");
+    }
+    SSL_CTX_free(tls);
+}
+
+}  // namespace
+}  // namespace app::transport
