@@ -38,8 +38,8 @@ public:
             }
             return true;
         }
-        // Until the test opens the gate or the peer stops.
-        void wait_for_gate() const { peer.wait_gate(); }
+        // Until the test has opened the gate `times` times, or the peer stops.
+        void wait_for_gate(int times = 1) const { peer.wait_gate(times); }
     };
     using Script = std::function<void(Connection const&)>;
 
@@ -60,8 +60,11 @@ public:
     }
     ScriptedPeer(ScriptedPeer const&) = delete;
     ~ScriptedPeer() {
-        stopping_ = true;
-        open_gate();
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
         acceptor_.join();
         for (auto& t : connections_) t.join();
         ::close(listener_);
@@ -74,7 +77,7 @@ public:
     void open_gate() {
         {
             std::lock_guard lock(mutex_);
-            gate_open_ = true;
+            ++gate_opened_;
         }
         changed_.notify_all();
     }
@@ -89,9 +92,9 @@ public:
     }
 
 private:
-    void wait_gate() {
+    void wait_gate(int times) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return gate_open_; });
+        changed_.wait(lock, [&] { return gate_opened_ >= times || stopping_; });
     }
 
     void accept_loop() {
@@ -136,7 +139,7 @@ private:
     std::list<std::thread> connections_;
     mutable std::mutex mutex_;  // guards the gate and the count
     std::condition_variable changed_;
-    bool gate_open_ = false;
+    int gate_opened_ = 0;
     int requests_ = 0;
 };
 

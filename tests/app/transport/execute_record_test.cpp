@@ -161,20 +161,23 @@ TEST(ExecuteRecord, FailedExchangesCarryTheClientTextAndNoBody) {
 
     RequestState timing_out = get(silent.url("/"));
     timing_out.settings.timeout_secs = 1;
+    // The client's own wording reaches the record unchanged.
     struct Case {
         char const* name;
         RequestState request;
+        char const* mentions;
     } const cases[] = {
-        {"refused connection", get(refused_url())},
-        {"closed before the declared length", get(short_body.url("/"))},
-        {"silent server past the time limit", timing_out},
-        {"not an HTTP answer", get(garbage.url("/"))},
-        {"bad URL", get("http://[::1/")},
+        {"refused connection", get(refused_url()), "connect"},
+        {"closed before the declared length", get(short_body.url("/")), "remaining"},
+        {"silent server past the time limit", timing_out, "timed out"},
+        {"not an HTTP answer", get(garbage.url("/")), ""},
+        {"bad URL", get("http://[::1/"), "URL"},
     };
     for (auto const& c : cases) {
         auto record = execute_request(c.request, std::nullopt, domain::script::new_script_run_state());
         ASSERT_TRUE(record.error) << c.name;
         EXPECT_FALSE(record.error->empty()) << c.name;
+        EXPECT_NE(record.error->find(c.mentions), std::string::npos) << c.name << ": " << *record.error;
         EXPECT_FALSE(record.status) << c.name;
         EXPECT_TRUE(record.headers.empty()) << c.name;
         EXPECT_FALSE(record.ok) << c.name;

@@ -130,23 +130,31 @@ TEST(ExecuteStream, AnEmptyBodyGivesNoChunk) {
 }
 
 TEST(ExecuteStream, Utf8SplitAcrossChunksDecodesWholeInTheFinalText) {
-    // "é" and "😀" each cut between two writes with a pause between them.
+    // "é" and "😀" each cut between two writes; the peer writes the next part
+    // only once the test has seen the chunk before it.
     ScriptedPeer peer([](ScriptedPeer::Connection const& c) {
         c.send("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nA\xC3");
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        c.wait_for_gate(1);
         c.send(
             "\xA9"
             "B\xF0\x9F");
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        c.wait_for_gate(2);
         c.send(
             "\x98\x80"
             "C");
     });
     Stream stream(get(peer.url("/")));
-    auto s = summarise(stream.rest());
-    EXPECT_EQ(s.kinds.front(), 'H');
-    EXPECT_EQ(s.kinds.back(), 'D');
-    EXPECT_GE(s.chunk_sizes.size(), 2u);
+    std::vector<TransferEvent> events;
+    while (auto e = stream.next()) {
+        if (as<TransferEvent::Chunk>(*e)) peer.open_gate();
+        events.push_back(std::move(*e));
+    }
+    auto s = summarise(events);
+    EXPECT_EQ(s.kinds, "HCCCD");
+    EXPECT_EQ(s.body,
+              "A\xC3\xA9"
+              "B\xF0\x9F\x98\x80"
+              "C");
     EXPECT_EQ(platform::url::utf8_decode_lossy(s.body),
               "A\xC3\xA9"
               "B\xF0\x9F\x98\x80"
