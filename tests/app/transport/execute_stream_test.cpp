@@ -323,3 +323,29 @@ TEST(ExecuteStream, AGoneReceiverEndsTheTransferQuietly) {
 
 }  // namespace
 }  // namespace app::transport
+
+namespace app::transport {
+namespace {
+
+TEST(TransferThreadBody, PostsTheResponseOrDropsItWhenNobodyWaits) {
+    LoopbackServer server([](WireRequest const& r) { return response(200, "cookie=" + r.header("Cookie")); });
+    auto jar = transfer_jar_from_lines(CookieLines{"127.0.0.1\tFALSE\t/\tFALSE\t0\tk\tv"});
+    {
+        auto [tx, rx] = platform::thread::make_channel<TransferResult>();
+        transfer_thread_body(get(server.url("/")), jar, std::move(tx));
+        auto result = rx.recv();
+        ASSERT_TRUE(result && *result);
+        EXPECT_EQ((*result)->status(), 200);
+        EXPECT_EQ(*(*result)->read_to_end(), "cookie=k=v");
+        EXPECT_TRUE(rx.closed());  // the body released its sending side
+    }
+    {
+        auto [tx, rx] = platform::thread::make_channel<TransferResult>();
+        { auto gone = std::move(rx); }
+        transfer_thread_body(get(server.url("/")), std::nullopt, std::move(tx));
+    }
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+}  // namespace
+}  // namespace app::transport
