@@ -1,9 +1,8 @@
 #include "domain/response/body_view.h"
 
-#include "domain/response/stored.h"
-
 #include <atomic>
 
+#include "domain/response/stored.h"
 #include "platform/ascii.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"

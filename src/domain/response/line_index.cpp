@@ -1,6 +1,7 @@
 #include "domain/response/line_index.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/text/white_space.h"
 
@@ -8,9 +9,26 @@ namespace domain::response {
 
 namespace {
 
+constexpr std::size_t kMaxRowOffset = std::numeric_limits<std::uint32_t>::max();
+
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 std::uint32_t offset32(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+bool is_ascii_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+// Unicode white space off both ends, without decoding the middle: the general
+// trim reads a whole row forward to find its end.
+std::string_view trim_row(std::string_view row) {
+    row = platform::text::trim_start(row);
+    while (!row.empty()) {
+        auto const c = static_cast<unsigned char>(row.back());
+        if (c >= 0x80) return platform::text::trim_end(row);
+        if (!is_ascii_space(c)) break;
+        row.remove_suffix(1);
+    }
+    return row;
+}
 
 struct OpenBracket {
     std::size_t indent = 0;
@@ -22,6 +40,9 @@ struct OpenBracket {
 }  // namespace
 
 void append_row_starts(std::vector<std::uint32_t>& rows, std::string_view text, std::size_t from) {
+    // Row starts are 32-bit: whatever lies past 4 GiB stays in the last row
+    // rather than wrapping around to an earlier offset.
+    text = text.substr(0, std::min<std::size_t>(text.size(), kMaxRowOffset));
     std::size_t p = std::min(from, text.size());
     for (;;) {
         std::size_t const lf = text.find('\n', p);
@@ -66,9 +87,10 @@ std::vector<FoldRegion> fold_regions(std::string_view text, std::vector<std::uin
         if (end < start) end = start;
         std::string_view content = text.substr(start, end - start);
         if (!content.empty() && content.back() == '\n') content.remove_suffix(1);
-        std::string_view const trimmed = platform::text::trim(content);
+        std::string_view const trimmed = trim_row(content);
         if (trimmed.empty()) continue;
-        std::size_t const indent = content.size() - platform::text::trim_start(content).size();
+        // Leading white space is where the trimmed text starts.
+        std::size_t const indent = static_cast<std::size_t>(trimmed.data() - content.data());
         auto const row = offset32(i);
         if (trimmed.front() == '}' || trimmed.front() == ']') {
             if (stack.empty()) continue;

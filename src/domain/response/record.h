@@ -12,6 +12,7 @@
 
 #include "domain/response/body_view.h"
 #include "domain/response/example.h"
+#include "domain/response/parked.h"
 #include "domain/response/stored.h"
 #include "domain/variables/script_variables.h"
 
@@ -55,12 +56,6 @@ struct ResponseRecord {
     // The transfer jar's Netscape cookie lines after the exchange.
     std::optional<std::vector<std::string>> cookie_lines_after;
 };
-
-}  // namespace domain::response
-
-#include "domain/response/parked.h"
-
-namespace domain::response {
 
 // The parts of a record that a parked tab, the history and the response store
 // keep; raw bytes, view and script outcome are left behind.
