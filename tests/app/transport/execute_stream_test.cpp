@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/transport/transfer_thread.h"
@@ -65,6 +67,17 @@ private:
     send::CancelFlag cancel_;
     std::thread thread_;
 };
+
+// How many threads of this process carry the name.
+int threads_named(std::string const& name) {
+    int count = 0;
+    for (auto const& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) ++count;
+    }
+    return count;
+}
 
 template <class T>
 T const* as(TransferEvent const& e) {
@@ -168,6 +181,8 @@ TEST(ExecuteStream, CancelBeforeTheHeadSendsNothing) {
     });
     Stream stream(get(peer.url("/")));
     peer.wait_for_requests(1);
+    // The exchange waits on a worker of its own.
+    EXPECT_GE(threads_named(std::string(kTransferThreadName)), 1);
     stream.cancel();
     stream.join();
     peer.open_gate();
