@@ -24,17 +24,17 @@ std::int64_t unix_seconds_now() {
         .count();
 }
 
-std::vector<TestResult> pre_request_results(PreRequestOutcome const& outcome) {
-    std::vector<TestResult> rows = outcome.nested_results;
-    rows.insert(rows.end(), outcome.test_results.begin(), outcome.test_results.end());
-    return rows;
-}
-
 domain::script::SendCallback script_send_callback() {
     return [](RequestState request) { return send_request_for_script(std::move(request)); };
 }
 
 }  // namespace
+
+std::vector<TestResult> pre_request_results(PreRequestOutcome const& outcome) {
+    std::vector<TestResult> rows = outcome.nested_results;
+    rows.insert(rows.end(), outcome.test_results.begin(), outcome.test_results.end());
+    return rows;
+}
 
 PreparedRun prepare_request(ScriptRunState const& state, RequestState const& request,
                             std::optional<CookieLines> const& cookie_lines) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/transport/transfer_cookies.h"
 #include "domain/request/request_state.h"
@@ -31,6 +32,10 @@ PreparedRun prepare_request(domain::script::ScriptRunState const& state,
 // before-request script; otherwise an empty outcome over the request.
 platform::Result<domain::script::PreRequestOutcome> pre_request_stage(
     domain::request::RequestState const& request, domain::script::ScriptRunState const& state);
+
+// The phase's two result lists as records and events carry them.
+std::vector<domain::response::TestResult> pre_request_results(
+    domain::script::PreRequestOutcome const& outcome);
 
 // Replaces an oauth2 request's token for this send when it needs a refresh
 // or a fetch; a failed token request leaves the request as it was.

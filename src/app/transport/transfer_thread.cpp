@@ -16,8 +16,6 @@ namespace app::transport {
 
 namespace {
 
-using domain::response::TestResult;
-
 constexpr auto kCancelPoll = std::chrono::milliseconds(25);
 
 // std::thread cannot ask for a stack size, and the default follows the
@@ -49,12 +47,6 @@ platform::Result<void> start_detached_worker(std::function<void()> body) {
     return {};
 }
 
-std::vector<TestResult> joined_results(domain::script::PreRequestOutcome const& outcome) {
-    std::vector<TestResult> rows = outcome.nested_results;
-    rows.insert(rows.end(), outcome.test_results.begin(), outcome.test_results.end());
-    return rows;
-}
-
 }  // namespace
 
 void transfer_thread_body(domain::request::RequestState request,
@@ -82,7 +74,7 @@ void transfer_thread(domain::request::RequestState const& request,
 
     TransferEvent::Done done;
     done.variable_changes = outcome.variable_changes;
-    done.test_results = joined_results(outcome);
+    done.test_results = pre_request_results(outcome);
     done.next_request = outcome.next_request;
     done.stop_requested = outcome.stop;
     if (outcome.skip || outcome.stop) {
