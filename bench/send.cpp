@@ -1,0 +1,123 @@
+// 1,000 sends of a request answered with a 1 MB JSON body, through the whole
+// buffered execution (record built, pretty view prepared as a tab shows it),
+// beside plain libcurl reusing one easy handle on the same loopback server.
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tests/platform/http/loopback_server.h"
+#include "app/transport/execute.h"
+#include "domain/response/body_view.h"
+#include "domain/response/line_index.h"
+#include "domain/script/run_state.h"
+
+namespace {
+
+constexpr int kRequests = 1000;
+constexpr std::size_t kBodyBytes = 1'000'000;
+
+using clock_type = std::chrono::steady_clock;
+
+double ms_since(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+std::string json_body() {
+    std::string body = "[";
+    for (int i = 0; body.size() < kBodyBytes - 200; ++i) {
+        if (i > 0) body += ",";
+        body += fmt::format(R"({{"id":{},"name":"item {}","price":{}.25,"tags":["a","b"],"ok":true}})", i, i,
+                            i % 97);
+    }
+    // White space before the closing bracket brings it to the exact size.
+    body.resize(kBodyBytes - 1, ' ');
+    body += ']';
+    return body;
+}
+
+// What a tab does with a finished record: rebuild the view, and for a body
+// past the on-thread limit the formatting that runs in the background.
+std::size_t prepare_view(domain::response::ResponseRecord& record) {
+    record.view.rebuild();
+    if (record.view.body.size() > domain::response::kMaxRebuildPrettyBytes) {
+        if (auto pretty = domain::response::parse_body_json(record.view.body)) {
+            auto index = domain::response::build_line_index(*pretty);
+            record.view.set_text(std::move(*pretty), std::move(index));
+        }
+    }
+    return record.view.line_index.rows.size();
+}
+
+struct Figures {
+    double exchange_ms = 0;
+    double view_ms = 0;
+    std::size_t rows = 0;
+};
+
+Figures run_execution(std::string const& url) {
+    domain::request::RequestState request;
+    request.url = url;
+    Figures f;
+    std::size_t rows = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        auto start = clock_type::now();
+        auto record =
+            app::transport::execute_request(request, std::nullopt, domain::script::new_script_run_state());
+        f.exchange_ms += ms_since(start);
+        if (record.error || record.size != kBodyBytes)
+            platform::fatal("bench send: " + record.error.value_or("size"));
+        start = clock_type::now();
+        rows = prepare_view(record);
+        f.view_ms += ms_since(start);
+    }
+    f.rows = rows;
+    return f;
+}
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+double run_curl(std::string const& url) {
+    CURL* easy = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    auto start = clock_type::now();
+    for (int i = 0; i < kRequests; ++i) {
+        body.clear();
+        if (curl_easy_perform(easy) != CURLE_OK || body.size() != kBodyBytes)
+            platform::fatal("bench send: curl");
+    }
+    double total = ms_since(start);
+    curl_easy_cleanup(easy);
+    return total;
+}
+
+}  // namespace
+
+int main() {
+    for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
+    std::string body = json_body();
+    std::string answer = platform::http::testing::response(200, body, {{"Content-Type", "application/json"}});
+    platform::http::testing::LoopbackServer server(
+        [&](platform::http::testing::WireRequest const&) { return answer; });
+    std::string url = server.url("/data.json");
+
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    double curl_ms = run_curl(url);
+    Figures f = run_execution(url);
+
+    fmt::print("{} sends of a {} byte JSON body\n", kRequests, kBodyBytes);
+    fmt::print("execute_request + view:  {:.3f} ms per request (exchange {:.3f}, view {:.3f})\n",
+               (f.exchange_ms + f.view_ms) / kRequests, f.exchange_ms / kRequests, f.view_ms / kRequests);
+    fmt::print("plain libcurl:           {:.3f} ms per request\n", curl_ms / kRequests);
+    fmt::print("rows in the pretty view: {}\n", f.rows);
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "app/transport/execute.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "app/oauth2/send_token.h"
+#include "app/transport/transfer.h"
+#include "domain/request_url/query.h"
+#include "domain/script/phases.h"
+
+namespace app::transport {
+
+namespace {
+
+using domain::request::RequestState;
+using domain::response::ResponseRecord;
+using domain::response::TestResult;
+using domain::script::PreRequestOutcome;
+using domain::script::ScriptRunState;
+
+std::int64_t unix_seconds_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+domain::script::SendCallback script_send_callback() {
+    return [](RequestState request) { return send_request_for_script(std::move(request)); };
+}
+
+}  // namespace
+
+std::vector<TestResult> pre_request_results(PreRequestOutcome const& outcome) {
+    std::vector<TestResult> rows = outcome.nested_results;
+    rows.insert(rows.end(), outcome.test_results.begin(), outcome.test_results.end());
+    return rows;
+}
+
+PreparedRun prepare_request(ScriptRunState const& state, RequestState const& request,
+                            std::optional<CookieLines> const& cookie_lines) {
+    PreparedRun prepared{state, {}};
+    prepared.state.url = domain::request_url::full_url(request.url, request.params, request.path_params,
+                                                       request.settings.encode_url);
+    auto const& jar = prepared.state.cookie_jar;
+    if (cookie_lines && jar && !cookie_lines->empty()) {
+        std::lock_guard lock(jar->cookie_jar_lock);
+        if (jar->jar.cookies.empty()) jar->jar = domain::script::cookie_jar_from_lines(*cookie_lines);
+    }
+    prepared.snapshot = cookie_jar_snapshot(jar);
+    return prepared;
+}
+
+platform::Result<PreRequestOutcome> pre_request_stage(RequestState const& request,
+                                                      ScriptRunState const& state) {
+    bool any = domain::script::has_before_request_script(request.runtime);
+    for (auto const& level : state.inherited_chain)
+        any = any || domain::script::has_before_request_script(level);
+    if (!any) {
+        PreRequestOutcome outcome;
+        outcome.request = request;
+        return outcome;
+    }
+    return domain::script::run_pre_request_chain(state.inherited_chain, request.runtime, request, state,
+                                                 script_send_callback());
+}
+
+void oauth2_token_step(RequestState& request) {
+    if (request.auth.kind != domain::auth::AuthKind::oauth2) return;
+    auto step = oauth2::oauth2_send_step(request.auth, unix_seconds_now());
+    if (step == oauth2::SendTokenStep::none) return;
+    auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh);
+    // A failed token request is not this send's failure: it goes out with
+    // the token it has, and the server's answer tells the user.
+    if (token) request.auth.oauth2.token = std::move(*token);
+}
+
+ResponseRecord execute_request(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
+                               ScriptRunState const& state) {
+    auto start = MonotonicClock::now();
+    auto prepared = prepare_request(state, request, cookie_lines);
+    auto& run = prepared.state;
+
+    auto stage = pre_request_stage(request, run);
+    if (!stage) {
+        ResponseRecord failed;
+        failed.error = std::move(stage.error().message);
+        failed.duration_ms = elapsed_ms(start);
+        return failed;
+    }
+    PreRequestOutcome& outcome = *stage;
+
+    if (outcome.skip || outcome.stop) {
+        ResponseRecord skipped;
+        skipped.duration_ms = elapsed_ms(start);
+        skipped.test_results = pre_request_results(outcome);
+        skipped.variable_changes = outcome.variable_changes;
+        skipped.next_request = outcome.next_request;
+        skipped.stop_requested = outcome.stop;
+        skipped.skipped = true;
+        if (cookie_lines) skipped.cookie_lines_after = cookie_jar_snapshot(run.cookie_jar);
+        return skipped;
+    }
+
+    RequestState sending = std::move(outcome.request);
+    oauth2_token_step(sending);
+    auto lines = transfer_cookie_lines(cookie_lines, run.cookie_jar, prepared.snapshot);
+    ResponseRecord record = perform_transfer(sending, lines);
+
+    domain::script::apply_script_variable_changes(run.variables, outcome.variable_changes,
+                                                  outcome.runtime_values);
+    run.sent_request = std::make_shared<RequestState const>(std::move(sending));
+    record.variable_changes = outcome.variable_changes;
+    if (outcome.next_request.is_set()) record.next_request = outcome.next_request;
+
+    if (record.cookie_lines_after) replace_jar_cookies(run.cookie_jar, *record.cookie_lines_after);
+
+    auto send = script_send_callback();
+    auto after =
+        domain::script::run_after_response_chain(run.inherited_chain, request.runtime, record, run, &send);
+    if (after.next_request.is_set()) record.next_request = after.next_request;
+    record.stop_requested = outcome.stop || after.stop;
+    record.test_results = pre_request_results(outcome);
+    record.test_results.insert(record.test_results.end(), after.test_results.begin(),
+                               after.test_results.end());
+
+    if (cookie_lines)
+        record.cookie_lines_after = cookie_jar_snapshot(run.cookie_jar);
+    else
+        record.cookie_lines_after.reset();
+    return record;
+}
+
+}  // namespace app::transport

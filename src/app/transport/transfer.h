@@ -1,0 +1,58 @@
+// One exchange on the calling thread (`perform_transfer`): send, read the
+// whole body, and fill a response record; the send callback that script
+// phases get for requests of their own (`send_request_for_script`); and the
+// pieces the streamed path shares with it (header pairs, reason phrases,
+// monotonic durations).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/transport/transfer_cookies.h"
+#include "domain/request/request_state.h"
+#include "domain/response/record.h"
+#include "platform/http/client.h"
+
+namespace app::transport {
+
+// Reads go through buffers of this size; streamed chunks are at most this long.
+inline constexpr std::size_t kReadChunkBytes = 65536;
+// A body beyond this is not buffered whole, so one answer cannot exhaust memory.
+inline constexpr std::uint64_t kMaxBufferedBodyBytes = std::uint64_t(1) << 30;
+inline constexpr std::string_view kBodyTooLarge = "Response body is larger than 1 GiB";
+inline constexpr std::string_view kBinaryHeaderValue = "<binary>";
+
+using MonotonicClock = std::chrono::steady_clock;
+
+// Whole milliseconds since `start`, truncated.
+std::uint64_t elapsed_ms(MonotonicClock::time_point start);
+
+// The standard reason phrase of a status code; empty for a code without one.
+std::string_view status_reason_phrase(std::uint16_t status);
+
+// One pair per value, each name's values together in the map's order; a value
+// with a byte other than tab or 0x20..0x7E shows as "<binary>".
+std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::HeaderMap const& headers);
+std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::Response const& response);
+
+// The whole body, or the text of why it could not be read; a body longer
+// than `limit` fails with "Response body is larger than 1 GiB".
+platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit);
+
+// The record of an exchange that failed: the error text and "(empty body)".
+domain::response::ResponseRecord failed_record(std::string error, std::uint64_t duration_ms);
+
+// Sends, reads the whole body and builds the record. With cookie lines the
+// exchange runs on a jar of its own and the record carries that jar's lines
+// afterwards; a failed record never carries lines.
+domain::response::ResponseRecord perform_transfer(domain::request::RequestState const& request,
+                                                  std::optional<CookieLines> const& cookie_lines);
+
+// For requests that scripts send: no scripts of its own and no cookie jar.
+domain::response::ResponseRecord send_request_for_script(domain::request::RequestState request);
+
+}  // namespace app::transport

@@ -1,0 +1,137 @@
+#include "app/transport/transfer_thread.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "app/transport/execute.h"
+#include "app/transport/outgoing.h"
+#include "app/transport/transfer.h"
+#include "platform/thread/named_thread.h"
+
+namespace app::transport {
+
+namespace {
+
+constexpr auto kCancelPoll = std::chrono::milliseconds(25);
+
+// std::thread cannot ask for a stack size, and the default follows the
+// process's stack limit, which may be smaller than a request's signing and
+// parsing need.
+platform::Result<void> start_detached_worker(std::function<void()> body) {
+    pthread_attr_t attr;
+    if (int rc = pthread_attr_init(&attr); rc != 0) return platform::fail(std::strerror(rc));
+    std::size_t stack = 0;
+    pthread_attr_getstacksize(&attr, &stack);
+    if (stack < kTransferThreadMinStack) pthread_attr_setstacksize(&attr, kTransferThreadMinStack);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    auto* task = new std::function<void()>(std::move(body));
+    pthread_t id;
+    int rc = pthread_create(
+        &id, &attr,
+        [](void* arg) -> void* {
+            std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(arg));
+            platform::thread::set_current_thread_name(kTransferThreadName);
+            (*fn)();
+            return nullptr;
+        },
+        task);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        delete task;
+        return platform::fail(std::strerror(rc));
+    }
+    return {};
+}
+
+}  // namespace
+
+void transfer_thread_body(domain::request::RequestState request,
+                          std::optional<domain::cookies::SharedCookieJar> jar,
+                          platform::thread::Sender<TransferResult> result) {
+    auto response = send_outgoing_request(request, std::move(jar));
+    // Fails only when the waiting side is gone; the response then closes
+    // its connection here.
+    (void)result.send(std::move(response));
+}
+
+void transfer_thread(domain::request::RequestState const& request,
+                     std::optional<CookieLines> const& cookie_lines,
+                     domain::script::ScriptRunState const& state, TransferEvents events,
+                     send::CancelFlag cancel) {
+    auto start = MonotonicClock::now();
+    auto failed = [&](std::string error) {
+        (void)events.send(TransferEvent{TransferEvent::Failed{std::move(error), elapsed_ms(start)}});
+    };
+
+    auto prepared = prepare_request(state, request, cookie_lines);
+    auto stage = pre_request_stage(request, prepared.state);
+    if (!stage) return failed(std::move(stage.error().message));
+    auto& outcome = *stage;
+
+    TransferEvent::Done done;
+    done.variable_changes = outcome.variable_changes;
+    done.test_results = pre_request_results(outcome);
+    done.next_request = outcome.next_request;
+    done.stop_requested = outcome.stop;
+    if (outcome.skip || outcome.stop) {
+        done.skipped = true;
+        if (cookie_lines) done.cookie_lines = cookie_jar_snapshot(prepared.state.cookie_jar);
+        done.elapsed_ms = elapsed_ms(start);
+        (void)events.send(TransferEvent{std::move(done)});
+        return;
+    }
+
+    auto lines = transfer_cookie_lines(cookie_lines, prepared.state.cookie_jar, prepared.snapshot);
+    std::optional<domain::cookies::SharedCookieJar> jar;
+    if (lines) jar = transfer_jar_from_lines(*lines);
+
+    auto [result_tx, result_rx] = platform::thread::make_channel<TransferResult>();
+    auto started = start_detached_worker(
+        [request = std::move(outcome.request), jar, tx = std::move(result_tx)]() mutable {
+            transfer_thread_body(std::move(request), std::move(jar), std::move(tx));
+        });
+    if (!started) return failed(std::string(kTransferThreadNotStarted) + started.error().message);
+
+    std::optional<platform::http::Response> response;
+    while (!cancel.is_set()) {
+        auto result = result_rx.recv_timeout(kCancelPoll);
+        if (!result) {
+            if (result_rx.closed()) return failed(std::string(kTransferThreadStopped));
+            continue;
+        }
+        if (!*result) return failed(std::move(result->error().message));
+        response.emplace(std::move(**result));
+        break;
+    }
+    if (cancel.is_set() || !response) return;
+
+    TransferEvent::Head head{response->status(), std::string(status_reason_phrase(response->status())),
+                             response_header_pairs(*response)};
+    if (!events.send(TransferEvent{std::move(head)})) return;
+
+    std::string buffer(kReadChunkBytes, '\0');
+    std::uint64_t total = 0;
+    while (!cancel.is_set()) {
+        auto n = response->read(std::span<char>(buffer.data(), buffer.size()));
+        // A read that was under way when the flag was set sends nothing.
+        if (cancel.is_set()) return;
+        if (!n) return failed(client_error_text(n.error()));
+        if (*n == 0) {
+            if (jar) done.cookie_lines = cookie_jar_snapshot(*jar);
+            done.elapsed_ms = elapsed_ms(start);
+            (void)events.send(TransferEvent{std::move(done)});
+            return;
+        }
+        total += *n;
+        // The send flow keeps every byte it is sent; the cap of a buffered
+        // body holds here as well.
+        if (total > kMaxBufferedBodyBytes) return failed(std::string(kBodyTooLarge));
+        if (!events.send(TransferEvent{TransferEvent::Chunk{buffer.substr(0, *n)}})) return;
+    }
+}
+
+}  // namespace app::transport

@@ -1,0 +1,99 @@
+#include "domain/script/run_state.h"
+
+#include <gtest/gtest.h>
+
+namespace domain::script {
+namespace {
+
+using variables::VariableChange;
+using variables::VariableKind;
+using variables::VarScope;
+
+TEST(ScriptRunState, FreshStateHasItsOwnSharedPartsAndARefusingResolver) {
+    auto a = new_script_run_state();
+    auto b = new_script_run_state();
+    EXPECT_TRUE(a.label.empty() && a.request_id.empty() && a.url.empty() && a.inherited_chain.empty());
+    ASSERT_TRUE(a.variables && a.cookie_jar && a.run_control && a.run_request);
+    EXPECT_FALSE(a.sent_request);
+    EXPECT_NE(a.variables, b.variables);
+    EXPECT_NE(a.cookie_jar, b.cookie_jar);
+    EXPECT_NE(a.run_control, b.run_control);
+    EXPECT_TRUE(a.cookie_jar->jar.cookies.empty());
+
+    auto refused = (*a.run_request)("Login", {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, kNoRunRequest);
+
+    // A copy shares the jar and the run-control record.
+    auto copy = a;
+    EXPECT_EQ(copy.cookie_jar, a.cookie_jar);
+    EXPECT_EQ(copy.run_control, a.run_control);
+}
+
+TEST(ApplyScriptVariableChanges, NothingToWriteLeavesTheHolderAlone) {
+    auto state = new_script_run_state();
+    auto before = state.variables;
+    apply_script_variable_changes(state.variables, {}, {});
+    EXPECT_EQ(state.variables, before);
+}
+
+TEST(ApplyScriptVariableChanges, WritesIntoACopyAndSwapsTheHolder) {
+    variables::ScriptVariables seed;
+    seed.environment.insert("host", "old");
+    seed.request.insert("id", "7");
+    seed.kinds[{VarScope::Request, "id"}] = VariableKind::Number;
+    SharedScriptVariables holder = std::make_shared<variables::ScriptVariables const>(seed);
+    auto old = holder;
+
+    std::vector<VariableChange> changes(1);
+    changes[0].name = "host";
+    changes[0].value = "new";
+    changes[0].scope = VarScope::Environment;
+    RuntimeValues values;
+    values.values = {{"id", "plain now"}, {"count", "3"}};
+    values.kinds = {{"count", VariableKind::Number}};
+
+    apply_script_variable_changes(holder, changes, values);
+
+    ASSERT_NE(holder, old);
+    EXPECT_EQ(*old->environment.find("host"), "old");  // other holders keep the old values
+    EXPECT_EQ(*holder->environment.find("host"), "new");
+    EXPECT_EQ(*holder->request.find("id"), "plain now");
+    EXPECT_EQ(*holder->request_declared.find("count"), "3");
+    EXPECT_EQ(holder->kind_of(VarScope::Request, "id"), VariableKind::Plain);
+    EXPECT_EQ(holder->kind_of(VarScope::Request, "count"), VariableKind::Number);
+}
+
+TEST(CookieJarFromLines, KeepsTheLinesThatGiveCookies) {
+    std::vector<std::string> lines = {
+        "example.com\tFALSE\t/\tFALSE\t0\tsid\tone",
+        "# a comment",
+        "too\tfew\tfields",
+        "",
+        ".example.com\tTRUE\t/api\tTRUE\t4102444800\ttoken\tabc",
+        "example.com\tFALSE\t/\tFALSE\t0\tsid\ttwo",  // same name, domain and path: replaces
+    };
+    auto jar = cookie_jar_from_lines(lines, 1'000'000);
+    ASSERT_EQ(jar.cookies.size(), 2u);
+    auto find = [&](std::string_view name) -> cookies::Cookie const* {
+        for (auto const& c : jar.cookies)
+            if (c.name == name) return &c;
+        return nullptr;
+    };
+    auto const* sid = find("sid");
+    auto const* token = find("token");
+    ASSERT_TRUE(sid && token);
+    EXPECT_EQ(sid->value, "two");
+    EXPECT_TRUE(sid->host_only);
+    EXPECT_EQ(token->path, "/api");
+    EXPECT_TRUE(token->secure);
+    EXPECT_FALSE(token->host_only);
+}
+
+TEST(CookieJarFromLines, AnExpiredLineGivesNoCookie) {
+    std::vector<std::string> lines = {"example.com\tFALSE\t/\tFALSE\t1\told\tx"};
+    EXPECT_TRUE(cookie_jar_from_lines(lines, 10'000).cookies.empty());
+}
+
+}  // namespace
+}  // namespace domain::script
