@@ -10,14 +10,14 @@
 
 namespace app::storage::tree_write {
 
-namespace {
-
 bool is_response_id(std::string_view id) {
     if (id.size() != 64) return false;
     for (char c : id)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
     return true;
 }
+
+namespace {
 
 // The record's reader gives absent members their defaults; these must be
 // there.

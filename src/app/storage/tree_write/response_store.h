@@ -11,6 +11,9 @@
 
 namespace app::storage::tree_write {
 
+// The store's ids: 64 hex digits, so a record path never leaves the store.
+bool is_response_id(std::string_view id);
+
 // Under the given data root.
 std::optional<domain::response::ParkedResponse> read_stored_response(std::filesystem::path const& root,
                                                                      std::string_view response_id);

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/startup/trace.h"
+#include "domain/opencollection/temp_folder.h"
+
+namespace app::startup {
+namespace {
+
+std::string read_file(std::filesystem::path const& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[512];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// Sets the trace variable for one test and restores the unset state after.
+class TraceVariable {
+public:
+    explicit TraceVariable(char const* value) { ::setenv("VELMOR_STARTUP_TRACE", value, 1); }
+    ~TraceVariable() { ::unsetenv("VELMOR_STARTUP_TRACE"); }
+};
+
+struct LineCase {
+    char const* name;
+    std::string label;
+    double ms;
+    std::string line;
+};
+
+TEST(StartupTraceLine, PadsLabelAndNumber) {
+    LineCase const cases[] = {
+        {"short label", "themes ready", 153.27, "[startup] themes ready               153.3 ms\n"},
+        {"label of 24 gets one space", std::string(24, 'x'), 1.0,
+         "[startup] " + std::string(24, 'x') + "     1.0 ms\n"},
+        {"longer label written whole", std::string(30, 'y'), 0.0,
+         "[startup] " + std::string(30, 'y') + "     0.0 ms\n"},
+        {"number fills the field", "a", 12345.6, "[startup] a                        12345.6 ms\n"},
+        {"number grows the field", "a", 100000.04, "[startup] a                        100000.0 ms\n"},
+        {"width counts characters, not bytes", "\xC3\xA9t\xC3\xA9", 2.0,
+         "[startup] \xC3\xA9t\xC3\xA9                          2.0 ms\n"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(format_startup_trace_line(c.label, c.ms), c.line) << c.name;
+}
+
+TEST(StartupTrace, TwoMarksAppendTwoLinesToTheNamedFile) {
+    collection_test::TempFolder dir;
+    auto file = dir.path() / "trace.log";
+    collection_test::write_file(file, "earlier\n");
+    TraceVariable var(file.c_str());
+    record_start_instant();
+    startup_trace("first mark");
+    startup_trace("second mark");
+    std::string text = read_file(file);
+    ASSERT_EQ(text.rfind("earlier\n[startup] first mark ", 0), 0u) << text;
+    auto second = text.find("\n[startup] second mark ");
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_EQ(text.substr(text.size() - 4), " ms\n");
+}
+
+TEST(StartupTrace, UnsetWritesNothing) {
+    ::unsetenv("VELMOR_STARTUP_TRACE");
+    testing::internal::CaptureStderr();
+    startup_trace("nobody listens");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(StartupTrace, EmptyAndOneGoToStandardError) {
+    for (char const* value : {"", "1"}) {
+        TraceVariable var(value);
+        testing::internal::CaptureStderr();
+        startup_trace("to stderr");
+        std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out.rfind("[startup] to stderr ", 0), 0u) << "value '" << value << "': " << out;
+        EXPECT_EQ(out.substr(out.size() - 4), " ms\n");
+    }
+}
+
+TEST(StartupTrace, ZeroNamesAFileInTheWorkingFolder) {
+    collection_test::TempFolder dir;
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    {
+        TraceVariable var("0");
+        testing::internal::CaptureStderr();
+        startup_trace("zero");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+    std::filesystem::current_path(old);
+    EXPECT_EQ(read_file(dir.path() / "0").rfind("[startup] zero ", 0), 0u);
+}
+
+TEST(StartupTrace, UnopenableFileDropsTheMarkQuietly) {
+    collection_test::TempFolder dir;
+    auto file = dir.path() / "missing-folder" / "trace.log";
+    TraceVariable var(file.c_str());
+    startup_trace("dropped");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    std::filesystem::create_directories(file.parent_path());
+    startup_trace("kept");
+    EXPECT_EQ(read_file(file).rfind("[startup] kept ", 0), 0u);
+}
+
+TEST(StartupTrace, StartInstantIsSetOnce) {
+    record_start_instant();
+    auto first = start_instant();
+    record_start_instant();
+    EXPECT_EQ(start_instant(), first);
+}
+
+}  // namespace
+}  // namespace app::startup
