@@ -1,0 +1,184 @@
+#include "app/storage/tree_read/collection_tree_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/storage/root/file_read.h"
+#include "app/storage/root/segments.h"
+#include "app/storage/tree_read/read_errors.h"
+#include "domain/opencollection/request_file.h"
+#include "domain/opencollection/runtime_section.h"
+#include "domain/opencollection/to_request.h"
+#include "domain/opencollection/variables.h"
+#include "domain/persistence/header.h"
+#include "domain/persistence/overlay.h"
+#include "platform/text/white_space.h"
+#include "platform/yaml/parse.h"
+
+namespace app::storage::tree_read {
+
+namespace fs = std::filesystem;
+namespace yaml = platform::yaml;
+namespace oc = domain::opencollection;
+using domain::collection::CollectionFolder;
+using domain::collection::CollectionItem;
+using domain::collection::RequestRuntime;
+using domain::collection::SavedRequest;
+using domain::request::EnvVar;
+
+namespace {
+
+// The value under a text key of a mapping, tags looked through on both.
+yaml::Value const* member(yaml::Value const& value, std::string_view key) {
+    auto const& plain = value.untagged();
+    if (!plain.is_mapping()) return nullptr;
+    auto const* found = plain.as_mapping().find(key);
+    return found ? &found->untagged() : nullptr;
+}
+
+root::IoResult<yaml::Value> read_yaml_file(fs::path const& path) {
+    auto text = TRY(root::read_collection_folder_file(path));
+    auto document = yaml::parse(text);
+    if (!document) return platform::unexpected(yaml_read_error(path, std::move(document).error()));
+    return std::move(*document);
+}
+
+// The block, with an id that can stand as one file name.
+root::IoResult<EntityExtension> read_item_extension(yaml::Value const& document, fs::path const& path) {
+    auto extension = TRY(read_entity_extension(document, path));
+    if (auto safe = root::validate_path_segment(extension.id); !safe)
+        return platform::unexpected(
+            invalid_data_error(path, std::string(kUnsafeEntityId) + safe.error().message()));
+    return extension;
+}
+
+std::string folder_name(yaml::Value const& document) {
+    auto const* info = member(document, "info");
+    auto const* name = info ? member(*info, "name") : nullptr;
+    if (name && name->is_string() && !platform::text::is_blank(name->as_string())) return name->as_string();
+    return std::string(kDefaultFolderName);
+}
+
+// The merge reports the field path after the fixed text; the document error
+// carries it on its own.
+domain::persistence::DocumentError overlay_error(platform::Error const& error) {
+    std::string_view text = error.message;
+    namespace so = domain::persistence::secret_overlay;
+    if (text.starts_with(so::kInvalidOverlayField))
+        return domain::persistence::DocumentError::invalid_overlay_field(
+            text.substr(so::kInvalidOverlayField.size()));
+    domain::persistence::DocumentError out;
+    out.kind = domain::persistence::DocumentError::Kind::InvalidOverlayField;
+    out.message = error.message;
+    return out;
+}
+
+}  // namespace
+
+root::IoResult<EntityExtension> read_entity_extension(yaml::Value const& document, fs::path const& path) {
+    auto const* extensions = member(document, "extensions");
+    if (!extensions || !extensions->is_mapping() || !extensions->as_mapping().contains("velmor"))
+        return platform::unexpected(invalid_data_error(path, kMissingExtensionBlock));
+    // The raw value: the record reader looks through tags and reads a null
+    // as the empty mapping itself.
+    auto extension = EntityExtension::from_yaml_value(*extensions->as_mapping().find("velmor"));
+    if (!extension) return platform::unexpected(yaml_read_error(path, std::move(extension).error()));
+    return std::move(*extension);
+}
+
+std::vector<EnvVar> read_folder_variables(yaml::Value const& document) {
+    auto const* rows = member(document, "variables");
+    if (!rows || !rows->is_sequence()) return {};
+    std::vector<EnvVar> out;
+    out.reserve(rows->as_sequence().size());
+    for (auto const& row : rows->as_sequence()) {
+        auto var = oc::OpenCollectionVar::from_yaml_value(row);
+        if (!var) return {};
+        out.push_back(EnvVar{std::move(var->name), std::move(var->value), var->enabled, var->secret, false,
+                             std::nullopt});
+    }
+    return out;
+}
+
+RequestRuntime read_folder_runtime(yaml::Value const& document) {
+    auto const* value = member(document, "runtime");
+    if (!value) return {};
+    auto runtime = oc::parse_runtime_value(*value);
+    if (!runtime) return {};
+    return oc::runtime_from_file(std::move(*runtime));
+}
+
+namespace tree_files {
+
+bool has_yml_extension(fs::path const& path) { return path.extension() == ".yml"; }
+
+bool is_request_file_name(fs::path const& path) {
+    return has_yml_extension(path) && path.filename() != kFolderDocumentName;
+}
+
+root::IoResult<SavedRequest> read_request_file(fs::path const& path, OverlayMap const* request_secrets,
+                                               OverlayMap const* device_paths) {
+    auto document = TRY(read_yaml_file(path));
+    auto extension = TRY(read_item_extension(document, path));
+    auto file = oc::parse_request_value(document);
+    if (!file) return platform::unexpected(yaml_read_error(path, std::move(file).error()));
+    auto const& written_name = file->info.name;
+    std::string name = written_name && !platform::text::is_blank(*written_name)
+                           ? *written_name
+                           : std::string(kDefaultRequestName);
+    auto request = oc::request_from_file(std::move(*file));
+    if (!request) return platform::unexpected(invalid_data_error(path, kNotAnHttpRequest));
+    if (request_secrets || device_paths) {
+        namespace keys = domain::persistence::overlay_keys;
+        auto const owner = keys::request_owner(std::nullopt, extension.id);
+        OverlayMap const none;
+        auto merged = domain::persistence::secret_overlay::merge_request(
+            *request, keys::overlay_entries_under(request_secrets ? *request_secrets : none, owner),
+            keys::overlay_entries_under(device_paths ? *device_paths : none, owner));
+        if (!merged) return platform::unexpected(document_read_error(path, overlay_error(merged.error())));
+        request = std::move(*merged);
+    }
+    auto saved = SavedRequest::make(std::move(extension.id), std::move(name), std::move(*request), 0);
+    saved.seq = extension.order;
+    return saved;
+}
+
+root::IoResult<FolderDocument> read_folder_document(fs::path const& path) {
+    auto document = TRY(read_yaml_file(path));
+    FolderDocument out;
+    out.extension = TRY(read_item_extension(document, path));
+    out.name = folder_name(document);
+    out.variables = read_folder_variables(document);
+    out.runtime = read_folder_runtime(document);
+    return out;
+}
+
+CollectionFolder folder_item(FolderDocument document, std::vector<CollectionItem> children) {
+    CollectionFolder folder;
+    folder.id = std::move(document.extension.id);
+    folder.name = std::move(document.name);
+    folder.children = std::move(children);
+    folder.variables = std::move(document.variables);
+    folder.runtime = std::move(document.runtime);
+    folder.seq = document.extension.order;
+    return folder;
+}
+
+bool FolderTrail::enter(fs::path const& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+        trail_.emplace_back(std::nullopt);
+        return true;
+    }
+    std::pair<std::uint64_t, std::uint64_t> key{static_cast<std::uint64_t>(st.st_dev),
+                                                static_cast<std::uint64_t>(st.st_ino)};
+    if (std::find(trail_.begin(), trail_.end(), key) != trail_.end()) return false;
+    trail_.emplace_back(key);
+    return true;
+}
+
+}  // namespace tree_files
+
+}  // namespace app::storage::tree_read
