@@ -1,0 +1,215 @@
+#include "app/storage/tree_read/scan.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "app/startup/trace.h"
+#include "app/storage/tree_read/collection_file.h"
+#include "app/storage/tree_read/environments.h"
+#include "app/storage/tree_read/listing.h"
+#include "domain/persistence/overlay.h"
+#include "platform/text/white_space.h"
+
+namespace app::storage::tree_read {
+
+namespace fs = std::filesystem;
+namespace keys = domain::persistence::overlay_keys;
+using domain::collection::RequestCollection;
+
+namespace {
+
+// A candidate's walk as placed in the global file list.
+struct WalkedTree {
+    std::vector<TreeNode> nodes;
+    std::size_t start = 0;
+    std::size_t count = 0;
+};
+
+std::size_t ceil_div(std::size_t a, std::size_t b) { return (a + b - 1) / b; }
+
+TreeScan walk_candidate(TreeWalker const& walk, ScanCandidate const& candidate) {
+    TreeScan scan;
+    scan.nodes = walk(candidate.tree_folder, scan.entries, scan.errors);
+    return scan;
+}
+
+std::vector<TreeScan> walk_all(std::vector<ScanCandidate> const& candidates, ScanOptions const& options) {
+    // Walking mostly waits on the file system, so the walks overlap; the
+    // bound keeps a profile with many collections from asking for a thread
+    // each.
+    std::function<TreeScan(std::size_t)> task = [&](std::size_t i) {
+        return walk_candidate(options.walk, candidates[i]);
+    };
+    auto walked =
+        platform::thread::run_scoped_tasks<TreeScan>(candidates.size(), scan_worker_bound(options.processors),
+                                                     kWalkThreadName, options.start_thread, task);
+    std::vector<TreeScan> out;
+    out.reserve(walked.size());
+    // A walk that failed leaves its collection without items.
+    for (auto& w : walked) out.push_back(w ? std::move(*w) : TreeScan{});
+    return out;
+}
+
+// A collection kept without a ".velmor" folder (one with no items, as the
+// writer leaves it) is walked from its own folder, where its collection file
+// would otherwise count as a broken request.
+void pass_over_collection_file(ScanCandidate const& candidate, TreeScan& scan) {
+    if (candidate.tree_folder != candidate.collection_folder) return;
+    auto const own = candidate.collection_folder / kScanCollectionFileName;
+    std::erase_if(scan.nodes, [&](TreeNode const& node) {
+        return node.kind == TreeNode::Kind::file && node.entry < scan.entries.size() &&
+               scan.entries[node.entry].path == own;
+    });
+}
+
+std::vector<TreeEntryResult> parse_range(std::span<TreeFileEntry const> entries,
+                                         OverlayMap const& request_secrets, OverlayMap const& device_paths,
+                                         ScanOptions const& options) {
+    std::vector<TreeEntryResult> out;
+    out.reserve(entries.size());
+    for (auto const& entry : entries) out.push_back(options.read_entry(request_secrets, device_paths, entry));
+    return out;
+}
+
+// Every entry must keep a result at its own index, since the assembly reads
+// results by position.
+void append_worker_failures(std::span<TreeFileEntry const> entries, std::vector<TreeEntryResult>& out) {
+    for (auto const& entry : entries)
+        out.push_back(TreeEntryResult{root::IoError{
+            root::IoErrorKind::other, entry.path.string() + ": " + std::string(kScanWorkerFailed)}});
+}
+
+std::vector<TreeEntryResult> parse_all(std::vector<TreeFileEntry> const& entries,
+                                       OverlayMap const& request_secrets, OverlayMap const& device_paths,
+                                       ScanOptions const& options) {
+    std::span<TreeFileEntry const> all(entries);
+    auto const plan = parse_chunks(entries.size(), options.processors);
+    std::vector<TreeEntryResult> out;
+    if (plan.chunks == 0) {
+        try {
+            return parse_range(all, request_secrets, device_paths, options);
+        } catch (...) {
+            append_worker_failures(all, out);
+            return out;
+        }
+    }
+    auto chunk_of = [&](std::size_t c) {
+        std::size_t const begin = c * plan.chunk_size;
+        return all.subspan(begin, std::min(plan.chunk_size, all.size() - begin));
+    };
+    std::function<std::vector<TreeEntryResult>(std::size_t)> task = [&](std::size_t c) {
+        return parse_range(chunk_of(c), request_secrets, device_paths, options);
+    };
+    auto parsed = platform::thread::run_scoped_tasks<std::vector<TreeEntryResult>>(
+        plan.chunks, plan.chunks, kParseThreadName, options.start_thread, task);
+    out.reserve(entries.size());
+    for (std::size_t c = 0; c < parsed.size(); ++c) {
+        auto const chunk = chunk_of(c);
+        if (parsed[c] && parsed[c]->size() == chunk.size()) {
+            std::move(parsed[c]->begin(), parsed[c]->end(), std::back_inserter(out));
+        } else {
+            append_worker_failures(chunk, out);
+        }
+    }
+    return out;
+}
+
+std::string collection_name(domain::opencollection::CollectionFile const& file) {
+    if (file.info && !platform::text::is_blank(file.info->name)) return file.info->name;
+    return std::string(kDefaultCollectionName);
+}
+
+RequestCollection assemble_collection(ScanCandidate const& candidate, WalkedTree const& tree,
+                                      std::span<TreeFileEntry const> entries,
+                                      std::span<TreeEntryResult> results,
+                                      OverlayMap const& environment_secrets, LoadErrors& errors) {
+    auto const& file = candidate.collection_file;
+    RequestCollection collection;
+    collection.id = file.extensions.velmor.id;
+    std::string const key = keys::collection_owner(collection.id);
+    collection.environments = read_environments(candidate.collection_folder / kScanEnvironmentsFolderName,
+                                                key + "/", environment_secrets, errors);
+    collection.variables = domain::persistence::secret_overlay::merge_env_vars(
+        key, env_vars_from_file(file.variables), environment_secrets);
+    collection.items = assemble_tree_items(tree.nodes, entries.subspan(tree.start, tree.count),
+                                           results.subspan(tree.start, tree.count), errors);
+    merge_folder_secrets(collection.items, environment_secrets);
+    collection.name = collection_name(file);
+    collection.runtime = file.runtime;
+    collection.order = file.extensions.velmor.order;
+    return collection;
+}
+
+}  // namespace
+
+std::size_t scan_worker_bound(unsigned processors) {
+    return std::clamp<std::size_t>(std::size_t{2} * processors, 1, kMaxScanWorkers);
+}
+
+ParseChunks parse_chunks(std::size_t files, unsigned processors) {
+    if (processors == 0 || files < kMinParallelParseFiles) return {};
+    std::size_t const chunk_size = ceil_div(files, scan_worker_bound(processors));
+    return {chunk_size, ceil_div(files, chunk_size)};
+}
+
+std::vector<ScanCandidate> find_scan_candidates(fs::path const& collections_folder, LoadErrors& errors) {
+    std::vector<ScanCandidate> out;
+    for (auto const& folder : list_subfolders(collections_folder, errors)) {
+        auto file = read_collection_file(folder / kScanCollectionFileName, errors);
+        if (!file) continue;
+        fs::path tree = folder / kScanItemsFolderName;
+        std::error_code ec;
+        if (!fs::is_directory(tree, ec)) tree = folder;
+        out.push_back({std::move(*file), std::move(tree), folder});
+    }
+    return out;
+}
+
+std::vector<RequestCollection> scan_collections(fs::path const& collections_folder,
+                                                OverlayMap const& request_secrets,
+                                                OverlayMap const& environment_secrets,
+                                                OverlayMap const& device_paths, LoadErrors& errors) {
+    return scan_collections(collections_folder, request_secrets, environment_secrets, device_paths, errors,
+                            ScanOptions{});
+}
+
+std::vector<RequestCollection> scan_collections(fs::path const& collections_folder,
+                                                OverlayMap const& request_secrets,
+                                                OverlayMap const& environment_secrets,
+                                                OverlayMap const& device_paths, LoadErrors& errors,
+                                                ScanOptions const& options) {
+    auto const candidates = find_scan_candidates(collections_folder, errors);
+
+    std::vector<TreeFileEntry> entries;
+    std::vector<WalkedTree> trees;
+    trees.reserve(candidates.size());
+    auto walked = walk_all(candidates, options);
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+        auto& scan = walked[i];
+        pass_over_collection_file(candidates[i], scan);
+        std::move(scan.errors.begin(), scan.errors.end(), std::back_inserter(errors));
+        trees.push_back({std::move(scan.nodes), entries.size(), scan.entries.size()});
+        std::move(scan.entries.begin(), scan.entries.end(), std::back_inserter(entries));
+    }
+    startup::startup_trace(kCollectionsScannedMark);
+
+    auto results = parse_all(entries, request_secrets, device_paths, options);
+    startup::startup_trace(kCollectionsParsedMark);
+
+    std::vector<RequestCollection> out;
+    out.reserve(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        out.push_back(
+            assemble_collection(candidates[i], trees[i], entries, results, environment_secrets, errors));
+    std::stable_sort(out.begin(), out.end(), [](RequestCollection const& a, RequestCollection const& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.id < b.id;
+    });
+    return out;
+}
+
+}  // namespace app::storage::tree_read
