@@ -19,9 +19,6 @@
 
 namespace app::storage::tree_read {
 
-inline constexpr std::string_view kHistoryKind = "history";
-inline constexpr std::string_view kFavoriteKind = "favorite";
-
 // Replaces the snapshot's globals, history and favourites and, unless
 // `defer_collections`, its collections. The active environment id is left
 // unset for the session reader to fill.
