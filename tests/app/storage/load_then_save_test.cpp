@@ -149,6 +149,43 @@ TEST(LoadThenSave, ADeletedCollectionIsStillPruned) {
     EXPECT_TRUE(fs::exists(root::collections_dir(root.path(), "w1") / "api-c1--c1/.velmor/top--top-c1.yml"));
 }
 
+TEST(LoadThenSave, AnUnreachableLinkedFolderKeepsItsLinkAndItsSecrets) {
+    DataRoot root;
+    auto const folder = root.path() / "user/api";
+    RequestCollection c;
+    c.id = "l1";
+    c.name = "Linked";
+    c.source_folder = folder;
+    c.variables = {var("key", "SECRET-LINKED", true)};
+    c.items.emplace_back(item("oc-get.yml", "Get"));
+    write_as_found(root.path(), profile({"w1"}, {c}));
+    auto const linked_files = tree_of(folder);
+    ASSERT_FALSE(linked_files.empty());
+    // The folder is away (an unplugged drive) while the application runs.
+    auto const away = root.path() / "user/away";
+    fs::rename(folder, away);
+
+    tree_read::LoadErrors errors;
+    auto s = load_for_save(root.path(), errors);
+    ASSERT_EQ(s.collections->size(), 1u);
+    EXPECT_TRUE((*s.collections)[0].unreachable);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    EXPECT_FALSE(fs::exists(folder));
+    fs::rename(away, folder);
+
+    s = load_for_save(root.path(), errors);
+    EXPECT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    ASSERT_EQ(s.collections->size(), 1u);
+    auto const& back = (*s.collections)[0];
+    EXPECT_FALSE(back.unreachable);
+    EXPECT_EQ(back.name, "Linked");
+    ASSERT_EQ(back.variables.size(), 1u);
+    EXPECT_EQ(back.variables[0].value, "SECRET-LINKED");
+    ASSERT_EQ(back.items.size(), 1u);
+    EXPECT_EQ(back.items[0].request()->request.auth.token, "T");
+    EXPECT_EQ(tree_of(folder), linked_files);
+}
+
 TEST(UnloadedPaths, FailuresInsideTheWorkspaceFolderNameWhatToKeep) {
     fs::path const ws = "/data/profile/workspaces/work--w1";
     std::vector<tree_read::LoadError> const errors = {
