@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/startup/trace.h"
 #include "domain/opencollection/temp_folder.h"
@@ -110,6 +112,30 @@ TEST(StartupTrace, UnopenableFileDropsTheMarkQuietly) {
     std::filesystem::create_directories(file.parent_path());
     startup_trace("kept");
     EXPECT_EQ(read_file(file).rfind("[startup] kept ", 0), 0u);
+}
+
+TEST(StartupTrace, MarksFromManyThreadsStayWholeLines) {
+    collection_test::TempFolder dir;
+    auto file = dir.path() / "trace.log";
+    TraceVariable var(file.c_str());
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([] {
+            for (int i = 0; i < 50; ++i) startup_trace("collections parsed");
+        });
+    for (auto& t : threads) t.join();
+    std::string text = read_file(file);
+    std::string const head = "[startup] collections parsed       ";
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.size(); ++lines) {
+        auto end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        std::string line = text.substr(at, end - at);
+        EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - 3), " ms") << line;
+        at = end + 1;
+    }
+    EXPECT_EQ(lines, 200u);
 }
 
 TEST(StartupTrace, StartInstantIsSetOnce) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/storage/root/io_error.h"
+#include "app/storage/tree_read/collection_tree.h"
 #include "app/storage/tree_read/load_error.h"
 #include "domain/collection/model.h"
 #include "domain/opencollection/extensions.h"
@@ -29,13 +30,11 @@ std::string_view snapshot_kind_text(SnapshotKind kind);
 
 inline constexpr std::string_view kNoVelmorMetadata = "has no Velmor metadata";
 inline constexpr std::string_view kUnsupportedSnapshotVersion = " uses unsupported schema version ";
-inline constexpr std::string_view kNotAnHttpRequest = "is not an HTTP request";
 inline constexpr std::string_view kInvalidRequestFingerprint = "has an invalid request fingerprint";
 inline constexpr std::string_view kNoTimestamp = "has no timestamp";
 // Ids that later name files and overlay keys.
 inline constexpr std::string_view kInvalidSnapshotId = "has an invalid snapshot id";
 inline constexpr std::string_view kInvalidResponseId = "has an invalid response id";
-inline constexpr std::string_view kDefaultSnapshotName = "Request";
 
 // One snapshot file, checked and converted; no overlays merged and no
 // derived texts. Failures other than the read are invalid data, worded
@@ -59,8 +58,8 @@ root::IoResult<std::vector<domain::collection::SavedRequest>> read_snapshot_fold
 // Whether the request's fingerprint is not exactly the given text.
 bool fingerprint_differs(domain::request::RequestState const& request, std::string_view fingerprint);
 
-// "get-users--a1b2.yml" gives "get users"; "Request" when the file name
-// holds no "--" or nothing is left before it.
+// "get-users--a1b2.yml" gives "get users"; "Request" (kDefaultRequestName)
+// when the file name holds no "--" or nothing is left before it.
 std::string snapshot_name_from_file(std::filesystem::path const& path);
 
 }  // namespace app::storage::tree_read
