@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/storage/tree_read/collection_tree.h"
+#include "platform/thread/named_thread.h"
 #include "read_tree_support.h"
 
 namespace app::storage::tree_read {
@@ -343,6 +344,41 @@ TEST(ScanTree, ALinkLoopEndsAndItsFolderIsReadOnce) {
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(ids_of(items), (std::vector<std::string>{"f1"}));
     EXPECT_EQ(ids_of(items[0].folder()->children), (std::vector<std::string>{"r1"}));
+}
+
+TEST(ReadTreeEntry, ThreadsSharingTheMapsReadWhatOneThreadReads) {
+    TempDir dir;
+    for (int i = 0; i < 16; ++i) {
+        auto const id = "r" + std::to_string(i);
+        put_file(dir.path() / (id + ".yml"), bearer_request_text(id));
+    }
+    OverlayMap secrets;
+    for (int i = 0; i < 16; ++i)
+        secrets["request/r" + std::to_string(i) + ".auth.token"] = "T" + std::to_string(i);
+    LoadErrors errors;
+    std::vector<TreeFileEntry> entries;
+    walk_tree_folder(dir.path(), entries, errors);
+    ASSERT_EQ(entries.size(), 16u);
+    std::vector<TreeEntryResult> alone;
+    for (auto const& e : entries) alone.push_back(read_tree_entry(secrets, {}, e));
+
+    OverlayMap const paths;
+    std::vector<TreeEntryResult> together(entries.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        auto started = platform::thread::start_named_thread("tree-read-test", [&, t] {
+            for (std::size_t i = t; i < entries.size(); i += 4)
+                together[i] = read_tree_entry(secrets, paths, entries[i]);
+        });
+        ASSERT_TRUE(started);
+        threads.push_back(std::move(*started));
+    }
+    for (auto& t : threads) t.join();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_NE(together[i].request(), nullptr);
+        EXPECT_EQ(*together[i].request(), *alone[i].request());
+        EXPECT_EQ(together[i].request()->request.auth.token, "T" + together[i].request()->id.substr(1));
+    }
 }
 
 TEST(AssembleTreeItems, IndexesOutsideTheListsArePassedOver) {
