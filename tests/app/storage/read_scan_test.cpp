@@ -1,6 +1,7 @@
 #include "app/storage/tree_read/scan.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -309,10 +310,26 @@ TEST(ReadScan, ParsesOnTheCallingThreadOrABoundedPool) {
         ScanOptions options;
         options.processors = c.processors;
         options.start_thread = counting.starter();
+        std::mutex m;
+        std::set<std::string> reader_names;
+        options.read_entry = [&](OverlayMap const& s, OverlayMap const& d, TreeFileEntry const& e) {
+            char name[32] = {};
+            pthread_getname_np(pthread_self(), name, sizeof name);
+            {
+                std::lock_guard lock(m);
+                reader_names.insert(name);
+            }
+            return read_tree_entry(s, d, e);
+        };
         LoadErrors errors;
         auto const got = scan(dir.path(), overlays, errors, options);
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(counting.started(kParseThreadName), c.parse_workers);
+        if (c.parse_workers > 0) {
+            EXPECT_EQ(reader_names, (std::set<std::string>{kParseThreadName}));
+        } else {
+            EXPECT_EQ(reader_names.count(kParseThreadName), 0u);
+        }
         EXPECT_EQ(counting.started(kWalkThreadName),
                   static_cast<int>(std::min(c.counts.size(), scan_worker_bound(c.processors))));
         ASSERT_EQ(got.size(), c.counts.size());
