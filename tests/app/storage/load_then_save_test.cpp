@@ -105,6 +105,8 @@ Damage const kDamages[] = {
     {"request file without its block", "collections/api-c1--c1/.velmor/top--top-c1.yml",
      "info:\n  name: Top\n  type: http\nhttp:\n  method: GET\n  url: https://x/\n"},
     {"environment file without its block", "environments/dev.yml", "name: Dev\nvariables: []\n"},
+    {"history file without its block", "history/2023/11/h1.yml",
+     "info:\n  name: Sent\n  type: http\nhttp:\n  method: GET\n  url: https://x/\n"},
 };
 
 TEST(LoadThenSave, WhatFailedToLoadSurvivesTheNextSaveByteForByte) {
@@ -116,6 +118,7 @@ TEST(LoadThenSave, WhatFailedToLoadSurvivesTheNextSaveByteForByte) {
         ASSERT_TRUE(d.file == std::string("environments/dev.yml") || fs::exists(damaged)) << d.name;
         put(damaged, d.bytes);
         auto const before = tree_of(ws / "collections");
+        auto const history_before = tree_of(ws / "history");
 
         tree_read::LoadErrors errors;
         auto s = load_for_save(root.path(), errors);
@@ -129,6 +132,7 @@ TEST(LoadThenSave, WhatFailedToLoadSurvivesTheNextSaveByteForByte) {
             ASSERT_NE(it, after.end()) << d.name << ": " << path << " is gone";
             EXPECT_EQ(it->second, bytes) << d.name << ": " << path;
         }
+        EXPECT_EQ(tree_of(ws / "history"), history_before) << d.name;
     }
 }
 
