@@ -73,8 +73,8 @@ void load_workspace_collections(fs::path const& root, std::string_view workspace
                  errors);
     snapshot.globals = std::move(set);
 
-    snapshot.history = read_snapshot_folder(root::history_dir(root, workspace_id), SnapshotKind::history, workspace_id,
-                                            request_secrets, device_paths, errors);
+    snapshot.history = read_snapshot_folder(root::history_dir(root, workspace_id), SnapshotKind::history,
+                                            workspace_id, request_secrets, device_paths, errors);
     snapshot.favorites = read_snapshot_folder(root::favorites_dir(root, workspace_id), SnapshotKind::favorite,
                                               workspace_id, request_secrets, device_paths, errors);
     startup::startup_trace("snapshots loaded");
