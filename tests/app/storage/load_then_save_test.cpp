@@ -190,6 +190,33 @@ TEST(LoadThenSave, AnUnreachableLinkedFolderKeepsItsLinkAndItsSecrets) {
     EXPECT_EQ(tree_of(folder), linked_files);
 }
 
+TEST(LoadThenSave, AFileRepairedBeforeTheNextLoadIsNoLongerSpared) {
+    DataRoot root;
+    write_as_found(root.path(), profile({"w1"}, {collection("c1")}));
+    auto const hand = root::collections_dir(root.path(), "w1") / "api-c1--c1/.velmor/hand.yml";
+    std::string const request =
+        "info:\n  name: Hand\n  type: http\nhttp:\n  method: GET\n  url: https://x/\n";
+    put(hand, request);
+    tree_read::LoadErrors errors;
+    auto s = load_for_save(root.path(), errors);
+    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    ASSERT_TRUE(fs::exists(hand));
+
+    // Repaired by hand, then read again by a switch back to the workspace.
+    put(hand, request + "extensions:\n  velmor:\n    id: hand1\n    order: 5000\n");
+    s = load_for_save(root.path(), errors);
+    ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    // Written under the writer's own name; the hand-made copy goes, so the
+    // request is not read twice.
+    EXPECT_FALSE(fs::exists(hand));
+    std::size_t copies = 0;
+    for (auto const& [path, bytes] : tree_of(root::collections_dir(root.path(), "w1")))
+        if (bytes.find("id: hand1") != std::string::npos) ++copies;
+    EXPECT_EQ(copies, 1u);
+}
+
 TEST(UnloadedPaths, FailuresInsideTheWorkspaceFolderNameWhatToKeep) {
     fs::path const ws = "/data/profile/workspaces/work--w1";
     std::vector<tree_read::LoadError> const errors = {
@@ -197,11 +224,13 @@ TEST(UnloadedPaths, FailuresInsideTheWorkspaceFolderNameWhatToKeep) {
         {ws / "collections/b--b/.velmor/f/folder.yml", "x"},
         {ws / "collections/b--b/.velmor/r.yml", "x"},
         {ws / "history/2024/01/h.yml", "x"},
+        {ws / "environments/dev.yml", "x"},
         {"/data/local/secrets/requests.json", "x"},
         {"/data/profile/workspaces/work--w2/globals.yml", "x"},
         {"/elsewhere/linked", "x"},
     };
-    EXPECT_EQ(tree_read::unloaded_paths_of(ws, errors),
+    std::vector<fs::path> const areas = {ws / "collections", ws / "history"};
+    EXPECT_EQ(tree_read::unloaded_paths_of(areas, errors),
               (std::vector<fs::path>{ws / "collections/a--a", ws / "collections/b--b/.velmor/f",
                                      ws / "collections/b--b/.velmor/r.yml", ws / "history/2024/01/h.yml"}));
 }

@@ -36,10 +36,18 @@ std::set<std::string> known_workspaces(std::filesystem::path const& root) {
     return it == state.by_root.end() ? std::set<std::string>{} : it->second;
 }
 
-void note_unloaded_paths(std::filesystem::path const& root, std::span<std::filesystem::path const> paths) {
+void replace_unloaded_paths(std::filesystem::path const& root, std::span<std::filesystem::path const> areas,
+                            std::span<std::filesystem::path const> paths) {
     auto& state = known();
     std::lock_guard lock(state.known_workspaces_mutex);
     auto& set = state.unloaded_by_root[path_key(root)];
+    std::erase_if(set, [&](std::filesystem::path const& p) {
+        for (auto const& area : areas) {
+            auto rel = p.lexically_relative(area.lexically_normal());
+            if (!rel.empty() && *rel.begin() != "..") return true;
+        }
+        return false;
+    });
     for (auto const& p : paths) set.insert(p.lexically_normal());
 }
 

@@ -18,7 +18,9 @@ void note_known_workspaces(std::filesystem::path const& root, std::span<std::str
 
 std::set<std::string> known_workspaces(std::filesystem::path const& root);
 
-void note_unloaded_paths(std::filesystem::path const& root, std::span<std::filesystem::path const> paths);
+// Drops the paths noted at or below the areas, then notes the given ones.
+void replace_unloaded_paths(std::filesystem::path const& root, std::span<std::filesystem::path const> areas,
+                            std::span<std::filesystem::path const> paths);
 
 std::set<std::filesystem::path> unloaded_paths(std::filesystem::path const& root);
 

@@ -79,7 +79,11 @@ void load_workspace_collections(fs::path const& root, std::string_view workspace
                                               workspace_id, request_secrets, device_paths, errors);
     startup::startup_trace("snapshots loaded");
 
-    keep_unloaded_files(root, workspace_id, std::span(errors).subspan(first_error));
+    std::vector<fs::path> areas = {
+        root::environments_dir(root, workspace_id), root::globals_file(root, workspace_id),
+        root::history_dir(root, workspace_id), root::favorites_dir(root, workspace_id)};
+    if (!defer_collections) areas.push_back(root::collections_dir(root, workspace_id));
+    keep_unloaded_files(root, areas, std::span(errors).subspan(first_error));
 }
 
 void apply_collection_environments(List& collections,
