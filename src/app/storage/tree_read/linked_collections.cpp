@@ -19,8 +19,6 @@ namespace keys = domain::persistence::overlay_keys;
 using domain::collection::CollectionItem;
 using domain::collection::RequestCollection;
 
-constexpr std::string_view kWorkspaceFileName = "workspace.json";
-
 // The last component that names something: "/a/b/" gives "b", "/" and ""
 // give none.
 std::optional<std::string> last_component_text(fs::path const& path) {
@@ -56,17 +54,23 @@ void merge_linked_requests(std::string_view collection_id, std::vector<Collectio
 
 }  // namespace
 
-std::vector<documents::LinkedCollection> read_linked_collections(fs::path const& workspace_folder,
-                                                                 LoadErrors& errors) {
-    auto const path = workspace_folder / kWorkspaceFileName;
+std::optional<documents::WorkspaceDocument> read_accepted_workspace_document(fs::path const& path,
+                                                                             LoadErrors& errors) {
     auto doc = read_workspace_document(path, errors);
-    if (!doc) return {};
+    if (!doc) return std::nullopt;
     if (auto ok = domain::persistence::check_document_header(doc->kind, documents::kWorkspaceKind,
                                                              doc->schema_version);
         !ok) {
         record_document_error(errors, path, ok.error());
-        return {};
+        return std::nullopt;
     }
+    return doc;
+}
+
+std::vector<documents::LinkedCollection> read_linked_collections(fs::path const& workspace_folder,
+                                                                 LoadErrors& errors) {
+    auto doc = read_accepted_workspace_document(workspace_folder / kWorkspaceDocumentName, errors);
+    if (!doc) return {};
     return std::move(doc->linked_collections);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,8 @@
 
 namespace app::storage::tree_read {
 
+// Inside a workspace folder.
+inline constexpr std::string_view kWorkspaceDocumentName = "workspace.json";
 inline constexpr std::string_view kUnreachableSuffix = " (unreachable)";
 inline constexpr std::string_view kUnreachableFallbackName = "Linked collection (unreachable)";
 
@@ -28,6 +31,12 @@ struct LinkedOverlays {
     OverlayMap const& request_secrets;
     OverlayMap const& device_paths;
 };
+
+// A workspace folder's document when it reads and its header is accepted;
+// a header failure is recorded against the file. The profile loader lists
+// workspaces with it too.
+std::optional<documents::WorkspaceDocument> read_accepted_workspace_document(
+    std::filesystem::path const& path, LoadErrors& errors);
 
 // None when "workspace.json" is missing, unreadable or of the wrong kind or
 // version (the last two recorded).

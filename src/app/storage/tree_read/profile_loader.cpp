@@ -8,10 +8,10 @@
 #include "app/storage/documents/profile_documents.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/tree_read/json_document.h"
+#include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_read/listing.h"
 #include "app/storage/tree_read/session.h"
 #include "app/storage/tree_read/workspace_collections.h"
-#include "app/storage/tree_read/workspace_document.h"
 #include "app/storage/tree_read/workspace_loader.h"
 #include "domain/persistence/session.h"
 #include "domain/persistence/settings.h"
@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace persistence = domain::persistence;
-
-constexpr std::string_view kWorkspaceFileName = "workspace.json";
 
 void apply_settings(persistence::SettingsDocument const& d, ProfileSnapshot& s) {
     s.theme = d.theme;
@@ -73,15 +71,8 @@ struct ListedWorkspace {
 std::vector<WorkspaceSummary> list_workspaces(fs::path const& root, LoadErrors& errors) {
     std::vector<ListedWorkspace> listed;
     for (auto const& folder : list_subfolders(root::workspaces_dir(root), errors)) {
-        auto const path = folder / kWorkspaceFileName;
-        auto doc = read_workspace_document(path, errors);
+        auto doc = read_accepted_workspace_document(folder / kWorkspaceDocumentName, errors);
         if (!doc) continue;
-        if (auto ok =
-                persistence::check_document_header(doc->kind, documents::kWorkspaceKind, doc->schema_version);
-            !ok) {
-            record_document_error(errors, path, ok.error());
-            continue;
-        }
         listed.push_back({{std::move(doc->id), std::move(doc->name)}, doc->order});
     }
     std::stable_sort(listed.begin(), listed.end(), [](auto const& a, auto const& b) {
