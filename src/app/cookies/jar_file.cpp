@@ -1,0 +1,65 @@
+#include "app/cookies/jar_file.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/root/data_root.h"
+#include "app/storage/root/file_read.h"
+#include "app/storage/root/paths.h"
+#include "domain/cookies/transfer_cookie_store.h"
+#include "platform/json/scan.h"
+
+namespace app::cookies {
+
+namespace root = app::storage::root;
+
+std::filesystem::path cookie_jar_path(std::filesystem::path const& data_root) {
+    return root::cookies_file(data_root);
+}
+
+std::filesystem::path cookie_jar_path() { return cookie_jar_path(root::data_root()); }
+
+namespace {
+
+bool texts_are_utf8(Cookie const& c) {
+    for (std::string_view text : {c.name, c.value, c.domain, c.path, c.same_site})
+        if (!platform::json::valid_utf8(text)) return false;
+    return true;
+}
+
+}  // namespace
+
+platform::Result<std::string> serialize_cookie_jar(std::vector<Cookie> const& cookies) {
+    for (auto const& c : cookies)
+        if (!texts_are_utf8(c)) return platform::fail(std::string(kTextNotUtf8));
+    return domain::cookies::cookie_jar_text(cookies);
+}
+
+std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms) {
+    return domain::cookies::cookies_from_text(bytes, now_ms);
+}
+
+std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms) {
+    auto bytes = root::read_profile_file(file);
+    if (!bytes) return {};
+    return read_cookie_jar(*bytes, now_ms);
+}
+
+std::vector<Cookie> load_cookie_jar() {
+    return load_cookie_jar(cookie_jar_path(), domain::cookies::system_now_ms());
+}
+
+void save_cookie_jar(std::vector<Cookie> const& cookies, std::filesystem::path const& file) {
+    auto bytes = serialize_cookie_jar(cookies);
+    if (!bytes) {
+        fmt::print(stderr, "{}{}: {}\n", kSerializeFailed, file.string(), bytes.error().message);
+        return;
+    }
+    app::storage::coordinator::post_write_file(file, std::move(*bytes), root::FileAccess::owner_only);
+}
+
+void save_cookie_jar(std::vector<Cookie> const& cookies) { save_cookie_jar(cookies, cookie_jar_path()); }
+
+}  // namespace app::cookies

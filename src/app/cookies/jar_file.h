@@ -1,0 +1,44 @@
+// The profile's cookie jar file "local/cookies.json": where it lives, its
+// bytes, reading it at start-up and saving it through the storage writer.
+// The file holds session secrets, so it is written owner-only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/cookies/cookie.h"
+#include "platform/result.h"
+
+namespace app::cookies {
+
+using domain::cookies::Cookie;
+
+inline constexpr std::string_view kSerializeFailed = "failed to serialize ";
+inline constexpr std::string_view kTextNotUtf8 = "cookie text is not valid UTF-8";
+
+// "local/cookies.json" under the data root.
+std::filesystem::path cookie_jar_path(std::filesystem::path const& root);
+std::filesystem::path cookie_jar_path();
+
+// Pretty JSON with two-space indent and one line feed at the end. Fails when
+// a text is not valid UTF-8: such a file would read back as an empty jar.
+platform::Result<std::string> serialize_cookie_jar(std::vector<Cookie> const& cookies);
+
+// The cookies of the file's bytes without those expired at `now_ms`; empty
+// for bytes that are not UTF-8 or not a jar file.
+std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms);
+
+// The file read whole; missing, unreadable or broken gives an empty list.
+std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
+// The data root's file at the system clock.
+std::vector<Cookie> load_cookie_jar();
+
+// Posts an owner-only write of the file to the storage writer with the next
+// generation; reports on standard error when the list cannot be written.
+void save_cookie_jar(std::vector<Cookie> const& cookies, std::filesystem::path const& file);
+void save_cookie_jar(std::vector<Cookie> const& cookies);
+
+}  // namespace app::cookies

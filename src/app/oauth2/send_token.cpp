@@ -1,0 +1,101 @@
+#include "app/oauth2/send_token.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+#include "app/oauth2/answer_text.h"
+#include "app/transport/client_factory.h"
+#include "app/transport/outgoing.h"
+#include "domain/auth/oauth2/token_response.h"
+#include "platform/encoding/base64.h"
+#include "platform/text/white_space.h"
+
+namespace app::oauth2 {
+
+namespace {
+
+using domain::auth::AuthState;
+using domain::auth::OAuth2GrantType;
+using domain::auth::OAuth2State;
+using domain::auth::OAuth2Token;
+using platform::text::is_blank;
+
+std::int64_t unix_now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool fetch_allowed(OAuth2State const& state) {
+    return state.auto_fetch && (state.grant_type == OAuth2GrantType::client_credentials ||
+                                state.grant_type == OAuth2GrantType::password);
+}
+
+platform::Result<OAuth2Token> fetch(AuthState const& auth) {
+    auto request =
+        auth.oauth2.grant_type == OAuth2GrantType::password
+            ? domain::auth::oauth2::password_token_request(auth.oauth2, auth.username, auth.password)
+            : domain::auth::oauth2::client_credentials_token_request(auth.oauth2);
+    if (!request) return platform::unexpected(std::move(request).error());
+    return oauth2_token_request(*request);
+}
+
+platform::Result<OAuth2Token> refresh(AuthState const& auth) {
+    auto token = oauth2_token_request(TRY(domain::auth::oauth2::refresh_token_request(auth.oauth2)));
+    if (token && is_blank(token->refresh_token)) token->refresh_token = auth.oauth2.token.refresh_token;
+    return token;
+}
+
+}  // namespace
+
+SendTokenStep oauth2_send_step(AuthState const& auth, std::int64_t now) {
+    if (auth.kind != domain::auth::AuthKind::oauth2) return SendTokenStep::none;
+    OAuth2State const& state = auth.oauth2;
+    OAuth2Token const& token = state.token;
+    bool const expired = token.expires_at && *token.expires_at <= now;
+    if (expired && state.auto_refresh && !is_blank(token.refresh_token)) return SendTokenStep::refresh;
+    std::string const& selected =
+        state.token_source == domain::auth::OAuth2TokenSource::id_token ? token.id_token : token.access_token;
+    if ((is_blank(selected) || expired) && fetch_allowed(state)) return SendTokenStep::fetch;
+    return SendTokenStep::none;
+}
+
+platform::Result<OAuth2Token> oauth2_token_request(domain::auth::oauth2::TokenRequest const& request) {
+    auto client = TRY(transport::build_http_client(domain::request::RequestSettings{}, std::nullopt));
+
+    platform::http::Request post;
+    post.method = "POST";
+    post.url = request.url;
+    post.headers.push_back({"Content-Type", "application/x-www-form-urlencoded"});
+    post.headers.push_back({"Accept", "application/json"});
+    if (request.basic_credentials) {
+        auto const& [id, secret] = *request.basic_credentials;
+        post.headers.push_back(
+            {"Authorization", "Basic " + platform::encoding::base64_encode(id + ":" + secret)});
+    }
+    for (auto const& [name, value] : request.headers) post.headers.push_back({name, value});
+    post.body = request.body;
+
+    auto response = client->send(post);
+    if (!response) return platform::fail(transport::client_error_text(response.error()));
+    auto bytes = response->read_to_end();
+    if (!bytes) return platform::fail(transport::client_error_text(bytes.error()));
+    std::uint16_t const status = response->status();
+    std::string const text = decode_answer_text(*bytes, response->headers().first("content-type"));
+
+    auto token = domain::auth::oauth2::parse_token_response(text, unix_now());
+    if (!token && (status < 200 || status > 299))
+        return platform::fail(
+            fmt::format("{}{} — {}", kTokenEndpointReturned, status, token.error().message));
+    return token;
+}
+
+platform::Result<OAuth2Token> oauth2_token_for_send(AuthState const& auth, bool refresh_first) {
+    if (!refresh_first) return fetch(auth);
+    auto refreshed = refresh(auth);
+    if (refreshed || !fetch_allowed(auth.oauth2)) return refreshed;
+    return fetch(auth);
+}
+
+}  // namespace app::oauth2

@@ -1,0 +1,35 @@
+// The token step of a send: whether a request with OAuth 2.0 auth needs a
+// refresh or a fetch before it goes out, and the token requests that do it,
+// executed over HTTP. The send flow and request execution call these on
+// background threads.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "domain/auth/auth_state.h"
+#include "domain/auth/oauth2.h"
+#include "domain/auth/oauth2/token_request.h"
+#include "platform/result.h"
+
+namespace app::oauth2 {
+
+enum class SendTokenStep { none, refresh, fetch };
+
+inline constexpr std::string_view kTokenEndpointReturned = "token endpoint returned ";
+
+// Only for the oauth2 kind: refresh an expired token that has a refresh
+// token and auto_refresh on; otherwise fetch a missing or expired token when
+// auto_fetch is on and the grant needs no browser. `now` is Unix seconds.
+SendTokenStep oauth2_send_step(domain::auth::AuthState const& auth, std::int64_t now);
+
+// POSTs the token request on the default-settings client and reads the
+// answer into a token, or the client's or the endpoint's message.
+platform::Result<domain::auth::OAuth2Token> oauth2_token_request(
+    domain::auth::oauth2::TokenRequest const& request);
+
+// A refresh (falling back to a fetch when that is allowed) or a fetch.
+platform::Result<domain::auth::OAuth2Token> oauth2_token_for_send(domain::auth::AuthState const& auth,
+                                                                  bool refresh);
+
+}  // namespace app::oauth2

@@ -1,0 +1,36 @@
+// The background steps of response parking: compress a tab's body into a
+// `CompactBody` (optionally spilled to files), spill an existing one, and
+// restore a parked body with its large-body display prepared. Pure functions
+// run on the background executor; the foreground tasks install the results.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "domain/response/compact_body.h"
+#include "domain/response/line_index.h"
+
+namespace app::response_parking {
+
+// `spill_dir` is the runner spill folder (app::spill::runner_spill_dir()).
+domain::response::CompactBody park_response_bodies(std::string text, std::optional<std::string> raw,
+                                                   bool spill,
+                                                   std::optional<std::filesystem::path> const& spill_dir);
+
+// In-memory blobs go to files; spilled ones are shared as they are.
+domain::response::CompactBody spill_parked_bodies(domain::response::CompactBody body,
+                                                  std::optional<std::filesystem::path> const& spill_dir);
+
+struct PreparedBodyView {
+    std::string text;
+    // None for a body the UI thread rebuilds itself (at most 131072 bytes).
+    std::optional<domain::response::LineIndex> index;
+    std::optional<std::string> raw;
+};
+
+// A one-line body (no LF in its first 4096 bytes) longer than 131072 bytes
+// is pretty-printed when it is JSON.
+PreparedBodyView prepare_large_body_view(domain::response::CompactBody const& body);
+
+}  // namespace app::response_parking

@@ -1,0 +1,136 @@
+#include "app/spill/runner_spill_dir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace app::spill {
+
+namespace {
+
+// Deeper trees than this are not ours; they are left alone.
+constexpr int kMaxRemoveDepth = 16;
+
+bool is_private_folder(std::filesystem::path const& path, uid_t uid) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 07777) == 0700;
+}
+
+// Makes `path` 0700 when it is new; an existing one is checked as it is.
+bool make_private_folder(std::filesystem::path const& path, uid_t uid) {
+    if (::mkdir(path.c_str(), 0700) == 0) {
+        // The umask may have taken bits away; never more than 0700 is set.
+        if (::chmod(path.c_str(), 0700) != 0) return false;
+    } else if (errno != EEXIST) {
+        return false;
+    }
+    return is_private_folder(path, uid);
+}
+
+std::optional<pid_t> pid_from_name(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    for (char c : name)
+        if (c < '0' || c > '9') return std::nullopt;
+    pid_t pid = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (ec != std::errc() || end != name.data() + name.size()) return std::nullopt;
+    return pid;
+}
+
+bool process_is_alive(pid_t pid) {
+    if (pid <= 0) return true;  // never a process folder of ours; leave it
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// Empties the folder open at `dir_fd` (which it closes): files and links are
+// unlinked, never followed; subfolders are opened without following links.
+void remove_contents(int dir_fd, int depth) {
+    DIR* dir = ::fdopendir(dir_fd);
+    if (!dir) {
+        ::close(dir_fd);
+        return;
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view const name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st {};
+        if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (depth >= kMaxRemoveDepth) continue;
+            int const sub = ::openat(dir_fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) continue;
+            remove_contents(sub, depth + 1);
+            ::unlinkat(dir_fd, entry->d_name, AT_REMOVEDIR);
+        } else {
+            ::unlinkat(dir_fd, entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+void sweep_runner_folders(std::filesystem::path const& user_dir, pid_t own_pid,
+                          std::chrono::system_clock::time_point now) {
+    int const user_fd = ::open(user_dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (user_fd < 0) return;
+    DIR* dir = ::fdopendir(user_fd);
+    if (!dir) {
+        ::close(user_fd);
+        return;
+    }
+    auto const cutoff = now - kSweepAge;
+    while (dirent* entry = ::readdir(dir)) {
+        auto const pid = pid_from_name(entry->d_name);
+        if (!pid || *pid == own_pid) continue;
+        struct stat st {};
+        if (::fstatat(user_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        auto const written = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+        if (written >= cutoff) continue;
+        if (process_is_alive(*pid)) continue;
+        int const sub = ::openat(user_fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) continue;
+        remove_contents(sub, 1);
+        ::unlinkat(user_fd, entry->d_name, AT_REMOVEDIR);
+    }
+    ::closedir(dir);
+}
+
+std::optional<std::filesystem::path> open_runner_spill_dir(std::filesystem::path const& temp_dir, uid_t uid,
+                                                           pid_t pid,
+                                                           std::chrono::system_clock::time_point now) {
+    std::error_code ec;
+    std::filesystem::create_directories(temp_dir, ec);
+    std::filesystem::path const user_dir = temp_dir / fmt::format("velmor-runner-{}", uid);
+    if (!make_private_folder(user_dir, uid)) return std::nullopt;
+    sweep_runner_folders(user_dir, pid, now);
+    std::filesystem::path own = user_dir / fmt::format("{}", pid);
+    if (!make_private_folder(own, uid)) return std::nullopt;
+    return own;
+}
+
+std::optional<std::filesystem::path> const& runner_spill_dir() {
+    static std::optional<std::filesystem::path> const folder = [] {
+        std::error_code ec;
+        std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+        if (ec) return std::optional<std::filesystem::path>();
+        return open_runner_spill_dir(temp, ::geteuid(), ::getpid(), std::chrono::system_clock::now());
+    }();
+    return folder;
+}
+
+}  // namespace app::spill

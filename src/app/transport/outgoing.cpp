@@ -1,0 +1,211 @@
+#include "app/transport/outgoing.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+
+#include "app/transport/client_factory.h"
+#include "app/transport/handshake.h"
+#include "app/transport/outgoing_auth.h"
+#include "domain/auth/digest/digest.h"
+#include "domain/auth/ntlm/ntlm.h"
+#include "domain/auth/outgoing.h"
+#include "domain/request/body.h"
+#include "domain/request_url/labels.h"
+#include "platform/ascii.h"
+#include "platform/encoding/hex.h"
+#include "platform/random/random.h"
+#include "platform/text/white_space.h"
+
+namespace app::transport {
+
+namespace {
+
+using domain::auth::AuthKind;
+using domain::request::KeyValue;
+
+enum class Handshake { none, ntlm, digest };
+
+bool is_named(KeyValue const& row, std::string_view name) {
+    return platform::ascii::equals_ignoring_case(row.key, name);
+}
+
+void put_content_type(std::vector<KeyValue>& rows, domain::request::BuiltBody const& body) {
+    if (!body.content_type) return;
+    for (auto& row : rows) {
+        if (!is_named(row, "content-type")) continue;
+        if (body.override_content_type) row.value = *body.content_type;
+        return;
+    }
+    rows.push_back(KeyValue{"Content-Type", *body.content_type, "", true});
+}
+
+std::optional<std::chrono::milliseconds> request_time_limit(std::uint64_t seconds) {
+    if (seconds == 0) return std::nullopt;
+    constexpr std::uint64_t kMaxSeconds =
+        static_cast<std::uint64_t>(std::numeric_limits<std::chrono::milliseconds::rep>::max() / 1000);
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, kMaxSeconds)) * 1000);
+}
+
+platform::http::Request build_client_request(OutgoingParts const& parts, std::uint64_t timeout_secs) {
+    platform::http::Request request;
+    request.method = parts.method;
+    request.url = parts.url;
+    request.timeout = request_time_limit(timeout_secs);
+    request.headers.reserve(parts.headers.size() + 1);
+    // The client refuses a bad name or value when it is sent.
+    for (auto const& row : parts.headers) request.headers.push_back({row.key, row.value});
+    request.body = parts.body;
+    return request;
+}
+
+platform::Result<platform::http::Response> send_once(platform::http::Client const& client,
+                                                     platform::http::Request const& request) {
+    auto response = client.send(request);
+    if (!response) return platform::fail(client_error_text(response.error()));
+    return response;
+}
+
+void set_authorization(platform::http::Request& request, std::string value) {
+    for (auto& header : request.headers) {
+        if (platform::ascii::equals_ignoring_case(header.name, "authorization")) {
+            header.value = std::move(value);
+            return;
+        }
+    }
+    request.headers.push_back({"Authorization", std::move(value)});
+}
+
+platform::Result<void> discard_body(platform::http::Response& response) {
+    std::array<char, 16 * 1024> buffer;
+    for (;;) {
+        auto n = response.read(buffer);
+        if (!n) return platform::fail(client_error_text(n.error()));
+        if (*n == 0) return {};
+    }
+}
+
+// After a 401 with a usable challenge, the kept copy goes out once more with
+// the answer on the same client; anything else is the result as it is.
+platform::Result<platform::http::Response> second_request(platform::http::Client const& client,
+                                                          platform::http::Response first, Handshake handshake,
+                                                          platform::http::Request retry,
+                                                          domain::auth::AuthState const& auth) {
+    if (first.status() != 401) return first;
+    std::vector<std::string> const values = www_authenticate_values(first);
+    if (handshake == Handshake::ntlm) {
+        auto challenge = domain::auth::ntlm::pick_challenge(values);
+        if (!challenge) return first;
+        // NTLM authenticates the connection: the first answer must be read
+        // off it so the second request can reuse it.
+        TRY(discard_body(first));
+        { auto done = std::move(first); }
+        set_authorization(retry, TRY(ntlm_retry_header(auth, *challenge)));
+    } else {
+        auto challenge = domain::auth::digest::pick_challenge(values);
+        if (!challenge) return first;
+        { auto done = std::move(first); }
+        set_authorization(retry, TRY(digest_retry_header(auth, retry.method, retry.url, *challenge)));
+    }
+    return send_once(client, retry);
+}
+
+// The body is decided on the method as it is sent: " get " sends GET, and
+// GET and HEAD carry no body.
+platform::Result<std::optional<domain::request::BuiltBody>> outgoing_body(
+    domain::request::RequestState const& request, std::string const& method) {
+    if (request.method == method) return domain::request::build_request_body(request);
+    domain::request::RequestState as_sent = request;
+    as_sent.method = method;
+    return domain::request::build_request_body(as_sent);
+}
+
+}  // namespace
+
+platform::Result<std::string> outgoing_method(std::string_view method) {
+    std::string_view const trimmed = platform::text::trim(method);
+    if (trimmed.empty()) return platform::fail(std::string(kInvalidMethod) + std::string(kEmptyMethod));
+    std::string upper(trimmed);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!platform::http::is_token(upper))
+        return platform::fail(std::string(kInvalidMethod) + std::string(kBadMethod));
+    return upper;
+}
+
+platform::Result<platform::http::Response> send_outgoing_request(
+    domain::request::RequestState const& request, std::optional<domain::cookies::SharedCookieJar> jar) {
+    domain::auth::AuthState const& auth = request.auth;
+    OutgoingParts parts;
+    parts.method = TRY(outgoing_method(request.method));
+    auto body = TRY(outgoing_body(request, parts.method));
+    auto client = TRY(build_http_client(request.settings, std::move(jar)));
+
+    parts.url = domain::auth::outgoing_url(request);
+    if (request.settings.encode_url) parts.url = domain::request_url::normalize_request_url(parts.url);
+    parts.headers = domain::auth::outgoing_headers(request);
+    if (body) {
+        put_content_type(parts.headers, *body);
+        parts.body = std::move(body->bytes);
+    }
+
+    TRY(apply_send_time_auth(auth, parts));
+
+    Handshake handshake = Handshake::none;
+    if (auth.kind == AuthKind::ntlm && auth.is_configured()) {
+        std::erase_if(parts.headers, [](KeyValue const& row) { return is_named(row, "authorization"); });
+        handshake = Handshake::ntlm;
+    } else if (auth.kind == AuthKind::digest && auth.is_configured()) {
+        handshake = Handshake::digest;
+    }
+
+    platform::http::Request built = build_client_request(parts, request.settings.timeout_secs);
+    if (handshake == Handshake::none) return send_once(*client, built);
+
+    platform::http::Request retry = built;
+    if (handshake == Handshake::ntlm)
+        built.headers.push_back({"Authorization", domain::auth::ntlm::negotiate_message()});
+    auto first = TRY(send_once(*client, built));
+    return second_request(*client, std::move(first), handshake, std::move(retry), auth);
+}
+
+void set_header_row(std::vector<KeyValue>& rows, std::string_view name, std::string_view value) {
+    for (auto& row : rows) {
+        if (is_named(row, name)) {
+            row.value = std::string(value);
+            return;
+        }
+    }
+    rows.push_back(KeyValue{std::string(name), std::string(value), "", true});
+}
+
+platform::Result<std::string> random_hex_nonce() {
+    return platform::encoding::hex_encode(TRY(platform::random::random_bytes(8)));
+}
+
+std::vector<std::string> www_authenticate_values(platform::http::HeaderMap const& headers) {
+    std::vector<std::string> out;
+    auto const* values = headers.find("www-authenticate");
+    if (!values) return out;
+    for (auto const& value : *values) {
+        bool const visible = std::all_of(value.begin(), value.end(), [](char c) {
+            auto u = static_cast<unsigned char>(c);
+            return u == '\t' || (u >= 0x20 && u <= 0x7E);
+        });
+        if (visible) out.push_back(value);
+    }
+    return out;
+}
+
+std::vector<std::string> www_authenticate_values(platform::http::Response const& response) {
+    return www_authenticate_values(response.headers());
+}
+
+std::string client_error_text(platform::Error const& error) {
+    if (error.message.empty()) return "the request failed";
+    return error.message;
+}
+
+}  // namespace app::transport

@@ -1,0 +1,91 @@
+#include "domain/response/body_view.h"
+
+#include <atomic>
+
+#include "domain/response/stored.h"
+#include "platform/ascii.h"
+#include "platform/json/parse.h"
+#include "platform/json/writer.h"
+#include "platform/text/white_space.h"
+
+namespace domain::response {
+
+namespace {
+
+std::atomic<std::uint64_t> view_version_counter{1};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+SharedText const& empty_body_text() {
+    static SharedText const text = std::make_shared<std::string const>(kEmptyBodyText);
+    return text;
+}
+
+std::string_view skip_byte_order_marks(std::string_view text) {
+    while (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    return text;
+}
+
+std::optional<std::string> pretty_json_document(std::string_view text) {
+    auto value = platform::json::parse(text);
+    if (!value) return std::nullopt;
+    return platform::json::write_pretty(*value);
+}
+
+}  // namespace
+
+std::uint64_t next_view_version() { return view_version_counter.fetch_add(1, std::memory_order_relaxed); }
+
+std::string_view ResponseBodyView::shown_text() const {
+    if (display && !display->empty()) return *display;
+    return body;
+}
+
+std::optional<std::string> parse_body_json(std::string_view text) {
+    std::string_view const rest = platform::text::trim(skip_byte_order_marks(text));
+    if (rest.empty()) return std::nullopt;
+    return pretty_json_document(rest);
+}
+
+void ResponseBodyView::rebuild() {
+    if (body.empty()) {
+        display = empty_body_text();
+    } else if (body.size() <= kMaxRebuildPrettyBytes) {
+        std::string_view const rest = skip_byte_order_marks(body);
+        std::optional<std::string> pretty = pretty_json_document(rest);
+        std::string_view const candidate = pretty ? std::string_view(*pretty) : rest;
+        if (candidate == body)
+            display.reset();
+        else
+            display = std::make_shared<std::string const>(pretty ? std::move(*pretty) : std::string(rest));
+    } else {
+        display.reset();
+    }
+    line_index = build_line_index(shown_text());
+    view_version = next_view_version();
+}
+
+void ResponseBodyView::set_text(std::string text, LineIndex index) {
+    body = std::move(text);
+    display.reset();
+    line_index = std::move(index);
+    view_version = next_view_version();
+}
+
+void ResponseBodyView::clear() {
+    body.clear();
+    raw.reset();
+    display.reset();
+    line_index = {};
+    view_version = 0;
+}
+
+bool is_image_content_type(std::span<HeaderPair const> headers) {
+    HeaderPair const* header = find_header(headers, "content-type");
+    if (!header) return false;
+    std::string_view const value = platform::text::trim_start(header->second);
+    if (value.empty()) return false;
+    return platform::ascii::lowered(value.substr(0, 6)) == "image/";
+}
+
+}  // namespace domain::response

@@ -1,0 +1,59 @@
+// The body side of a response record: body text, optional raw bytes, the
+// shared display text (pretty JSON or "(empty body)"), the row index and a
+// view version that views compare to notice a changed body. Rebuilt on the UI
+// thread when a record is complete, loaded or shown.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "domain/response/example.h"
+#include "domain/response/line_index.h"
+
+namespace domain::response {
+
+// Bodies longer than this are not pretty-printed on the UI thread.
+inline constexpr std::size_t kMaxRebuildPrettyBytes = 131072;
+
+inline constexpr std::string_view kEmptyBodyText = "(empty body)";
+
+using SharedText = std::shared_ptr<std::string const>;
+
+// The next value of the process-wide view version counter (starts at 1).
+// Rebuilds, set_text and streamed appends each take one.
+std::uint64_t next_view_version();
+
+struct ResponseBodyView {
+    // The decoded body as UTF-8.
+    std::string body;
+    // The body bytes as received.
+    std::optional<std::string> raw;
+    // Shown instead of the body when non-empty; never changed in place.
+    SharedText display;
+    // Over the shown text.
+    LineIndex line_index;
+    // 0 means cleared.
+    std::uint64_t view_version = 0;
+
+    // The display text when it is non-empty, else the body text.
+    std::string_view shown_text() const;
+
+    void rebuild();
+    // Installs a body whose index was computed elsewhere (off the UI thread).
+    void set_text(std::string text, LineIndex index);
+    void clear();
+};
+
+// A large body reformatted off the UI thread: leading U+FEFF marks skipped,
+// white space trimmed, then one JSON document printed again with a two-space
+// indent; none for an empty rest or text that is not JSON.
+std::optional<std::string> parse_body_json(std::string_view text);
+
+// The first Content-Type header decides; true for an "image/" type.
+bool is_image_content_type(std::span<HeaderPair const> headers);
+
+}  // namespace domain::response

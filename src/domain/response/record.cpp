@@ -1,0 +1,34 @@
+#include "domain/response/record.h"
+
+namespace domain::response {
+
+ParkedResponse parked_response_from(ResponseRecord const& record) {
+    ParkedResponse parked;
+    parked.status = record.status;
+    parked.status_text = record.status_text;
+    parked.ok = record.ok;
+    parked.headers = record.headers;
+    parked.body = record.view.body;
+    parked.size = record.size;
+    parked.time_ms = record.duration_ms;
+    parked.error = record.error;
+    parked.test_results = record.test_results;
+    return parked;
+}
+
+ResponseRecord record_from_parked(ParkedResponse parked) {
+    ResponseRecord record;
+    record.status = parked.status;
+    record.status_text = std::move(parked.status_text);
+    record.ok = parked.ok;
+    record.headers = std::move(parked.headers);
+    record.view.body = std::move(parked.body);
+    record.size = parked.size;
+    record.duration_ms = parked.time_ms;
+    record.error = std::move(parked.error);
+    record.test_results = std::move(parked.test_results);
+    record.view.rebuild();
+    return record;
+}
+
+}  // namespace domain::response

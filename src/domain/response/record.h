@@ -1,0 +1,66 @@
+// The in-memory record of one response (`ResponseRecord`): status, headers,
+// the body view, timing, error, test results and what the script phases of
+// the execution decided. Built by request execution; kept on request tabs,
+// history entries, parked tabs and runner results.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domain/response/body_view.h"
+#include "domain/response/example.h"
+#include "domain/response/parked.h"
+#include "domain/response/stored.h"
+#include "domain/variables/script_variables.h"
+
+namespace domain::response {
+
+// What the scripts chose as the next request of a run: nothing said, "no
+// next request", or a request by name.
+struct NextRequestChoice {
+    enum class Kind : std::uint8_t { NotSet, None, Named };
+    Kind kind = Kind::NotSet;
+    // Only for Named.
+    std::string name;
+
+    static NextRequestChoice not_set() { return {}; }
+    static NextRequestChoice none() { return {Kind::None, {}}; }
+    static NextRequestChoice named(std::string name) { return {Kind::Named, std::move(name)}; }
+    bool is_set() const { return kind != Kind::NotSet; }
+
+    friend bool operator==(NextRequestChoice const&, NextRequestChoice const&) = default;
+};
+
+struct ResponseRecord {
+    // Absent when no status line arrived.
+    std::optional<std::uint16_t> status;
+    std::string status_text;
+    bool ok = false;
+    // As received; names keep their case.
+    std::vector<HeaderPair> headers;
+    ResponseBodyView view;
+    std::vector<TestResult> test_results;
+    // Present when the execution failed.
+    std::optional<std::string> error;
+    std::uint64_t duration_ms = 0;
+    std::uint64_t size = 0;
+
+    // Filled by request execution from the script phases.
+    std::vector<variables::VariableChange> variable_changes;
+    NextRequestChoice next_request;
+    bool skipped = false;
+    bool stop_requested = false;
+    // The transfer jar's Netscape cookie lines after the exchange.
+    std::optional<std::vector<std::string>> cookie_lines_after;
+};
+
+// The parts of a record that a parked tab, the history and the response store
+// keep; raw bytes, view and script outcome are left behind.
+ParkedResponse parked_response_from(ResponseRecord const& record);
+// The record back, with its view rebuilt.
+ResponseRecord record_from_parked(ParkedResponse parked);
+
+}  // namespace domain::response

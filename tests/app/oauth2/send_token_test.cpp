@@ -1,0 +1,218 @@
+#include "app/oauth2/send_token.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/oauth2/answer_text.h"
+#include "platform/http/loopback_server.h"
+
+namespace app::oauth2 {
+namespace {
+
+using domain::auth::AuthKind;
+using domain::auth::AuthState;
+using domain::auth::OAuth2GrantType;
+using platform::http::testing::LoopbackServer;
+using platform::http::testing::response;
+using platform::http::testing::WireRequest;
+
+[[maybe_unused]] bool const kProxiesCleared = [] {
+    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        ::unsetenv(name);
+    return true;
+}();
+
+constexpr std::int64_t kNow = 1'700'000'000;
+
+TEST(OAuth2SendStep, Table) {
+    struct Case {
+        char const* name;
+        AuthKind kind;
+        OAuth2GrantType grant;
+        bool auto_fetch, auto_refresh;
+        std::string access, id, refresh;
+        std::optional<std::int64_t> expires_at;
+        bool id_source;
+        SendTokenStep step;
+    };
+    auto const cc = OAuth2GrantType::client_credentials;
+    auto const code = OAuth2GrantType::authorization_code;
+    Case const cases[] = {
+        {"not oauth2", AuthKind::bearer, cc, true, true, "", "", "r", kNow - 1, false, SendTokenStep::none},
+        {"fresh token", AuthKind::oauth2, cc, true, true, "a", "", "r", kNow + 1, false, SendTokenStep::none},
+        {"no expiry", AuthKind::oauth2, cc, true, true, "a", "", "r", std::nullopt, false,
+         SendTokenStep::none},
+        {"expired, refreshable", AuthKind::oauth2, cc, true, true, "a", "", "r", kNow - 1, false,
+         SendTokenStep::refresh},
+        {"expiring now counts as expired", AuthKind::oauth2, code, false, true, "a", "", "r", kNow, false,
+         SendTokenStep::refresh},
+        {"blank refresh token", AuthKind::oauth2, cc, true, true, "a", "", " ", kNow - 1, false,
+         SendTokenStep::fetch},
+        {"auto refresh off, client credentials", AuthKind::oauth2, cc, true, false, "a", "", "r", kNow - 1,
+         false, SendTokenStep::fetch},
+        {"auto refresh off, password", AuthKind::oauth2, OAuth2GrantType::password, true, false, "a", "", "r",
+         kNow - 1, false, SendTokenStep::fetch},
+        {"code grant, expired, no refresh", AuthKind::oauth2, code, true, true, "a", "", "", kNow - 1, false,
+         SendTokenStep::none},
+        {"implicit, no token", AuthKind::oauth2, OAuth2GrantType::implicit, true, false, "", "", "",
+         std::nullopt, false, SendTokenStep::none},
+        {"no token, fetchable", AuthKind::oauth2, cc, true, false, " ", "", "", std::nullopt, false,
+         SendTokenStep::fetch},
+        {"no token, auto fetch off", AuthKind::oauth2, cc, false, false, "", "", "", std::nullopt, false,
+         SendTokenStep::none},
+        {"id token selected and missing", AuthKind::oauth2, cc, true, false, "a", "", "", std::nullopt, true,
+         SendTokenStep::fetch},
+        {"id token selected and present", AuthKind::oauth2, cc, true, false, "", "i", "", std::nullopt, true,
+         SendTokenStep::none},
+    };
+    for (auto const& c : cases) {
+        AuthState auth;
+        auth.kind = c.kind;
+        auth.oauth2.grant_type = c.grant;
+        auth.oauth2.auto_fetch = c.auto_fetch;
+        auth.oauth2.auto_refresh = c.auto_refresh;
+        auth.oauth2.token.access_token = c.access;
+        auth.oauth2.token.id_token = c.id;
+        auth.oauth2.token.refresh_token = c.refresh;
+        auth.oauth2.token.expires_at = c.expires_at;
+        auth.oauth2.token_source = c.id_source ? domain::auth::OAuth2TokenSource::id_token
+                                               : domain::auth::OAuth2TokenSource::access_token;
+        EXPECT_EQ(oauth2_send_step(auth, kNow), c.step) << c.name;
+    }
+}
+
+// A token endpoint that refuses refresh tokens and hands out tokens for
+// client credentials.
+struct TokenEndpoint {
+    LoopbackServer server{[](WireRequest const& req) {
+        if (req.body.find("grant_type=refresh_token") != std::string::npos)
+            return response(400, R"({"error":"invalid_grant","error_description":"refresh token revoked"})",
+                            {{"Content-Type", "application/json"}});
+        if (req.body.find("grant_type=client_credentials") != std::string::npos)
+            return response(200, R"({"access_token":"fresh","token_type":"Bearer","expires_in":60})",
+                            {{"Content-Type", "application/json; charset=utf-8"}});
+        return response(500, "broken");
+    }};
+
+    AuthState auth() const {
+        AuthState a;
+        a.kind = AuthKind::oauth2;
+        a.oauth2.grant_type = OAuth2GrantType::client_credentials;
+        a.oauth2.access_token_url = server.url("/token");
+        a.oauth2.client_id = "client";
+        a.oauth2.client_secret = "secret";
+        a.oauth2.token.refresh_token = "old-refresh";
+        return a;
+    }
+};
+
+TEST(OAuth2TokenForSend, RefreshFailureFallsBackToAFetch) {
+    TokenEndpoint endpoint;
+    auto token = oauth2_token_for_send(endpoint.auth(), true);
+    ASSERT_TRUE(token) << token.error().message;
+    EXPECT_EQ(token->access_token, "fresh");
+    ASSERT_TRUE(token->expires_at);
+    auto seen = endpoint.server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].body.find("grant_type=refresh_token"), std::string::npos);
+    EXPECT_NE(seen[1].body.find("grant_type=client_credentials"), std::string::npos);
+    EXPECT_EQ(seen[1].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen[1].header("Accept"), "application/json");
+    EXPECT_EQ(seen[1].method, "POST");
+}
+
+TEST(OAuth2TokenForSend, RefreshFailureWithoutFetchIsTheResult) {
+    TokenEndpoint endpoint;
+    auto auth = endpoint.auth();
+    auth.oauth2.auto_fetch = false;
+    auto token = oauth2_token_for_send(auth, true);
+    ASSERT_FALSE(token);
+    EXPECT_TRUE(token.error().message.starts_with("token endpoint returned 400 — ")) << token.error().message;
+    EXPECT_EQ(endpoint.server.requests().size(), 1u);
+}
+
+TEST(OAuth2TokenForSend, RefreshKeepsTheStoredRefreshTokenWhenNoneComesBack) {
+    LoopbackServer server([](WireRequest const& req) {
+        if (req.body.find("refresh_token=keep") != std::string::npos)
+            return response(200, R"({"access_token":"a2"})", {{"Content-Type", "application/json"}});
+        return response(200, R"({"access_token":"a3","refresh_token":"new"})",
+                        {{"Content-Type", "application/json"}});
+    });
+    AuthState auth;
+    auth.kind = AuthKind::oauth2;
+    auth.oauth2.access_token_url = server.url("/token");
+    auth.oauth2.client_id = "c";
+    auth.oauth2.token.refresh_token = "keep";
+    auto kept = oauth2_token_for_send(auth, true);
+    ASSERT_TRUE(kept) << kept.error().message;
+    EXPECT_EQ(kept->refresh_token, "keep");
+    auth.oauth2.token.refresh_token = "other";
+    auto replaced = oauth2_token_for_send(auth, true);
+    ASSERT_TRUE(replaced) << replaced.error().message;
+    EXPECT_EQ(replaced->refresh_token, "new");
+}
+
+TEST(OAuth2TokenRequest, AnswersAndErrors) {
+    LoopbackServer server([](WireRequest const& req) {
+        if (req.target == "/denied")
+            return response(401, R"({"error":"invalid_client"})", {{"Content-Type", "application/json"}});
+        if (req.target == "/empty") return response(200, R"({"token_type":"Bearer"})");
+        if (req.target == "/late") return response(503, R"({"access_token":"still"})");
+        return response(200, "auth=" + req.header("Authorization") + " extra=" + req.header("X-Extra") +
+                                 " body=" + req.body);
+    });
+    domain::auth::oauth2::TokenRequest request;
+    request.url = server.url("/denied");
+    auto denied = oauth2_token_request(request);
+    ASSERT_FALSE(denied);
+    EXPECT_TRUE(denied.error().message.starts_with("token endpoint returned 401 — "))
+        << denied.error().message;
+    EXPECT_NE(denied.error().message.find("invalid_client"), std::string::npos) << denied.error().message;
+
+    request.url = server.url("/empty");
+    auto empty = oauth2_token_request(request);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.error().message, "The token endpoint returned no access_token");
+
+    request.url = server.url("/late");
+    auto late = oauth2_token_request(request);
+    ASSERT_TRUE(late) << late.error().message;
+    EXPECT_EQ(late->access_token, "still");
+
+    request.url = "http://127.0.0.1:1/token";
+    auto refused = oauth2_token_request(request);
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().message.empty());
+}
+
+TEST(OAuth2TokenRequest, BasicCredentialsAndExtraHeadersGoOut) {
+    LoopbackServer server([](WireRequest const& req) {
+        std::string token = "auth:" + req.header("Authorization") + "|extra:" + req.header("X-Extra");
+        return response(200, "access_token=" + token);
+    });
+    domain::auth::oauth2::TokenRequest request;
+    request.url = server.url("/token");
+    request.body = "grant_type=client_credentials";
+    request.headers = {{"X-Extra", "1"}};
+    request.basic_credentials = std::pair<std::string, std::string>("Aladdin", "open sesame");
+    auto token = oauth2_token_request(request);
+    ASSERT_TRUE(token) << token.error().message;
+    EXPECT_EQ(server.requests().at(0).body, "grant_type=client_credentials");
+    EXPECT_EQ(server.requests().at(0).header("Authorization"), "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+    EXPECT_EQ(server.requests().at(0).header("X-Extra"), "1");
+}
+
+TEST(AnswerText, DecodedByCharset) {
+    EXPECT_EQ(content_type_charset("application/json; charset=\"ISO-8859-1\""), "ISO-8859-1");
+    EXPECT_EQ(content_type_charset("text/plain;CHARSET=utf-8;x=y"), "utf-8");
+    EXPECT_EQ(content_type_charset("application/json"), std::nullopt);
+    EXPECT_EQ(decode_answer_text("caf\xe9", "text/plain; charset=iso-8859-1"), "caf\u00e9");
+    EXPECT_EQ(decode_answer_text("caf\xe9", std::nullopt), "caf\ufffd");
+    EXPECT_EQ(decode_answer_text("caf\xc3\xa9", "application/json"), "caf\u00e9");
+    EXPECT_EQ(decode_answer_text("ok", "text/plain; charset=no-such-charset"), "ok");
+}
+
+}  // namespace
+}  // namespace app::oauth2

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/transport/handshake.h"
+#include "app/transport/outgoing.h"
+#include "outgoing_fixture.h"
+#include "platform/encoding/base64.h"
+
+namespace app::transport {
+namespace {
+
+using namespace testing;
+using domain::auth::AuthKind;
+
+// key=value and key="value" pairs after the scheme word.
+std::map<std::string, std::string> auth_params(std::string_view value) {
+    std::map<std::string, std::string> out;
+    value.remove_prefix(std::min(value.size(), value.find(' ') + 1));
+    while (!value.empty()) {
+        while (!value.empty() && (value.front() == ' ' || value.front() == ',')) value.remove_prefix(1);
+        auto eq = value.find('=');
+        if (eq == std::string_view::npos) break;
+        std::string key(value.substr(0, eq));
+        value.remove_prefix(eq + 1);
+        std::string v;
+        if (!value.empty() && value.front() == '"') {
+            auto close = value.find('"', 1);
+            v = std::string(value.substr(1, close - 1));
+            value.remove_prefix(close + 1);
+        } else {
+            auto comma = value.find(',');
+            v = std::string(value.substr(0, comma));
+            value.remove_prefix(comma == std::string_view::npos ? value.size() : comma);
+        }
+        out[key] = v;
+    }
+    return out;
+}
+
+std::string put_u16(std::uint16_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
+std::string put_u32(std::uint32_t v) {
+    return put_u16(v & 0xFFFF) + put_u16(static_cast<std::uint16_t>(v >> 16));
+}
+
+// A type 2 message with the given target info.
+std::string ntlm_challenge_header(std::string const& target_info) {
+    std::uint32_t flags = domain::auth::ntlm::NEGOTIATE_UNICODE | domain::auth::ntlm::NEGOTIATE_NTLM |
+                          domain::auth::ntlm::NEGOTIATE_TARGET_INFO;
+    std::string m("NTLMSSP\0", 8);
+    m += put_u32(2);
+    m += put_u16(0) + put_u16(0) + put_u32(48);  // no target name
+    m += put_u32(flags);
+    m += "\x01\x02\x03\x04\x05\x06\x07\x08";
+    m += std::string(8, '\0');
+    auto len = static_cast<std::uint16_t>(target_info.size());
+    m += put_u16(len) + put_u16(len) + put_u32(48);
+    m += target_info;
+    return "NTLM " + platform::encoding::base64_encode(m);
+}
+
+std::uint32_t u32_at(std::string const& m, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(m[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+domain::request::RequestState digest_request(std::string url) {
+    auto request = request_to(std::move(url), "POST");
+    request.body = "payload";
+    request.auth.kind = AuthKind::digest;
+    request.auth.username = "Mufasa";
+    request.auth.password = "Circle Of Life";
+    return request;
+}
+
+TEST(DigestHandshake, AnswersTheChallengeOnTheSameClient) {
+    LoopbackServer server([](WireRequest const& req) {
+        if (!req.has_header("Authorization"))
+            return response(
+                401, "no",
+                {{"WWW-Authenticate", "Basic realm=\"x\""},
+                 {"WWW-Authenticate", "Digest realm=\"r@x\", nonce=\"abc\", qop=\"auth\", opaque=\"op\""}});
+        return response(200, "in");
+    });
+    auto request = digest_request(server.url("/dir/index.html"));
+    request.params = {row("q", "1")};
+    auto sent = send_outgoing_request(request, std::nullopt);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(sent->status(), 200);
+    EXPECT_EQ(*sent->read_to_end(), "in");
+
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].body, "payload");
+    auto p = auth_params(seen[1].header("Authorization"));
+    EXPECT_TRUE(seen[1].header("Authorization").starts_with("Digest "));
+    EXPECT_EQ(p["uri"], "/dir/index.html?q=1");
+    EXPECT_EQ(p["nc"], "00000001");
+    EXPECT_EQ(p["cnonce"].size(), 16u);
+    EXPECT_EQ(p["opaque"], "op");
+    using domain::auth::digest::md5_hex;
+    std::string ha1 = md5_hex("Mufasa:r@x:Circle Of Life");
+    std::string ha2 = md5_hex("POST:/dir/index.html?q=1");
+    EXPECT_EQ(p["response"], md5_hex(ha1 + ":abc:00000001:" + p["cnonce"] + ":auth:" + ha2));
+}
+
+TEST(DigestHandshake, NoUsableChallengeOrASecond401IsTheResult) {
+    int answers = 0;
+    LoopbackServer server([&](WireRequest const& req) {
+        ++answers;
+        if (req.target == "/basic")
+            return response(401, "basic only", {{"WWW-Authenticate", "Basic realm=\"x\""}});
+        return response(401, "again", {{"WWW-Authenticate", "Digest realm=\"r\", nonce=\"n\""}});
+    });
+    auto sent = send_outgoing_request(digest_request(server.url("/basic")), std::nullopt);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(sent->status(), 401);
+    EXPECT_EQ(*sent->read_to_end(), "basic only");
+    EXPECT_EQ(server.requests().size(), 1u);
+
+    sent = send_outgoing_request(digest_request(server.url("/digest")), std::nullopt);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(sent->status(), 401);
+    EXPECT_EQ(*sent->read_to_end(), "again");
+    EXPECT_EQ(server.requests().size(), 3u);  // no third request
+}
+
+TEST(NtlmHandshake, NegotiateThenAuthenticateOnOneConnection) {
+    LoopbackServer server([](WireRequest const& req) {
+        std::string auth = req.header("Authorization");
+        if (auth.starts_with("NTLM TlRMTVNTUAABAAAA"))  // type 1
+            return response(
+                401, std::string(5000, 'x'),
+                {{"WWW-Authenticate", "Negotiate"}, {"WWW-Authenticate", ntlm_challenge_header("")}});
+        return response(200, "welcome");
+    });
+    auto request = request_to(server.url("/ntlm"));
+    request.auth.kind = AuthKind::ntlm;
+    request.auth.username = "user";
+    request.auth.password = "pw";
+    request.auth.ntlm_domain = "CORP";
+    request.headers = {row("authorization", "typed"), row("X-Keep", "1")};
+    auto sent = send_outgoing_request(request, std::nullopt);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(sent->status(), 200);
+    EXPECT_EQ(*sent->read_to_end(), "welcome");
+
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    for (auto const& req : seen) {
+        int authorizations = 0;
+        for (auto const& [name, value] : req.headers)
+            if (platform::ascii::equals_ignoring_case(name, "authorization")) ++authorizations;
+        EXPECT_EQ(authorizations, 1);
+        EXPECT_EQ(req.header("X-Keep"), "1");
+    }
+    EXPECT_EQ(seen[0].header("Authorization"), domain::auth::ntlm::negotiate_message());
+    auto type3 = platform::encoding::base64_decode(seen[1].header("Authorization").substr(5));
+    ASSERT_TRUE(type3);
+    EXPECT_EQ(u32_at(*type3, 8), 3u);
+    // The first body was read off the connection, which the second request reuses.
+    EXPECT_EQ(seen[0].peer_port, seen[1].peer_port);
+}
+
+TEST(NtlmHandshake, SuccessOnTheFirstRequestEndsIt) {
+    LoopbackServer server([](WireRequest const&) { return response(200, "open"); });
+    auto request = request_to(server.url("/ntlm"));
+    request.auth.kind = AuthKind::ntlm;
+    request.auth.username = "user";
+    request.headers = {row("Authorization", "typed")};
+    auto sent = send_outgoing_request(request, std::nullopt);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(*sent->read_to_end(), "open");
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].header("Authorization"), domain::auth::ntlm::negotiate_message());
+}
+
+TEST(NtlmHandshake, CredentialsTooLongForTheMessageFailTheSend) {
+    LoopbackServer server([](WireRequest const& req) {
+        if (req.header("Authorization").starts_with("NTLM TlRMTVNTUAABAAAA"))
+            return response(401, "", {{"WWW-Authenticate", ntlm_challenge_header("")}});
+        return response(200, "should not get here");
+    });
+    auto request = request_to(server.url("/ntlm"));
+    request.auth.kind = AuthKind::ntlm;
+    request.auth.username = std::string(40000, 'u');  // 80000 bytes in UTF-16
+    auto sent = send_outgoing_request(request, std::nullopt);
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error().message, kNtlmTooLong);
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(NtlmAuthenticate, RefusesLengthsThatWouldWrap) {
+    domain::auth::AuthState auth;
+    auth.kind = AuthKind::ntlm;
+    auth.username = "user";
+    auth.password = "pw";
+    domain::auth::ntlm::NtlmChallenge challenge;
+    challenge.flags = domain::auth::ntlm::NEGOTIATE_UNICODE;
+    domain::auth::ntlm::Bytes8 const client{1, 2, 3, 4, 5, 6, 7, 8};
+    struct Case {
+        char const* name;
+        std::size_t target_info, user, domain;
+        bool fits;
+    };
+    Case const cases[] = {
+        {"small", 100, 4, 4, true},
+        {"target info at the edge", 65535 - 48, 4, 0, true},
+        {"target info past the edge", 65535 - 47, 4, 0, false},
+        {"largest target info a challenge can carry", 65535, 4, 0, false},
+        {"user at the edge", 0, 32767, 0, true},
+        {"user past the edge", 0, 32768, 0, false},
+        {"domain past the edge", 0, 4, 32768, false},
+    };
+    for (auto const& c : cases) {
+        challenge.target_info = std::string(c.target_info, '\0');
+        auth.username = std::string(c.user, 'u');
+        auth.ntlm_domain = std::string(c.domain, 'd');
+        auto header = ntlm_authenticate_header(auth, challenge, client, 1700000000);
+        EXPECT_EQ(header.has_value(), c.fits) << c.name;
+        if (!header) {
+            EXPECT_EQ(header.error().message, kNtlmTooLong) << c.name;
+        }
+    }
+}
+
+TEST(NtlmAuthenticate, WindowsFileTime) {
+    EXPECT_EQ(windows_file_time(0), 116444736000000000ull);
+    EXPECT_EQ(windows_file_time(1), 116444736010000000ull);
+    EXPECT_EQ(windows_file_time(-11644473600), 0u);
+    EXPECT_EQ(windows_file_time(-99999999999), 0u);
+    EXPECT_EQ(windows_file_time(INT64_MAX), UINT64_MAX);
+}
+
+TEST(DigestRequestUri, PathAndQuery) {
+    EXPECT_EQ(digest_request_uri("http://h/a/b?x=1&y"), "/a/b?x=1&y");
+    EXPECT_EQ(digest_request_uri("http://h"), "/");
+    EXPECT_EQ(digest_request_uri("http://h/p?"), "/p?");
+    EXPECT_EQ(digest_request_uri("::not a url"), "/");
+}
+
+TEST(WwwAuthenticate, ValuesInOrderWithoutOddBytes) {
+    platform::http::HeaderMap headers;
+    headers.add("WWW-Authenticate", "Negotiate");
+    headers.add("Content-Type", "text/plain");
+    headers.add("www-authenticate", "Digest realm=\"caf\xc3\xa9\"");
+    headers.add("WWW-Authenticate", "Basic\trealm=\"x\"");
+    EXPECT_EQ(www_authenticate_values(headers),
+              (std::vector<std::string>{"Negotiate", "Basic\trealm=\"x\""}));
+    EXPECT_TRUE(www_authenticate_values(platform::http::HeaderMap{}).empty());
+}
+
+}  // namespace
+}  // namespace app::transport

@@ -1,0 +1,114 @@
+#include "domain/response/line_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace domain::response {
+namespace {
+
+using Rows = std::vector<std::uint32_t>;
+
+struct RowCase {
+    char const* name;
+    std::string text;
+    Rows rows;
+};
+
+std::string three_byte_char_at_511() {
+    std::string text(511, 'a');
+    text += "\xE2\x82\xAC";  // U+20AC, offsets 511 to 513
+    text += std::string(1200 - text.size(), 'b');
+    return text;
+}
+
+TEST(BuildLineIndex, Rows) {
+    RowCase const cases[] = {
+        {"empty", "", {0}},
+        {"one line", "abc", {0}},
+        {"letter and LF", "a\n", {0, 2}},
+        {"single LF", "\n", {0, 1}},
+        {"CR stays in its row", "a\r\nb", {0, 3}},
+        {"blank lines", "\n\n", {0, 1, 2}},
+        {"512 bytes is one row", std::string(512, 'x'), {0}},
+        {"513 bytes", std::string(513, 'x'), {0, 512}},
+        {"1024 bytes", std::string(1024, 'x'), {0, 512}},
+        {"1200 bytes", std::string(1200, 'x'), {0, 512, 1024}},
+        {"3-byte char at 511", three_byte_char_at_511(), {0, 511, 1023}},
+        {"long line after short", "ab\n" + std::string(600, 'x') + "\nc", {0, 3, 515, 604}},
+    };
+    for (auto const& c : cases) EXPECT_EQ(build_line_index(c.text).rows, c.rows) << c.name;
+}
+
+TEST(BuildLineIndex, RowsStayOnCharacterBoundaries) {
+    std::string text;
+    for (int i = 0; i < 700; ++i) text += "\xF0\x9F\x98\x80";  // four bytes each
+    auto const rows = build_line_index(text).rows;
+    ASSERT_GT(rows.size(), 5u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i] % 4, 0u) << i;
+        if (i > 0) {
+            EXPECT_GT(rows[i], rows[i - 1]);
+            EXPECT_LE(rows[i] - rows[i - 1], kMaxRowBytes);
+        }
+    }
+}
+
+struct FoldCase {
+    char const* name;
+    std::string text;
+    std::vector<FoldRegion> folds;
+};
+
+TEST(BuildLineIndex, Folds) {
+    FoldCase const cases[] = {
+        {"pretty object with array",
+         "{\n  \"a\": [\n    1,\n    2\n  ]\n}",
+         {{0, 5, 1, '{'}, {1, 4, 2, '['}}},
+        {"closing then opening row opens nothing", "{\n  \"a\": 1\n} {\n  \"b\": 2\n}", {{0, 2, 1, '{'}}},
+        {"blank rows ignored", "[\n\n  1,\n   \n  2\n]", {{0, 5, 2, '['}}},
+        {"one-row brackets fold nothing", "{}\n[]", {}},
+        {"unclosed gives nothing", "{\n  \"a\": [\n    1", {}},
+        {"unicode white space around brackets", "{\xC2\xA0\n\xE3\x80\x80\n  1\n}", {{0, 3, 1, '{'}}},
+        {"stray closer", "}\n{\n}", {{1, 2, 0, '{'}}},
+        {"sorted by start row",
+         "[\n  {\n    \"x\": 1\n  },\n  {\n    \"y\": [\n      2\n    ]\n  }\n]",
+         {{0, 9, 2, '['}, {1, 3, 1, '{'}, {4, 8, 1, '{'}, {5, 7, 1, '['}}},
+    };
+    for (auto const& c : cases) EXPECT_EQ(build_line_index(c.text).folds, c.folds) << c.name;
+}
+
+TEST(ExtendRowStarts, MatchesAFreshIndexAfterAppends) {
+    std::string const whole =
+        "first\n" + std::string(700, 'x') + "\nthird line\n\nlast" + std::string(1100, 'y');
+    for (std::size_t step : {1u, 7u, 100u, 511u, 4096u}) {
+        std::string text;
+        Rows rows;
+        for (std::size_t at = 0; at < whole.size(); at += step) {
+            text += whole.substr(at, step);
+            extend_row_starts(rows, text);
+        }
+        EXPECT_EQ(rows, build_line_index(whole).rows) << "step " << step;
+    }
+}
+
+TEST(ExtendRowStarts, EdgeCases) {
+    Rows rows;
+    extend_row_starts(rows, "");
+    EXPECT_EQ(rows, (Rows{0}));
+
+    // A text shorter than the last row start is indexed again from 0.
+    rows = {0, 50, 90};
+    extend_row_starts(rows, "a\nb");
+    EXPECT_EQ(rows, (Rows{0, 2}));
+}
+
+TEST(AppendRowStarts, StartsFromTheGivenOffset) {
+    Rows rows{0};
+    append_row_starts(rows, "abc\ndef\ng", 4);
+    EXPECT_EQ(rows, (Rows{0, 4, 8}));
+}
+
+}  // namespace
+}  // namespace domain::response
