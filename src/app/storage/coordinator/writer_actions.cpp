@@ -35,8 +35,9 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     auto& all = memories();
     std::lock_guard lock(all.save_memories_mutex);
     auto& memory = all.by_root[path_key(root)];
+    auto const unloaded = unloaded_paths(root);
     auto plan = tree_write::write_profile_tree(root, snapshot, known_workspaces(root), &memory.rendered,
-                                               &memory.files);
+                                               &memory.files, &unloaded);
     memory.files.drop_unchanged(plan);
     auto applied = root::apply_tree_writes(plan);
     if (applied)

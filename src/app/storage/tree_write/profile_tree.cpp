@@ -319,7 +319,7 @@ struct TreeWriter {
 
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids, RenderMemo* memo,
-                                       DiskState const* disk) {
+                                       DiskState const* disk, std::set<fs::path> const* unloaded_paths) {
     TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}, {}, {}};
     documents::plan_manifest(data_root, w.plan);
     w.plan.write(root::settings_file(data_root),
@@ -343,6 +343,7 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
     prune.active_workspace_id = w.active;
     prune.known_workspace_ids = known_workspace_ids;
     prune.kept_files = &w.kept_files;
+    prune.unloaded_paths = unloaded_paths;
     prune_profile_tree(data_root, prune, w.plan);
     if (memo) memo->end_save();
     return std::move(w.plan);

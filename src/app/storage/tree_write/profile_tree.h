@@ -23,9 +23,11 @@ inline constexpr std::string_view kLegacyWorkspaceName = "Default";
 // created; only their folders can be pruned as deleted. `memo`, when given,
 // is the writer's memory of the last save's request files; with `disk`, a
 // remembered collection file that the disk still holds is left out of the
-// plan (and kept by the pruning).
+// plan (and kept by the pruning). `unloaded_paths`: what the loader could
+// not read, which the pruning leaves.
 root::TreeWritePlan write_profile_tree(std::filesystem::path const& root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids,
-                                       RenderMemo* memo = nullptr, DiskState const* disk = nullptr);
+                                       RenderMemo* memo = nullptr, DiskState const* disk = nullptr,
+                                       std::set<std::filesystem::path> const* unloaded_paths = nullptr);
 
 }  // namespace app::storage::tree_write

@@ -144,11 +144,20 @@ bool is_below(fs::path const& path, fs::path const& folder) {
 
 }  // namespace
 
-void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, root::TreeWritePlan& plan) {
+void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, root::TreeWritePlan& plan,
+                           std::set<fs::path> const* unloaded_paths) {
+    auto unloaded = [&](fs::path const& path) {
+        if (!unloaded_paths || unloaded_paths->empty()) return false;
+        auto const normal = path.lexically_normal();
+        for (auto const& p : *unloaded_paths)
+            if (normal == p || is_below(normal, p)) return true;
+        return false;
+    };
     std::set<FolderIdentity> visited;
     walk_files(folder.native(), visited, [&](std::string const& file) {
         if (planned.contains(std::string_view(file))) return;
         fs::path const path(file);
+        if (unloaded(path)) return;
         if (reads_as_profile_document(path)) plan.remove(path);
     });
 }
@@ -199,7 +208,7 @@ void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, ro
             continue;
         auto const segment = e.name.substr(kWorkspacePrefix.size());
         if (segment == active_segment) {
-            prune_unplanned_files(e.path, planned, plan);
+            prune_unplanned_files(e.path, planned, plan, inputs.unloaded_paths);
         } else if (manifest_present && !live_segments.contains(segment) &&
                    deleted_segments.contains(segment)) {
             remove_folder_files(e.path, plan);

@@ -27,6 +27,8 @@ struct PruneInputs {
     // Files the save keeps as they are on disk without planning them (their
     // bytes are already the planned ones); they count as planned.
     std::vector<std::filesystem::path const*> const* kept_files = nullptr;
+    // Files and folders a load could not read; nothing in them is pruned.
+    std::set<std::filesystem::path> const* unloaded_paths = nullptr;
 };
 
 void prune_profile_tree(std::filesystem::path const& root, PruneInputs const& inputs,
@@ -51,9 +53,11 @@ private:
 };
 
 // Every file below the folder that the plan does not write and that reads as
-// a document the profile writes (YAML or JSON) is planned for removal.
+// a document the profile writes (YAML or JSON) is planned for removal, except
+// the files at or below an unloaded path.
 void prune_unplanned_files(std::filesystem::path const& folder, PlannedPaths const& planned,
-                           root::TreeWritePlan& plan);
+                           root::TreeWritePlan& plan,
+                           std::set<std::filesystem::path> const* unloaded_paths = nullptr);
 
 // Every regular file below the folder is planned for removal.
 void remove_folder_files(std::filesystem::path const& folder, root::TreeWritePlan& plan);

@@ -1,0 +1,148 @@
+// Cost of loading a workspace on a switch: a profile of 10,000 saved
+// requests in 200 folders across 20 collections, written once by the save
+// path, then read back by `load_workspace`: the first load after writing,
+// one with the files dropped from the page cache, and warm repeats. Target:
+// under 1 s cold, with the scan on its worker threads.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_read/scan.h"
+#include "app/storage/tree_read/workspace_loader.h"
+
+namespace fs = std::filesystem;
+using domain::collection::CollectionFolder;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+
+namespace {
+
+constexpr int kCollections = 20;
+constexpr int kFoldersPerCollection = 10;
+constexpr int kRequestsPerFolder = 50;
+
+domain::request::RequestState sample(int i) {
+    domain::request::RequestState r;
+    r.method = i % 3 ? "GET" : "POST";
+    r.url = "{{base}}/items/" + std::to_string(i);
+    r.params = {{"page", std::to_string(i % 7), "", true}};
+    r.headers = {{"Accept", "application/json", "", true},
+                 {"Authorization", "Bearer s" + std::to_string(i), "", true}};
+    r.auth.kind = domain::auth::AuthKind::bearer;
+    r.auth.token = "secret-" + std::to_string(i);
+    if (i % 2 == 0) r.body = R"({"id": )" + std::to_string(i) + R"(, "name": "item"})";
+    return r;
+}
+
+app::storage::ProfileSnapshot profile() {
+    app::storage::ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    s.active_workspace = "w1";
+    std::vector<RequestCollection> list;
+    int made = 0;
+    for (int c = 0; c < kCollections; ++c) {
+        RequestCollection col;
+        col.id = "c" + std::to_string(c);
+        col.name = "API " + std::to_string(c);
+        col.variables = {
+            {"base", "https://api" + std::to_string(c) + ".test", true, false, false, std::nullopt}};
+        for (int f = 0; f < kFoldersPerCollection; ++f) {
+            CollectionFolder folder;
+            folder.id = col.id + "-f" + std::to_string(f);
+            folder.name = "Folder " + std::to_string(f);
+            for (int k = 0; k < kRequestsPerFolder; ++k, ++made)
+                folder.children.emplace_back(SavedRequest::make(
+                    "r" + std::to_string(made), "Request " + std::to_string(made), sample(made), 0));
+            col.items.emplace_back(std::move(folder));
+        }
+        list.push_back(std::move(col));
+    }
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(list));
+    return s;
+}
+
+double ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Asks the kernel to drop the (clean, flushed) pages of every file below the
+// folder, so the next read comes from the disk as after a reboot.
+void drop_cached_pages(fs::path const& folder) {
+    for (auto const& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        int fd = ::open(e.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+std::size_t count_requests(std::vector<RequestCollection> const& list) {
+    std::size_t n = 0;
+    for (auto const& c : list)
+        for (auto const& item : c.items)
+            if (auto const* f = item.folder()) n += f->children.size();
+    return n;
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern = (fs::temp_directory_path() / "velmor-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
+    fs::path const root = pattern;
+
+    auto start = std::chrono::steady_clock::now();
+    if (auto saved = app::storage::coordinator::save_profile(root, profile()); !saved) {
+        std::fprintf(stderr, "save failed: %s\n", saved.error().message.c_str());
+        return 1;
+    }
+    double const write_ms = ms_since(start);
+
+    start = std::chrono::steady_clock::now();
+    auto first = app::storage::tree_read::load_workspace(root, "w1");
+    double const first_ms = ms_since(start);
+
+    drop_cached_pages(root);
+    start = std::chrono::steady_clock::now();
+    auto cold = app::storage::tree_read::load_workspace(root, "w1");
+    double const cold_ms = ms_since(start);
+
+    std::vector<double> warm;
+    for (int i = 0; i < 5; ++i) {
+        start = std::chrono::steady_clock::now();
+        auto again = app::storage::tree_read::load_workspace(root, "w1");
+        warm.push_back(ms_since(start));
+    }
+    std::sort(warm.begin(), warm.end());
+
+    unsigned const processors = std::thread::hardware_concurrency();
+    std::size_t const files = kCollections * kFoldersPerCollection * (kRequestsPerFolder + 1);
+    auto const chunks = app::storage::tree_read::parse_chunks(files, processors);
+
+    std::printf("profile_load: %d collections, %d folders, %zu requests loaded, %zu load errors\n",
+                kCollections, kCollections * kFoldersPerCollection, count_requests(cold.collections),
+                cold.load_errors.size());
+    std::printf("  workers: %d walking threads, %zu parse workers of %zu files (%u processors)\n",
+                kCollections, chunks.chunks, chunks.chunk_size, processors);
+    std::printf("  writing the profile once:          %8.1f ms\n", write_ms);
+    std::printf("  first load after writing:          %8.1f ms\n", first_ms);
+    std::printf("  cold load (page cache dropped):    %8.1f ms\n", cold_ms);
+    std::printf("  warm loads (5): best %.1f ms, median %.1f ms\n", warm.front(), warm[warm.size() / 2]);
+    std::printf("  target: cold load under 1000 ms: %s\n",
+                cold_ms < 1000.0 && first.load_errors.empty() ? "met" : "NOT met");
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return 0;
+}

@@ -1,0 +1,119 @@
+#include "app/storage/tree_read/linked_collections.h"
+
+#include <fmt/format.h>
+
+#include "app/storage/tree_read/collection_file.h"
+#include "app/storage/tree_read/workspace_document.h"
+#include "domain/collection/names.h"
+#include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/read_collection.h"
+#include "domain/persistence/header.h"
+#include "domain/persistence/overlay.h"
+
+namespace app::storage::tree_read {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace keys = domain::persistence::overlay_keys;
+using domain::collection::CollectionItem;
+using domain::collection::RequestCollection;
+
+// The last component that names something: "/a/b/" gives "b", "/" and ""
+// give none.
+std::optional<std::string> last_component_text(fs::path const& path) {
+    auto p = path;
+    while (!p.empty() && !p.has_filename() && p.has_relative_path()) p = p.parent_path();
+    if (!p.has_relative_path()) return std::nullopt;
+    return domain::opencollection::files::file_name_text(p);
+}
+
+void merge_linked_requests(std::string_view collection_id, std::vector<CollectionItem>& items,
+                           LinkedOverlays const& overlays, fs::path const& folder, LoadErrors& errors) {
+    for (auto& item : items) {
+        if (auto* f = item.folder()) {
+            merge_linked_requests(collection_id, f->children, overlays, folder, errors);
+            continue;
+        }
+        auto* request = item.request();
+        auto const owner = keys::request_owner(collection_id, request->id);
+        auto secrets = keys::overlay_entries_under(overlays.request_secrets, owner);
+        auto paths = keys::overlay_entries_under(overlays.device_paths, owner);
+        if (secrets.empty() && paths.empty()) continue;
+        auto merged = domain::persistence::secret_overlay::merge_request(request->request, secrets, paths);
+        if (!merged) {
+            // The request stays as the folder has it; only its local values are lost.
+            record_io_error(errors, folder,
+                            fmt::format("request {}: {}", request->id, merged.error().message));
+            continue;
+        }
+        request->request = std::move(*merged);
+        request->refresh_derived();
+    }
+}
+
+}  // namespace
+
+std::optional<documents::WorkspaceDocument> read_accepted_workspace_document(fs::path const& path,
+                                                                             LoadErrors& errors) {
+    auto doc = read_workspace_document(path, errors);
+    if (!doc) return std::nullopt;
+    if (auto ok = domain::persistence::check_document_header(doc->kind, documents::kWorkspaceKind,
+                                                             doc->schema_version);
+        !ok) {
+        record_document_error(errors, path, ok.error());
+        return std::nullopt;
+    }
+    return doc;
+}
+
+std::vector<documents::LinkedCollection> read_linked_collections(fs::path const& workspace_folder,
+                                                                 LoadErrors& errors) {
+    auto doc = read_accepted_workspace_document(workspace_folder / kWorkspaceDocumentName, errors);
+    if (!doc) return {};
+    return std::move(doc->linked_collections);
+}
+
+RequestCollection unreachable_linked_collection(documents::LinkedCollection const& entry) {
+    RequestCollection c;
+    c.id = entry.id;
+    auto const folder = fs::path(entry.path);
+    auto const name = last_component_text(folder);
+    c.name = name && !name->empty() ? *name + std::string(kUnreachableSuffix)
+                                    : std::string(kUnreachableFallbackName);
+    c.source_folder = folder;
+    c.order = 0;
+    c.unreachable = true;
+    return c;
+}
+
+RequestCollection open_linked_collection(documents::LinkedCollection const& entry,
+                                         LinkedOverlays const& overlays, LoadErrors& errors) {
+    auto const folder = fs::path(entry.path);
+    auto read = domain::opencollection::read_collection(folder);
+    if (!read) {
+        record_io_error(errors, folder, read.error());
+        return unreachable_linked_collection(entry);
+    }
+    RequestCollection c;
+    if (!read->collections.empty()) {
+        c = std::move(read->collections.front());
+    } else {
+        c.id = entry.id;
+        c.name = domain::collection::path_display_name(folder);
+    }
+    c.set_identity(entry.id, folder);
+    merge_collection_secrets(c, overlays.environment_secrets);
+    merge_linked_requests(c.id, c.items, overlays, folder, errors);
+    return c;
+}
+
+std::vector<RequestCollection> load_linked_collections(fs::path const& workspace_folder,
+                                                       LinkedOverlays const& overlays, LoadErrors& errors) {
+    std::vector<RequestCollection> out;
+    for (auto const& entry : read_linked_collections(workspace_folder, errors))
+        out.push_back(open_linked_collection(entry, overlays, errors));
+    return out;
+}
+
+}  // namespace app::storage::tree_read

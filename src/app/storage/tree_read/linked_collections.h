@@ -1,0 +1,59 @@
+// The user folders linked to a workspace: the list its "workspace.json"
+// names (`read_linked_collections`), each folder opened as a collection with
+// its secrets put back (`open_linked_collection`, `load_linked_collections`),
+// and the placeholder of a folder that cannot be read
+// (`unreachable_linked_collection`). Used by the workspace loader and by the
+// start-up collection steps.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/storage/documents/profile_documents.h"
+#include "app/storage/tree_read/load_error.h"
+#include "app/storage/tree_read/overlay_files.h"
+#include "domain/collection/model.h"
+
+namespace app::storage::tree_read {
+
+// Inside a workspace folder.
+inline constexpr std::string_view kWorkspaceDocumentName = "workspace.json";
+inline constexpr std::string_view kUnreachableSuffix = " (unreachable)";
+inline constexpr std::string_view kUnreachableFallbackName = "Linked collection (unreachable)";
+
+// The overlay maps a linked folder's values come back from. Its requests'
+// secrets and device paths sit under "collection/<id>/request/<request id>",
+// so without them a linked request would lose its secrets on the next save.
+struct LinkedOverlays {
+    OverlayMap const& environment_secrets;
+    OverlayMap const& request_secrets;
+    OverlayMap const& device_paths;
+};
+
+// A workspace folder's document when it reads and its header is accepted;
+// a header failure is recorded against the file. The profile loader lists
+// workspaces with it too.
+std::optional<documents::WorkspaceDocument> read_accepted_workspace_document(
+    std::filesystem::path const& path, LoadErrors& errors);
+
+// None when "workspace.json" is missing, unreadable or of the wrong kind or
+// version (the last two recorded).
+std::vector<documents::LinkedCollection> read_linked_collections(
+    std::filesystem::path const& workspace_folder, LoadErrors& errors);
+
+// Named after the folder's last component, marked unreachable, nothing else.
+domain::collection::RequestCollection unreachable_linked_collection(documents::LinkedCollection const& entry);
+
+// The folder read as a collection under the entry's id and path, or its
+// placeholder with the failure recorded against the folder.
+domain::collection::RequestCollection open_linked_collection(documents::LinkedCollection const& entry,
+                                                             LinkedOverlays const& overlays,
+                                                             LoadErrors& errors);
+
+// One collection per entry of the workspace's list, in list order.
+std::vector<domain::collection::RequestCollection> load_linked_collections(
+    std::filesystem::path const& workspace_folder, LinkedOverlays const& overlays, LoadErrors& errors);
+
+}  // namespace app::storage::tree_read

@@ -1,0 +1,24 @@
+// The start-up read of a profile (`load_profile`): the manifest check, the
+// settings and UI documents, the workspace list, the choice of the active
+// workspace and its environments, globals, history, favourites and session,
+// as one `ProfileSnapshot` with every failure in one error list. Collections
+// are left to the start-up code's own steps.
+#pragma once
+
+#include <filesystem>
+
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_read/load_error.h"
+
+namespace app::storage::tree_read {
+
+struct LoadedProfile {
+    ProfileSnapshot snapshot;
+    LoadErrors errors;
+};
+
+// Never fails and writes nothing; without a manifest it is a first start and
+// returns the empty snapshot.
+LoadedProfile load_profile(std::filesystem::path const& root);
+
+}  // namespace app::storage::tree_read

@@ -1,0 +1,100 @@
+#include "app/storage/tree_read/workspace_collections.h"
+
+#include <algorithm>
+
+#include "app/startup/trace.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_read/environments.h"
+#include "app/storage/tree_read/linked_collections.h"
+#include "app/storage/tree_read/scan.h"
+#include "app/storage/tree_read/snapshots.h"
+#include "app/storage/tree_read/unloaded_files.h"
+#include "app/storage/tree_write/overlays.h"
+#include "domain/persistence/overlay.h"
+
+namespace app::storage::tree_read {
+
+namespace {
+
+namespace fs = std::filesystem;
+using domain::collection::RequestCollection;
+using List = std::vector<RequestCollection>;
+
+// Marks the lists made here: only those were built non-const, so only those
+// may be moved out of through the read-only handle.
+struct OwnedListDeleter {
+    void operator()(List const* list) const { delete list; }
+};
+
+}  // namespace
+
+SharedCollections share_collections(List collections) {
+    return SharedCollections(new List(std::move(collections)), OwnedListDeleter{});
+}
+
+List take_shared_collections(SharedCollections shared) {
+    if (!shared) return {};
+    if (shared.use_count() == 1 && std::get_deleter<OwnedListDeleter>(shared))
+        return std::move(const_cast<List&>(*shared));
+    return *shared;
+}
+
+void load_workspace_collections(fs::path const& root, std::string_view workspace_id, bool defer_collections,
+                                ProfileSnapshot& snapshot, LoadErrors& errors) {
+    auto const folder = root::workspace_dir(root, workspace_id);
+    auto const first_error = errors.size();
+
+    auto overlays = tree_write::read_local_overlays(root, errors);
+    OverlayMap const request_secrets = std::move(overlays.request_secrets).value_or(OverlayMap{});
+    OverlayMap const environment_secrets = std::move(overlays.environment_secrets).value_or(OverlayMap{});
+    OverlayMap const device_paths = std::move(overlays.device_paths).value_or(OverlayMap{});
+    startup::startup_trace("overlays read");
+
+    if (!defer_collections) {
+        auto collections = scan_collections(root::collections_dir(root, workspace_id), request_secrets,
+                                            environment_secrets, device_paths, errors);
+        auto linked =
+            load_linked_collections(folder, {environment_secrets, request_secrets, device_paths}, errors);
+        collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
+                           std::make_move_iterator(linked.end()));
+        std::stable_sort(collections.begin(), collections.end(), [](auto const& a, auto const& b) {
+            if (a.order != b.order) return a.order < b.order;
+            return a.id < b.id;
+        });
+        snapshot.collections = share_collections(std::move(collections));
+        startup::startup_trace("collections loaded");
+    }
+
+    EnvironmentSet set;
+    set.environments =
+        read_environments(root::environments_dir(root, workspace_id), "", environment_secrets, errors);
+    read_globals(root::globals_file(root, workspace_id),
+                 domain::persistence::overlay_keys::globals_owner(workspace_id), environment_secrets, set,
+                 errors);
+    snapshot.globals = std::move(set);
+
+    snapshot.history = read_snapshot_folder(root::history_dir(root, workspace_id), SnapshotKind::history,
+                                            workspace_id, request_secrets, device_paths, errors);
+    snapshot.favorites = read_snapshot_folder(root::favorites_dir(root, workspace_id), SnapshotKind::favorite,
+                                              workspace_id, request_secrets, device_paths, errors);
+    startup::startup_trace("snapshots loaded");
+
+    std::vector<fs::path> areas = {
+        root::environments_dir(root, workspace_id), root::globals_file(root, workspace_id),
+        root::history_dir(root, workspace_id), root::favorites_dir(root, workspace_id)};
+    if (!defer_collections) areas.push_back(root::collections_dir(root, workspace_id));
+    keep_unloaded_files(root, areas, std::span(errors).subspan(first_error));
+}
+
+void apply_collection_environments(List& collections,
+                                   std::map<std::string, std::string> const& environment_ids) {
+    for (auto& c : collections) {
+        auto it = environment_ids.find(c.id);
+        bool const known =
+            it != environment_ids.end() && std::any_of(c.environments.begin(), c.environments.end(),
+                                                       [&](auto const& e) { return e.id == it->second; });
+        c.active_environment_id = known ? std::optional<std::string>(it->second) : std::nullopt;
+    }
+}
+
+}  // namespace app::storage::tree_read

@@ -1,0 +1,41 @@
+// Loading one workspace folder into a `ProfileSnapshot`: its collections
+// (profile-managed copies and linked folders, unless deferred), environments,
+// globals, history and favourites, with secrets and device paths put back
+// from the machine-local overlays (`load_workspace_collections`); the
+// selection of each collection's environment from a session's map
+// (`apply_collection_environments`); and the handing over of the shared
+// collection list (`share_collections`, `take_shared_collections`).
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_read/load_error.h"
+#include "domain/collection/model.h"
+
+namespace app::storage::tree_read {
+
+// Replaces the snapshot's globals, history and favourites and, unless
+// `defer_collections`, its collections. The active environment id is left
+// unset for the session reader to fill.
+void load_workspace_collections(std::filesystem::path const& root, std::string_view workspace_id,
+                                bool defer_collections, ProfileSnapshot& snapshot, LoadErrors& errors);
+
+// Each collection selects the environment the map names for it when it has
+// one with exactly that id; every other collection selects none.
+void apply_collection_environments(std::vector<domain::collection::RequestCollection>& collections,
+                                   std::map<std::string, std::string> const& environment_ids);
+
+// A new shared handle to the list, which `take_shared_collections` can take
+// back without a copy while the handle is the only one.
+SharedCollections share_collections(std::vector<domain::collection::RequestCollection> collections);
+
+// The list itself when this is the only handle to a list made by
+// `share_collections`, else a copy.
+std::vector<domain::collection::RequestCollection> take_shared_collections(SharedCollections shared);
+
+}  // namespace app::storage::tree_read

@@ -1,0 +1,40 @@
+// Shared pieces of the loader tests: hand-written profile documents under a
+// temporary data root.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/storage/root/paths.h"
+#include "root_temp_dir.h"
+
+namespace app::storage::load_testing {
+
+using testing::put_file;
+using testing::TempDir;
+
+inline std::string header(std::string const& kind, int version = 1) {
+    return R"("kind": ")" + kind + R"(", "schema_version": )" + std::to_string(version);
+}
+
+inline void put_manifest(std::filesystem::path const& root, std::string const& kind = "velmor-profile") {
+    put_file(root::manifest_file(root),
+             "{" + header(kind) + R"(, "profile_id": "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"})");
+}
+
+// "profile/workspaces/<folder>/workspace.json".
+inline void put_workspace(std::filesystem::path const& root, std::string const& folder, std::string const& id,
+                          std::int64_t order, int version = 1, std::string const& linked = "") {
+    auto body = "{" + header("velmor-workspace", version) + R"(, "id": ")" + id + R"(", "name": "Name )" +
+                id + R"(", "order": )" + std::to_string(order);
+    if (!linked.empty()) body += R"(, "linked_collections": [)" + linked + "]";
+    put_file(root::workspaces_dir(root) / folder / "workspace.json", body + "}");
+}
+
+inline void put_local_session(std::filesystem::path const& root, std::string const& active,
+                              std::string const& kind = "velmor-local-session") {
+    put_file(root::local_session_file(root),
+             "{" + header(kind) + R"(, "active_workspace": ")" + active + R"("})");
+}
+
+}  // namespace app::storage::load_testing

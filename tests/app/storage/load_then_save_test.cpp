@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/storage/coordinator/known_workspaces.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_read/profile_loader.h"
+#include "app/storage/tree_read/unloaded_files.h"
+#include "app/storage/tree_read/workspace_collections.h"
+#include "app/storage/tree_read/workspace_loader.h"
+#include "app/storage/tree_write/profile_tree.h"
+#include "write_support.h"
+
+namespace app::storage {
+namespace {
+
+using namespace write_testing;
+using domain::collection::CollectionFolder;
+using domain::collection::RequestCollection;
+
+// Collection requests are read back without a saved time, so these have none.
+domain::collection::SavedRequest item(std::string id, std::string name) {
+    auto r = saved(std::move(id), std::move(name), request_with_secrets("T"));
+    r.timestamp = 0;
+    return r;
+}
+
+RequestCollection collection(std::string id) {
+    RequestCollection c;
+    c.id = id;
+    c.name = "API " + id;
+    CollectionFolder f;
+    f.id = "f-" + id;
+    f.name = "Folder";
+    f.children.emplace_back(item("inner-" + id, "Inner"));
+    c.items.emplace_back(item("top-" + id, "Top"));
+    c.items.emplace_back(std::move(f));
+    return c;
+}
+
+ProfileSnapshot profile(std::vector<std::string> workspaces,
+                        std::vector<RequestCollection> collections = {}) {
+    ProfileSnapshot s;
+    for (auto& id : workspaces) s.workspaces.push_back({id, "Name " + id});
+    s.active_workspace = s.workspaces.front().id;
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(collections));
+    s.history = {saved("h1", "Sent", request_with_secrets("T"))};
+    return s;
+}
+
+// Written as another process would have left it: this process knows nothing
+// of its workspaces yet.
+void write_as_found(fs::path const& root, ProfileSnapshot const& s) {
+    apply(tree_write::write_profile_tree(root, s, {}));
+}
+
+// Start-up and a reading of the active workspace's collections, turned back
+// into the snapshot the next save gets.
+ProfileSnapshot load_for_save(fs::path const& root, tree_read::LoadErrors& errors) {
+    auto loaded = tree_read::load_profile(root);
+    errors = loaded.errors;
+    auto w = tree_read::load_workspace(root, *loaded.snapshot.active_workspace);
+    errors.insert(errors.end(), w.load_errors.begin(), w.load_errors.end());
+    loaded.snapshot.collections = tree_read::share_collections(std::move(w.collections));
+    return std::move(loaded.snapshot);
+}
+
+TEST(LoadThenSave, OnlyAWorkspaceTheLoaderListedCanBePrunedAsDeleted) {
+    DataRoot root;
+    write_as_found(root.path(), profile({"a", "b", "c"}));
+    auto const c_doc = root::workspace_document_file(root.path(), "c");
+    put(c_doc,
+        R"({"kind": "velmor-workspace", "schema_version": 2, "id": "c", "name": "Newer", "order": 0})");
+    auto const b_doc = root::workspace_document_file(root.path(), "b");
+    ASSERT_TRUE(fs::exists(b_doc));
+
+    auto loaded = tree_read::load_profile(root.path());
+    ASSERT_EQ(loaded.snapshot.workspaces.size(), 2u);
+    EXPECT_EQ(coordinator::known_workspaces(root.path()), (std::set<std::string>{"a", "b"}));
+    // The user deletes b.
+    loaded.snapshot.workspaces.pop_back();
+    ASSERT_TRUE(coordinator::save_profile(root.path(), loaded.snapshot));
+    EXPECT_FALSE(fs::exists(b_doc));
+    EXPECT_TRUE(fs::exists(c_doc));
+    EXPECT_TRUE(fs::exists(root::workspace_document_file(root.path(), "a")));
+}
+
+struct Damage {
+    char const* name;
+    // Below the active workspace's folder.
+    char const* file;
+    char const* bytes;
+};
+
+// Each leaves something out of the load; the next save must leave it on disk.
+Damage const kDamages[] = {
+    {"collection file that is not YAML", "collections/api-c2--c2/opencollection.yml", "info: [unclosed\n"},
+    {"collection file without its block", "collections/api-c2--c2/opencollection.yml",
+     "info:\n  name: API c2\n"},
+    {"folder file without its block", "collections/api-c1--c1/.velmor/folder--f-c1/folder.yml",
+     "info:\n  name: Folder\n"},
+    {"request file without its block", "collections/api-c1--c1/.velmor/top--top-c1.yml",
+     "info:\n  name: Top\n  type: http\nhttp:\n  method: GET\n  url: https://x/\n"},
+    {"environment file without its block", "environments/dev.yml", "name: Dev\nvariables: []\n"},
+    {"history file without its block", "history/2023/11/h1.yml",
+     "info:\n  name: Sent\n  type: http\nhttp:\n  method: GET\n  url: https://x/\n"},
+};
+
+TEST(LoadThenSave, WhatFailedToLoadSurvivesTheNextSaveByteForByte) {
+    for (auto const& d : kDamages) {
+        DataRoot root;
+        write_as_found(root.path(), profile({"w1"}, {collection("c1"), collection("c2")}));
+        auto const ws = root::workspace_dir(root.path(), "w1");
+        auto const damaged = ws / d.file;
+        ASSERT_TRUE(d.file == std::string("environments/dev.yml") || fs::exists(damaged)) << d.name;
+        put(damaged, d.bytes);
+        auto const before = tree_of(ws / "collections");
+        auto const history_before = tree_of(ws / "history");
+
+        tree_read::LoadErrors errors;
+        auto s = load_for_save(root.path(), errors);
+        ASSERT_FALSE(errors.empty()) << d.name;
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << d.name;
+
+        EXPECT_EQ(text_of(damaged), d.bytes) << d.name;
+        auto const after = tree_of(ws / "collections");
+        for (auto const& [path, bytes] : before) {
+            auto it = after.find(path);
+            ASSERT_NE(it, after.end()) << d.name << ": " << path << " is gone";
+            EXPECT_EQ(it->second, bytes) << d.name << ": " << path;
+        }
+        EXPECT_EQ(tree_of(ws / "history"), history_before) << d.name;
+    }
+}
+
+TEST(LoadThenSave, ADeletedCollectionIsStillPruned) {
+    DataRoot root;
+    write_as_found(root.path(), profile({"w1"}, {collection("c1"), collection("c2")}));
+    tree_read::LoadErrors errors;
+    auto s = load_for_save(root.path(), errors);
+    ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    auto list = tree_read::take_shared_collections(s.collections);
+    ASSERT_EQ(list.size(), 2u);
+    list.pop_back();
+    s.collections = tree_read::share_collections(std::move(list));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const c2 = root::collections_dir(root.path(), "w1") / "api-c2--c2";
+    EXPECT_FALSE(fs::exists(c2 / "opencollection.yml"));
+    EXPECT_FALSE(fs::exists(c2 / ".velmor/top--top-c2.yml"));
+    EXPECT_TRUE(fs::exists(root::collections_dir(root.path(), "w1") / "api-c1--c1/.velmor/top--top-c1.yml"));
+}
+
+TEST(LoadThenSave, AnUnreachableLinkedFolderKeepsItsLinkAndItsSecrets) {
+    DataRoot root;
+    auto const folder = root.path() / "user/api";
+    RequestCollection c;
+    c.id = "l1";
+    c.name = "Linked";
+    c.source_folder = folder;
+    c.variables = {var("key", "SECRET-LINKED", true)};
+    c.items.emplace_back(item("oc-get.yml", "Get"));
+    write_as_found(root.path(), profile({"w1"}, {c}));
+    auto const linked_files = tree_of(folder);
+    ASSERT_FALSE(linked_files.empty());
+    // The folder is away (an unplugged drive) while the application runs.
+    auto const away = root.path() / "user/away";
+    fs::rename(folder, away);
+
+    tree_read::LoadErrors errors;
+    auto s = load_for_save(root.path(), errors);
+    ASSERT_EQ(s.collections->size(), 1u);
+    EXPECT_TRUE((*s.collections)[0].unreachable);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    EXPECT_FALSE(fs::exists(folder));
+    fs::rename(away, folder);
+
+    s = load_for_save(root.path(), errors);
+    EXPECT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    ASSERT_EQ(s.collections->size(), 1u);
+    auto const& back = (*s.collections)[0];
+    EXPECT_FALSE(back.unreachable);
+    EXPECT_EQ(back.name, "Linked");
+    ASSERT_EQ(back.variables.size(), 1u);
+    EXPECT_EQ(back.variables[0].value, "SECRET-LINKED");
+    ASSERT_EQ(back.items.size(), 1u);
+    EXPECT_EQ(back.items[0].request()->request.auth.token, "T");
+    EXPECT_EQ(tree_of(folder), linked_files);
+}
+
+TEST(LoadThenSave, AFileRepairedBeforeTheNextLoadIsNoLongerSpared) {
+    DataRoot root;
+    write_as_found(root.path(), profile({"w1"}, {collection("c1")}));
+    auto const hand = root::collections_dir(root.path(), "w1") / "api-c1--c1/.velmor/hand.yml";
+    std::string const request =
+        "info:\n  name: Hand\n  type: http\nhttp:\n  method: GET\n  url: https://x/\n";
+    put(hand, request);
+    tree_read::LoadErrors errors;
+    auto s = load_for_save(root.path(), errors);
+    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    ASSERT_TRUE(fs::exists(hand));
+
+    // Repaired by hand, then read again by a switch back to the workspace.
+    put(hand, request + "extensions:\n  velmor:\n    id: hand1\n    order: 5000\n");
+    s = load_for_save(root.path(), errors);
+    ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    // Written under the writer's own name; the hand-made copy goes, so the
+    // request is not read twice.
+    EXPECT_FALSE(fs::exists(hand));
+    std::size_t copies = 0;
+    for (auto const& [path, bytes] : tree_of(root::collections_dir(root.path(), "w1")))
+        if (bytes.find("id: hand1") != std::string::npos) ++copies;
+    EXPECT_EQ(copies, 1u);
+}
+
+TEST(UnloadedPaths, FailuresInsideTheWorkspaceFolderNameWhatToKeep) {
+    fs::path const ws = "/data/profile/workspaces/work--w1";
+    std::vector<tree_read::LoadError> const errors = {
+        {ws / "collections/a--a/opencollection.yml", "x"},
+        {ws / "collections/b--b/.velmor/f/folder.yml", "x"},
+        {ws / "collections/b--b/.velmor/r.yml", "x"},
+        {ws / "history/2024/01/h.yml", "x"},
+        {ws / "environments/dev.yml", "x"},
+        {"/data/local/secrets/requests.json", "x"},
+        {"/data/profile/workspaces/work--w2/globals.yml", "x"},
+        {"/elsewhere/linked", "x"},
+    };
+    std::vector<fs::path> const areas = {ws / "collections", ws / "history"};
+    EXPECT_EQ(tree_read::unloaded_paths_of(areas, errors),
+              (std::vector<fs::path>{ws / "collections/a--a", ws / "collections/b--b/.velmor/f",
+                                     ws / "collections/b--b/.velmor/r.yml", ws / "history/2024/01/h.yml"}));
+}
+
+}  // namespace
+}  // namespace app::storage
