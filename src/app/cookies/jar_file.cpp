@@ -6,7 +6,6 @@
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
-#include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "domain/cookies/transfer_cookie_store.h"
 #include "platform/json/scan.h"
@@ -42,9 +41,7 @@ std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms
 }
 
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms) {
-    auto bytes = root::read_profile_file(file);
-    if (!bytes) return {};
-    return read_cookie_jar(*bytes, now_ms);
+    return domain::cookies::load_cookie_jar(file, now_ms);
 }
 
 std::vector<Cookie> load_cookie_jar() {

@@ -31,7 +31,8 @@ platform::Result<std::string> serialize_cookie_jar(std::vector<Cookie> const& co
 // for bytes that are not UTF-8 or not a jar file.
 std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms);
 
-// The file read whole; missing, unreadable or broken gives an empty list.
+// The file read whole; missing, unreadable, broken or over the size cap
+// (kMaxJarFileBytes) gives an empty list.
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
 // The data root's file at the system clock.
 std::vector<Cookie> load_cookie_jar();

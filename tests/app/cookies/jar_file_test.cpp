@@ -130,6 +130,42 @@ TEST(CookieJarFile, MissingOrUnreadableFileLoadsEmpty) {
     EXPECT_TRUE(load_cookie_jar(cookie_jar_path(dir.path()), 0).empty());
 }
 
+TEST(CookieJarFile, WhatIsNoJarFileLoadsEmptyWithoutReadingIt) {
+    struct Case {
+        char const* name;
+        void (*make)(fs::path const& file);
+    };
+    std::vector<Case> const cases = {
+        // A pipe has no writer: reading it would block the start-up.
+        {"pipe", [](fs::path const& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        // Sparse, so it costs no disk; read whole it would not fit in memory.
+        {"huge file",
+         [](fs::path const& file) {
+             put_file(file, serialize_cookie_jar({sample()}).value());
+             fs::resize_file(file, std::uintmax_t{1} << 40);
+         }},
+    };
+    for (auto const& c : cases) {
+        TempDir dir;
+        auto const file = cookie_jar_path(dir.path());
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        EXPECT_TRUE(load_cookie_jar(file, 0).empty()) << c.name;
+    }
+}
+
+TEST(CookieJarFile, SizeCap) {
+    TempDir dir;
+    auto const file = cookie_jar_path(dir.path());
+    // White space after the value reads; only the size decides.
+    auto text = serialize_cookie_jar({sample()}).value();
+    text.resize(domain::cookies::kMaxJarFileBytes, ' ');
+    put_file(file, text);
+    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{sample()});
+    put_file(file, text + " ");
+    EXPECT_TRUE(load_cookie_jar(file, 0).empty());
+}
+
 TEST(CookieJarFile, SavedThroughTheWriterOwnerOnlyAndReadBack) {
     TempDir dir;
     auto const file = cookie_jar_path(dir.path());
