@@ -60,13 +60,15 @@ TEST(CookieJarFile, WrittenForm) {
               std::string::npos);
 }
 
-TEST(CookieJarFile, TextThatIsNotUtf8CannotBeWritten) {
+TEST(CookieJarFile, CookieWithTextThatIsNotUtf8IsLeftOut) {
+    auto other = sample();
+    other.name = "other";
     for (auto field : {&Cookie::name, &Cookie::value, &Cookie::domain, &Cookie::path, &Cookie::same_site}) {
         auto c = sample();
         c.*field += "\xff";
-        auto text = serialize_cookie_jar({sample(), c});
-        ASSERT_FALSE(text);
-        EXPECT_EQ(text.error().message, kTextNotUtf8);
+        EXPECT_EQ(serialize_cookie_jar({sample(), c, other}).value(),
+                  serialize_cookie_jar({sample(), other}).value());
+        EXPECT_EQ(serialize_cookie_jar({c}).value(), serialize_cookie_jar({}).value());
     }
 }
 
@@ -183,18 +185,20 @@ TEST(CookieJarFile, SavedThroughTheWriterOwnerOnlyAndReadBack) {
     EXPECT_EQ(file_text(file), "{\n  \"cookies\": []\n}\n");
 }
 
-TEST(CookieJarFile, UnwritableListIsReportedAndNothingPosted) {
+TEST(CookieJarFile, ListWithAnUnwritableCookieSavesTheRest) {
     TempDir dir;
     auto const file = cookie_jar_path(dir.path());
     put_file(file, serialize_cookie_jar({sample()}).value());
     auto bad = sample();
+    bad.name = "bad";
     bad.value = "\xc3";
+    auto fresh = sample();
+    fresh.value = "fresh";
     ::testing::internal::CaptureStderr();
-    save_cookie_jar({bad}, file);
-    auto const err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "failed to serialize " + file.string() + ": " + std::string(kTextNotUtf8) + "\n");
+    save_cookie_jar({bad, fresh}, file);
     storage::coordinator::flush_storage();
-    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{sample()});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{fresh});
 }
 
 }  // namespace
