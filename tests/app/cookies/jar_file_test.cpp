@@ -122,6 +122,14 @@ TEST(CookieJarFile, LoadDropsCookiesExpiredAtNow) {
     put_file(file, serialize_cookie_jar({kept, gone, session}).value());
     EXPECT_EQ(load_cookie_jar(file, *gone.expires_at), (std::vector<Cookie>{kept, session}));
     EXPECT_EQ(load_cookie_jar(file, 0).size(), 3u);
+
+    // A clock before 1970 reads as 0: only a cookie already expired at the
+    // epoch (as Max-Age=0 leaves it) goes.
+    auto at_epoch = sample();
+    at_epoch.name = "epoch";
+    at_epoch.expires_at = 0;
+    put_file(file, serialize_cookie_jar({at_epoch, kept, session}).value());
+    EXPECT_EQ(load_cookie_jar(file, 0), (std::vector<Cookie>{kept, session}));
 }
 
 TEST(CookieJarFile, MissingOrUnreadableFileLoadsEmpty) {
@@ -140,6 +148,8 @@ TEST(CookieJarFile, WhatIsNoJarFileLoadsEmptyWithoutReadingIt) {
     std::vector<Case> const cases = {
         // A pipe has no writer: reading it would block the start-up.
         {"pipe", [](fs::path const& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"device", [](fs::path const& file) { fs::create_symlink("/dev/zero", file); }},
+        {"symlink loop", [](fs::path const& file) { fs::create_symlink(file.filename(), file); }},
         // Sparse, so it costs no disk; read whole it would not fit in memory.
         {"huge file",
          [](fs::path const& file) {
