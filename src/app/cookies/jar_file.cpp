@@ -2,11 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
-#include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "domain/cookies/transfer_cookie_store.h"
 #include "platform/json/scan.h"
@@ -32,9 +33,13 @@ bool texts_are_utf8(Cookie const& c) {
 }  // namespace
 
 platform::Result<std::string> serialize_cookie_jar(std::vector<Cookie> const& cookies) {
-    for (auto const& c : cookies)
-        if (!texts_are_utf8(c)) return platform::fail(std::string(kTextNotUtf8));
-    return domain::cookies::cookie_jar_text(cookies);
+    if (std::all_of(cookies.begin(), cookies.end(), texts_are_utf8))
+        return domain::cookies::cookie_jar_text(cookies);
+    // One such cookie would make the whole file unreadable, and refusing the
+    // save would freeze the file for as long as it lives in the jar.
+    std::vector<Cookie> writable;
+    std::copy_if(cookies.begin(), cookies.end(), std::back_inserter(writable), texts_are_utf8);
+    return domain::cookies::cookie_jar_text(writable);
 }
 
 std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms) {
@@ -42,9 +47,7 @@ std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms
 }
 
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms) {
-    auto bytes = root::read_profile_file(file);
-    if (!bytes) return {};
-    return read_cookie_jar(*bytes, now_ms);
+    return domain::cookies::load_cookie_jar(file, now_ms);
 }
 
 std::vector<Cookie> load_cookie_jar() {

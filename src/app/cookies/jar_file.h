@@ -17,21 +17,22 @@ namespace app::cookies {
 using domain::cookies::Cookie;
 
 inline constexpr std::string_view kSerializeFailed = "failed to serialize ";
-inline constexpr std::string_view kTextNotUtf8 = "cookie text is not valid UTF-8";
 
 // "local/cookies.json" under the data root.
 std::filesystem::path cookie_jar_path(std::filesystem::path const& root);
 std::filesystem::path cookie_jar_path();
 
-// Pretty JSON with two-space indent and one line feed at the end. Fails when
-// a text is not valid UTF-8: such a file would read back as an empty jar.
+// Pretty JSON with two-space indent and one line feed at the end. A cookie
+// with a text that is not valid UTF-8 is left out: the file would read back
+// as an empty jar.
 platform::Result<std::string> serialize_cookie_jar(std::vector<Cookie> const& cookies);
 
 // The cookies of the file's bytes without those expired at `now_ms`; empty
 // for bytes that are not UTF-8 or not a jar file.
 std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms);
 
-// The file read whole; missing, unreadable or broken gives an empty list.
+// The file read whole; missing, unreadable, broken or over the size cap
+// (kMaxJarFileBytes) gives an empty list.
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
 // The data root's file at the system clock.
 std::vector<Cookie> load_cookie_jar();

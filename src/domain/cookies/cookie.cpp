@@ -1,7 +1,6 @@
 #include "domain/cookies/cookie.h"
 
-#include <fstream>
-#include <sstream>
+#include "platform/fs/read_file.h"
 
 namespace domain::cookies {
 
@@ -17,12 +16,10 @@ std::vector<Cookie> cookies_from_text(std::string_view bytes, std::uint64_t now_
 }
 
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    if (in.bad()) return {};
-    return cookies_from_text(s.str(), now_ms);
+    // Regular files only, so a pipe at the path cannot block the start-up.
+    auto bytes = platform::fs::read_file(file, {.max_bytes = kMaxJarFileBytes});
+    if (!bytes) return {};
+    return cookies_from_text(*bytes, now_ms);
 }
 
 std::string cookie_jar_text(std::vector<Cookie> const& cookies) {

@@ -57,8 +57,13 @@ struct CookieJarFile {
     bool operator==(CookieJarFile const&) const = default;
 };
 
-// The jar's cookies from the file's bytes: empty when the file is missing or
-// fails to read, and without the cookies expired at `now_ms`.
+// A jar file larger than this is damaged: reading it whole could exhaust the
+// memory (a sparse file costs nothing on disk), so it loads as an empty jar.
+inline constexpr std::uint64_t kMaxJarFileBytes = 64ull * 1024 * 1024;
+
+// The jar's cookies from the file's bytes: empty when the file is missing,
+// fails to read, is not a regular file or is over kMaxJarFileBytes, and
+// without the cookies expired at `now_ms`.
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
 std::vector<Cookie> cookies_from_text(std::string_view bytes, std::uint64_t now_ms);
 // The file's bytes: pretty JSON ending with one line break.

@@ -1,7 +1,11 @@
 #include "domain/cookies/jar.h"
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "domain/cookies/cookie_url.h"
 #include "platform/ascii.h"
@@ -92,18 +96,74 @@ std::vector<std::string> CookieJar::netscape_lines(std::uint64_t now_ms) const {
     return out;
 }
 
+namespace {
+
+// A cookie's (name, domain, path), viewing texts that outlive the merge.
+struct Identity {
+    std::string_view name, domain, path;
+    bool operator==(Identity const&) const = default;
+};
+
+Identity identity_of(Cookie const& c) { return {c.name, c.domain, c.path}; }
+
+struct IdentityHash {
+    std::size_t operator()(Identity const& id) const {
+        std::hash<std::string_view> h;
+        std::size_t seed = h(id.name);
+        for (auto part : {id.domain, id.path})
+            seed ^= h(part) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+        return seed;
+    }
+};
+
+}  // namespace
+
+// The same steps as `insert` for each returned cookie and then the removals,
+// with an index by identity: a server can fill the jar with thousands of
+// cookies, and a scan per cookie would stall the UI thread on every send.
 bool CookieJar::merge_changes(std::vector<Cookie> const& handed_over, std::vector<Cookie> const& returned,
                               std::uint64_t now_ms) {
     if (returned.empty() && !handed_over.empty()) return false;
-    auto before = cookies;
-    for (auto const& c : returned) insert(c, now_ms);
-    for (auto const& given : handed_over) {
-        bool came_back = std::any_of(returned.begin(), returned.end(),
-                                     [&](Cookie const& r) { return same_identity(r, given); });
-        if (came_back) continue;
-        // A cookie changed in the jar meanwhile is not the one handed over, and stays.
-        std::erase_if(cookies, [&](Cookie const& c) { return c == given; });
+    auto const before = cookies;
+    // Entries keep their place until the end so that the index's views into
+    // them stay valid; removed ones are only marked.
+    std::vector<Cookie> slots;
+    slots.reserve(cookies.size() + returned.size());
+    std::move(cookies.begin(), cookies.end(), std::back_inserter(slots));
+    cookies.clear();
+    std::vector<bool> gone(slots.size(), false);
+    std::unordered_map<Identity, std::deque<std::size_t>, IdentityHash> by_identity;
+    for (std::size_t i = 0; i < slots.size(); ++i) by_identity[identity_of(slots[i])].push_back(i);
+
+    for (auto const& c : returned) {
+        auto& same = by_identity[identity_of(c)];
+        Cookie cookie = c;
+        if (!same.empty()) {
+            auto const& old = slots[same.front()];
+            cookie.created_at = old.created_at;
+            if (cookie.same_site.empty()) cookie.same_site = old.same_site;
+            gone[same.front()] = true;
+            same.pop_front();
+        }
+        if (cookie.is_expired(now_ms)) continue;
+        same.push_back(slots.size());
+        slots.push_back(std::move(cookie));
+        gone.push_back(false);
     }
+
+    std::unordered_set<Identity, IdentityHash> came_back;
+    for (auto const& c : returned) came_back.insert(identity_of(c));
+    for (auto const& given : handed_over) {
+        if (came_back.contains(identity_of(given))) continue;
+        auto found = by_identity.find(identity_of(given));
+        if (found == by_identity.end()) continue;
+        // A cookie changed in the jar meanwhile is not the one handed over, and stays.
+        for (auto i : found->second)
+            if (slots[i] == given) gone[i] = true;
+    }
+
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (!gone[i]) cookies.push_back(std::move(slots[i]));
     return cookies != before;
 }
 

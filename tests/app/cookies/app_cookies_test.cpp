@@ -245,6 +245,23 @@ TEST(AppCookies, CookieExpiredBeforeStartUpIsLeftOutOfTheNextSave) {
     EXPECT_EQ(reloaded[1].name, "b");
 }
 
+TEST(AppCookies, CookieThatCannotBeWrittenDoesNotStopTheSaves) {
+    TempDir dir;
+    DiskApp app;
+    app.file = cookie_jar_path(dir.path());
+    // A server's bytes that are not UTF-8 stay in the jar for this session;
+    // the file leaves that cookie out and keeps following every change.
+    absorb_response_cookies(app, "https://example.com/", {{"Set-Cookie", "bad=\xff"}, {"Set-Cookie", "a=1"}},
+                            {}, std::nullopt);
+    ASSERT_EQ(app.jar.cookies.size(), 2u);
+    absorb_response_cookies(app, "https://example.com/", {{"Set-Cookie", "b=2"}}, {}, std::nullopt);
+    storage::coordinator::flush_storage();
+    auto reloaded = load_cookie_jar(app.file, 0);
+    ASSERT_EQ(reloaded.size(), 2u);
+    EXPECT_EQ(reloaded[0], app.jar.cookies[1]);
+    EXPECT_EQ(reloaded[1], app.jar.cookies[2]);
+}
+
 // The host's own save and clock: the jar file under the process's data
 // root, written by the process-wide writer. In a child process, so the data
 // root can be chosen before anything resolves it; the child runs the test

@@ -60,13 +60,15 @@ TEST(CookieJarFile, WrittenForm) {
               std::string::npos);
 }
 
-TEST(CookieJarFile, TextThatIsNotUtf8CannotBeWritten) {
+TEST(CookieJarFile, CookieWithTextThatIsNotUtf8IsLeftOut) {
+    auto other = sample();
+    other.name = "other";
     for (auto field : {&Cookie::name, &Cookie::value, &Cookie::domain, &Cookie::path, &Cookie::same_site}) {
         auto c = sample();
         c.*field += "\xff";
-        auto text = serialize_cookie_jar({sample(), c});
-        ASSERT_FALSE(text);
-        EXPECT_EQ(text.error().message, kTextNotUtf8);
+        EXPECT_EQ(serialize_cookie_jar({sample(), c, other}).value(),
+                  serialize_cookie_jar({sample(), other}).value());
+        EXPECT_EQ(serialize_cookie_jar({c}).value(), serialize_cookie_jar({}).value());
     }
 }
 
@@ -120,6 +122,14 @@ TEST(CookieJarFile, LoadDropsCookiesExpiredAtNow) {
     put_file(file, serialize_cookie_jar({kept, gone, session}).value());
     EXPECT_EQ(load_cookie_jar(file, *gone.expires_at), (std::vector<Cookie>{kept, session}));
     EXPECT_EQ(load_cookie_jar(file, 0).size(), 3u);
+
+    // A clock before 1970 reads as 0: only a cookie already expired at the
+    // epoch (as Max-Age=0 leaves it) goes.
+    auto at_epoch = sample();
+    at_epoch.name = "epoch";
+    at_epoch.expires_at = 0;
+    put_file(file, serialize_cookie_jar({at_epoch, kept, session}).value());
+    EXPECT_EQ(load_cookie_jar(file, 0), (std::vector<Cookie>{kept, session}));
 }
 
 TEST(CookieJarFile, MissingOrUnreadableFileLoadsEmpty) {
@@ -128,6 +138,44 @@ TEST(CookieJarFile, MissingOrUnreadableFileLoadsEmpty) {
     // A folder where the file should be.
     fs::create_directories(cookie_jar_path(dir.path()));
     EXPECT_TRUE(load_cookie_jar(cookie_jar_path(dir.path()), 0).empty());
+}
+
+TEST(CookieJarFile, WhatIsNoJarFileLoadsEmptyWithoutReadingIt) {
+    struct Case {
+        char const* name;
+        void (*make)(fs::path const& file);
+    };
+    std::vector<Case> const cases = {
+        // A pipe has no writer: reading it would block the start-up.
+        {"pipe", [](fs::path const& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"device", [](fs::path const& file) { fs::create_symlink("/dev/zero", file); }},
+        {"symlink loop", [](fs::path const& file) { fs::create_symlink(file.filename(), file); }},
+        // Sparse, so it costs no disk; read whole it would not fit in memory.
+        {"huge file",
+         [](fs::path const& file) {
+             put_file(file, serialize_cookie_jar({sample()}).value());
+             fs::resize_file(file, std::uintmax_t{1} << 40);
+         }},
+    };
+    for (auto const& c : cases) {
+        TempDir dir;
+        auto const file = cookie_jar_path(dir.path());
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        EXPECT_TRUE(load_cookie_jar(file, 0).empty()) << c.name;
+    }
+}
+
+TEST(CookieJarFile, SizeCap) {
+    TempDir dir;
+    auto const file = cookie_jar_path(dir.path());
+    // White space after the value reads; only the size decides.
+    auto text = serialize_cookie_jar({sample()}).value();
+    text.resize(domain::cookies::kMaxJarFileBytes, ' ');
+    put_file(file, text);
+    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{sample()});
+    put_file(file, text + " ");
+    EXPECT_TRUE(load_cookie_jar(file, 0).empty());
 }
 
 TEST(CookieJarFile, SavedThroughTheWriterOwnerOnlyAndReadBack) {
@@ -147,18 +195,20 @@ TEST(CookieJarFile, SavedThroughTheWriterOwnerOnlyAndReadBack) {
     EXPECT_EQ(file_text(file), "{\n  \"cookies\": []\n}\n");
 }
 
-TEST(CookieJarFile, UnwritableListIsReportedAndNothingPosted) {
+TEST(CookieJarFile, ListWithAnUnwritableCookieSavesTheRest) {
     TempDir dir;
     auto const file = cookie_jar_path(dir.path());
     put_file(file, serialize_cookie_jar({sample()}).value());
     auto bad = sample();
+    bad.name = "bad";
     bad.value = "\xc3";
+    auto fresh = sample();
+    fresh.value = "fresh";
     ::testing::internal::CaptureStderr();
-    save_cookie_jar({bad}, file);
-    auto const err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "failed to serialize " + file.string() + ": " + std::string(kTextNotUtf8) + "\n");
+    save_cookie_jar({bad, fresh}, file);
     storage::coordinator::flush_storage();
-    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{sample()});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(load_cookie_jar(file, 0), std::vector<Cookie>{fresh});
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace domain::cookies {
 namespace {
 
@@ -220,6 +223,56 @@ TEST(CookieJar, Merge) {
         CookieJar jar{{kept}};
         EXPECT_TRUE(jar.merge_changes({kept}, {expired}, now));
         EXPECT_TRUE(jar.cookies.empty());
+    }
+}
+
+// The merge's steps one by one, with a scan of the jar per cookie.
+bool merge_by_scanning(CookieJar& jar, std::vector<Cookie> const& handed_over,
+                       std::vector<Cookie> const& returned, std::uint64_t at) {
+    if (returned.empty() && !handed_over.empty()) return false;
+    auto const before = jar.cookies;
+    for (auto const& c : returned) jar.insert(c, at);
+    auto same_identity = [](Cookie const& a, Cookie const& b) {
+        return a.name == b.name && a.domain == b.domain && a.path == b.path;
+    };
+    for (auto const& given : handed_over) {
+        if (std::any_of(returned.begin(), returned.end(),
+                        [&](Cookie const& r) { return same_identity(r, given); }))
+            continue;
+        std::erase_if(jar.cookies, [&](Cookie const& c) { return c == given; });
+    }
+    return jar.cookies != before;
+}
+
+TEST(CookieJar, MergeMatchesTheStepsOnRandomJars) {
+    // Few names, domains and paths so that identities meet often; the jar
+    // may hold one identity twice, as a hand-edited file can.
+    std::mt19937_64 rng(7);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    auto random_cookie = [&] {
+        auto c = make(std::string(1, "abc"[pick(3)]), pick(2) ? "h.test" : "o.test", pick(2) ? "/" : "/x");
+        c.value = std::to_string(pick(3));
+        c.same_site = pick(2) ? "" : "Lax";
+        c.created_at = pick(5);
+        if (pick(3) == 0) c.expires_at = now - 1 + pick(3);
+        return c;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        CookieJar jar;
+        for (auto n = pick(7); n > 0; --n) jar.cookies.push_back(random_cookie());
+        std::vector<Cookie> handed_over;
+        for (auto const& c : jar.cookies)
+            if (pick(4)) handed_over.push_back(c);
+        if (pick(4) == 0) handed_over.push_back(random_cookie());
+        std::vector<Cookie> returned;
+        for (auto const& c : handed_over)
+            if (pick(3)) returned.push_back(pick(3) ? c : random_cookie());
+        for (auto n = pick(3); n > 0; --n) returned.push_back(random_cookie());
+
+        auto expected = jar;
+        bool const expected_changed = merge_by_scanning(expected, handed_over, returned, now);
+        EXPECT_EQ(jar.merge_changes(handed_over, returned, now), expected_changed) << round;
+        EXPECT_EQ(jar, expected) << round;
     }
 }
 
