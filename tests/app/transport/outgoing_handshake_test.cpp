@@ -250,13 +250,18 @@ TEST(NtlmHandshake, SuccessOnTheFirstRequestEndsIt) {
     auto request = request_to(server.url("/ntlm"));
     request.auth.kind = AuthKind::ntlm;
     request.auth.username = "user";
-    request.headers = {row("Authorization", "typed")};
+    // Typed Authorization rows go, whatever their case.
+    request.headers = {row("AUTHORIZATION", "typed"), row("X-Keep", "1"), row("AuThOrIzAtIoN", "too")};
     auto sent = send_outgoing_request(request, std::nullopt);
     ASSERT_TRUE(sent) << sent.error().message;
     EXPECT_EQ(*sent->read_to_end(), "open");
     auto seen = server.requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].header("Authorization"), domain::auth::ntlm::negotiate_message());
+    std::vector<std::string> authorizations;
+    for (auto const& [name, value] : seen[0].headers)
+        if (platform::ascii::equals_ignoring_case(name, "authorization")) authorizations.push_back(value);
+    EXPECT_EQ(authorizations, std::vector<std::string>{domain::auth::ntlm::negotiate_message()});
+    EXPECT_EQ(seen[0].header("X-Keep"), "1");
 }
 
 TEST(NtlmHandshake, CredentialsTooLongForTheMessageFailTheSend) {
