@@ -45,8 +45,9 @@ void put_content_type(std::vector<KeyValue>& rows, domain::request::BuiltBody co
 
 std::optional<std::chrono::milliseconds> request_time_limit(std::uint64_t seconds) {
     if (seconds == 0) return std::nullopt;
-    constexpr std::uint64_t kMaxSeconds =
-        static_cast<std::uint64_t>(std::numeric_limits<std::chrono::milliseconds::rep>::max() / 1000);
+    // About 68 years, longer than any exchange; a larger limit would overflow
+    // the nanosecond clock that the deadline is taken on.
+    constexpr std::uint64_t kMaxSeconds = std::numeric_limits<std::int32_t>::max();
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, kMaxSeconds)) * 1000);
 }
 
