@@ -70,14 +70,20 @@ platform::Result<platform::http::Response> send_once(platform::http::Client cons
     return response;
 }
 
+// The answer takes the place of the first Authorization row; further ones
+// would make the request carry two answers.
 void set_authorization(platform::http::Request& request, std::string value) {
-    for (auto& header : request.headers) {
-        if (platform::ascii::equals_ignoring_case(header.name, "authorization")) {
-            header.value = std::move(value);
-            return;
-        }
+    auto is_authorization = [](platform::http::Header const& header) {
+        return platform::ascii::equals_ignoring_case(header.name, "authorization");
+    };
+    auto first = std::find_if(request.headers.begin(), request.headers.end(), is_authorization);
+    if (first == request.headers.end()) {
+        request.headers.push_back({"Authorization", std::move(value)});
+        return;
     }
-    request.headers.push_back({"Authorization", std::move(value)});
+    first->value = std::move(value);
+    request.headers.erase(std::remove_if(first + 1, request.headers.end(), is_authorization),
+                          request.headers.end());
 }
 
 // A challenge body is short; past this the connection is given up (closed

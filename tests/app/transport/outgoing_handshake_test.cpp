@@ -106,6 +106,27 @@ TEST(DigestHandshake, AnswersTheChallengeOnTheSameClient) {
     EXPECT_EQ(p["response"], md5_hex(ha1 + ":abc:00000001:" + p["cnonce"] + ":auth:" + ha2));
 }
 
+TEST(DigestHandshake, AnswerReplacesEveryTypedAuthorization) {
+    LoopbackServer server([](WireRequest const& req) {
+        if (!req.header("Authorization").starts_with("Digest "))
+            return response(401, "", {{"WWW-Authenticate", "Digest realm=\"r\", nonce=\"n\""}});
+        return response(200, "in");
+    });
+    auto request = digest_request(server.url("/typed"));
+    request.headers = {row("Authorization", "Bearer one"), row("X-Keep", "1"), row("AUTHORIZATION", "two")};
+    auto sent = send_outgoing_request(request, std::nullopt);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(sent->status(), 200);
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    std::vector<std::string> names;
+    for (auto const& [name, value] : seen[1].headers)
+        if (platform::ascii::equals_ignoring_case(name, "authorization") || name == "X-Keep")
+            names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Authorization", "X-Keep"}));
+    EXPECT_TRUE(seen[1].header("Authorization").starts_with("Digest "));
+}
+
 TEST(DigestHandshake, NoUsableChallengeOrASecond401IsTheResult) {
     int answers = 0;
     LoopbackServer server([&](WireRequest const& req) {
