@@ -155,6 +155,45 @@ TEST(OAuth2TokenForSend, RefreshKeepsTheStoredRefreshTokenWhenNoneComesBack) {
     EXPECT_EQ(replaced->refresh_token, "new");
 }
 
+TEST(OAuth2TokenForSend, FetchUsesTheGrantsRequest) {
+    LoopbackServer server([](WireRequest const&) {
+        return response(200, R"({"access_token":"t"})", {{"Content-Type", "application/json"}});
+    });
+    struct Case {
+        OAuth2GrantType grant;
+        std::string username;
+        char const* body_start;  // empty: the fetch fails before sending
+    };
+    Case const cases[] = {
+        {OAuth2GrantType::password, " ann ", "grant_type=password&username=ann&password=p%26w"},
+        {OAuth2GrantType::client_credentials, "ann", "grant_type=client_credentials"},
+        // Every grant but password fetches with client credentials.
+        {OAuth2GrantType::authorization_code, "", "grant_type=client_credentials"},
+        {OAuth2GrantType::password, " ", ""},
+    };
+    for (auto const& c : cases) {
+        std::size_t const before = server.requests().size();
+        AuthState auth;
+        auth.kind = AuthKind::oauth2;
+        auth.oauth2.grant_type = c.grant;
+        auth.oauth2.access_token_url = server.url("/token");
+        auth.oauth2.client_id = "c";
+        auth.username = c.username;
+        auth.password = "p&w";
+        auto token = oauth2_token_for_send(auth, false);
+        if (*c.body_start == '\0') {
+            ASSERT_FALSE(token) << static_cast<int>(c.grant);
+            EXPECT_EQ(token.error().message, domain::auth::oauth2::kNoUsername);
+            EXPECT_EQ(server.requests().size(), before);
+            continue;
+        }
+        ASSERT_TRUE(token) << token.error().message;
+        EXPECT_EQ(token->access_token, "t");
+        ASSERT_EQ(server.requests().size(), before + 1);
+        EXPECT_TRUE(server.requests().back().body.starts_with(c.body_start)) << server.requests().back().body;
+    }
+}
+
 TEST(OAuth2TokenRequest, AnswersAndErrors) {
     LoopbackServer server([](WireRequest const& req) {
         if (req.target == "/denied")
