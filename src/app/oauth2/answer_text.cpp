@@ -1,6 +1,7 @@
 #include "app/oauth2/answer_text.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
 
 #include <cstdint>
@@ -23,6 +24,16 @@ std::string_view trim_ows(std::string_view s) {
 struct ConverterClose {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
+
+// ICU's own substitute is U+001A for some legacy charsets, a control
+// character that no JSON string may hold; every bad sequence becomes U+FFFD.
+void replace_bad_sequence(void const*, UConverterToUnicodeArgs* args, char const*, int32_t,
+                          UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR) return;
+    static constexpr UChar kReplacement = 0xFFFD;
+    *status = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
+}
 
 }  // namespace
 
@@ -56,6 +67,7 @@ std::string decode_answer_text(std::string_view bytes, std::optional<std::string
     std::unique_ptr<UConverter, ConverterClose> converter(ucnv_open(charset->c_str(), &status));
     // An unknown charset name reads as UTF-8.
     if (U_FAILURE(status) || !converter) return platform::url::utf8_decode_lossy(bytes);
+    ucnv_setToUCallBack(converter.get(), &replace_bad_sequence, nullptr, nullptr, nullptr, &status);
     icu::UnicodeString text(bytes.data(), static_cast<int32_t>(bytes.size()), converter.get(), status);
     if (U_FAILURE(status)) return platform::url::utf8_decode_lossy(bytes);
     std::string out;

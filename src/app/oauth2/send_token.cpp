@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <chrono>
 
 #include "app/oauth2/answer_text.h"
@@ -25,6 +26,20 @@ std::int64_t unix_now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// A token answer is a few kilobytes; an endpoint that keeps sending must not
+// fill the memory.
+platform::Result<std::string> read_answer(platform::http::Response& response) {
+    std::string body;
+    std::array<char, 64 * 1024> buffer;
+    for (;;) {
+        auto n = response.read(buffer);
+        if (!n) return platform::fail(transport::client_error_text(n.error()));
+        if (*n == 0) return body;
+        if (body.size() + *n > kMaxTokenAnswerBytes) return platform::fail(std::string(kTokenAnswerTooLarge));
+        body.append(buffer.data(), *n);
+    }
 }
 
 bool fetch_allowed(OAuth2State const& state) {
@@ -79,10 +94,9 @@ platform::Result<OAuth2Token> oauth2_token_request(domain::auth::oauth2::TokenRe
 
     auto response = client->send(post);
     if (!response) return platform::fail(transport::client_error_text(response.error()));
-    auto bytes = response->read_to_end();
-    if (!bytes) return platform::fail(transport::client_error_text(bytes.error()));
+    auto bytes = TRY(read_answer(*response));
     std::uint16_t const status = response->status();
-    std::string const text = decode_answer_text(*bytes, response->headers().first("content-type"));
+    std::string const text = decode_answer_text(bytes, response->headers().first("content-type"));
 
     auto token = domain::auth::oauth2::parse_token_response(text, unix_now());
     if (!token && (status < 200 || status > 299))

@@ -4,6 +4,7 @@
 // background threads.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +18,9 @@ namespace app::oauth2 {
 enum class SendTokenStep { none, refresh, fetch };
 
 inline constexpr std::string_view kTokenEndpointReturned = "token endpoint returned ";
+inline constexpr std::size_t kMaxTokenAnswerBytes = 16 * 1024 * 1024;
+inline constexpr std::string_view kTokenAnswerTooLarge =
+    "the token endpoint's answer is larger than the 16 MiB limit";
 
 // Only for the oauth2 kind: refresh an expired token that has a refresh
 // token and auto_refresh on; otherwise fetch a missing or expired token when

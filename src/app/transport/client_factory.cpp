@@ -15,9 +15,13 @@ namespace {
 constexpr std::uint32_t kDefaultRedirects = 10;
 
 // The proxy text as the client gets it: an absolute URL as typed, otherwise
-// read again with "http://" in front ("127.0.0.1:8080").
+// read again with "http://" in front ("127.0.0.1:8080"). "proxy.corp:3128"
+// parses as a URL whose scheme is "proxy.corp", but it is a host and port:
+// only a scheme followed by "//" makes the text a URL here.
 platform::Result<std::string> proxy_url_text(std::string_view trimmed) {
-    if (platform::url::parse(trimmed)) return std::string(trimmed);
+    if (auto parsed = platform::url::parse(trimmed);
+        parsed && trimmed.substr(parsed->scheme.size()).starts_with("://"))
+        return std::string(trimmed);
     std::string with_scheme = "http://" + std::string(trimmed);
     auto parsed = platform::url::parse(with_scheme);
     if (!parsed) return platform::fail(std::string(kInvalidProxyUrl) + parsed.error().message);

@@ -16,6 +16,7 @@
 #include "domain/request_url/labels.h"
 #include "platform/ascii.h"
 #include "platform/encoding/hex.h"
+#include "platform/http/redirect_url.h"
 #include "platform/random/random.h"
 #include "platform/text/white_space.h"
 
@@ -44,8 +45,9 @@ void put_content_type(std::vector<KeyValue>& rows, domain::request::BuiltBody co
 
 std::optional<std::chrono::milliseconds> request_time_limit(std::uint64_t seconds) {
     if (seconds == 0) return std::nullopt;
-    constexpr std::uint64_t kMaxSeconds =
-        static_cast<std::uint64_t>(std::numeric_limits<std::chrono::milliseconds::rep>::max() / 1000);
+    // About 68 years, longer than any exchange; a larger limit would overflow
+    // the nanosecond clock that the deadline is taken on.
+    constexpr std::uint64_t kMaxSeconds = std::numeric_limits<std::int32_t>::max();
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, kMaxSeconds)) * 1000);
 }
 
@@ -68,23 +70,46 @@ platform::Result<platform::http::Response> send_once(platform::http::Client cons
     return response;
 }
 
+// The answer takes the place of the first Authorization row; further ones
+// would make the request carry two answers.
 void set_authorization(platform::http::Request& request, std::string value) {
-    for (auto& header : request.headers) {
-        if (platform::ascii::equals_ignoring_case(header.name, "authorization")) {
-            header.value = std::move(value);
-            return;
-        }
+    auto is_authorization = [](platform::http::Header const& header) {
+        return platform::ascii::equals_ignoring_case(header.name, "authorization");
+    };
+    auto first = std::find_if(request.headers.begin(), request.headers.end(), is_authorization);
+    if (first == request.headers.end()) {
+        request.headers.push_back({"Authorization", std::move(value)});
+        return;
     }
-    request.headers.push_back({"Authorization", std::move(value)});
+    first->value = std::move(value);
+    request.headers.erase(std::remove_if(first + 1, request.headers.end(), is_authorization),
+                          request.headers.end());
 }
+
+// A challenge body is short; past this the connection is given up (closed
+// with the response) rather than read for as long as a server keeps sending.
+constexpr std::size_t kMaxChallengeBody = 1024 * 1024;
 
 platform::Result<void> discard_body(platform::http::Response& response) {
     std::array<char, 16 * 1024> buffer;
-    for (;;) {
+    for (std::size_t seen = 0; seen <= kMaxChallengeBody;) {
         auto n = response.read(buffer);
         if (!n) return platform::fail(client_error_text(n.error()));
         if (*n == 0) return {};
+        seen += *n;
     }
+    return {};
+}
+
+// A challenge from the end of a redirect within the same origin is answered
+// there: the Digest uri must name that URL, and NTLM authenticates the
+// connection that answered. Only GET and HEAD surely keep their method over a
+// redirect; other methods, and other origins, go to the URL as sent.
+void aim_at_challenger(platform::http::Request& retry, std::string const& answered_url) {
+    if (answered_url == retry.url || (retry.method != "GET" && retry.method != "HEAD")) return;
+    auto const from = platform::http::origin_of(retry.url);
+    if (!from || from != platform::http::origin_of(answered_url)) return;
+    retry.url = answered_url;
 }
 
 // After a 401 with a usable challenge, the kept copy goes out once more with
@@ -95,6 +120,7 @@ platform::Result<platform::http::Response> second_request(platform::http::Client
                                                           domain::auth::AuthState const& auth) {
     if (first.status() != 401) return first;
     std::vector<std::string> const values = www_authenticate_values(first);
+    std::string const answered_url = first.url();
     if (handshake == Handshake::ntlm) {
         auto challenge = domain::auth::ntlm::pick_challenge(values);
         if (!challenge) return first;
@@ -102,11 +128,13 @@ platform::Result<platform::http::Response> second_request(platform::http::Client
         // off it so the second request can reuse it.
         TRY(discard_body(first));
         { auto done = std::move(first); }
+        aim_at_challenger(retry, answered_url);
         set_authorization(retry, TRY(ntlm_retry_header(auth, *challenge)));
     } else {
         auto challenge = domain::auth::digest::pick_challenge(values);
         if (!challenge) return first;
         { auto done = std::move(first); }
+        aim_at_challenger(retry, answered_url);
         set_authorization(retry, TRY(digest_retry_header(auth, retry.method, retry.url, *challenge)));
     }
     return send_once(client, retry);

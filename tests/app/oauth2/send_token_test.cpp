@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/oauth2/answer_text.h"
+#include "domain/auth/oauth2/token_response.h"
 #include "platform/http/loopback_server.h"
 
 namespace app::oauth2 {
@@ -154,6 +155,45 @@ TEST(OAuth2TokenForSend, RefreshKeepsTheStoredRefreshTokenWhenNoneComesBack) {
     EXPECT_EQ(replaced->refresh_token, "new");
 }
 
+TEST(OAuth2TokenForSend, FetchUsesTheGrantsRequest) {
+    LoopbackServer server([](WireRequest const&) {
+        return response(200, R"({"access_token":"t"})", {{"Content-Type", "application/json"}});
+    });
+    struct Case {
+        OAuth2GrantType grant;
+        std::string username;
+        char const* body_start;  // empty: the fetch fails before sending
+    };
+    Case const cases[] = {
+        {OAuth2GrantType::password, " ann ", "grant_type=password&username=ann&password=p%26w"},
+        {OAuth2GrantType::client_credentials, "ann", "grant_type=client_credentials"},
+        // Every grant but password fetches with client credentials.
+        {OAuth2GrantType::authorization_code, "", "grant_type=client_credentials"},
+        {OAuth2GrantType::password, " ", ""},
+    };
+    for (auto const& c : cases) {
+        std::size_t const before = server.requests().size();
+        AuthState auth;
+        auth.kind = AuthKind::oauth2;
+        auth.oauth2.grant_type = c.grant;
+        auth.oauth2.access_token_url = server.url("/token");
+        auth.oauth2.client_id = "c";
+        auth.username = c.username;
+        auth.password = "p&w";
+        auto token = oauth2_token_for_send(auth, false);
+        if (*c.body_start == '\0') {
+            ASSERT_FALSE(token) << static_cast<int>(c.grant);
+            EXPECT_EQ(token.error().message, domain::auth::oauth2::kNoUsername);
+            EXPECT_EQ(server.requests().size(), before);
+            continue;
+        }
+        ASSERT_TRUE(token) << token.error().message;
+        EXPECT_EQ(token->access_token, "t");
+        ASSERT_EQ(server.requests().size(), before + 1);
+        EXPECT_TRUE(server.requests().back().body.starts_with(c.body_start)) << server.requests().back().body;
+    }
+}
+
 TEST(OAuth2TokenRequest, AnswersAndErrors) {
     LoopbackServer server([](WireRequest const& req) {
         if (req.target == "/denied")
@@ -212,6 +252,53 @@ TEST(AnswerText, DecodedByCharset) {
     EXPECT_EQ(decode_answer_text("caf\xe9", std::nullopt), "caf\ufffd");
     EXPECT_EQ(decode_answer_text("caf\xc3\xa9", "application/json"), "caf\u00e9");
     EXPECT_EQ(decode_answer_text("ok", "text/plain; charset=no-such-charset"), "ok");
+}
+
+TEST(OAuth2TokenRequest, AnswerPastTheSizeLimitIsRefused) {
+    // A valid answer padded with spaces to the limit, and one byte more.
+    std::string const token = R"({"access_token":"big"})";
+    std::string const at_limit = token + std::string(kMaxTokenAnswerBytes - token.size(), ' ');
+    LoopbackServer server([&](WireRequest const& req) {
+        if (req.target == "/over") return response(200, at_limit + " ");
+        if (req.target == "/over-denied") return response(500, at_limit + " ");
+        return response(200, at_limit);
+    });
+    domain::auth::oauth2::TokenRequest request;
+    request.url = server.url("/limit");
+    auto fits = oauth2_token_request(request);
+    ASSERT_TRUE(fits) << fits.error().message;
+    EXPECT_EQ(fits->access_token, "big");
+    for (char const* path : {"/over", "/over-denied"}) {
+        request.url = server.url(path);
+        auto over = oauth2_token_request(request);
+        ASSERT_FALSE(over) << path;
+        EXPECT_EQ(over.error().message, kTokenAnswerTooLarge) << path;
+    }
+}
+
+TEST(AnswerText, BadSequencesBecomeTheReplacementCharacter) {
+    struct Case {
+        char const* charset;
+        std::string bytes;
+        std::string text;
+    };
+    Case const cases[] = {
+        // ICU's own substitute for these is U+001A.
+        {"shift_jis", "a\xff\xfez", "a\ufffd\ufffdz"},
+        {"us-ascii", "a\x80", "a\ufffd"},
+        {"utf-16le", std::string("a\0b", 3), "a\ufffd"},
+        {"iso-2022-jp", "\x1b$Bz", "\ufffd"},
+        {"UTF-8", "caf\xe9", "caf\ufffd"},
+    };
+    for (auto const& c : cases) {
+        std::string const content_type = std::string("application/json; charset=") + c.charset;
+        EXPECT_EQ(decode_answer_text(c.bytes, content_type), c.text) << c.charset;
+    }
+    // A token answer with a stray byte still reads as JSON.
+    auto token = domain::auth::oauth2::parse_token_response(
+        decode_answer_text("{\"access_token\":\"t\xff\"}", "application/json; charset=Shift_JIS"), kNow);
+    ASSERT_TRUE(token) << token.error().message;
+    EXPECT_EQ(token->access_token, "t\ufffd");
 }
 
 }  // namespace

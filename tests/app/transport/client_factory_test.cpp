@@ -98,6 +98,37 @@ TEST(ClientFactory, ProxyWithoutASchemeIsAnHttpProxy) {
     EXPECT_EQ((*build_http_client(settings, std::nullopt))->options().proxy, proxy.url(""));
 }
 
+TEST(ClientFactory, HostAndPortProxiesAreHttpProxies) {
+    LoopbackServer proxy([](WireRequest const& req) { return response(200, "via proxy " + req.target); });
+    std::string const port = std::to_string(proxy.port());
+    struct Case {
+        std::string typed, used;
+    };
+    // A host name before the colon parses as a URL scheme; it is still a host.
+    Case const cases[] = {
+        {"localhost:" + port, "http://localhost:" + port},
+        {"LocalHost:" + port, "http://LocalHost:" + port},
+        {"http://localhost:" + port, "http://localhost:" + port},
+        {"socks5h://localhost:1080", "socks5h://localhost:1080"},
+    };
+    for (auto const& c : cases) {
+        RequestSettings settings;
+        settings.proxy_url = c.typed;
+        auto client = build_http_client(settings, std::nullopt);
+        ASSERT_TRUE(client) << c.typed << ": " << client.error().message;
+        EXPECT_EQ((*client)->options().proxy, c.used) << c.typed;
+        if (!c.used.starts_with("http://")) continue;
+        auto sent = (*client)->send({"GET", "http://api.velmor.invalid/x", {}, {}, {}});
+        ASSERT_TRUE(sent) << c.typed << ": " << sent.error().message;
+        EXPECT_EQ(*sent->read_to_end(), "via proxy http://api.velmor.invalid/x") << c.typed;
+    }
+    RequestSettings settings;
+    settings.proxy_url = "proxy.corp:port";
+    auto bad = build_http_client(settings, std::nullopt);
+    ASSERT_FALSE(bad);
+    EXPECT_TRUE(bad.error().message.starts_with(kInvalidProxyUrl)) << bad.error().message;
+}
+
 TEST(ClientFactory, ProxyThatDoesNotParseIsAnError) {
     RequestSettings settings;
     settings.proxy_url = "exa mple:80";

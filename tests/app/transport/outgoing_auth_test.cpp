@@ -7,6 +7,8 @@
 
 #include "app/transport/outgoing.h"
 #include "domain/auth/auth_text.h"
+#include "domain/auth/edgegrid/signer.h"
+#include "domain/auth/sigv4/signer.h"
 #include "outgoing_fixture.h"
 #include "platform/encoding/base64.h"
 
@@ -234,6 +236,64 @@ TEST(EdgeGrid, SignsAlwaysWithGeneratedNonceAndTimestamp) {
     sent = send_outgoing_request(request, std::nullopt);
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().message, "EdgeGrid: max body size \"1k\" is not a number");
+}
+
+// The signers must cover the body and headers exactly as they went out: the
+// server's copy, signed again, gives the same Authorization.
+TEST(EdgeGrid, SignatureCoversTheBodyAndHeadersAsSent) {
+    LoopbackServer server(answer_ok);
+    auto request = request_to(server.url("/eg?x=1"), "POST");
+    request.raw_format = domain::request::RawFormat::json;
+    request.body = R"({"item":"value"})";
+    request.headers = {row("X-Custom", "a")};
+    request.auth.kind = AuthKind::akamai_edgegrid;
+    request.auth.edgegrid_client_token = "ct";
+    request.auth.edgegrid_access_token = "at";
+    request.auth.edgegrid_client_secret = "cs";
+    request.auth.edgegrid_headers_to_sign = "X-Custom, Content-Type";
+    request.auth.edgegrid_nonce = "nonce-1";
+    request.auth.edgegrid_timestamp = "20250102T03:04:05+0000";
+    auto seen = send_and_capture(server, request);
+    ASSERT_EQ(seen.body, request.body);
+    ASSERT_EQ(seen.header("Content-Type"), "application/json");
+
+    domain::auth::edgegrid::EdgeGridSettings settings;
+    settings.client_token = "ct";
+    settings.access_token = "at";
+    settings.client_secret = "cs";
+    settings.headers_to_sign = request.auth.edgegrid_headers_to_sign;
+    domain::auth::HeaderPairs const pairs = {{"X-Custom", "a"}, {"Content-Type", "application/json"}};
+    auto expected = domain::auth::edgegrid::sign_request("POST", server.url(seen.target), pairs, seen.body,
+                                                         settings, "nonce-1", "20250102T03:04:05+0000");
+    ASSERT_TRUE(expected) << expected.error().message;
+    EXPECT_EQ(seen.header("Authorization"), *expected);
+}
+
+TEST(Aws, SignatureCoversTheBodyAndHeadersAsSent) {
+    LoopbackServer server(answer_ok);
+    auto request = aws_request(server.url("/bucket/key"));
+    request.method = "put";
+    request.raw_format = domain::request::RawFormat::xml;
+    request.body = "<a>1</a>";
+    auto seen = send_and_capture(server, request);
+    ASSERT_EQ(seen.method, "PUT");
+    ASSERT_EQ(seen.body, request.body);
+
+    // X-Amz-Date is yyyymmddThhmmssZ: the moment that was signed.
+    std::string const d = seen.header("X-Amz-Date");
+    ASSERT_EQ(d.size(), 16u);
+    auto num = [&](std::size_t at, std::size_t n) { return std::stoi(d.substr(at, n)); };
+    using namespace std::chrono;
+    auto const day = sys_days(year(num(0, 4)) / month(static_cast<unsigned>(num(4, 2))) /
+                              static_cast<unsigned>(num(6, 2)));
+    auto const time =
+        system_clock::time_point(day + hours(num(9, 2)) + minutes(num(11, 2)) + seconds(num(13, 2)));
+    domain::auth::HeaderPairs const pairs = {{"Content-Type", "application/xml"},
+                                             {"Host", seen.header("Host")}};
+    auto expected = domain::auth::sigv4::sign_request("PUT", server.url("/bucket/key"), pairs, seen.body,
+                                                      {"AKIDEXAMPLE", "secret", ""}, "us-east-1", "s3", time);
+    ASSERT_TRUE(expected) << expected.error().message;
+    EXPECT_EQ(seen.header("Authorization"), expected->authorization);
 }
 
 domain::request::RequestState oauth1_request(std::string url, OAuth1Placement placement) {

@@ -106,6 +106,27 @@ TEST(DigestHandshake, AnswersTheChallengeOnTheSameClient) {
     EXPECT_EQ(p["response"], md5_hex(ha1 + ":abc:00000001:" + p["cnonce"] + ":auth:" + ha2));
 }
 
+TEST(DigestHandshake, AnswerReplacesEveryTypedAuthorization) {
+    LoopbackServer server([](WireRequest const& req) {
+        if (!req.header("Authorization").starts_with("Digest "))
+            return response(401, "", {{"WWW-Authenticate", "Digest realm=\"r\", nonce=\"n\""}});
+        return response(200, "in");
+    });
+    auto request = digest_request(server.url("/typed"));
+    request.headers = {row("Authorization", "Bearer one"), row("X-Keep", "1"), row("AUTHORIZATION", "two")};
+    auto sent = send_outgoing_request(request, std::nullopt);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(sent->status(), 200);
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    std::vector<std::string> names;
+    for (auto const& [name, value] : seen[1].headers)
+        if (platform::ascii::equals_ignoring_case(name, "authorization") || name == "X-Keep")
+            names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Authorization", "X-Keep"}));
+    EXPECT_TRUE(seen[1].header("Authorization").starts_with("Digest "));
+}
+
 TEST(DigestHandshake, NoUsableChallengeOrASecond401IsTheResult) {
     int answers = 0;
     LoopbackServer server([&](WireRequest const& req) {
@@ -125,6 +146,68 @@ TEST(DigestHandshake, NoUsableChallengeOrASecond401IsTheResult) {
     EXPECT_EQ(sent->status(), 401);
     EXPECT_EQ(*sent->read_to_end(), "again");
     EXPECT_EQ(server.requests().size(), 3u);  // no third request
+}
+
+// A Digest server at /dir/ that checks the uri it is answered for; /dir and
+// /away redirect there, within the origin and across it.
+struct RedirectingDigestServer {
+    int port = 0;
+    LoopbackServer server{[this](WireRequest const& req) {
+        if (req.target == "/dir") return response(302, "", {{"Location", "/dir/"}});
+        if (req.target == "/away")
+            return response(302, "", {{"Location", "http://localhost:" + std::to_string(port) + "/dir/"}});
+        if (!req.has_header("Authorization"))
+            return response(401, "who", {{"WWW-Authenticate", "Digest realm=\"r\", nonce=\"n\""}});
+        if (auth_params(req.header("Authorization"))["uri"] != req.target) return response(401, "wrong uri");
+        return response(200, "in");
+    }};
+    RedirectingDigestServer() { port = server.port(); }
+};
+
+TEST(DigestHandshake, ChallengeAtTheEndOfARedirect) {
+    struct Case {
+        char const* path;
+        std::uint16_t status;
+        std::vector<std::string> targets;  // in the order the server saw them
+    };
+    Case const cases[] = {
+        // The challenger's URL is answered directly.
+        {"/dir", 200, {"/dir", "/dir/", "/dir/"}},
+        // Another origin's challenge is not answered there: the retry goes to
+        // the URL as sent and the redirect drops its Authorization.
+        {"/away", 401, {"/away", "/dir/", "/away", "/dir/"}},
+    };
+    for (auto const& c : cases) {
+        RedirectingDigestServer digest;
+        auto request = digest_request(digest.server.url(c.path));
+        request.method = "GET";
+        request.body.clear();
+        auto sent = send_outgoing_request(request, std::nullopt);
+        ASSERT_TRUE(sent) << c.path << ": " << sent.error().message;
+        EXPECT_EQ(sent->status(), c.status) << c.path;
+        auto seen = digest.server.requests();
+        std::vector<std::string> targets;
+        for (auto const& req : seen) targets.push_back(req.target);
+        EXPECT_EQ(targets, c.targets) << c.path;
+        for (auto const& req : seen)
+            if (req.header("Host").starts_with("localhost"))
+                EXPECT_FALSE(req.has_header("Authorization")) << c.path;
+    }
+}
+
+TEST(DigestHandshake, SecondRequestCarriesCookiesSetWithTheChallenge) {
+    LoopbackServer server([](WireRequest const& req) {
+        if (!req.has_header("Authorization"))
+            return response(401, "",
+                            {{"WWW-Authenticate", "Digest realm=\"r\", nonce=\"n\""},
+                             {"Set-Cookie", "challenge=7; Path=/"}});
+        return response(200, "cookie=" + req.header("Cookie"));
+    });
+    auto jar = std::make_shared<domain::cookies::LockedCookieJar>();
+    auto sent = send_outgoing_request(digest_request(server.url("/c")), jar);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(sent->status(), 200);
+    EXPECT_EQ(*sent->read_to_end(), "cookie=challenge=7");
 }
 
 TEST(NtlmHandshake, NegotiateThenAuthenticateOnOneConnection) {
@@ -164,18 +247,42 @@ TEST(NtlmHandshake, NegotiateThenAuthenticateOnOneConnection) {
     EXPECT_EQ(seen[0].peer_port, seen[1].peer_port);
 }
 
+TEST(NtlmHandshake, EndlessChallengeBodyIsGivenUpWithItsConnection) {
+    LoopbackServer server([](WireRequest const& req) {
+        if (req.header("Authorization").starts_with("NTLM TlRMTVNTUAABAAAA"))
+            // Claims a terabyte, sends 2 MiB and keeps the connection open.
+            return std::string("HTTP/1.1 401 Status\r\nWWW-Authenticate: ") + ntlm_challenge_header("") +
+                   "\r\nContent-Length: 1099511627776\r\n\r\n" + std::string(2 << 20, 'x');
+        return response(200, "welcome");
+    });
+    auto request = request_to(server.url("/ntlm"));
+    request.auth.kind = AuthKind::ntlm;
+    request.auth.username = "user";
+    auto sent = send_outgoing_request(request, std::nullopt);
+    ASSERT_TRUE(sent) << sent.error().message;
+    EXPECT_EQ(sent->status(), 200);
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].peer_port, seen[1].peer_port);
+}
+
 TEST(NtlmHandshake, SuccessOnTheFirstRequestEndsIt) {
     LoopbackServer server([](WireRequest const&) { return response(200, "open"); });
     auto request = request_to(server.url("/ntlm"));
     request.auth.kind = AuthKind::ntlm;
     request.auth.username = "user";
-    request.headers = {row("Authorization", "typed")};
+    // Typed Authorization rows go, whatever their case.
+    request.headers = {row("AUTHORIZATION", "typed"), row("X-Keep", "1"), row("AuThOrIzAtIoN", "too")};
     auto sent = send_outgoing_request(request, std::nullopt);
     ASSERT_TRUE(sent) << sent.error().message;
     EXPECT_EQ(*sent->read_to_end(), "open");
     auto seen = server.requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].header("Authorization"), domain::auth::ntlm::negotiate_message());
+    std::vector<std::string> authorizations;
+    for (auto const& [name, value] : seen[0].headers)
+        if (platform::ascii::equals_ignoring_case(name, "authorization")) authorizations.push_back(value);
+    EXPECT_EQ(authorizations, std::vector<std::string>{domain::auth::ntlm::negotiate_message()});
+    EXPECT_EQ(seen[0].header("X-Keep"), "1");
 }
 
 TEST(NtlmHandshake, CredentialsTooLongForTheMessageFailTheSend) {

@@ -192,6 +192,17 @@ TEST(OutgoingSend, TimeLimitEndsASilentServer) {
     EXPECT_NE(sent.error().message.find("timed out"), std::string::npos) << sent.error().message;
 }
 
+TEST(OutgoingSend, HugeTimeLimitsAreNoLimit) {
+    LoopbackServer server(answer_ok);
+    for (std::uint64_t seconds : {std::uint64_t{86400} * 365 * 1000, std::uint64_t{1} << 53, UINT64_MAX}) {
+        auto request = request_to(server.url("/slow-ok"));
+        request.settings.timeout_secs = seconds;
+        auto sent = send_outgoing_request(request, std::nullopt);
+        ASSERT_TRUE(sent) << seconds << ": " << sent.error().message;
+        EXPECT_EQ(*sent->read_to_end(), "ok") << seconds;
+    }
+}
+
 TEST(OutgoingSend, CertificateCheckFollowsVerifySsl) {
     SSL_CTX* tls = platform::http::testing::make_self_signed_context();
     {
