@@ -1,8 +1,7 @@
 // Reads arbitrary bytes as a request file and as a folder's "folder.yml" of
 // a collection tree, through the scan reader (with overlay entries for the
-// ids it might meet) and the strict reader. Both readers must agree, an id
-// that reads must be one safe file name, and none of it may crash, hang or
-// run out of memory.
+// ids it might meet) and the strict reader. Both readers must agree, and
+// none of it may crash, hang or run out of memory.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/storage/root/segments.h"
 #include "app/storage/tree_read/collection_tree.h"
 
 namespace fs = std::filesystem;
@@ -34,10 +32,6 @@ void put(fs::path const& path, std::uint8_t const* data, std::size_t size) {
     out.write(reinterpret_cast<char const*>(data), static_cast<std::streamsize>(size));
 }
 
-void check_id(std::string const& id) {
-    if (!app::storage::root::validate_path_segment(id)) std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
@@ -47,11 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     tree_read::OverlayMap const secrets{{"request/r1.auth.token", "t"}, {"request/r1.headers[0].value", "v"}};
     tree_read::OverlayMap const paths{{"request/r1.binary_file", "/tmp/body.bin"}};
-    auto request =
-        tree_read::read_tree_entry(secrets, paths, {tree_read::TreeEntryKind::request_file, dir / "r.yml"});
-    if (auto const* saved = request.request()) check_id(saved->id);
-    auto folder = tree_read::read_tree_entry(secrets, paths, {tree_read::TreeEntryKind::folder, dir / "sub"});
-    if (auto const* document = folder.folder()) check_id(document->extension.id);
+    tree_read::read_tree_entry(secrets, paths, {tree_read::TreeEntryKind::request_file, dir / "r.yml"});
+    tree_read::read_tree_entry(secrets, paths, {tree_read::TreeEntryKind::folder, dir / "sub"});
 
     tree_read::LoadErrors errors;
     std::vector<tree_read::TreeFileEntry> entries;

@@ -142,12 +142,6 @@ TEST(ReadTreeEntry, RequestFileFailuresNameTheFile) {
         {"plain text document", "just text\n",
          "missing extensions.velmor (profile-managed collection copy only)"},
         {"http of the wrong shape", "http: 5\n" + block("r1", "0"), "struct OcHttp", false},
-        {"id with a slash", http + block("a/b", "0"),
-         "extensions.velmor id is not a safe file name: invalid path component: a/b"},
-        {"id of two dots", http + block("'..'", "0"),
-         "extensions.velmor id is not a safe file name: invalid path component: .."},
-        {"empty id", http + block("''", "0"),
-         "extensions.velmor id is not a safe file name: invalid path component: "},
     };
     TempDir dir;
     for (auto const& c : cases) {
@@ -163,6 +157,37 @@ TEST(ReadTreeEntry, RequestFileFailuresNameTheFile) {
             EXPECT_EQ(message.substr(prefix.size()), c.message);
         else
             EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+// Ids have no fixed shape (linked-style ids carry a relative path); the
+// writer makes every id safe before it names a file, so the reader keeps
+// them as written.
+TEST(ReadTreeEntry, IdsOfAnyShapeAreKeptAsWritten) {
+    std::string const http = "info:\n  name: x\n  type: http\nhttp:\n  url: https://h\n";
+    std::vector<std::pair<std::string, std::string>> const cases = {
+        {"oc-sub/get.yml", "oc-sub/get.yml"},
+        {"'..'", ".."},
+        {"'../../etc'", "../../etc"},
+        {"''", ""},
+        {"'a\\b:c'", "a\\b:c"},
+        {"r1", "r1"},
+    };
+    TempDir dir;
+    for (auto const& [written, id] : cases) {
+        SCOPED_TRACE(written);
+        put_file(dir.path() / "r.yml", http + block(written, "0"));
+        put_file(dir.path() / "f" / "folder.yml", folder_text("F", written, 0));
+        auto request =
+            read_tree_entry({}, {}, TreeFileEntry{TreeEntryKind::request_file, dir.path() / "r.yml"});
+        ASSERT_NE(request.request(), nullptr) << request.failure()->message;
+        EXPECT_EQ(request.request()->id, id);
+        auto folder = read_tree_entry({}, {}, TreeFileEntry{TreeEntryKind::folder, dir.path() / "f"});
+        ASSERT_NE(folder.folder(), nullptr) << folder.failure()->message;
+        EXPECT_EQ(folder.folder()->extension.id, id);
+        auto strict = read_tree_items_strict(dir.path());
+        ASSERT_TRUE(strict) << strict.error().message;
+        EXPECT_EQ(ids_of(*strict), (std::vector<std::string>{id, id}));
     }
 }
 
@@ -321,16 +346,28 @@ TEST(ScanTree, OverlaysAreMergedIntoRequests) {
               (dir.path() / "r.yml").string() + ": unknown or invalid overlay field: auth.tokn");
 }
 
-TEST(ScanTree, TheCollectionFileInATreeWithoutItemsFolderIsRecorded) {
+// A collection without a ".velmor" folder is walked from its own folder; its
+// collection file there is no request, for the scan and the strict reader
+// alike. Deeper down the name is an ordinary request file.
+TEST(ScanTree, TheCollectionFileAtTheTopIsNoRequestForEitherReader) {
     TempDir dir;
     auto const d = dir.path();
     put_file(d / "opencollection.yml", "info:\n  name: API\n" + block("c1", "0"));
     put_file(d / "get.yml", request_text("Get", "r1", 0));
+    put_file(d / "f" / "folder.yml", folder_text("F", "f1", 1));
+    put_file(d / "f" / "opencollection.yml", request_text("Nested", "r2", 0));
     LoadErrors errors;
+    std::vector<TreeFileEntry> entries;
+    walk_tree_folder(d, entries, errors);
+    EXPECT_EQ(names_of(entries, d),
+              (std::vector<std::string>{"dir f", "file f/opencollection.yml", "file get.yml"}));
     auto items = scan_tree(d, errors);
-    EXPECT_EQ(ids_of(items), (std::vector<std::string>{"r1"}));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].message, (d / "opencollection.yml").string() + ": is not an HTTP request");
+    for (auto const& e : errors) ADD_FAILURE() << e.path << ": " << e.message;
+    ASSERT_EQ(ids_of(items), (std::vector<std::string>{"r1", "f1"}));
+    EXPECT_EQ(ids_of(items[1].folder()->children), (std::vector<std::string>{"r2"}));
+    auto strict = read_tree_items_strict(d);
+    ASSERT_TRUE(strict) << strict.error().message;
+    EXPECT_EQ(*strict, items);
 }
 
 TEST(ScanTree, ALinkLoopEndsAndItsFolderIsReadOnce) {
@@ -344,6 +381,36 @@ TEST(ScanTree, ALinkLoopEndsAndItsFolderIsReadOnce) {
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(ids_of(items), (std::vector<std::string>{"f1"}));
     EXPECT_EQ(ids_of(items[0].folder()->children), (std::vector<std::string>{"r1"}));
+}
+
+// Two links per level to the next level would have the walk read the last
+// level 2^levels times; each folder is entered once instead.
+TEST(ScanTree, FoldersReachedByManyLinksAreReadOnce) {
+    TempDir dir;
+    auto const d = dir.path();
+    constexpr int kLevels = 24;
+    for (int i = 0; i <= kLevels; ++i) {
+        auto const level = d / ("level" + std::to_string(i));
+        put_file(level / "folder.yml", folder_text("L", "f" + std::to_string(i), 0));
+        if (i == 0) continue;
+        auto const upper = d / ("level" + std::to_string(i - 1));
+        fs::create_directory_symlink(level, upper / "a");
+        fs::create_directory_symlink(level, upper / "b");
+    }
+    put_file(d / ("level" + std::to_string(kLevels)) / "r.yml", request_text("R", "r1", 0));
+    auto const top = d / "level0";
+    LoadErrors errors;
+    std::vector<TreeFileEntry> entries;
+    walk_tree_folder(top, entries, errors);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(entries.size(), std::size_t{kLevels} + 1);
+    auto strict = read_tree_items_strict(top);
+    ASSERT_TRUE(strict) << strict.error().message;
+    EXPECT_EQ(*strict, scan_tree(top, errors));
+    // Every "folder.yml" and the one request.
+    auto listed = list_yml_files_strict(top);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->size(), std::size_t{kLevels} + 2);
 }
 
 TEST(ReadTreeEntry, ThreadsSharingTheMapsReadWhatOneThreadReads) {

@@ -93,9 +93,6 @@ TEST_F(Snapshots, RefusedFilesNameTheirFault) {
          "1\n"
          "    id: h1\n    sent_at_ms: 1\n",
          "is not an HTTP request"},
-        {"id climbing out", SnapshotKind::history, snapshot_text(history_meta("../../x")),
-         "has an invalid snapshot id"},
-        {"empty id", SnapshotKind::history, snapshot_text(history_meta("''")), "has an invalid snapshot id"},
         {"response id not a digest", SnapshotKind::favorite,
          snapshot_text(favorite_meta("f1", "saved_at_ms: 1\nresponse_id: ../../secrets/requests")),
          "has an invalid response id"},
@@ -241,6 +238,52 @@ TEST_F(SavedProfile, WrittenEntriesReadBackEqualWithSecrets) {
     EXPECT_EQ(favs, favorites);
     // The shared file itself holds no secret.
     EXPECT_EQ(text_of(history_file()).find("SECRET"), std::string::npos);
+}
+
+// Snapshot ids have no fixed shape; the writer names the files by a safe
+// form of the id, so entries whose ids hold "/" or ".." come back as saved
+// and nothing lands outside the workspace's folders.
+TEST(SnapshotIds, IdsWithSlashesAndDotsReadBackWithoutLeavingTheFolders) {
+    DataRoot data;
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    s.active_workspace = "w1";
+    std::vector<SavedRequest> history;
+    std::vector<SavedRequest> favorites;
+    for (auto const* id : {"../../escape", "a/b", ".."}) {
+        history.push_back(
+            SavedRequest::make(std::string("h") + id, "Sent", request_with_secrets("H"), kSentAt));
+        favorites.push_back(SavedRequest::make(id, "Fav", request_with_secrets("F"), kSentAt));
+    }
+    std::sort(history.begin(), history.end(), [](auto const& a, auto const& b) { return a.id < b.id; });
+    std::sort(favorites.begin(), favorites.end(), [](auto const& a, auto const& b) { return a.id < b.id; });
+    s.history = history;
+    s.favorites = favorites;
+    ASSERT_TRUE(coordinator::save_profile(data.path(), s));
+
+    auto const history_dir = root::history_dir(data.path(), "w1");
+    auto const favorites_dir = root::favorites_dir(data.path(), "w1");
+    std::size_t snapshot_files = 0;
+    for (auto const& e : fs::recursive_directory_iterator(data.path())) {
+        if (!e.is_regular_file() || e.path().extension() != ".yml" || e.path().filename() == "globals.yml")
+            continue;
+        ++snapshot_files;
+        bool const inside = e.path().string().starts_with(history_dir.string() + "/") ||
+                            e.path().string().starts_with(favorites_dir.string() + "/");
+        EXPECT_TRUE(inside) << e.path();
+    }
+    EXPECT_EQ(snapshot_files, 6u);
+
+    LoadErrors errors;
+    auto const secrets =
+        read_secret_overlay(root::request_secrets_file(data.path()), errors).value_or(OverlayMap{});
+    EXPECT_EQ(read_snapshot_folder(history_dir, SnapshotKind::history, "w1", secrets, {}, errors), history);
+    EXPECT_EQ(read_snapshot_folder(favorites_dir, SnapshotKind::favorite, "w1", secrets, {}, errors),
+              favorites);
+    for (auto const& e : errors) ADD_FAILURE() << e.path << ": " << e.message;
+    auto strict = read_snapshot_folder_strict(favorites_dir, SnapshotKind::favorite);
+    ASSERT_TRUE(strict) << strict.error().message;
+    EXPECT_EQ(strict->size(), 3u);
 }
 
 TEST_F(SavedProfile, AnEntryEditedOutsideIsRefusedByItsFingerprint) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/storage/tree_read/collection_tree.h"
+#include "app/storage/tree_read/scan.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "read_tree_support.h"
 #include "write_support.h"
@@ -74,6 +76,62 @@ TEST(ReadTreeRoundTrip, WrittenTreeReadsBackWithItsOverlays) {
     ASSERT_TRUE(strict) << strict.error().message;
     ASSERT_EQ(tree_testing::ids_of(*strict), (std::vector<std::string>{"f1", "r3"}));
     EXPECT_EQ((*strict)[0].folder()->children[1].request()->request.auth.token, "");
+}
+
+domain::collection::SavedRequest unsaved(std::string id, std::string name, std::int64_t seq) {
+    auto s = domain::collection::SavedRequest::make(std::move(id), std::move(name),
+                                                    request_with_secrets("T-" + name), 0);
+    s.seq = seq;
+    return s;
+}
+
+// Item ids have no fixed shape: linked-style ids hold a relative path, and
+// any id may hold "..". The writer turns such ids into safe file names, so a
+// profile-managed copy holding them reads back whole and stays in its folder.
+TEST(ReadTreeRoundTrip, IdsWithSlashesAndDotsReadBackWithoutLeavingTheFolder) {
+    DataRoot root;
+    auto const collections = root.path() / "collections";
+    auto const folder = collections / "c1";
+
+    CollectionFolder sub;
+    sub.id = "../../outside";
+    sub.name = "Up";
+    // Orders as a save assigns them, so the items compare equal.
+    sub.seq = 1000;
+    sub.children.emplace_back(unsaved("oc-sub/get.yml", "Get", 1000));
+    sub.children.emplace_back(unsaved("..", "Dots", 2000));
+    RequestCollection original;
+    original.id = "c1";
+    original.name = "API";
+    original.items.emplace_back(std::move(sub));
+    original.items.emplace_back(unsaved("a/../../b", "Escape", 2000));
+
+    tree_write::SaveOverlays overlays;
+    root::TreeWritePlan plan;
+    tree_write::write_collection_tree(
+        plan, original, 0, {folder, folder / std::string(tree_write::kItemsFolderName), false}, overlays);
+    apply(plan);
+
+    std::size_t files = 0;
+    for (auto const& e : fs::recursive_directory_iterator(root.path())) {
+        if (!e.is_regular_file()) continue;
+        ++files;
+        EXPECT_FALSE(e.path().lexically_relative(folder).generic_string().starts_with("..")) << e.path();
+    }
+    // The collection file, the folder's document and three requests.
+    EXPECT_EQ(files, 5u);
+
+    LoadErrors errors;
+    auto read = scan_collections(collections, overlays.request_secrets.all_entries(), {},
+                                 overlays.device_paths.all_entries(), errors);
+    for (auto const& e : errors) ADD_FAILURE() << e.path << ": " << e.message;
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].id, "c1");
+    EXPECT_EQ(read[0].items, original.items);
+
+    auto strict = read_tree_items_strict(folder / std::string(tree_write::kItemsFolderName));
+    ASSERT_TRUE(strict) << strict.error().message;
+    EXPECT_EQ(tree_testing::ids_of(*strict), tree_testing::ids_of(original.items));
 }
 
 }  // namespace

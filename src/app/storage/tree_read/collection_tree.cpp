@@ -24,23 +24,22 @@ struct Walk {
     LoadErrors& errors;
     // Node indexes count from the walk's first entry.
     std::size_t base = 0;
-    tree_files::FolderTrail trail;
+    tree_files::VisitedFolders visited;
 
     std::size_t append(TreeEntryKind kind, fs::path const& path) {
         entries.push_back(TreeFileEntry{kind, path});
         return entries.size() - 1 - base;
     }
 
-    std::vector<TreeNode> folder(fs::path const& folder) {
+    std::vector<TreeNode> folder(fs::path const& folder, bool top_level) {
         std::vector<TreeNode> nodes;
         for (auto& item : list(folder)) {
             if (item.folder) {
-                if (!trail.enter(item.path)) continue;
+                if (!visited.enter(item.path)) continue;
                 auto const index = append(TreeEntryKind::folder, item.path);
-                auto children = this->folder(item.path);
-                trail.leave();
+                auto children = this->folder(item.path, false);
                 nodes.push_back(TreeNode{TreeNode::Kind::folder, index, std::move(children)});
-            } else if (tree_files::is_request_file_name(item.path)) {
+            } else if (tree_files::is_request_file_name(item.path, top_level)) {
                 nodes.push_back(
                     TreeNode{TreeNode::Kind::file, append(TreeEntryKind::request_file, item.path), {}});
             }
@@ -114,8 +113,8 @@ struct Assembly {
 std::vector<TreeNode> walk_tree_folder(fs::path const& folder, std::vector<TreeFileEntry>& entries,
                                        LoadErrors& errors) {
     Walk walk{entries, errors, entries.size(), {}};
-    walk.trail.enter(folder);
-    return walk.folder(folder);
+    walk.visited.enter(folder);
+    return walk.folder(folder, true);
 }
 
 TreeEntryResult read_tree_entry(OverlayMap const& request_secrets, OverlayMap const& device_paths,

@@ -29,14 +29,12 @@ namespace app::storage::tree_read {
 using domain::opencollection::EntityExtension;
 
 inline constexpr std::string_view kFolderDocumentName = "folder.yml";
+inline constexpr std::string_view kCollectionFileName = "opencollection.yml";
 inline constexpr std::string_view kDefaultRequestName = "Request";
 inline constexpr std::string_view kDefaultFolderName = "Folder";
 inline constexpr std::string_view kMissingExtensionBlock =
     "missing extensions.velmor (profile-managed collection copy only)";
 inline constexpr std::string_view kNotAnHttpRequest = "is not an HTTP request";
-// Ids later name files and folders, so one that is not a single safe file
-// name is refused rather than carried along.
-inline constexpr std::string_view kUnsafeEntityId = "extensions.velmor id is not a safe file name: ";
 
 enum class TreeEntryKind { folder, request_file };
 
@@ -100,9 +98,10 @@ std::vector<domain::request::EnvVar> read_folder_variables(platform::yaml::Value
 domain::collection::RequestRuntime read_folder_runtime(platform::yaml::Value const& document);
 
 // Appends the folders and request files below `folder` to `entries` (a
-// folder before everything inside it) and returns the folder's nodes. A
+// folder before everything inside it) and returns the folder's nodes. The
+// collection's own "opencollection.yml" at the top is no request. A
 // missing folder gives nothing; a folder that cannot be listed is recorded.
-// A folder already on the way down (a link loop) is passed over.
+// A folder already entered (a link loop, or a second link to it) is passed over.
 std::vector<TreeNode> walk_tree_folder(std::filesystem::path const& folder,
                                        std::vector<TreeFileEntry>& entries, LoadErrors& errors);
 
@@ -118,8 +117,8 @@ std::vector<domain::collection::CollectionItem> assemble_tree_items(std::span<Tr
                                                                     std::span<TreeEntryResult> results,
                                                                     LoadErrors& errors);
 
-// The items of the tree as its files stand (no overlays); the first failure
-// ends the read. A missing folder gives no items.
+// The items of the tree as its files stand (no overlays), by the walk's file
+// rules; the first failure ends the read. A missing folder gives no items.
 root::IoResult<std::vector<domain::collection::CollectionItem>> read_tree_items_strict(
     std::filesystem::path const& folder);
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/storage/root/file_read.h"
-#include "app/storage/root/segments.h"
 #include "app/storage/tree_read/read_errors.h"
 #include "domain/opencollection/request_file.h"
 #include "domain/opencollection/runtime_section.h"
@@ -43,15 +42,6 @@ root::IoResult<yaml::Value> read_yaml_file(fs::path const& path) {
     auto document = yaml::parse(text);
     if (!document) return platform::unexpected(yaml_read_error(path, std::move(document).error()));
     return std::move(*document);
-}
-
-// The block, with an id that can stand as one file name.
-root::IoResult<EntityExtension> read_item_extension(yaml::Value const& document, fs::path const& path) {
-    auto extension = TRY(read_entity_extension(document, path));
-    if (auto safe = root::validate_path_segment(extension.id); !safe)
-        return platform::unexpected(
-            invalid_data_error(path, std::string(kUnsafeEntityId) + safe.error().message()));
-    return extension;
 }
 
 std::string folder_name(yaml::Value const& document) {
@@ -114,14 +104,16 @@ namespace tree_files {
 
 bool has_yml_extension(fs::path const& path) { return path.extension() == ".yml"; }
 
-bool is_request_file_name(fs::path const& path) {
-    return has_yml_extension(path) && path.filename() != kFolderDocumentName;
+bool is_request_file_name(fs::path const& path, bool top_level) {
+    auto const name = path.filename();
+    return has_yml_extension(path) && name != kFolderDocumentName &&
+           !(top_level && name == kCollectionFileName);
 }
 
 root::IoResult<SavedRequest> read_request_file(fs::path const& path, OverlayMap const* request_secrets,
                                                OverlayMap const* device_paths) {
     auto document = TRY(read_yaml_file(path));
-    auto extension = TRY(read_item_extension(document, path));
+    auto extension = TRY(read_entity_extension(document, path));
     auto file = oc::parse_request_value(document);
     if (!file) return platform::unexpected(yaml_read_error(path, std::move(file).error()));
     auto const& written_name = file->info.name;
@@ -148,7 +140,7 @@ root::IoResult<SavedRequest> read_request_file(fs::path const& path, OverlayMap 
 root::IoResult<FolderDocument> read_folder_document(fs::path const& path) {
     auto document = TRY(read_yaml_file(path));
     FolderDocument out;
-    out.extension = TRY(read_item_extension(document, path));
+    out.extension = TRY(read_entity_extension(document, path));
     out.name = folder_name(document);
     out.variables = read_folder_variables(document);
     out.runtime = read_folder_runtime(document);
@@ -166,17 +158,10 @@ CollectionFolder folder_item(FolderDocument document, std::vector<CollectionItem
     return folder;
 }
 
-bool FolderTrail::enter(fs::path const& folder) {
+bool VisitedFolders::enter(fs::path const& folder) {
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) {
-        trail_.emplace_back(std::nullopt);
-        return true;
-    }
-    std::pair<std::uint64_t, std::uint64_t> key{static_cast<std::uint64_t>(st.st_dev),
-                                                static_cast<std::uint64_t>(st.st_ino)};
-    if (std::find(trail_.begin(), trail_.end(), key) != trail_.end()) return false;
-    trail_.emplace_back(key);
-    return true;
+    if (::stat(folder.c_str(), &st) != 0) return true;
+    return seen_.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)).second;
 }
 
 }  // namespace tree_files

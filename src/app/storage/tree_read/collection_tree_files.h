@@ -1,11 +1,12 @@
 // The file rules that both collection tree readers share: which names are
 // request files, one request file or folder document read whole, and the
-// trail of folders a walk is inside, which ends a walk on a link loop.
+// folders a walk has entered, which ends a walk on a link loop.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,10 @@ namespace app::storage::tree_read::tree_files {
 
 // The extension is exactly "yml" (lower case); ".yml" alone has none.
 bool has_yml_extension(std::filesystem::path const& path);
-// A ".yml" file that is not "folder.yml".
-bool is_request_file_name(std::filesystem::path const& path);
+// A ".yml" file that is not "folder.yml" nor, at the top of the tree, the
+// collection's own file: a collection without a ".velmor" folder is its own
+// tree, and the writer never names a request "opencollection.yml".
+bool is_request_file_name(std::filesystem::path const& path, bool top_level);
 
 // A request file read, parsed, checked and converted. With overlay maps the
 // request's overlay entries are merged in; without, the file stands as is.
@@ -32,18 +35,18 @@ root::IoResult<FolderDocument> read_folder_document(std::filesystem::path const&
 domain::collection::CollectionFolder folder_item(FolderDocument document,
                                                  std::vector<domain::collection::CollectionItem> children);
 
-// The folders a walk is inside, by device and inode, so that a link back up
-// the tree is seen for what it is.
-class FolderTrail {
+// The folders a walk has entered, by device and inode, so that a link back
+// up the tree ends there and folders that links reach many times over are
+// read once instead of a number of times that doubles with each level.
+class VisitedFolders {
 public:
-    // False when the folder is already on the trail; otherwise it is on it
-    // until the matching leave(). One that cannot be stat'ed is let in: its
-    // listing fails too, so it cannot loop.
+    // False when the folder was entered before; otherwise it is noted. One
+    // that cannot be stat'ed is let in: its listing fails too, so it cannot
+    // loop.
     bool enter(std::filesystem::path const& folder);
-    void leave() { trail_.pop_back(); }
 
 private:
-    std::vector<std::optional<std::pair<std::uint64_t, std::uint64_t>>> trail_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen_;
 };
 
 }  // namespace app::storage::tree_read::tree_files

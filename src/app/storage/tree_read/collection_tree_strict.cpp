@@ -27,22 +27,18 @@ bool can_stat(fs::path const& path) {
 root::IoError listing_error(std::error_code const& ec) { return root::io_error_from_errno(ec.value()); }
 
 root::IoResult<std::vector<CollectionItem>> read_items(fs::path const& folder,
-                                                       tree_files::FolderTrail& trail) {
+                                                       tree_files::VisitedFolders& visited, bool top_level) {
     auto paths = TRY(list_folder_entries(folder));
     std::vector<CollectionItem> items;
     for (auto const& path : paths) {
         if (is_folder(path)) {
             auto const document_path = path / kFolderDocumentName;
             if (!can_stat(document_path) || is_folder(document_path)) continue;
-            if (!trail.enter(path)) continue;
-            auto document = tree_files::read_folder_document(document_path);
-            auto children =
-                document ? read_items(path, trail) : root::IoResult<std::vector<CollectionItem>>{};
-            trail.leave();
-            if (!document) return platform::unexpected(std::move(document).error());
-            if (!children) return platform::unexpected(std::move(children).error());
-            items.emplace_back(tree_files::folder_item(std::move(*document), std::move(*children)));
-        } else if (tree_files::is_request_file_name(path)) {
+            if (!visited.enter(path)) continue;
+            auto document = TRY(tree_files::read_folder_document(document_path));
+            auto children = TRY(read_items(path, visited, false));
+            items.emplace_back(tree_files::folder_item(std::move(document), std::move(children)));
+        } else if (tree_files::is_request_file_name(path, top_level)) {
             items.emplace_back(TRY(tree_files::read_request_file(path, nullptr, nullptr)));
         }
     }
@@ -50,15 +46,13 @@ root::IoResult<std::vector<CollectionItem>> read_items(fs::path const& folder,
     return items;
 }
 
-root::IoResult<> collect_yml(fs::path const& folder, tree_files::FolderTrail& trail,
+root::IoResult<> collect_yml(fs::path const& folder, tree_files::VisitedFolders& visited,
                              std::vector<fs::path>& out) {
     auto paths = TRY(list_folder_entries(folder));
     for (auto& path : paths) {
         if (is_folder(path)) {
-            if (!trail.enter(path)) continue;
-            auto inner = collect_yml(path, trail, out);
-            trail.leave();
-            if (!inner) return inner;
+            if (!visited.enter(path)) continue;
+            TRY(collect_yml(path, visited, out));
         } else if (tree_files::has_yml_extension(path)) {
             out.push_back(std::move(path));
         }
@@ -70,9 +64,9 @@ root::IoResult<> collect_yml(fs::path const& folder, tree_files::FolderTrail& tr
 
 root::IoResult<std::vector<CollectionItem>> read_tree_items_strict(fs::path const& folder) {
     if (!can_stat(folder)) return std::vector<CollectionItem>{};
-    tree_files::FolderTrail trail;
-    trail.enter(folder);
-    return read_items(folder, trail);
+    tree_files::VisitedFolders visited;
+    visited.enter(folder);
+    return read_items(folder, visited, true);
 }
 
 root::IoResult<std::vector<fs::path>> list_folder_entries(fs::path const& folder) {
@@ -92,9 +86,9 @@ root::IoResult<std::vector<fs::path>> list_folder_entries(fs::path const& folder
 root::IoResult<std::vector<fs::path>> list_yml_files_strict(fs::path const& folder) {
     std::vector<fs::path> out;
     if (!can_stat(folder)) return out;
-    tree_files::FolderTrail trail;
-    trail.enter(folder);
-    TRY(collect_yml(folder, trail, out));
+    tree_files::VisitedFolders visited;
+    visited.enter(folder);
+    TRY(collect_yml(folder, visited, out));
     std::sort(out.begin(), out.end());
     return out;
 }

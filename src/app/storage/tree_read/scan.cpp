@@ -54,18 +54,6 @@ std::vector<TreeScan> walk_all(std::vector<ScanCandidate> const& candidates, Sca
     return out;
 }
 
-// A collection kept without a ".velmor" folder (one with no items, as the
-// writer leaves it) is walked from its own folder, where its collection file
-// would otherwise count as a broken request.
-void pass_over_collection_file(ScanCandidate const& candidate, TreeScan& scan) {
-    if (candidate.tree_folder != candidate.collection_folder) return;
-    auto const own = candidate.collection_folder / kScanCollectionFileName;
-    std::erase_if(scan.nodes, [&](TreeNode const& node) {
-        return node.kind == TreeNode::Kind::file && node.entry < scan.entries.size() &&
-               scan.entries[node.entry].path == own;
-    });
-}
-
 std::vector<TreeEntryResult> parse_range(std::span<TreeFileEntry const> entries,
                                          OverlayMap const& request_secrets, OverlayMap const& device_paths,
                                          ScanOptions const& options) {
@@ -190,7 +178,6 @@ std::vector<RequestCollection> scan_collections(fs::path const& collections_fold
     auto walked = walk_all(candidates, options);
     for (std::size_t i = 0; i < walked.size(); ++i) {
         auto& scan = walked[i];
-        pass_over_collection_file(candidates[i], scan);
         std::move(scan.errors.begin(), scan.errors.end(), std::back_inserter(errors));
         trees.push_back({std::move(scan.nodes), entries.size(), scan.entries.size()});
         std::move(scan.entries.begin(), scan.entries.end(), std::back_inserter(entries));

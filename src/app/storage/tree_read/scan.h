@@ -22,7 +22,7 @@
 
 namespace app::storage::tree_read {
 
-inline constexpr std::string_view kScanCollectionFileName = "opencollection.yml";
+inline constexpr std::string_view kScanCollectionFileName = kCollectionFileName;
 inline constexpr std::string_view kScanItemsFolderName = ".velmor";
 inline constexpr std::string_view kScanEnvironmentsFolderName = "environments";
 inline constexpr std::string_view kDefaultCollectionName = "Collection";

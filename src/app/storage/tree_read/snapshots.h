@@ -32,8 +32,8 @@ inline constexpr std::string_view kNoVelmorMetadata = "has no Velmor metadata";
 inline constexpr std::string_view kUnsupportedSnapshotVersion = " uses unsupported schema version ";
 inline constexpr std::string_view kInvalidRequestFingerprint = "has an invalid request fingerprint";
 inline constexpr std::string_view kNoTimestamp = "has no timestamp";
-// Ids that later name files and overlay keys.
-inline constexpr std::string_view kInvalidSnapshotId = "has an invalid snapshot id";
+// The response store names its files by response id, so only its own ids
+// (64 hex digits) are taken.
 inline constexpr std::string_view kInvalidResponseId = "has an invalid response id";
 
 // One snapshot file, checked and converted; no overlays merged and no
