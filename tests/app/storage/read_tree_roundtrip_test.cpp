@@ -134,5 +134,53 @@ TEST(ReadTreeRoundTrip, IdsWithSlashesAndDotsReadBackWithoutLeavingTheFolder) {
     EXPECT_EQ(tree_testing::ids_of(*strict), tree_testing::ids_of(original.items));
 }
 
+// The writer keeps a request's saved time in its block; a load that dropped
+// it would make the next save rewrite every file with no time.
+TEST(ReadTreeRoundTrip, SavedTimeReadsBack) {
+    DataRoot root;
+    auto const folder = root.path() / "collections" / "c1";
+    tree_write::CollectionPlace place{folder, folder / std::string(tree_write::kItemsFolderName), false};
+    RequestCollection c;
+    c.id = "c1";
+    c.name = "API";
+    c.items.emplace_back(saved("r1", "Kept", domain::request::RequestState{}));
+    tree_write::SaveOverlays overlays;
+    root::TreeWritePlan plan;
+    tree_write::write_collection_tree(plan, c, 0, place, overlays);
+    apply(plan);
+
+    LoadErrors errors;
+    auto items = tree_testing::scan_tree(place.items_root, errors, {}, {});
+    ASSERT_TRUE(errors.empty()) << errors[0].message;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].request()->timestamp, 1700000000000u);
+    auto strict = read_tree_items_strict(place.items_root);
+    ASSERT_TRUE(strict) << strict.error().message;
+    EXPECT_EQ((*strict)[0].request()->timestamp, 1700000000000u);
+}
+
+TEST(ReadTreeRoundTrip, SavedTimeOfTheWrongShapeCountsAsAbsent) {
+    DataRoot root;
+    auto const tree = root.path() / "t";
+    struct Case {
+        std::string block_extra;
+        std::uint64_t timestamp;
+    };
+    Case const cases[] = {
+        {"    saved_at_ms: 42\n", 42}, {"", 0}, {"    saved_at_ms: -5\n", 0}, {"    saved_at_ms: soon\n", 0},
+        {"    saved_at_ms: 1.5\n", 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.block_extra);
+        std::filesystem::remove_all(tree);
+        tree_testing::put_file(tree / "r.yml", tree_testing::request_text("R", "r1", 0) + c.block_extra);
+        LoadErrors errors;
+        auto items = tree_testing::scan_tree(tree, errors, {}, {});
+        ASSERT_TRUE(errors.empty()) << errors[0].message;
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].request()->timestamp, c.timestamp);
+    }
+}
+
 }  // namespace
 }  // namespace app::storage::tree_read

@@ -44,6 +44,20 @@ root::IoResult<yaml::Value> read_yaml_file(fs::path const& path) {
     return std::move(*document);
 }
 
+// The saved time that the writer keeps in a request file's block. Dropping
+// it would make the next save write every request again with no time (and
+// the sidebar lose its ages); a value of the wrong shape counts as absent.
+void read_saved_time(yaml::Value const& document, SavedRequest& saved) {
+    auto const* extensions = member(document, "extensions");
+    auto const* block = extensions ? member(*extensions, "velmor") : nullptr;
+    auto const* time = block ? member(*block, "saved_at_ms") : nullptr;
+    if (!time) return;
+    if (time->is_uint())
+        saved.timestamp = time->as_uint();
+    else if (time->is_int() && time->as_int() >= 0)
+        saved.timestamp = static_cast<std::uint64_t>(time->as_int());
+}
+
 std::string folder_name(yaml::Value const& document) {
     auto const* info = member(document, "info");
     auto const* name = info ? member(*info, "name") : nullptr;
@@ -134,6 +148,7 @@ root::IoResult<SavedRequest> read_request_file(fs::path const& path, OverlayMap 
     }
     auto saved = SavedRequest::make(std::move(extension.id), std::move(name), std::move(*request), 0);
     saved.seq = extension.order;
+    read_saved_time(document, saved);
     return saved;
 }
 
