@@ -153,7 +153,7 @@ TEST_F(Parking, LongNonJsonLineComesBackInRows) {
 
 TEST_F(Parking, OneLineJsonOverTheReformatLimitStaysAsItIs) {
     // Valid JSON, but its tree would take many times its size.
-    std::string const json = "[" + std::string(resp::kMaxReformatBytes, ' ') + "1]";
+    std::string const json = "[\"" + std::string(resp::kMaxReformatBytes, 'x') + "\"]";
     auto const view = prepare_large_body_view(parked(json));
     EXPECT_EQ(view.text, json);
     ASSERT_TRUE(view.index);

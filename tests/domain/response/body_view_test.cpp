@@ -202,10 +202,9 @@ TEST(ParseBodyJson, HugeAndDeepTexts) {
     EXPECT_EQ(parse_body_json(deep), std::nullopt);
 
     // The size limit counts what is left after the marks and white space.
-    std::string const at_limit = "[" + std::string(kMaxReformatBytes - 3, ' ') + "1]";
-    EXPECT_EQ(parse_body_json(" \n" + at_limit + "\n"), "[\n  1\n]");
-    std::string const over = "[" + std::string(kMaxReformatBytes - 2, ' ') + "1]";
-    EXPECT_EQ(parse_body_json(over), std::nullopt);
+    std::string const filler(kMaxReformatBytes - 4, 'x');
+    EXPECT_EQ(parse_body_json(" \n[\"" + filler + "\"]\n"), "[\n  \"" + filler + "\"\n]");
+    EXPECT_EQ(parse_body_json("[\"" + filler + "x\"]"), std::nullopt);
 }
 
 TEST(NextViewVersion, DistinctAcrossThreads) {
