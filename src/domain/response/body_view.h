@@ -21,6 +21,10 @@ inline constexpr std::size_t kMaxRebuildPrettyBytes = 131072;
 
 inline constexpr std::string_view kEmptyBodyText = "(empty body)";
 
+// Larger texts are not reformatted off the UI thread either: the parsed tree
+// takes some forty times the text's size, enough to exhaust the memory.
+inline constexpr std::size_t kMaxReformatBytes = std::size_t{64} << 20;
+
 using SharedText = std::shared_ptr<std::string const>;
 
 // The next value of the process-wide view version counter (starts at 1).
@@ -50,7 +54,8 @@ struct ResponseBodyView {
 
 // A large body reformatted off the UI thread: leading U+FEFF marks skipped,
 // white space trimmed, then one JSON document printed again with a two-space
-// indent; none for an empty rest or text that is not JSON.
+// indent; none for an empty rest, a rest over kMaxReformatBytes or text that
+// is not JSON.
 std::optional<std::string> parse_body_json(std::string_view text);
 
 // The first Content-Type header decides; true for an "image/" type.

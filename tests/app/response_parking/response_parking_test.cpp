@@ -151,6 +151,15 @@ TEST_F(Parking, LongNonJsonLineComesBackInRows) {
     EXPECT_EQ(view.index->rows[1], 512u);
 }
 
+TEST_F(Parking, OneLineJsonOverTheReformatLimitStaysAsItIs) {
+    // Valid JSON, but its tree would take many times its size.
+    std::string const json = "[\"" + std::string(resp::kMaxReformatBytes, 'x') + "\"]";
+    auto const view = prepare_large_body_view(parked(json));
+    EXPECT_EQ(view.text, json);
+    ASSERT_TRUE(view.index);
+    EXPECT_EQ(view.index->rows.size(), (json.size() + resp::kMaxRowBytes - 1) / resp::kMaxRowBytes);
+}
+
 TEST_F(Parking, RestoredTextReplacesInvalidUtf8) {
     std::string text(140000, 'a');
     text[5] = '\xC3';

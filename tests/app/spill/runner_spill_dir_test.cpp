@@ -158,6 +158,26 @@ TEST_F(SpillDir, SweepUsesTheGivenTime) {
     EXPECT_FALSE(fs::exists(dead));
 }
 
+TEST_F(SpillDir, SweepLeavesTreesTooDeepToBeOursAndKeepsGoing) {
+    ASSERT_TRUE(open());
+    fs::path const deep = user_dir_ / std::to_string(kDeadPid);
+    fs::path leaf = deep;
+    for (int i = 0; i < 20; ++i) leaf /= "d";
+    fs::create_directories(leaf);
+    write_file(leaf / "a.bin");
+    fs::path const plain_file = user_dir_ / std::to_string(kDeadPid - 1);
+    write_file(plain_file);
+    fs::path const other = user_dir_ / std::to_string(kDeadPid - 2);
+    fs::create_directory(other);
+    write_file(other / "b.bin");
+    for (auto const& p : {deep, plain_file, other}) age(p, hours(30));
+
+    sweep_runner_folders(user_dir_, ::getpid(), std::chrono::system_clock::now());
+    EXPECT_TRUE(fs::exists(leaf / "a.bin"));
+    EXPECT_TRUE(fs::exists(plain_file)) << "only folders are swept";
+    EXPECT_FALSE(fs::exists(other));
+}
+
 TEST(RunnerSpillDir, IsMadeOnceForTheProcess) {
     auto const& first = runner_spill_dir();
     auto const& second = runner_spill_dir();

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/thread/named_thread.h"
 
 namespace domain::response {
 namespace {
@@ -43,7 +48,9 @@ TEST(ResponseBodyViewRebuild, ShownText) {
         view.body = c.body;
         view.rebuild();
         EXPECT_EQ(view.shown_text(), c.shown) << c.name;
-        if (c.body == c.shown) EXPECT_TRUE(!view.display || view.display->empty()) << c.name;
+        if (c.body == c.shown) {
+            EXPECT_TRUE(!view.display || view.display->empty()) << c.name;
+        }
         EXPECT_EQ(view.line_index, build_line_index(c.shown)) << c.name;
         EXPECT_NE(view.view_version, 0u) << c.name;
     }
@@ -113,6 +120,113 @@ TEST(ParseBodyJson, Cases) {
         {"not JSON", "<html>", std::nullopt},
     };
     for (auto const& c : cases) EXPECT_EQ(parse_body_json(c.text), c.pretty) << c.name;
+}
+
+// Numbers are printed from their parsed values: integer tokens that fit 64
+// bits as integers; every other number is a double and keeps a fraction or an
+// exponent, so that the printed text reads back as the same double.
+TEST(ResponseBodyViewRebuild, NumbersFromTheirParsedValues) {
+    struct Case {
+        char const* token;
+        char const* shown;
+    } const cases[] = {
+        {"0", "0"},
+        {"-0", "-0.0"},
+        {"1.0", "1.0"},
+        {"1e2", "100.0"},
+        {"1E+2", "100.0"},
+        {"12.50", "12.5"},
+        {"0.30000000000000004", "0.30000000000000004"},
+        {"1e15", "1000000000000000.0"},
+        {"1e16", "1e16"},
+        {"1.5e-7", "1.5e-7"},
+        {"0.00001", "0.00001"},
+        {"1e-6", "1e-6"},
+        {"5e-324", "5e-324"},
+        {"1e300", "1e300"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"-9223372036854775809", "-9.223372036854776e18"},
+        {"123456789012345678901234567890", "1.2345678901234568e29"},
+    };
+    for (auto const& c : cases) {
+        ResponseBodyView view;
+        view.body = std::string("[") + c.token + "]";
+        view.rebuild();
+        EXPECT_EQ(view.shown_text(), std::string("[\n  ") + c.shown + "\n]") << c.token;
+    }
+    // Out of the double's range: not JSON that can be shown again.
+    ResponseBodyView view;
+    view.body = "[1e400]";
+    view.rebuild();
+    EXPECT_EQ(view.shown_text(), "[1e400]");
+}
+
+TEST(ResponseBodyViewRebuild, DeepNestingIsShownAsWritten) {
+    struct Case {
+        char const* name;
+        std::string body;
+        bool pretty;
+    } const cases[] = {
+        {"131072 opening brackets", std::string(kMaxRebuildPrettyBytes, '['), false},
+        {"131072 bytes of nested objects",
+         [] {
+             std::string s;
+             while (s.size() + 5 <= kMaxRebuildPrettyBytes) s += "{\"a\":";
+             return s;
+         }(),
+         false},
+        {"128 levels", std::string(128, '[') + std::string(128, ']'), true},
+        {"129 levels", std::string(129, '[') + std::string(129, ']'), false},
+    };
+    for (auto const& c : cases) {
+        ResponseBodyView view;
+        view.body = c.body;
+        view.rebuild();
+        EXPECT_EQ(view.shown_text() != c.body, c.pretty) << c.name;
+        EXPECT_EQ(view.line_index, build_line_index(view.shown_text())) << c.name;
+    }
+    ResponseBodyView view;
+    view.body = std::string(kMaxRebuildPrettyBytes, '[');
+    view.rebuild();
+    // One row per 512 bytes, each opening a bracket that never closes.
+    EXPECT_EQ(view.line_index.rows.size(), kMaxRebuildPrettyBytes / kMaxRowBytes);
+    EXPECT_TRUE(view.line_index.folds.empty());
+}
+
+TEST(ParseBodyJson, HugeAndDeepTexts) {
+    EXPECT_EQ(parse_body_json(std::string(std::size_t{1} << 20, '[')), std::nullopt);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "{\"a\":";
+    deep += "1";
+    deep.append(100000, '}');
+    EXPECT_EQ(parse_body_json(deep), std::nullopt);
+
+    // The size limit counts what is left after the marks and white space.
+    std::string const filler(kMaxReformatBytes - 4, 'x');
+    EXPECT_EQ(parse_body_json(" \n[\"" + filler + "\"]\n"), "[\n  \"" + filler + "\"\n]");
+    EXPECT_EQ(parse_body_json("[\"" + filler + "x\"]"), std::nullopt);
+}
+
+TEST(NextViewVersion, DistinctAcrossThreads) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 2000;
+    std::vector<std::vector<std::uint64_t>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        auto started = platform::thread::start_named_thread("view version test", [&seen, t] {
+            for (int i = 0; i < kEach; ++i) seen[static_cast<std::size_t>(t)].push_back(next_view_version());
+        });
+        ASSERT_TRUE(started);
+        threads.push_back(std::move(*started));
+    }
+    for (auto& t : threads) t.join();
+    std::set<std::uint64_t> all;
+    for (auto const& list : seen) {
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+        all.insert(list.begin(), list.end());
+    }
+    EXPECT_EQ(all.size(), std::size_t{kThreads * kEach});
+    EXPECT_EQ(all.count(0), 0u);
 }
 
 TEST(IsImageContentType, Cases) {

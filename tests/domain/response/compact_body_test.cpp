@@ -152,7 +152,9 @@ TEST_F(SpillFolder, RawStoredOnlyWhenNeeded) {
         if (!body.text) continue;
         auto const restored = restore_body(body);
         EXPECT_EQ(restored.text, c.record.view.body) << c.name;
-        if (c.raw_blob) EXPECT_EQ(restored.raw, c.record.view.raw) << c.name;
+        if (c.raw_blob) {
+            EXPECT_EQ(restored.raw, c.record.view.raw) << c.name;
+        }
         EXPECT_FALSE(body.text->is_spilled()) << c.name;
     }
 }
@@ -194,6 +196,40 @@ TEST_F(SpillFolder, UnreadableSpillFileRestoresAsEmpty) {
     auto const restored = restore_body(body);
     EXPECT_EQ(restored.text, "");
     EXPECT_EQ(restored.raw, "");
+}
+
+TEST_F(SpillFolder, DamagedSpillFileRestoresWhatDecodes) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += std::to_string(i * 7919 % 100003) + ",";
+    std::string const packed = deflate_bytes(text);
+    struct Case {
+        char const* name;
+        std::string contents;
+        bool prefix;  // else nothing comes back
+    } const cases[] = {
+        {"cut short", packed.substr(0, packed.size() / 2), true},
+        {"garbage", std::string(4096, '\xFF'), false},
+        {"empty", "", false},
+        {"whole stream then junk", packed + "junk", true},
+    };
+    for (auto const& c : cases) {
+        CompactBody body;
+        body.text = store_blob(packed, spill_);
+        ASSERT_TRUE(body.text->is_spilled());
+        std::ofstream(body.text->path(), std::ios::binary | std::ios::trunc) << c.contents;
+        std::string const restored = restore_body(body).text;
+        EXPECT_EQ(text.substr(0, restored.size()), restored) << c.name;
+        EXPECT_EQ(!restored.empty(), c.prefix) << c.name;
+    }
+    EXPECT_EQ(files(), 0u);
+}
+
+TEST(DeflateBytes, HighlyCompressibleBodiesRoundTrip) {
+    // A 16 MiB body of one byte packs to a small blob and comes back whole.
+    std::string const zeros(std::size_t{16} << 20, '0');
+    std::string const packed = deflate_bytes(zeros);
+    EXPECT_LT(packed.size(), zeros.size() / 100);
+    EXPECT_EQ(inflate_bytes(packed), zeros);
 }
 
 }  // namespace

@@ -55,6 +55,24 @@ TEST(BuildLineIndex, RowsStayOnCharacterBoundaries) {
     }
 }
 
+TEST(BuildLineIndex, RowsOverHostileBytes) {
+    RowCase const cases[] = {
+        // No character boundary within 512 bytes: the cut is not made.
+        {"long run of continuation bytes", "a" + std::string(1000, '\x80'), {0}},
+        {"run ends, cutting resumes",
+         std::string(1000, '\x80') + "\n" + std::string(600, 'x'),
+         {0, 1001, 1513}},
+        {"bytes that start no sequence cut like ASCII", std::string(1200, '\xFF'), {0, 512, 1024}},
+        {"cut backs onto a cut-short sequence",
+         std::string(511, 'a') + "\xE2\x82" + std::string(600, 'b'),
+         {0, 511, 1023}},
+        {"CR alone breaks no line", "a\rb\rc", {0}},
+        {"CR before LF stays in its row", "\r\n\r\n", {0, 2, 4}},
+        {"NUL bytes are content", std::string("a\0\nb", 4), {0, 3}},
+    };
+    for (auto const& c : cases) EXPECT_EQ(build_line_index(c.text).rows, c.rows) << c.name;
+}
+
 struct FoldCase {
     char const* name;
     std::string text;
@@ -75,6 +93,15 @@ TEST(BuildLineIndex, Folds) {
         {"sorted by start row",
          "[\n  {\n    \"x\": 1\n  },\n  {\n    \"y\": [\n      2\n    ]\n  }\n]",
          {{0, 9, 2, '['}, {1, 3, 1, '{'}, {4, 8, 1, '{'}, {5, 7, 1, '['}}},
+        {"CR LF line ends", "{\r\n  \"a\": [\r\n    1\r\n  ]\r\n}\r\n", {{0, 4, 1, '{'}, {1, 3, 1, '['}}},
+        {"tabs count one byte of indent", "{\n\t\t1,\n  2\n}", {{0, 3, 2, '{'}}},
+        {"deeper rows are no children",
+         "[\n  [\n      1\n  ],\n      2\n]",
+         {{0, 5, 1, '['}, {1, 3, 0, '['}}},
+        {"cut pieces of a long line open and close",
+         std::string(511, ' ') + "{" + std::string(400, ' ') + "\n}",
+         {{0, 2, 0, '{'}}},
+        {"invalid bytes around a bracket", "\xFF{\n\x80\n]", {{0, 2, 0, '{'}}},
     };
     for (auto const& c : cases) EXPECT_EQ(build_line_index(c.text).folds, c.folds) << c.name;
 }
