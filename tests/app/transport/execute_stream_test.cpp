@@ -39,11 +39,14 @@ RequestState get(std::string url) {
 // transfer_thread on a thread of its own, as the background executor runs it.
 class Stream {
 public:
-    explicit Stream(RequestState request, std::optional<CookieLines> lines = std::nullopt)
+    explicit Stream(RequestState request, std::optional<CookieLines> lines = std::nullopt,
+                    platform::thread::DetachedStarter starter = platform::thread::start_detached_thread)
         : channel_(platform::thread::make_channel<TransferEvent>()) {
         thread_ = std::thread([request = std::move(request), lines = std::move(lines),
-                               tx = std::move(channel_.first), cancel = cancel_]() mutable {
-            transfer_thread(request, lines, domain::script::new_script_run_state(), std::move(tx), cancel);
+                               tx = std::move(channel_.first), cancel = cancel_,
+                               starter = std::move(starter)]() mutable {
+            transfer_thread(request, lines, domain::script::new_script_run_state(), std::move(tx), cancel,
+                            starter);
         });
     }
     ~Stream() { join(); }
@@ -233,6 +236,41 @@ TEST(ExecuteStream, BrokenAnswersEndInFailed) {
         EXPECT_FALSE(failed->error.empty()) << c.name;
     }
     silent.open_gate();
+}
+
+TEST(ExecuteStream, AWorkerThatCannotStartOrGivesNoAnswerEndsInFailed) {
+    LoopbackServer server([](WireRequest const&) { return response(200, "x"); });
+    std::vector<std::string> names;
+    struct Case {
+        char const* name;
+        platform::thread::DetachedStarter starter;
+        char const* error;
+    } const cases[] = {
+        {"the system refuses the thread",
+         [&](std::string_view name, std::function<void()>) -> platform::Result<void> {
+             names.emplace_back(name);
+             return platform::fail("Resource temporarily unavailable");
+         },
+         "Couldn't start the transfer thread: Resource temporarily unavailable"},
+        {"no starter", nullptr, "Couldn't start the transfer thread: no thread starter"},
+        // The body is dropped unrun: its sending side goes without a result.
+        {"the worker ends without a result",
+         [](std::string_view, std::function<void()> body) -> platform::Result<void> {
+             { auto gone = std::move(body); }
+             return {};
+         },
+         "the transfer thread stopped unexpectedly"},
+    };
+    for (auto const& c : cases) {
+        Stream stream(get(server.url("/")), std::nullopt, c.starter);
+        auto events = stream.rest();
+        ASSERT_EQ(events.size(), 1u) << c.name;
+        auto const* failed = as<TransferEvent::Failed>(events[0]);
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_EQ(failed->error, c.error) << c.name;
+    }
+    EXPECT_EQ(names, std::vector<std::string>{std::string(kTransferThreadName)});
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(ExecuteStream, BinaryAndRepeatedHeadersInTheHead) {
