@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "app/transport/outgoing.h"
@@ -113,14 +115,30 @@ std::size_t first_capacity(platform::http::Response const& response, std::uint64
 platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit) {
     std::string body;
     body.reserve(first_capacity(response, limit));
-    std::array<char, kReadChunkBytes> buffer;
+    std::array<char, kReadChunkBytes> spare;
     for (;;) {
-        auto n = response.read(buffer);
+        std::size_t const had = body.size();
+        std::size_t const room = std::min(body.capacity() - had, kReadChunkBytes);
+        platform::Result<std::size_t> n = std::size_t{0};
+        if (room > 0) {
+            // Straight into the body while it has room, so each byte is
+            // copied once.
+            body.resize_and_overwrite(had + room, [&](char* data, std::size_t) {
+                n = response.read(std::span<char>(data + had, room));
+                return had + (n ? *n : 0);
+            });
+        } else {
+            n = response.read(spare);
+            if (n && *n > 0) body.append(spare.data(), *n);
+        }
         if (!n) return platform::fail(client_error_text(n.error()));
-        if (*n == 0) return body;
-        if (body.size() + *n > limit) return platform::fail(std::string(kBodyTooLarge));
-        body.append(buffer.data(), *n);
+        if (*n == 0) break;
+        if (body.size() > limit) return platform::fail(std::string(kBodyTooLarge));
     }
+    // A declared length that the body fell far short of (a HEAD answer, a
+    // lie) must not stay reserved for as long as the record lives.
+    if (body.capacity() - body.size() > std::max(body.size(), kReadChunkBytes)) body.shrink_to_fit();
+    return body;
 }
 
 std::uint64_t elapsed_ms(MonotonicClock::time_point start) {

@@ -218,6 +218,58 @@ TEST(ReadWholeBody, ABodyBeyondTheLimitFailsInsteadOfGrowing) {
     EXPECT_EQ(read->size(), body.size());
 }
 
+TEST(ReadWholeBody, ADeclaredLengthTheBodyFallsShortOfIsNotKeptReserved) {
+    // 60 MiB declared each time; the bodies are empty or tiny.
+    ScriptedPeer head([](ScriptedPeer::Connection const& c) {
+        c.send("HTTP/1.1 200 OK\r\nContent-Length: 62914560\r\n\r\n");
+    });
+    ScriptedPeer chunked([](ScriptedPeer::Connection const& c) {
+        c.send(
+            "HTTP/1.1 200 OK\r\nContent-Length: 62914560\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "5\r\nhello\r\n0\r\n\r\n");
+    });
+    RequestState head_request = get(head.url("/"));
+    head_request.method = "HEAD";
+    struct Case {
+        char const* name;
+        RequestState request;
+        std::string body;
+    } const cases[] = {
+        {"HEAD answer", head_request, ""},
+        {"chunked body beside a length", get(chunked.url("/")), "hello"},
+    };
+    for (auto const& c : cases) {
+        auto record = execute_request(c.request, std::nullopt, domain::script::new_script_run_state());
+        ASSERT_FALSE(record.error) << c.name << ": " << *record.error;
+        ASSERT_TRUE(record.view.raw) << c.name;
+        EXPECT_EQ(*record.view.raw, c.body) << c.name;
+        EXPECT_LE(record.view.raw->capacity(), kReadChunkBytes) << c.name;
+    }
+}
+
+TEST(ReadWholeBody, BodiesOfEverySizeArriveWholeWithOrWithoutADeclaredLength) {
+    // Sizes around the read size and the growth steps of the buffer.
+    std::size_t const sizes[] = {1, 65535, 65536, 65537, 131072, 200'001, 1'000'000};
+    for (bool declared : {true, false}) {
+        for (std::size_t size : sizes) {
+            std::string body(size, 'a');
+            for (std::size_t i = 0; i < size; i += 977) body[i] = static_cast<char>('b' + i % 20);
+            ScriptedPeer peer([&](ScriptedPeer::Connection const& c) {
+                std::string head = "HTTP/1.1 200 OK\r\n";
+                head += declared ? "Content-Length: " + std::to_string(size) + "\r\n\r\n"
+                                 : std::string("Connection: close\r\n\r\n");
+                c.send(head);
+                c.send(body);
+            });
+            auto record =
+                execute_request(get(peer.url("/")), std::nullopt, domain::script::new_script_run_state());
+            ASSERT_FALSE(record.error) << size << ": " << *record.error;
+            EXPECT_EQ(*record.view.raw, body) << size << " declared " << declared;
+            EXPECT_EQ(record.size, size);
+        }
+    }
+}
+
 TEST(ExecuteRecord, APreRequestFailureSendsNothing) {
     InstalledPhases phases;
     phases->pre = [](RequestState, auto const&,
