@@ -95,11 +95,11 @@ bool is_printable_header_value(std::string_view value) {
     });
 }
 
-// A declared length sizes the buffer once, sparing the copies of growing it;
-// only up to a bound, since the declaration may be a lie.
-std::size_t first_capacity(platform::http::Response const& response, std::uint64_t limit) {
+}  // namespace
+
+std::size_t first_body_capacity(platform::http::HeaderMap const& headers, std::uint64_t limit) {
     constexpr std::uint64_t kMaxReservedBytes = std::uint64_t(64) << 20;
-    auto declared = response.headers().first("content-length");
+    auto declared = headers.first("content-length");
     std::uint64_t length = 0;
     if (!declared || declared->empty()) return kReadChunkBytes;
     for (char c : *declared) {
@@ -110,11 +110,9 @@ std::size_t first_capacity(platform::http::Response const& response, std::uint64
         std::max<std::uint64_t>(kReadChunkBytes, std::min({length, limit, kMaxReservedBytes})));
 }
 
-}  // namespace
-
 platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit) {
     std::string body;
-    body.reserve(first_capacity(response, limit));
+    body.reserve(first_body_capacity(response.headers(), limit));
     std::array<char, kReadChunkBytes> spare;
     for (;;) {
         std::size_t const had = body.size();
@@ -173,6 +171,19 @@ ResponseRecord failed_record(std::string error, std::uint64_t duration_ms) {
     return record;
 }
 
+ResponseRecord received_record(std::uint16_t status, std::vector<HeaderPair> headers, std::string body) {
+    ResponseRecord record;
+    record.status = status;
+    record.status_text = std::string(status_reason_phrase(status));
+    record.ok = status >= 200 && status <= 299;
+    record.headers = std::move(headers);
+    // Most bodies are valid UTF-8: one fast check spares the decoder.
+    record.view.body = platform::json::valid_utf8(body) ? body : platform::url::utf8_decode_lossy(body);
+    record.size = body.size();
+    record.view.raw = std::move(body);
+    return record;
+}
+
 ResponseRecord perform_transfer(domain::request::RequestState const& request,
                                 std::optional<CookieLines> const& cookie_lines) {
     auto start = MonotonicClock::now();
@@ -186,17 +197,10 @@ ResponseRecord perform_transfer(domain::request::RequestState const& request,
 
     auto body = read_whole_body(*response, kMaxBufferedBodyBytes);
     if (!body) return failed_record(std::move(body.error().message), elapsed_ms(start));
+    auto duration = elapsed_ms(start);  // to the end of the body
 
-    ResponseRecord record;
-    record.status = status;
-    record.status_text = std::string(status_reason_phrase(status));
-    record.ok = status >= 200 && status <= 299;
-    record.headers = std::move(headers);
-    // Most bodies are valid UTF-8: one fast check spares the decoder.
-    record.view.body = platform::json::valid_utf8(*body) ? *body : platform::url::utf8_decode_lossy(*body);
-    record.size = body->size();
-    record.view.raw = std::move(*body);
-    record.duration_ms = elapsed_ms(start);
+    ResponseRecord record = received_record(status, std::move(headers), std::move(*body));
+    record.duration_ms = duration;
     if (jar) record.cookie_lines_after = cookie_jar_snapshot(*jar);
     return record;
 }

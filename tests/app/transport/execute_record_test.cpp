@@ -247,6 +247,32 @@ TEST(ReadWholeBody, ADeclaredLengthTheBodyFallsShortOfIsNotKeptReserved) {
     }
 }
 
+TEST(ReadWholeBody, ADeclaredLengthReservesWithinBounds) {
+    struct Case {
+        char const* length;  // null: no header
+        std::uint64_t limit;
+        std::size_t expected;
+    } const cases[] = {
+        {nullptr, 1u << 30, 65536},
+        {"", 1u << 30, 65536},
+        {"0", 1u << 30, 65536},
+        {"1000000", 1u << 30, 1000000},
+        {"1000000", 200000, 200000},
+        {"1000000", 10, 65536},
+        {"70000000", 1u << 30, 64u << 20},
+        {"99999999999999999999999", 1u << 30, 65536},
+        {"+5000000", 1u << 30, 65536},
+        {"5000000 ", 1u << 30, 65536},
+        {"-1", 1u << 30, 65536},
+    };
+    for (auto const& c : cases) {
+        platform::http::HeaderMap headers;
+        headers.add("Content-Type", "text/plain");
+        if (c.length) headers.add("Content-Length", c.length);
+        EXPECT_EQ(first_body_capacity(headers, c.limit), c.expected) << (c.length ? c.length : "none");
+    }
+}
+
 TEST(ReadWholeBody, BodiesOfEverySizeArriveWholeWithOrWithoutADeclaredLength) {
     // Sizes around the read size and the growth steps of the buffer.
     std::size_t const sizes[] = {1, 65535, 65536, 65537, 131072, 200'001, 1'000'000};
