@@ -128,6 +128,40 @@ TEST(ExecuteCookies, ARunJarThatAlreadyHoldsCookiesIsNotReseeded) {
     EXPECT_EQ(record.view.body, "caller=c");
 }
 
+TEST(ExecuteCookies, TheAfterPhaseSeesTheAnswersCookiesAndItsOwnChangesComeBack) {
+    InstalledPhases phases;
+    bool saw_fresh = false;
+    phases->after = [&](ResponseRecord const&, ScriptRunState const& state, SendCallback const*) {
+        std::lock_guard lock(state.cookie_jar->cookie_jar_lock);
+        for (auto const& c : state.cookie_jar->jar.cookies) saw_fresh = saw_fresh || c.name == "fresh";
+        state.cookie_jar->jar.insert(*domain::cookies::parse_netscape_cookie_line(line("after", "a"), 1), 1);
+        return domain::script::AfterResponseOutcome{};
+    };
+    LoopbackServer server([](WireRequest const&) {
+        return response(200, "x", {{"Set-Cookie", "fresh=yes; Path=/"}});
+    });
+    RequestState request = get(server.url("/"));
+    request.runtime.scripts.push_back({domain::opencollection::ScriptKind::after_response, "script()",
+                                       domain::opencollection::ScriptSyntax::rhai});
+    struct Case {
+        char const* name;
+        std::optional<CookieLines> lines;
+    } const cases[] = {{"with caller lines", CookieLines{line("sid", "1")}}, {"without", std::nullopt}};
+    for (auto const& c : cases) {
+        saw_fresh = false;
+        auto record = execute_request(request, c.lines, domain::script::new_script_run_state());
+        ASSERT_FALSE(record.error) << c.name;
+        EXPECT_GT(phases->after_calls, 0) << c.name;
+        EXPECT_EQ(saw_fresh, c.lines.has_value()) << c.name;
+        EXPECT_EQ(record.cookie_lines_after.has_value(), c.lines.has_value()) << c.name;
+        if (record.cookie_lines_after) {
+            EXPECT_TRUE(has_cookie(*record.cookie_lines_after, "sid", "1")) << c.name;
+            EXPECT_TRUE(has_cookie(*record.cookie_lines_after, "fresh", "yes")) << c.name;
+            EXPECT_TRUE(has_cookie(*record.cookie_lines_after, "after", "a")) << c.name;
+        }
+    }
+}
+
 TEST(TransferCookieLines, TheCallerLinesUnlessTheJarChanged) {
     auto jar = std::make_shared<domain::cookies::LockedCookieJar>();
     jar->jar = domain::script::cookie_jar_from_lines(std::vector<std::string>{line("a", "1")});

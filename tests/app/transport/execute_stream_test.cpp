@@ -351,6 +351,58 @@ TEST(ExecuteStream, ThePreRequestPhaseCanFailOrSkip) {
     EXPECT_TRUE(server.requests().empty());
 }
 
+TEST(ExecuteStream, ThePreRequestOutcomeTravelsInDoneAndItsCookiesReachTheExchange) {
+    InstalledPhases phases;
+    struct Case {
+        char const* name;
+        bool stop;
+        char const* kinds;
+    } const cases[] = {{"sent", false, "HCD"}, {"stopped", true, "D"}};
+    for (auto const& c : cases) {
+        phases->pre = [&](RequestState r, domain::script::ScriptRunState const& state,
+                          auto const&) -> platform::Result<PreRequestOutcome> {
+            {
+                std::lock_guard lock(state.cookie_jar->cookie_jar_lock);
+                state.cookie_jar->jar.insert(
+                    *domain::cookies::parse_netscape_cookie_line("127.0.0.1\tFALSE\t/\tFALSE\t0\tpre\tp", 1),
+                    1);
+            }
+            PreRequestOutcome outcome;
+            outcome.request = std::move(r);
+            outcome.stop = c.stop;
+            outcome.variable_changes.resize(1);
+            outcome.variable_changes[0].name = "v";
+            domain::response::TestResult own;
+            own.name = "own";
+            outcome.test_results = {own};
+            return outcome;
+        };
+        LoopbackServer server([](WireRequest const& r) { return response(200, r.header("Cookie")); });
+        RequestState request = get(server.url("/"));
+        request.runtime = with_before_request_script();
+        Stream stream(request, CookieLines{"127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\ts"});
+        auto events = stream.rest();
+        auto s = summarise(events);
+        EXPECT_EQ(s.kinds, c.kinds) << c.name;
+        ASSERT_FALSE(events.empty()) << c.name;
+        auto const* done = as<TransferEvent::Done>(events.back());
+        ASSERT_TRUE(done) << c.name;
+        EXPECT_EQ(done->skipped, c.stop) << c.name;
+        EXPECT_EQ(done->stop_requested, c.stop) << c.name;
+        ASSERT_EQ(done->variable_changes.size(), 1u) << c.name;
+        ASSERT_EQ(done->test_results.size(), 1u) << c.name;
+        EXPECT_EQ(done->test_results[0].name, "own") << c.name;
+        ASSERT_TRUE(done->cookie_lines) << c.name;
+        EXPECT_EQ(done->cookie_lines->size(), 2u) << c.name;
+        if (!c.stop) {
+            EXPECT_NE(s.body.find("sid=s"), std::string::npos) << c.name;
+            EXPECT_NE(s.body.find("pre=p"), std::string::npos) << c.name;
+        } else {
+            EXPECT_TRUE(server.requests().empty()) << c.name;
+        }
+    }
+}
+
 TEST(ExecuteStream, AGoneReceiverEndsTheTransferQuietly) {
     std::string body(1'000'000, 'z');
     LoopbackServer server([&](WireRequest const&) { return response(200, body); });
