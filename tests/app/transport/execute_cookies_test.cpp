@@ -5,6 +5,7 @@
 #include "app/transport/execute.h"
 #include "app/transport/transfer.h"
 #include "app/transport/transfer_cookies.h"
+#include "execute_fixture.h"
 #include "execute_phases_double.h"
 #include "platform/http/loopback_server.h"
 
@@ -19,15 +20,9 @@ using domain::script::SendCallback;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::get;
 using testing::InstalledPhases;
 using testing::with_before_request_script;
-
-[[maybe_unused]] bool const kNoProxyVariables = [] {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-    return true;
-}();
 
 std::string line(std::string name, std::string value) {
     return "127.0.0.1\tFALSE\t/\tFALSE\t0\t" + name + "\t" + value;
@@ -37,12 +32,6 @@ bool has_cookie(std::vector<std::string> const& lines, std::string_view name, st
     for (auto const& l : lines)
         if (l.ends_with("\t" + std::string(name) + "\t" + std::string(value))) return true;
     return false;
-}
-
-RequestState get(std::string url) {
-    RequestState request;
-    request.url = std::move(url);
-    return request;
 }
 
 TEST(ExecuteCookies, ARedirectCarriesHopOneCookiesToHopTwoAndBack) {

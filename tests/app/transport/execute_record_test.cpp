@@ -4,6 +4,7 @@
 
 #include "app/transport/execute.h"
 #include "app/transport/transfer.h"
+#include "execute_fixture.h"
 #include "execute_peer.h"
 #include "execute_phases_double.h"
 #include "platform/http/loopback_server.h"
@@ -22,22 +23,10 @@ using domain::script::SendCallback;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::get;
 using testing::InstalledPhases;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
-
-[[maybe_unused]] bool const kNoProxyVariables = [] {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-    return true;
-}();
-
-RequestState get(std::string url) {
-    RequestState request;
-    request.url = std::move(url);
-    return request;
-}
 
 TestResult row(std::string name) {
     TestResult r;

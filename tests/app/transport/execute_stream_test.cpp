@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/transport/transfer_thread.h"
+#include "execute_fixture.h"
 #include "execute_peer.h"
 #include "execute_phases_double.h"
 #include "platform/http/loopback_server.h"
@@ -19,22 +20,10 @@ using domain::script::PreRequestOutcome;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::get;
 using testing::InstalledPhases;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
-
-[[maybe_unused]] bool const kNoProxyVariables = [] {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-    return true;
-}();
-
-RequestState get(std::string url) {
-    RequestState request;
-    request.url = std::move(url);
-    return request;
-}
 
 // transfer_thread on a thread of its own, as the background executor runs it.
 class Stream {
