@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto pairs = app::transport::response_header_pairs(headers);
     if (pairs.size() != values) std::abort();
     for (auto const& pair : pairs)
-        for (char ch : pair.value) {
+        for (char ch : pair.second) {
             auto c = static_cast<unsigned char>(ch);
             if (c != '\t' && (c < 0x20 || c > 0x7E)) std::abort();
         }
