@@ -30,7 +30,9 @@ void transfer_thread(domain::request::RequestState const& request,
                      domain::script::ScriptRunState const& state, TransferEvents events,
                      send::CancelFlag cancel, platform::thread::DetachedStarter const& start_thread) {
     auto start = MonotonicClock::now();
+    // Nothing goes out after a cancel, however late the failure is noticed.
     auto failed = [&](std::string error) {
+        if (cancel.is_set()) return;
         (void)events.send(TransferEvent{TransferEvent::Failed{std::move(error), elapsed_ms(start)}});
     };
 
@@ -48,7 +50,7 @@ void transfer_thread(domain::request::RequestState const& request,
         done.skipped = true;
         if (cookie_lines) done.cookie_lines = cookie_jar_snapshot(prepared.state.cookie_jar);
         done.elapsed_ms = elapsed_ms(start);
-        (void)events.send(TransferEvent{std::move(done)});
+        if (!cancel.is_set()) (void)events.send(TransferEvent{std::move(done)});
         return;
     }
 

@@ -29,8 +29,9 @@ using testing::with_before_request_script;
 class Stream {
 public:
     explicit Stream(RequestState request, std::optional<CookieLines> lines = std::nullopt,
-                    platform::thread::DetachedStarter starter = platform::thread::start_detached_thread)
-        : channel_(platform::thread::make_channel<TransferEvent>()) {
+                    platform::thread::DetachedStarter starter = platform::thread::start_detached_thread,
+                    send::CancelFlag cancel = {})
+        : channel_(platform::thread::make_channel<TransferEvent>()), cancel_(std::move(cancel)) {
         thread_ = std::thread([request = std::move(request), lines = std::move(lines),
                                tx = std::move(channel_.first), cancel = cancel_,
                                starter = std::move(starter)]() mutable {
@@ -389,6 +390,32 @@ TEST(ExecuteStream, ThePreRequestOutcomeTravelsInDoneAndItsCookiesReachTheExchan
         } else {
             EXPECT_TRUE(server.requests().empty()) << c.name;
         }
+    }
+}
+
+TEST(ExecuteStream, ACancelDuringThePreRequestPhaseSendsNothingAfterIt) {
+    InstalledPhases phases;
+    LoopbackServer server([](WireRequest const&) { return response(200, "x"); });
+    RequestState request = get(server.url("/"));
+    request.runtime = with_before_request_script();
+    struct Case {
+        char const* name;
+        bool fails;
+        bool skips;
+    } const cases[] = {
+        {"then fails", true, false}, {"then skips", false, true}, {"then sends", false, false}};
+    for (auto const& c : cases) {
+        send::CancelFlag cancel;
+        phases->pre = [&](RequestState r, auto const&, auto const&) -> platform::Result<PreRequestOutcome> {
+            cancel.set();  // the user cancels while the scripts run
+            if (c.fails) return platform::fail("before-request script: late");
+            PreRequestOutcome outcome;
+            outcome.request = std::move(r);
+            outcome.skip = c.skips;
+            return outcome;
+        };
+        Stream stream(request, CookieLines{}, platform::thread::start_detached_thread, cancel);
+        EXPECT_TRUE(stream.rest().empty()) << c.name;
     }
 }
 
