@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
+#include <string>
 #include <utility>
 
 #include "app/transport/outgoing.h"
@@ -93,11 +95,11 @@ bool is_printable_header_value(std::string_view value) {
     });
 }
 
-// A declared length sizes the buffer once, sparing the copies of growing it;
-// only up to a bound, since the declaration may be a lie.
-std::size_t first_capacity(platform::http::Response const& response, std::uint64_t limit) {
+}  // namespace
+
+std::size_t first_body_capacity(platform::http::HeaderMap const& headers, std::uint64_t limit) {
     constexpr std::uint64_t kMaxReservedBytes = std::uint64_t(64) << 20;
-    auto declared = response.headers().first("content-length");
+    auto declared = headers.first("content-length");
     std::uint64_t length = 0;
     if (!declared || declared->empty()) return kReadChunkBytes;
     for (char c : *declared) {
@@ -108,19 +110,33 @@ std::size_t first_capacity(platform::http::Response const& response, std::uint64
         std::max<std::uint64_t>(kReadChunkBytes, std::min({length, limit, kMaxReservedBytes})));
 }
 
-}  // namespace
-
 platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit) {
     std::string body;
-    body.reserve(first_capacity(response, limit));
-    std::array<char, kReadChunkBytes> buffer;
+    body.reserve(first_body_capacity(response.headers(), limit));
+    std::array<char, kReadChunkBytes> spare;
     for (;;) {
-        auto n = response.read(buffer);
+        std::size_t const had = body.size();
+        std::size_t const room = std::min(body.capacity() - had, kReadChunkBytes);
+        platform::Result<std::size_t> n = std::size_t{0};
+        if (room > 0) {
+            // Straight into the body while it has room, so each byte is
+            // copied once.
+            body.resize_and_overwrite(had + room, [&](char* data, std::size_t) {
+                n = response.read(std::span<char>(data + had, room));
+                return had + (n ? *n : 0);
+            });
+        } else {
+            n = response.read(spare);
+            if (n && *n > 0) body.append(spare.data(), *n);
+        }
         if (!n) return platform::fail(client_error_text(n.error()));
-        if (*n == 0) return body;
-        if (body.size() + *n > limit) return platform::fail(std::string(kBodyTooLarge));
-        body.append(buffer.data(), *n);
+        if (*n == 0) break;
+        if (body.size() > limit) return platform::fail(std::string(kBodyTooLarge));
     }
+    // A declared length that the body fell far short of (a HEAD answer, a
+    // lie) must not stay reserved for as long as the record lives.
+    if (body.capacity() - body.size() > std::max(body.size(), kReadChunkBytes)) body.shrink_to_fit();
+    return body;
 }
 
 std::uint64_t elapsed_ms(MonotonicClock::time_point start) {
@@ -155,6 +171,19 @@ ResponseRecord failed_record(std::string error, std::uint64_t duration_ms) {
     return record;
 }
 
+ResponseRecord received_record(std::uint16_t status, std::vector<HeaderPair> headers, std::string body) {
+    ResponseRecord record;
+    record.status = status;
+    record.status_text = std::string(status_reason_phrase(status));
+    record.ok = status >= 200 && status <= 299;
+    record.headers = std::move(headers);
+    // Most bodies are valid UTF-8: one fast check spares the decoder.
+    record.view.body = platform::json::valid_utf8(body) ? body : platform::url::utf8_decode_lossy(body);
+    record.size = body.size();
+    record.view.raw = std::move(body);
+    return record;
+}
+
 ResponseRecord perform_transfer(domain::request::RequestState const& request,
                                 std::optional<CookieLines> const& cookie_lines) {
     auto start = MonotonicClock::now();
@@ -168,17 +197,10 @@ ResponseRecord perform_transfer(domain::request::RequestState const& request,
 
     auto body = read_whole_body(*response, kMaxBufferedBodyBytes);
     if (!body) return failed_record(std::move(body.error().message), elapsed_ms(start));
+    auto duration = elapsed_ms(start);  // to the end of the body
 
-    ResponseRecord record;
-    record.status = status;
-    record.status_text = std::string(status_reason_phrase(status));
-    record.ok = status >= 200 && status <= 299;
-    record.headers = std::move(headers);
-    // Most bodies are valid UTF-8: one fast check spares the decoder.
-    record.view.body = platform::json::valid_utf8(*body) ? *body : platform::url::utf8_decode_lossy(*body);
-    record.size = body->size();
-    record.view.raw = std::move(*body);
-    record.duration_ms = elapsed_ms(start);
+    ResponseRecord record = received_record(status, std::move(headers), std::move(*body));
+    record.duration_ms = duration;
     if (jar) record.cookie_lines_after = cookie_jar_snapshot(*jar);
     return record;
 }

@@ -39,12 +39,24 @@ std::string_view status_reason_phrase(std::uint16_t status);
 std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::HeaderMap const& headers);
 std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::Response const& response);
 
+// What a declared Content-Length lets a whole body reserve at first: between
+// one read and 64 MiB, and never beyond `limit`; one read for a missing or
+// malformed length.
+std::size_t first_body_capacity(platform::http::HeaderMap const& headers, std::uint64_t limit);
+
 // The whole body, or the text of why it could not be read; a body longer
 // than `limit` fails with "Response body is larger than 1 GiB".
 platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit);
 
 // The record of an exchange that failed: the error text and "(empty body)".
 domain::response::ResponseRecord failed_record(std::string error, std::uint64_t duration_ms);
+
+// The record of an exchange whose body arrived whole: status, reason
+// phrase, ok flag, headers, the raw bytes and their text with invalid UTF-8
+// replaced; duration and cookies are the caller's.
+domain::response::ResponseRecord received_record(std::uint16_t status,
+                                                 std::vector<domain::response::HeaderPair> headers,
+                                                 std::string body);
 
 // Sends, reads the whole body and builds the record. With cookie lines the
 // exchange runs on a jar of its own and the record carries that jar's lines

@@ -1,51 +1,18 @@
 #include "app/transport/transfer_thread.h"
 
-#include <pthread.h>
-
 #include <chrono>
-#include <cstring>
-#include <functional>
 #include <memory>
 
 #include "app/transport/execute.h"
 #include "app/transport/outgoing.h"
 #include "app/transport/transfer.h"
-#include "platform/thread/named_thread.h"
+#include "platform/thread/scoped_workers.h"
 
 namespace app::transport {
 
 namespace {
 
 constexpr auto kCancelPoll = std::chrono::milliseconds(25);
-
-// std::thread cannot ask for a stack size, and the default follows the
-// process's stack limit, which may be smaller than a request's signing and
-// parsing need.
-platform::Result<void> start_detached_worker(std::function<void()> body) {
-    pthread_attr_t attr;
-    if (int rc = pthread_attr_init(&attr); rc != 0) return platform::fail(std::strerror(rc));
-    std::size_t stack = 0;
-    pthread_attr_getstacksize(&attr, &stack);
-    if (stack < kTransferThreadMinStack) pthread_attr_setstacksize(&attr, kTransferThreadMinStack);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    auto* task = new std::function<void()>(std::move(body));
-    pthread_t id;
-    int rc = pthread_create(
-        &id, &attr,
-        [](void* arg) -> void* {
-            std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(arg));
-            platform::thread::set_current_thread_name(kTransferThreadName);
-            (*fn)();
-            return nullptr;
-        },
-        task);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        delete task;
-        return platform::fail(std::strerror(rc));
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -61,9 +28,11 @@ void transfer_thread_body(domain::request::RequestState request,
 void transfer_thread(domain::request::RequestState const& request,
                      std::optional<CookieLines> const& cookie_lines,
                      domain::script::ScriptRunState const& state, TransferEvents events,
-                     send::CancelFlag cancel) {
+                     send::CancelFlag cancel, platform::thread::DetachedStarter const& start_thread) {
     auto start = MonotonicClock::now();
+    // Nothing goes out after a cancel, however late the failure is noticed.
     auto failed = [&](std::string error) {
+        if (cancel.is_set()) return;
         (void)events.send(TransferEvent{TransferEvent::Failed{std::move(error), elapsed_ms(start)}});
     };
 
@@ -81,7 +50,7 @@ void transfer_thread(domain::request::RequestState const& request,
         done.skipped = true;
         if (cookie_lines) done.cookie_lines = cookie_jar_snapshot(prepared.state.cookie_jar);
         done.elapsed_ms = elapsed_ms(start);
-        (void)events.send(TransferEvent{std::move(done)});
+        if (!cancel.is_set()) (void)events.send(TransferEvent{std::move(done)});
         return;
     }
 
@@ -90,8 +59,10 @@ void transfer_thread(domain::request::RequestState const& request,
     if (lines) jar = transfer_jar_from_lines(*lines);
 
     auto [result_tx, result_rx] = platform::thread::make_channel<TransferResult>();
-    auto started = start_detached_worker(
-        [request = std::move(outcome.request), jar, tx = std::move(result_tx)]() mutable {
+    platform::Result<void> started = platform::fail("no thread starter");
+    if (start_thread)
+        started = start_thread(kTransferThreadName, [request = std::move(outcome.request), jar,
+                                                     tx = std::move(result_tx)]() mutable {
             transfer_thread_body(std::move(request), std::move(jar), std::move(tx));
         });
     if (!started) return failed(std::string(kTransferThreadNotStarted) + started.error().message);

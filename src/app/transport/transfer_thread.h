@@ -20,13 +20,13 @@
 #include "platform/http/client.h"
 #include "platform/result.h"
 #include "platform/thread/channel.h"
+#include "platform/thread/scoped_workers.h"
 
 namespace app::transport {
 
 inline constexpr std::string_view kTransferThreadStopped = "the transfer thread stopped unexpectedly";
 inline constexpr std::string_view kTransferThreadNotStarted = "Couldn't start the transfer thread: ";
 inline constexpr std::string_view kTransferThreadName = "velmor-transfer";
-inline constexpr std::size_t kTransferThreadMinStack = std::size_t(2) << 20;
 
 struct TransferEvent {
     struct Head {
@@ -62,11 +62,12 @@ using TransferResult = platform::Result<platform::http::Response>;
 
 // Elapsed times count from the start of the call, so they include the
 // before-request phase. Sends nothing more once `cancel` is set; the events
-// channel closes when it returns.
-void transfer_thread(domain::request::RequestState const& request,
-                     std::optional<CookieLines> const& cookie_lines,
-                     domain::script::ScriptRunState const& state, TransferEvents events,
-                     send::CancelFlag cancel);
+// channel closes when it returns. The exchange runs on a detached thread of
+// `start_thread`; one that cannot start ends in `TransferEvent::Failed`.
+void transfer_thread(
+    domain::request::RequestState const& request, std::optional<CookieLines> const& cookie_lines,
+    domain::script::ScriptRunState const& state, TransferEvents events, send::CancelFlag cancel,
+    platform::thread::DetachedStarter const& start_thread = platform::thread::start_detached_thread);
 
 // The worker: one `send_outgoing_request`, its result posted on `result`; a
 // result nobody waits for any more is dropped.

@@ -1,5 +1,7 @@
 #include "domain/script/run_state.h"
 
+#include <algorithm>
+
 namespace domain::script {
 
 ScriptRunState new_script_run_state() {
@@ -35,6 +37,39 @@ void apply_script_variable_changes(SharedScriptVariables& holder,
             copy.kinds[key] = kind->second;
     }
     holder = std::make_shared<variables::ScriptVariables const>(std::move(copy));
+}
+
+void merge_runtime_values(std::vector<std::pair<std::string, std::string>>& target,
+                          std::vector<std::pair<std::string, std::string>> source) {
+    for (auto& [name, value] : source) {
+        auto it =
+            std::find_if(target.begin(), target.end(), [&](auto const& pair) { return pair.first == name; });
+        if (it != target.end())
+            it->second = std::move(value);
+        else
+            target.emplace_back(std::move(name), std::move(value));
+    }
+}
+
+bool skips_inherited(opencollection::RequestRuntime const& runtime, std::optional<std::string_view> owner,
+                     opencollection::ScriptKind kind) {
+    std::string key(owner.value_or("collection"));
+    key += '|';
+    key += platform::records::Enum<opencollection::ScriptKind>::names[static_cast<std::size_t>(kind)];
+    return std::find(runtime.skip_inherited.begin(), runtime.skip_inherited.end(), key) !=
+           runtime.skip_inherited.end();
+}
+
+std::string_view strip_error_kind_prefix(std::string_view message) {
+    auto colon = message.find(": ");
+    if (colon == std::string_view::npos) return message;
+    auto kind = message.substr(0, colon);
+    auto alnum = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    };
+    bool word = kind.size() >= 5 && kind.ends_with("Error") && kind.front() >= 'A' && kind.front() <= 'Z' &&
+                std::all_of(kind.begin(), kind.end(), alnum);
+    return word ? message.substr(colon + 2) : message;
 }
 
 cookies::CookieJar cookie_jar_from_lines(std::span<std::string const> lines, std::uint64_t now_ms) {

@@ -2,7 +2,9 @@
 // the runner and script-started runs hand to request execution and from there
 // to every script phase; what the phases hand back (`PreRequestOutcome`,
 // `AfterResponseOutcome`); and the two helpers both sides share: writing
-// variable changes into a run and building a jar from cookie-file lines.
+// variable changes into a run and building a jar from cookie-file lines;
+// and the small helpers of the script phases (runtime-value merging, the
+// inherited-script skip test, error-kind prefixes).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,6 +106,20 @@ struct AfterResponseOutcome {
 void apply_script_variable_changes(SharedScriptVariables& variables,
                                    std::span<variables::VariableChange const> changes,
                                    RuntimeValues const& request_values);
+
+// Moves every value of `source` into `target`: a name already there keeps
+// its place and takes the new value, a new name goes at the end.
+void merge_runtime_values(std::vector<std::pair<std::string, std::string>>& target,
+                          std::vector<std::pair<std::string, std::string>> source);
+
+// Whether the request leaves out the inherited scripts of `kind` at the level
+// of `owner` (a folder id; none for the collection's level).
+bool skips_inherited(opencollection::RequestRuntime const& runtime, std::optional<std::string_view> owner,
+                     opencollection::ScriptKind kind);
+
+// A script error's message without a leading error-kind word such as
+// "TypeError: "; other texts unchanged.
+std::string_view strip_error_kind_prefix(std::string_view message);
 
 // Lines that give no cookie are dropped; the rest are inserted in order.
 cookies::CookieJar cookie_jar_from_lines(std::span<std::string const> lines, std::uint64_t now_ms);

@@ -25,6 +25,21 @@ extern "C" void* worker_entry(void* arg) {
     return nullptr;
 }
 
+// Starts the block on a new thread; the thread owns the block once it runs.
+Result<pthread_t> start_block(std::string_view name, std::function<void()> body, bool detached) {
+    auto block = std::make_unique<StartBlock>(StartBlock{os_thread_name(name), std::move(body)});
+    pthread_attr_t attr;
+    if (int rc = pthread_attr_init(&attr); rc != 0) return fail(std::generic_category().message(rc));
+    int rc = pthread_attr_setstacksize(&attr, worker_stack_bytes());
+    if (rc == 0 && detached) rc = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t handle{};
+    if (rc == 0) rc = pthread_create(&handle, &attr, worker_entry, block.get());
+    pthread_attr_destroy(&attr);
+    if (rc != 0) return fail(std::generic_category().message(rc));
+    block.release();
+    return handle;
+}
+
 }  // namespace
 
 WorkerThread::WorkerThread(WorkerThread&& other) noexcept
@@ -68,16 +83,15 @@ std::size_t worker_stack_bytes() {
 }
 
 Result<WorkerThread> start_worker_thread(std::string_view name, std::function<void()> body) {
-    auto block = std::make_unique<StartBlock>(StartBlock{os_thread_name(name), std::move(body)});
-    pthread_attr_t attr;
-    if (int rc = pthread_attr_init(&attr); rc != 0) return fail(std::generic_category().message(rc));
-    int rc = pthread_attr_setstacksize(&attr, worker_stack_bytes());
-    pthread_t handle{};
-    if (rc == 0) rc = pthread_create(&handle, &attr, worker_entry, block.get());
-    pthread_attr_destroy(&attr);
-    if (rc != 0) return fail(std::generic_category().message(rc));
-    block.release();  // the thread owns it now
-    return WorkerThread(handle);
+    auto handle = start_block(name, std::move(body), false);
+    if (!handle) return fail(std::move(handle.error().message));
+    return WorkerThread(*handle);
+}
+
+Result<void> start_detached_thread(std::string_view name, std::function<void()> body) {
+    auto handle = start_block(name, std::move(body), true);
+    if (!handle) return fail(std::move(handle.error().message));
+    return {};
 }
 
 }  // namespace platform::thread

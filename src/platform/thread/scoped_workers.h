@@ -1,5 +1,6 @@
 // Short-lived worker threads that live inside one call: `start_worker_thread`
-// starts a named thread with a stack of at least `kMinWorkerStackBytes`, and
+// starts a named thread with a stack of at least `kMinWorkerStackBytes`
+// (`start_detached_thread` the same without a join), and
 // `run_scoped_tasks` spreads numbered tasks over a bounded number of them and
 // hands the results back by index once every worker has been joined. A
 // worker that cannot start leaves its tasks to the calling thread, and a task
@@ -56,6 +57,14 @@ std::size_t worker_stack_bytes();
 // is swallowed there. Fails with the system's text when the thread cannot be
 // made.
 Result<WorkerThread> start_worker_thread(std::string_view name, std::function<void()> body);
+
+// Like `start_worker_thread`, but nobody joins the thread: it ends with its
+// body. For work that may outlive the caller, which must then share nothing
+// with it but what the body owns.
+Result<void> start_detached_thread(std::string_view name, std::function<void()> body);
+
+// How detached threads are started; tests pass one that fails.
+using DetachedStarter = std::function<Result<void>(std::string_view name, std::function<void()> body)>;
 
 // How workers are started; tests pass one that fails or counts.
 using ThreadStarter = std::function<Result<WorkerThread>(std::string_view name, std::function<void()> body)>;

@@ -5,6 +5,7 @@
 #include "app/transport/execute.h"
 #include "app/transport/transfer.h"
 #include "app/transport/transfer_cookies.h"
+#include "execute_fixture.h"
 #include "execute_phases_double.h"
 #include "platform/http/loopback_server.h"
 
@@ -19,15 +20,9 @@ using domain::script::SendCallback;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::get;
 using testing::InstalledPhases;
 using testing::with_before_request_script;
-
-[[maybe_unused]] bool const kNoProxyVariables = [] {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-    return true;
-}();
 
 std::string line(std::string name, std::string value) {
     return "127.0.0.1\tFALSE\t/\tFALSE\t0\t" + name + "\t" + value;
@@ -37,12 +32,6 @@ bool has_cookie(std::vector<std::string> const& lines, std::string_view name, st
     for (auto const& l : lines)
         if (l.ends_with("\t" + std::string(name) + "\t" + std::string(value))) return true;
     return false;
-}
-
-RequestState get(std::string url) {
-    RequestState request;
-    request.url = std::move(url);
-    return request;
 }
 
 TEST(ExecuteCookies, ARedirectCarriesHopOneCookiesToHopTwoAndBack) {
@@ -126,6 +115,40 @@ TEST(ExecuteCookies, ARunJarThatAlreadyHoldsCookiesIsNotReseeded) {
     ASSERT_FALSE(record.error);
     // The run jar did not change before the transfer, so the caller's lines go.
     EXPECT_EQ(record.view.body, "caller=c");
+}
+
+TEST(ExecuteCookies, TheAfterPhaseSeesTheAnswersCookiesAndItsOwnChangesComeBack) {
+    InstalledPhases phases;
+    bool saw_fresh = false;
+    phases->after = [&](ResponseRecord const&, ScriptRunState const& state, SendCallback const*) {
+        std::lock_guard lock(state.cookie_jar->cookie_jar_lock);
+        for (auto const& c : state.cookie_jar->jar.cookies) saw_fresh = saw_fresh || c.name == "fresh";
+        state.cookie_jar->jar.insert(*domain::cookies::parse_netscape_cookie_line(line("after", "a"), 1), 1);
+        return domain::script::AfterResponseOutcome{};
+    };
+    LoopbackServer server([](WireRequest const&) {
+        return response(200, "x", {{"Set-Cookie", "fresh=yes; Path=/"}});
+    });
+    RequestState request = get(server.url("/"));
+    request.runtime.scripts.push_back({domain::opencollection::ScriptKind::after_response, "script()",
+                                       domain::opencollection::ScriptSyntax::rhai});
+    struct Case {
+        char const* name;
+        std::optional<CookieLines> lines;
+    } const cases[] = {{"with caller lines", CookieLines{line("sid", "1")}}, {"without", std::nullopt}};
+    for (auto const& c : cases) {
+        saw_fresh = false;
+        auto record = execute_request(request, c.lines, domain::script::new_script_run_state());
+        ASSERT_FALSE(record.error) << c.name;
+        EXPECT_GT(phases->after_calls, 0) << c.name;
+        EXPECT_EQ(saw_fresh, c.lines.has_value()) << c.name;
+        EXPECT_EQ(record.cookie_lines_after.has_value(), c.lines.has_value()) << c.name;
+        if (record.cookie_lines_after) {
+            EXPECT_TRUE(has_cookie(*record.cookie_lines_after, "sid", "1")) << c.name;
+            EXPECT_TRUE(has_cookie(*record.cookie_lines_after, "fresh", "yes")) << c.name;
+            EXPECT_TRUE(has_cookie(*record.cookie_lines_after, "after", "a")) << c.name;
+        }
+    }
 }
 
 TEST(TransferCookieLines, TheCallerLinesUnlessTheJarChanged) {

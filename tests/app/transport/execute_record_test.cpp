@@ -4,6 +4,7 @@
 
 #include "app/transport/execute.h"
 #include "app/transport/transfer.h"
+#include "execute_fixture.h"
 #include "execute_peer.h"
 #include "execute_phases_double.h"
 #include "platform/http/loopback_server.h"
@@ -22,22 +23,10 @@ using domain::script::SendCallback;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::get;
 using testing::InstalledPhases;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
-
-[[maybe_unused]] bool const kNoProxyVariables = [] {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-    return true;
-}();
-
-RequestState get(std::string url) {
-    RequestState request;
-    request.url = std::move(url);
-    return request;
-}
 
 TestResult row(std::string name) {
     TestResult r;
@@ -216,6 +205,84 @@ TEST(ReadWholeBody, ABodyBeyondTheLimitFailsInsteadOfGrowing) {
     auto read = read_whole_body(*res, 300'000);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->size(), body.size());
+}
+
+TEST(ReadWholeBody, ADeclaredLengthTheBodyFallsShortOfIsNotKeptReserved) {
+    // 60 MiB declared each time; the bodies are empty or tiny.
+    ScriptedPeer head([](ScriptedPeer::Connection const& c) {
+        c.send("HTTP/1.1 200 OK\r\nContent-Length: 62914560\r\n\r\n");
+    });
+    ScriptedPeer chunked([](ScriptedPeer::Connection const& c) {
+        c.send(
+            "HTTP/1.1 200 OK\r\nContent-Length: 62914560\r\nTransfer-Encoding: chunked\r\n\r\n"
+            "5\r\nhello\r\n0\r\n\r\n");
+    });
+    RequestState head_request = get(head.url("/"));
+    head_request.method = "HEAD";
+    struct Case {
+        char const* name;
+        RequestState request;
+        std::string body;
+    } const cases[] = {
+        {"HEAD answer", head_request, ""},
+        {"chunked body beside a length", get(chunked.url("/")), "hello"},
+    };
+    for (auto const& c : cases) {
+        auto record = execute_request(c.request, std::nullopt, domain::script::new_script_run_state());
+        ASSERT_FALSE(record.error) << c.name << ": " << *record.error;
+        ASSERT_TRUE(record.view.raw) << c.name;
+        EXPECT_EQ(*record.view.raw, c.body) << c.name;
+        EXPECT_LE(record.view.raw->capacity(), kReadChunkBytes) << c.name;
+    }
+}
+
+TEST(ReadWholeBody, ADeclaredLengthReservesWithinBounds) {
+    struct Case {
+        char const* length;  // null: no header
+        std::uint64_t limit;
+        std::size_t expected;
+    } const cases[] = {
+        {nullptr, 1u << 30, 65536},
+        {"", 1u << 30, 65536},
+        {"0", 1u << 30, 65536},
+        {"1000000", 1u << 30, 1000000},
+        {"1000000", 200000, 200000},
+        {"1000000", 10, 65536},
+        {"70000000", 1u << 30, 64u << 20},
+        {"99999999999999999999999", 1u << 30, 65536},
+        {"+5000000", 1u << 30, 65536},
+        {"5000000 ", 1u << 30, 65536},
+        {"-1", 1u << 30, 65536},
+    };
+    for (auto const& c : cases) {
+        platform::http::HeaderMap headers;
+        headers.add("Content-Type", "text/plain");
+        if (c.length) headers.add("Content-Length", c.length);
+        EXPECT_EQ(first_body_capacity(headers, c.limit), c.expected) << (c.length ? c.length : "none");
+    }
+}
+
+TEST(ReadWholeBody, BodiesOfEverySizeArriveWholeWithOrWithoutADeclaredLength) {
+    // Sizes around the read size and the growth steps of the buffer.
+    std::size_t const sizes[] = {1, 65535, 65536, 65537, 131072, 200'001, 1'000'000};
+    for (bool declared : {true, false}) {
+        for (std::size_t size : sizes) {
+            std::string body(size, 'a');
+            for (std::size_t i = 0; i < size; i += 977) body[i] = static_cast<char>('b' + i % 20);
+            ScriptedPeer peer([&](ScriptedPeer::Connection const& c) {
+                std::string head = "HTTP/1.1 200 OK\r\n";
+                head += declared ? "Content-Length: " + std::to_string(size) + "\r\n\r\n"
+                                 : std::string("Connection: close\r\n\r\n");
+                c.send(head);
+                c.send(body);
+            });
+            auto record =
+                execute_request(get(peer.url("/")), std::nullopt, domain::script::new_script_run_state());
+            ASSERT_FALSE(record.error) << size << ": " << *record.error;
+            EXPECT_EQ(*record.view.raw, body) << size << " declared " << declared;
+            EXPECT_EQ(record.size, size);
+        }
+    }
 }
 
 TEST(ExecuteRecord, APreRequestFailureSendsNothing) {

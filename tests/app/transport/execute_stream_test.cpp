@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/transport/transfer_thread.h"
+#include "execute_fixture.h"
 #include "execute_peer.h"
 #include "execute_phases_double.h"
 #include "platform/http/loopback_server.h"
@@ -19,31 +20,23 @@ using domain::script::PreRequestOutcome;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::get;
 using testing::InstalledPhases;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
 
-[[maybe_unused]] bool const kNoProxyVariables = [] {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-    return true;
-}();
-
-RequestState get(std::string url) {
-    RequestState request;
-    request.url = std::move(url);
-    return request;
-}
-
 // transfer_thread on a thread of its own, as the background executor runs it.
 class Stream {
 public:
-    explicit Stream(RequestState request, std::optional<CookieLines> lines = std::nullopt)
-        : channel_(platform::thread::make_channel<TransferEvent>()) {
+    explicit Stream(RequestState request, std::optional<CookieLines> lines = std::nullopt,
+                    platform::thread::DetachedStarter starter = platform::thread::start_detached_thread,
+                    send::CancelFlag cancel = {})
+        : channel_(platform::thread::make_channel<TransferEvent>()), cancel_(std::move(cancel)) {
         thread_ = std::thread([request = std::move(request), lines = std::move(lines),
-                               tx = std::move(channel_.first), cancel = cancel_]() mutable {
-            transfer_thread(request, lines, domain::script::new_script_run_state(), std::move(tx), cancel);
+                               tx = std::move(channel_.first), cancel = cancel_,
+                               starter = std::move(starter)]() mutable {
+            transfer_thread(request, lines, domain::script::new_script_run_state(), std::move(tx), cancel,
+                            starter);
         });
     }
     ~Stream() { join(); }
@@ -235,6 +228,41 @@ TEST(ExecuteStream, BrokenAnswersEndInFailed) {
     silent.open_gate();
 }
 
+TEST(ExecuteStream, AWorkerThatCannotStartOrGivesNoAnswerEndsInFailed) {
+    LoopbackServer server([](WireRequest const&) { return response(200, "x"); });
+    std::vector<std::string> names;
+    struct Case {
+        char const* name;
+        platform::thread::DetachedStarter starter;
+        char const* error;
+    } const cases[] = {
+        {"the system refuses the thread",
+         [&](std::string_view name, std::function<void()>) -> platform::Result<void> {
+             names.emplace_back(name);
+             return platform::fail("Resource temporarily unavailable");
+         },
+         "Couldn't start the transfer thread: Resource temporarily unavailable"},
+        {"no starter", nullptr, "Couldn't start the transfer thread: no thread starter"},
+        // The body is dropped unrun: its sending side goes without a result.
+        {"the worker ends without a result",
+         [](std::string_view, std::function<void()> body) -> platform::Result<void> {
+             { auto gone = std::move(body); }
+             return {};
+         },
+         "the transfer thread stopped unexpectedly"},
+    };
+    for (auto const& c : cases) {
+        Stream stream(get(server.url("/")), std::nullopt, c.starter);
+        auto events = stream.rest();
+        ASSERT_EQ(events.size(), 1u) << c.name;
+        auto const* failed = as<TransferEvent::Failed>(events[0]);
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_EQ(failed->error, c.error) << c.name;
+    }
+    EXPECT_EQ(names, std::vector<std::string>{std::string(kTransferThreadName)});
+    EXPECT_TRUE(server.requests().empty());
+}
+
 TEST(ExecuteStream, BinaryAndRepeatedHeadersInTheHead) {
     std::string answer =
         "HTTP/1.1 200 OK\r\nSet-Thing: 1\r\nSet-Thing: 2\r\nSet-Thing: 3\r\nX-Bin: \xFF\r\nContent-Length: "
@@ -311,6 +339,84 @@ TEST(ExecuteStream, ThePreRequestPhaseCanFailOrSkip) {
         EXPECT_EQ(done->cookie_lines->size(), 1u);
     }
     EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(ExecuteStream, ThePreRequestOutcomeTravelsInDoneAndItsCookiesReachTheExchange) {
+    InstalledPhases phases;
+    struct Case {
+        char const* name;
+        bool stop;
+        char const* kinds;
+    } const cases[] = {{"sent", false, "HCD"}, {"stopped", true, "D"}};
+    for (auto const& c : cases) {
+        phases->pre = [&](RequestState r, domain::script::ScriptRunState const& state,
+                          auto const&) -> platform::Result<PreRequestOutcome> {
+            {
+                std::lock_guard lock(state.cookie_jar->cookie_jar_lock);
+                state.cookie_jar->jar.insert(
+                    *domain::cookies::parse_netscape_cookie_line("127.0.0.1\tFALSE\t/\tFALSE\t0\tpre\tp", 1),
+                    1);
+            }
+            PreRequestOutcome outcome;
+            outcome.request = std::move(r);
+            outcome.stop = c.stop;
+            outcome.variable_changes.resize(1);
+            outcome.variable_changes[0].name = "v";
+            domain::response::TestResult own;
+            own.name = "own";
+            outcome.test_results = {own};
+            return outcome;
+        };
+        LoopbackServer server([](WireRequest const& r) { return response(200, r.header("Cookie")); });
+        RequestState request = get(server.url("/"));
+        request.runtime = with_before_request_script();
+        Stream stream(request, CookieLines{"127.0.0.1\tFALSE\t/\tFALSE\t0\tsid\ts"});
+        auto events = stream.rest();
+        auto s = summarise(events);
+        EXPECT_EQ(s.kinds, c.kinds) << c.name;
+        ASSERT_FALSE(events.empty()) << c.name;
+        auto const* done = as<TransferEvent::Done>(events.back());
+        ASSERT_TRUE(done) << c.name;
+        EXPECT_EQ(done->skipped, c.stop) << c.name;
+        EXPECT_EQ(done->stop_requested, c.stop) << c.name;
+        ASSERT_EQ(done->variable_changes.size(), 1u) << c.name;
+        ASSERT_EQ(done->test_results.size(), 1u) << c.name;
+        EXPECT_EQ(done->test_results[0].name, "own") << c.name;
+        ASSERT_TRUE(done->cookie_lines) << c.name;
+        EXPECT_EQ(done->cookie_lines->size(), 2u) << c.name;
+        if (!c.stop) {
+            EXPECT_NE(s.body.find("sid=s"), std::string::npos) << c.name;
+            EXPECT_NE(s.body.find("pre=p"), std::string::npos) << c.name;
+        } else {
+            EXPECT_TRUE(server.requests().empty()) << c.name;
+        }
+    }
+}
+
+TEST(ExecuteStream, ACancelDuringThePreRequestPhaseSendsNothingAfterIt) {
+    InstalledPhases phases;
+    LoopbackServer server([](WireRequest const&) { return response(200, "x"); });
+    RequestState request = get(server.url("/"));
+    request.runtime = with_before_request_script();
+    struct Case {
+        char const* name;
+        bool fails;
+        bool skips;
+    } const cases[] = {
+        {"then fails", true, false}, {"then skips", false, true}, {"then sends", false, false}};
+    for (auto const& c : cases) {
+        send::CancelFlag cancel;
+        phases->pre = [&](RequestState r, auto const&, auto const&) -> platform::Result<PreRequestOutcome> {
+            cancel.set();  // the user cancels while the scripts run
+            if (c.fails) return platform::fail("before-request script: late");
+            PreRequestOutcome outcome;
+            outcome.request = std::move(r);
+            outcome.skip = c.skips;
+            return outcome;
+        };
+        Stream stream(request, CookieLines{}, platform::thread::start_detached_thread, cancel);
+        EXPECT_TRUE(stream.rest().empty()) << c.name;
+    }
 }
 
 TEST(ExecuteStream, AGoneReceiverEndsTheTransferQuietly) {

@@ -95,5 +95,55 @@ TEST(CookieJarFromLines, AnExpiredLineGivesNoCookie) {
     EXPECT_TRUE(cookie_jar_from_lines(lines, 10'000).cookies.empty());
 }
 
+TEST(MergeRuntimeValues, KnownNamesKeepTheirPlaceAndNewOnesGoLast) {
+    std::vector<std::pair<std::string, std::string>> target = {{"a", "1"}, {"b", "2"}};
+    merge_runtime_values(target, {{"b", "3"}, {"c", "4"}});
+    std::vector<std::pair<std::string, std::string>> expected = {{"a", "1"}, {"b", "3"}, {"c", "4"}};
+    EXPECT_EQ(target, expected);
+    merge_runtime_values(target, {});
+    EXPECT_EQ(target, expected);
+}
+
+TEST(SkipsInherited, MatchesTheOwnerAndTheKindName) {
+    using opencollection::ScriptKind;
+    opencollection::RequestRuntime runtime;
+    runtime.skip_inherited = {"collection|before-request", "f-42|tests"};
+    struct Case {
+        std::optional<std::string_view> owner;
+        ScriptKind kind;
+        bool skipped;
+    } const cases[] = {
+        {std::nullopt, ScriptKind::before_request, true},
+        {std::nullopt, ScriptKind::after_response, false},  // the collection's after scripts still run
+        {"f-42", ScriptKind::tests, true},
+        {"f-42", ScriptKind::before_request, false},
+        {"Folder Name", ScriptKind::tests, false},  // the folder's id counts, not its name
+        {"collection", ScriptKind::before_request, true},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(skips_inherited(runtime, c.owner, c.kind), c.skipped)
+            << c.owner.value_or("(collection)") << " " << static_cast<int>(c.kind);
+}
+
+TEST(StripErrorKindPrefix, RemovesOnlyAnErrorKindWord) {
+    struct Case {
+        std::string_view message;
+        std::string_view expected;
+    } const cases[] = {
+        {"TypeError: x is not a function", "x is not a function"},
+        {"Error: boom", "boom"},
+        {"Err: short", "Err: short"},
+        {"typeError: lower case", "typeError: lower case"},
+        {"Type Error: a space", "Type Error: a space"},
+        {"RangeError2: digits after", "RangeError2: digits after"},
+        {"E2Error: digits inside", "digits inside"},
+        {"no colon at all", "no colon at all"},
+        {"SyntaxError:no space", "SyntaxError:no space"},
+        {"TypeError: a: b", "a: b"},
+        {"", ""},
+    };
+    for (auto const& c : cases) EXPECT_EQ(strip_error_kind_prefix(c.message), c.expected) << c.message;
+}
+
 }  // namespace
 }  // namespace domain::script

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -172,6 +173,37 @@ TEST(ScopedWorkers, AWorkerThreadSwallowsWhatItsBodyThrows) {
         moved.join();
     }
     EXPECT_EQ(joins, 1);
+}
+
+TEST(DetachedThread, RunsNamedOnABigStackAndSwallowsWhatItThrows) {
+    struct Seen {
+        std::string name;
+        std::size_t stack = 0;
+        bool joinable = true;
+    };
+    for (bool throws : {false, true}) {
+        auto seen = std::make_shared<std::promise<Seen>>();
+        auto future = seen->get_future();
+        auto started = start_detached_thread("velmor-detached-long-name", [seen, throws] {
+            Seen s;
+            s.name = current_name();
+            pthread_attr_t attr;
+            if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+                pthread_attr_getstacksize(&attr, &s.stack);
+                int state = PTHREAD_CREATE_JOINABLE;
+                pthread_attr_getdetachstate(&attr, &state);
+                s.joinable = state == PTHREAD_CREATE_JOINABLE;
+                pthread_attr_destroy(&attr);
+            }
+            seen->set_value(s);
+            if (throws) throw std::runtime_error("escapes");
+        });
+        ASSERT_TRUE(started) << started.error().message;
+        auto s = future.get();
+        EXPECT_EQ(s.name, "velmor-detached");
+        EXPECT_GE(s.stack, kMinWorkerStackBytes);
+        EXPECT_FALSE(s.joinable);
+    }
 }
 
 }  // namespace
