@@ -156,7 +156,7 @@ bool runtime_is_empty(RequestRuntime const& runtime) {
 
 collection::CollectionFolder& folder_in(std::vector<collection::CollectionItem>& list,
                                         std::string_view prefix, FolderFile const* doc) {
-    auto id = fmt::format("oc-folder-{}", prefix);
+    auto id = fmt::format("{}{}", kFolderIdPrefix, prefix);
     for (auto& item : list) {
         if (auto* folder = item.folder(); folder && folder->id == id) return *folder;
     }
@@ -211,8 +211,8 @@ std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, f
         name = files::file_stem_text(entry.path).value_or("request");
     auto state = request_state_from_file(std::move(entry.document), inherited);
     if (!state) return std::nullopt;
-    auto id = fmt::format("oc-{}", relative_key(walk_root, entry.path));
-    return collection::SavedRequest::make(std::move(id), std::move(name), std::move(*state), 0);
+    return collection::SavedRequest::make(request_id_at(walk_root, entry.path), std::move(name),
+                                          std::move(*state), 0);
 }
 
 // Builds the item tree key by key, so folders appear as the first key that
@@ -256,6 +256,14 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
 }
 
 }  // namespace
+
+std::string request_id_at(fs::path const& walk_root, fs::path const& file) {
+    return std::string(kRequestIdPrefix) + relative_key(walk_root, file);
+}
+
+std::string folder_id_at(fs::path const& walk_root, fs::path const& folder) {
+    return std::string(kFolderIdPrefix) + relative_key(walk_root, folder);
+}
 
 bool is_skipped_folder_name(std::string_view name) {
     // A name that is not valid text matches none of them.

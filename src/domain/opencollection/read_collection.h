@@ -32,6 +32,9 @@ inline constexpr std::string_view kMissingRootFile =
     "Not an OpenCollection folder (missing opencollection.yml)";
 inline constexpr std::string_view kNoRequestFiles = "No OpenCollection HTTP request .yml files found";
 
+inline constexpr std::string_view kRequestIdPrefix = "oc-";
+inline constexpr std::string_view kFolderIdPrefix = "oc-folder-";
+
 struct CollectionReadResult {
     std::filesystem::path folder_path;
     // Exactly one collection.
@@ -52,6 +55,11 @@ using FolderDocuments = std::map<std::string, FolderFile>;
 using RequestFiles = std::map<std::string, std::vector<RequestFileEntry>>;
 
 platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder);
+
+// The ids a read gives the request file and the folder at these places
+// below the walk root: the prefix and the relative path with "/" separators.
+std::string request_id_at(std::filesystem::path const& walk_root, std::filesystem::path const& file);
+std::string folder_id_at(std::filesystem::path const& walk_root, std::filesystem::path const& folder);
 
 // Fills the maps from `folder` and everything below it. Links are not
 // followed; hidden, ".git", "environments" and "node_modules" folders are
