@@ -313,7 +313,7 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
     return planned;
 }
 
-platform::Result<CollectionReadResult> read_collection(fs::path const& folder) {
+platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty) {
     std::error_code ec;
     auto resolved = fs::canonical(folder, ec);
     if (ec) return platform::fail(fmt::format("{}{}", kCantOpenFolder, files::system_error_text(ec)));
@@ -337,7 +337,8 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder) {
     FolderDocuments folders;
     RequestFiles requests;
     TRY(walk_folder(walk_root, walk_root, folders, requests));
-    if (requests.empty()) return platform::fail(std::string(kNoRequestFiles));
+    bool const may_be_empty = empty == EmptyCollection::allowed;
+    if (requests.empty() && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
     collection::RequestCollection collection;
     collection.name = collection_name(*root, resolved);
@@ -347,7 +348,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder) {
     collection.environments = read_environments(resolved);
 
     auto count = assemble_tree(collection, folders, requests, walk_root, collection_auth);
-    if (count == 0) return platform::fail(std::string(kNoRequestFiles));
+    if (count == 0 && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
     CollectionReadResult result;
     result.folder_path = resolved;

@@ -54,7 +54,13 @@ using FolderDocuments = std::map<std::string, FolderFile>;
 // Keyed the same way by the parent folder; "." for the walk root itself.
 using RequestFiles = std::map<std::string, std::vector<RequestFileEntry>>;
 
-platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder);
+// Whether a folder with an "opencollection.yml" and no HTTP request file
+// reads as an empty collection (a linked collection the user has not filled
+// yet, or emptied) or fails with `kNoRequestFiles`.
+enum class EmptyCollection { fail, allowed };
+
+platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder,
+                                                       EmptyCollection empty = EmptyCollection::fail);
 
 // The ids a read gives the request file and the folder at these places
 // below the walk root: the prefix and the relative path with "/" separators.

@@ -190,6 +190,42 @@ TEST(LoadThenSave, AnUnreachableLinkedFolderKeepsItsLinkAndItsSecrets) {
     EXPECT_EQ(tree_of(folder), linked_files);
 }
 
+TEST(LoadThenSave, ALinkedFolderWhoseLastRequestWasDeletedStaysReachable) {
+    DataRoot root;
+    auto const folder = root.path() / "user/api";
+    RequestCollection c;
+    c.id = "l1";
+    c.name = "Linked";
+    c.source_folder = folder;
+    c.variables = {var("key", "SECRET-LINKED", true)};
+    c.items.emplace_back(item("oc-get.yml", "Get"));
+    write_as_found(root.path(), profile({"w1"}, {c}));
+    ASSERT_TRUE(fs::exists(folder / "get.yml"));
+
+    tree_read::LoadErrors errors;
+    auto s = load_for_save(root.path(), errors);
+    ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    auto list = tree_read::take_shared_collections(s.collections);
+    ASSERT_EQ(list.size(), 1u);
+    list[0].items.clear();
+    s.collections = tree_read::share_collections(std::move(list));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    EXPECT_FALSE(fs::exists(folder / "get.yml"));
+    auto const collection_file = text_of(folder / "opencollection.yml");
+
+    s = load_for_save(root.path(), errors);
+    EXPECT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    ASSERT_EQ(s.collections->size(), 1u);
+    auto const& back = (*s.collections)[0];
+    EXPECT_FALSE(back.unreachable);
+    EXPECT_EQ(back.name, "Linked");
+    EXPECT_TRUE(back.items.empty());
+    ASSERT_EQ(back.variables.size(), 1u);
+    EXPECT_EQ(back.variables[0].value, "SECRET-LINKED");
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    EXPECT_EQ(text_of(folder / "opencollection.yml"), collection_file);
+}
+
 TEST(LoadThenSave, AFileRepairedBeforeTheNextLoadIsNoLongerSpared) {
     DataRoot root;
     write_as_found(root.path(), profile({"w1"}, {collection("c1")}));
