@@ -136,6 +136,88 @@ TEST(LoadThenSave, WhatFailedToLoadSurvivesTheNextSaveByteForByte) {
     }
 }
 
+struct DeletedOwner {
+    char const* name;
+    // Below the collection c1's folder.
+    char const* damaged;
+    char const* bytes;
+    // Deletes something in the app; the folder below c1's that must then be
+    // empty of files.
+    void (*remove)(std::vector<RequestCollection>&);
+    char const* emptied;
+};
+
+void delete_c1(std::vector<RequestCollection>& list) {
+    std::erase_if(list, [](auto const& c) { return c.id == "c1"; });
+}
+
+void delete_folder_of_c1(std::vector<RequestCollection>& list) {
+    for (auto& c : list)
+        if (c.id == "c1") std::erase_if(c.items, [](auto const& i) { return i.is_folder(); });
+}
+
+constexpr char kBlocklessRequest[] =
+    "info:\n  name: Top\n  type: http\nhttp:\n  method: GET\n  url: https://x/\n";
+
+// What a load could not read stays only while what holds it is kept: once
+// the user deletes that in the app, its files go as they would have.
+DeletedOwner const kDeletedOwners[] = {
+    {"damaged request, collection deleted", ".velmor/top--top-c1.yml", kBlocklessRequest, delete_c1, ""},
+    {"damaged folder file, collection deleted", ".velmor/folder--f-c1/folder.yml", "info:\n  name: Folder\n",
+     delete_c1, ""},
+    {"damaged request in a folder, folder deleted", ".velmor/folder--f-c1/inner--inner-c1.yml",
+     kBlocklessRequest, delete_folder_of_c1, ".velmor/folder--f-c1"},
+};
+
+TEST(LoadThenSave, WhatFailedToLoadGoesWithTheCollectionOrFolderTheUserDeletes) {
+    for (auto const& d : kDeletedOwners) {
+        DataRoot root;
+        write_as_found(root.path(), profile({"w1"}, {collection("c1"), collection("c2")}));
+        auto const collections = root::collections_dir(root.path(), "w1");
+        auto const c1 = collections / "api-c1--c1";
+        ASSERT_TRUE(fs::exists(c1 / d.damaged)) << d.name;
+        put(c1 / d.damaged, d.bytes);
+
+        tree_read::LoadErrors errors;
+        auto s = load_for_save(root.path(), errors);
+        ASSERT_FALSE(errors.empty()) << d.name;
+        auto list = tree_read::take_shared_collections(s.collections);
+        d.remove(list);
+        s.collections = tree_read::share_collections(std::move(list));
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << d.name;
+
+        EXPECT_FALSE(fs::exists(c1 / d.damaged)) << d.name;
+        EXPECT_TRUE(tree_of(c1 / d.emptied).empty()) << d.name;
+        EXPECT_FALSE(tree_of(collections / "api-c2--c2").empty()) << d.name;
+        if (*d.emptied) EXPECT_TRUE(fs::exists(c1 / "opencollection.yml")) << d.name;
+    }
+}
+
+TEST(LoadThenSave, ReadingAnotherWorkspaceKeepsWhatTheFirstCouldNotLoad) {
+    DataRoot root;
+    auto s = profile({"w1", "w2"}, {collection("c1")});
+    s.active_workspace = "w2";
+    write_as_found(root.path(), s);
+    s.active_workspace = "w1";
+    write_as_found(root.path(), s);
+    auto const damaged = root::collections_dir(root.path(), "w1") / "api-c1--c1/.velmor/top--top-c1.yml";
+    put(damaged, kBlocklessRequest);
+
+    tree_read::LoadErrors errors;
+    auto w1 = load_for_save(root.path(), errors);
+    ASSERT_EQ(errors.size(), 1u);
+    // A switch to w2 reads it, then the switch is given up and w1 saved.
+    auto w2 = tree_read::load_workspace(root.path(), "w2");
+    EXPECT_TRUE(w2.load_errors.empty());
+    ASSERT_TRUE(coordinator::save_profile(root.path(), w1));
+    EXPECT_EQ(text_of(damaged), kBlocklessRequest);
+    // Saving w2 leaves w1's folder alone.
+    w1.active_workspace = "w2";
+    w1.collections = tree_read::share_collections(std::move(w2.collections));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), w1));
+    EXPECT_EQ(text_of(damaged), kBlocklessRequest);
+}
+
 TEST(LoadThenSave, ADeletedCollectionIsStillPruned) {
     DataRoot root;
     write_as_found(root.path(), profile({"w1"}, {collection("c1"), collection("c2")}));
@@ -264,11 +346,14 @@ TEST(UnloadedPaths, FailuresInsideTheWorkspaceFolderNameWhatToKeep) {
         {"/data/local/secrets/requests.json", "x"},
         {"/data/profile/workspaces/work--w2/globals.yml", "x"},
         {"/elsewhere/linked", "x"},
+        {ws / "collections/c--c/", "x"},
+        {ws / "collections/./d--d//.velmor/s.yml", "x"},
     };
     std::vector<fs::path> const areas = {ws / "collections", ws / "history"};
     EXPECT_EQ(tree_read::unloaded_paths_of(areas, errors),
               (std::vector<fs::path>{ws / "collections/a--a", ws / "collections/b--b/.velmor/f",
-                                     ws / "collections/b--b/.velmor/r.yml", ws / "history/2024/01/h.yml"}));
+                                     ws / "collections/b--b/.velmor/r.yml", ws / "history/2024/01/h.yml",
+                                     ws / "collections/c--c", ws / "collections/d--d/.velmor/s.yml"}));
 }
 
 }  // namespace

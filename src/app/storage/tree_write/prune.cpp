@@ -12,6 +12,7 @@
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
 #include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/read_collection.h"
 #include "domain/response/stored.h"
 #include "platform/json/parse.h"
 #include "platform/records/read.h"
@@ -144,20 +145,56 @@ bool is_below(fs::path const& path, fs::path const& folder) {
 
 }  // namespace
 
+namespace {
+
+// The unloaded paths below the folder that still hold. One inside a
+// collection or folder holds only while the save writes that collection or
+// folder: the nearest folder above it whose collection or folder file is on
+// disk or planned must have that file planned. So a collection or folder the
+// user deleted in the app takes what failed to load in it along.
+std::set<fs::path> holding_unloaded(fs::path const& folder, std::set<fs::path> const& unloaded,
+                                    PlannedPaths const& planned) {
+    std::set<fs::path> out;
+    auto const top = folder.lexically_normal();
+    for (auto const& path : unloaded) {
+        if (!is_below(path, top)) continue;
+        bool holds = true;
+        for (auto up = path.parent_path(); is_below(up, top); up = up.parent_path()) {
+            auto const collection_file = up / domain::opencollection::kRootFileName;
+            auto const folder_file = up / domain::opencollection::kFolderFileName;
+            bool const owned = planned.contains(collection_file) || planned.contains(folder_file);
+            std::error_code ec;
+            if (owned || fs::exists(collection_file, ec) || fs::exists(folder_file, ec)) {
+                holds = owned;
+                break;
+            }
+        }
+        if (holds) out.insert(path);
+    }
+    return out;
+}
+
+// Whether the path is one of the paths or lies below one.
+bool at_or_below_any(fs::path path, fs::path const& top, std::set<fs::path> const& paths) {
+    for (; !path.empty(); path = path.parent_path()) {
+        if (paths.contains(path)) return true;
+        if (path == top || !path.has_relative_path()) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
 void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, root::TreeWritePlan& plan,
                            std::set<fs::path> const* unloaded_paths) {
-    auto unloaded = [&](fs::path const& path) {
-        if (!unloaded_paths || unloaded_paths->empty()) return false;
-        auto const normal = path.lexically_normal();
-        for (auto const& p : *unloaded_paths)
-            if (normal == p || is_below(normal, p)) return true;
-        return false;
-    };
+    auto const top = folder.lexically_normal();
+    auto const holding =
+        unloaded_paths ? holding_unloaded(folder, *unloaded_paths, planned) : std::set<fs::path>{};
     std::set<FolderIdentity> visited;
     walk_files(folder.native(), visited, [&](std::string const& file) {
         if (planned.contains(std::string_view(file))) return;
         fs::path const path(file);
-        if (unloaded(path)) return;
+        if (!holding.empty() && at_or_below_any(path.lexically_normal(), top, holding)) return;
         if (reads_as_profile_document(path)) plan.remove(path);
     });
 }
