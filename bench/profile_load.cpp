@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/storage/coordinator/storage_writer.h"
-#include "app/storage/tree_read/workspace_collections.h"
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/scan.h"
+#include "app/storage/tree_read/workspace_collections.h"
 #include "app/storage/tree_read/workspace_loader.h"
 
 namespace fs = std::filesystem;
@@ -172,7 +172,8 @@ int main() {
     std::printf("  first load after writing:          %8.1f ms\n", first_ms);
     std::printf("  cold load (page cache dropped):    %8.1f ms\n", cold_ms);
     std::printf("  warm loads (5): best %.1f ms, median %.1f ms\n", warm.front(), warm[warm.size() / 2]);
-    std::printf("  save of the loaded state:          %8.1f ms%s\n", clean_save_ms, clean_saved ? "" : " (failed)");
+    std::printf("  save of the loaded state:          %8.1f ms%s\n", clean_save_ms,
+                clean_saved ? "" : " (failed)");
     std::printf("  save with %zu damaged files loaded: %8.1f ms%s, %zu of them kept\n", damaged.size(),
                 damaged_save_ms, damaged_saved ? "" : " (failed)", kept);
     std::printf("  target: cold load under 1000 ms: %s\n",
