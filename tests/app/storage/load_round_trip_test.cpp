@@ -10,6 +10,7 @@
 #include "app/storage/tree_read/workspace_collections.h"
 #include "app/storage/tree_read/workspace_loader.h"
 #include "domain/collection/tree.h"
+#include "load_support.h"
 #include "write_support.h"
 
 namespace app::storage {
@@ -19,6 +20,7 @@ using namespace write_testing;
 using domain::collection::CollectionFolder;
 using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
+using load_testing::load_for_save;
 
 domain::request::RequestState with_file(domain::request::RequestState r, std::string const& file) {
     r.body_mode = domain::request::BodyMode::binary_file;
@@ -114,17 +116,6 @@ ProfileSnapshot full_snapshot(fs::path const& linked_folder) {
     return s;
 }
 
-// The snapshot a start-up would hand to the application: the profile, then
-// the collections of the active workspace as a switch reads them.
-ProfileSnapshot loaded_snapshot(fs::path const& root, tree_read::LoadErrors& errors) {
-    auto profile = tree_read::load_profile(root);
-    errors = profile.errors;
-    auto workspace = tree_read::load_workspace(root, *profile.snapshot.active_workspace);
-    errors.insert(errors.end(), workspace.load_errors.begin(), workspace.load_errors.end());
-    profile.snapshot.collections = tree_read::share_collections(std::move(workspace.collections));
-    return std::move(profile.snapshot);
-}
-
 std::string const* secret_of(std::vector<domain::request::EnvVar> const& vars, std::string_view key) {
     for (auto const& v : vars)
         if (v.key == key) return &v.value;
@@ -150,7 +141,7 @@ protected:
 TEST_F(RoundTrip, ALoadedProfileSavesBackToTheSameFiles) {
     auto const before = tree_of(root.path());
     tree_read::LoadErrors errors;
-    auto loaded = loaded_snapshot(root.path(), errors);
+    auto loaded = load_for_save(root.path(), errors);
     EXPECT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
     ASSERT_TRUE(coordinator::save_profile(root.path(), loaded));
     auto const after = tree_of(root.path());
@@ -164,7 +155,7 @@ TEST_F(RoundTrip, ALoadedProfileSavesBackToTheSameFiles) {
 
 TEST_F(RoundTrip, EverySecretComesBackFromTheOverlays) {
     tree_read::LoadErrors errors;
-    auto loaded = loaded_snapshot(root.path(), errors);
+    auto loaded = load_for_save(root.path(), errors);
     ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
 
     ASSERT_EQ(loaded.collections->size(), 2u);
@@ -227,7 +218,7 @@ TEST_F(RoundTrip, EverySecretComesBackFromTheOverlays) {
 
 TEST_F(RoundTrip, TheRestOfTheSnapshotComesBackAsSaved) {
     tree_read::LoadErrors errors;
-    auto loaded = loaded_snapshot(root.path(), errors);
+    auto loaded = load_for_save(root.path(), errors);
     ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
     auto const s = full_snapshot(linked_folder());
 
@@ -307,7 +298,7 @@ TEST(LinkedRoundTrip, ItemsMadeInTheAppGetTheirSecretsBackAfterALoad) {
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
 
     tree_read::LoadErrors errors;
-    auto loaded = loaded_snapshot(root.path(), errors);
+    auto loaded = load_for_save(root.path(), errors);
     ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
     ASSERT_EQ(loaded.collections->size(), 1u);
     auto const& back = (*loaded.collections)[0];

@@ -12,6 +12,7 @@
 #include "app/storage/tree_read/workspace_collections.h"
 #include "app/storage/tree_read/workspace_loader.h"
 #include "app/storage/tree_write/profile_tree.h"
+#include "load_support.h"
 #include "write_support.h"
 
 namespace app::storage {
@@ -20,6 +21,7 @@ namespace {
 using namespace write_testing;
 using domain::collection::CollectionFolder;
 using domain::collection::RequestCollection;
+using load_testing::load_for_save;
 
 // Collection requests are read back without a saved time, so these have none.
 domain::collection::SavedRequest item(std::string id, std::string name) {
@@ -55,17 +57,6 @@ ProfileSnapshot profile(std::vector<std::string> workspaces,
 // of its workspaces yet.
 void write_as_found(fs::path const& root, ProfileSnapshot const& s) {
     apply(tree_write::write_profile_tree(root, s, {}));
-}
-
-// Start-up and a reading of the active workspace's collections, turned back
-// into the snapshot the next save gets.
-ProfileSnapshot load_for_save(fs::path const& root, tree_read::LoadErrors& errors) {
-    auto loaded = tree_read::load_profile(root);
-    errors = loaded.errors;
-    auto w = tree_read::load_workspace(root, *loaded.snapshot.active_workspace);
-    errors.insert(errors.end(), w.load_errors.begin(), w.load_errors.end());
-    loaded.snapshot.collections = tree_read::share_collections(std::move(w.collections));
-    return std::move(loaded.snapshot);
 }
 
 TEST(LoadThenSave, OnlyAWorkspaceTheLoaderListedCanBePrunedAsDeleted) {
