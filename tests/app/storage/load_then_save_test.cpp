@@ -184,6 +184,52 @@ TEST(LoadThenSave, WhatFailedToLoadGoesWithTheCollectionOrFolderTheUserDeletes) 
     }
 }
 
+struct PassedOver {
+    char const* name;
+    // Removed by hand below c1's folder, so the reader passes over what it held.
+    char const* removed;
+    // Below c1's folder: what must outlive the next save.
+    std::vector<char const*> kept;
+    bool delete_c1 = false;
+};
+
+PassedOver const kPassedOver[] = {
+    {"collection file gone",
+     "opencollection.yml",
+     {".velmor/top--top-c1.yml", ".velmor/folder--f-c1/folder.yml",
+      ".velmor/folder--f-c1/inner--inner-c1.yml"}},
+    {"folder file gone", ".velmor/folder--f-c1/folder.yml", {".velmor/folder--f-c1/inner--inner-c1.yml"}},
+    {"folder file gone, then the collection deleted", ".velmor/folder--f-c1/folder.yml", {}, true},
+};
+
+TEST(LoadThenSave, WhatTheReaderPassesOverSilentlyIsNotPruned) {
+    for (auto const& d : kPassedOver) {
+        DataRoot root;
+        write_as_found(root.path(), profile({"w1"}, {collection("c1"), collection("c2")}));
+        auto const c1 = root::collections_dir(root.path(), "w1") / "api-c1--c1";
+        auto const before = tree_of(c1);
+        ASSERT_TRUE(fs::remove(c1 / d.removed)) << d.name;
+
+        tree_read::LoadErrors errors;
+        auto s = load_for_save(root.path(), errors);
+        EXPECT_TRUE(errors.empty()) << d.name;
+        if (d.delete_c1) {
+            auto list = tree_read::take_shared_collections(s.collections);
+            delete_c1(list);
+            s.collections = tree_read::share_collections(std::move(list));
+        }
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << d.name;
+
+        auto const after = tree_of(c1);
+        for (auto const* kept : d.kept) {
+            auto it = after.find(kept);
+            ASSERT_NE(it, after.end()) << d.name << ": " << kept << " is gone";
+            EXPECT_EQ(it->second, before.at(kept)) << d.name << ": " << kept;
+        }
+        if (d.delete_c1) EXPECT_TRUE(after.empty()) << d.name;
+    }
+}
+
 TEST(LoadThenSave, ReadingAnotherWorkspaceKeepsWhatTheFirstCouldNotLoad) {
     DataRoot root;
     auto s = profile({"w1", "w2"}, {collection("c1")});
@@ -224,6 +270,28 @@ TEST(LoadThenSave, ADeletedCollectionIsStillPruned) {
     EXPECT_FALSE(fs::exists(c2 / "opencollection.yml"));
     EXPECT_FALSE(fs::exists(c2 / ".velmor/top--top-c2.yml"));
     EXPECT_TRUE(fs::exists(root::collections_dir(root.path(), "w1") / "api-c1--c1/.velmor/top--top-c1.yml"));
+}
+
+TEST(LoadThenSave, DeletedRequestsFoldersAndEnvironmentsOfAKeptCollectionArePruned) {
+    DataRoot root;
+    auto c1 = collection("c1");
+    c1.environments = {{"c1/e1", "Local", {var("k", "v")}, 0}};
+    write_as_found(root.path(), profile({"w1"}, {c1}));
+    auto const folder = root::collections_dir(root.path(), "w1") / "api-c1--c1";
+    auto const before = tree_of(folder);
+    tree_read::LoadErrors errors;
+    auto s = load_for_save(root.path(), errors);
+    ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    auto list = tree_read::take_shared_collections(s.collections);
+    ASSERT_EQ(list.size(), 1u);
+    list[0].environments.clear();
+    list[0].items.clear();
+    s.collections = tree_read::share_collections(std::move(list));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const after = tree_of(folder);
+    EXPECT_EQ(after.size(), 1u);
+    EXPECT_TRUE(after.contains("opencollection.yml"));
+    EXPECT_GT(before.size(), 4u);
 }
 
 TEST(LoadThenSave, AnUnreachableLinkedFolderKeepsItsLinkAndItsSecrets) {
