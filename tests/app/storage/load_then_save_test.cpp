@@ -294,16 +294,21 @@ TEST(LoadThenSave, DeletedRequestsFoldersAndEnvironmentsOfAKeptCollectionArePrun
     EXPECT_GT(before.size(), 4u);
 }
 
-TEST(LoadThenSave, AnUnreachableLinkedFolderKeepsItsLinkAndItsSecrets) {
-    DataRoot root;
-    auto const folder = root.path() / "user/api";
+// Linked to the folder, with a secret variable and one request.
+RequestCollection linked_collection(fs::path const& folder) {
     RequestCollection c;
     c.id = "l1";
     c.name = "Linked";
     c.source_folder = folder;
     c.variables = {var("key", "SECRET-LINKED", true)};
     c.items.emplace_back(item("oc-get.yml", "Get"));
-    write_as_found(root.path(), profile({"w1"}, {c}));
+    return c;
+}
+
+TEST(LoadThenSave, AnUnreachableLinkedFolderKeepsItsLinkAndItsSecrets) {
+    DataRoot root;
+    auto const folder = root.path() / "user/api";
+    write_as_found(root.path(), profile({"w1"}, {linked_collection(folder)}));
     auto const linked_files = tree_of(folder);
     ASSERT_FALSE(linked_files.empty());
     // The folder is away (an unplugged drive) while the application runs.
@@ -334,13 +339,7 @@ TEST(LoadThenSave, AnUnreachableLinkedFolderKeepsItsLinkAndItsSecrets) {
 TEST(LoadThenSave, ALinkedFolderWhoseLastRequestWasDeletedStaysReachable) {
     DataRoot root;
     auto const folder = root.path() / "user/api";
-    RequestCollection c;
-    c.id = "l1";
-    c.name = "Linked";
-    c.source_folder = folder;
-    c.variables = {var("key", "SECRET-LINKED", true)};
-    c.items.emplace_back(item("oc-get.yml", "Get"));
-    write_as_found(root.path(), profile({"w1"}, {c}));
+    write_as_found(root.path(), profile({"w1"}, {linked_collection(folder)}));
     ASSERT_TRUE(fs::exists(folder / "get.yml"));
 
     tree_read::LoadErrors errors;
