@@ -143,10 +143,6 @@ bool is_below(fs::path const& path, fs::path const& folder) {
     return p != path.end();
 }
 
-}  // namespace
-
-namespace {
-
 // The unloaded paths below the folder that still hold. One inside a
 // collection or folder holds only while the save writes that collection or
 // folder: the nearest folder above it whose collection or folder file is on
