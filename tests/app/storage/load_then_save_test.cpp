@@ -255,6 +255,30 @@ TEST(LoadThenSave, ReadingAnotherWorkspaceKeepsWhatTheFirstCouldNotLoad) {
     EXPECT_EQ(text_of(damaged), kBlocklessRequest);
 }
 
+TEST(LoadThenSave, GlobalsThatFailedToLoadAreOverwrittenOnlyByNewGlobals) {
+    DataRoot root;
+    write_as_found(root.path(), profile({"w1"}));
+    auto const file = root::globals_file(root.path(), "w1");
+    std::string const damaged = "name: Globals\nvariables:\n  - name: base\n    value: https://x\n";
+    put(file, damaged);
+
+    tree_read::LoadErrors errors;
+    auto s = load_for_save(root.path(), errors);
+    // Read at start-up and again with the collections.
+    ASSERT_FALSE(errors.empty());
+    for (auto const& e : errors) EXPECT_EQ(e.path, file);
+    EXPECT_TRUE(s.globals.globals.variables.empty());
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    EXPECT_EQ(text_of(file), damaged);
+
+    s.globals.globals.variables = {var("made", "in the app")};
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    s = load_for_save(root.path(), errors);
+    EXPECT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    ASSERT_EQ(s.globals.globals.variables.size(), 1u);
+    EXPECT_EQ(s.globals.globals.variables[0].key, "made");
+}
+
 TEST(LoadThenSave, ADeletedCollectionIsStillPruned) {
     DataRoot root;
     write_as_found(root.path(), profile({"w1"}, {collection("c1"), collection("c2")}));
