@@ -2,7 +2,9 @@
 // requests in 200 folders across 20 collections, written once by the save
 // path, then read back by `load_workspace`: the first load after writing,
 // one with the files dropped from the page cache, and warm repeats. Target:
-// under 1 s cold, with the scan on its worker threads.
+// under 1 s cold, with the scan on its worker threads. Then half the request
+// files are damaged, loaded again and the next save timed: every damaged
+// file must stay, and the save should cost about what a clean one does.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/scan.h"
+#include "app/storage/tree_read/workspace_collections.h"
 #include "app/storage/tree_read/workspace_loader.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +130,35 @@ int main() {
     }
     std::sort(warm.begin(), warm.end());
 
+    // A clean save of the loaded state, then one after half the request
+    // files were damaged and the workspace read again.
+    app::storage::ProfileSnapshot again = profile();
+    again.collections = app::storage::tree_read::share_collections(std::move(first.collections));
+    start = std::chrono::steady_clock::now();
+    bool clean_saved = app::storage::coordinator::save_profile(root, again).has_value();
+    double const clean_save_ms = ms_since(start);
+    std::vector<fs::path> damaged;
+    for (auto const& e : fs::recursive_directory_iterator(root / "profile")) {
+        if (!e.is_regular_file() || e.path().extension() != ".yml" || e.path().filename() == "folder.yml" ||
+            e.path().filename() == "opencollection.yml")
+            continue;
+        damaged.push_back(e.path());
+    }
+    damaged.resize(damaged.size() / 2);
+    for (auto const& path : damaged) {
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        if (!f) return 1;
+        std::fputs("info:\n  name: Damaged\n", f);
+        std::fclose(f);
+    }
+    auto damaged_load = app::storage::tree_read::load_workspace(root, "w1");
+    again.collections = app::storage::tree_read::share_collections(std::move(damaged_load.collections));
+    start = std::chrono::steady_clock::now();
+    bool damaged_saved = app::storage::coordinator::save_profile(root, again).has_value();
+    double const damaged_save_ms = ms_since(start);
+    std::size_t kept = 0;
+    for (auto const& path : damaged) kept += fs::exists(path) ? 1 : 0;
+
     unsigned const processors = std::thread::hardware_concurrency();
     std::size_t const files = kCollections * kFoldersPerCollection * (kRequestsPerFolder + 1);
     auto const chunks = app::storage::tree_read::parse_chunks(files, processors);
@@ -140,6 +172,10 @@ int main() {
     std::printf("  first load after writing:          %8.1f ms\n", first_ms);
     std::printf("  cold load (page cache dropped):    %8.1f ms\n", cold_ms);
     std::printf("  warm loads (5): best %.1f ms, median %.1f ms\n", warm.front(), warm[warm.size() / 2]);
+    std::printf("  save of the loaded state:          %8.1f ms%s\n", clean_save_ms,
+                clean_saved ? "" : " (failed)");
+    std::printf("  save with %zu damaged files loaded: %8.1f ms%s, %zu of them kept\n", damaged.size(),
+                damaged_save_ms, damaged_saved ? "" : " (failed)", kept);
     std::printf("  target: cold load under 1000 ms: %s\n",
                 cold_ms < 1000.0 && first.load_errors.empty() ? "met" : "NOT met");
     std::error_code ec;

@@ -156,7 +156,7 @@ bool runtime_is_empty(RequestRuntime const& runtime) {
 
 collection::CollectionFolder& folder_in(std::vector<collection::CollectionItem>& list,
                                         std::string_view prefix, FolderFile const* doc) {
-    auto id = fmt::format("oc-folder-{}", prefix);
+    auto id = fmt::format("{}{}", kFolderIdPrefix, prefix);
     for (auto& item : list) {
         if (auto* folder = item.folder(); folder && folder->id == id) return *folder;
     }
@@ -211,8 +211,8 @@ std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, f
         name = files::file_stem_text(entry.path).value_or("request");
     auto state = request_state_from_file(std::move(entry.document), inherited);
     if (!state) return std::nullopt;
-    auto id = fmt::format("oc-{}", relative_key(walk_root, entry.path));
-    return collection::SavedRequest::make(std::move(id), std::move(name), std::move(*state), 0);
+    return collection::SavedRequest::make(request_id_at(walk_root, entry.path), std::move(name),
+                                          std::move(*state), 0);
 }
 
 // Builds the item tree key by key, so folders appear as the first key that
@@ -256,6 +256,14 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
 }
 
 }  // namespace
+
+std::string request_id_at(fs::path const& walk_root, fs::path const& file) {
+    return std::string(kRequestIdPrefix) + relative_key(walk_root, file);
+}
+
+std::string folder_id_at(fs::path const& walk_root, fs::path const& folder) {
+    return std::string(kFolderIdPrefix) + relative_key(walk_root, folder);
+}
 
 bool is_skipped_folder_name(std::string_view name) {
     // A name that is not valid text matches none of them.
@@ -305,7 +313,7 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
     return planned;
 }
 
-platform::Result<CollectionReadResult> read_collection(fs::path const& folder) {
+platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty) {
     std::error_code ec;
     auto resolved = fs::canonical(folder, ec);
     if (ec) return platform::fail(fmt::format("{}{}", kCantOpenFolder, files::system_error_text(ec)));
@@ -329,7 +337,8 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder) {
     FolderDocuments folders;
     RequestFiles requests;
     TRY(walk_folder(walk_root, walk_root, folders, requests));
-    if (requests.empty()) return platform::fail(std::string(kNoRequestFiles));
+    bool const may_be_empty = empty == EmptyCollection::allowed;
+    if (requests.empty() && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
     collection::RequestCollection collection;
     collection.name = collection_name(*root, resolved);
@@ -339,7 +348,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder) {
     collection.environments = read_environments(resolved);
 
     auto count = assemble_tree(collection, folders, requests, walk_root, collection_auth);
-    if (count == 0) return platform::fail(std::string(kNoRequestFiles));
+    if (count == 0 && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
     CollectionReadResult result;
     result.folder_path = resolved;

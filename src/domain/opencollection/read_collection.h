@@ -32,6 +32,9 @@ inline constexpr std::string_view kMissingRootFile =
     "Not an OpenCollection folder (missing opencollection.yml)";
 inline constexpr std::string_view kNoRequestFiles = "No OpenCollection HTTP request .yml files found";
 
+inline constexpr std::string_view kRequestIdPrefix = "oc-";
+inline constexpr std::string_view kFolderIdPrefix = "oc-folder-";
+
 struct CollectionReadResult {
     std::filesystem::path folder_path;
     // Exactly one collection.
@@ -51,7 +54,18 @@ using FolderDocuments = std::map<std::string, FolderFile>;
 // Keyed the same way by the parent folder; "." for the walk root itself.
 using RequestFiles = std::map<std::string, std::vector<RequestFileEntry>>;
 
-platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder);
+// Whether a folder with an "opencollection.yml" and no HTTP request file
+// reads as an empty collection (a linked collection the user has not filled
+// yet, or emptied) or fails with `kNoRequestFiles`.
+enum class EmptyCollection { fail, allowed };
+
+platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder,
+                                                       EmptyCollection empty = EmptyCollection::fail);
+
+// The ids a read gives the request file and the folder at these places
+// below the walk root: the prefix and the relative path with "/" separators.
+std::string request_id_at(std::filesystem::path const& walk_root, std::filesystem::path const& file);
+std::string folder_id_at(std::filesystem::path const& walk_root, std::filesystem::path const& folder);
 
 // Fills the maps from `folder` and everything below it. Links are not
 // followed; hidden, ".git", "environments" and "node_modules" folders are

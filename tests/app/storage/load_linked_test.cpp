@@ -7,6 +7,7 @@
 #include "app/storage/root/paths.h"
 #include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_read/workspace_collections.h"
+#include "domain/opencollection/read_collection.h"
 #include "load_support.h"
 
 namespace app::storage::tree_read {
@@ -134,6 +135,33 @@ TEST_F(LoadLinked, ARequestWhoseSecretsNoLongerFitStaysWithoutThem) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].path, folder);
     EXPECT_EQ(errors[0].message, "request oc-get.yml: unknown or invalid overlay field: auth.tokn");
+}
+
+TEST_F(LoadLinked, AFolderWithoutRequestFilesIsAnEmptyCollectionNotAnUnreachableOne) {
+    auto const folder = make_folder("api");
+    fs::remove(folder / "get.yml");
+    put_file(folder / "sub" / "folder.yml", "info:\n  name: Sub\n");
+    put_file(folder / "query.yml", "info:\n  type: graphql\nhttp:\n  url: https://api.test/q\n");
+    Maps maps;
+    maps.environment_secrets = {{"collection/l1.variables[0].value", "COLL-SECRET"}};
+    auto c = open_linked_collection({"l1", folder.string()}, maps.view(), errors);
+    EXPECT_TRUE(errors.empty()) << load_errors_message(errors).value_or("");
+    EXPECT_FALSE(c.unreachable);
+    EXPECT_EQ(c.id, "l1");
+    EXPECT_EQ(c.name, "Linked API");
+    EXPECT_EQ(c.source_folder, folder);
+    EXPECT_TRUE(c.items.empty());
+    ASSERT_EQ(c.variables.size(), 1u);
+    EXPECT_EQ(c.variables[0].value, "COLL-SECRET");
+    ASSERT_EQ(c.environments.size(), 1u);
+    EXPECT_EQ(c.environments[0].id, "l1/oc-env-dev");
+
+    // Without its collection file the folder is still no collection.
+    fs::remove(folder / "opencollection.yml");
+    auto gone = open_linked_collection({"l1", folder.string()}, maps.view(), errors);
+    EXPECT_TRUE(gone.unreachable);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, domain::opencollection::kMissingRootFile);
 }
 
 RequestCollection with_environments(std::string id, std::vector<std::string> env_ids,

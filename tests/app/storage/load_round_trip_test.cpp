@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/root/paths.h"
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/profile_loader.h"
 #include "app/storage/tree_read/workspace_collections.h"
 #include "app/storage/tree_read/workspace_loader.h"
 #include "domain/collection/tree.h"
+#include "load_support.h"
 #include "write_support.h"
 
 namespace app::storage {
@@ -18,6 +20,7 @@ using namespace write_testing;
 using domain::collection::CollectionFolder;
 using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
+using load_testing::load_for_save;
 
 domain::request::RequestState with_file(domain::request::RequestState r, std::string const& file) {
     r.body_mode = domain::request::BodyMode::binary_file;
@@ -113,17 +116,6 @@ ProfileSnapshot full_snapshot(fs::path const& linked_folder) {
     return s;
 }
 
-// The snapshot a start-up would hand to the application: the profile, then
-// the collections of the active workspace as a switch reads them.
-ProfileSnapshot loaded_snapshot(fs::path const& root, tree_read::LoadErrors& errors) {
-    auto profile = tree_read::load_profile(root);
-    errors = profile.errors;
-    auto workspace = tree_read::load_workspace(root, *profile.snapshot.active_workspace);
-    errors.insert(errors.end(), workspace.load_errors.begin(), workspace.load_errors.end());
-    profile.snapshot.collections = tree_read::share_collections(std::move(workspace.collections));
-    return std::move(profile.snapshot);
-}
-
 std::string const* secret_of(std::vector<domain::request::EnvVar> const& vars, std::string_view key) {
     for (auto const& v : vars)
         if (v.key == key) return &v.value;
@@ -149,7 +141,7 @@ protected:
 TEST_F(RoundTrip, ALoadedProfileSavesBackToTheSameFiles) {
     auto const before = tree_of(root.path());
     tree_read::LoadErrors errors;
-    auto loaded = loaded_snapshot(root.path(), errors);
+    auto loaded = load_for_save(root.path(), errors);
     EXPECT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
     ASSERT_TRUE(coordinator::save_profile(root.path(), loaded));
     auto const after = tree_of(root.path());
@@ -163,7 +155,7 @@ TEST_F(RoundTrip, ALoadedProfileSavesBackToTheSameFiles) {
 
 TEST_F(RoundTrip, EverySecretComesBackFromTheOverlays) {
     tree_read::LoadErrors errors;
-    auto loaded = loaded_snapshot(root.path(), errors);
+    auto loaded = load_for_save(root.path(), errors);
     ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
 
     ASSERT_EQ(loaded.collections->size(), 2u);
@@ -226,7 +218,7 @@ TEST_F(RoundTrip, EverySecretComesBackFromTheOverlays) {
 
 TEST_F(RoundTrip, TheRestOfTheSnapshotComesBackAsSaved) {
     tree_read::LoadErrors errors;
-    auto loaded = loaded_snapshot(root.path(), errors);
+    auto loaded = load_for_save(root.path(), errors);
     ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
     auto const s = full_snapshot(linked_folder());
 
@@ -279,6 +271,62 @@ TEST_F(RoundTrip, TheRestOfTheSnapshotComesBackAsSaved) {
     auto const* r1 = request_in(managed, "r1");
     EXPECT_EQ(r1->request, original.items[0].request()->request);
     EXPECT_EQ(r1->name, "Get user");
+}
+
+// Items made in the app inside a linked folder have ids of the app's own
+// until the folder is read again; their secrets must follow them there.
+TEST(LinkedRoundTrip, ItemsMadeInTheAppGetTheirSecretsBackAfterALoad) {
+    DataRoot root;
+    auto const folder = root.path() / "user" / "linked-api";
+    fs::create_directories(folder);
+    RequestCollection linked;
+    linked.id = "l1";
+    linked.name = "Linked API";
+    linked.source_folder = folder;
+    CollectionFolder made;
+    made.id = "new-folder-1";
+    made.name = "Admins";
+    made.variables = {var("admin_key", "SECRET-NEW-FOLDER", true)};
+    made.children.emplace_back(item("new2", "Ban user", request_with_secrets("SECRET-NEW2")));
+    linked.items.emplace_back(item("new1", "Create user", request_with_secrets("SECRET-NEW1")));
+    linked.items.emplace_back(item("oc-old.yml", "Old", request_with_secrets("SECRET-OLD")));
+    linked.items.emplace_back(std::move(made));
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    s.active_workspace = "w1";
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{std::move(linked)});
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+
+    tree_read::LoadErrors errors;
+    auto loaded = load_for_save(root.path(), errors);
+    ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
+    ASSERT_EQ(loaded.collections->size(), 1u);
+    auto const& back = (*loaded.collections)[0];
+    auto const requests = domain::collection::collect_requests(back.items);
+    ASSERT_EQ(requests.size(), 3u);
+    for (auto const* r : requests) {
+        EXPECT_TRUE(r->id.starts_with("oc-")) << r->id;
+        auto const token = r->name == "Create user" ? "SECRET-NEW1"
+                           : r->name == "Ban user"  ? "SECRET-NEW2"
+                                                    : "SECRET-OLD";
+        EXPECT_EQ(r->request.auth.token, token) << r->name;
+        EXPECT_EQ(r->request.headers, request_with_secrets(token).headers) << r->name;
+    }
+    CollectionFolder const* admins = nullptr;
+    for (auto const& i : back.items)
+        if (i.folder()) admins = i.folder();
+    ASSERT_NE(admins, nullptr);
+    EXPECT_TRUE(admins->id.starts_with("oc-folder-")) << admins->id;
+    auto const* value = secret_of(admins->variables, "admin_key");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, "SECRET-NEW-FOLDER");
+
+    // No secret is left under an id that no load gives.
+    auto const requests_file = text_of(root::request_secrets_file(root.path()));
+    auto const environments_file = text_of(root::environment_secrets_file(root.path()));
+    EXPECT_EQ(requests_file.find("/request/new1."), std::string::npos) << requests_file;
+    EXPECT_EQ(requests_file.find("/request/new2."), std::string::npos) << requests_file;
+    EXPECT_EQ(environments_file.find("/folder/new-folder-1."), std::string::npos) << environments_file;
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "app/storage/root/paths.h"
+#include "app/storage/snapshot.h"
+#include "app/storage/tree_read/profile_loader.h"
+#include "app/storage/tree_read/workspace_collections.h"
+#include "app/storage/tree_read/workspace_loader.h"
 #include "root_temp_dir.h"
 
 namespace app::storage::load_testing {
@@ -35,6 +39,17 @@ inline void put_local_session(std::filesystem::path const& root, std::string con
                               std::string const& kind = "velmor-local-session") {
     put_file(root::local_session_file(root),
              "{" + header(kind) + R"(, "active_workspace": ")" + active + R"("})");
+}
+
+// The snapshot a start-up hands to the application and its next save: the
+// profile, then the active workspace's collections as a switch reads them.
+inline ProfileSnapshot load_for_save(std::filesystem::path const& root, tree_read::LoadErrors& errors) {
+    auto loaded = tree_read::load_profile(root);
+    errors = loaded.errors;
+    auto w = tree_read::load_workspace(root, *loaded.snapshot.active_workspace);
+    errors.insert(errors.end(), w.load_errors.begin(), w.load_errors.end());
+    loaded.snapshot.collections = tree_read::share_collections(std::move(w.collections));
+    return std::move(loaded.snapshot);
 }
 
 }  // namespace app::storage::load_testing

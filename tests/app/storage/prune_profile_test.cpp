@@ -72,6 +72,8 @@ TEST_F(Prune, UnplannedFilesOfTheActiveWorkspaceGoUnlessTheyDoNotParse) {
     put(ws("a") / "old.json", "{\"x\":1}");
     put(ws("other") / "stale.yml", "a: 1\n");
     root::TreeWritePlan plan;
+    // The save writes collection c1.
+    plan.write(ws("a") / "collections/x--c1/opencollection.yml", "info: {}\n");
     plan.write(ws("a") / "collections/x--c1/.velmor/planned.yml", "info: {}\n");
     plan = run(inputs({"a", "other"}, "a", {"a", "other"}), std::move(plan));
     EXPECT_EQ(removals_of(plan),

@@ -230,6 +230,34 @@ TEST(ReadCollection, FailuresComeBackAsMessages) {
     EXPECT_THAT(bad.error().message, ::testing::StartsWith("Invalid opencollection.yml: "));
 }
 
+TEST(ReadCollection, AFolderWithoutHttpRequestsReadsEmptyWhenThatIsAllowed) {
+    TempFolder tmp;
+    auto const& root = tmp.path();
+    write_file(root / "only-root/opencollection.yml",
+               "info:\n  name: Mine\nvariables:\n  - name: base\n    value: https://x\n");
+    write_file(root / "only-root/environments/dev.yml", "name: Dev\nvariables: []\n");
+    write_file(root / "graphql-only/opencollection.yml", "info:\n  name: Mine\n");
+    write_file(root / "graphql-only/q.yml", "info:\n  type: graphql\nhttp:\n  url: x\n");
+    write_file(root / "folder-docs-only/opencollection.yml", "info:\n  name: Mine\n");
+    write_file(root / "folder-docs-only/sub/folder.yml", "info:\n  name: s\n");
+    write_file(root / "no-root/a.yml", kRequest);
+    for (auto const* folder : {"only-root", "graphql-only", "folder-docs-only"}) {
+        auto read = read_collection(root / folder, EmptyCollection::allowed);
+        ASSERT_TRUE(read) << folder << ": " << read.error().message;
+        EXPECT_EQ(read->request_count, 0u) << folder;
+        ASSERT_EQ(read->collections.size(), 1u) << folder;
+        EXPECT_EQ(read->collections[0].name, "Mine") << folder;
+        EXPECT_TRUE(read->collections[0].items.empty()) << folder;
+    }
+    auto only_root = read_collection(root / "only-root", EmptyCollection::allowed);
+    ASSERT_EQ(only_root->collections[0].variables.size(), 1u);
+    EXPECT_EQ(only_root->collections[0].environments.size(), 1u);
+    // The other failures stay failures.
+    auto no_root = read_collection(root / "no-root", EmptyCollection::allowed);
+    ASSERT_FALSE(no_root);
+    EXPECT_EQ(no_root.error().message, kMissingRootFile);
+}
+
 TEST(ReadCollection, NamesFallBackToTheFolderAndSkipUnreadableFolderDocuments) {
     TempFolder tmp;
     auto root = tmp.path() / "My Folder";

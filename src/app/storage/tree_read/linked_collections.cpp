@@ -90,7 +90,10 @@ RequestCollection unreachable_linked_collection(documents::LinkedCollection cons
 RequestCollection open_linked_collection(documents::LinkedCollection const& entry,
                                          LinkedOverlays const& overlays, LoadErrors& errors) {
     auto const folder = fs::path(entry.path);
-    auto read = domain::opencollection::read_collection(folder);
+    // A linked collection the user has not filled yet, or has emptied, is
+    // still reachable.
+    auto read =
+        domain::opencollection::read_collection(folder, domain::opencollection::EmptyCollection::allowed);
     if (!read) {
         record_io_error(errors, folder, read.error());
         return unreachable_linked_collection(entry);

@@ -20,6 +20,8 @@ std::vector<fs::path> unloaded_paths_of(std::span<fs::path const> areas, std::sp
     std::vector<fs::path> out;
     for (auto const& e : errors) {
         auto path = e.path.lexically_normal();
+        // "a/b/" names the folder b, as the pruning walks it.
+        if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
         bool inside = false;
         for (auto const& area : areas) inside = inside || at_or_below(path, area.lexically_normal());
         if (!inside) continue;

@@ -10,6 +10,7 @@
 #include "app/storage/tree_write/environment_files.h"
 #include "app/storage/tree_write/profile_yaml.h"
 #include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/read_collection.h"
 #include "domain/opencollection/request_file.h"
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/document.h"
@@ -34,8 +35,8 @@ using domain::persistence::secret_overlay::split_request;
 using domain::persistence::secret_overlay::StoredVar;
 using domain::request::EnvVar;
 
-constexpr std::string_view kFolderIdPrefix = "oc-folder-";
-constexpr std::string_view kRequestIdPrefix = "oc-";
+using domain::opencollection::kFolderIdPrefix;
+using domain::opencollection::kRequestIdPrefix;
 
 std::string safe_segment_of(std::string_view segment) {
     if (root::validate_path_segment(segment)) return std::string(segment);
@@ -129,9 +130,11 @@ struct ItemsWriter {
         auto const dir = folder_dir_path(parent, items_root, folder, linked);
         auto const file = dir / kFolderFileName;
         // Linked folder ids come from relative paths, which two linked
-        // collections can share.
-        auto const owner = keys::folder_owner(
-            linked ? std::optional<std::string_view>(collection.id) : std::nullopt, folder.id);
+        // collections can share. A folder made in the app since the last
+        // load comes back under the id of the place it is written to.
+        auto const owner =
+            linked ? keys::folder_owner(collection.id, domain::opencollection::folder_id_at(items_root, dir))
+                   : keys::folder_owner(std::nullopt, folder.id);
         auto split = split_env_vars(owner, folder.variables);
         overlays.environment_secrets.add_keys(owner, split.secrets);
         if (linked) {
@@ -146,14 +149,17 @@ struct ItemsWriter {
 
     void write_request(fs::path const& parent, SavedRequest const& request, std::int64_t order) {
         auto split = split_request(request.request);
-        auto const owner = keys::request_owner(
-            linked ? std::optional<std::string_view>(collection.id) : std::nullopt, request.id);
+        auto const path = request_file_path(parent, items_root, request, linked);
+        // Likewise a linked request is read back under the id of its file.
+        auto const owner =
+            linked
+                ? keys::request_owner(collection.id, domain::opencollection::request_id_at(items_root, path))
+                : keys::request_owner(std::nullopt, request.id);
         overlays.request_secrets.add_fields(owner, split.secrets);
         overlays.device_paths.add_fields(owner, split.device_paths);
         RequestFileMeta meta{order,        std::string(ocw::kCollectionRequestKind),
                              request.id,   request.timestamp,
                              std::nullopt, request.response_id};
-        auto const path = request_file_path(parent, items_root, request, linked);
         if (linked) {
             auto const defaults = linked_defaults(collection_folder, items_root, path);
             write_request_document(plan, path, request.name, defaults, meta, true, split.stored);

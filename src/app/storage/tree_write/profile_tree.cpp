@@ -329,9 +329,14 @@ root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapsho
     w.write_collections();
     write_environment_files(w.plan, root::workspace_dir(data_root, w.active), snapshot.globals.environments,
                             "", w.overlays.environment_secrets);
-    (void)write_environment_file(w.plan, root::globals_file(data_root, w.active), "Globals",
-                                 snapshot.globals.globals.variables, kGlobalsEnvironmentId, 1000,
-                                 keys::globals_owner(w.active), w.overlays.environment_secrets);
+    // Globals that failed to load are not overwritten by the empty ones the
+    // load left, only by globals the user has made since.
+    auto const globals_file = root::globals_file(data_root, w.active);
+    if (!snapshot.globals.globals.variables.empty() || !unloaded_paths ||
+        !unloaded_paths->contains(globals_file.lexically_normal()))
+        (void)write_environment_file(w.plan, globals_file, "Globals", snapshot.globals.globals.variables,
+                                     kGlobalsEnvironmentId, 1000, keys::globals_owner(w.active),
+                                     w.overlays.environment_secrets);
     w.write_saved_entries(snapshot.history, true);
     w.write_saved_entries(snapshot.favorites, false);
     w.write_session();

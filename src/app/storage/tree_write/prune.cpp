@@ -12,6 +12,7 @@
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
 #include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/read_collection.h"
 #include "domain/response/stored.h"
 #include "platform/json/parse.h"
 #include "platform/records/read.h"
@@ -142,22 +143,93 @@ bool is_below(fs::path const& path, fs::path const& folder) {
     return p != path.end();
 }
 
+// The unloaded paths below the folder that still hold. One inside a
+// collection or folder holds only while the save writes that collection or
+// folder: the nearest folder above it whose collection or folder file is on
+// disk or planned must have that file planned. So a collection or folder the
+// user deleted in the app takes what failed to load in it along.
+std::set<fs::path> holding_unloaded(fs::path const& folder, std::set<fs::path> const& unloaded,
+                                    PlannedPaths const& planned) {
+    std::set<fs::path> out;
+    auto const top = folder.lexically_normal();
+    for (auto const& path : unloaded) {
+        if (!is_below(path, top)) continue;
+        bool holds = true;
+        for (auto up = path.parent_path(); is_below(up, top); up = up.parent_path()) {
+            auto const collection_file = up / domain::opencollection::kRootFileName;
+            auto const folder_file = up / domain::opencollection::kFolderFileName;
+            bool const owned = planned.contains(collection_file) || planned.contains(folder_file);
+            std::error_code ec;
+            if (owned || fs::exists(collection_file, ec) || fs::exists(folder_file, ec)) {
+                holds = owned;
+                break;
+            }
+        }
+        if (holds) out.insert(path);
+    }
+    return out;
+}
+
+// Whether the file, below a collection folder of the collections folder, is
+// one the collection reader passes over without a word: everything in a
+// collection folder without its collection file, and everything below a
+// folder of the tree without its folder file. Such a file never reached the
+// snapshot, so it stays while what holds it is still saved; once the user
+// deleted that in the app, it goes as it would have.
+bool passed_over_by_the_reader(fs::path const& file, fs::path const& collections,
+                               PlannedPaths const& planned) {
+    namespace oc = domain::opencollection;
+    auto const rel = file.lexically_relative(collections);
+    if (rel.empty() || *rel.begin() == ".." || std::distance(rel.begin(), rel.end()) < 2) return false;
+    auto const collection = collections / *rel.begin();
+    std::error_code ec;
+    auto has = [&](fs::path const& p) { return planned.contains(p) || fs::is_regular_file(p, ec); };
+    auto const collection_file = collection / oc::kRootFileName;
+    if (!has(collection_file)) return true;
+    if (!planned.contains(collection_file)) return false;
+    auto const items =
+        fs::is_directory(collection / oc::kAppFolderName, ec) ? collection / oc::kAppFolderName : collection;
+    auto const in_items = file.lexically_relative(items);
+    if (in_items.empty() || *in_items.begin() == "..")
+        return *std::next(rel.begin()) != oc::kEnvironmentsFolderName;
+    // Top down, as the reader walks: the first folder without its folder
+    // file leaves everything below it out.
+    auto holder = items;
+    auto folder = items;
+    for (auto part = in_items.begin(); std::next(part) != in_items.end(); ++part) {
+        folder /= *part;
+        if (folder == items / oc::kEnvironmentsFolderName && items == collection) return false;
+        if (!has(folder / oc::kFolderFileName))
+            return holder == items || planned.contains(holder / oc::kFolderFileName);
+        holder = folder;
+    }
+    return false;
+}
+
+// Whether the path is one of the paths or lies below one.
+bool at_or_below_any(fs::path path, fs::path const& top, std::set<fs::path> const& paths) {
+    for (; !path.empty(); path = path.parent_path()) {
+        if (paths.contains(path)) return true;
+        if (path == top || !path.has_relative_path()) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 void prune_unplanned_files(fs::path const& folder, PlannedPaths const& planned, root::TreeWritePlan& plan,
-                           std::set<fs::path> const* unloaded_paths) {
-    auto unloaded = [&](fs::path const& path) {
-        if (!unloaded_paths || unloaded_paths->empty()) return false;
-        auto const normal = path.lexically_normal();
-        for (auto const& p : *unloaded_paths)
-            if (normal == p || is_below(normal, p)) return true;
-        return false;
-    };
+                           std::set<fs::path> const* unloaded_paths, fs::path const* collections_folder) {
+    auto const top = folder.lexically_normal();
+    auto const collections = collections_folder ? collections_folder->lexically_normal() : fs::path();
+    auto const holding =
+        unloaded_paths ? holding_unloaded(folder, *unloaded_paths, planned) : std::set<fs::path>{};
     std::set<FolderIdentity> visited;
     walk_files(folder.native(), visited, [&](std::string const& file) {
         if (planned.contains(std::string_view(file))) return;
         fs::path const path(file);
-        if (unloaded(path)) return;
+        auto const normal = path.lexically_normal();
+        if (!holding.empty() && at_or_below_any(normal, top, holding)) return;
+        if (!collections.empty() && passed_over_by_the_reader(normal, collections, planned)) return;
         if (reads_as_profile_document(path)) plan.remove(path);
     });
 }
@@ -208,7 +280,8 @@ void prune_profile_tree(fs::path const& data_root, PruneInputs const& inputs, ro
             continue;
         auto const segment = e.name.substr(kWorkspacePrefix.size());
         if (segment == active_segment) {
-            prune_unplanned_files(e.path, planned, plan, inputs.unloaded_paths);
+            auto const collections = root::collections_dir(data_root, inputs.active_workspace_id);
+            prune_unplanned_files(e.path, planned, plan, inputs.unloaded_paths, &collections);
         } else if (manifest_present && !live_segments.contains(segment) &&
                    deleted_segments.contains(segment)) {
             remove_folder_files(e.path, plan);

@@ -54,10 +54,14 @@ private:
 
 // Every file below the folder that the plan does not write and that reads as
 // a document the profile writes (YAML or JSON) is planned for removal, except
-// the files at or below an unloaded path.
+// the files at or below an unloaded path and, below the collections folder,
+// those the collection reader passes over (in a collection folder without
+// its collection file or a folder without its folder file) while what holds
+// them is still saved.
 void prune_unplanned_files(std::filesystem::path const& folder, PlannedPaths const& planned,
                            root::TreeWritePlan& plan,
-                           std::set<std::filesystem::path> const* unloaded_paths = nullptr);
+                           std::set<std::filesystem::path> const* unloaded_paths = nullptr,
+                           std::filesystem::path const* collections_folder = nullptr);
 
 // Every regular file below the folder is planned for removal.
 void remove_folder_files(std::filesystem::path const& folder, root::TreeWritePlan& plan);
