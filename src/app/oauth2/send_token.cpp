@@ -11,6 +11,7 @@
 #include "domain/auth/oauth2/token_response.h"
 #include "platform/encoding/base64.h"
 #include "platform/text/white_space.h"
+#include "platform/time/unix_now.h"
 
 namespace app::oauth2 {
 
@@ -21,12 +22,6 @@ using domain::auth::OAuth2GrantType;
 using domain::auth::OAuth2State;
 using domain::auth::OAuth2Token;
 using platform::text::is_blank;
-
-std::int64_t unix_now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 // A token answer is a few kilobytes; an endpoint that keeps sending must not
 // fill the memory.
@@ -98,7 +93,7 @@ platform::Result<OAuth2Token> oauth2_token_request(domain::auth::oauth2::TokenRe
     std::uint16_t const status = response->status();
     std::string const text = decode_answer_text(bytes, response->headers().first("content-type"));
 
-    auto token = domain::auth::oauth2::parse_token_response(text, unix_now());
+    auto token = domain::auth::oauth2::parse_token_response(text, platform::time::unix_seconds_now());
     if (!token && (status < 200 || status > 299))
         return platform::fail(
             fmt::format("{}{} — {}", kTokenEndpointReturned, status, token.error().message));

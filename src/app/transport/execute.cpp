@@ -7,6 +7,7 @@
 #include "app/transport/transfer.h"
 #include "domain/request_url/query.h"
 #include "domain/script/phases.h"
+#include "platform/time/unix_now.h"
 
 namespace app::transport {
 
@@ -17,12 +18,6 @@ using domain::response::ResponseRecord;
 using domain::response::TestResult;
 using domain::script::PreRequestOutcome;
 using domain::script::ScriptRunState;
-
-std::int64_t unix_seconds_now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 domain::script::SendCallback script_send_callback() {
     return [](RequestState request) { return send_request_for_script(std::move(request)); };
@@ -66,7 +61,7 @@ platform::Result<PreRequestOutcome> pre_request_stage(RequestState const& reques
 
 void oauth2_token_step(RequestState& request) {
     if (request.auth.kind != domain::auth::AuthKind::oauth2) return;
-    auto step = oauth2::oauth2_send_step(request.auth, unix_seconds_now());
+    auto step = oauth2::oauth2_send_step(request.auth, platform::time::unix_seconds_now());
     if (step == oauth2::SendTokenStep::none) return;
     auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh);
     // A failed token request is not this send's failure: it goes out with

@@ -6,6 +6,7 @@
 #include "app/transport/outgoing.h"
 #include "platform/encoding/base64.h"
 #include "platform/random/random.h"
+#include "platform/time/unix_now.h"
 #include "platform/url/url.h"
 
 namespace app::transport {
@@ -58,10 +59,7 @@ platform::Result<std::string> ntlm_retry_header(domain::auth::AuthState const& a
                                                 domain::auth::ntlm::NtlmChallenge const& challenge) {
     domain::auth::ntlm::Bytes8 client_challenge{};
     TRY(platform::random::fill_random(client_challenge));
-    auto const now =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    return ntlm_authenticate_header(auth, challenge, client_challenge, now);
+    return ntlm_authenticate_header(auth, challenge, client_challenge, platform::time::unix_seconds_now());
 }
 
 std::string digest_request_uri(std::string_view url) {

@@ -19,6 +19,7 @@
 #include "platform/fs/read_file.h"
 #include "platform/random/random.h"
 #include "platform/text/white_space.h"
+#include "platform/time/unix_now.h"
 #include "platform/url/url.h"
 #include "platform/uuid/uuid.h"
 
@@ -120,10 +121,7 @@ platform::Result<void> sign_oauth1(AuthState const& auth, OutgoingParts& parts) 
     std::string nonce(trim(auth.oauth1_nonce));
     if (nonce.empty()) nonce = TRY(random_hex_nonce());
     std::string timestamp(trim(auth.oauth1_timestamp));
-    if (timestamp.empty())
-        timestamp = std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                       std::chrono::system_clock::now().time_since_epoch())
-                                       .count());
+    if (timestamp.empty()) timestamp = std::to_string(platform::time::unix_seconds_now());
 
     domain::auth::oauth1::OAuth1Request signed_request{parts.method, parts.url, parts.body, form};
     auto params = TRY(domain::auth::oauth1::sign(signed_request, auth, nonce, timestamp, key));
