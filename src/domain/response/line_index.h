@@ -45,4 +45,10 @@ void extend_row_starts(std::vector<std::uint32_t>& rows, std::string_view text);
 // The fold regions of `text` over rows made by append_row_starts.
 std::vector<FoldRegion> fold_regions(std::string_view text, std::vector<std::uint32_t> const& rows);
 
+// Unicode white space off the start, or off both ends, as platform::text trims
+// it, but with ASCII bytes read without decoding and the end read backwards:
+// a long text costs only its white space.
+std::string_view trim_white_space_start(std::string_view text);
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace domain::response

@@ -195,5 +195,50 @@ TEST(BodyViewPin, FoldsMatchTheReference) {
     }
 }
 
+// Random mixes of ASCII and Unicode white space, their broken forms and text.
+std::string random_spaced(std::mt19937& rng) {
+    static char const* const pieces[] = {" ",
+                                         "\t",
+                                         "\r",
+                                         "\n",
+                                         "\v",
+                                         "\f",
+                                         "\xC2\xA0",
+                                         "\xC2\x85",
+                                         "\xE3\x80\x80",
+                                         "\xE2\x80\x8A",
+                                         "\xE2\x80\xA8",
+                                         "\xE1\x9A\x80",
+                                         "\xE2\x80",
+                                         "\xA0",
+                                         "\x80\x80",
+                                         "\xC0\xA0",
+                                         "\xE0\x80\xA0",
+                                         "\xF0\x9F\x98\x80",
+                                         "\xFF",
+                                         "a",
+                                         "{",
+                                         "\xC2",
+                                         "\xE3\x80",
+                                         "\xE2\x81\x9F"};
+    std::string text;
+    int const parts = static_cast<int>(rng() % 9);
+    for (int p = 0; p < parts; ++p) text += pieces[rng() % std::size(pieces)];
+    return text;
+}
+
+TEST(BodyViewPin, TrimMatchesTheUnicodeTrim) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        std::string const text = random_spaced(rng);
+        ASSERT_EQ(trim_white_space(text), platform::text::trim(text)) << testing::PrintToString(text);
+        ASSERT_EQ(trim_white_space_start(text), platform::text::trim_start(text))
+            << testing::PrintToString(text);
+        // The same views, not only the same bytes.
+        ASSERT_EQ(trim_white_space(text).data() - text.data(),
+                  platform::text::trim(text).data() - text.data());
+    }
+}
+
 }  // namespace
 }  // namespace domain::response
