@@ -30,6 +30,28 @@ constexpr auto kIndentText = [] {
     return t;
 }();
 
+// True for a fraction that the writer prints again byte for byte, so that
+// the common "12.25" skips the shortest-digits search: no exponent, no
+// trailing zero, fewer than five zeros after "0.", and at most 15 significant
+// digits. Fifteen digits always read back to a double no other decimal of 15
+// digits or fewer reads to, so they are the shortest digits of its value.
+bool prints_as_written(std::string_view number) {
+    if (number.size() > 40) return false;
+    if (number.front() == '-') number.remove_prefix(1);
+    std::size_t const dot = number.find('.');
+    if (dot == std::string_view::npos || number.find_first_of("eE") != std::string_view::npos) return false;
+    if (number.back() == '0') return false;
+    std::string_view const whole = number.substr(0, dot);
+    std::string_view const fraction = number.substr(dot + 1);
+    std::size_t significant = whole.size() + fraction.size();
+    if (whole == "0") {
+        std::size_t const zeros = fraction.find_first_not_of('0');
+        if (zeros > 4) return false;
+        significant = fraction.size() - zeros;
+    }
+    return significant <= 15;
+}
+
 // Below this many members a linear search for a repeated name beats hashing.
 constexpr std::size_t kLinearKeys = 24;
 
@@ -130,7 +152,15 @@ private:
         if (text_[j] == '"') {
             raw = text_.substr(i_, j - i_);
             decoded = false;
-            put(text_.data() + open, j + 1 - open);
+            std::size_t const length = j + 1 - open;
+            // Short strings move as one fixed block where the text has room.
+            if (length <= 16 && text_.size() - open >= 16) {
+                need(16);
+                std::memcpy(d_, text_.data() + open, 16);
+                d_ += length;
+            } else {
+                put(text_.data() + open, length);
+            }
             i_ = j + 1;
             return true;
         }
@@ -162,13 +192,22 @@ private:
     }
 
     bool number() {
+        std::size_t const start = i_;
         Number n;
         if (!well_formed::scan_number(text_, i_, n)) return false;
+        std::string_view const written = text_.substr(start, i_ - start);
         need(64);
         switch (n.kind) {
             case Kind::UInt: d_ = std::to_chars(d_, d_ + 24, n.u).ptr; break;
             case Kind::Int: d_ = std::to_chars(d_, d_ + 24, n.i).ptr; break;
-            default: d_ += double_text(d_, n.f); break;
+            default:
+                if (prints_as_written(written)) {
+                    std::memcpy(d_, written.data(), written.size());
+                    d_ += written.size();
+                } else {
+                    d_ += double_text(d_, n.f);
+                }
+                break;
         }
         return true;
     }

@@ -26,7 +26,9 @@ void expect_agrees(std::string_view text, bool must_take) {
         ASSERT_TRUE(tree.has_value()) << "took a text the parser refuses: " << text;
         ASSERT_EQ(*pass, *tree) << text;
     }
-    if (must_take) EXPECT_TRUE(pass.has_value()) << text;
+    if (must_take) {
+        EXPECT_TRUE(pass.has_value()) << text;
+    }
 }
 
 std::string repeat(std::string_view s, int n) {
@@ -49,6 +51,11 @@ TEST(ReformatPretty, AgreesWithTheTree) {
          true},
         {"doubles at the layout edges",
          R"([1e16,1e17,0.00001,0.000001,12345678901234567,5e-324,1.7976931348623157e308])", true},
+        {"fractions printed as written",
+         "[0.1,-0.5,12.25,0.00001,0.0001234,123456789012345.6,1.23456789012345,-98765.4321,0."
+         "30000000000000004,"
+         "0.000001,9.000000000000001,2.50,0.10,1.0,100.5,1234567890123456.7,0.1234567890123456,-0.0,0.0]",
+         true},
         {"escapes", R"(["\"\\\/\b\f\n\r\t","\u0001\u001f\u00e9\ud83d\ude00","plain\u0041"])", true},
         {"escaped keys", R"({"\u0061":1,"b\n":2})", true},
         {"empty containers with space", "[ [ ] , { } ,\n[\t]]", true},
