@@ -46,7 +46,7 @@ std::string_view ResponseBodyView::shown_text() const {
 }
 
 std::optional<std::string> parse_body_json(std::string_view text) {
-    std::string_view const rest = trim_white_space(skip_byte_order_marks(text));
+    std::string_view const rest = fast_trim(skip_byte_order_marks(text));
     if (rest.empty() || rest.size() > kMaxReformatBytes) return std::nullopt;
     return pretty_json_document(rest);
 }

@@ -40,7 +40,7 @@ std::size_t white_space_length_before_end(std::string_view text) {
 
 // Leading white space; runs of plain spaces, the usual indent, are skipped
 // eight bytes at a time.
-[[gnu::always_inline]] inline std::string_view trim_start_fast(std::string_view text) {
+[[gnu::always_inline]] inline std::string_view trim_start_inline(std::string_view text) {
     std::size_t i = 0;
     std::size_t const n = text.size();
     constexpr std::uint64_t spaces = 0x2020202020202020ull;
@@ -64,8 +64,8 @@ std::size_t white_space_length_before_end(std::string_view text) {
     return text.substr(i);
 }
 
-[[gnu::always_inline]] inline std::string_view trim_fast(std::string_view text) {
-    text = trim_start_fast(text);
+[[gnu::always_inline]] inline std::string_view trim_inline(std::string_view text) {
+    text = trim_start_inline(text);
     while (!text.empty()) {
         std::size_t const length = white_space_length_before_end(text);
         if (length == 0) break;
@@ -100,9 +100,9 @@ struct OpenBracket {
 
 }  // namespace
 
-std::string_view trim_white_space_start(std::string_view text) { return trim_start_fast(text); }
+std::string_view fast_trim_start(std::string_view text) { return trim_start_inline(text); }
 
-std::string_view trim_white_space(std::string_view text) { return trim_fast(text); }
+std::string_view fast_trim(std::string_view text) { return trim_inline(text); }
 
 void append_row_starts(std::vector<std::uint32_t>& rows, std::string_view text, std::size_t from) {
     // Row starts are 32-bit: whatever lies past 4 GiB stays in the last row
@@ -162,7 +162,7 @@ std::vector<FoldRegion> fold_regions(std::string_view text, std::vector<std::uin
         if (end < start) end = start;
         std::string_view content = text.substr(start, end - start);
         if (!content.empty() && content.back() == '\n') content.remove_suffix(1);
-        std::string_view const trimmed = trim_fast(content);
+        std::string_view const trimmed = trim_inline(content);
         if (trimmed.empty()) continue;
         // Leading white space is where the trimmed text starts.
         std::size_t const indent = static_cast<std::size_t>(trimmed.data() - content.data());

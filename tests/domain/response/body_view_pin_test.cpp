@@ -231,12 +231,10 @@ TEST(BodyViewPin, TrimMatchesTheUnicodeTrim) {
     std::mt19937 rng(7);
     for (int i = 0; i < 20000; ++i) {
         std::string const text = random_spaced(rng);
-        ASSERT_EQ(trim_white_space(text), platform::text::trim(text)) << testing::PrintToString(text);
-        ASSERT_EQ(trim_white_space_start(text), platform::text::trim_start(text))
-            << testing::PrintToString(text);
+        ASSERT_EQ(fast_trim(text), platform::text::trim(text)) << testing::PrintToString(text);
+        ASSERT_EQ(fast_trim_start(text), platform::text::trim_start(text)) << testing::PrintToString(text);
         // The same views, not only the same bytes.
-        ASSERT_EQ(trim_white_space(text).data() - text.data(),
-                  platform::text::trim(text).data() - text.data());
+        ASSERT_EQ(fast_trim(text).data() - text.data(), platform::text::trim(text).data() - text.data());
     }
 }
 
