@@ -60,6 +60,7 @@ TEST(ReformatPretty, AgreesWithTheTree) {
         {"escaped keys", R"({"\u0061":1,"b\n":2})", true},
         {"empty containers with space", "[ [ ] , { } ,\n[\t]]", true},
         {"white space around", " \r\n\t{\"a\" : 1 }\n ", true},
+        {"bytes that are not UTF-8 pass as they are", "{\"\xFF\":\"\xC0\xA0\\n\xE2\x80\"}", true},
         {"raw unicode", "[\"\xC3\xA9\xE3\x80\x80\"]", true},
         {"deepest nesting", repeat("[", 128) + repeat("]", 128), true},
         {"long exponent", "[1e0000000001]", false},
