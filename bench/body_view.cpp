@@ -1,6 +1,7 @@
 // Figures for the response body side: the UI-thread rebuild of a 128 KiB JSON
 // body, row indexing of a large body, compacting and restoring a 1 MB body,
-// and preparing the view of a parked 1 MB minified JSON body.
+// pretty-printing it alone, and preparing the view of a parked 1 MB minified
+// JSON body.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -43,6 +44,8 @@ int main() {
                     view.body = small;
                     view.rebuild();
                 }));
+    std::printf("parse_body_json of %zu-byte minified JSON: %.3f ms\n", large.size(),
+                millis_per_run(20, [&] { (void)resp::parse_body_json(large); }));
     std::printf("build_line_index of %zu-byte pretty JSON: %.3f ms\n", pretty_large.size(),
                 millis_per_run(20, [&] { (void)resp::build_line_index(pretty_large); }));
     std::printf("compact_body of %zu bytes: %.3f ms\n", large.size(),

@@ -5,6 +5,7 @@
 #include "domain/response/stored.h"
 #include "platform/ascii.h"
 #include "platform/json/parse.h"
+#include "platform/json/reformat.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
 
@@ -27,6 +28,9 @@ std::string_view skip_byte_order_marks(std::string_view text) {
 }
 
 std::optional<std::string> pretty_json_document(std::string_view text) {
+    // The one-pass printer takes what it can vouch for; the rest (not JSON,
+    // repeated names, deep nesting) goes through the value tree.
+    if (auto pretty = platform::json::reformat_pretty(text)) return pretty;
     auto value = platform::json::parse(text);
     if (!value) return std::nullopt;
     return platform::json::write_pretty(*value);
@@ -42,7 +46,7 @@ std::string_view ResponseBodyView::shown_text() const {
 }
 
 std::optional<std::string> parse_body_json(std::string_view text) {
-    std::string_view const rest = platform::text::trim(skip_byte_order_marks(text));
+    std::string_view const rest = fast_trim(skip_byte_order_marks(text));
     if (rest.empty() || rest.size() > kMaxReformatBytes) return std::nullopt;
     return pretty_json_document(rest);
 }

@@ -1,7 +1,8 @@
 // The row index of a response body view: byte offsets of display rows (lines
 // split at LF, long lines cut into rows of at most 512 bytes) and the bracket
 // regions that can be folded. Built when a view is rebuilt, extended while a
-// body streams in.
+// body streams in. Also the fast Unicode white-space trim that rows and large
+// bodies share.
 #pragma once
 
 #include <cstdint>
@@ -44,5 +45,11 @@ void extend_row_starts(std::vector<std::uint32_t>& rows, std::string_view text);
 
 // The fold regions of `text` over rows made by append_row_starts.
 std::vector<FoldRegion> fold_regions(std::string_view text, std::vector<std::uint32_t> const& rows);
+
+// Unicode white space off the start, or off both ends, as platform::text trims
+// it, but with ASCII bytes read without decoding and the end read backwards:
+// a long text costs only its white space.
+std::string_view fast_trim_start(std::string_view text);
+std::string_view fast_trim(std::string_view text);
 
 }  // namespace domain::response

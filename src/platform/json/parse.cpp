@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/json/scan.h"
+#include "platform/json/well_formed.h"
 
 namespace platform::json {
 
@@ -120,7 +121,6 @@ struct ValueBuilder {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 }  // namespace
@@ -143,46 +143,7 @@ struct ValueBuilder::Fast {
         while (i < text.size() && is_space(text[i])) ++i;
     }
 
-    int hex4() {
-        if (text.size() - i < 4) return -1;
-        int v = 0;
-        for (int k = 0; k < 4; ++k) {
-            int h = hex_value(text[i++]);
-            if (h < 0) return -1;
-            v = v * 16 + h;
-        }
-        return v;
-    }
-
-    // Decodes the escape after a backslash into `out`.
-    bool escape(std::string& out) {
-        if (i == text.size()) return false;
-        switch (text[i++]) {
-            case '"': out += '"'; return true;
-            case '\\': out += '\\'; return true;
-            case '/': out += '/'; return true;
-            case 'b': out += '\b'; return true;
-            case 'f': out += '\f'; return true;
-            case 'n': out += '\n'; return true;
-            case 'r': out += '\r'; return true;
-            case 't': out += '\t'; return true;
-            case 'u': break;
-            default: return false;
-        }
-        int n1 = hex4();
-        if (n1 < 0 || (n1 >= 0xdc00 && n1 <= 0xdfff)) return false;
-        if (n1 < 0xd800 || n1 > 0xdbff) {
-            push_utf8(out, static_cast<std::uint32_t>(n1));
-            return true;
-        }
-        if (text.size() - i < 2 || text[i] != '\\' || text[i + 1] != 'u') return false;
-        i += 2;
-        int n2 = hex4();
-        if (n2 < 0xdc00 || n2 > 0xdfff) return false;
-        auto high = static_cast<std::uint32_t>(n1 - 0xd800), low = static_cast<std::uint32_t>(n2 - 0xdc00);
-        push_utf8(out, ((high << 10) | low) + 0x10000u);
-        return true;
-    }
+    bool escape(std::string& out) { return well_formed::decode_escape(text, i, out); }
 
     // From just past the opening quote. Plain strings are copied once from
     // the text; escaped ones are decoded into the scratch first so the value
@@ -219,65 +180,13 @@ struct ValueBuilder::Fast {
     }
 
     bool number(Value& out) {
-        std::size_t const start = i;
-        std::size_t const n = text.size();
-        bool positive = true;
-        if (text[i] == '-') {
-            positive = false;
-            if (++i == n) return false;
+        Number n;
+        if (!well_formed::scan_number(text, i, n)) return false;
+        switch (n.kind) {
+            case Kind::UInt: out.data.emplace<std::uint64_t>(n.u); break;
+            case Kind::Int: out.data.emplace<std::int64_t>(n.i); break;
+            default: out.data.emplace<double>(n.f); break;
         }
-        std::uint64_t sig = 0;
-        bool overflow = false;
-        if (text[i] == '0') {
-            ++i;
-            if (i < n && is_digit(text[i])) return false;
-        } else if (is_digit(text[i])) {
-            // Nineteen digits always fit; only longer runs need the check.
-            std::size_t const safe_end = std::min(n, i + 19);
-            while (i < safe_end && is_digit(text[i])) sig = sig * 10 + static_cast<unsigned>(text[i++] - '0');
-            while (i < n && is_digit(text[i])) {
-                auto d = static_cast<std::uint64_t>(text[i++] - '0');
-                if (!overflow && sig > (UINT64_MAX - d) / 10) overflow = true;
-                if (!overflow) sig = sig * 10 + d;
-            }
-        } else {
-            return false;
-        }
-
-        bool is_float = overflow;
-        if (i < n && text[i] == '.') {
-            is_float = true;
-            std::size_t frac = ++i;
-            while (i < n && is_digit(text[i])) ++i;
-            if (i == frac) return false;
-        }
-        if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-            is_float = true;
-            ++i;
-            if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-            std::size_t digits = i;
-            while (i < n && is_digit(text[i])) ++i;
-            // Long exponents are left to the reader's range rules.
-            if (i == digits || i - digits > 9) return false;
-        }
-
-        if (!is_float) {
-            if (positive)
-                out.data.emplace<std::uint64_t>(sig);
-            else if (sig == 0)
-                out.data.emplace<double>(-0.0);
-            else if (sig <= static_cast<std::uint64_t>(INT64_MAX) + 1)
-                out.data.emplace<std::int64_t>(static_cast<std::int64_t>(0 - sig));
-            else
-                out.data.emplace<double>(-static_cast<double>(sig));
-            return true;
-        }
-        double value = 0;
-        auto const* b = text.data() + start;
-        auto const* e = text.data() + i;
-        auto [ptr, ec] = std::from_chars(b, e, value);
-        if (ec != std::errc() || ptr != e) return false;
-        out.data.emplace<double>(value);
         return true;
     }
 

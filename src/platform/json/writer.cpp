@@ -103,14 +103,6 @@ std::size_t floating_text(char* buf, F value, int max_plain, int min_plain) {
     return static_cast<std::size_t>(shortest_into(buf, value, max_plain, min_plain) - buf);
 }
 
-std::size_t double_text(char* buf, double value) {
-    if (!std::isfinite(value)) {
-        std::memcpy(buf, "null", 4);
-        return 4;
-    }
-    return floating_text(buf, value, 16, -5);
-}
-
 // Sets the size of `s` to `n` without clearing the new bytes, which the
 // writer fills before it trims the text to what it wrote.
 void resize_for_writing(std::string& s, std::size_t n) {
@@ -336,6 +328,14 @@ void write_into(Value const& value, std::string& out) {
 }
 
 }  // namespace
+
+std::size_t double_text(char* buf, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(buf, "null", 4);
+        return 4;
+    }
+    return floating_text(buf, value, 16, -5);
+}
 
 void append_escaped(std::string& out, std::string_view text) {
     std::size_t const start = out.size();

@@ -25,6 +25,9 @@ void append_int(std::string& out, std::int64_t value);
 // Shortest text that reads back to the same double; integral values keep
 // ".0" (320.0); an infinite or NaN value is written as null.
 void append_double(std::string& out, double value);
+// The text append_double writes, into `buf` (room for 64 bytes); returns its
+// length.
+std::size_t double_text(char* buf, double value);
 // The same for single precision: shortest text that reads back to the same float.
 void append_float(std::string& out, float value);
 // The number text of a double without the null rule: "inf", "-inf" and "NaN"

@@ -1,0 +1,353 @@
+#include "platform/json/reformat.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/json/reader.h"
+#include "platform/json/scan.h"
+#include "platform/json/value.h"
+#include "platform/json/well_formed.h"
+#include "platform/json/writer.h"
+
+namespace platform::json {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// A newline and two spaces per level, copied as one block for the usual depths.
+constexpr std::size_t kIndentBlock = 64;
+constexpr auto kIndentText = [] {
+    std::array<char, kIndentBlock> t{};
+    t[0] = '\n';
+    for (std::size_t k = 1; k < kIndentBlock; ++k) t[k] = ' ';
+    return t;
+}();
+
+// True for a fraction that the writer prints again byte for byte, so that
+// the common "12.25" skips the shortest-digits search: no exponent, no
+// trailing zero, fewer than five zeros after "0.", and at most 15 significant
+// digits. Fifteen digits always read back to a double no other decimal of 15
+// digits or fewer reads to, so they are the shortest digits of its value.
+bool prints_as_written(std::string_view number) {
+    if (number.size() > 40) return false;
+    if (number.front() == '-') number.remove_prefix(1);
+    std::size_t const dot = number.find('.');
+    if (dot == std::string_view::npos || number.find_first_of("eE") != std::string_view::npos) return false;
+    if (number.back() == '0') return false;
+    std::string_view const whole = number.substr(0, dot);
+    std::string_view const fraction = number.substr(dot + 1);
+    std::size_t significant = whole.size() + fraction.size();
+    if (whole == "0") {
+        std::size_t const zeros = fraction.find_first_not_of('0');
+        if (zeros > 4) return false;
+        significant = fraction.size() - zeros;
+    }
+    return significant <= 15;
+}
+
+// Below this many members a linear search for a repeated name beats hashing.
+constexpr std::size_t kLinearKeys = 24;
+
+// Sets the size of `s` to `n` without clearing the new bytes, which are
+// written before the text is cut to what was written.
+void resize_for_writing(std::string& s, std::size_t n) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    s.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
+#else
+    s.resize(n);
+#endif
+}
+
+class Reformatter {
+public:
+    Reformatter(std::string_view text, std::string& out) : text_(text), out_(out) {
+        resize_for_writing(out_, out_.capacity());
+        d_ = out_.data();
+        limit_ = d_ + out_.size();
+    }
+
+    bool run() {
+        skip_space();
+        if (i_ == text_.size() || !value()) return false;
+        skip_space();
+        out_.resize(written());
+        return i_ == text_.size();
+    }
+
+private:
+    struct Level {
+        std::size_t key_mark = 0;
+        std::unique_ptr<std::unordered_set<std::string_view>> index;
+    };
+
+    std::size_t written() const { return static_cast<std::size_t>(d_ - out_.data()); }
+
+    // Room for `n` more bytes at the cursor.
+    [[gnu::always_inline]] void need(std::size_t n) {
+        if (static_cast<std::size_t>(limit_ - d_) < n) [[unlikely]]
+            grow(n);
+    }
+
+    [[gnu::noinline]] void grow(std::size_t n) {
+        std::size_t const at = written();
+        out_.resize(at);
+        out_.reserve(std::max(at + n + (std::size_t{1} << 16), out_.capacity() * 2));
+        resize_for_writing(out_, out_.capacity());
+        d_ = out_.data() + at;
+        limit_ = out_.data() + out_.size();
+    }
+
+    void put(char c) {
+        need(1);
+        *d_++ = c;
+    }
+
+    void put(char const* bytes, std::size_t n) {
+        need(n);
+        std::memcpy(d_, bytes, n);
+        d_ += n;
+    }
+
+    void skip_space() {
+        while (i_ < text_.size() && is_space(text_[i_])) ++i_;
+    }
+
+    // The whole block is copied, a fixed size that compiles to a few moves,
+    // and the cursor moves by what the depth needs.
+    void newline() {
+        std::size_t const n = 1 + static_cast<std::size_t>(depth_) * 2;
+        need(std::max(n, kIndentBlock));
+        if (n <= kIndentBlock) {
+            std::memcpy(d_, kIndentText.data(), kIndentBlock);
+        } else {
+            d_[0] = '\n';
+            std::memset(d_ + 1, ' ', n - 1);
+        }
+        d_ += n;
+    }
+
+    bool word(std::string_view w) {
+        if (text_.size() - i_ < w.size() || std::memcmp(text_.data() + i_, w.data(), w.size()) != 0)
+            return false;
+        i_ += w.size();
+        put(w.data(), w.size());
+        return true;
+    }
+
+    // At the opening quote. A string with nothing to unescape is copied as
+    // it stands, which is how the writer would print it again. `raw` is the
+    // decoded text: a view of the text itself, or of the scratch when
+    // `decoded` is set.
+    bool string(std::string_view& raw, bool& decoded) {
+        std::size_t const open = i_++;
+        std::size_t j = scan_plain(text_, i_);
+        if (j == text_.size()) return false;
+        if (text_[j] == '"') {
+            raw = text_.substr(i_, j - i_);
+            decoded = false;
+            std::size_t const length = j + 1 - open;
+            // Short strings move as one fixed block where the text has room.
+            if (length <= 16 && text_.size() - open >= 16) {
+                need(16);
+                std::memcpy(d_, text_.data() + open, 16);
+                d_ += length;
+            } else {
+                put(text_.data() + open, length);
+            }
+            i_ = j + 1;
+            return true;
+        }
+        scratch_.clear();
+        std::size_t start = i_;
+        i_ = j;
+        for (;;) {
+            if (text_[i_] != '\\') return false;
+            scratch_.append(text_.data() + start, i_ - start);
+            ++i_;
+            if (!well_formed::decode_escape(text_, i_, scratch_)) return false;
+            start = i_;
+            i_ = scan_plain(text_, i_);
+            if (i_ == text_.size()) return false;
+            if (text_[i_] == '"') break;
+        }
+        scratch_.append(text_.data() + start, i_ - start);
+        ++i_;
+        // Rare enough to go through the writer's own escaping.
+        out_.resize(written());
+        append_escaped(out_, scratch_);
+        std::size_t const at = out_.size();
+        resize_for_writing(out_, out_.capacity());
+        d_ = out_.data() + at;
+        limit_ = out_.data() + out_.size();
+        raw = scratch_;
+        decoded = true;
+        return true;
+    }
+
+    bool number() {
+        std::size_t const start = i_;
+        Number n;
+        if (!well_formed::scan_number(text_, i_, n)) return false;
+        std::string_view const written = text_.substr(start, i_ - start);
+        need(64);
+        switch (n.kind) {
+            case Kind::UInt: d_ = std::to_chars(d_, d_ + 24, n.u).ptr; break;
+            case Kind::Int: d_ = std::to_chars(d_, d_ + 24, n.i).ptr; break;
+            default:
+                if (prints_as_written(written)) {
+                    std::memcpy(d_, written.data(), written.size());
+                    d_ += written.size();
+                } else {
+                    d_ += double_text(d_, n.f);
+                }
+                break;
+        }
+        return true;
+    }
+
+    // At the first byte of a value.
+    bool value() {
+        switch (text_[i_]) {
+            case '"': {
+                std::string_view raw;
+                bool decoded = false;
+                return string(raw, decoded);
+            }
+            case '[': return array();
+            case '{': return object();
+            case 'n': return word("null");
+            case 't': return word("true");
+            case 'f': return word("false");
+            default: return number();
+        }
+    }
+
+    bool array() {
+        if (depth_ >= kMaxDepth) return false;
+        ++i_;
+        skip_space();
+        if (i_ == text_.size()) return false;
+        if (text_[i_] == ']') {
+            ++i_;
+            put("[]", 2);
+            return true;
+        }
+        put('[');
+        ++depth_;
+        for (;;) {
+            newline();
+            if (!value()) return false;
+            skip_space();
+            if (i_ == text_.size()) return false;
+            if (text_[i_] == ']') break;
+            if (text_[i_] != ',') return false;
+            ++i_;
+            put(',');
+            skip_space();
+            if (i_ == text_.size() || text_[i_] == ']') return false;
+        }
+        ++i_;
+        --depth_;
+        newline();
+        put(']');
+        return true;
+    }
+
+    // A repeated name moves a value to an earlier place, which only the tree
+    // can print: the text is given up on.
+    bool remember_key(Level& level, std::string_view raw, bool decoded) {
+        std::string_view key = raw;
+        if (decoded) key = decoded_keys_.emplace_back(raw);
+        std::size_t const count = keys_.size() - level.key_mark;
+        if (!level.index && count >= kLinearKeys) {
+            level.index = std::make_unique<std::unordered_set<std::string_view>>(
+                keys_.begin() + static_cast<std::ptrdiff_t>(level.key_mark), keys_.end());
+        }
+        if (level.index) {
+            if (!level.index->insert(key).second) return false;
+        } else {
+            for (std::size_t k = level.key_mark; k < keys_.size(); ++k)
+                if (keys_[k] == key) return false;
+        }
+        keys_.push_back(key);
+        return true;
+    }
+
+    bool object() {
+        if (depth_ >= kMaxDepth) return false;
+        ++i_;
+        skip_space();
+        if (i_ == text_.size()) return false;
+        if (text_[i_] == '}') {
+            ++i_;
+            put("{}", 2);
+            return true;
+        }
+        put('{');
+        ++depth_;
+        Level level{keys_.size(), nullptr};
+        for (;;) {
+            if (text_[i_] != '"') return false;
+            newline();
+            std::string_view key;
+            bool decoded = false;
+            if (!string(key, decoded)) return false;
+            if (!remember_key(level, key, decoded)) return false;
+            skip_space();
+            if (i_ == text_.size() || text_[i_] != ':') return false;
+            ++i_;
+            put(": ", 2);
+            skip_space();
+            if (i_ == text_.size() || !value()) return false;
+            skip_space();
+            if (i_ == text_.size()) return false;
+            if (text_[i_] == '}') break;
+            if (text_[i_] != ',') return false;
+            ++i_;
+            put(',');
+            skip_space();
+            if (i_ == text_.size()) return false;
+        }
+        ++i_;
+        --depth_;
+        keys_.resize(level.key_mark);
+        newline();
+        put('}');
+        return true;
+    }
+
+    // The parser's limit: one more level is an error there.
+    static constexpr int kMaxDepth = strict_options.max_depth;
+
+    std::string_view text_;
+    // Written through the cursor up to its capacity, cut to size at the end.
+    std::string& out_;
+    char* d_ = nullptr;
+    char* limit_ = nullptr;
+    std::size_t i_ = 0;
+    int depth_ = 0;
+    std::string scratch_;
+    // The names of the open objects' members so far, innermost last.
+    std::vector<std::string_view> keys_;
+    // Names that differ from their text; a deque keeps them in place.
+    std::deque<std::string> decoded_keys_;
+};
+
+}  // namespace
+
+std::optional<std::string> reformat_pretty(std::string_view text) {
+    std::string out;
+    // Pretty text of a minified document is commonly near twice its size.
+    out.reserve(text.size() * 2 + 16);
+    if (!Reformatter(text, out).run()) return std::nullopt;
+    return out;
+}
+
+}  // namespace platform::json

@@ -1,0 +1,20 @@
+// Printing a JSON text again with a two-space indent in one pass over the
+// text, without building its value tree: large response bodies are shown
+// pretty-printed, and the tree of one takes many times the text's memory and
+// most of the time. The result is exactly what write_pretty gives for the
+// parsed value.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::json {
+
+// write_pretty(parse(text)) for well-formed strict text; none when the text
+// is not that, or when it needs the tree to print (a repeated member name,
+// nesting deeper than the parser reads). Callers then take the tree path,
+// which also tells the two apart.
+std::optional<std::string> reformat_pretty(std::string_view text);
+
+}  // namespace platform::json

@@ -1,0 +1,120 @@
+#include "platform/json/well_formed.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdint>
+
+#include "platform/json/scan.h"
+
+namespace platform::json::well_formed {
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex4(std::string_view text, std::size_t& i) {
+    if (text.size() - i < 4) return -1;
+    int v = 0;
+    for (int k = 0; k < 4; ++k) {
+        int h = hex_value(text[i++]);
+        if (h < 0) return -1;
+        v = v * 16 + h;
+    }
+    return v;
+}
+
+}  // namespace
+
+bool decode_escape(std::string_view text, std::size_t& i, std::string& out) {
+    if (i == text.size()) return false;
+    switch (text[i++]) {
+        case '"': out += '"'; return true;
+        case '\\': out += '\\'; return true;
+        case '/': out += '/'; return true;
+        case 'b': out += '\b'; return true;
+        case 'f': out += '\f'; return true;
+        case 'n': out += '\n'; return true;
+        case 'r': out += '\r'; return true;
+        case 't': out += '\t'; return true;
+        case 'u': break;
+        default: return false;
+    }
+    int n1 = hex4(text, i);
+    if (n1 < 0 || (n1 >= 0xdc00 && n1 <= 0xdfff)) return false;
+    if (n1 < 0xd800 || n1 > 0xdbff) {
+        push_utf8(out, static_cast<std::uint32_t>(n1));
+        return true;
+    }
+    if (text.size() - i < 2 || text[i] != '\\' || text[i + 1] != 'u') return false;
+    i += 2;
+    int n2 = hex4(text, i);
+    if (n2 < 0xdc00 || n2 > 0xdfff) return false;
+    auto high = static_cast<std::uint32_t>(n1 - 0xd800), low = static_cast<std::uint32_t>(n2 - 0xdc00);
+    push_utf8(out, ((high << 10) | low) + 0x10000u);
+    return true;
+}
+
+bool scan_number(std::string_view text, std::size_t& i, Number& out) {
+    std::size_t const start = i;
+    std::size_t const n = text.size();
+    bool positive = true;
+    if (text[i] == '-') {
+        positive = false;
+        if (++i == n) return false;
+    }
+    std::uint64_t sig = 0;
+    bool overflow = false;
+    if (text[i] == '0') {
+        ++i;
+        if (i < n && is_digit(text[i])) return false;
+    } else if (is_digit(text[i])) {
+        // Nineteen digits always fit; only longer runs need the check.
+        std::size_t const safe_end = std::min(n, i + 19);
+        while (i < safe_end && is_digit(text[i])) sig = sig * 10 + static_cast<unsigned>(text[i++] - '0');
+        while (i < n && is_digit(text[i])) {
+            auto d = static_cast<std::uint64_t>(text[i++] - '0');
+            if (!overflow && sig > (UINT64_MAX - d) / 10) overflow = true;
+            if (!overflow) sig = sig * 10 + d;
+        }
+    } else {
+        return false;
+    }
+
+    bool is_float = overflow;
+    if (i < n && text[i] == '.') {
+        is_float = true;
+        std::size_t frac = ++i;
+        while (i < n && is_digit(text[i])) ++i;
+        if (i == frac) return false;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        is_float = true;
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t digits = i;
+        while (i < n && is_digit(text[i])) ++i;
+        // Long exponents are left to the reader's range rules.
+        if (i == digits || i - digits > 9) return false;
+    }
+
+    if (!is_float) {
+        if (positive)
+            out = Number{Kind::UInt, sig, 0, 0};
+        else if (sig == 0)
+            out = Number{Kind::Float, 0, 0, -0.0};
+        else if (sig <= static_cast<std::uint64_t>(INT64_MAX) + 1)
+            out = Number{Kind::Int, 0, static_cast<std::int64_t>(0 - sig), 0};
+        else
+            out = Number{Kind::Float, 0, 0, -static_cast<double>(sig)};
+        return true;
+    }
+    double value = 0;
+    auto const* b = text.data() + start;
+    auto const* e = text.data() + i;
+    auto [ptr, ec] = std::from_chars(b, e, value);
+    if (ec != std::errc() || ptr != e) return false;
+    out = Number{Kind::Float, 0, 0, value};
+    return true;
+}
+
+}  // namespace platform::json::well_formed

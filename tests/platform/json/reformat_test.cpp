@@ -1,0 +1,230 @@
+#include "platform/json/reformat.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/json/parse.h"
+#include "platform/json/writer.h"
+
+namespace platform::json {
+namespace {
+
+// What the tree path prints, or none where it does not parse.
+std::optional<std::string> through_tree(std::string_view text) {
+    auto value = parse(text);
+    if (!value) return std::nullopt;
+    return write_pretty(*value);
+}
+
+// The one-pass printer either agrees with the tree or leaves the text to it.
+void expect_agrees(std::string_view text, bool must_take) {
+    auto const tree = through_tree(text);
+    auto const pass = reformat_pretty(text);
+    if (pass) {
+        ASSERT_TRUE(tree.has_value()) << "took a text the parser refuses: " << text;
+        ASSERT_EQ(*pass, *tree) << text;
+    }
+    if (must_take) {
+        EXPECT_TRUE(pass.has_value()) << text;
+    }
+}
+
+std::string repeat(std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+TEST(ReformatPretty, AgreesWithTheTree) {
+    struct Case {
+        char const* name;
+        std::string text;
+        bool taken;
+    };
+    Case const cases[] = {
+        {"object", R"({"a":[1,2],"b":{}})", true},
+        {"scalars", R"([true,false,null,"x",0,-1,1.5])", true},
+        {"numbers",
+         R"([-0,1E3,1e-7,0.1,123456789012345678901,-9223372036854775808,-9223372036854775809,1.0,2.50])",
+         true},
+        {"doubles at the layout edges",
+         R"([1e16,1e17,0.00001,0.000001,12345678901234567,5e-324,1.7976931348623157e308])", true},
+        {"fractions printed as written",
+         "[0.1,-0.5,12.25,0.00001,0.0001234,123456789012345.6,1.23456789012345,-98765.4321,0."
+         "30000000000000004,"
+         "0.000001,9.000000000000001,2.50,0.10,1.0,100.5,1234567890123456.7,0.1234567890123456,-0.0,0.0]",
+         true},
+        {"escapes", R"(["\"\\\/\b\f\n\r\t","\u0001\u001f\u00e9\ud83d\ude00","plain\u0041"])", true},
+        {"escaped keys", R"({"\u0061":1,"b\n":2})", true},
+        {"empty containers with space", "[ [ ] , { } ,\n[\t]]", true},
+        {"white space around", " \r\n\t{\"a\" : 1 }\n ", true},
+        {"bytes that are not UTF-8 pass as they are", "{\"\xFF\":\"\xC0\xA0\\n\xE2\x80\"}", true},
+        {"raw unicode", "[\"\xC3\xA9\xE3\x80\x80\"]", true},
+        {"deepest nesting", repeat("[", 128) + repeat("]", 128), true},
+        {"long exponent", "[1e0000000001]", false},
+        {"repeated key", R"({"k":1,"k":2})", false},
+        {"repeated key by escape", R"({"a":1,"\u0061":2})", false},
+        {"repeated key among many",
+         [] {
+             std::string s = "{";
+             for (int i = 0; i < 40; ++i) s += "\"k" + std::to_string(i) + "\":0,";
+             return s + "\"k3\":1}";
+         }(),
+         false},
+        {"many distinct keys",
+         [] {
+             std::string s = "{";
+             for (int i = 0; i < 40; ++i) s += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+             return s + "}";
+         }(),
+         true},
+        {"same key in sibling objects", R"([{"a":1},{"a":2,"b":{"a":3}}])", true},
+        {"too deep", repeat("[", 129) + repeat("]", 129), false},
+        {"empty", "", false},
+        {"only space", "  ", false},
+        {"trailing comma", "[1,]", false},
+        {"trailing member comma", R"({"a":1,})", false},
+        {"trailing text", "[1] x", false},
+        {"two documents", "1 2", false},
+        {"unclosed", R"({"a":[1)", false},
+        {"unclosed string", R"(["abc)", false},
+        {"control char", "[\"a\x01\"]", false},
+        {"bad escape", R"(["\x"])", false},
+        {"lone surrogate", R"(["\ud800"])", false},
+        {"leading zero", "[01]", false},
+        {"bare minus", "[-]", false},
+        {"comment", "[1 // no\n]", false},
+        {"missing colon", R"({"a" 1})", false},
+        {"key not a string", "{1:2}", false},
+        {"bad word", "[nul]", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_agrees(c.text, c.taken);
+    }
+}
+
+// Random documents of every kind of value, written compactly or spaced out.
+class RandomJson {
+public:
+    explicit RandomJson(unsigned seed) : rng_(seed) {}
+
+    std::string document() {
+        std::string out;
+        value(out, 0);
+        return out;
+    }
+
+private:
+    unsigned pick(unsigned n) { return rng_() % n; }
+
+    void space(std::string& out) {
+        static char const* const spaces[] = {"", "", "", " ", "\n  ", "\t", "\r\n"};
+        out += spaces[pick(std::size(spaces))];
+    }
+
+    void string(std::string& out) {
+        static char const* const pieces[] = {
+            "a",       "key",     "\\\"",           "\\\\",     "\\/",   "\\n",
+            "\\u00e9", "\\u0007", "\\ud83d\\ude00", "\xC3\xA9", "\\t",   "\\u0041",
+            " ",       "\\b",     "\xE2\x82\xAC",   "x",        "\\f\\r"};
+        out += '"';
+        unsigned const n = pick(4);
+        for (unsigned k = 0; k < n; ++k) out += pieces[pick(std::size(pieces))];
+        out += '"';
+    }
+
+    void number(std::string& out) {
+        static char const* const numbers[] = {"0",
+                                              "-0",
+                                              "7",
+                                              "-42",
+                                              "1.5",
+                                              "-0.25",
+                                              "1e3",
+                                              "2E-4",
+                                              "1.0",
+                                              "3.140",
+                                              "1e21",
+                                              "1e-300",
+                                              "6e-6",
+                                              "123e-2",
+                                              "0.1e1",
+                                              "99999999999999999999",
+                                              "-9223372036854775808",
+                                              "-9223372036854775809",
+                                              "18446744073709551615",
+                                              "5e-324",
+                                              "1e308"};
+        out += numbers[pick(std::size(numbers))];
+    }
+
+    void value(std::string& out, int depth) {
+        unsigned const kind = depth > 5 ? pick(4) : pick(7);
+        switch (kind) {
+            case 0: out += pick(2) ? "true" : (pick(2) ? "false" : "null"); break;
+            case 1: number(out); break;
+            case 2:
+            case 3: string(out); break;
+            case 4:
+            case 5: {
+                out += '{';
+                unsigned const n = pick(6);
+                for (unsigned k = 0; k < n; ++k) {
+                    if (k) out += ',';
+                    space(out);
+                    // Few distinct names, so some objects repeat one.
+                    out += "\"k" + std::to_string(pick(12)) + "\"";
+                    space(out);
+                    out += ':';
+                    space(out);
+                    value(out, depth + 1);
+                    space(out);
+                }
+                out += '}';
+                break;
+            }
+            default: {
+                out += '[';
+                unsigned const n = pick(6);
+                for (unsigned k = 0; k < n; ++k) {
+                    if (k) out += ',';
+                    space(out);
+                    value(out, depth + 1);
+                    space(out);
+                }
+                out += ']';
+            }
+        }
+    }
+
+    std::mt19937 rng_;
+};
+
+TEST(ReformatPretty, RandomDocumentsAgreeWithTheTree) {
+    RandomJson gen(424242);
+    int taken = 0;
+    for (int i = 0; i < 4000; ++i) {
+        std::string const doc = gen.document();
+        expect_agrees(doc, false);
+        if (reformat_pretty(doc)) ++taken;
+        // A cut document is not JSON; neither path may print it.
+        if (doc.size() > 2) expect_agrees(std::string_view(doc).substr(0, doc.size() / 2), false);
+    }
+    // Most documents have no repeated name and are printed in one pass.
+    EXPECT_GT(taken, 2000);
+}
+
+TEST(ReformatPretty, GrowsPastItsFirstGuess) {
+    // Short numbers that print long, deep indents: the output outgrows twice
+    // the text's size.
+    std::string doc = repeat("[", 100) + "1e5";
+    for (int i = 0; i < 3000; ++i) doc += ",1e5";
+    doc += repeat("]", 100);
+    expect_agrees(doc, true);
+}
+
+}  // namespace
+}  // namespace platform::json
