@@ -15,6 +15,8 @@ public:
     // Copies share the one boolean.
     void set() const { flag_->store(true, std::memory_order_release); }
     bool is_set() const { return flag_->load(std::memory_order_acquire); }
+    // The boolean itself, for a transfer to stop on (an HTTP stop flag).
+    std::shared_ptr<std::atomic<bool> const> shared() const { return flag_; }
 
 private:
     std::shared_ptr<std::atomic<bool>> flag_;

@@ -51,8 +51,10 @@ std::optional<std::chrono::milliseconds> request_time_limit(std::uint64_t second
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, kMaxSeconds)) * 1000);
 }
 
-platform::http::Request build_client_request(OutgoingParts const& parts, std::uint64_t timeout_secs) {
+platform::http::Request build_client_request(OutgoingParts const& parts, std::uint64_t timeout_secs,
+                                             platform::http::StopFlag stop) {
     platform::http::Request request;
+    request.stop = std::move(stop);
     request.method = parts.method;
     request.url = parts.url;
     request.timeout = request_time_limit(timeout_secs);
@@ -164,7 +166,8 @@ platform::Result<std::string> outgoing_method(std::string_view method) {
 }
 
 platform::Result<platform::http::Response> send_outgoing_request(
-    domain::request::RequestState const& request, std::optional<domain::cookies::SharedCookieJar> jar) {
+    domain::request::RequestState const& request, std::optional<domain::cookies::SharedCookieJar> jar,
+    platform::http::StopFlag stop) {
     domain::auth::AuthState const& auth = request.auth;
     OutgoingParts parts;
     parts.method = TRY(outgoing_method(request.method));
@@ -189,7 +192,9 @@ platform::Result<platform::http::Response> send_outgoing_request(
         handshake = Handshake::digest;
     }
 
-    platform::http::Request built = build_client_request(parts, request.settings.timeout_secs);
+    // The retry below is a copy, so it carries the stop flag too.
+    platform::http::Request built =
+        build_client_request(parts, request.settings.timeout_secs, std::move(stop));
     if (handshake == Handshake::none) return send_once(*client, built);
 
     platform::http::Request retry = built;

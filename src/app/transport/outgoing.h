@@ -21,9 +21,11 @@ inline constexpr std::string_view kEmptyMethod = "empty method";
 inline constexpr std::string_view kBadMethod = "invalid HTTP method";
 
 // Blocks until the head of the final response has arrived; the caller reads
-// the body. Fails with the text of the first step that fails.
+// the body. Fails with the text of the first step that fails. `stop` ends
+// both requests of a handshake, and the reads of the response, early.
 platform::Result<platform::http::Response> send_outgoing_request(
-    domain::request::RequestState const& request, std::optional<domain::cookies::SharedCookieJar> jar);
+    domain::request::RequestState const& request, std::optional<domain::cookies::SharedCookieJar> jar,
+    platform::http::StopFlag stop = {});
 
 // The method trimmed and upper-cased, or "Invalid method: " and the reason.
 platform::Result<std::string> outgoing_method(std::string_view method);

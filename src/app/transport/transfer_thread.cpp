@@ -18,8 +18,8 @@ constexpr auto kCancelPoll = std::chrono::milliseconds(25);
 
 void transfer_thread_body(domain::request::RequestState request,
                           std::optional<domain::cookies::SharedCookieJar> jar,
-                          platform::thread::Sender<TransferResult> result) {
-    auto response = send_outgoing_request(request, std::move(jar));
+                          platform::thread::Sender<TransferResult> result, platform::http::StopFlag stop) {
+    auto response = send_outgoing_request(request, std::move(jar), std::move(stop));
     // Fails only when the waiting side is gone; the response then closes
     // its connection here.
     (void)result.send(std::move(response));
@@ -61,10 +61,13 @@ void transfer_thread(domain::request::RequestState const& request,
     auto [result_tx, result_rx] = platform::thread::make_channel<TransferResult>();
     platform::Result<void> started = platform::fail("no thread starter");
     if (start_thread)
-        started = start_thread(kTransferThreadName, [request = std::move(outcome.request), jar,
-                                                     tx = std::move(result_tx)]() mutable {
-            transfer_thread_body(std::move(request), std::move(jar), std::move(tx));
-        });
+        // The cancel flag stops the worker's send and the reads of its
+        // response below, so neither outlives a cancel by more than one wait.
+        started =
+            start_thread(kTransferThreadName, [request = std::move(outcome.request), jar,
+                                               tx = std::move(result_tx), stop = cancel.shared()]() mutable {
+                transfer_thread_body(std::move(request), std::move(jar), std::move(tx), std::move(stop));
+            });
     if (!started) return failed(std::string(kTransferThreadNotStarted) + started.error().message);
 
     std::optional<platform::http::Response> response;

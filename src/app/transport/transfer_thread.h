@@ -2,7 +2,8 @@
 // before-request phase, then the exchange on a worker thread of its own
 // (`transfer_thread_body`), with the status, headers and body sent to the
 // send flow as `TransferEvent`s while they arrive. Cancelling stops the
-// events within one 25 ms wait or before the next read.
+// events, the worker's send and any read under way within one 25 ms wait,
+// and closes the exchange's connection.
 #pragma once
 
 #include <cstdint>
@@ -69,10 +70,11 @@ void transfer_thread(
     domain::script::ScriptRunState const& state, TransferEvents events, send::CancelFlag cancel,
     platform::thread::DetachedStarter const& start_thread = platform::thread::start_detached_thread);
 
-// The worker: one `send_outgoing_request`, its result posted on `result`; a
-// result nobody waits for any more is dropped.
+// The worker: one `send_outgoing_request`, stopped by `stop`, its result
+// posted on `result`; a result nobody waits for any more is dropped.
 void transfer_thread_body(domain::request::RequestState request,
                           std::optional<domain::cookies::SharedCookieJar> jar,
-                          platform::thread::Sender<TransferResult> result);
+                          platform::thread::Sender<TransferResult> result,
+                          platform::http::StopFlag stop = {});
 
 }  // namespace app::transport

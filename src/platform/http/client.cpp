@@ -22,6 +22,10 @@ constexpr std::size_t kPauseAt = 64 * 1024;
 // a longer body closes the connection instead.
 constexpr std::size_t kRedirectDrainLimit = 256 * 1024;
 constexpr std::size_t kIdleHandles = 8;
+// How long one wait for the network lasts: a transfer that can be stopped
+// looks at its flag this often; one that cannot only wakes for its own sake.
+constexpr int kWaitMs = 1000;
+constexpr int kStoppableWaitMs = 25;
 
 void global_init() {
     static std::once_flag once;
@@ -110,6 +114,7 @@ struct Transfer {
     curl_slist* header_list = nullptr;
     std::string url;
     std::string body;
+    StopFlag stop;
     char errbuf[CURL_ERROR_SIZE] = {};
 
     std::uint16_t status = 0;
@@ -128,6 +133,8 @@ struct Transfer {
         curl_slist_free_all(header_list);
         if (handles.easy) client->give_back(handles);
     }
+
+    bool stop_requested() const { return stop && stop->load(std::memory_order_acquire); }
 
     std::string error_text() const {
         if (errbuf[0]) return errbuf;
@@ -202,9 +209,22 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return len;
 }
 
+// Closes the connection of a stopped transfer at once instead of pooling it:
+// the rest of its answer is never read.
+unexpected<Error> stop_transfer(Transfer& t) {
+    if (t.attached) {
+        curl_easy_setopt(t.handles.easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_multi_remove_handle(t.handles.multi, t.handles.easy);
+        t.attached = false;
+    }
+    return fail(std::string(kStopped));
+}
+
 template <class Pred>
 Result<void> run_until(Transfer& t, Pred ready) {
+    int const wait_ms = t.stop ? kStoppableWaitMs : kWaitMs;
     for (;;) {
+        if (t.stop_requested()) return stop_transfer(t);
         if (ready() || t.done) return {};
         int running = 0;
         CURLMcode mc = curl_multi_perform(t.handles.multi, &running);
@@ -217,7 +237,7 @@ Result<void> run_until(Transfer& t, Pred ready) {
             }
         }
         if (ready() || t.done) return {};
-        mc = curl_multi_poll(t.handles.multi, nullptr, 0, 1000, nullptr);
+        mc = curl_multi_poll(t.handles.multi, nullptr, 0, wait_ms, nullptr);
         if (mc != CURLM_OK) return fail(curl_multi_strerror(mc));
     }
 }
@@ -234,6 +254,7 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     t->client = client;
     t->handles = client->acquire();
     t->url = r.url;
+    t->stop = r.stop;
     CURL* e = t->handles.easy;
     ClientOptions const& o = client->options;
 
@@ -346,6 +367,7 @@ std::string const& Response::url() const { return transfer_->url; }
 
 Result<std::size_t> Response::read(std::span<char> out) {
     Transfer& t = *transfer_;
+    if (t.stop_requested()) return stop_transfer(t);
     if (out.empty()) return std::size_t{0};
     if (t.offset == t.pending.size()) {
         t.pending.clear();
@@ -399,6 +421,7 @@ Result<Response> Client::send(Request const& request) const {
     Request current = request;
     std::uint32_t hops = 0;
     for (;;) {
+        if (current.stop && current.stop->load(std::memory_order_acquire)) return fail(std::string(kStopped));
         std::optional<std::string> cookie;
         if (o.cookies && o.cookies->cookie_header && !has_header(current, "cookie")) {
             cookie = o.cookies->cookie_header(current.url);

@@ -1,6 +1,7 @@
 // The blocking HTTP/1.1 client on libcurl: a builder for its options, sends that
-// follow redirects one hop at a time, and responses whose body the caller reads
-// in pieces. Request execution, token requests and other fetchers use it.
+// follow redirects one hop at a time and can be stopped from another thread,
+// and responses whose body the caller reads in pieces. Request execution, token requests and other fetchers
+// use it.
 #pragma once
 
 #include <chrono>
@@ -57,7 +58,8 @@ public:
     HeaderMap const& headers() const;
     std::string const& url() const;  // of the final hop
 
-    // Up to out.size() body bytes; 0 at the end of the body.
+    // Up to out.size() body bytes; 0 at the end of the body. Fails with
+    // kStopped once the request's stop flag is set.
     Result<std::size_t> read(std::span<char> out);
     Result<std::string> read_to_end();
     Timings timings() const;
@@ -70,7 +72,8 @@ private:
 
 class Client {
 public:
-    // Blocks until the head of the final hop has arrived.
+    // Blocks until the head of the final hop has arrived, or the request's
+    // stop flag is set (kStopped).
     Result<Response> send(Request const& request) const;
     ClientOptions const& options() const;
 

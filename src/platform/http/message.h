@@ -1,9 +1,12 @@
 // HTTP request and response parts shared by the client and its callers: header
-// rows, the response header map and the checks that keep bad bytes off the wire.
+// rows, the stop flag that ends a transfer early, the response header map and
+// the checks that keep bad bytes off the wire.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +15,13 @@
 #include "platform/result.h"
 
 namespace platform::http {
+
+// Set by another thread to end a send, and the reads of its body, early: every
+// wait of the transfer then returns within 25 ms with kStopped and the
+// connection is closed. Empty: the transfer runs to its end or its time limit.
+using StopFlag = std::shared_ptr<std::atomic<bool> const>;
+
+inline constexpr std::string_view kStopped = "cancelled";
 
 struct Header {
     std::string name;
@@ -27,6 +37,7 @@ struct Request {
     std::vector<Header> headers;  // sent in this order; a name may repeat
     std::string body;
     std::optional<std::chrono::milliseconds> timeout;  // none: the client's limit, if any
+    StopFlag stop = {};                                // also ends the reads of the response
 };
 
 // Response headers: names lower-cased, each name once in the order it was first

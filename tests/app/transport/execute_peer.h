@@ -20,6 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/http/loopback_server.h"
+
 namespace app::transport::testing {
 
 class ScriptedPeer {
@@ -43,20 +45,11 @@ public:
     };
     using Script = std::function<void(Connection const&)>;
 
-    explicit ScriptedPeer(Script script) : script_(std::move(script)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 16) != 0)
-            throw std::runtime_error("scripted peer bind");
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { accept_loop(); });
+    explicit ScriptedPeer(Script script) : script_(std::move(script)), listener_(16) {
+        acceptor_ = std::thread([this] {
+            listener_.accept_until(
+                stopping_, 20, [this](int fd, int) { connections_.emplace_back([this, fd] { serve(fd); }); });
+        });
     }
     ScriptedPeer(ScriptedPeer const&) = delete;
     ~ScriptedPeer() {
@@ -67,11 +60,10 @@ public:
         changed_.notify_all();
         acceptor_.join();
         for (auto& t : connections_) t.join();
-        ::close(listener_);
     }
 
     std::string url(std::string const& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(listener_.port) + path;
     }
 
     void open_gate() {
@@ -95,16 +87,6 @@ private:
     void wait_gate(int times) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return gate_opened_ >= times || stopping_; });
-    }
-
-    void accept_loop() {
-        while (!stopping_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            connections_.emplace_back([this, fd] { serve(fd); });
-        }
     }
 
     void serve(int fd) {
@@ -132,8 +114,7 @@ private:
     }
 
     Script script_;
-    int listener_ = -1;
-    int port_ = 0;
+    platform::http::testing::LoopbackListener listener_;
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;
     std::list<std::thread> connections_;

@@ -9,6 +9,7 @@
 #include "execute_fixture.h"
 #include "execute_peer.h"
 #include "execute_phases_double.h"
+#include "platform/http/holding_peer.h"
 #include "platform/http/loopback_server.h"
 #include "platform/url/percent.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using domain::request::RequestState;
 using domain::script::PreRequestOutcome;
+using platform::http::testing::HoldingPeer;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
@@ -198,6 +200,39 @@ TEST(ExecuteStream, CancelMidBodySendsNothingAfterIt) {
     peer.open_gate();
     stream.join();
     EXPECT_TRUE(stream.rest().empty());
+}
+
+// Without a time limit, only the cancel can end these exchanges; the peer
+// notes whether the connection was closed by the client while it held it.
+TEST(ExecuteStream, ACancelEndsTheWorkersSendAndClosesItsConnection) {
+    HoldingPeer peer([](int, std::string const&) { return std::string(); });
+    RequestState request = get(peer.url("/"));
+    request.settings.timeout_secs = 0;
+    Stream stream(request);
+    ASSERT_TRUE(peer.wait_for_heads(1));
+    stream.cancel();
+    stream.join();
+    EXPECT_TRUE(stream.rest().empty());
+    // The detached worker held that connection.
+    EXPECT_TRUE(peer.closed_by_client(0));
+}
+
+TEST(ExecuteStream, ACancelWhileTheBodyStallsEndsTheReadAndClosesItsConnection) {
+    HoldingPeer peer([](int, std::string const&) {
+        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst");
+    });
+    RequestState request = get(peer.url("/"));
+    request.settings.timeout_secs = 0;
+    Stream stream(request);
+    auto head = stream.next();
+    ASSERT_TRUE(head && as<TransferEvent::Head>(*head));
+    auto first = stream.next();
+    ASSERT_TRUE(first && as<TransferEvent::Chunk>(*first));
+    // The next read now waits on a body that never comes.
+    stream.cancel();
+    stream.join();
+    EXPECT_TRUE(stream.rest().empty());
+    EXPECT_TRUE(peer.closed_by_client(0));
 }
 
 TEST(ExecuteStream, BrokenAnswersEndInFailed) {

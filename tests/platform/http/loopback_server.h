@@ -58,6 +58,46 @@ struct WireRequest {
     }
 };
 
+// A listening TCP socket on 127.0.0.1 with an ephemeral port, closed with
+// the value, and the accept loop of the peers built on it.
+struct LoopbackListener {
+    int fd = -1;
+    int port = 0;
+
+    explicit LoopbackListener(int backlog) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0) {
+            ::close(fd);
+            throw std::runtime_error("loopback listener bind");
+        }
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    LoopbackListener(LoopbackListener const&) = delete;
+    ~LoopbackListener() { ::close(fd); }
+
+    // Hands each accepted connection and its peer's port to `serve` until
+    // `stopping` is set, looking at it every `poll_ms`.
+    void accept_until(std::atomic<bool> const& stopping, int poll_ms,
+                      std::function<void(int fd, int peer_port)> const& serve) const {
+        while (!stopping) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, poll_ms) <= 0) continue;
+            sockaddr_in peer{};
+            socklen_t len = sizeof peer;
+            int conn = ::accept(fd, reinterpret_cast<sockaddr*>(&peer), &len);
+            if (conn < 0) continue;
+            serve(conn, ntohs(peer.sin_port));
+        }
+    }
+};
+
 // The handler returns the complete response bytes.
 using Handler = std::function<std::string(WireRequest const&)>;
 
@@ -72,32 +112,24 @@ inline std::string response(int status, std::string const& body,
 class LoopbackServer {
 public:
     explicit LoopbackServer(Handler handler, SSL_CTX* tls = nullptr)
-        : handler_(std::move(handler)), tls_(tls) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(listener_, 64) != 0)
-            throw std::runtime_error("loopback server bind");
-        socklen_t len = sizeof addr;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { accept_loop(); });
+        : handler_(std::move(handler)), tls_(tls), listener_(64) {
+        acceptor_ = std::thread([this] {
+            listener_.accept_until(stopping_, 50, [this](int fd, int peer_port) {
+                connections_.emplace_back([this, fd, peer_port] { serve(fd, peer_port); });
+            });
+        });
     }
     LoopbackServer(LoopbackServer const&) = delete;
     ~LoopbackServer() {
         stopping_ = true;
         acceptor_.join();
         for (std::thread& t : connections_) t.join();
-        ::close(listener_);
     }
 
-    int port() const { return port_; }
+    int port() const { return listener_.port; }
     std::string url(std::string const& host, std::string const& path) const {
-        return std::string(tls_ ? "https" : "http") + "://" + host + ":" + std::to_string(port_) + path;
+        return std::string(tls_ ? "https" : "http") + "://" + host + ":" + std::to_string(listener_.port) +
+               path;
     }
     std::string url(std::string const& path) const { return url("127.0.0.1", path); }
     std::vector<WireRequest> requests() const {
@@ -136,19 +168,6 @@ private:
             return true;
         }
     };
-
-    void accept_loop() {
-        while (!stopping_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            sockaddr_in peer{};
-            socklen_t len = sizeof peer;
-            int fd = ::accept(listener_, reinterpret_cast<sockaddr*>(&peer), &len);
-            if (fd < 0) continue;
-            int peer_port = ntohs(peer.sin_port);
-            connections_.emplace_back([this, fd, peer_port] { serve(fd, peer_port); });
-        }
-    }
 
     void serve(int fd, int peer_port) {
         SSL* ssl = nullptr;
@@ -224,8 +243,7 @@ private:
 
     Handler handler_;
     SSL_CTX* tls_;
-    int listener_ = -1;
-    int port_ = 0;
+    LoopbackListener listener_;
     std::atomic<bool> stopping_{false};
     std::thread acceptor_;
     std::list<std::thread> connections_;
