@@ -1,6 +1,7 @@
 #include "domain/response/compact_body.h"
 
 #include "platform/crypto/siphash.h"
+#include "platform/json/scan.h"
 #include "platform/url/percent.h"
 
 namespace domain::response {
@@ -57,7 +58,11 @@ CompactBody compact_body_cached(ResponseRecord const& record, BodyBlobCache& cac
 
 RestoredBody restore_body(CompactBody const& body) {
     RestoredBody out;
-    if (body.text) out.text = platform::url::utf8_decode_lossy(inflate_bytes(*read_blob_bytes(*body.text)));
+    if (body.text) {
+        // Almost every stored text is valid already: only damaged data needs the decoder's copy.
+        out.text = inflate_bytes(*read_blob_bytes(*body.text));
+        if (!platform::json::valid_utf8(out.text)) out.text = platform::url::utf8_decode_lossy(out.text);
+    }
     if (body.raw) out.raw = inflate_bytes(*read_blob_bytes(*body.raw));
     return out;
 }

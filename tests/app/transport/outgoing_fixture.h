@@ -35,7 +35,9 @@ inline std::string answer_ok(WireRequest const&) { return response(200, "ok"); }
 inline WireRequest send_and_capture(LoopbackServer& server, domain::request::RequestState const& request) {
     auto sent = send_outgoing_request(request, std::nullopt);
     EXPECT_TRUE(sent) << sent.error().message;
-    if (sent) EXPECT_TRUE(sent->read_to_end());
+    if (sent) {
+        EXPECT_TRUE(sent->read_to_end());
+    }
     auto seen = server.requests();
     return seen.empty() ? WireRequest{} : seen.back();
 }

@@ -189,9 +189,11 @@ TEST(DigestHandshake, ChallengeAtTheEndOfARedirect) {
         std::vector<std::string> targets;
         for (auto const& req : seen) targets.push_back(req.target);
         EXPECT_EQ(targets, c.targets) << c.path;
-        for (auto const& req : seen)
-            if (req.header("Host").starts_with("localhost"))
+        for (auto const& req : seen) {
+            if (req.header("Host").starts_with("localhost")) {
                 EXPECT_FALSE(req.has_header("Authorization")) << c.path;
+            }
+        }
     }
 }
 
