@@ -57,6 +57,13 @@ TEST(HttpClientStop, AStopWhileNoHeadArrivesEndsTheSendAndClosesTheConnection) {
                  "Content-Length: 0\r\n\r\n");
          },
          2, 1},
+        // The redirect's body stalls while the client reads it to the end to
+        // keep the connection.
+        {"stalled redirect body",
+         [](int, std::string const&) {
+             return std::string("HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 100\r\n\r\nab");
+         },
+         1, 0},
     };
     for (auto const& c : cases) {
         HoldingPeer peer(c.script);
@@ -120,6 +127,40 @@ TEST(HttpClientStop, AClearFlagChangesNothing) {
     ASSERT_EQ(seen.size(), 4u);
     // Whole bodies leave the connection for the next request.
     for (auto const& r : seen) EXPECT_EQ(r.peer_port, seen[0].peer_port);
+}
+
+TEST(HttpClientStop, AStoppedConnectionIsNotReusedAndTheClientSendsOnAfterIt) {
+    std::string body(300'000, 'b');
+    LoopbackServer server(
+        [&](WireRequest const& r) { return response(200, r.target == "/small" ? "ok" : body); });
+    auto client = unlimited_client();
+    auto flag = new_flag();
+    auto big = client->send(stoppable_get(server.url("/big"), flag));
+    ASSERT_TRUE(big) << big.error().message;
+    std::array<char, 1024> buffer;
+    auto first = big->read(buffer);
+    ASSERT_TRUE(first) << first.error().message;
+    EXPECT_GT(*first, 0u);
+    flag->store(true);
+    auto stopped = big->read(buffer);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().message, kStopped);
+    big = fail("dropped");
+
+    // The next sends, flagged or not, read their own answers on a new
+    // connection, never the rest of the stopped body.
+    auto fresh = new_flag();
+    for (StopFlag stop : {StopFlag(), StopFlag(fresh)}) {
+        auto sent = client->send(stoppable_get(server.url("/small"), stop));
+        ASSERT_TRUE(sent) << sent.error().message;
+        auto read = sent->read_to_end();
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_EQ(*read, "ok");
+    }
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[1].peer_port, seen[0].peer_port);
+    EXPECT_EQ(seen[2].peer_port, seen[1].peer_port);
 }
 
 }  // namespace
