@@ -106,6 +106,50 @@ TEST(ReformatPretty, AgreesWithTheTree) {
     }
 }
 
+TEST(ReformatPretty, NumberStringAndSpaceEdgesAgreeWithTheTree) {
+    struct Case {
+        char const* name;
+        std::string text;
+        bool taken;
+    };
+    Case const cases[] = {
+        {"exponent forms", "[1E5,1e+5,0.1e-2,-1.5E-7,1e21,1e22,123e-2]", true},
+        {"minus zero forms", "[-0,-0.0,-0e0,0e-5,-0.0e+3]", true},
+        {"integers past 64 bits",
+         "[18446744073709551616,-18446744073709551616,-18446744073709551615,"
+         "340282366920938463463374607431768211456]",
+         true},
+        {"the 64-bit edges", "[18446744073709551615,9223372036854775807,-9223372036854775808]", true},
+        {"fifteen and sixteen digits", "[0.123456789012345,1.234567890123456,99999999999999.9,0.00009]",
+         true},
+        {"leading zero fraction", "[00.5]", false},
+        {"minus leading zero", "[-01]", false},
+        {"dot without digits", "[1.]", false},
+        {"exponent without digits", "[1e]", false},
+        {"plus sign", "[+1]", false},
+        {"nul escape and solidus", R"(["\u0000","\/","a\u0000b"])", true},
+        {"escaped control in a key", R"({"\u0000":1,"\u001F":2})", true},
+        {"surrogate pair in a key", R"({"\ud83d\ude00":1,"\uD83D\uDE01":2})", true},
+        {"lone low surrogate", R"(["\udc00"])", false},
+        {"high surrogate then a letter", R"(["\ud800\u0041"])", false},
+        {"high surrogate at the end", R"(["\ud800"])", false},
+        {"short unicode escape", R"(["\u12"])", false},
+        {"repeated name written two ways", R"({"\/":1,"/":2})", false},
+        {"byte order mark", "\xEF\xBB\xBF[1]", false},
+        {"form feed is not JSON space", "\f[1]", false},
+        {"no-break space is not JSON space", "[1,\xC2\xA0 2]", false},
+        {"vertical tab", "[1\v]", false},
+        {"garbage after a deep document", repeat("[", 50) + repeat("]", 50) + "]", false},
+        {"deepest objects", repeat("{\"a\":", 127) + "[]" + repeat("}", 127), true},
+        {"objects one level too deep", repeat("{\"a\":", 128) + "[]" + repeat("}", 128), false},
+        {"nul byte after the value", std::string("[1]\0", 4), false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_agrees(c.text, c.taken);
+    }
+}
+
 // Random documents of every kind of value, written compactly or spaced out.
 class RandomJson {
 public:
