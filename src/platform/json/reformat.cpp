@@ -55,16 +55,6 @@ bool prints_as_written(std::string_view number) {
 // Below this many members a linear search for a repeated name beats hashing.
 constexpr std::size_t kLinearKeys = 24;
 
-// Sets the size of `s` to `n` without clearing the new bytes, which are
-// written before the text is cut to what was written.
-void resize_for_writing(std::string& s, std::size_t n) {
-#if defined(__cpp_lib_string_resize_and_overwrite)
-    s.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
-#else
-    s.resize(n);
-#endif
-}
-
 class Reformatter {
 public:
     Reformatter(std::string_view text, std::string& out) : text_(text), out_(out) {

@@ -103,16 +103,6 @@ std::size_t floating_text(char* buf, F value, int max_plain, int min_plain) {
     return static_cast<std::size_t>(shortest_into(buf, value, max_plain, min_plain) - buf);
 }
 
-// Sets the size of `s` to `n` without clearing the new bytes, which the
-// writer fills before it trims the text to what it wrote.
-void resize_for_writing(std::string& s, std::size_t n) {
-#if defined(__cpp_lib_string_resize_and_overwrite)
-    s.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
-#else
-    s.resize(n);
-#endif
-}
-
 // Writes the escape of byte `c` at `dst`; returns the end.
 char* escape_byte(char* dst, unsigned char c) {
     static constexpr char hex[] = "0123456789abcdef";

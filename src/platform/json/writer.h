@@ -28,6 +28,15 @@ void append_double(std::string& out, double value);
 // The text append_double writes, into `buf` (room for 64 bytes); returns its
 // length.
 std::size_t double_text(char* buf, double value);
+// Sets the size of `s` to `n` without clearing the new bytes, for a writer
+// that fills them through a cursor and then cuts the text to what it wrote.
+inline void resize_for_writing(std::string& s, std::size_t n) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    s.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
+#else
+    s.resize(n);
+#endif
+}
 // The same for single precision: shortest text that reads back to the same float.
 void append_float(std::string& out, float value);
 // The number text of a double without the null rule: "inf", "-inf" and "NaN"
