@@ -41,13 +41,13 @@ void apply_script_variable_changes(SharedScriptVariables& holder,
 
 void merge_runtime_values(std::vector<std::pair<std::string, std::string>>& target,
                           std::vector<std::pair<std::string, std::string>> source) {
-    for (auto& [name, value] : source) {
-        auto it =
-            std::find_if(target.begin(), target.end(), [&](auto const& pair) { return pair.first == name; });
+    for (auto& entry : source) {
+        auto it = std::find_if(target.begin(), target.end(),
+                               [&](auto const& pair) { return pair.first == entry.first; });
         if (it != target.end())
-            it->second = std::move(value);
+            it->second = std::move(entry.second);
         else
-            target.emplace_back(std::move(name), std::move(value));
+            target.push_back(std::move(entry));
     }
 }
 
