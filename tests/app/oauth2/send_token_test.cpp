@@ -18,13 +18,6 @@ using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
 
-[[maybe_unused]] bool const kProxiesCleared = [] {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-    return true;
-}();
-
 constexpr std::int64_t kNow = 1'700'000'000;
 
 TEST(OAuth2SendStep, Table) {

@@ -19,16 +19,6 @@ using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
 
-// Proxy variables of the machine running the tests would send loopback
-// requests elsewhere.
-inline void clear_proxy_variables() {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-}
-
-[[maybe_unused]] inline bool const kProxyVariablesCleared = (clear_proxy_variables(), true);
-
 inline std::string answer_ok(WireRequest const&) { return response(200, "ok"); }
 
 // Sends and reads the body; the request the server saw is the last one.

@@ -10,15 +10,6 @@
 namespace platform::http {
 namespace {
 
-// Proxy variables of the machine running the tests would send loopback
-// requests elsewhere; the proxy tests set their own.
-[[maybe_unused]] bool const kProxyVariablesCleared = [] {
-    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        ::unsetenv(name);
-    return true;
-}();
-
 using testing::LoopbackServer;
 using testing::response;
 using testing::WireRequest;

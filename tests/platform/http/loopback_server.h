@@ -31,6 +31,16 @@
 
 namespace platform::http::testing {
 
+// Proxy variables of the machine running the tests would send loopback
+// requests elsewhere; cleared once before any test runs (proxy tests set
+// their own).
+[[maybe_unused]] inline bool const kProxyVariablesCleared = [] {
+    for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        ::unsetenv(name);
+    return true;
+}();
+
 struct WireRequest {
     std::string wire;  // the head and body bytes as received
     std::string method;
