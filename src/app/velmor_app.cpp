@@ -35,6 +35,7 @@ std::string new_uuid_text() {
 AppEnvironment AppEnvironment::process() {
     AppEnvironment env;
     env.data_root = storage::root::data_root();
+    env.theme_dirs = theme::theme_search_dirs();
     return env;
 }
 
@@ -346,6 +347,7 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.vars_tab = layout.vars_tab;
     s.env_panel_tab = layout.env_panel_tab;
     model::settings_into_snapshot(settings, s);
+    s.theme = themes.active_name();
     s.sidebar_width = layout.sidebar_width;
     s.code_panel_width = layout.code_panel_width;
     s.env_panel_width = layout.env_panel_width;

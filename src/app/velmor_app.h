@@ -18,6 +18,7 @@
 
 #include "app/cookies/app_cookies.h"
 #include "app/model/focus_state.h"
+#include "app/model/keymap_state.h"
 #include "app/model/layout.h"
 #include "app/model/profile_state.h"
 #include "app/model/rename_state.h"
@@ -28,9 +29,14 @@
 #include "app/model/tab_state.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/tree_read/load_error.h"
+#include "app/theme/registry.h"
 #include "domain/response/body_view.h"
 #include "platform/ui/dispatcher.h"
 #include "platform/ui/element.h"
+
+namespace platform::ui {
+class App;
+}
 
 namespace app {
 
@@ -63,6 +69,8 @@ public:
     model::RunnerTabs runners;
     model::Settings settings;
     model::Layout layout;
+    theme::ThemeRegistry themes;
+    model::KeymapState keymap;
     model::StatusLine status;
     model::SyncState sync;
     model::FocusState focus;
@@ -136,6 +144,19 @@ public:
     void install_postman_scan(model::ScanResult result);
     // Whether the entry's folder is already linked as a collection.
     bool is_linked_path(model::ScanEntry const& entry) const;
+
+    // ---- keymap ----
+    // Reads the user's keymap text over the preset into the shortcut table;
+    // a text that does not read leaves the table as it was.
+    bool apply_keymap(std::string_view text);
+    // Binds the preset and the user's text (or none) as the window's keys,
+    // refills the labels and reports the binding errors in the status line.
+    void apply_user_keymap(std::optional<std::string_view> user_text, platform::ui::App& ui);
+    void rebuild_command_labels(platform::ui::App& ui);
+    // Reads "keymap.json" again, writes it back when it must differ, binds it.
+    void reload_keymap(platform::ui::App& ui);
+    std::string const& shortcut_label(keymap::KeymapCommand command) const;
+    std::filesystem::path keymap_path() const;
 
     // ---- sync ----
     // The close-request decision: true keeps the window open while a push

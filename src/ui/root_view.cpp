@@ -11,10 +11,11 @@ using namespace platform::ui;
 AnyElement render_root(app::VelmorApp const& app, Window& window, App& ui) {
     (void)window, (void)ui;
     app::startup::record_first_frame();
-    Hsla const background = rgb(0x282c34);
-    Hsla const status_bar = rgb(0x21252b);
-    Hsla const text_muted = rgb(0x9da5b4);
-    Hsla const text_error = rgb(0xe06c75);
+    auto const palette = app.themes.active_palette();
+    Hsla const background = from_rgba(palette.background);
+    Hsla const status_bar = from_rgba(palette.status_bar_background);
+    Hsla const text_muted = from_rgba(palette.text_muted);
+    Hsla const text_error = from_rgba(palette.error);
     return div()
         .id("velmor-root")
         .size_full()

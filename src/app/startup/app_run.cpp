@@ -29,6 +29,16 @@ LoaderOptions loader_options(AppEnvironment const& env) {
 
 }  // namespace
 
+WindowBackgroundAppearance window_background(theme::Theme const& palette) {
+    // Every form but opaque needs the compositor's help; this platform draws
+    // the window opaque whatever is asked.
+    switch (palette.background_appearance) {
+        case domain::theme::BackgroundAppearance::opaque: return WindowBackgroundAppearance::Opaque;
+        case domain::theme::BackgroundAppearance::transparent: return WindowBackgroundAppearance::Transparent;
+        default: return WindowBackgroundAppearance::Blurred;
+    }
+}
+
 WindowOptions main_window_options(std::optional<Bounds> primary_display,
                                   WindowBackgroundAppearance background, ReleaseChannel channel) {
     WindowOptions o;
@@ -82,7 +92,7 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
 
     bool telemetry = false;
     *root = ui.create<VelmorApp>([&](Context<VelmorApp>& cx) {
-        auto app = build_app(std::move(state), std::move(environment), ui);
+        auto app = build_app(std::move(state), std::move(environment), cx);
         register_app_handlers(cx.weak_entity(), ui);
         spawn_app_tasks(app, cx);
         telemetry = app.settings.telemetry_diagnostics;

@@ -10,6 +10,7 @@
 
 #include "app/release_channel.h"
 #include "app/startup/startup_state.h"
+#include "app/theme/palette.h"
 #include "app/velmor_app.h"
 #include "platform/ui/app.h"
 #include "platform/ui/platform.h"
@@ -33,6 +34,9 @@ struct RunOutcome {
     // The main window's entity once it exists.
     platform::ui::WeakEntity<VelmorApp> app;
 };
+
+// The window background appearance a theme asks for.
+platform::ui::WindowBackgroundAppearance window_background(theme::Theme const& palette);
 
 // 1040 by 720 centred on the primary display (at the origin without one),
 // at least 720 by 460, the channel's application id, client-side

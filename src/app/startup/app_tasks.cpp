@@ -1,6 +1,7 @@
 #include "app/startup/app_tasks.h"
 
 #include "app/git_sync/tool_probe.h"
+#include "app/startup/reload_tasks.h"
 #include "app/startup/trace.h"
 #include "app/update.h"
 
@@ -135,6 +136,13 @@ void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx) {
     } else {
         app.ensure_starter_collection();
     }
+
+    auto const folders = app.env.theme_dirs;
+    auto load = ui.spawn(background_job(ui, [folders] { return theme::ThemeRegistry::load(folders); }));
+    if (auto watch = watch_theme_folders(folders))
+        ui.spawn(theme_reload_task(self, ui, std::move(watch->changes), std::move(watch->watcher), folders))
+            .detach();
+    ui.spawn(theme_merge_task(self, ui, std::move(load))).detach();
 
     ui.foreground().run_in_background([] { git_sync::probe_tools(); });
     update::start_auto_update();

@@ -34,4 +34,8 @@ std::vector<std::string_view> asset_paths();
 // The logo as a PNG file (512 by 512, RGBA).
 std::string_view app_logo_png();
 
+// `APP_LOGO_IMAGE`: the logo as one shared image value, made on first use;
+// every view that shows the logo draws this same value.
+std::shared_ptr<std::vector<std::uint8_t> const> const& app_logo_image();
+
 }  // namespace app::startup

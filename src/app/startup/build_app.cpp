@@ -6,9 +6,11 @@
 #include <cmath>
 #include <set>
 
+#include "app/startup/reload_tasks.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "platform/json/reader.h"
+#include "platform/json/scan.h"
 #include "platform/records/read.h"
 
 namespace app::startup {
@@ -158,8 +160,9 @@ std::uint64_t system_unix_ms() {
     return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 
-VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui::App& ui, UnixClock now_ms) {
-    (void)ui;
+VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui::Context<VelmorApp>& cx,
+                    UnixClock now_ms) {
+    auto& ui = cx.app();
     VelmorApp app(std::move(environment));
     auto& s = state.profile;
     app.settings = model::settings_from_snapshot(s);
@@ -205,6 +208,9 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
     app.profile.cookie_jar = std::move(state.cookie_jar);
     app.pending_collection_environments = std::move(s.collection_environment_ids);
     app.sync.remote = std::move(state.sync_remote);
+    app.themes = std::move(state.themes);
+    app.keymap.has_bindings = s.keymap_preset.has_value();
+    app.keymap.table.preset = app.settings.keymap_preset;
     app.saves.collections_loading = state.collections_loading;
     app.active_response_view = std::move(state.active_response_view);
 
@@ -225,6 +231,26 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
         (!app.layout.env_editing_id || !app.scope_exists(*app.layout.env_editing_id)))
         app.layout.env_editing_id = app.active_environment_id();
 
+    // 13-15: the keymap; a reload also writes the file when it is missing,
+    // and then no watch follows.
+    auto const keymap_file = app.keymap_path();
+    std::optional<std::string> text;
+    if (auto bytes = storage::root::read_profile_file(keymap_file);
+        bytes && platform::json::valid_utf8(*bytes))
+        text = std::move(*bytes);
+    if (text) {
+        app.apply_keymap(*text);
+        app.apply_user_keymap(*text, ui);
+    } else if (app.keymap.has_bindings) {
+        app.reload_keymap(ui);
+        return app;
+    } else {
+        app.apply_user_keymap(std::nullopt, ui);
+    }
+    if (auto watch = watch_keymap_file(keymap_file))
+        ui.spawn(keymap_reload_task(cx.weak_entity(), ui, std::move(watch->changes),
+                                    std::move(watch->watcher), keymap_file))
+            .detach();
     return app;
 }
 

@@ -17,9 +17,7 @@
 #include "app/velmor_app.h"
 #include "domain/sync/env_key.h"
 
-namespace platform::ui {
-class App;
-}
+#include "platform/ui/app.h"
 
 namespace app::startup {
 
@@ -57,7 +55,8 @@ std::map<std::string, domain::sync::EnvKey> restore_env_keys(std::string_view te
 using UnixClock = std::uint64_t (*)();
 std::uint64_t system_unix_ms();
 
-VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui::App& ui,
+// Also binds the window's keys and starts the keymap file's watch task.
+VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui::Context<VelmorApp>& cx,
                     UnixClock now_ms = system_unix_ms);
 
 }  // namespace app::startup

@@ -37,7 +37,15 @@ SideFiles LoaderOptions::read_side_files_of(LoaderOptions const& options) {
     out.cookie_jar.cookies = cookies::load_cookie_jar(cookies::cookie_jar_path(options.data_root),
                                                       domain::cookies::system_now_ms());
     out.sync_remote = git_sync::load_sync_remote(options.data_root);
+    out.themes = theme::ThemeRegistry::load(options.theme_dirs);
     return out;
+}
+
+void choose_theme(theme::ThemeRegistry& themes, std::optional<std::string>& settings_theme) {
+    std::string const requested = settings_theme.value_or(std::string(theme::kDefaultTheme));
+    themes.select(requested);
+    auto const chosen = themes.active_name();
+    if (chosen != requested) settings_theme = chosen;
 }
 
 void clamp_layout_values(storage::ProfileSnapshot& s) {
@@ -103,6 +111,8 @@ StartupState run_startup_loader(LoaderOptions const& options) {
     if (!side) side = options.side_files(options);
     state.cookie_jar = std::move(side->cookie_jar);
     state.sync_remote = std::move(side->sync_remote);
+    state.themes = std::move(side->themes);
+    choose_theme(state.themes, snapshot.theme);
 
     memory_probe("after themes");
     startup_trace(kThemesReadyMark);

@@ -31,6 +31,11 @@ struct LoaderOptions {
 
 StartupState run_startup_loader(LoaderOptions const& options);
 
+// The settings' theme (or "One Dark") becomes active, else "One Dark", else
+// the first; the settings take the chosen name when it differs, and an
+// empty list chooses "One Dark".
+void choose_theme(theme::ThemeRegistry& themes, std::optional<std::string>& settings_theme);
+
 // Widths raised to their lower bounds and rounded (halves away from zero),
 // the split fraction clamped to 0..1; values the document lacked stay absent,
 // and a split that is not a finite number becomes absent.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/storage/snapshot.h"
+#include "app/theme/registry.h"
 #include "domain/cookies/jar.h"
 #include "domain/response/body_view.h"
 #include "domain/sync/records.h"
@@ -19,6 +20,7 @@ namespace app::startup {
 struct SideFiles {
     domain::cookies::CookieJar cookie_jar;
     std::optional<domain::sync::SyncRemote> sync_remote;
+    theme::ThemeRegistry themes;
 };
 
 struct StartupState {
@@ -29,6 +31,8 @@ struct StartupState {
     std::optional<std::string> local_active_workspace;
     domain::cookies::CookieJar cookie_jar;
     std::optional<domain::sync::SyncRemote> sync_remote;
+    // With the settings' theme active.
+    theme::ThemeRegistry themes;
     // "Velmor could not load ..." when anything failed.
     std::optional<std::string> load_message;
     // The active workspace's collections load after the window opens.

@@ -21,7 +21,8 @@ std::string linked_entry(std::string const& id, fs::path const& path) {
 TEST(startup_collections, EmptyWorkspaceGivesNothingAndNoFailures) {
     TempDir root;
     put_profile(root.path());
-    for (auto const& load : {load_collection_headers(root.path(), "w1"), load_collections(root.path(), "w1")}) {
+    for (auto const& load :
+         {load_collection_headers(root.path(), "w1"), load_collections(root.path(), "w1")}) {
         EXPECT_TRUE(load.collections.empty());
         EXPECT_TRUE(load.errors.empty());
     }
@@ -145,7 +146,8 @@ TEST(startup_collections, FullLoadReadsTheRequests) {
     put_profile_collection(root.path(), "w1", "c", "c", 1);
     put_file(folder / ".velmor" / "ping.yml",
              "info:\n  name: Ping\n  type: http\nhttp:\n  method: GET\n  url: https://example.com\n"
-             "extensions:\n  velmor:\n    kind: collection_request\n    schema_version: 1\n    id: ping\n    order: 1\n");
+             "extensions:\n  velmor:\n    kind: collection_request\n    schema_version: 1\n    id: ping\n    "
+             "order: 1\n");
     auto full = load_collections(root.path(), "w1");
     ASSERT_EQ(full.collections.size(), 1u);
     EXPECT_TRUE(full.errors.empty()) << full.errors[0].message;

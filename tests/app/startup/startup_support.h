@@ -43,8 +43,8 @@ inline void put_profile(fs::path const& root, bool local = true, std::string con
 
 // A writer that really writes the profile under the root.
 inline std::unique_ptr<storage::coordinator::StorageWriter> real_writer() {
-    return std::move(*storage::coordinator::StorageWriter::start(storage::coordinator::profile_writer_actions(),
-                                                                  "velmor-test-w"));
+    return std::move(*storage::coordinator::StorageWriter::start(
+        storage::coordinator::profile_writer_actions(), "velmor-test-w"));
 }
 
 // A writer that only counts the saves it is given.
@@ -60,9 +60,8 @@ struct CountingWriter {
             ++saves;
             return {};
         };
-        a.write_file = [](fs::path const&, std::string_view, storage::root::FileAccess) -> platform::Result<void> {
-            return {};
-        };
+        a.write_file = [](fs::path const&, std::string_view,
+                          storage::root::FileAccess) -> platform::Result<void> { return {}; };
         writer = std::move(*storage::coordinator::StorageWriter::start(std::move(a), "velmor-test-c"));
     }
     int count() {
@@ -91,8 +90,8 @@ inline std::uint64_t fixed_unix_ms() { return 1700000000123; }
 // `VelmorApp` as an entity of the test app.
 inline platform::ui::Entity<VelmorApp> make_app(platform::ui::TestApp& t, StartupState state,
                                                 AppEnvironment env) {
-    return t.app->create<VelmorApp>([&](platform::ui::Context<VelmorApp>&) {
-        return build_app(std::move(state), std::move(env), *t.app, fixed_unix_ms);
+    return t.app->create<VelmorApp>([&](platform::ui::Context<VelmorApp>& cx) {
+        return build_app(std::move(state), std::move(env), cx, fixed_unix_ms);
     });
 }
 
