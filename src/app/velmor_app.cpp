@@ -275,10 +275,10 @@ void install_scan(model::DetectionScan& scan, model::ScanResult result, auto con
 
 // Component by component, a leading "\\?\" ignored.
 std::vector<std::string> path_components(std::filesystem::path const& p) {
-    std::string text = p.lexically_normal().generic_string();
-    if (text.starts_with("//?/")) text.erase(0, 4);
+    std::string text = p.native();
+    if (text.starts_with("//?/") || text.starts_with("\\\\?\\")) text.erase(0, 4);
     std::vector<std::string> out;
-    for (auto const& part : std::filesystem::path(text))
+    for (auto const& part : std::filesystem::path(text).lexically_normal())
         if (!part.empty() && part != "." && part.generic_string() != "/")
             out.push_back(part.generic_string());
     return out;
