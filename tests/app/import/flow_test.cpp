@@ -269,6 +269,19 @@ TEST(ImportFlow, OpenCollectionRoots) {
     EXPECT_EQ(import_label("opencollection.yml"), ".");
 }
 
+TEST(ImportFlow, PhaseLabels) {
+    using P = ImportPhase;
+    std::pair<P, char const*> const cases[] = {
+        {P::ReadingFile, "Reading file"},
+        {P::ParsingCollection, "Parsing collection"},
+        {P::ParsingOpenApi, "Parsing OpenAPI specification"},
+        {P::ReadingProjectFiles, "Reading project files"},
+        {P::ReadingBrunoFiles, "Reading Bruno collection files"},
+        {P::SynthesizingRequests, "Synthesizing requests"},
+    };
+    for (auto const& [phase, label] : cases) EXPECT_EQ(phase_label(phase), label);
+}
+
 TEST(ImportFlow, AGoneHostEndsTheTasksQuietly) {
     Sources src;
     HostFixture fx;
