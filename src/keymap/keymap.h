@@ -13,6 +13,7 @@
 
 #include "keymap/command.h"
 #include "keymap/keymap_file.h"
+#include "keymap/live_label.h"
 #include "keymap/preset.h"
 #include "keymap/shortcut.h"
 #include "platform/result.h"

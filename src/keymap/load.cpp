@@ -95,17 +95,17 @@ KeymapLoad parse_key_bindings(std::string_view text, BindingSource source) {
             }
             context = std::move(*parsed);
         }
-        for (auto const& [keystrokes, value] : section.bindings) {
+        for (auto const& member : section.bindings) {
             auto binding = [&]() -> platform::Result<ui::KeyBinding> {
-                auto action = TRY(build_action(value));
+                auto action = TRY(build_action(member.value));
                 ui::KeyBinding b;
-                b.keystrokes = TRY(ui::parse_keystrokes(keystrokes));
+                b.keystrokes = TRY(ui::parse_keystrokes(member.key));
                 b.action = std::move(action);
                 b.context = context;
                 return b;
             }();
             if (!binding) {
-                load.errors.push_back(fmt::format("{}: {}", keystrokes, binding.error().message));
+                load.errors.push_back(fmt::format("{}: {}", member.key, binding.error().message));
                 continue;
             }
             load.bindings.push_back({std::move(*binding), source});
