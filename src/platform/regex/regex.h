@@ -53,7 +53,7 @@ public:
     std::string_view haystack() const { return haystack_; }
 
 private:
-    friend class Regex;
+    friend struct CapturesBuilder;
     std::string_view haystack_;
     std::vector<std::optional<Span>> groups_;
     std::shared_ptr<struct Program const> program_;

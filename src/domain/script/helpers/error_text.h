@@ -19,6 +19,9 @@ namespace domain::script::helpers {
 
 using opencollection::ScriptSyntax;
 
+// The error below every "in function call" and "in module" wrapper.
+platform::rhai::EvalError const& innermost_error(platform::rhai::EvalError const& error);
+
 // A thrown run-time error whose value is the text "<kind>: <message>".
 platform::rhai::EvalError script_error(std::string_view kind, std::string_view message);
 

@@ -1,0 +1,1 @@
+#include "domain/script/js_value_double.h"
