@@ -3,6 +3,7 @@
 
 #include "domain/script/assertions/assertions.h"
 #include "domain/script/helpers/number_text.h"
+#include "domain/script/js/utf16.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
@@ -45,15 +46,6 @@ namespace {
 using platform::fail;
 using platform::text::trim;
 using Kind = platform::json::Kind;
-
-std::size_t utf16_length(std::string_view text) {
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) == 0x80) continue;
-        units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
 
 std::optional<Value> parse_json(std::string_view text) {
     auto parsed = platform::json::parse(text);
@@ -142,7 +134,7 @@ platform::Result<bool> has_length(Value const& target, std::optional<std::string
     if (!count) return fail("length expects a number, got " + rendering(expected));
     std::uint64_t length = 0;
     switch (target.kind()) {
-        case Kind::String: length = utf16_length(target.as_string()); break;
+        case Kind::String: length = js::utf16_length(target.as_string()); break;
         case Kind::Array: length = target.as_array().size(); break;
         case Kind::Object: length = target.as_object().size(); break;
         default: return fail("length not defined for " + compact_json(target));

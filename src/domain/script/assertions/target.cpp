@@ -2,6 +2,7 @@
 
 #include "domain/response/stored.h"
 #include "domain/script/assertions/assertions.h"
+#include "domain/script/js/utf16.h"
 #include "platform/json/parse.h"
 #include "platform/text/white_space.h"
 
@@ -11,15 +12,6 @@ namespace {
 
 using platform::fail;
 using platform::text::trim;
-
-std::size_t utf16_length(std::string_view text) {
-    std::size_t units = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xC0) == 0x80) continue;  // continuation bytes add nothing
-        units += c >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
 
 std::string strip_quotes(std::string_view text) {
     while (!text.empty() && (text.front() == '"' || text.front() == '\'')) text.remove_prefix(1);
@@ -97,7 +89,7 @@ platform::Result<Value> body_value_at_path(Value const& value, std::string_view 
         if (piece.empty()) continue;
         if (piece == "length" && (current.is_array() || current.is_string())) {
             current = Value(static_cast<std::uint64_t>(
-                current.is_array() ? current.as_array().size() : utf16_length(current.as_string())));
+                current.is_array() ? current.as_array().size() : js::utf16_length(current.as_string())));
             continue;
         }
         if (current.is_array()) {
@@ -131,7 +123,8 @@ platform::Result<Value> resolve_response_target(std::string_view raw,
     std::string_view e = expression;
     // The root is what comes before the first "." or "[": "response.status"
     // names another root, not an unknown path below res.
-    if (e.substr(0, e.find_first_of(".[")) != "res") return fail("unsupported expression root: " + expression);
+    if (e.substr(0, e.find_first_of(".[")) != "res")
+        return fail("unsupported expression root: " + expression);
     if (e == "res") return fail("res alone is not a value");
     if (e[3] != '.') return fail("unknown path: " + expression);
     auto segments = segments_of(e.substr(3));

@@ -1,1 +1,0 @@
-#include "domain/script/js_value_double.h"
