@@ -10,6 +10,7 @@
 #include "domain/script/js/callbacks.h"
 #include "domain/script/js/convert.h"
 #include "domain/script/js/plain_text.h"
+#include "domain/script/js/utf16.h"
 #include "platform/ascii.h"
 #include "platform/rhai/ast.h"
 #include "platform/text/white_space.h"
@@ -41,42 +42,6 @@ std::size_t relative_position(rhai::Value const& value, std::size_t length) {
         return back >= length ? 0 : length - static_cast<std::size_t>(back);
     }
     return clamp_position(p, length);
-}
-
-std::u16string utf16_of(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    std::string decoded = decode_utf8_lossy(text);
-    std::size_t i = 0;
-    while (i < decoded.size()) {
-        auto b = static_cast<unsigned char>(decoded[i]);
-        char32_t c;
-        std::size_t n;
-        if (b < 0x80) {
-            c = b;
-            n = 1;
-        } else if (b < 0xE0) {
-            c = b & 0x1F;
-            n = 2;
-        } else if (b < 0xF0) {
-            c = b & 0x0F;
-            n = 3;
-        } else {
-            c = b & 0x07;
-            n = 4;
-        }
-        for (std::size_t k = 1; k < n; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(decoded[i + k]) & 0x3F);
-        i += n;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return out;
 }
 
 // Stable top-down merge sort: `before(a, b)` tells whether b, from the second
@@ -188,7 +153,7 @@ std::vector<rhai::Value> merge_sort_values(std::vector<rhai::Value> values) {
     for (auto& v : values) {
         bool undefined = is_undefined(v);
         items.push_back(
-            {undefined, undefined ? std::u16string() : utf16_of(js::to_plain_string(v)), std::move(v)});
+            {undefined, undefined ? std::u16string() : js::to_utf16(js::to_plain_string(v)), std::move(v)});
     }
     merge_sort(items, [](Keyed const& a, Keyed const& b) -> std::optional<bool> {
         if (b.undefined) return false;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/rhai/format.h"
 
 namespace {
@@ -93,6 +96,21 @@ TEST(ScriptCookieConversion, ValueOfOneCookie) {
     EXPECT_EQ(listed[3].entries().find("value")->text(), "short");
     EXPECT_FALSE(listed[0].entries().contains("name"));
     EXPECT_TRUE(cookies_for_url(jar, "https://example.com/x/y")[0].entries().contains("name"));
+}
+
+TEST(ScriptCookieConversion, ACookieThatExpiresBetweenTwoCalls) {
+    CookieJar jar;
+    auto soon = cookie("short", "lived");
+    soon.expires_at = domain::cookies::system_now_ms() + 150;
+    jar.insert(soon, domain::cookies::system_now_ms());
+    jar.insert(cookie("long", "lived"), domain::cookies::system_now_ms());
+    EXPECT_EQ(script_cookies_for_url(jar, "https://example.com/").size(), 2u);
+    EXPECT_EQ(jar_cookie_value(jar, "https://example.com/", "short").text(), "lived");
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    auto later = script_cookies_for_url(jar, "https://example.com/");
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].entries().find("key")->text(), "long");
+    EXPECT_TRUE(jar_cookie_value(jar, "https://example.com/", "short").is_unit());
 }
 
 std::vector<Cookie> stored_after(std::function<void(CookieJar&)> const& store) {
