@@ -205,7 +205,7 @@ std::string Inspector::value(rhai::Value const& raw, double& budget) {
         }
         case rhai::Kind::Custom: {
             if (is_js_null(*v)) return "null";
-            if (custom_type_name(*v) == "Promise") return "Promise{" + std::string(kEllipsis) + "}";
+            if (is_js_promise(*v)) return "Promise{" + std::string(kEllipsis) + "}";
             if (auto form = postman::host_inspection_form(*v)) {
                 if (depth >= kMaxDepth) return "[Object]";
                 rhai::Map proto;

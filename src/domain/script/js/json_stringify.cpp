@@ -6,6 +6,7 @@
 #include "domain/script/js/keys.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/number_format.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js/value_lists.h"
 #include "domain/script/js/walk.h"
@@ -119,7 +120,7 @@ bool json_stringify_into(rhai::Value const& value, std::string_view indent_unit,
                     out += "null";
                     return true;
                 }
-                if (custom_type_name(*v) == "Promise") {
+                if (is_js_promise(*v)) {
                     out += "{}";
                     return true;
                 }

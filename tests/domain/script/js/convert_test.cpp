@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/script/event_loop/event_loop.h"
+
 #include "domain/script/js/deep_equal.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/support.h"
@@ -62,7 +64,7 @@ TEST(ScriptValueConvert, JsonFormOfEngineValues) {
         {"NaN", flt(kNaN), "null"},
         {"infinity", flt(kInf), "null"},
         {"undefined element", arr({undef()}), "[null]"},
-        {"promise", Value::custom("Promise", std::make_shared<int>(1)), "{}"},
+        {"promise", domain::script::event_loop::promise_value(1), "{}"},
         {"float one hundred", flt(100), "100.0"},
         {"integer one hundred", num(100), "100"},
         {"1e16", flt(1e16), "1e16"},
@@ -126,7 +128,7 @@ TEST(ScriptValueConvert, Truthiness) {
         {"empty map", obj(), true},
         {"char", Value::character('x'), true},
         {"function", fn("f"), true},
-        {"promise", Value::custom("Promise", std::make_shared<int>(1)), true},
+        {"promise", domain::script::event_loop::promise_value(1), true},
     };
     for (auto const& c : cases) EXPECT_EQ(is_js_truthy(c.value), c.truthy) << c.name;
 }

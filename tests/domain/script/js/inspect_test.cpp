@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/script/event_loop/event_loop.h"
+
 #include "domain/script/chai_runtime/display_value.h"
 #include "domain/script/js/support.h"
 #include "domain/script/js/utf16.h"
@@ -66,7 +68,7 @@ TEST(ScriptValueInspect, AtMessageWidth) {
         {"null", null(), "null"},
         {"char", Value::character('c'), "'c'"},
         {"blob", Value::blob({1, 2}), "[ 1, 2 ]"},
-        {"promise", Value::custom("Promise", std::make_shared<int>(1)), "Promise{…}"},
+        {"promise", domain::script::event_loop::promise_value(1), "Promise{…}"},
         {"error", obj({{"__js_type", str("Error")}, {"name", str("TypeError")}, {"message", str("bad")}}),
          "TypeError: bad"},
         {"error without name", obj({{"__js_type", str("Error")}, {"message", str("bad")}}), "Error: bad"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/script/event_loop/event_loop.h"
+
 #include "domain/script/js/support.h"
 
 namespace {
@@ -35,7 +37,7 @@ TEST(ScriptValueJsonStringify, WritesAsJavaScriptDoes) {
         {"hidden keys", obj({{"__js_class", arr()}, {"__js_proto", obj()}, {"x", num(1)}}), R"({"x":1})"},
         {"null", null(), "null"},
         {"blob", Value::blob({0, 255}), "[0,255]"},
-        {"promise", Value::custom("Promise", std::make_shared<int>(1)), "{}"},
+        {"promise", domain::script::event_loop::promise_value(1), "{}"},
         {"char", Value::character('c'), R"("c")"},
         {"host object by its JSON form", make_host([](TestHost& h) {
              h.json = obj({{"code", num(200)}, {"f", fn("f")}});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "domain/script/event_loop/event_loop.h"
+
 #include "domain/script/js/number_format.h"
 #include "domain/script/js/support.h"
 
@@ -119,7 +121,7 @@ TEST(ScriptValueConversion, TypeofAndTypeLabels) {
         {"char", Value::character('a'), "string", "string", "string"},
         {"float", flt(1.5), "number", "number", "number"},
         {"function", fn("f"), "function", "function", "function"},
-        {"promise", Value::custom("Promise", std::make_shared<int>(1)), "object", "object", "Promise"},
+        {"promise", domain::script::event_loop::promise_value(1), "object", "object", "Promise"},
         {"assertion", Value::custom("Assertion", std::make_shared<int>(1)), "object", "object", "Object"},
         {"other custom",
          Value::custom("velmor::domain::script::crypto_js::WordArray", std::make_shared<int>(1)), "object",
