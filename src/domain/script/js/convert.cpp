@@ -11,6 +11,7 @@
 #include "domain/script/crypto_js/text_of.h"
 #include "domain/script/helpers/number_text.h"
 #include "domain/script/js/null.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js/walk.h"
@@ -101,8 +102,6 @@ rhai::Value from_json(json::Value json, bool js_null_for_null) {
 
 // ---- engine values to their JSON form ----
 
-bool is_promise(rhai::Value const& v) { return custom_type_name(v) == "Promise"; }
-
 // Walks the JSON form of a value with its own stack, telling a sink what to
 // write. A container met again inside itself is written as null.
 template <class Sink>
@@ -150,7 +149,7 @@ void walk_json_form(rhai::Value const& root, Sink& sink) {
                     sink.null();
                     return;
                 }
-                if (is_promise(*v)) {
+                if (is_js_promise(*v)) {
                     sink.begin_object();
                     sink.end_object();
                     return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "domain/script/chai_runtime/values.h"
+#include "domain/script/event_loop/event_loop.h"
 #include "domain/script/helpers/number_text.h"
 #include "domain/script/js/array_text.h"
 #include "domain/script/js/null.h"
@@ -241,7 +242,7 @@ std::string type_label(rhai::Value const& value) {
         case rhai::Kind::Custom: {
             if (is_js_null(*v)) return "JsNull";
             std::string_view name = v->custom_obj().type_name;
-            if (name == "Promise") return "Promise";
+            if (is_js_promise(*v)) return "Promise";
             if (postman::PmObject::host_of(*v) || name == chai_runtime::kAssertionTypeName) return "Object";
             break;
         }
@@ -254,6 +255,11 @@ std::string type_label(rhai::Value const& value) {
 }
 
 bool is_js_number(rhai::Value const& value) { return is_number_kind(read_kind(value)); }
+
+bool is_js_promise(rhai::Value const& value) {
+    rhai::Value const* v = read_value(value);
+    return v && v->custom_as<event_loop::JsPromise>() != nullptr;
+}
 
 std::optional<std::string> dynamic_string_clone(rhai::Value const& value) {
     rhai::Value const* v = read_value(value);

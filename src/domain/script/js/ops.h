@@ -39,6 +39,8 @@ std::string_view type_of(platform::rhai::Value const& value);
 std::string type_label(platform::rhai::Value const& value);
 
 bool is_js_number(platform::rhai::Value const& value);
+// A promise of the event loop, directly or in a readable shared cell.
+bool is_js_promise(platform::rhai::Value const& value);
 // A copy of a string's text (chars excluded); none for other kinds.
 std::optional<std::string> dynamic_string_clone(platform::rhai::Value const& value);
 
