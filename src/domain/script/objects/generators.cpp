@@ -11,9 +11,9 @@
 #include "domain/script/js/error.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/js/value_lists.h"
 #include "domain/script/objects/object_access.h"
 #include "domain/script/postman/host_object.h"
-#include "platform/rhai/format.h"
 
 namespace domain::script::objects {
 
@@ -51,16 +51,6 @@ bool is_generator_object(rhai::Value const& value) {
     if (!m) return false;
     rhai::Value const* values = m->find("__js_generator");
     return values && js::read_kind(*values) == rhai::Kind::Array;
-}
-
-std::vector<rhai::Value> code_points(std::string const& text) {
-    std::vector<rhai::Value> out;
-    for (size_t i = 0; i < text.size();) {
-        std::string one;
-        rhai::utf8_append(one, rhai::utf8_next(text, i));
-        out.push_back(rhai::Value::string(std::move(one)));
-    }
-    return out;
 }
 
 // The iteration protocol over an iterator object, at most 1000 values.
@@ -190,7 +180,7 @@ platform::expected<std::vector<rhai::Value>, rhai::EvalError> js_iterate_values(
     }
     rhai::Value const* v = js::read_value(value);
     if (v && v->kind() == rhai::Kind::Array) return v->items();
-    if (v && v->kind() == rhai::Kind::String) return code_points(v->text());
+    if (v && v->kind() == rhai::Kind::String) return js::character_values(v->text());
     return platform::unexpected(
         js::make_js_error("TypeError", js::to_plain_string(value) + " is not iterable"));
 }
