@@ -1,5 +1,6 @@
 #include "domain/script/helpers/error_text.h"
 
+#include "domain/script/chai_runtime/display_value.h"
 #include "domain/script/js/plain_text.h"
 #include "platform/regex/regex.h"
 #include "platform/text/white_space.h"
@@ -139,6 +140,10 @@ ErrorNameMessage split_error_name_message(rhai::EvalError const& error, DisplayV
         std::string_view(text).substr(0, colon).ends_with("Error"))
         return {text.substr(0, colon), text.substr(colon + 2)};
     return {std::nullopt, std::move(text)};
+}
+
+ErrorNameMessage split_error_name_message(rhai::EvalError const& error) {
+    return split_error_name_message(error, chai_runtime::display_value);
 }
 
 }  // namespace domain::script::helpers

@@ -43,6 +43,8 @@ struct ErrorNameMessage {
 using DisplayValue = std::function<std::string(platform::rhai::Value const&)>;
 ErrorNameMessage split_error_name_message(platform::rhai::EvalError const& error,
                                           DisplayValue const& display);
+// The same with chai's display of values.
+ErrorNameMessage split_error_name_message(platform::rhai::EvalError const& error);
 
 // The property name and the type name of an engine detail text of the form
 // "Unknown property 'p' - a getter is not registered for type 't'".

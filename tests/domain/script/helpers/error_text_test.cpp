@@ -127,6 +127,11 @@ TEST(ScriptErrorText, SplitsNameAndMessage) {
         {"engine error", error_of("let a = missing;"), {"Error", error_of("let a = missing;").to_string()}},
     };
     for (auto const& c : cases) EXPECT_EQ(split_error_name_message(c.error, display), c.split) << c.name;
+    // Chai's display of a thrown number has no name in it.
+    EXPECT_EQ(split_error_name_message(thrown(rhai::Value::integer(42))),
+              (ErrorNameMessage{std::nullopt, "42"}));
+    EXPECT_EQ(split_error_name_message(thrown(rhai::Value::string("RangeError: r"))),
+              (ErrorNameMessage{"RangeError", "r"}));
 }
 
 TEST(ScriptErrorText, ScriptErrorAndPrefixCheck) {
