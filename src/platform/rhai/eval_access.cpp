@@ -262,8 +262,10 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
             Value idx;
             if (!eval(n->b, idx)) return false;
             Value const ix = idx.deref();
+            if (!is_chain_link(n->a)) chain_cut = false;
             return with_place(n->a, false, [&](Value& obj, PlaceInfo const& info) -> bool {
-                if ((n->flags & kSafe) && obj.is_unit()) {
+                if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && obj.is_unit())) {
+                    chain_cut = true;
                     Value tmp;
                     return f(tmp, info);
                 }
@@ -395,8 +397,10 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
             });
         }
         case NodeKind::Prop: {
+            if (!is_chain_link(n->a)) chain_cut = false;
             return with_place(n->a, false, [&](Value& obj, PlaceInfo const& info) -> bool {
-                if ((n->flags & kSafe) && obj.is_unit()) {
+                if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && obj.is_unit())) {
+                    chain_cut = true;
                     Value tmp;
                     return f(tmp, info);
                 }

@@ -398,6 +398,13 @@ bool Interp::call(Node const* n, Value& out) {
 }
 
 bool Interp::method_call(Node const* n, Value& out) {
+    bool cut = false;
+    bool ok = method_call_on(n, out, cut);
+    chain_cut = ok && cut;
+    return ok;
+}
+
+bool Interp::method_call_on(Node const* n, Value& out, bool& cut) {
     size_t argc = n->list.size();
     Args args(argc);
     for (size_t i = 0; i < argc; ++i) {
@@ -416,8 +423,9 @@ bool Interp::method_call(Node const* n, Value& out) {
         return true;
     }
     auto body = [&](Value& self, PlaceInfo const& info) -> bool {
-        if ((n->flags & kSafe) && self.is_unit()) {
+        if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && self.is_unit())) {
             out = Value();
+            cut = true;
             return true;
         }
         Kind k = self.kind();
@@ -509,6 +517,7 @@ bool Interp::method_call(Node const* n, Value& out) {
     }
     if (is_place(n->a)) return with_place(n->a, false, body);
     Value tmp;
+    chain_cut = false;
     if (!eval(n->a, tmp)) return false;
     if (tmp.is_shared()) tmp = Value(tmp.deref());
     return body(tmp, PlaceInfo{});

@@ -316,21 +316,27 @@ bool Interp::eval_cold(Node const* n, Value& out) {
         case NodeKind::Index: {
             Value obj, idx;
             if (!operand(n->a, obj)) return false;
-            if ((n->flags & kSafe) && obj.is_unit()) {
+            if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && obj.is_unit())) {
                 out = Value();
+                chain_cut = true;
                 return true;
             }
             if (!operand(n->b, idx)) return false;
-            return index_value(obj, idx, out, n->pos);
+            bool ok = index_value(obj, idx, out, n->pos);
+            chain_cut = false;
+            return ok;
         }
         case NodeKind::Prop: {
             Value obj;
             if (!eval(n->a, obj)) return false;
-            if ((n->flags & kSafe) && obj.is_unit()) {
+            if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && obj.is_unit())) {
                 out = Value();
+                chain_cut = true;
                 return true;
             }
-            return prop_value(obj, n->name, out, n->pos);
+            bool ok = prop_value(obj, n->name, out, n->pos);
+            chain_cut = false;
+            return ok;
         }
         case NodeKind::Switch: return eval_switch(n, out);
         case NodeKind::While: return eval_while(n, out);

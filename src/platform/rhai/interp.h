@@ -104,6 +104,11 @@ struct Module {
     std::vector<std::pair<std::string, Value>> consts;
 };
 
+// A link of a property, index or method chain (`a.b`, `a[i]`, `a.f()`).
+inline bool is_chain_link(Node const* n) {
+    return n->kind == NodeKind::Prop || n->kind == NodeKind::Index || n->kind == NodeKind::MethodCall;
+}
+
 class Interp {
 public:
     Interp(Engine& e, Scope* scope, std::shared_ptr<Program> prog, FnLib const* lib);
@@ -213,6 +218,7 @@ public:
     // ---- calls (eval_call.cpp) ----
     bool call(Node const* n, Value& out);
     bool method_call(Node const* n, Value& out);
+    bool method_call_on(Node const* n, Value& out, bool& cut);
     bool call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const, Position pos,
                      Value& out);
     // Runs a script function whose arguments are already in the slots from
@@ -266,6 +272,10 @@ public:
     size_t level = 0;
     size_t max_levels = 64;
     Signal sig = Signal::None;
+    // Set when a `?.` or `?[` link met () and ended its chain: the links
+    // around it give () without looking. Every link sets it as it ends, so
+    // only the link that encloses another reads it.
+    bool chain_cut = false;
     Value flow;  // break / return value
     std::unique_ptr<EvalError> err;
     std::vector<EvalError const*> caught;  // errors of the enclosing catch blocks, for `throw;`

@@ -69,6 +69,11 @@ Node* Parser::condition(std::string_view) {
     return c;
 }
 
+// An open range end: the tokens that may follow `a..` or a bare `..`.
+bool Parser::range_may_end_here() {
+    return is_sym("]") || is_sym(")") || is_sym("}") || is_sym(",") || is_sym(";") || is_sym("=>");
+}
+
 Node* Parser::binary(int min_prec) {
     Node* lhs = unary();
     if (!lhs) return nullptr;
@@ -83,8 +88,7 @@ Node* Parser::binary(int min_prec) {
         next();
         if (!enter(p)) return nullptr;
         Node* rhs = nullptr;
-        if (info->kind == NodeKind::Range &&
-            (is_sym("]") || is_sym(")") || is_sym("}") || is_sym(",") || is_sym(";") || is_sym("=>"))) {
+        if (info->kind == NodeKind::Range && range_may_end_here()) {
             rhs = node(NodeKind::Literal, p);
             rhs->value = Value::integer(INT64_MAX);
         } else {
@@ -138,7 +142,13 @@ Node* Parser::unary() {
     } else if (t.kind == Tok::Symbol && (t.text == ".." || t.text == "..=")) {
         bool incl = t.text == "..=";
         next();
-        Node* to = binary(141);
+        Node* to = nullptr;
+        if (range_may_end_here()) {
+            to = node(NodeKind::Literal, p);
+            to->value = Value::integer(INT64_MAX);
+        } else {
+            to = binary(141);
+        }
         if (!to) return nullptr;
         result = node(NodeKind::Range, p);
         if (incl) result->flags |= kInclusive;

@@ -75,6 +75,7 @@ public:
 
     // ---- expressions (parser_expr.cpp) ----
     Node* expr();
+    bool range_may_end_here();
     Node* binary(int min_prec);
     Node* unary();
     Node* postfix(Node* lhs);
