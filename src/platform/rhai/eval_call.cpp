@@ -632,11 +632,14 @@ bool Interp::run_eval(Node const* n, Value const& arg, Value& out) {
         }
         if (shadowed < n->keys.size()) {
             Slot& target = stack.at(fr.base + shadowed);
+            // A variable of an enclosing block comes back when this block ends.
+            if (n->slot2 >= 0 && shadowed < static_cast<size_t>(n->slot2))
+                eval_shadows.push_back({block_depth, fr.base + shadowed, std::move(target.v), target.constant});
             target.v = std::move(s.v);
             target.constant = s.constant;
             continue;
         }
-        eval_vars.push_back({level, Scope::Entry{name, s.v, s.constant}});
+        eval_vars.push_back({level, Scope::Entry{name, s.v, s.constant}, block_depth});
     }
     stack.truncate(start);
     if (!ok) return wrapped();

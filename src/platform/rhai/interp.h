@@ -284,7 +284,20 @@ public:
     struct EvalVar {
         size_t level;
         Scope::Entry entry;
+        size_t block = 0;  // the `block_depth` it was declared at
     };
+    // Blocks entered and not yet left, counted through calls.
+    size_t block_depth = 0;
+    // A caller's variable of an enclosing block that `eval` text declared
+    // again: its slot holds the new variable until the block of the call ends.
+    struct EvalShadow {
+        size_t block;
+        size_t index;  // on the stack
+        Value value;
+        bool constant;
+    };
+    std::vector<EvalShadow> eval_shadows;
+    void leave_block_scope();
     // A deque, so places handed out stay put while more are declared.
     std::deque<EvalVar> eval_vars;
     // The `f!()` call site the next script call runs for.

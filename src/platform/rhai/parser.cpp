@@ -174,6 +174,14 @@ bool Parser::self_terminated(Node const* n) const {
 Node* Parser::statement_list_until(std::string_view close, Position open, bool top) {
     Node* blk = node(NodeKind::Block, open);
     size_t mark = scope_->locals.size();
+    size_t const outer_mark = block_mark_;
+    size_t const evals = evals_;
+    block_mark_ = mark;
+    struct Restore {
+        size_t& to;
+        size_t v;
+        ~Restore() { to = v; }
+    } restore{block_mark_, outer_mark};
     size_t module_mark = modules_.size();
     bool imports = false;
     while (true) {
@@ -205,7 +213,8 @@ Node* Parser::statement_list_until(std::string_view close, Position open, bool t
         return fail("Expecting ';' to terminate this statement", after.pos);
     }
     // Modules imported in a block go at its end, like its variables.
-    blk->no_locals = scope_->locals.size() == mark && !imports;
+    // Variables `eval` declares belong to the block too.
+    blk->no_locals = scope_->locals.size() == mark && !imports && evals_ == evals;
     if (!top) {
         scope_->locals.resize(mark);
         modules_.resize(module_mark);

@@ -592,6 +592,10 @@ Node* Parser::identifier_expr(Token const& tok) {
         call->name = w;
         // Both run code that declares variables in the calling frame.
         if (w == "eval" || bang) ++pushers_;
+        if (w == "eval") {
+            ++evals_;
+            call->slot2 = static_cast<int32_t>(block_mark_);
+        }
         static constexpr std::string_view kSpecial[] = {
             "type_of", "Fn", "call", "curry", "is_def_fn", "is_def_var", "is_shared", "exit", "eval"};
         for (auto sp : kSpecial)

@@ -116,6 +116,10 @@ public:
     uint64_t anon_counter_ = 0;
     // Nodes made so far that push variable slots when they run.
     size_t pushers_ = 0;
+    // Where the innermost block's locals start, for `eval` calls.
+    size_t block_mark_ = 0;
+    // `eval` calls parsed so far: a block holding one keeps its own scope.
+    size_t evals_ = 0;
 };
 
 }  // namespace platform::rhai::detail
