@@ -159,9 +159,9 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     Node const* bang = pending_bang;
     pending_bang = nullptr;
     if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
+    // A call starts a frame of its own: its parameters are its variables.
     size_t max = eng.limits.max_variables;
-    if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
-        return fail(ErrorKind::TooManyVariables, "", pos);
+    if (max && argc > max) return fail(ErrorKind::TooManyVariables, "", pos);
     for (size_t i = 0; i < f->ncaptures && i < argc; ++i) {
         if (args[i].is_shared() && args[i].cell().locked)
             return fail(ErrorKind::DataRace,
@@ -328,7 +328,7 @@ bool Interp::call(Node const* n, Value& out) {
             }
         }
         size_t max = eng.limits.max_variables;
-        if (level >= max_levels || (max && stack.size() + (scope ? scope->size() : 0) > max)) {
+        if (level >= max_levels || (max && stack.size() - base > max)) {
             stack.truncate(base);
             if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", n->pos);
             return fail(ErrorKind::TooManyVariables, "", n->pos);
@@ -634,7 +634,8 @@ bool Interp::run_eval(Node const* n, Value const& arg, Value& out) {
             Slot& target = stack.at(fr.base + shadowed);
             // A variable of an enclosing block comes back when this block ends.
             if (n->slot2 >= 0 && shadowed < static_cast<size_t>(n->slot2))
-                eval_shadows.push_back({block_depth, fr.base + shadowed, std::move(target.v), target.constant});
+                eval_shadows.push_back(
+                    {block_depth, fr.base + shadowed, std::move(target.v), target.constant});
             target.v = std::move(s.v);
             target.constant = s.constant;
             continue;

@@ -362,10 +362,17 @@ bool Interp::eval_cold(Node const* n, Value& out) {
         case NodeKind::Let: {
             Value v;
             if (n->a && !eval(n->a, v)) return false;
-            size_t max = eng.limits.max_variables;
-            if (max && stack.size() + (scope ? scope->size() : 0) >= max)
-                return fail(ErrorKind::TooManyVariables, "", n->pos);
             if (v.is_shared()) v = Value(v.deref());
+            if (n->slot2 == kLetAgain) {
+                // Declared again in its own block: the same variable, not another.
+                Slot& s = stack.at(fr.base + n->slot);
+                s.v = std::move(v);
+                s.constant = n->flags & kConst;
+                out = Value();
+                return true;
+            }
+            size_t max = eng.limits.max_variables;
+            if (max && frame_vars() >= max) return fail(ErrorKind::TooManyVariables, "", n->pos);
             stack.push(std::move(v), n->flags & kConst);
             out = Value();
             return true;

@@ -134,8 +134,7 @@ bool Interp::eval_for(Node const* n, Value& out) {
     Value iter = src.deref();
     size_t h = stack.size();
     size_t max = eng.limits.max_variables;
-    if (max && stack.size() + (scope ? scope->size() : 0) + 2 > max)
-        return fail(ErrorKind::TooManyVariables, "", n->pos);
+    if (max && frame_vars() + 2 > max) return fail(ErrorKind::TooManyVariables, "", n->pos);
     stack.push(Value());
     if (n->slot2 >= 0) stack.push(Value());
     size_t item_slot = fr.base + n->slot;

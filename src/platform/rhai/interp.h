@@ -276,6 +276,9 @@ public:
     // around it give () without looking. Every link sets it as it ends, so
     // only the link that encloses another reads it.
     bool chain_cut = false;
+    // Variables the current call frame holds, for the variable limit: a
+    // function counts its own; the top level also counts the host's.
+    size_t frame_vars() const { return stack.size() - fr.base + (fr.fn || !scope ? 0 : scope->size()); }
     Value flow;  // break / return value
     std::unique_ptr<EvalError> err;
     std::vector<EvalError const*> caught;  // errors of the enclosing catch blocks, for `throw;`

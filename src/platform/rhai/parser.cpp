@@ -237,6 +237,13 @@ Node* Parser::block() {
     return b;
 }
 
+// A literal, or an array or map literal of literals.
+static bool is_constant_expr(Node const* n) {
+    if (n->kind == NodeKind::Literal) return true;
+    if (n->kind != NodeKind::Array && n->kind != NodeKind::MapLit) return false;
+    return std::all_of(n->list.begin(), n->list.end(), [](Node const* e) { return is_constant_expr(e); });
+}
+
 Node* Parser::statement() {
     Token const& t = peek();
     Position p = t.pos;
@@ -287,6 +294,7 @@ Node* Parser::statement() {
     if (!valid) {
         if (lhs->kind == NodeKind::And || lhs->kind == NodeKind::Or)
             return fail("Possibly a typo of '=='?", ap);
+        if (is_constant_expr(lhs)) return fail("Cannot assign to a constant value", lhs->pos);
         return fail("Expression cannot be assigned to", lhs->pos);
     }
     if (lhs->kind == NodeKind::Var && scope_->locals[root->slot].constant)
@@ -317,6 +325,15 @@ Node* Parser::let_statement(bool constant) {
     if (eat_sym("=")) {
         n->a = expr();
         if (!n->a) return nullptr;
+    }
+    // A name declared again in the same block keeps its slot.
+    for (size_t i = scope_->locals.size(); i-- > block_mark_;) {
+        if (scope_->locals[i].name != name) continue;
+        scope_->locals[i].constant = constant;
+        n->slot = static_cast<int32_t>(i);
+        n->slot2 = kLetAgain;
+        if (constant && scope_->top && depth_ == 0) top_consts_[name].push_back(n->slot);
+        return n;
     }
     n->slot = static_cast<int32_t>(scope_->locals.size());
     scope_->locals.push_back({name, constant});

@@ -69,6 +69,42 @@ Node* Parser::condition(std::string_view) {
     return c;
 }
 
+// A literal indexed by a literal of the wrong kind fails as it is parsed;
+// the empty text when the index may be right.
+std::string Parser::literal_index_error(Node const* lhs, Node const* idx) {
+    if (idx->kind != NodeKind::Literal) return {};
+    Kind target;
+    if (lhs->kind == NodeKind::Array)
+        target = Kind::Array;
+    else if (lhs->kind == NodeKind::MapLit)
+        target = Kind::Map;
+    else if (lhs->kind == NodeKind::Literal)
+        target = lhs->value.kind();
+    else
+        return {};
+    std::string_view what;
+    switch (idx->value.kind()) {
+        case Kind::Int: what = "a number"; break;
+        case Kind::Float: what = "a float"; break;
+        case Kind::Char: what = "a character"; break;
+        case Kind::Unit: what = "()"; break;
+        case Kind::Bool: what = "a boolean"; break;
+        case Kind::String: what = "a string"; break;
+        default: return {};
+    }
+    if (target == Kind::Map) {
+        if (idx->value.kind() == Kind::String) return {};
+        return "Object map expects string index, not " + std::string(what);
+    }
+    if (target == Kind::Array || target == Kind::String || target == Kind::Int) {
+        if (idx->value.kind() == Kind::Int) return {};
+        if (idx->value.kind() == Kind::String)
+            return "Array, string or bit-field expects numeric index, not a string";
+        return "Array, string or bit-field expects integer index, not " + std::string(what);
+    }
+    return {};
+}
+
 // An open range end: the tokens that may follow `a..` or a bare `..`.
 bool Parser::range_may_end_here() {
     return is_sym("]") || is_sym(")") || is_sym("}") || is_sym(",") || is_sym(";") || is_sym("=>");
@@ -225,6 +261,7 @@ Node* Parser::postfix(Node* lhs) {
             leave();
             if (!idx) return nullptr;
             if (!expect_sym("]", "for a matching [ in this index expression")) return nullptr;
+            if (auto wrong = literal_index_error(lhs, idx); !wrong.empty()) return fail(wrong, idx->pos);
             Node* n = node(NodeKind::Index, idx->pos);
             n->a = lhs;
             n->b = idx;
@@ -292,16 +329,29 @@ Node* Parser::map_literal(Position p) {
     while (!is_sym("}")) {
         Token const& k = peek();
         if (k.kind == Tok::End) return fail("Expecting '}' to end this object map literal", k.pos);
-        if (k.kind != Tok::Ident && k.kind != Tok::String) {
+        std::string key;
+        size_t key_tokens = 1;
+        if (k.kind == Tok::InterpBegin) {
+            // A back-tick string is a key when nothing is interpolated in it.
+            if (peek(1).kind == Tok::InterpEnd) {
+                key_tokens = 2;
+            } else if (peek(1).kind == Tok::String && peek(2).kind == Tok::InterpEnd) {
+                key = peek(1).text;
+                key_tokens = 3;
+            } else {
+                return fail("Expecting name of a property", k.pos);
+            }
+        } else if (k.kind != Tok::Ident && k.kind != Tok::String) {
             if (k.kind == Tok::Error) return unexpected();
             return fail("Expecting name of a property", k.pos);
+        } else {
+            if (k.kind == Tok::Ident && (is_keyword(k.text) || is_reserved(k.text)))
+                return fail("'" + k.text + "' is a reserved keyword", k.pos);
+            key = k.text;
         }
-        if (k.kind == Tok::Ident && (is_keyword(k.text) || is_reserved(k.text)))
-            return fail("'" + k.text + "' is a reserved keyword", k.pos);
-        std::string key = k.text;
         if (std::find(n->keys.begin(), n->keys.end(), key) != n->keys.end())
             return fail("Duplicated property for object map literal: " + key, k.pos);
-        next();
+        for (size_t i = 0; i < key_tokens; ++i) next();
         if (!expect_sym(":", "to follow the property '" + key + "' in this object map literal"))
             return nullptr;
         Node* v = expr();
@@ -675,6 +725,9 @@ Node* Parser::primary() {
     if (t.text == "(") {
         next();
         if (is_sym(")")) {
+            // Unit is written `()`; a parenthesis with a space inside is empty.
+            Token const& close = peek();
+            if (close.pos.line != p.line || close.pos.column != p.column + 1) return unexpected();
             next();
             return node(NodeKind::Literal, p);
         }

@@ -76,6 +76,7 @@ public:
     // ---- expressions (parser_expr.cpp) ----
     Node* expr();
     bool range_may_end_here();
+    std::string literal_index_error(Node const* lhs, Node const* idx);
     Node* binary(int min_prec);
     Node* unary();
     Node* postfix(Node* lhs);
