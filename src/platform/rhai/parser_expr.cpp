@@ -170,7 +170,6 @@ Node* Parser::unary() {
         } else {
             Node* operand = unary();
             if (!operand) return nullptr;
-            if (op == '!' && !check_bool_literal(operand)) return nullptr;
             result = node(NodeKind::Unary, p);
             result->op = static_cast<uint8_t>(op);
             result->a = operand;

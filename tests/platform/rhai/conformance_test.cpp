@@ -88,6 +88,8 @@ TEST(RhaiConformance, SmallerForms) {
         {"index_of of a text is a function name", "[\"a\", \"b\"].index_of(\"b\")",
          "ERR: Function not found: b (&str | ImmutableString | String, i64) (line 1, position 12)\n"
          "in call to function 'index_of' (line 1, position 12)"},
+        {"not on a literal fails when it runs", "!5",
+         "ERR: Function not found: ! (i64) (line 1, position 1)"},
         {"contains still compares", "[\"a\", \"b\"].contains(\"b\")", "true"},
     });
 }
