@@ -122,6 +122,7 @@ void TextInputElement::prepaint(Window& w, App& app, Bounds bounds) {
     origin_ = {bounds.left() + g, bounds.top()};
     area_ = {bounds.size.width - g, bounds.size.height};
     TextLayout& l = shown_layout(t);
+    l.clear_failed();
     l.set_metrics(font_size_, line_height_, wraps_ ? std::optional<float>(area_.width) : std::nullopt);
     LineSource src = t.line_source(style_);
     scroll_ = t.scroll_offset_;

@@ -166,7 +166,15 @@ void TextInput::select_at(ui::Window& w, ui::Point position, int click_count, bo
 void TextInput::drag_select_to(ui::Point position, Cx& cx) {
     if (!selecting_) return;
     last_pointer_ = position;
-    std::size_t offset = offset_for_position(position);
+    // Beyond the text area the selection grows with the autoscroll, from the
+    // edge in view, rather than jumping to text that is out of sight.
+    ui::Point inside = position;
+    if (layout_->valid) {
+        inside.x = std::clamp(inside.x, text_origin_.x, text_origin_.x + std::max(0.f, text_area_.width - 2));
+        inside.y =
+            std::clamp(inside.y, text_origin_.y, text_origin_.y + std::max(0.f, text_area_.height - 1));
+    }
+    std::size_t offset = offset_for_position(inside);
     auto [os, oe] = click_origin_;
     SelectionState sel = selection_;
     sel.preferred_x.reset();

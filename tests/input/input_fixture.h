@@ -29,16 +29,24 @@ struct InputFixture {
     std::vector<std::string> pasted;
     Subscription sub;
     Size box{200, 64};
+    int outer_wheel = 0;  // wheel events that reached the enclosing view
 
     void open(TextInputMode mode, std::string text = {}, std::string placeholder = {}) {
         Entity<TextInput>* slot = &input;
         Size* size = &box;
-        w.emplace(t.open_window({400, 300}, [slot, size](Window& win, App& app) {
+        int* wheel = &outer_wheel;
+        w.emplace(t.open_window({400, 300}, [slot, size, wheel](Window& win, App& app) {
             auto inner = div().id("box").w(size->width).flex_col();
             // A full input fills a box of fixed height; the others size themselves.
             if (*slot && slot->read(app).mode().kind == TextInputMode::Kind::Full) inner.h(size->height);
             if (*slot) inner.child(TextInput::render(*slot, win, app));
-            return div().size_full().text_size(10).line_height(1.6f).child(std::move(inner)).into_any();
+            return div()
+                .size_full()
+                .text_size(10)
+                .line_height(1.6f)
+                .on_scroll_wheel([wheel](ScrollWheelEvent const&, Window&, App&) { ++*wheel; })
+                .child(std::move(inner))
+                .into_any();
         }));
         TextInputOptions o;
         o.mode = mode;
@@ -59,6 +67,7 @@ struct InputFixture {
     TextInput const& state() { return input.read(*t.app); }
     std::string text() { return state().text(); }
     SelectionState selection() { return state().selection(); }
+    std::size_t caret() { return selection().head(); }
 
     template <class F>
     decltype(auto) with(F&& fn) {
