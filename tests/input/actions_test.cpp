@@ -28,7 +28,7 @@ struct ActionCase {
     Sel after;
     bool consumed = true;
     int bells = 0;
-    std::optional<std::string> clipboard;  // what the clipboard holds afterwards
+    std::optional<std::string> clipboard = {};  // what the clipboard holds afterwards
     std::function<void(TextInput&, TextInput::Cx&)> setup = {};
 };
 

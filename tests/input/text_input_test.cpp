@@ -36,7 +36,8 @@ TEST(TextInput, SetTextKeepsStateForTheSameTextAndResetsHistoryOtherwise) {
 TEST(TextInput, EverySetterComparesBeforeItRedraws) {
     InputFixture f;
     f.open(TextInputMode::full(), "a\nb", "Body");
-    HighlightRange h{0, 1, {ui::hsla(0, 1, 0.5f, 1)}};
+    HighlightRange h{0, 1, {}};
+    h.style.color = ui::hsla(0, 1, 0.5f, 1);
     auto apply = [&] {
         f.with([&](TextInput& t, TextInput::Cx& cx) {
             t.set_placeholder("Body", cx);
@@ -81,8 +82,10 @@ TEST(TextInput, ReadOnlyRefusesEditsSilentlyButSelectsAndCopies) {
     EXPECT_EQ(f.t.platform->clipboard, "fixed");
     f.act<text_input::Cut>();
     EXPECT_EQ(f.text(), "fixed");
-    // The input method hears that nothing can be typed here.
-    auto* ours = dynamic_cast<TextInputHandler*>(h);
+    // The input method hears that nothing can be typed here (each frame
+    // offers a new handler).
+    f.w->draw();
+    auto* ours = dynamic_cast<TextInputHandler*>(f.w->window().input_handler());
     ASSERT_NE(ours, nullptr);
     EXPECT_FALSE(ours->accepts_text_input(*f.t.app));
     EXPECT_FALSE(ours->selected_range(false, *f.t.app));
