@@ -20,7 +20,8 @@ namespace {
 constexpr ui::Size kWindowSize{720, 640};
 
 TextInputColors gallery_colors() {
-    return {hsla(0, 0, 0.9f, 1), hsla(0.58f, 0.9f, 0.65f, 1), hsla(0, 0, 0.55f, 1), hsla(0.58f, 0.7f, 0.5f, 0.35f)};
+    return {hsla(0, 0, 0.9f, 1), hsla(0.58f, 0.9f, 0.65f, 1), hsla(0, 0, 0.55f, 1),
+            hsla(0.58f, 0.7f, 0.5f, 0.35f)};
 }
 
 Hsla const kBackground = hsla(0.6667f, 0.0909f, 0.1294f, 1);
@@ -75,15 +76,16 @@ ui::Window* render_input_gallery(App& app) {
     options.title = std::string(kGalleryTitle);
     ui::Point at{0, 0};
     if (auto d = app.platform().primary_display())
-        at = {d->left() + (d->size.width - kWindowSize.width) / 2, d->top() + (d->size.height - kWindowSize.height) / 2};
+        at = {d->left() + (d->size.width - kWindowSize.width) / 2,
+              d->top() + (d->size.height - kWindowSize.height) / 2};
     options.bounds = ui::Bounds{at, kWindowSize};
     options.focus = false;
     auto gallery = app.create_value(Gallery{});
-    auto opened = app.try_open_window(options, [gallery](Window& w, App& app) {
-        return render_input_gallery_view(gallery, w, app);
-    });
+    auto opened = app.try_open_window(
+        options, [gallery](Window& w, App& app) { return render_input_gallery_view(gallery, w, app); });
     if (!opened) {
-        std::fprintf(stderr, "velmor: the input gallery could not open: %s\n", opened.error().message.c_str());
+        std::fprintf(stderr, "velmor: the input gallery could not open: %s\n",
+                     opened.error().message.c_str());
         return nullptr;
     }
     Window& w = **opened;

@@ -31,6 +31,7 @@ inline constexpr std::string_view kGalleryTitle = "Velmor Input Gallery";
 // none when the gallery was not asked for or could not open.
 ui::Window* render_input_gallery(ui::App& app);
 // The gallery's view.
-ui::AnyElement render_input_gallery_view(ui::Entity<Gallery> const& gallery, ui::Window& window, ui::App& app);
+ui::AnyElement render_input_gallery_view(ui::Entity<Gallery> const& gallery, ui::Window& window,
+                                         ui::App& app);
 
 }  // namespace input

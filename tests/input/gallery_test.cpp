@@ -50,7 +50,8 @@ TEST(TextInputGallery, ShowsEachKindOfInputAndTheLastMenuAction) {
     f.w->draw();
     auto texts = f.texts();
     auto has = [&](std::string const& s) { return std::find(texts.begin(), texts.end(), s) != texts.end(); };
-    for (char const* label : {"Single line", "Auto height, wrapping URL", "Masked", "Read only", "Full (multi-line)"})
+    for (char const* label :
+         {"Single line", "Auto height, wrapping URL", "Masked", "Read only", "Full (multi-line)"})
         EXPECT_TRUE(has(label)) << label;
     EXPECT_TRUE(has("Search\xE2\x80\xA6"));
     EXPECT_TRUE(has("************")) << "twelve asterisks for the masked sample";
