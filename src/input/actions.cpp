@@ -1,7 +1,6 @@
 #include "input/actions.h"
 
 #include "input/action_ops.h"
-#include "platform/ui/action.h"
 
 namespace input {
 
@@ -159,33 +158,11 @@ void listen(ui::Div& root, ui::WeakEntity<TextInput> const& weak, ops::Op op) {
     });
 }
 
-template <class... A>
-void register_all() {
-    (ui::ActionRegistry::global().add<A>(), ...);
-}
-
-// Before main, so that the keymap finds every name.
-struct Registration {
-    Registration() { register_text_input_actions(); }
-} const registration;
-
 }  // namespace
 
-void register_text_input_actions() {
-    using namespace text_input;
-    register_all<Backspace, Delete, DeleteToPreviousWordStart, DeleteToNextWordEnd, DeleteToBeginningOfLine,
-                 DeleteToEndOfLine, DeleteLine, Cut, Copy, Paste, Undo, Redo, Indent, Outdent, Tab, Backtab,
-                 Newline, Cancel, MoveLeft, MoveRight, MoveUp, MoveDown, MoveToBeginningOfLine,
-                 MoveToEndOfLine, MoveToBeginning, MoveToEnd, MoveToPreviousWordStart, MoveToNextWordEnd,
-                 MoveLineUp, MoveLineDown, SelectLeft, SelectRight, SelectUp, SelectDown,
-                 SelectToBeginningOfLine, SelectToEndOfLine, SelectToBeginning, SelectToEnd,
-                 SelectToPreviousWordStart, SelectToNextWordEnd, SelectAll, SelectLine, ToggleComments,
-                 ShowCharacterPalette>();
-    register_all<menu::SelectFirst, menu::SelectLast, menu::SelectNext, menu::SelectPrevious, menu::Confirm,
-                 menu::SecondaryConfirm, menu::Cancel>();
-}
-
 void listen_to_text_input_actions(ui::Div& root, ui::WeakEntity<TextInput> input) {
+    // Keymaps name the actions; the catalogue registers them before main.
+    app::actions::ensure_catalogue_registered();
     using namespace text_input;
     listen<Backspace>(root, input, ops::backspace);
     listen<Delete>(root, input, ops::delete_forward);

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "input_fixture.h"
-#include "platform/json/value.h"
+#include "keymap/load.h"
 
 namespace input {
 namespace {
@@ -428,22 +428,15 @@ TEST(TextActions, AnnouncingAlwaysEmitsAndUnchangedSelectionsStillCount) {
     EXPECT_TRUE(f.events.empty()) << "a backspace with nothing before the caret edits nothing";
 }
 
-// Keys reach the input through the keymap; what it declines goes on to the
-// bindings around it.
+// Keys reach the input through the default keymap; what it declines goes on
+// to the bindings around it.
 TEST(TextActions, DeclinedKeysReachTheRootBindings) {
     InputFixture f;
-    auto bind = [&](char const* keys, AnyAction action, char const* context) {
-        auto b = KeyBinding::make(keys, std::move(action), context);
-        ASSERT_TRUE(b) << b.error().message;
-        f.t.app->keymap().add(std::move(*b));
-    };
-    bind("escape", a<menu::Cancel>(), "");
-    bind("escape", a<ti::Cancel>(), "TextInput");
-    bind("up", a<ti::MoveUp>(), "TextInput");
-    bind("enter", a<ti::Newline>(), "TextInput && mode == full");
-    bind("shift-enter", a<ti::Newline>(), "TextInput && mode == auto_height");
+    ASSERT_TRUE(keymap::bind_keymap(keymap::KeymapPreset::Velmor, std::nullopt, *f.t.app).empty());
     std::vector<std::string> reached;
     f.t.app->on_action<menu::Cancel>([&](menu::Cancel const&, App&) { reached.push_back("menu::Cancel"); });
+    f.t.app->on_action<menu::SelectPrevious>(
+        [&](menu::SelectPrevious const&, App&) { reached.push_back("menu::SelectPrevious"); });
     f.open(full, "abc");
     f.focus();
     f.select(0, 2);
@@ -455,33 +448,26 @@ TEST(TextActions, DeclinedKeysReachTheRootBindings) {
     EXPECT_EQ(reached, std::vector<std::string>{"menu::Cancel"});
     f.w->keys("enter");
     EXPECT_EQ(f.text(), "ab\nc");
+    f.t.advance_clock(std::chrono::seconds(1));  // a new undo step
+    f.w->keys("ctrl-a backspace");
+    EXPECT_EQ(f.text(), "");
+    f.w->keys("ctrl-z");
+    EXPECT_EQ(f.text(), "ab\nc");
 
     InputFixture g;
-    g.t.app->keymap().add(*KeyBinding::make("enter", a<ti::Newline>(), "TextInput && mode == full"));
-    g.t.app->keymap().add(
-        *KeyBinding::make("shift-enter", a<ti::Newline>(), "TextInput && mode == auto_height"));
+    ASSERT_TRUE(keymap::bind_keymap(keymap::KeymapPreset::Velmor, std::nullopt, *g.t.app).empty());
+    std::vector<std::string> root;
+    g.t.app->on_action<menu::SelectPrevious>(
+        [&](menu::SelectPrevious const&, App&) { root.push_back("menu::SelectPrevious"); });
     g.open(TextInputMode::auto_height(), "ab");
     g.focus();
     g.w->keys("enter");
-    EXPECT_EQ(g.text(), "ab");
+    EXPECT_EQ(g.text(), "ab") << "enter is bound in full mode only";
     g.w->keys("shift-enter");
     EXPECT_EQ(g.text(), "ab\n");
-}
-
-TEST(TextActions, EveryActionIsRegisteredByNameAndBuildsIgnoringItsArgument) {
-    auto& registry = ActionRegistry::global();
-    std::size_t text_input = 0, menus = 0;
-    for (auto const& n : registry.names()) {
-        if (n.starts_with("text_input::")) ++text_input;
-        if (n.starts_with("menu::")) ++menus;
-    }
-    EXPECT_EQ(text_input, 44u);
-    EXPECT_EQ(menus, 7u);
-    auto built = registry.build("text_input::DeleteLine", platform::json::Value(42.0));
-    ASSERT_TRUE(built);
-    EXPECT_TRUE(built->is<ti::DeleteLine>());
-    EXPECT_EQ(built->name(), "text_input::DeleteLine");
-    EXPECT_TRUE(registry.build("menu::SelectNext", {})->is<menu::SelectNext>());
+    g.with([](TextInput& t, TextInput::Cx& cx) { t.set_showing_completions(true, cx); });
+    g.w->keys("up");
+    EXPECT_EQ(root, std::vector<std::string>{"menu::SelectPrevious"}) << "the open popup gets the key";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "input/actions.h"
+#include "keymap/load.h"
 #include "platform/ui/harness.h"
 
 namespace input {
@@ -60,11 +61,7 @@ TEST(TextInputGallery, ShowsEachKindOfInputAndTheLastMenuAction) {
 
     // Enter in the single-line input is no text-input action there: the root
     // binding's menu::Confirm bubbles up to the gallery.
-    f.t.app->keymap().add(*KeyBinding::make("enter", AnyAction::of(menu::Confirm{})));
-    f.t.app->keymap().add(*KeyBinding::make("escape", AnyAction::of(menu::Cancel{})));
-    f.t.app->keymap().add(*KeyBinding::make("ctrl-c", AnyAction::of(text_input::Copy{}), "TextInput"));
-    f.t.app->keymap().add(
-        *KeyBinding::make("enter", AnyAction::of(text_input::Newline{}), "TextInput && mode == full"));
+    ASSERT_TRUE(keymap::bind_keymap(keymap::KeymapPreset::Velmor, std::nullopt, *f.t.app).empty());
     auto frame = [&](int i) { return *f.w->center(ElementId("gallery-frame", i)); };
     f.w->click(frame(0));
     f.w->keys("h i enter");
@@ -78,8 +75,7 @@ TEST(TextInputGallery, ShowsEachKindOfInputAndTheLastMenuAction) {
     // Copying from the masked row leaves the clipboard alone.
     f.t.platform->clipboard = "before";
     f.w->click(frame(2));
-    f.w->dispatch(AnyAction::of(text_input::SelectAll{}));
-    f.w->keys("ctrl-c");
+    f.w->keys("ctrl-a ctrl-c");
     EXPECT_EQ(f.t.platform->clipboard, "before");
 
     // Enter in the full editor breaks the line and is no menu action.
