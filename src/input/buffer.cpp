@@ -3,9 +3,9 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
-
-#include "platform/ui/input.h"
 
 namespace input {
 
@@ -204,14 +204,49 @@ std::size_t char_column(std::string_view text, std::size_t offset) {
     return n;
 }
 
+std::size_t utf16_units(std::string_view piece) {
+    // Eight bytes at a time: every byte that starts a character is one unit,
+    // and a four-byte lead one more. Bodies of many megabytes are counted
+    // whenever an input method asks where the caret is.
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::size_t n = 0, i = 0;
+    for (; i + 8 <= piece.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, piece.data() + i, 8);
+        if ((x & kHigh) == 0) {
+            n += 8;
+            continue;
+        }
+        std::uint64_t continuation = x & kHigh & ~(x << 1);
+        std::uint64_t four_byte_lead = x & (x << 1) & (x << 2) & (x << 3) & kHigh;
+        n += 8 - static_cast<std::size_t>(std::popcount(continuation)) +
+             static_cast<std::size_t>(std::popcount(four_byte_lead));
+    }
+    for (; i < piece.size(); ++i) {
+        auto b = static_cast<unsigned char>(piece[i]);
+        n += static_cast<std::size_t>((b & 0xC0) != 0x80) + static_cast<std::size_t>(b >= 0xF0);
+    }
+    return n;
+}
+
+std::size_t utf16_length_at(std::string_view text, std::size_t offset) {
+    std::size_t p = normalize_offset(text, offset);
+    return p < text.size() && static_cast<unsigned char>(text[p]) >= 0xF0 ? 2 : 1;
+}
+
 std::size_t offset_to_utf16(std::string_view text, std::size_t offset) {
-    return platform::ui::utf16_offset_from_utf8(text, normalize_offset(text, offset));
+    return utf16_units(text.substr(0, normalize_offset(text, offset)));
 }
 
 std::pair<std::size_t, std::size_t> utf16_range_to_offsets(std::string_view text, std::size_t start16,
                                                            std::size_t end16) {
-    auto map = [&](std::size_t u) {
-        return normalize_offset(text, platform::ui::utf8_offset_from_utf16(text, u));
+    auto map = [&](std::size_t target) {
+        std::size_t p = 0, units = 0;
+        while (p < text.size() && units < target) {
+            units += utf16_length_at(text, p);
+            p = next_char_boundary(text, p);
+        }
+        return p;
     };
     return {map(start16), map(end16)};
 }

@@ -126,6 +126,11 @@ std::size_t line_end_at(std::string_view text, std::size_t offset);
 
 // UTF-16 code units, as the platform's text services count.
 std::size_t offset_to_utf16(std::string_view text, std::size_t offset);
+// The UTF-16 code units of a piece of text (one per character below U+10000,
+// two above), counted over the bytes without decoding.
+std::size_t utf16_units(std::string_view piece);
+// The UTF-16 length of the character that starts at `offset`.
+std::size_t utf16_length_at(std::string_view text, std::size_t offset);
 // A UTF-16 offset between the halves of a surrogate pair maps to the end of
 // that character; one past the end to the text length.
 std::pair<std::size_t, std::size_t> utf16_range_to_offsets(std::string_view text, std::size_t start16,

@@ -10,8 +10,12 @@ using ui::Window;
 
 namespace {
 
-Utf16Range to_utf16(std::string_view text, std::size_t a, std::size_t b) {
-    return {offset_to_utf16(text, a), offset_to_utf16(text, b)};
+Utf16Range to_utf16(TextInput const& t, std::size_t a, std::size_t b) {
+    return {t.to_utf16(a), t.to_utf16(b)};
+}
+
+std::pair<std::size_t, std::size_t> from_utf16(TextInput const& t, Utf16Range r) {
+    return {t.from_utf16(r.start), t.from_utf16(r.end)};
 }
 
 // Typed line breaks and tabs that an input without lines drops.
@@ -23,7 +27,7 @@ std::optional<std::pair<Utf16Range, bool>> TextInputHandler::selected_range(bool
     auto r = input_.read_with(app, [&](TextInput const& t) -> std::optional<std::pair<Utf16Range, bool>> {
         if (t.read_only() && !ignore_disabled) return std::nullopt;
         auto const& s = t.selection();
-        return std::pair{to_utf16(t.text(), s.start, s.end), s.reversed};
+        return std::pair{to_utf16(t, s.start, s.end), s.reversed};
     });
     return r ? *r : std::nullopt;
 }
@@ -38,14 +42,14 @@ std::optional<Utf16Range> TextInputHandler::marked_text_range(Window&, App& app)
     auto r = input_.read_with(app, [](TextInput const& t) -> std::optional<Utf16Range> {
         auto m = t.marked_range();
         if (!m) return std::nullopt;
-        return to_utf16(t.text(), m->first, m->second);
+        return to_utf16(t, m->first, m->second);
     });
     return r ? *r : std::nullopt;
 }
 
 std::optional<std::string> TextInputHandler::text_for_range(Utf16Range range, Window&, App& app) {
     auto r = input_.read_with(app, [&](TextInput const& t) {
-        auto [a, b] = utf16_range_to_offsets(t.text(), range.start, range.end);
+        auto [a, b] = from_utf16(t, range);
         if (b < a) std::swap(a, b);
         return t.text().substr(a, b - a);
     });
@@ -60,7 +64,7 @@ void TextInputHandler::replace_text_in_range(std::optional<Utf16Range> range, st
         if ((t.mode().is_single_line() || t.no_line_breaks()) && is_break_or_tab(text)) return;
         std::size_t a = t.selection().start, b = t.selection().end;
         if (range) {
-            std::tie(a, b) = utf16_range_to_offsets(t.text(), range->start, range->end);
+            std::tie(a, b) = from_utf16(t, *range);
         } else if (auto m = t.marked_range()) {
             std::tie(a, b) = *m;
         }
@@ -77,7 +81,7 @@ void TextInputHandler::replace_and_mark_text_in_range(std::optional<Utf16Range> 
         if (t.read_only()) return;
         std::size_t a = t.selection().start, b = t.selection().end;
         if (range) {
-            std::tie(a, b) = utf16_range_to_offsets(t.text(), range->start, range->end);
+            std::tie(a, b) = from_utf16(t, *range);
         } else if (auto m = t.marked_range()) {
             std::tie(a, b) = *m;
         }
@@ -115,14 +119,14 @@ std::optional<ui::Bounds> TextInputHandler::bounds_for_range(Utf16Range range, W
 std::optional<std::size_t> TextInputHandler::character_index_for_point(ui::Point p, App& app) {
     auto r = input_.update(app, [&](TextInput& t, TextInput::Cx&) -> std::optional<std::size_t> {
         if (!t.layout_valid()) return std::nullopt;
-        return offset_to_utf16(t.text(), t.offset_for_position(p));
+        return t.to_utf16(t.offset_for_position(p));
     });
     return r ? *r : std::nullopt;
 }
 
 void TextInputHandler::select_utf16(std::size_t anchor, std::size_t head, App& app) {
     (void)input_.update(app, [&](TextInput& t, TextInput::Cx& cx) {
-        auto [a, h] = utf16_range_to_offsets(t.text(), anchor, head);
+        auto [a, h] = from_utf16(t, {anchor, head});
         t.set_selection_and_announce({std::nullopt, std::min(a, h), std::max(a, h), h < a}, cx);
     });
 }
@@ -133,8 +137,7 @@ void TextInputHandler::insert_clipboard_text(std::optional<std::string> const& t
 }
 
 std::size_t TextInputHandler::text_length(App& app) {
-    auto r =
-        input_.read_with(app, [](TextInput const& t) { return offset_to_utf16(t.text(), t.text().size()); });
+    auto r = input_.read_with(app, [](TextInput const& t) { return t.to_utf16(t.text().size()); });
     return r ? *r : 0;
 }
 

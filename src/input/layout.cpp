@@ -34,20 +34,23 @@ void TextLayout::reset(std::string_view text, bool one_line) {
     one_line_ = one_line;
     length_ = text.size();
     starts_.assign(1, 0);
+    std::size_t longest = 0, from = 0;
     if (!one_line) {
-        for (char const* p = text.data(); (p = static_cast<char const*>(std::memchr(
-                                               p, '\n', text.size() - (p - text.data())))) != nullptr;) {
-            ++p;
-            starts_.push_back(static_cast<std::size_t>(p - text.data()));
+        for (void const* hit; (hit = std::memchr(text.data() + from, '\n', text.size() - from)) != nullptr;) {
+            std::size_t nl = static_cast<std::size_t>(static_cast<char const*>(hit) - text.data());
+            longest = std::max(longest, nl - from);
+            from = nl + 1;
+            starts_.push_back(from);
         }
     }
+    longest_ = std::max(longest, text.size() - from);
     rows_.assign(starts_.size(), 1);
     exact_.assign(starts_.size(), false);
-    for (std::size_t k = 0; k < starts_.size(); ++k)
-        rows_[k] = static_cast<std::uint32_t>(estimated_rows(line_length(k)));
+    if (wrap_width_)
+        for (std::size_t k = 0; k < starts_.size(); ++k)
+            rows_[k] = static_cast<std::uint32_t>(estimated_rows(line_length(k)));
     dirty_from_ = 0;
     failed_ = false;
-    longest_.reset();
     text_len = length_;
 }
 
@@ -55,8 +58,8 @@ void TextLayout::splice(std::string_view text, std::size_t start, std::size_t ol
                         std::size_t inserted_len) {
     length_ = text.size();
     text_len = length_;
-    longest_.reset();
     if (one_line_) {
+        longest_ = length_;
         exact_[0] = false;
         rows_[0] = static_cast<std::uint32_t>(estimated_rows(length_));
         mark_dirty(0);
@@ -67,6 +70,14 @@ void TextLayout::splice(std::string_view text, std::size_t start, std::size_t ol
     auto last = std::upper_bound(first, starts_.end(), old_end);
     std::size_t i1 = static_cast<std::size_t>(first - starts_.begin());
     std::size_t removed = static_cast<std::size_t>(last - first);
+    // The longest line stays known unless one of the lines the edit touched was it.
+    if (longest_) {
+        std::size_t old_length = length_ - inserted_len + (old_end - start);
+        for (std::size_t k = i1 - 1; k < i1 + removed; ++k) {
+            std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] - 1 : old_length;
+            if (end - starts_[k] >= *longest_) longest_.reset();
+        }
+    }
     std::vector<std::size_t> added;
     for (std::size_t j = 0; j < inserted_len; ++j)
         if (text[start + j] == '\n') added.push_back(start + j + 1);
@@ -86,6 +97,7 @@ void TextLayout::splice(std::string_view text, std::size_t start, std::size_t ol
     for (std::size_t k = i1 - 1; k < i1 + added.size(); ++k) {
         exact_[k] = false;
         rows_[k] = static_cast<std::uint32_t>(estimated_rows(line_length(k)));
+        if (longest_) longest_ = std::max(*longest_, line_length(k));
     }
     mark_dirty(i1 - 1);
 }

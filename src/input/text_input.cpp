@@ -99,6 +99,36 @@ std::size_t TextInput::display_length() const { return text_.size(); }
 void TextInput::splice(std::size_t start, std::size_t end, std::string_view with) {
     text_.replace(start, end - start, with);
     layout_->splice(text_, start, end, with.size());
+    if (start < utf16_mark_.byte) utf16_mark_ = {};
+}
+
+std::size_t TextInput::to_utf16(std::size_t offset) const {
+    std::size_t o = clamp_offset(offset);
+    Utf16Mark& m = utf16_mark_;
+    if (o >= m.byte)
+        m.units += utf16_units(std::string_view(text_).substr(m.byte, o - m.byte));
+    else
+        m.units -= utf16_units(std::string_view(text_).substr(o, m.byte - o));
+    m.byte = o;
+    return m.units;
+}
+
+std::size_t TextInput::from_utf16(std::size_t units) const {
+    Utf16Mark& m = utf16_mark_;
+    std::string_view text = text_;
+    // Back to the first character boundary whose count reaches `units`...
+    while (m.byte > 0) {
+        std::size_t prev = previous_char_boundary(text, m.byte);
+        std::size_t before = m.units - utf16_length_at(text, prev);
+        if (before < units) break;
+        m = {prev, before};
+    }
+    // ...or forward to it.
+    while (m.byte < text.size() && m.units < units) {
+        m.units += utf16_length_at(text, m.byte);
+        m.byte = next_char_boundary(text, m.byte);
+    }
+    return m.byte;
 }
 
 Splice TextInput::splicer() {
@@ -141,6 +171,7 @@ void TextInput::announce_selection(Cx& cx) {
 void TextInput::set_text(std::string_view text, Cx& cx) {
     if (text == text_) return;
     text_.assign(text);
+    utf16_mark_ = {};
     relayout_source();
     ++edit_version_;
     history_.reset();

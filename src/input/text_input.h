@@ -175,6 +175,10 @@ public:
     void mark_range(std::size_t start, std::size_t end);
     void clear_marked_range() { marked_.reset(); }
     void set_selection_quietly(SelectionState sel) { selection_ = clamped(sel); }
+    // UTF-16 offsets through a remembered position, so that input methods
+    // asking about the caret again and again cost only the distance moved.
+    std::size_t to_utf16(std::size_t offset) const;
+    std::size_t from_utf16(std::size_t units) const;
     // Where a UTF-16 range is painted, in window coordinates; none before the first layout.
     std::optional<ui::Bounds> bounds_for_utf16(ui::Utf16Range range);
 
@@ -252,6 +256,10 @@ private:
     EditHistory history_;
     std::optional<std::pair<std::size_t, std::size_t>> marked_;
     std::uint64_t edit_version_ = 0;
+    struct Utf16Mark {
+        std::size_t byte = 0, units = 0;
+    };
+    mutable Utf16Mark utf16_mark_;
     TextInputMode mode_;
     std::shared_ptr<std::string const> placeholder_ = std::make_shared<std::string const>();
     std::shared_ptr<std::string const> indent_unit_ = std::make_shared<std::string const>("  ");

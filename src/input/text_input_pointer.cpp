@@ -18,7 +18,7 @@ std::size_t TextInput::offset_for_position(ui::Point position) {
 
 std::optional<ui::Bounds> TextInput::bounds_for_utf16(ui::Utf16Range range) {
     if (!layout_->valid) return std::nullopt;
-    auto [a, b] = utf16_range_to_offsets(text_, range.start, range.end);
+    std::size_t a = from_utf16(range.start), b = from_utf16(range.end);
     LineSource src = line_source(style_);
     TextLayout& l = text_.empty() ? *placeholder_layout_ : *layout_;
     ui::Point p = l.point_for_index(a, src), q = l.point_for_index(b, src);

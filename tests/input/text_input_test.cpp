@@ -295,3 +295,32 @@ TEST(TextInput, FocusEventsAndEditEventsInOrder) {
 
 }  // namespace
 }  // namespace input
+
+namespace input {
+namespace {
+
+using namespace testing;
+
+TEST(TextInput, Utf16PositionsThroughTheMarkAgreeWithACountFromTheStart) {
+    InputFixture f;
+    std::string text =
+        "a\xF0\x9F\x98\x80"
+        "b\xC3\xA9\n\xE5\x8A\xA0z";
+    f.open(TextInputMode::full(), text);
+    std::vector<std::size_t> order{13, 0, 6, 5, 1, 2, 9, 14, 3, 12, 8};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t o : order) {
+            SCOPED_TRACE(o);
+            EXPECT_EQ(f.state().to_utf16(o), offset_to_utf16(f.text(), o));
+            std::size_t u = offset_to_utf16(f.text(), o);
+            EXPECT_EQ(f.state().from_utf16(u), utf16_range_to_offsets(f.text(), u, u).first);
+            EXPECT_EQ(f.state().from_utf16(u + 1), utf16_range_to_offsets(f.text(), u + 1, u + 1).first);
+        }
+        // An edit before the remembered position forgets it.
+        f.with(
+            [](TextInput& t, TextInput::Cx& cx) { t.replace_text_in_range(0, 1, "\xF0\x9F\x98\x81xy", cx); });
+    }
+}
+
+}  // namespace
+}  // namespace input
