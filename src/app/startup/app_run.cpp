@@ -9,6 +9,7 @@
 #include "app/startup/build_app.h"
 #include "app/startup/loader.h"
 #include "app/startup/trace.h"
+#include "input/gallery.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/sdl/runtime.h"
 #include "platform/ui/window.h"
@@ -110,6 +111,8 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
             weak.update(a, [](VelmorApp& v, Context<VelmorApp>&) { return v.refresh_sync_changes(); });
         return !keep_open || !*keep_open;
     });
+    // The developer window of text inputs, when the environment asks for it.
+    input::render_input_gallery(ui);
 }
 
 int run_application() {
