@@ -81,6 +81,12 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     auto root = std::make_shared<Entity<VelmorApp>>();
     auto window = ui.try_open_window(window_options, [root](Window& w, App& a) -> AnyElement {
         if (!*root) return AnyElement();
+        // The model's texts and the focused field's selection go into their
+        // inputs before the frame is built from them.
+        root->update(a, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.sync_hosted_inputs(w, cx);
+            v.update_field_scroll();
+        });
         return ::ui::render_root(root->read(a), w, a);
     });
     if (!window) {
