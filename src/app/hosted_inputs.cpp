@@ -357,7 +357,9 @@ platform::ui::AnyElement render_input_field(VelmorApp const& app, InputField fie
     using platform::ui::from_rgba;
     bool focused = app.focus.focused_field == field;
     bool multi_line = mode_for(field).kind == TextInputMode::Kind::Full;
+    // The box fills the place its view gives the field.
     auto box = platform::ui::div()
+                   .size_full()
                    .flex_col()
                    .border(1)
                    .rounded(6)
