@@ -1,7 +1,6 @@
 // The application's own table of one shortcut per command (`Keymap`): the
 // user's overrides over a preset table read from the built-in keymap files
-// (cached per thread), with labels, validation of a newly captured shortcut,
-// and the label of a command's live framework binding. The settings keymap
+// (cached per thread), with labels, validation of a newly captured shortcut. The settings keymap
 // page, the key dispatcher and the menus read it.
 #pragma once
 
@@ -14,13 +13,10 @@
 
 #include "keymap/command.h"
 #include "keymap/keymap_file.h"
+#include "keymap/live_label.h"
 #include "keymap/preset.h"
 #include "keymap/shortcut.h"
 #include "platform/result.h"
-
-namespace platform::ui {
-class Keymap;
-}
 
 namespace keymap {
 
@@ -61,9 +57,5 @@ public:
     // none when it may be stored.
     std::optional<std::string_view> validate(KeymapCommand editing, Shortcut const& shortcut) const;
 };
-
-// The label of the command's binding that the framework would dispatch
-// (keystrokes joined with a space); empty when it has none.
-std::string live_shortcut_label(KeymapCommand command, platform::ui::Keymap const& bindings);
 
 }  // namespace keymap

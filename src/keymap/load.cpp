@@ -95,17 +95,17 @@ KeymapLoad parse_key_bindings(std::string_view text, BindingSource source) {
             }
             context = std::move(*parsed);
         }
-        for (auto const& [keystrokes, value] : section.bindings) {
+        for (auto const& member : section.bindings) {
             auto binding = [&]() -> platform::Result<ui::KeyBinding> {
-                auto action = TRY(build_action(value));
+                auto action = TRY(build_action(member.value));
                 ui::KeyBinding b;
-                b.keystrokes = TRY(ui::parse_keystrokes(keystrokes));
+                b.keystrokes = TRY(ui::parse_keystrokes(member.key));
                 b.action = std::move(action);
                 b.context = context;
                 return b;
             }();
             if (!binding) {
-                load.errors.push_back(fmt::format("{}: {}", keystrokes, binding.error().message));
+                load.errors.push_back(fmt::format("{}: {}", member.key, binding.error().message));
                 continue;
             }
             load.bindings.push_back({std::move(*binding), source});
@@ -155,32 +155,6 @@ std::vector<std::string> bind_keymap(KeymapPreset preset, std::optional<std::str
     app.keymap().clear();
     for (auto& b : load.bindings) app.keymap().add(std::move(b.binding));
     return std::move(load.errors);
-}
-
-std::vector<std::string> command_keystrokes(std::span<KeymapFileSection const> sections,
-                                            KeymapCommand command) {
-    std::vector<std::string> out;
-    for (auto const& section : sections)
-        for (auto const& [keystrokes, value] : section.bindings)
-            if (bound_command(value) == command) out.push_back(keystrokes);
-    return out;
-}
-
-std::vector<std::string> asset_command_keystrokes(KeymapCommand command, std::string_view path) {
-    auto text = keymap_asset(path);
-    if (!text) return {};
-    auto sections = parse_keymap(*text);
-    if (!sections) return {};
-    return command_keystrokes(*sections, command);
-}
-
-std::vector<std::string> preset_command_keystrokes(KeymapCommand command, KeymapPreset preset, bool macos) {
-    auto platform = shortcut_platform(macos);
-    if (auto overlay = preset_overlay_path(preset, platform)) {
-        auto keys = asset_command_keystrokes(command, *overlay);
-        if (!keys.empty()) return keys;
-    }
-    return asset_command_keystrokes(command, default_keymap_path(platform));
 }
 
 }  // namespace keymap

@@ -3,7 +3,6 @@
 // preset overlay (with generated unbindings of the default's keystrokes for
 // every command the overlay rebinds) and the user's keymap.json together
 // (`load_keymap_bindings`), and installing them in the app (`bind_keymap`).
-// Also the keystroke lists of one command that the user-file writer needs.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "keymap/assets.h"
 #include "keymap/command.h"
 #include "keymap/keymap_file.h"
+#include "keymap/keystrokes.h"
 #include "keymap/preset.h"
 #include "platform/ui/keymap.h"
 
@@ -67,15 +67,5 @@ inline constexpr PlatformKind kBindingPlatform = PlatformKind::Linux;
 // platform; returns the load's errors.
 std::vector<std::string> bind_keymap(KeymapPreset preset, std::optional<std::string_view> user_text,
                                      platform::ui::App& app);
-
-// The keystroke texts, whole and in file order, of every binding that names
-// the command.
-std::vector<std::string> command_keystrokes(std::span<KeymapFileSection const> sections,
-                                            KeymapCommand command);
-// The same for a built-in file; empty when it is missing or does not read.
-std::vector<std::string> asset_command_keystrokes(KeymapCommand command, std::string_view path);
-// The overlay's keystrokes of the command, or the platform default's when
-// the overlay has none or the preset is `Velmor`.
-std::vector<std::string> preset_command_keystrokes(KeymapCommand command, KeymapPreset preset, bool macos);
 
 }  // namespace keymap

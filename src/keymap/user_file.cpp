@@ -1,7 +1,7 @@
 #include "keymap/user_file.h"
 
 #include "keymap/binding_value.h"
-#include "keymap/load.h"
+#include "keymap/keystrokes.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"

@@ -2,6 +2,7 @@
 
 #include "app/actions/catalogue.h"
 #include "keymap/keymap.h"
+#include "keymap/live_label.h"
 #include "keymap/load.h"
 #include "platform/ui/div.h"
 #include "platform/ui/harness.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "keymap/keymap.h"
+#include "keymap/live_label.h"
 #include "keymap/load.h"
 #include "platform/ui/keymap.h"
 
