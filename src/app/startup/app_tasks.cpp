@@ -110,7 +110,8 @@ Task<void> quit_flush(AppHandle app, App& ui) {
     co_await ui.background([writer] { writer->flush(); });
 }
 
-void register_app_handlers(AppHandle app, App& ui) {
+void register_app_handlers(platform::ui::Entity<VelmorApp> keep, App& ui) {
+    AppHandle const app = keep.downgrade();
     ui.on_window_closed([app](App& a) {
           if (a.windows().empty()) {
               a.quit();
@@ -118,7 +119,7 @@ void register_app_handlers(AppHandle app, App& ui) {
           }
           (void)app.update(a, [](VelmorApp& v, Context<VelmorApp>&) { v.save(); });
       }).detach();
-    ui.on_quit([app](App& a) { return quit_flush(app, a); }).detach();
+    ui.on_quit([keep](App& a) { return quit_flush(keep.downgrade(), a); }).detach();
 }
 
 void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx) {
