@@ -153,7 +153,12 @@ int main(int argc, char** argv) {
     big.reserve(50u * 1024 * 1024 + line.size());
     while (big.size() < 50u * 1024 * 1024) big += line;
     double longest = 0;
-    double set_ms = b.turn([&] { b.set_body(big); });
+    auto taken_at = Clock::now();
+    double taken_ms = 0;
+    double set_ms = b.turn([&] {
+        b.set_body(big);
+        taken_ms = ms(Clock::now() - taken_at);
+    });
     longest = std::max(longest, set_ms);
     double end_ms = b.turn([&] { b.act(AnyAction::of(input::text_input::MoveToEnd{})); });
     longest = std::max(longest, end_ms);
@@ -161,8 +166,11 @@ int main(int argc, char** argv) {
     for (double t : typing.to_frame) longest = std::max(longest, t);
     double up_ms = b.turn([&] { b.act(AnyAction::of(input::text_input::MoveToBeginning{})); });
     longest = std::max(longest, up_ms);
-    fmt::print("50 MB body ({} lines): set {:.1f} ms, to the end {:.1f} ms, back to the start {:.1f} ms\n",
-               app.read(b.input).layout()->line_count(), set_ms, end_ms, up_ms);
+    fmt::print(
+        "50 MB body ({} lines): set {:.1f} ms (of which the text and its line index {:.1f} ms), to the end "
+        "{:.1f} "
+        "ms, back to the start {:.1f} ms\n",
+        app.read(b.input).layout()->line_count(), set_ms, taken_ms, end_ms, up_ms);
     print_typing("50 MB body, at its end", typing);
     fmt::print("50 MB body: longest UI-thread turn {:.1f} ms (target under 100 ms)\n", longest);
     return 0;
