@@ -186,13 +186,8 @@ void VelmorApp::focus_field_at_point(InputField f, float x, float y, bool select
         update_completions();
         return;
     }
-    auto const* text = field_text(f);
-    std::uint64_t n = text ? text->size() : 0;
-    focus.field_caret = n;
-    if (n > 0)
-        focus.field_selection = std::pair<std::uint64_t, std::uint64_t>{0, n};
-    else
-        focus.field_selection.reset();
+    // The field is focused now: its whole text, as select-all takes it.
+    select_all();
     editor.drag_field = f;
     editor.drag_anchor = 0;
 }

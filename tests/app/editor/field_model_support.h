@@ -4,37 +4,15 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "app/startup/startup_support.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/velmor_app.h"
 
 namespace app::editor::testing {
 
-struct CountingWriter {
-    std::mutex count_mutex;
-    int saves = 0;
-    std::unique_ptr<storage::coordinator::StorageWriter> writer;
-
-    CountingWriter() {
-        storage::coordinator::WriterActions a;
-        a.save = [this](std::filesystem::path const&,
-                        storage::ProfileSnapshot const&) -> platform::Result<void> {
-            std::lock_guard lock(count_mutex);
-            ++saves;
-            return {};
-        };
-        a.write_file = [](std::filesystem::path const&, std::string_view,
-                          storage::root::FileAccess) -> platform::Result<void> { return {}; };
-        writer = std::move(*storage::coordinator::StorageWriter::start(std::move(a), "velmor-test-f"));
-    }
-    int count() {
-        writer->flush();
-        std::lock_guard lock(count_mutex);
-        return saves;
-    }
-};
+using startup::testing::CountingWriter;
 
 inline AppEnvironment test_environment(CountingWriter& w) {
     AppEnvironment env;
