@@ -239,6 +239,39 @@ TEST(FieldModelHosting, InputsOfClosedTabsAndRemovedRowsGo) {
         EXPECT_FALSE(key.field.is_tab_scoped() && key.scope == "request-tab-1") << key.scope;
 }
 
+TEST(FieldModelHosting, EditsSaveWhereTheyMustAndStaleInputsAreIgnored) {
+    Hosting h;
+    h.shown = {InputField(Tag::EnvVarKey, 0), InputField(Tag::ResponseSearch), InputField(Tag::BodySearch)};
+    h.win->window().refresh();
+    h.win->draw();
+    struct Case {
+        int box;
+        bool saves;
+    };
+    for (auto c : std::vector<Case>{{0, true}, {1, false}, {2, false}}) {
+        SCOPED_TRACE(c.box);
+        h.click(c.box);
+        h.with([](VelmorApp& v, Context<VelmorApp>&) { v.body_search.match_active = true; });
+        int before = h.w.count();
+        h.win->type_text("x");
+        h.win->type_text("y");
+        EXPECT_EQ(h.w.count() - before, c.saves ? 2 : 0) << "a save for every edit of a variable";
+        // The caret typed into the input is the model's caret.
+        auto const& input = h.input_of(h.shown[c.box])->read(*h.t.app);
+        EXPECT_EQ(h.model().focus.field_caret, input.caret());
+        if (c.box == 2) EXPECT_FALSE(h.model().body_search.match_active) << "typing drops the current match";
+    }
+    // An input that was replaced for its field speaks for nothing.
+    auto old = *h.input_of(InputField(Tag::BodySearch));
+    h.with([&](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.create_hosted_input({"", InputField(Tag::BodySearch)}, h.win->window(), cx);
+    });
+    std::string before = h.model().boxes.body_search;
+    h.t.app->update(old, [](TextInput& t, TextInput::Cx& cx) { t.insert_text("zzz", cx); });
+    h.t.run_until_parked();
+    EXPECT_EQ(h.model().boxes.body_search, before);
+}
+
 TEST(FieldModelHosting, FieldsWithoutTextGetNoInput) {
     Hosting h;
     bool placed = h.with([&](VelmorApp& v, Context<VelmorApp>& cx) {
