@@ -79,6 +79,18 @@ TEST(startup_main_window, TheRealStartOpensTheMainWindow) {
         char const* out = std::getenv("VELMOR_MAIN_WINDOW_PNG");
         ASSERT_TRUE(platform::ui::image::write_png(out ? out : "main_window.png", *shot));
 
+        // An edit of keymap.json reaches the running application.
+        put_file(storage::root::keymap_file(root.path()),
+                 R"([{"context": "Workspace", "bindings": {"ctrl-alt-k": "velmor::SendRequest"}}])");
+        bool const rebound = runtime.run_until(
+            ui,
+            [&] {
+                return outcome->app.upgrade()->read(ui).shortcut_label(keymap::KeymapCommand::SendRequest) ==
+                       "Ctrl+Alt+K";
+            },
+            5s);
+        EXPECT_TRUE(rebound);
+
         ui.quit();
         runtime.run_until(
             ui, [&] { return ui.has_quit(); }, 5s);

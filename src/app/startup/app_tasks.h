@@ -36,8 +36,9 @@ platform::ui::Task<void> install_collections_task(platform::ui::TaskHandle<Share
                                                   platform::ui::TaskHandle<SharedLoad> full, AppHandle app,
                                                   platform::ui::App& ui);
 
-// One tick's upkeep at `now` on the dispatcher's clock.
-void maintenance_step(VelmorApp& app, platform::ui::Duration now);
+// One tick's upkeep at `now` on the dispatcher's clock; whether it changed
+// something the window shows.
+bool maintenance_step(VelmorApp& app, platform::ui::Duration now);
 // Every 700 ms while the application lives.
 platform::ui::Task<void> maintenance_tick(AppHandle app, platform::ui::App& ui);
 
