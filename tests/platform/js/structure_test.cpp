@@ -114,7 +114,8 @@ TEST(JsStructure, DeepNestingIsRefused) {
     DeepCase const cases[] = {
         {"closed parentheses", repeat("(", 5000) + "1" + repeat(")", 5000),
          "nesting deeper than 1000 levels at line 1, column 1000"},
-        {"member chain", "a" + repeat(".b", 3000) + ";", "nesting deeper than 1000 levels at line 1, column 1"},
+        {"member chain", "a" + repeat(".b", 3000) + ";",
+         "nesting deeper than 1000 levels at line 1, column 1"},
         {"else-if chain", repeat("if (a) {} else ", 70000) + ")",
          "nesting deeper than 1000 levels at line 1, column 14978"},
         {"unclosed brackets", "x = " + repeat("[", 100000), "unexpected `x` at line 1, column 1"},
