@@ -1,5 +1,6 @@
 // Member access, optional chains, and array and object literals.
 #include <algorithm>
+#include <functional>
 
 #include "domain/script/translate/lowering.h"
 #include "domain/script/translate/queries.h"
@@ -31,26 +32,50 @@ std::string guarded(std::string_view name, std::string const& value, std::string
            use + " } else { () } })";
 }
 
-// Whether an element of an optional chain has an optional link at or below it.
-bool in_optional_chain(js::Node const* node) {
-    while (node) {
-        if (node->kind == js::Kind::call) {
-            auto const& c = js::as<js::Call>(*node);
-            if (c.optional) return true;
-            node = c.callee;
-        } else if (node->kind == js::Kind::static_member || node->kind == js::Kind::computed_member) {
-            auto const& m = js::as<js::Member>(*node);
-            if (m.optional) return true;
-            node = m.object;
-        } else {
-            return false;
+// An element of an optional chain lowered with `k` applied to its value:
+// an optional link guards everything after it, so that `a?.b.c` is
+// undefined when `a` is, as the whole chain short-circuits.
+std::string chain_text(LowerContext& ctx, js::Node const& node,
+                       std::function<std::string(std::string)> const& k) {
+    if (ctx.stack_low()) return k(unsupported_expression_at(ctx, node.span));
+    switch (node.kind) {
+        case js::Kind::static_member:
+        case js::Kind::computed_member: {
+            auto const& m = js::as<js::Member>(node);
+            return chain_text(ctx, *m.object, [&](std::string o) {
+                auto access = [&](std::string const& base) {
+                    if (m.kind == js::Kind::computed_member)
+                        return base + "[" + lower_argument(ctx, *m.property) + "]";
+                    return base + property_access(js::as<js::Identifier>(*m.property).name);
+                };
+                if (!m.optional) return k(access(o));
+                return guarded("__o", o, k(access("__o")));
+            });
         }
+        case js::Kind::call: {
+            auto const& call = js::as<js::Call>(node);
+            auto const* callee = call.callee;
+            if (callee->kind == js::Kind::static_member && !call.optional) {
+                // A call on a member calls the method on its receiver.
+                auto const& m = js::as<js::Member>(*callee);
+                return chain_text(ctx, *m.object, [&](std::string o) {
+                    auto object = m.optional ? std::string("__o") : o;
+                    CallArgs args(ctx, call.arguments);
+                    args.forget_reads();
+                    auto text = lower_method_call(ctx, call, args, object);
+                    if (args.spread() && args.read()) text = unsupported_expression_at(ctx, call.span);
+                    return m.optional ? guarded("__o", o, k(text)) : k(text);
+                });
+            }
+            return chain_text(ctx, *callee, [&](std::string f) {
+                CallArgs args(ctx, call.arguments);
+                if (!call.optional) return k("js_call(" + f + ", " + args.array() + ")");
+                return guarded("__f", f, k("js_call(__f, " + args.array() + ")"));
+            });
+        }
+        case js::Kind::private_field: return k(lower_unsupported_expression(ctx, node));
+        default: return k(lower_expression(ctx, node));
     }
-    return false;
-}
-
-std::string chain_object(LowerContext& ctx, js::Node const& object) {
-    return in_optional_chain(&object) ? lower_optional_chain(ctx, object) : lower_expression(ctx, object);
 }
 
 }  // namespace
@@ -102,48 +127,7 @@ std::string lower_static_member(LowerContext& ctx, js::Member const& member) {
 }
 
 std::string lower_optional_chain(LowerContext& ctx, js::Node const& element) {
-    switch (element.kind) {
-        case js::Kind::call: {
-            auto const& call = js::as<js::Call>(element);
-            auto const* callee = call.callee;
-            if (call.optional) {
-                auto f = chain_object(ctx, *callee);
-                CallArgs args(ctx, call.arguments);
-                return guarded("__f", f, "js_call(__f, " + args.array() + ")");
-            }
-            // A call on a member calls the method on its receiver.
-            if (callee->kind == js::Kind::static_member) {
-                auto const& m = js::as<js::Member>(*callee);
-                auto o = chain_object(ctx, *m.object);
-                CallArgs args(ctx, call.arguments);
-                auto object = m.optional ? std::string("__o") : o;
-                args.forget_reads();
-                auto text = lower_method_call(ctx, call, args, object);
-                if (args.spread() && args.read()) return unsupported_expression_at(ctx, call.span);
-                return m.optional ? guarded("__o", o, text) : text;
-            }
-            auto f = chain_object(ctx, *callee);
-            CallArgs args(ctx, call.arguments);
-            return "js_call(" + f + ", " + args.array() + ")";
-        }
-        case js::Kind::computed_member: {
-            auto const& m = js::as<js::Member>(element);
-            auto o = chain_object(ctx, *m.object);
-            auto k = lower_argument(ctx, *m.property);
-            if (m.optional) return guarded("__o", o, "__o[" + k + "]");
-            return o + "[" + k + "]";
-        }
-        case js::Kind::static_member: {
-            auto const& m = js::as<js::Member>(element);
-            auto name = js::as<js::Identifier>(*m.property).name;
-            auto o = chain_object(ctx, *m.object);
-            if (m.optional) return guarded("__o", o, "__o" + property_access(name));
-            return o + property_access(name);
-        }
-        default:
-            if (element.kind == js::Kind::private_field) return lower_unsupported_expression(ctx, element);
-            return lower_expression(ctx, element);
-    }
+    return chain_text(ctx, element, [](std::string text) { return text; });
 }
 
 std::string lower_array_literal(LowerContext& ctx, js::ArrayNode const& array) {
