@@ -76,8 +76,9 @@ constexpr AssertTemplate kAssertTemplates[] = {
     {"notInclude", "to.not.include(%0)", 1},
     {"deepInclude", "to.deep.include(%0)", 1},
     {"notDeepInclude", "to.not.deep.include(%0)", 1},
-    {"match", "to.match(%0)", 1},
-    {"notMatch", "to.not.match(%0)", 1},
+    // `match` is a Rhai keyword; chai's runtime answers to "match_".
+    {"match", "to.match_(%0)", 1},
+    {"notMatch", "to.not.match_(%0)", 1},
     {"property", "to.have.property(%0)", 1},
     {"notProperty", "to.not.have.property(%0)", 1},
     {"propertyVal", "to.have.property(%0, %1)", 2},
@@ -105,8 +106,38 @@ std::optional<std::string> fail_chain(LowerContext& ctx, js::Span span, std::str
 
 }  // namespace
 
+namespace {
+
+// The names of a chain from its root, through calls, parentheses and
+// members; a computed member counts as a name of its own, so that a chain
+// such as `expect(x).to["equal"](1)` is still recognised (and then refused).
+std::vector<std::string_view> chain_names(js::Node const* node) {
+    std::vector<std::string_view> reversed;
+    while (node) {
+        switch (node->kind) {
+            case js::Kind::identifier:
+                reversed.push_back(js::as<js::Identifier>(*node).name);
+                return {reversed.rbegin(), reversed.rend()};
+            case js::Kind::static_member:
+                reversed.push_back(js::as<js::Identifier>(*js::as<js::Member>(*node).property).name);
+                node = js::as<js::Member>(*node).object;
+                break;
+            case js::Kind::computed_member:
+                reversed.push_back("[]");
+                node = js::as<js::Member>(*node).object;
+                break;
+            case js::Kind::call: node = js::as<js::Call>(*node).callee; break;
+            case js::Kind::parenthesized: node = js::as<js::Argument>(*node).argument; break;
+            default: return {};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 bool is_chai_chain(js::Node const& node) {
-    auto path = member_path(&node);
+    auto path = chain_names(&node);
     if (path.empty()) return false;
     if (path[0] == "expect") return true;
     if (!in_postman_dialect() || path.size() < 2 || path[0] != "pm") return false;
@@ -144,9 +175,9 @@ std::optional<std::string> lower_expect_chain(LowerContext& ctx, std::vector<Cha
     std::string text = "chai_expect(" + join_args(links[0].args) + ")";
     for (std::size_t i = 1; i < links.size(); ++i) {
         auto& link = links[i];
+        // A computed member, also one that is called.
+        if (link.name.starts_with('[')) return fail_chain(ctx, span, "unsupported computed chai member: ");
         if (!link.call) {
-            if (link.name.starts_with('['))
-                return fail_chain(ctx, span, "unsupported computed chai member: ");
             text += "." + chai_word(link.name);
             continue;
         }
@@ -185,7 +216,7 @@ std::optional<std::string> lower_chai_assert(std::string_view method, std::span<
 
 std::string lower_chai_assertion(LowerContext& ctx, js::Node const& expression) {
     ctx.warning_mark = ctx.warnings.size();
-    auto chain = flatten_member_chain(ctx, expression);
+    auto chain = flatten_member_chain(ctx, expression, true);
     if (auto text = lower_expect_chain(ctx, std::move(chain.links), expression.span)) return *text;
     auto snippet = ctx.snippet(expression.span);
     std::replace(snippet.begin(), snippet.end(), '"', '\'');

@@ -307,7 +307,7 @@ void lower_expression_statement(LowerContext& ctx, js::Node const& expr, std::st
     }
     if (is_chai_chain(expr)) {
         ctx.warning_mark = ctx.warnings.size();
-        auto chain = flatten_member_chain(ctx, expr);
+        auto chain = flatten_member_chain(ctx, expr, true);
         if (auto text = lower_expect_chain(ctx, std::move(chain.links), expr.span))
             ctx.emit(out, *text + ";");
         else
