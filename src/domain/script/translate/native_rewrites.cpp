@@ -148,9 +148,10 @@ std::string mask_non_code(std::string_view text) {
     std::vector<std::size_t> templates;
     std::size_t i = 0;
     std::size_t n = text.size();
-    // Masks template text from `from` to its end or its next "${".
+    // Masks template text from `from` (the backquote or the closing brace)
+    // to the template's end or its next "${".
     auto template_text = [&](std::size_t from) {
-        std::size_t j = from;
+        std::size_t j = from + 1;
         while (j < n) {
             char c = text[j];
             if (c == '\\') {
