@@ -145,50 +145,59 @@ std::string join_args(std::span<std::string const> args) {
 }
 
 MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool regex_arguments) {
+    // Down to the root first, then the links outwards: chains can be 1000
+    // links long, too deep to recurse through.
+    std::vector<js::Node const*> spine;
+    for (js::Node const* n = &node;;) {
+        spine.push_back(n);
+        if (n->kind == js::Kind::static_member || n->kind == js::Kind::computed_member) {
+            if (js::as<js::Member>(*n).optional) return {};
+            n = js::as<js::Member>(*n).object;
+        } else if (n->kind == js::Kind::call) {
+            if (js::as<js::Call>(*n).optional) return {};
+            n = js::as<js::Call>(*n).callee;
+        } else {
+            break;
+        }
+    }
     MemberChain chain;
-    switch (node.kind) {
-        case js::Kind::identifier:
-            chain.links.push_back({false, std::string(js::as<js::Identifier>(node).name), {}});
-            break;
-        case js::Kind::static_member: {
-            auto const& m = js::as<js::Member>(node);
-            if (m.optional) return {};
-            chain = flatten_member_chain(ctx, *m.object, regex_arguments);
-            if (chain.links.empty()) return {};
-            chain.links.push_back({false, std::string(js::as<js::Identifier>(*m.property).name), {}});
-            break;
-        }
-        case js::Kind::computed_member: {
-            auto const& m = js::as<js::Member>(node);
-            if (m.optional) return {};
-            chain = flatten_member_chain(ctx, *m.object, regex_arguments);
-            if (chain.links.empty()) return {};
-            chain.links.push_back({false, "[" + lower_argument(ctx, *m.property) + "]", {}});
-            break;
-        }
-        case js::Kind::call: {
-            auto const& c = js::as<js::Call>(node);
-            if (c.optional) return {};
-            std::vector<std::string> args;
-            bool spread = false;
-            for (auto const* a : c.arguments) {
-                if (a->kind == js::Kind::spread_element) {
-                    spread = true;
-                    continue;
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        auto const& n = **it;
+        switch (n.kind) {
+            case js::Kind::identifier:
+                chain.links.push_back({false, std::string(js::as<js::Identifier>(n).name), {}});
+                break;
+            case js::Kind::static_member:
+                if (chain.links.empty()) return {};
+                chain.links.push_back(
+                    {false, std::string(js::as<js::Identifier>(*js::as<js::Member>(n).property).name), {}});
+                break;
+            case js::Kind::computed_member:
+                if (chain.links.empty()) return {};
+                chain.links.push_back(
+                    {false, "[" + lower_argument(ctx, *js::as<js::Member>(n).property) + "]", {}});
+                break;
+            case js::Kind::call: {
+                std::vector<std::string> args;
+                for (auto const* a : js::as<js::Call>(n).arguments) {
+                    if (a->kind == js::Kind::spread_element) {
+                        chain.dropped_spread = true;
+                        continue;
+                    }
+                    args.push_back(lower_argument(ctx, *a, regex_arguments));
                 }
-                args.push_back(lower_argument(ctx, *a, regex_arguments));
+                if (chain.links.empty()) {
+                    chain.links.push_back({true, "call", std::move(args)});
+                } else {
+                    chain.links.back().call = true;
+                    chain.links.back().args = std::move(args);
+                }
+                break;
             }
-            chain = flatten_member_chain(ctx, *c.callee, regex_arguments);
-            chain.dropped_spread = chain.dropped_spread || spread;
-            if (chain.links.empty()) {
-                chain.links.push_back({true, "call", std::move(args)});
-            } else {
-                chain.links.back().call = true;
-                chain.links.back().args = std::move(args);
-            }
-            break;
+            default:
+                // The root is no name: an empty chain, unless a call follows.
+                break;
         }
-        default: break;
     }
     return chain;
 }

@@ -30,28 +30,40 @@ std::string without_keys(std::string source, std::vector<std::string> const& use
 }  // namespace
 
 std::string place_text(LowerContext& ctx, js::Node const& target) {
-    switch (target.kind) {
-        case js::Kind::identifier:
-        case js::Kind::binding_identifier: return rhai_identifier(js::as<js::Identifier>(target).name);
-        case js::Kind::parenthesized: return place_text(ctx, *js::as<js::Argument>(target).argument);
-        case js::Kind::this_expression: return this_text(ctx);
-        case js::Kind::computed_member: {
-            auto const& m = js::as<js::Member>(target);
-            auto o = place_text(ctx, *m.object);
-            return o + "[" + lower_argument(ctx, *m.property) + "]";
+    // The members from the root outwards, without recursing through chains
+    // that can be 1000 links long.
+    std::vector<js::Member const*> members;
+    js::Node const* root = &target;
+    for (;;) {
+        if (root->kind == js::Kind::parenthesized) {
+            root = js::as<js::Argument>(*root).argument;
+        } else if (root->kind == js::Kind::static_member || root->kind == js::Kind::computed_member ||
+                   root->kind == js::Kind::private_field) {
+            members.push_back(&js::as<js::Member>(*root));
+            root = js::as<js::Member>(*root).object;
+        } else {
+            break;
         }
-        case js::Kind::static_member: {
-            auto const& m = js::as<js::Member>(target);
-            return place_text(ctx, *m.object) +
-                   property_access(property_key_name(js::as<js::Identifier>(*m.property).name));
-        }
-        case js::Kind::private_field: {
-            auto const& m = js::as<js::Member>(target);
-            return place_text(ctx, *m.object) + ".__js_priv_" +
-                   std::string(js::as<js::Identifier>(*m.property).name);
-        }
-        default: return lower_expression(ctx, target);
     }
+    std::string text;
+    switch (root->kind) {
+        case js::Kind::identifier:
+        case js::Kind::binding_identifier: text = rhai_identifier(js::as<js::Identifier>(*root).name); break;
+        case js::Kind::this_expression: text = this_text(ctx); break;
+        default: text = lower_expression(ctx, *root); break;
+    }
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        auto const& m = **it;
+        auto name = m.kind == js::Kind::computed_member ? std::string_view{}
+                                                        : js::as<js::Identifier>(*m.property).name;
+        if (m.kind == js::Kind::computed_member)
+            text += "[" + lower_argument(ctx, *m.property) + "]";
+        else if (m.kind == js::Kind::private_field)
+            text += ".__js_priv_" + std::string(name);
+        else
+            text += property_access(property_key_name(name));
+    }
+    return text;
 }
 
 void destructure_binding(LowerContext& ctx, js::Node const& pattern, std::optional<std::string> source,

@@ -115,94 +115,124 @@ std::vector<std::string_view> member_path(js::Node const* node) {
     return {};
 }
 
-bool is_boolean_expression(js::Node const& node) {
-    switch (node.kind) {
-        case js::Kind::boolean_literal: return true;
-        case js::Kind::binary: return is_comparison(js::as<js::Binary>(node).op);
-        case js::Kind::call:
-        case js::Kind::static_member: {
-            if (is_chai_chain(node)) return true;
-            auto path = member_path(&node);
-            return !path.empty() &&
-                   (path.back() == "has" || path.back() == "isArray" || path.back() == "includes");
+bool is_boolean_expression(js::Node const& root) {
+    // A worklist rather than recursion: logical chains can be 1000 deep.
+    std::vector<js::Node const*> pending{&root};
+    while (!pending.empty()) {
+        auto const& node = *pending.back();
+        pending.pop_back();
+        switch (node.kind) {
+            case js::Kind::boolean_literal: continue;
+            case js::Kind::binary:
+                if (is_comparison(js::as<js::Binary>(node).op)) continue;
+                return false;
+            case js::Kind::call:
+            case js::Kind::static_member: {
+                if (is_chai_chain(node)) continue;
+                auto path = member_path(&node);
+                if (!path.empty() &&
+                    (path.back() == "has" || path.back() == "isArray" || path.back() == "includes"))
+                    continue;
+                return false;
+            }
+            case js::Kind::logical: {
+                auto const& b = js::as<js::Binary>(node);
+                if (b.op == js::Op::coalesce) return false;
+                pending.push_back(b.right);
+                pending.push_back(b.left);
+                continue;
+            }
+            case js::Kind::parenthesized: pending.push_back(js::as<js::Argument>(node).argument); continue;
+            case js::Kind::unary:
+                if (js::as<js::Unary>(node).op == js::Op::logical_not) continue;
+                return false;
+            default: return false;
         }
-        case js::Kind::logical: {
-            auto const& b = js::as<js::Binary>(node);
-            if (b.op == js::Op::coalesce) return false;
-            return is_boolean_expression(*b.left) && is_boolean_expression(*b.right);
+    }
+    return true;
+}
+
+void binding_names(js::Node const* root, std::vector<std::string_view>& out) {
+    // Source order without recursion: children are pushed last first.
+    std::vector<js::Node const*> pending{root};
+    while (!pending.empty()) {
+        auto const* pattern = pending.back();
+        pending.pop_back();
+        if (!pattern) continue;
+        switch (pattern->kind) {
+            case js::Kind::binding_identifier:
+            case js::Kind::identifier: out.push_back(js::as<js::Identifier>(*pattern).name); break;
+            case js::Kind::object_pattern: {
+                auto const& o = js::as<js::ObjectPattern>(*pattern);
+                pending.push_back(o.rest);
+                for (auto it = o.properties.rbegin(); it != o.properties.rend(); ++it)
+                    pending.push_back((*it)->value);
+                break;
+            }
+            case js::Kind::array_pattern: {
+                auto const& a = js::as<js::ArrayNode>(*pattern);
+                pending.push_back(a.rest);
+                for (auto it = a.elements.rbegin(); it != a.elements.rend(); ++it) pending.push_back(*it);
+                break;
+            }
+            case js::Kind::assignment_pattern:
+                pending.push_back(js::as<js::AssignmentPattern>(*pattern).left);
+                break;
+            case js::Kind::rest_element: pending.push_back(js::as<js::Argument>(*pattern).argument); break;
+            default: break;
         }
-        case js::Kind::parenthesized: return is_boolean_expression(*js::as<js::Argument>(node).argument);
-        case js::Kind::unary: return js::as<js::Unary>(node).op == js::Op::logical_not;
-        default: return false;
     }
 }
 
-void binding_names(js::Node const* pattern, std::vector<std::string_view>& out) {
-    if (!pattern) return;
-    switch (pattern->kind) {
-        case js::Kind::binding_identifier:
-        case js::Kind::identifier: out.push_back(js::as<js::Identifier>(*pattern).name); break;
-        case js::Kind::object_pattern: {
-            auto const& o = js::as<js::ObjectPattern>(*pattern);
-            for (auto const* p : o.properties) binding_names(p->value, out);
-            binding_names(o.rest, out);
-            break;
+void collect_var_names(js::Node const* root, std::vector<std::string_view>& out) {
+    // Source order without recursion, as statements nest 1000 deep.
+    std::vector<js::Node const*> pending{root};
+    auto push_all = [&](js::NodeList list) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) pending.push_back(*it);
+    };
+    while (!pending.empty()) {
+        auto const* statement = pending.back();
+        pending.pop_back();
+        if (!statement) continue;
+        switch (statement->kind) {
+            case js::Kind::variable_declaration: {
+                auto const& d = js::as<js::VariableDeclaration>(*statement);
+                if (d.var_kind != js::VarKind::var_kind) break;
+                for (auto const* decl : d.declarations) binding_names(decl->id, out);
+                break;
+            }
+            case js::Kind::block: push_all(js::as<js::Block>(*statement).body); break;
+            case js::Kind::if_statement: {
+                auto const& c = js::as<js::Conditional>(*statement);
+                pending.push_back(c.alternate);
+                pending.push_back(c.consequent);
+                break;
+            }
+            case js::Kind::for_statement: {
+                auto const& f = js::as<js::For>(*statement);
+                pending.push_back(f.body);
+                if (f.init && f.init->kind == js::Kind::variable_declaration) pending.push_back(f.init);
+                break;
+            }
+            case js::Kind::for_in_statement:
+            case js::Kind::for_of_statement: pending.push_back(js::as<js::ForIn>(*statement).body); break;
+            case js::Kind::while_statement:
+            case js::Kind::do_while_statement: pending.push_back(js::as<js::Loop>(*statement).body); break;
+            case js::Kind::labeled_statement: pending.push_back(js::as<js::Labeled>(*statement).body); break;
+            case js::Kind::switch_statement: {
+                auto const& cases = js::as<js::Switch>(*statement).cases;
+                for (auto it = cases.rbegin(); it != cases.rend(); ++it) push_all((*it)->consequent);
+                break;
+            }
+            case js::Kind::try_statement: {
+                auto const& t = js::as<js::Try>(*statement);
+                pending.push_back(t.finalizer);
+                if (t.handler) pending.push_back(t.handler->body);
+                pending.push_back(t.block);
+                break;
+            }
+            default: break;
         }
-        case js::Kind::array_pattern: {
-            auto const& a = js::as<js::ArrayNode>(*pattern);
-            for (auto const* e : a.elements) binding_names(e, out);
-            binding_names(a.rest, out);
-            break;
-        }
-        case js::Kind::assignment_pattern:
-            binding_names(js::as<js::AssignmentPattern>(*pattern).left, out);
-            break;
-        case js::Kind::rest_element: binding_names(js::as<js::Argument>(*pattern).argument, out); break;
-        default: break;
-    }
-}
-
-void collect_var_names(js::Node const* statement, std::vector<std::string_view>& out) {
-    if (!statement) return;
-    switch (statement->kind) {
-        case js::Kind::variable_declaration: {
-            auto const& d = js::as<js::VariableDeclaration>(*statement);
-            if (d.var_kind != js::VarKind::var_kind) return;
-            for (auto const* decl : d.declarations) binding_names(decl->id, out);
-            break;
-        }
-        case js::Kind::block:
-            for (auto const* s : js::as<js::Block>(*statement).body) collect_var_names(s, out);
-            break;
-        case js::Kind::if_statement: {
-            auto const& c = js::as<js::Conditional>(*statement);
-            collect_var_names(c.consequent, out);
-            collect_var_names(c.alternate, out);
-            break;
-        }
-        case js::Kind::for_statement: {
-            auto const& f = js::as<js::For>(*statement);
-            if (f.init && f.init->kind == js::Kind::variable_declaration) collect_var_names(f.init, out);
-            collect_var_names(f.body, out);
-            break;
-        }
-        case js::Kind::for_in_statement:
-        case js::Kind::for_of_statement: collect_var_names(js::as<js::ForIn>(*statement).body, out); break;
-        case js::Kind::while_statement:
-        case js::Kind::do_while_statement: collect_var_names(js::as<js::Loop>(*statement).body, out); break;
-        case js::Kind::labeled_statement: collect_var_names(js::as<js::Labeled>(*statement).body, out); break;
-        case js::Kind::switch_statement:
-            for (auto const* c : js::as<js::Switch>(*statement).cases)
-                for (auto const* s : c->consequent) collect_var_names(s, out);
-            break;
-        case js::Kind::try_statement: {
-            auto const& t = js::as<js::Try>(*statement);
-            collect_var_names(t.block, out);
-            if (t.handler) collect_var_names(t.handler->body, out);
-            collect_var_names(t.finalizer, out);
-            break;
-        }
-        default: break;
     }
 }
 
