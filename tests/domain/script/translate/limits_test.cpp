@@ -68,6 +68,8 @@ std::vector<Deep> deep_scripts() {
     };
 }
 
+// Script runs translate on worker threads (at least the system's default
+// stack, never below the worker minimum), editors on the UI thread.
 TEST(TranslateLimits, DeepestTreesFitAWorkersStack) {
     for (auto const& d : deep_scripts()) {
         SCOPED_TRACE(d.name);
@@ -77,7 +79,7 @@ TEST(TranslateLimits, DeepestTreesFitAWorkersStack) {
             // worker's stack must give the same answer.
             LowerOutput roomy, worker;
             on_stack(std::size_t{256} * 1024 * 1024, [&] { roomy = lower_script(d.script, dialect); });
-            on_stack(platform::thread::kMinWorkerStackBytes,
+            on_stack(platform::thread::worker_stack_bytes(),
                      [&] { worker = lower_script(d.script, dialect); });
             EXPECT_FALSE(worker.text.empty());
             EXPECT_EQ(worker.text, roomy.text);
@@ -86,13 +88,26 @@ TEST(TranslateLimits, DeepestTreesFitAWorkersStack) {
     }
 }
 
+// Sanitizer builds have frames several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kFrameScale = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kFrameScale = 4;
+#else
+constexpr std::size_t kFrameScale = 1;
+#endif
+#else
+constexpr std::size_t kFrameScale = 1;
+#endif
+
 // The parser needs most of a small stack for a deep member chain; the
 // lowering then gives up on what it cannot reach instead of overflowing.
 TEST(TranslateLimits, LittleStackStillGivesAnAnswer) {
     auto script = deepest("x = a", "", ".b");
-    for (auto kb : {1024, 900, 800}) {
+    for (std::size_t kb : {1024, 900, 800}) {
         LowerOutput out;
-        on_stack(std::size_t(kb) * 1024, [&] { out = lower_script(script, LowerDialect::bruno); });
+        on_stack(kb * 1024 * kFrameScale, [&] { out = lower_script(script, LowerDialect::bruno); });
         EXPECT_FALSE(out.text.empty()) << kb;
     }
 }

@@ -24,7 +24,7 @@ struct JsNull {};
 struct PromiseState {
     enum class State { pending, fulfilled, rejected } state = State::pending;
     Value value;
-    std::vector<std::function<void(CallContext&)>> reactions;
+    std::vector<std::function<void(CallContext&, bool, Value const&)>> reactions;
 };
 
 struct Timer {
@@ -161,6 +161,15 @@ Value array(std::vector<Value> items) { return Value::array(std::move(items)); }
 
 platform::unexpected<rhai::EvalError> fail(std::string message) {
     return platform::unexpected(rhai::runtime_error(text(std::move(message))));
+}
+
+// What a rejected promise or a failed test carries of an error: the thrown
+// value, or for an engine error its text.
+Value error_value(rhai::EvalError const& error) {
+    rhai::EvalError const* e = &error;
+    while (e->inner) e = e->inner.get();
+    if (!e->value.deref().is_unit()) return e->value.deref();
+    return Value::string(e->to_string());
 }
 
 // Calls a script function JavaScript-style: missing arguments are unit and
@@ -485,13 +494,16 @@ StubRuntime::StubRuntime() : record_(std::make_shared<RuntimeRecord>()) {
         if (auto* n = map_key(v, "length")) return *n;
         return Value();
     });
-    reg("js_index", {any, any}, [](CallContext&, Args a) -> NativeResult {
-        auto const& v = plain(a[0]);
-        if (v.kind() == Kind::Array && is_number(*a[1])) {
+    // A read made by destructuring goes through getters, as js_get.
+    reg("js_index", {any, any}, [](CallContext& c, Args a) -> NativeResult {
+        Value self = plain(a[0]);
+        if (self.kind() == Kind::Array && is_number(*a[1])) {
             auto i = static_cast<std::size_t>(to_number(*a[1]));
-            return i < v.items().size() ? v.items()[i] : Value();
+            return i < self.items().size() ? self.items()[i] : Value();
         }
-        if (auto* x = map_key(v, display(*a[1]))) return *x;
+        auto key = display(*a[1]);
+        if (auto* getter = map_key(self, "__js_get_" + key)) return call_js(c, Value(*getter), {}, &self);
+        if (auto* x = map_key(self, key)) return *x;
         return Value();
     });
     reg("js_at", {any, any}, [](CallContext&, Args a) -> NativeResult {
@@ -766,66 +778,92 @@ StubRuntime::StubRuntime() : record_(std::make_shared<RuntimeRecord>()) {
         return Value();
     });
 
-    // Promises and timers on a fake clock.
-    auto settle = std::make_shared<std::function<void(CallContext&, Value const&, bool, Value)>>();
-    *settle = [](CallContext& c, Value const& p, bool ok, Value v) {
+    // Promises and timers on a fake clock. A reaction gets the outcome
+    // passed in, so that no promise holds a closure that holds itself.
+    using Reaction = std::function<void(CallContext&, bool, Value const&)>;
+    struct Promises {
+        std::function<void(CallContext&, Value const&, bool, Value)> settle;
+        std::function<void(CallContext&, Value const&, NativeResult)> adopt;
+    };
+    auto promises = std::make_shared<Promises>();
+    hooks_ = promises;
+    Promises* h = promises.get();
+    h->settle = [](CallContext& c, Value const& p, bool ok, Value v) {
         auto* s = promise_of(p);
         if (!s || s->state != PromiseState::State::pending) return;
         s->state = ok ? PromiseState::State::fulfilled : PromiseState::State::rejected;
         s->value = std::move(v);
         auto reactions = std::move(s->reactions);
-        for (auto& r : reactions) r(c);
+        for (auto& r : reactions) r(c, ok, s->value);
     };
-    auto resolver = [settle](Value p, bool ok) {
+    auto on_settled = [](Value const& p, CallContext& c, Reaction r) {
+        auto* s = promise_of(p);
+        if (s->state == PromiseState::State::pending)
+            s->reactions.push_back(
+                [r = std::move(r)](CallContext& cc, bool ok, Value const& v) { r(cc, ok, v); });
+        else
+            r(c, s->state == PromiseState::State::fulfilled, s->value);
+    };
+    auto resolver = [h](Value p, bool ok) {
         return rhai::native_fn_ptr(ok ? "resolve" : "reject",
-                                   [settle, p, ok](CallContext& c, Args a) -> NativeResult {
-                                       (*settle)(c, p, ok, a.empty() ? Value() : plain(a[0]));
+                                   [h, p, ok](CallContext& c, Args a) -> NativeResult {
+                                       h->settle(c, p, ok, a.empty() ? Value() : plain(a[0]));
                                        return Value();
                                    });
     };
-    auto settled = [new_promise, settle](CallContext& c, bool ok, Value v) {
+    auto settled = [new_promise, h](CallContext& c, bool ok, Value v) {
         auto p = new_promise();
-        (*settle)(c, p, ok, std::move(v));
+        h->settle(c, p, ok, std::move(v));
         return p;
     };
     // Settles `target` with what a callback gave: a promise it follows, else the value.
-    auto adopt = std::make_shared<std::function<void(CallContext&, Value const&, NativeResult)>>();
-    *adopt = [settle, adopt](CallContext& c, Value const& target, NativeResult r) {
-        if (!r) return (*settle)(c, target, false, r.error().value);
-        if (auto* inner = promise_of(*r)) {
-            Value source = *r;
-            auto follow = [settle, target, source](CallContext& cc) {
-                auto* s = promise_of(source);
-                (*settle)(cc, target, s->state == PromiseState::State::fulfilled, s->value);
-            };
-            if (inner->state == PromiseState::State::pending)
-                inner->reactions.push_back(follow);
-            else
-                follow(c);
+    h->adopt = [h, on_settled](CallContext& c, Value const& target, NativeResult r) {
+        if (!r) return h->settle(c, target, false, error_value(r.error()));
+        if (promise_of(*r)) {
+            on_settled(*r, c, [h, target](CallContext& cc, bool ok, Value const& v) {
+                h->settle(cc, target, ok, v);
+            });
             return;
         }
-        (*settle)(c, target, true, *r);
+        h->settle(c, target, true, *r);
     };
-    auto react = [new_promise, settle, adopt](CallContext& c, Value const& p, Value on_ok, Value on_fail) {
+    auto react = [new_promise, h, on_settled](CallContext& c, Value const& p, Value on_ok, Value on_fail) {
         auto q = new_promise();
-        auto run = [settle, adopt, p, q, on_ok, on_fail](CallContext& cc) {
-            auto* s = promise_of(p);
-            bool ok = s->state == PromiseState::State::fulfilled;
-            Value const& handler = ok ? on_ok : on_fail;
-            if (handler.deref().kind() != Kind::Fn) return (*settle)(cc, q, ok, s->value);
-            (*adopt)(cc, q, call_js(cc, handler, {s->value}));
-        };
-        auto* s = promise_of(p);
-        if (!s) {
-            (*adopt)(c, q, on_ok.deref().kind() == Kind::Fn ? call_js(c, on_ok, {p}) : NativeResult(p));
+        if (!promise_of(p)) {
+            h->adopt(c, q, on_ok.deref().kind() == Kind::Fn ? call_js(c, on_ok, {p}) : NativeResult(p));
             return q;
         }
-        if (s->state == PromiseState::State::pending)
-            s->reactions.push_back(run);
-        else
-            run(c);
+        on_settled(p, c, [h, q, on_ok, on_fail](CallContext& cc, bool ok, Value const& v) {
+            Value const& handler = ok ? on_ok : on_fail;
+            if (handler.deref().kind() != Kind::Fn) return h->settle(cc, q, ok, v);
+            h->adopt(cc, q, call_js(cc, handler, {v}));
+        });
         return q;
     };
+    reg("js_promise_all", {any}, [new_promise, h, on_settled](CallContext& c, Args a) -> NativeResult {
+        auto all = new_promise();
+        auto items = items_of(*a[0]);
+        struct Gather {
+            std::vector<Value> values;
+            std::size_t left = 0;
+        };
+        auto gather = std::make_shared<Gather>();
+        gather->values.resize(items.size());
+        gather->left = items.size();
+        if (items.empty()) h->settle(c, all, true, array({}));
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            auto done = [h, all, gather, i](CallContext& cc, bool ok, Value const& v) {
+                if (!ok) return h->settle(cc, all, false, v);
+                gather->values[i] = v;
+                if (--gather->left == 0) h->settle(cc, all, true, array(gather->values));
+            };
+            if (promise_of(items[i]))
+                on_settled(items[i], c, done);
+            else
+                done(c, true, items[i]);
+        }
+        return all;
+    });
     auto run_timers_until = [loop](CallContext& c,
                                    std::function<bool()> done) -> platform::expected<void, rhai::EvalError> {
         while (!done() && !loop->timers.empty()) {
@@ -869,9 +907,9 @@ StubRuntime::StubRuntime() : record_(std::make_shared<RuntimeRecord>()) {
     reg("js_promise_catch", {any, any}, [react](CallContext& c, Args a) -> NativeResult {
         return react(c, plain(a[0]), Value(), plain(a[1]));
     });
-    reg("js_async", {P::of(Kind::Fn)}, [adopt, new_promise](CallContext& c, Args a) -> NativeResult {
+    reg("js_async", {P::of(Kind::Fn)}, [h, new_promise](CallContext& c, Args a) -> NativeResult {
         auto p = new_promise();
-        (*adopt)(c, p, c.call_fn_ptr(plain(a[0]), {}));
+        h->adopt(c, p, c.call_fn_ptr(plain(a[0]), {}));
         return p;
     });
     reg("js_await", {any}, [run_timers_until](CallContext& c, Args a) -> NativeResult {

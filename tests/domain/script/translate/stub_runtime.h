@@ -44,6 +44,7 @@ private:
     platform::rhai::Engine engine_;
     platform::rhai::Scope scope_;
     std::shared_ptr<RuntimeRecord> record_;
+    std::shared_ptr<void> hooks_;
 };
 
 // JavaScript's String() of a value as the stub runtime sees it.
