@@ -9,6 +9,7 @@
 
 #include "domain/script/translate/translate.h"
 #include "platform/js/parse.h"
+#include "timing.h"
 
 namespace tr = domain::script::translate;
 
@@ -46,17 +47,6 @@ std::string build_script(std::size_t target_bytes) {
     std::string out;
     while (out.size() < target_bytes) out += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
     return out;
-}
-
-template <class F>
-double best_seconds(int rounds, F&& f) {
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
 }
 
 }  // namespace

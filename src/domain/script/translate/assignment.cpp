@@ -51,7 +51,7 @@ std::optional<std::pair<std::string, std::string>> accessor_target(LowerContext&
     return std::pair{place_text(ctx, *m.object), rhai_string_literal(name)};
 }
 
-std::string lower_assignment(LowerContext& ctx, js::Binary const& a) {
+std::string lower_assignment(LowerContext& ctx, js::Binary const& a, bool as_statement) {
     auto const& left = *a.left;
     if (is_pattern(left)) {
         auto v = lower_expression(ctx, *a.right);
@@ -104,10 +104,14 @@ std::string lower_assignment(LowerContext& ctx, js::Binary const& a) {
     }
     if (auto name = postman_global(ctx, left)) return pm_global_assign(ctx, *name, a.op, v);
     auto t = place_text(ctx, left);
+    auto statement = [&](std::string text) {
+        if (as_statement) return text;
+        return "({ " + text + "; " + t + " })";
+    };
     switch (a.op) {
-        case js::Op::assign: return t + " = " + v;
-        case js::Op::divide_assign: return t + " = js_div(" + t + ", " + v + ")";
-        case js::Op::remainder_assign: return t + " = js_mod(" + t + ", " + v + ")";
+        case js::Op::assign: return statement(t + " = " + v);
+        case js::Op::divide_assign: return statement(t + " = js_div(" + t + ", " + v + ")");
+        case js::Op::remainder_assign: return statement(t + " = js_mod(" + t + ", " + v + ")");
         case js::Op::logical_or_assign:
             return "({ let __t = " + t + "; if truthy(__t) { __t } else { " + t + " = " + v + "; " + t +
                    " } })";
@@ -117,8 +121,19 @@ std::string lower_assignment(LowerContext& ctx, js::Binary const& a) {
         case js::Op::coalesce_assign:
             return "({ let __t = " + t + "; if !js_nullish(__t) { __t } else { " + t + " = " + v + "; " + t +
                    " } })";
-        default: return t + " " + std::string(js::op_text(a.op)) + " " + v;
+        default: return statement(t + " " + std::string(js::op_text(a.op)) + " " + v);
     }
+}
+
+std::string lower_expression_as_statement(LowerContext& ctx, js::Node const& expression) {
+    if (expression.kind != js::Kind::assignment || ctx.stack_low()) return lower_expression(ctx, expression);
+    auto mark = ctx.warnings.size();
+    auto text = lower_assignment(ctx, js::as<js::Binary>(expression), true);
+    if (text.size() > text_cap(expression.span)) {
+        ctx.warnings.resize(mark);
+        return lower_unsupported_expression(ctx, expression);
+    }
+    return text;
 }
 
 }  // namespace domain::script::translate

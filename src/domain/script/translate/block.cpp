@@ -85,11 +85,11 @@ void lower_for_statement(LowerContext& ctx, js::For const& loop, std::optional<s
         if (loop.init->kind == js::Kind::variable_declaration)
             lower_variable_declaration(ctx, js::as<js::VariableDeclaration>(*loop.init), out);
         else
-            ctx.emit(out, lower_expression(ctx, *loop.init) + ";");
+            ctx.emit(out, lower_expression_as_statement(ctx, *loop.init) + ";");
     }
     std::string condition = loop.test ? lower_condition(ctx, *loop.test) : std::string("true");
     std::optional<std::string> update;
-    if (loop.update) update = lower_expression(ctx, *loop.update);
+    if (loop.update) update = lower_expression_as_statement(ctx, *loop.update);
     ctx.emit(out, "while " + condition + " {");
     ++ctx.indent;
     ++ctx.loop_depth;

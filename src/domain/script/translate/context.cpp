@@ -181,6 +181,12 @@ std::string property_access(std::string_view name) {
     return out;
 }
 
+bool is_method_name(std::string_view name) {
+    // The engine's own method names are fine after a dot; other keywords are not.
+    return is_plain_rhai_name(name) || name == "call" || name == "curry" || name == "type_of" ||
+           name == "is_shared";
+}
+
 std::string construct_snippet(std::string_view source, js::Span span) {
     if (span.end <= span.start || span.end > source.size()) return "<unknown>";
     auto text = source.substr(span.start, span.end - span.start);

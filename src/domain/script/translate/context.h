@@ -117,6 +117,9 @@ std::string rhai_identifier(std::string_view name);
 // ".name" when the name can follow a dot in Rhai, else `["name"]`.
 std::string property_access(std::string_view name);
 
+// Whether Rhai can call a method of this name after a dot.
+bool is_method_name(std::string_view name);
+
 // The first line of the span's text, trimmed; "<unknown>" for an empty span
 // or one outside the source.
 std::string construct_snippet(std::string_view source, js::Span span);

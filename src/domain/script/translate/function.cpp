@@ -26,7 +26,7 @@ std::string body_text(LowerContext& ctx, js::Function const& f) {
         auto const& only = *statements[0];
         if (only.kind == js::Kind::expression_statement) {
             auto const& e = *js::as<js::ExpressionStatement>(only).expression;
-            if (!is_chai_chain(e)) return "{ " + lower_expression(ctx, e) + " }";
+            if (!is_chai_chain(e)) return "{ " + lower_expression_as_statement(ctx, e) + " }";
         } else if (only.kind == js::Kind::return_statement && js::as<js::Argument>(only).argument) {
             return lower_expression(ctx, *js::as<js::Argument>(only).argument);
         }

@@ -132,7 +132,11 @@ LoweredParams lower_params(LowerContext& ctx, js::NodeList params);
 std::string lower_statement_block_unit(LowerContext& ctx, js::NodeList statements);
 
 // Assignments and patterns.
-std::string lower_assignment(LowerContext& ctx, js::Binary const& assignment);
+// As a statement, or as a value: Rhai assigns only in statements, so the
+// plain forms are then written as a block that gives the target's value.
+std::string lower_assignment(LowerContext& ctx, js::Binary const& assignment, bool as_statement = false);
+// An expression as a whole statement (an assignment keeps its plain form).
+std::string lower_expression_as_statement(LowerContext& ctx, js::Node const& expression);
 std::optional<std::pair<std::string, std::string>> accessor_target(LowerContext& ctx, js::Node const& target);
 std::string place_text(LowerContext& ctx, js::Node const& target);
 void destructure_binding(LowerContext& ctx, js::Node const& pattern, std::optional<std::string> source,

@@ -151,6 +151,8 @@ std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs&
     if (m == "push") return obj() + ".js_push(" + a.array() + ")";
     if (m == "hasOwnProperty" && n() == 1) return a.at(0) + " in " + obj();
     auto name = rhai_method_name(m).value_or(m);
+    // A method named by a Rhai keyword (`p.catch(a, b)`) cannot be called.
+    if (!is_method_name(name)) return unsupported_expression_at(ctx, call.span);
     auto const& target = obj();
     return target + "." + std::string(name) + "(" + a.all() + ")";
 }

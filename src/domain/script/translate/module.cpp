@@ -349,6 +349,7 @@ Text lower_cryptojs(Links links) {
         }
     }
     for (auto const& link : links.subspan(used)) {
+        if (link.call && !is_method_name(link.name) && link.name != "toString") return std::nullopt;
         if (link.call)
             v += "." + std::string(link.name == "toString" ? "to_string" : link.name) + "(" +
                  join_args(link.args) + ")";

@@ -314,7 +314,7 @@ void lower_expression_statement(LowerContext& ctx, js::Node const& expr, std::st
             ctx.emit(out, "// TODO (script): " + ctx.snippet(expr.span));
         return;
     }
-    auto text = lower_expression(ctx, expr);
+    auto text = lower_expression_as_statement(ctx, expr);
     if (auto target = lodash_mutator_target(ctx, expr))
         ctx.emit(out, *target + " = " + text + ";");
     else

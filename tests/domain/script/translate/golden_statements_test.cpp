@@ -52,6 +52,12 @@ TEST(TranslateStatements, DriverAndDialects) {
     expect_scripts(postman_cases, postman);
 }
 
+TEST(TranslateStatements, DialectFlagIsOnlySetDuringALowering) {
+    EXPECT_FALSE(domain::script::translate::in_postman_dialect());
+    domain::script::translate::lower_script("pm.expect(a).to.eql(b);", postman);
+    EXPECT_FALSE(domain::script::translate::in_postman_dialect());
+}
+
 TEST(TranslateStatements, ImportAttention) {
     auto one = lower_script_for_import("let a = 1;\ndebugger;");
     EXPECT_EQ(one.attention, 2u);
@@ -290,6 +296,9 @@ TEST(TranslateStatements, Assignments) {
          "() /* TODO (script): x >>>= 1 */;\n",
          {{0, "unsupported expression: x >>>= 1"}}},
         {"power assignment", "x **= 2;", "x **= 2;\n"},
+        {"an assignment used as a value gives its target", "f(x = 1); g([o.a += 2]);",
+         "f(({ x = 1; x }));\ng([({ o.a += 2; o.a })]);\n"},
+        {"an arrow that assigns gives the value", "h = () => x = 1;", "h = || ({ x = 1; x });\n"},
         {"a write through an accessor", "obj.count += 2; class K { get count() { return 1; } }",
          "obj.js_set(\"count\", js_get(obj, \"count\") + 2);\nlet K = ();\nK = js_class(#{ \"__js_name\": "
          "\"K\", "
