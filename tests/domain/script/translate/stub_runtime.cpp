@@ -995,6 +995,42 @@ StubRuntime::StubRuntime() : record_(std::make_shared<RuntimeRecord>()) {
     });
 }
 
+namespace {
+
+// Empties every shared cell reachable from the value, through closures'
+// captured values, arrays and maps.
+void unlink(Value v) {
+    std::vector<Value> pending{std::move(v)};
+    while (!pending.empty()) {
+        Value cur = std::move(pending.back());
+        pending.pop_back();
+        switch (cur.kind()) {
+            case Kind::Shared: {
+                Value inner = std::move(cur.cell().value);
+                cur.cell().value = Value();
+                pending.push_back(std::move(inner));
+                break;
+            }
+            case Kind::Fn:
+                for (auto const& c : cur.fn_ptr().curried) pending.push_back(c);
+                break;
+            case Kind::Array:
+                for (auto const& x : cur.items()) pending.push_back(x);
+                break;
+            case Kind::Map:
+                for (auto const& [k, x] : cur.entries().items()) pending.push_back(x);
+                break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace
+
+StubRuntime::~StubRuntime() {
+    for (auto const& entry : scope_.entries()) unlink(entry.value);
+}
+
 std::string StubRuntime::run(std::string const& program) {
     auto r = engine_.eval_with_scope(scope_, program);
     if (r) return {};

@@ -31,6 +31,10 @@ struct RuntimeRecord {
 class StubRuntime {
 public:
     StubRuntime();
+    // Empties the shared cells the run's variables reach: a closure that
+    // refers to its own variable (recursion, a class whose methods name it)
+    // holds that cell, and the cell holds the closure.
+    ~StubRuntime();
     StubRuntime(StubRuntime const&) = delete;
     StubRuntime& operator=(StubRuntime const&) = delete;
     platform::rhai::Engine& engine() { return engine_; }
