@@ -19,6 +19,9 @@ namespace domain::script::helpers {
 
 using opencollection::ScriptSyntax;
 
+// The error below every "in function call" and "in module" wrapper.
+platform::rhai::EvalError const& innermost_error(platform::rhai::EvalError const& error);
+
 // A thrown run-time error whose value is the text "<kind>: <message>".
 platform::rhai::EvalError script_error(std::string_view kind, std::string_view message);
 
@@ -40,6 +43,8 @@ struct ErrorNameMessage {
 using DisplayValue = std::function<std::string(platform::rhai::Value const&)>;
 ErrorNameMessage split_error_name_message(platform::rhai::EvalError const& error,
                                           DisplayValue const& display);
+// The same with chai's display of values.
+ErrorNameMessage split_error_name_message(platform::rhai::EvalError const& error);
 
 // The property name and the type name of an engine detail text of the form
 // "Unknown property 'p' - a getter is not registered for type 't'".
