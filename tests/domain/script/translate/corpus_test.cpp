@@ -22,8 +22,8 @@ namespace tr = domain::script::translate;
 
 // What of the script runtime an entry needs, by the issue that builds it.
 // Switch a need on here as its issue lands (and run such entries through the
-// script phases then).
-std::set<std::string> const kLanded = {};
+// script phases once those build the request-script engine).
+std::set<std::string> const kLanded = {"value-model", "execution"};
 
 struct Entry {
     std::string name;
@@ -121,10 +121,15 @@ TEST(TranslateCorpus, EntriesRunWithTheirExpectedResults) {
         rt.record().variables.clear();
         auto out = tr::translate_script(e.syntax, e.text);
         ASSERT_EQ(rt.run(out.text), "") << out.text;
-        ASSERT_EQ(rt.record().tests.size(), e.tests.size());
-        for (std::size_t i = 0; i < e.tests.size(); ++i) {
-            EXPECT_EQ(rt.record().tests[i].name, e.tests[i].name);
-            EXPECT_EQ(rt.record().tests[i].passed, e.tests[i].passed) << rt.record().tests[i].error;
+        // The runtime decides the order of the rows; each must be there once.
+        std::map<std::string, TestRow> rows;
+        for (auto const& row : rt.record().tests) rows[row.name] = row;
+        EXPECT_EQ(rows.size(), rt.record().tests.size());
+        EXPECT_EQ(rows.size(), e.tests.size());
+        for (auto const& want : e.tests) {
+            auto it = rows.find(want.name);
+            ASSERT_NE(it, rows.end()) << want.name;
+            EXPECT_EQ(it->second.passed, want.passed) << want.name << ": " << it->second.error;
         }
         EXPECT_EQ(rt.record().variables, e.variables);
     }

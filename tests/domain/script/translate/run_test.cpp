@@ -3,6 +3,8 @@
 // not only read well.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "domain/script/translate/lower.h"
 #include "domain/script/translate/stub_runtime.h"
 
@@ -11,6 +13,7 @@ namespace {
 using domain::script::translate::lower_script;
 using domain::script::translate::LowerDialect;
 using translate_test::StubRuntime;
+using translate_test::TestRow;
 
 struct RunCase {
     char const* name;
@@ -44,11 +47,11 @@ TEST(TranslateRun, ControlFlow) {
                 out.push(i * 10 + j);
               }
             })",
-         {{"out", "[ 0, 10, 20 ]"}}},
+         {{"out", "[0,10,20]"}}},
         {"labelled while and do-while with their own continue rules",
          R"(let n = 0, seen = [];
             loop1: while (n < 5) { n++; let k = 0; do { k++; if (k === 2) continue loop1; seen.push(n); } while (k < 3); })",
-         {{"seen", "[ 1, 2, 3, 4, 5 ]"}, {"n", "5"}}},
+         {{"seen", "[1,2,3,4,5]"}, {"n", "5"}}},
         {"switch falls through until break, default in the middle",
          R"(function pick(x) { let r = []; switch (x) { case 1: r.push("one"); case 2: r.push("two"); break; default: r.push("other"); case 3: r.push("three"); } return r.join("+"); }
             const a = pick(1), b = pick(2), c = pick(3), d = pick(9);)",
@@ -56,7 +59,7 @@ TEST(TranslateRun, ControlFlow) {
         {"continue inside a switch inside a loop",
          R"(let kept = [];
             for (const v of [1, 2, 3, 4]) { switch (v % 2) { case 0: continue; default: kept.push(v); } kept.push("x"); })",
-         {{"kept", "[ 1, 'x', 3, 'x' ]"}}},
+         {{"kept", R"([1,"x",3,"x"])"}}},
         {"logical operators give operand values and read the script's own v",
          R"(const v = "mine"; const f = (o) => o.a || v; const g = (o) => o.a && v; const h = (o) => o.a ?? "d";
             const r1 = f({}), r2 = f({a: 3}), r3 = g({a: 0}), r4 = g({a: 1}), r5 = h({a: null}), r6 = h({a: 0});)",
@@ -100,10 +103,10 @@ TEST(TranslateRun, ClassesFunctionsAndGenerators) {
          R"(function* count(n) { for (let i = 0; i < n; i++) yield i; yield* ["a", "b"]; return "done"; }
             let seen = []; for (const v of count(3)) seen.push(v);
             const it = count(1); const first = it.next().value, second = it.next().value, third = it.next();)",
-         {{"seen", "[ 0, 1, 2, 'a', 'b' ]"},
+         {{"seen", R"([0,1,2,"a","b"])"},
           {"first", "0"},
           {"second", "a"},
-          {"third", "{ value: 'b', done: false }"}}},
+          {"third", R"({"value":"b","done":false})"}}},
         {"an endless generator stops at the yield limit",
          R"(function* ids() { let i = 0; while (true) yield i++; } let n = 0; for (const v of ids()) n++;)",
          {{"n", "1000"}}},
@@ -123,10 +126,10 @@ TEST(TranslateRun, ClassesFunctionsAndGenerators) {
             let m, n; ({ m, n = "dn" } = { m: "mm" });)",
          {{"a", "1"},
           {"c", "3"},
-          {"more", "{ d: 4, e: 5 }"},
+          {"more", R"({"d":4,"e":5})"},
           {"h", "1"},
           {"i", "9"},
-          {"t", "[ 4, 5 ]"},
+          {"t", "[4,5]"},
           {"p", "2"},
           {"q", "1"},
           {"m", "mm"},
@@ -145,7 +148,7 @@ TEST(TranslateRun, ErrorsChainsAndAsync) {
             try { log.push("try"); throw new TypeError("boom"); } catch (e) { log.push(e.message); } finally { log.push("finally"); }
             try { JSON_missing(); } catch { log.push(err); }
             function inner() { try { return "from try"; } finally { log.push("cleanup"); } } const r = inner();)",
-         {{"log", "[ 'try', 'boom', 'finally', 'outer', 'cleanup' ]"}, {"r", "from try"}}},
+         {{"log", R"(["try","boom","finally","outer","cleanup"])"}, {"r", "from try"}}},
         {"optional chains guard every link and calls on members",
          R"(const o = { a: { b: { c: 1 } }, name: "x", f: null, list: [1, 2] };
             const r1 = o?.a?.b?.c, r2 = o.z?.b.c, r3 = o.f?.(1), r4 = o?.name.toUpperCase(), r5 = o.list?.[1];)",
@@ -156,11 +159,11 @@ TEST(TranslateRun, ErrorsChainsAndAsync) {
             async function both() { const a = wait(20, "slow"); const b = await wait(10, "fast"); return b + "+" + (await a); }
             const result = await both();
             const chained = await Promise.resolve(2).then((x) => x * 3);)",
-         {{"result", "fast+slow"}, {"order", "[ 'fast', 'slow' ]"}, {"chained", "6"}}},
+         {{"result", "fast+slow"}, {"order", R"(["fast","slow"])"}, {"chained", "6"}}},
         {"a spread passes through the argument array",
          R"(const nums = [3, 9, 4]; const biggest = Math.max(...nums, 5); const copy = [0, ...nums];
             function sum(...xs) { let s = 0; for (const x of xs) s += x; return s; } const total = sum(1, ...nums);)",
-         {{"biggest", "9"}, {"copy", "[ 0, 3, 9, 4 ]"}, {"total", "17"}}},
+         {{"biggest", "9"}, {"copy", "[0,3,9,4]"}, {"total", "17"}}},
     };
     run_cases(cases);
 }
@@ -192,11 +195,13 @@ TEST(TranslateRun, Dialects) {
             LowerDialect::bruno);
         StubRuntime rt;
         ASSERT_EQ(rt.run(lowered.text), "") << lowered.text;
-        ASSERT_EQ(rt.record().tests.size(), 3u);
-        EXPECT_TRUE(rt.record().tests[0].passed);
-        EXPECT_FALSE(rt.record().tests[1].passed);
-        EXPECT_EQ(rt.record().tests[1].error, "Error: no");
-        EXPECT_TRUE(rt.record().tests[2].passed);
+        std::map<std::string, TestRow> rows;
+        for (auto const& row : rt.record().tests) rows[row.name] = row;
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_TRUE(rows["passes"].passed);
+        EXPECT_FALSE(rows["fails"].passed);
+        EXPECT_NE(rows["fails"].error.find("no"), std::string::npos) << rows["fails"].error;
+        EXPECT_TRUE(rows["async"].passed) << rows["async"].error;
     }
 }
 

@@ -1,7 +1,9 @@
-// A stand-in for the script runtime's registered functions, so translated
-// scripts run on the real Rhai engine in tests: small JavaScript-like value
-// operations, classes, generators, promises with a fake timer queue, tests
-// and console output, and a record of every runtime function called.
+// The engine translated scripts run on in tests: the script runtime's real
+// functions as far as they exist (the value model's built-ins, classes,
+// generators and objects, the event loop on virtual time, the test
+// functions), and recording stand-ins for the rest (the core conversions
+// and comparisons, console, the Postman and Bruno variable functions), the
+// stand-ins built on the value model where it has the operation.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "domain/opencollection/runtime.h"
+#include "domain/script/event_loop/event_loop.h"
+#include "domain/script/test_results.h"
 #include "platform/rhai/engine.h"
 
 namespace translate_test {
@@ -22,7 +27,7 @@ struct TestRow {
 struct RuntimeRecord {
     std::vector<std::string> console;
     std::vector<TestRow> tests;
-    // Names of the runtime functions the script called, in order.
+    // Names of the stand-in functions the script called, in order.
     std::vector<std::string> calls;
     // Variables a script set through the Bruno or Postman API.
     std::vector<std::pair<std::string, std::string>> variables;
@@ -30,28 +35,34 @@ struct RuntimeRecord {
 
 class StubRuntime {
 public:
-    StubRuntime();
+    explicit StubRuntime(
+        domain::opencollection::ScriptSyntax syntax = domain::opencollection::ScriptSyntax::bruno);
     // Empties the shared cells the run's variables reach: a closure that
     // refers to its own variable (recursion, a class whose methods name it)
     // holds that cell, and the cell holds the closure.
     ~StubRuntime();
     StubRuntime(StubRuntime const&) = delete;
     StubRuntime& operator=(StubRuntime const&) = delete;
+
     platform::rhai::Engine& engine() { return engine_; }
-    RuntimeRecord& record() { return *record_; }
-    // Runs a translated program; the text of the error, or empty.
+    // The test rows are read from the run's results when asked for.
+    RuntimeRecord& record();
+    // Runs a translated program and drains its event loop; the text of the
+    // error, or empty.
     std::string run(std::string const& program);
-    // The value of a top-level variable after `run`, in JavaScript display form.
+    // A top-level variable after `run`: String() of it, or the JSON text of
+    // an array or object.
     std::string variable(std::string const& name) const;
 
 private:
     platform::rhai::Engine engine_;
     platform::rhai::Scope scope_;
     std::shared_ptr<RuntimeRecord> record_;
-    std::shared_ptr<void> hooks_;
+    domain::script::SharedTestResults results_;
+    domain::script::event_loop::SharedEventLoop loop_;
 };
 
-// JavaScript's String() of a value as the stub runtime sees it.
+// JavaScript's String() of a value.
 std::string display(platform::rhai::Value const& v);
 
 }  // namespace translate_test

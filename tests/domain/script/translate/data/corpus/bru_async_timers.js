@@ -1,6 +1,6 @@
 // dialect: bruno
 // kind: after-response
-// needs:
+// needs: value-model, execution
 // expect-test: waits for both timers = pass
 // expect-var: order = first,second
 // expect-var: settled = 2

@@ -1,6 +1,6 @@
 // dialect: bruno
 // kind: tests
-// needs:
+// needs: value-model, execution
 // expect-test: totals add up = pass
 // expect-test: the discount rule = pass
 // expect-test: a failing check = fail
