@@ -75,7 +75,10 @@ platform::Result<std::string> run_git_in_dir(fs::path const& repo, fs::path cons
 fs::path sync_work_dir(fs::path const& data_root) { return data_root / kWorkDirName; }
 
 platform::Result<void> check_branch_name(std::string_view branch) {
-    if (branch.starts_with('-') || collection_git::validate_branch_name(branch))
+    // The shared rules expect spaces already turned into "-"; here a space
+    // is as wrong as it is to git.
+    if (branch.starts_with('-') || branch.find(' ') != std::string_view::npos ||
+        collection_git::validate_branch_name(branch))
         return fail(std::string(kBadBranchName) + std::string(branch));
     return {};
 }
