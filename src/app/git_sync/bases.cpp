@@ -37,11 +37,12 @@ std::optional<LoadedBase> load_sync_base(std::filesystem::path const& data_root,
 }
 
 void save_sync_base(std::filesystem::path const& data_root, std::string_view url, std::string_view branch,
-                    std::string_view commit, domain::sync::SyncScope const& scope) {
+                    std::string_view commit, domain::sync::SyncScope const& scope,
+                    storage::root::WriteSteps const& steps) {
     auto bases = read_sync_bases(data_root);
     bases[sync_base_key(url, branch)] = domain::sync::SyncBase{std::string(commit), scope};
     (void)storage::root::write_managed_file(sync_bases_path(data_root), domain::sync::sync_bases_text(bases),
-                                            storage::root::FileAccess::owner_only);
+                                            storage::root::FileAccess::owner_only, steps);
 }
 
 }  // namespace app::git_sync

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/storage/root/atomic_write.h"
 #include "domain/sync/records.h"
 
 namespace app::git_sync {
@@ -38,6 +39,7 @@ std::optional<LoadedBase> load_sync_base(std::filesystem::path const& data_root,
 // atomically (0600: its keys hold the URL), so a crash leaves the old map.
 // Failures are ignored; the caller carries on.
 void save_sync_base(std::filesystem::path const& data_root, std::string_view url, std::string_view branch,
-                    std::string_view commit, domain::sync::SyncScope const& scope);
+                    std::string_view commit, domain::sync::SyncScope const& scope,
+                    storage::root::WriteSteps const& steps = {});
 
 }  // namespace app::git_sync
