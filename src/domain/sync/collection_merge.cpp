@@ -116,7 +116,8 @@ TreeEntry merge_entry(TreeEntry const& l, TreeEntry const& r, TreeEntry const* b
         return TreeEntry{take_remote ? r.item : l.item, std::move(location)};
     }
     SavedRequest const* base_request = b ? b->item.request() : nullptr;
-    return TreeEntry{merge_request_versions(*l.item.request(), *r.item.request(), base_request), std::move(location)};
+    return TreeEntry{merge_request_versions(*l.item.request(), *r.item.request(), base_request),
+                     std::move(location)};
 }
 
 class TreeBuilder {
@@ -127,7 +128,8 @@ public:
         std::vector<std::string> ids;
         ids.reserve(merged.size());
         for (auto const& [id, entry] : merged) ids.push_back(id);
-        std::sort(ids.begin(), ids.end(), [&](auto const& a, auto const& b) { return rank.at(a) < rank.at(b); });
+        std::sort(ids.begin(), ids.end(),
+                  [&](auto const& a, auto const& b) { return rank.at(a) < rank.at(b); });
         for (auto const& id : ids) groups_[key_of(merged.at(id).location)].push_back(id);
         ranked_ = std::move(ids);
     }

@@ -25,8 +25,10 @@ void sanitize_for_fingerprint(request::RequestState& r) {
         if (is_sensitive_header(h.key)) h.value.clear();
     if (overlay::is_machine_local_path(r.binary_file)) r.binary_file.clear();
     for (auto& p : r.multipart_params)
-        if (p.kind == request::MultipartKind::file && overlay::is_machine_local_path(p.value)) p.value.clear();
-    if (auto bare = overlay::proxy_without_credentials(r.settings.proxy_url)) r.settings.proxy_url = std::move(*bare);
+        if (p.kind == request::MultipartKind::file && overlay::is_machine_local_path(p.value))
+            p.value.clear();
+    if (auto bare = overlay::proxy_without_credentials(r.settings.proxy_url))
+        r.settings.proxy_url = std::move(*bare);
     r.auth.oauth2.token = {};
     for (auto field : kSyncAuthSecrets) field(r.auth).clear();
 }

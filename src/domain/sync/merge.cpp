@@ -19,7 +19,8 @@ void newest_first(std::vector<SavedRequest>& list) {
 }
 
 std::string fingerprint(SavedRequest const& entry, FingerprintForm form) {
-    return form == FingerprintForm::signature ? history_fingerprint(entry.request) : item_fingerprint(entry.request);
+    return form == FingerprintForm::signature ? history_fingerprint(entry.request)
+                                              : item_fingerprint(entry.request);
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ SavedRequest adopt_local_state(SavedRequest incoming, SavedRequest const& local)
     auto local_auth = here.auth;
     for (auto field : kSyncAuthSecrets)
         if (field(in.auth).empty()) field(in.auth) = field(local_auth);
-    if (platform::text::is_blank(in.auth.oauth2.token.access_token)) in.auth.oauth2.token = here.auth.oauth2.token;
+    if (platform::text::is_blank(in.auth.oauth2.token.access_token))
+        in.auth.oauth2.token = here.auth.oauth2.token;
     return incoming;
 }
 
@@ -49,14 +51,16 @@ SavedRequest merge_request_versions(SavedRequest local, SavedRequest remote, Sav
     if (local == remote) return local;
     if (base) {
         if (*base == remote) return local;
-        if (local.timestamp < remote.timestamp || local == *base) return adopt_local_state(std::move(remote), local);
+        if (local.timestamp < remote.timestamp || local == *base)
+            return adopt_local_state(std::move(remote), local);
         return local;
     }
     if (local.timestamp < remote.timestamp) return adopt_local_state(std::move(remote), local);
     return local;
 }
 
-std::vector<SavedRequest> merge_list_three_way(std::vector<SavedRequest> local, std::vector<SavedRequest> remote,
+std::vector<SavedRequest> merge_list_three_way(std::vector<SavedRequest> local,
+                                               std::vector<SavedRequest> remote,
                                                std::vector<SavedRequest> const& base) {
     std::unordered_map<std::string, SavedRequest const*> base_by_id;
     for (auto const& b : base) base_by_id[b.id] = &b;
@@ -98,8 +102,9 @@ std::vector<SavedRequest> merge_list_three_way(std::vector<SavedRequest> local, 
     return out;
 }
 
-std::vector<SavedRequest> merge_list_two_way(std::vector<SavedRequest> local, std::vector<SavedRequest> remote,
-                                             FingerprintForm form, bool sort) {
+std::vector<SavedRequest> merge_list_two_way(std::vector<SavedRequest> local,
+                                             std::vector<SavedRequest> remote, FingerprintForm form,
+                                             bool sort) {
     std::vector<SavedRequest> out = std::move(local);
     std::unordered_map<std::string, std::size_t> position;
     for (std::size_t i = 0; i < out.size(); ++i) position[fingerprint(out[i], form)] = i;
@@ -153,7 +158,8 @@ SyncSnapshot merge_snapshots(SyncSnapshot local, SyncSnapshot remote, SyncSnapsh
     SyncSnapshot out;
     out.history = merge_list_three_way(std::move(local.history), std::move(remote.history), base.history);
     newest_first(out.history);
-    out.favorites = merge_list_three_way(std::move(local.favorites), std::move(remote.favorites), base.favorites);
+    out.favorites =
+        merge_list_three_way(std::move(local.favorites), std::move(remote.favorites), base.favorites);
     out.collections = merge_collections_three_way(std::move(local.collections), std::move(remote.collections),
                                                   std::move(base.collections));
     out.updated_at = std::max(local.updated_at, remote.updated_at);
@@ -163,8 +169,8 @@ SyncSnapshot merge_snapshots(SyncSnapshot local, SyncSnapshot remote, SyncSnapsh
 
 SyncSnapshot merge_snapshots_two_way(SyncSnapshot local, SyncSnapshot remote) {
     SyncSnapshot out;
-    out.history = merge_list_two_way(std::move(local.history), std::move(remote.history), FingerprintForm::signature,
-                                     true);
+    out.history = merge_list_two_way(std::move(local.history), std::move(remote.history),
+                                     FingerprintForm::signature, true);
     out.favorites = merge_list_two_way(std::move(local.favorites), std::move(remote.favorites),
                                        FingerprintForm::header, false);
     out.collections = std::move(local.collections);

@@ -29,13 +29,15 @@ SavedRequest adopt_local_state(SavedRequest incoming, SavedRequest const& local)
 SavedRequest merge_request_versions(SavedRequest local, SavedRequest remote, SavedRequest const* base);
 
 // Entries matched by id: local order first, then what only the remote has.
-std::vector<SavedRequest> merge_list_three_way(std::vector<SavedRequest> local, std::vector<SavedRequest> remote,
+std::vector<SavedRequest> merge_list_three_way(std::vector<SavedRequest> local,
+                                               std::vector<SavedRequest> remote,
                                                std::vector<SavedRequest> const& base);
 
 // Entries matched by fingerprint; the newer of a pair wins. With `sort`,
 // newest first.
-std::vector<SavedRequest> merge_list_two_way(std::vector<SavedRequest> local, std::vector<SavedRequest> remote,
-                                             FingerprintForm form, bool sort);
+std::vector<SavedRequest> merge_list_two_way(std::vector<SavedRequest> local,
+                                             std::vector<SavedRequest> remote, FingerprintForm form,
+                                             bool sort);
 
 // Items matched across the whole workspace by id, so moves between folders
 // and collections are recognised; collections by id.

@@ -66,7 +66,8 @@ std::vector<CollectionItem> reconcile_items(std::vector<CollectionItem> items, I
     return out;
 }
 
-std::vector<EnvVar> reconcile_variables(std::vector<EnvVar> const& merged, std::vector<EnvVar> const* exported,
+std::vector<EnvVar> reconcile_variables(std::vector<EnvVar> const& merged,
+                                        std::vector<EnvVar> const* exported,
                                         std::vector<EnvVar> const& local) {
     if (exported && *exported == merged) return local;
     auto out = merged;
@@ -108,7 +109,8 @@ std::vector<SavedRequest> restore_local_entries(std::vector<SavedRequest> const&
     return out;
 }
 
-bool insert_into_folder(std::vector<CollectionItem>& items, std::string const& folder_id, CollectionItem const& item) {
+bool insert_into_folder(std::vector<CollectionItem>& items, std::string const& folder_id,
+                        CollectionItem const& item) {
     for (auto& x : items) {
         auto* folder = x.folder();
         if (!folder) continue;
@@ -210,10 +212,12 @@ void restore_secret_values(std::vector<EnvVar> const& local, std::vector<EnvVar>
     }
 }
 
-std::vector<std::string> merge_pulled_environments(std::vector<Environment>& local, std::vector<Environment> pulled) {
+std::vector<std::string> merge_pulled_environments(std::vector<Environment>& local,
+                                                   std::vector<Environment> pulled) {
     std::vector<std::string> changed;
     for (auto& q : pulled) {
-        auto it = std::find_if(local.begin(), local.end(), [&](Environment const& r) { return r.id == q.id; });
+        auto it =
+            std::find_if(local.begin(), local.end(), [&](Environment const& r) { return r.id == q.id; });
         if (it == local.end()) {
             changed.push_back(q.name);
             local.push_back(std::move(q));

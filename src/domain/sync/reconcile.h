@@ -38,7 +38,8 @@ std::vector<CollectionItem> reconcile_items(std::vector<CollectionItem> items, I
 
 // This machine's list when the merge changed nothing against the export;
 // otherwise the merged list with empty secret values taken from it.
-std::vector<EnvVar> reconcile_variables(std::vector<EnvVar> const& merged, std::vector<EnvVar> const* exported,
+std::vector<EnvVar> reconcile_variables(std::vector<EnvVar> const& merged,
+                                        std::vector<EnvVar> const* exported,
                                         std::vector<EnvVar> const& local);
 
 // For history and favourites.
@@ -60,7 +61,8 @@ void graft_local_items(std::vector<CollectionItem> const& items, std::optional<s
                        std::vector<RequestCollection>& output);
 
 // Appends a copy of `item` to the children of the first folder with that id.
-bool insert_into_folder(std::vector<CollectionItem>& items, std::string const& folder_id, CollectionItem const& item);
+bool insert_into_folder(std::vector<CollectionItem>& items, std::string const& folder_id,
+                        CollectionItem const& item);
 
 // A folder keeps only the children whose ids the index lacks, at any depth.
 CollectionItem prune_items(CollectionItem item, ItemIndex const& index);
@@ -71,6 +73,7 @@ void restore_secret_values(std::vector<EnvVar> const& local, std::vector<EnvVar>
 
 // Replaces or appends each pulled environment by id; the names of those that
 // are new or differ, in pulled order.
-std::vector<std::string> merge_pulled_environments(std::vector<Environment>& local, std::vector<Environment> pulled);
+std::vector<std::string> merge_pulled_environments(std::vector<Environment>& local,
+                                                   std::vector<Environment> pulled);
 
 }  // namespace domain::sync

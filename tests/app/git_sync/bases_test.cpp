@@ -20,10 +20,11 @@ TEST(SyncBasesFile, LookupsSavesAndTheOlderShape) {
     save_sync_base(root, "git@x:r.git", "w1", "abc123", scope);
     EXPECT_EQ(mode_of(sync_bases_path(root)), 0600u);
     EXPECT_EQ(load_sync_base(root, "git@x:r.git", "w1"), (LoadedBase{"abc123", scope}));
-    EXPECT_EQ(text_of(sync_bases_path(root)),
-              "{\n  \"git@x:r.git#w1\": {\n    \"sha\": \"abc123\",\n    \"scope\": {\n      \"history\": true,\n"
-              "      \"favorites\": false,\n      \"collections\": true,\n      \"environments\": false,\n"
-              "      \"settings\": true\n    }\n  }\n}");
+    EXPECT_EQ(
+        text_of(sync_bases_path(root)),
+        "{\n  \"git@x:r.git#w1\": {\n    \"sha\": \"abc123\",\n    \"scope\": {\n      \"history\": true,\n"
+        "      \"favorites\": false,\n      \"collections\": true,\n      \"environments\": false,\n"
+        "      \"settings\": true\n    }\n  }\n}");
 
     // The same key again keeps one member; another remote keeps its own.
     save_sync_base(root, "git@x:r.git", "w1", "def456", SyncScope{});
@@ -44,8 +45,8 @@ TEST(SyncBasesFile, LookupsSavesAndTheOlderShape) {
 TEST(SyncBasesFile, MalformedFilesReadAsNoBases) {
     Sandbox box;
     auto root = box.machine("a");
-    for (std::string text : {"[]", "42", "null", "", "{\"u#b\": 42}", "{\"u#b\": {\"scope\": {}}}", "{\"u#b\": \"x\"",
-                             "\xff\xfe"}) {
+    for (std::string text : {"[]", "42", "null", "", "{\"u#b\": 42}", "{\"u#b\": {\"scope\": {}}}",
+                             "{\"u#b\": \"x\"", "\xff\xfe"}) {
         put(sync_bases_path(root), text);
         EXPECT_TRUE(read_sync_bases(root).empty()) << text;
         EXPECT_EQ(load_sync_base(root, "u", "b"), std::nullopt) << text;

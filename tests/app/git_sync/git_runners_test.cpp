@@ -231,8 +231,12 @@ TEST(SyncGitPaths, ClassifiesTreePathsWithTheirNames) {
 
 TEST(SyncGitPaths, ItemNamesComeBeforeTheLastDoubleDash) {
     std::pair<std::string, std::optional<std::string>> const cases[] = {
-        {"get-users--a1b2.yml", "get-users"}, {"a--b--c.yml", "a--b"}, {"notes.yml", std::nullopt},
-        {"--x.yml", std::nullopt},            {"v1.2--x.yml", std::nullopt}, {"api--c1", "api"},
+        {"get-users--a1b2.yml", "get-users"},
+        {"a--b--c.yml", "a--b"},
+        {"notes.yml", std::nullopt},
+        {"--x.yml", std::nullopt},
+        {"v1.2--x.yml", std::nullopt},
+        {"api--c1", "api"},
         {"", std::nullopt},
     };
     for (auto const& [name, expected] : cases) EXPECT_EQ(sync_item_name(name), expected) << name;

@@ -17,12 +17,6 @@ using domain::sync::DataKey;
 using domain::sync::EnvKey;
 using domain::sync::KeyFile;
 
-DataKey key_of(std::uint8_t seed) {
-    DataKey k{};
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(seed * 13 + i);
-    return k;
-}
-
 // Protects by wrapping in markers; can be told to fail.
 class MarkerProtector final : public platform::protect::UserDataProtector {
 public:
@@ -93,15 +87,11 @@ TEST(SyncKeyFile, EveryUnlockFailureReadsTheSame) {
         {"corrupt salt", with([](KeyFile& f) { f.password.salt = "!!"; }), "pw"},
         {"salt too short for Argon2", with([](KeyFile& f) { f.password.salt = "YQ=="; }), "pw"},
         {"corrupt wrapped key", with([](KeyFile& f) { f.password.wrapped_key = "AAAA"; }), "pw"},
-        {"wrapped key of another file",
-         with([&](KeyFile& f) {
-             f.password = other.password;
-         }),
-         "pw"},
+        {"wrapped key of another file", with([&](KeyFile& f) { f.password = other.password; }), "pw"},
         {"challenge of another key", with([&](KeyFile& f) { f.challenge = other.challenge; }), "pw"},
         {"no lanes", with([](KeyFile& f) { f.password.p_cost = 0; }), "pw"},
-        {"too little memory for the lanes", with([](KeyFile& f) { f.password.m_cost = 8, f.password.p_cost = 2; }),
-         "pw"},
+        {"too little memory for the lanes",
+         with([](KeyFile& f) { f.password.m_cost = 8, f.password.p_cost = 2; }), "pw"},
         {"no passes", with([](KeyFile& f) { f.password.t_cost = 0; }), "pw"},
         // Over the caps: refused before any derivation, however large.
         {"memory over the cap", with([](KeyFile& f) { f.password.m_cost = 262145; }), "pw"},
@@ -112,7 +102,8 @@ TEST(SyncKeyFile, EveryUnlockFailureReadsTheSame) {
     for (auto const& c : cases) {
         auto got = unlock_env_key(c.file, c.entered);
         ASSERT_FALSE(got) << c.name;
-        EXPECT_EQ(got.error().message, "That password or recovery key doesn't unlock these environments") << c.name;
+        EXPECT_EQ(got.error().message, "That password or recovery key doesn't unlock these environments")
+            << c.name;
     }
     // A file with another valid cost still unlocks as it says.
     auto const strong = with([&](KeyFile& f) { f.password = create_env_key(key, "pw", 1).value().password; });
@@ -153,7 +144,8 @@ TEST(SyncKeyStore, RestoreKeepsWhatOpensItsOwnKeyFile) {
     auto const file_a = create_env_key(a, "pw", 1).value();
     auto const file_b = create_env_key(b, "pw", 1).value();
     auto member = [&](std::string const& ws, std::string const& recovery, KeyFile const& file) {
-        return "\"" + ws + "\": {\"recovery_key\": \"" + recovery + "\", \"keyfile\": " + file.serialize() + "}";
+        return "\"" + ws + "\": {\"recovery_key\": \"" + recovery + "\", \"keyfile\": " + file.serialize() +
+               "}";
     };
     auto const protected_a = protector.protect(domain::sync::format_recovery_key(a)).value();
     auto const plain_b = domain::sync::format_recovery_key(b);
@@ -163,17 +155,22 @@ TEST(SyncKeyStore, RestoreKeepsWhatOpensItsOwnKeyFile) {
         std::string text;
         std::vector<std::string> restored;
     } const cases[] = {
-        {"protected and plain keys", "{" + member("w1", protected_a, file_a) + "," + member("w2", plain_b, file_b) + "}",
+        {"protected and plain keys",
+         "{" + member("w1", protected_a, file_a) + "," + member("w2", plain_b, file_b) + "}",
          {"w1", "w2"}},
         {"a key of another data key is skipped",
-         "{" + member("w1", protected_a, file_b) + "," + member("w2", plain_b, file_b) + "}", {"w2"}},
+         "{" + member("w1", protected_a, file_b) + "," + member("w2", plain_b, file_b) + "}",
+         {"w2"}},
         {"an unreadable recovery key is skipped", "{" + member("w1", "P[garbage]", file_a) + "}", {}},
         {"unknown members are ignored",
-         "{\"w1\": {\"extra\": 1, \"recovery_key\": \"" + plain_b + "\", \"keyfile\": " + file_b.serialize() + "}}",
+         "{\"w1\": {\"extra\": 1, \"recovery_key\": \"" + plain_b + "\", \"keyfile\": " + file_b.serialize() +
+             "}}",
          {"w1"}},
-        {"a member without keyfile spoils all", "{" + member("w2", plain_b, file_b) + ", \"w1\": {\"recovery_key\": \"x\"}}",
+        {"a member without keyfile spoils all",
+         "{" + member("w2", plain_b, file_b) + ", \"w1\": {\"recovery_key\": \"x\"}}",
          {}},
-        {"a repeated workspace spoils all", "{" + member("w2", plain_b, file_b) + "," + member("w2", plain_b, file_b) + "}",
+        {"a repeated workspace spoils all",
+         "{" + member("w2", plain_b, file_b) + "," + member("w2", plain_b, file_b) + "}",
          {}},
         {"not JSON", "{not json", {}},
         {"an array", "[]", {}},

@@ -18,32 +18,23 @@
 
 #include <gtest/gtest.h>
 
+#include "app/git_sync/crypto.h"
 #include "app/git_sync/git_runners.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/storage/root/atomic_write.h"
 #include "app/storage/snapshot.h"
+#include "app/storage/write_support.h"
 #include "domain/collection/model.h"
+#include "domain/sync/env_key.h"
+#include "domain/sync/records.h"
 
 namespace app::git_sync::testing {
 
 namespace fs = std::filesystem;
 
-inline void put(fs::path const& path, std::string const& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string text_of(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline unsigned mode_of(fs::path const& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
+using storage::write_testing::mode_of;
+using storage::write_testing::put;
+using storage::write_testing::text_of;
 
 // Every regular file below the folder (".git" left out) with its bytes.
 inline std::map<std::string, std::string> tree_of(fs::path const& folder) {
@@ -55,7 +46,8 @@ inline std::map<std::string, std::string> tree_of(fs::path const& folder) {
             it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file()) out[it->path().lexically_relative(folder).generic_string()] = text_of(it->path());
+        if (it->is_regular_file())
+            out[it->path().lexically_relative(folder).generic_string()] = text_of(it->path());
     }
     return out;
 }
@@ -185,12 +177,34 @@ inline storage::ProfileSnapshot sample_profile() {
     f.children.emplace_back(saved("r2", "list", "https://api.example.com/users"));
     c.items.emplace_back(saved("r1", "get", "https://api.example.com/me"));
     c.items.emplace_back(std::move(f));
-    c.environments = {{"c1/dev", "dev", {var("host", "dev.example.com"), var("cpass", "SECRET-CENV", true)}, 0}};
+    c.environments = {
+        {"c1/dev", "dev", {var("host", "dev.example.com"), var("cpass", "SECRET-CENV", true)}, 0}};
     s.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{std::move(c)});
     s.globals.environments = {{"e1", "Staging", {var("plain", "p"), var("api", "SECRET-ENV", true)}, 0}};
     s.globals.globals = {"__globals__", "Globals", {var("g", "SECRET-GLOBAL", true)}, 0};
     s.history = {saved("h1", "Sent", "https://api.example.com/sent", 1700000001000)};
     s.favorites = {saved("fav1", "Fav", "https://api.example.com/fav", 1700000002000)};
+    return s;
+}
+
+inline domain::sync::DataKey key_of(std::uint8_t seed) {
+    domain::sync::DataKey k{};
+    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(seed * 13 + i);
+    return k;
+}
+
+// A key file made for the key of `seed` under the password "pw".
+inline domain::sync::EnvKey env_key(std::uint8_t seed, std::int64_t updated_at = 1700000000) {
+    return domain::sync::EnvKey{create_env_key(key_of(seed), "pw", updated_at).value(), key_of(seed)};
+}
+
+// The settings part as it is by default.
+inline domain::sync::SyncScope scope_of(bool history, bool favorites, bool collections, bool environments) {
+    domain::sync::SyncScope s;
+    s.history = history;
+    s.favorites = favorites;
+    s.collections = collections;
+    s.environments = environments;
     return s;
 }
 

@@ -13,21 +13,6 @@ using namespace testing;
 using domain::sync::EnvKey;
 using domain::sync::SyncScope;
 
-EnvKey env_key(std::uint8_t seed, std::int64_t updated_at = 1700000000, std::string const& password = "pw") {
-    domain::sync::DataKey k{};
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(seed * 7 + i);
-    return EnvKey{create_env_key(k, password, updated_at).value(), k};
-}
-
-SyncScope all_but(bool history, bool favorites, bool collections, bool environments) {
-    SyncScope s;
-    s.history = history;
-    s.favorites = favorites;
-    s.collections = collections;
-    s.environments = environments;
-    return s;
-}
-
 class SyncTreeCommit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,7 +38,8 @@ protected:
 TEST_F(SyncTreeCommit, CommitsOnceThenFindsNothingToCommit) {
     ASSERT_TRUE(commit(SyncScope{}));
     EXPECT_EQ(git_out(work, {"log", "-1", "--format=%an <%ae>"}), "Velmor Sync <sync@velmor.invalid>");
-    EXPECT_TRUE(head_message().starts_with("Add 2 requests, 1 collection, 1 folder, 1 favorite, 1 history entry, 2 settings\n\nAdded:\n"))
+    EXPECT_TRUE(head_message().starts_with(
+        "Add 2 requests, 1 collection, 1 folder, 1 favorite, 1 history entry, 2 settings\n\nAdded:\n"))
         << head_message();
     auto const head = git_out(work, {"rev-parse", "HEAD"});
     EXPECT_FALSE(commit(SyncScope{}));
@@ -63,7 +49,8 @@ TEST_F(SyncTreeCommit, CommitsOnceThenFindsNothingToCommit) {
     // A configured address is the author's own.
     git_out(work, {"config", "user.email", "me@example.com"});
     git_out(work, {"config", "user.name", "Me"});
-    put(profile / "workspaces/work--w1/favorites/fav2.yml", text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
+    put(profile / "workspaces/work--w1/favorites/fav2.yml",
+        text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
     ASSERT_TRUE(commit(SyncScope{}));
     EXPECT_EQ(git_out(work, {"log", "-1", "--format=%an <%ae>"}), "Me <me@example.com>");
     EXPECT_EQ(head_message(), "Add favorite\n\nAdded:\n  favorites/fav2.yml");
@@ -74,23 +61,24 @@ TEST_F(SyncTreeCommit, UntickedPartsStayOnTheBranchAsTheyWere) {
     auto const before = tree_of(work);
     fs::remove_all(profile / "workspaces/work--w1/collections");
     fs::remove_all(profile / "workspaces/work--w1/history");
-    put(profile / "workspaces/work--w1/favorites/new.yml", text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
+    put(profile / "workspaces/work--w1/favorites/new.yml",
+        text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
 
-    EXPECT_FALSE(commit(all_but(false, false, false, false)));
+    EXPECT_FALSE(commit(scope_of(false, false, false, false)));
     EXPECT_EQ(tree_of(work), before);
     // No parking folder is left beside the working copy.
     EXPECT_EQ(names_in(root), (std::vector<std::string>{"git-sync", "local", "profile"}));
 }
 
 TEST_F(SyncTreeCommit, EnvironmentsLeaveTheBranchWhenUnticked) {
-    SyncScope with_envs = all_but(true, true, true, true);
+    SyncScope with_envs = scope_of(true, true, true, true);
     ASSERT_TRUE(commit(with_envs, env_key(1)));
     auto sealed = tree_of(work);
     ASSERT_TRUE(sealed.contains("globals.yml"));
     ASSERT_TRUE(sealed.contains("encryption.json"));
 
     // Collections unticked: the parked collections keep their sealed files.
-    ASSERT_TRUE(commit(all_but(true, true, false, false), env_key(1)));
+    ASSERT_TRUE(commit(scope_of(true, true, false, false), env_key(1)));
     auto tree = tree_of(work);
     EXPECT_FALSE(tree.contains("globals.yml"));
     EXPECT_FALSE(tree.contains("encryption.json"));
@@ -100,19 +88,21 @@ TEST_F(SyncTreeCommit, EnvironmentsLeaveTheBranchWhenUnticked) {
     EXPECT_TRUE(collection_env);
     EXPECT_TRUE(head_message().starts_with("Remove ")) << head_message();
 
-    ASSERT_TRUE(commit(all_but(true, true, true, false)));
-    for (auto const& [path, bytes] : tree_of(work)) EXPECT_EQ(path.find("environments"), std::string::npos) << path;
+    ASSERT_TRUE(commit(scope_of(true, true, true, false)));
+    for (auto const& [path, bytes] : tree_of(work))
+        EXPECT_EQ(path.find("environments"), std::string::npos) << path;
 }
 
 TEST_F(SyncTreeCommit, TheBranchKeyFileDecidesWhichKeyMayWrite) {
-    SyncScope envs = all_but(true, true, true, true);
+    SyncScope envs = scope_of(true, true, true, true);
     auto const original = env_key(1, 1700000000);
     ASSERT_TRUE(commit(envs, original));
     auto const branch_file = text_of(work / "encryption.json");
 
     // Another data key may not write over it; nothing is touched.
     auto const stranger = env_key(2);
-    put(profile / "workspaces/work--w1/favorites/x.yml", text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
+    put(profile / "workspaces/work--w1/favorites/x.yml",
+        text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
     auto refused = commit_sync_tree(work, profile, envs, "work--w1", stranger);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message, kDifferentKey);
@@ -131,7 +121,8 @@ TEST_F(SyncTreeCommit, TheBranchKeyFileDecidesWhichKeyMayWrite) {
     put(work / "encryption.json", newer.keyfile.serialize() + "\n");
     git_out(work, {"add", "-A"});
     git_out(work, {"-c", "user.name=T", "-c", "user.email=t@x", "commit", "-q", "-m", "password changed"});
-    put(profile / "workspaces/work--w1/favorites/y.yml", text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
+    put(profile / "workspaces/work--w1/favorites/y.yml",
+        text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
     ASSERT_TRUE(commit(envs, successor));
     EXPECT_EQ(text_of(work / "encryption.json"), newer.keyfile.serialize() + "\n");
 }
@@ -147,7 +138,7 @@ TEST_F(SyncTreeCommit, AnUnsavedProfileTouchesNothing) {
 
 TEST_F(SyncTreeCommit, AnotherMachineReadsWhatThisOnePushed) {
     auto const key = env_key(3);
-    SyncScope scope = all_but(true, true, true, true);
+    SyncScope scope = scope_of(true, true, true, true);
     ASSERT_TRUE(commit(scope, key));
     ASSERT_TRUE(push_sync_branch(work, "w1", nullptr));
 

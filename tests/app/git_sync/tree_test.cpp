@@ -19,26 +19,6 @@ using domain::sync::SyncScope;
 constexpr char kCollectionEnv[] =
     "collections/api--c1/environments/1479ce4d069856cbb8703933e51b2a553bd964555c59e9db57634a5457a888bf.yml";
 
-domain::sync::DataKey key_of(std::uint8_t seed) {
-    domain::sync::DataKey k{};
-    for (std::size_t i = 0; i < k.size(); ++i) k[i] = static_cast<std::uint8_t>(seed + 3 * i);
-    return k;
-}
-
-EnvKey env_key(std::uint8_t seed, std::uint64_t updated_at = 1700000000) {
-    auto file = create_env_key(key_of(seed), "pw", static_cast<std::int64_t>(updated_at)).value();
-    return EnvKey{std::move(file), key_of(seed)};
-}
-
-SyncScope scope_with(bool history, bool favorites, bool collections, bool environments) {
-    SyncScope s;
-    s.history = history;
-    s.favorites = favorites;
-    s.collections = collections;
-    s.environments = environments;
-    return s;
-}
-
 std::vector<std::string> paths_of(std::map<std::string, std::string> const& tree) {
     std::vector<std::string> out;
     for (auto const& [p, b] : tree) out.push_back(p);
@@ -75,16 +55,18 @@ TEST_F(SyncTreeTest, ExportTakesTheTickedPartsAndNoEnvironmentDataUnsealed) {
         std::vector<std::string> paths;
     } const cases[] = {
         {"everything but environments",
-         scope_with(true, true, true, false),
+         scope_of(true, true, true, false),
          true,
          {"collections/api--c1/.velmor/get--r1.yml", "collections/api--c1/.velmor/users--f1/folder.yml",
           "collections/api--c1/.velmor/users--f1/list--r2.yml", "collections/api--c1/opencollection.yml",
           "favorites/fav1.yml", "history/2023/11/h1.yml", "velmor.json", "workspace.json"}},
-        {"environments ticked without a key", scope_with(false, false, false, true), false, always},
-        {"history alone", scope_with(true, false, false, false), true,
+        {"environments ticked without a key", scope_of(false, false, false, true), false, always},
+        {"history alone",
+         scope_of(true, false, false, false),
+         true,
          {"history/2023/11/h1.yml", "velmor.json", "workspace.json"}},
         {"sealing on, nothing else",
-         scope_with(false, false, false, true),
+         scope_of(false, false, false, true),
          true,
          {kCollectionEnv, "encryption.json", "environments/secrets.json", "environments/staging--e1.yml",
           "globals.yml", "velmor.json", "workspace.json"}},
@@ -96,19 +78,20 @@ TEST_F(SyncTreeTest, ExportTakesTheTickedPartsAndNoEnvironmentDataUnsealed) {
             for (auto secret : {"SECRET-ENV", "SECRET-CENV", "SECRET-GLOBAL"})
                 EXPECT_EQ(bytes.find(secret), std::string::npos) << c.name << ": " << path;
     }
-    EXPECT_EQ(exported(scope_with(true, true, true, true), std::nullopt)["velmor.json"],
+    EXPECT_EQ(exported(scope_of(true, true, true, true), std::nullopt)["velmor.json"],
               text_of(profile / "velmor.json"));
 }
 
 TEST_F(SyncTreeTest, SealedFilesOpenUnderTheirPathsAndCarryTheSelectedSecrets) {
     // An id that begins another id must not select that one's entries.
     auto overlay = text_of(root / "local/secrets/environments.json");
-    overlay.replace(overlay.find("\"environment/e1."), 0, "\"environment/e10.variables[0].value\": \"OTHER\",\n    ");
+    overlay.replace(overlay.find("\"environment/e1."), 0,
+                    "\"environment/e10.variables[0].value\": \"OTHER\",\n    ");
     put(root / "local/secrets/environments.json", overlay);
     put(workspace / "environments/noid.yml", "name: No id\nvariables: []\n");
 
     auto const key = env_key(2);
-    auto tree = exported(scope_with(false, false, false, true), key);
+    auto tree = exported(scope_of(false, false, false, true), key);
     for (std::string path : {std::string("globals.yml"), std::string("environments/staging--e1.yml"),
                              std::string("environments/noid.yml"), std::string(kCollectionEnv)}) {
         auto const source = workspace / path;
@@ -127,16 +110,16 @@ TEST_F(SyncTreeTest, SealedFilesOpenUnderTheirPathsAndCarryTheSelectedSecrets) {
               "    \"workspace/w1/environment/__globals__.variables[0].value\": \"SECRET-GLOBAL\"\n  }\n}");
     EXPECT_EQ(tree.at("encryption.json"), key.keyfile.serialize() + "\n");
     // Sealing is repeatable: an unchanged file is the same bytes again.
-    EXPECT_EQ(exported(scope_with(false, false, false, true), key), tree);
+    EXPECT_EQ(exported(scope_of(false, false, false, true), key), tree);
 
     // Without an overlay nothing is selected and no secrets file is written.
     fs::remove(root / "local/secrets/environments.json");
-    EXPECT_FALSE(exported(scope_with(false, false, false, true), key).contains("environments/secrets.json"));
+    EXPECT_FALSE(exported(scope_of(false, false, false, true), key).contains("environments/secrets.json"));
 }
 
 TEST_F(SyncTreeTest, SettingsBranchTakesTheProfileOutsideWorkspaces) {
     put(profile / "themes/mine.json", "{}");
-    auto tree = exported(scope_with(false, false, false, true), env_key(3), std::nullopt);
+    auto tree = exported(scope_of(false, false, false, true), env_key(3), std::nullopt);
     EXPECT_EQ(paths_of(tree), (std::vector<std::string>{"settings.json", "themes/mine.json", "velmor.json"}));
 }
 
@@ -156,7 +139,7 @@ TEST_F(SyncTreeTest, ListingsSkipLinksAndFoldersNeverFollowThem) {
 }
 
 TEST_F(SyncTreeTest, ReadBackGivesTheProfilesListsNewestFirst) {
-    auto scope = scope_with(true, true, true, false);
+    auto scope = scope_of(true, true, true, false);
     auto local = snapshot_local_tree(profile, scope, "work--w1");
     ASSERT_TRUE(local);
     EXPECT_EQ(local->history.size(), 1u);
@@ -176,9 +159,10 @@ TEST_F(SyncTreeTest, ReadBackGivesTheProfilesListsNewestFirst) {
 
 TEST_F(SyncTreeTest, ReadBackRefusesBrokenTreesAndSkipsNonCollections) {
     auto tree = box.path() / "tree";
-    ASSERT_TRUE(export_sync_tree(profile, tree, scope_with(true, true, true, false), "work--w1", std::nullopt));
+    ASSERT_TRUE(export_sync_tree(profile, tree, scope_of(true, true, true, false), "work--w1", std::nullopt));
     put(tree / "collections/loose/readme.txt", "not a collection");
-    put(tree / "collections/blank--c9/opencollection.yml", "info:\n  name: \"  \"\nextensions:\n  velmor:\n    id: c9\n    order: 5000\n");
+    put(tree / "collections/blank--c9/opencollection.yml",
+        "info:\n  name: \"  \"\nextensions:\n  velmor:\n    id: c9\n    order: 5000\n");
     auto read = read_sync_tree(tree);
     ASSERT_TRUE(read) << read.error().message;
     auto snapshot = *read;
@@ -191,9 +175,11 @@ TEST_F(SyncTreeTest, ReadBackRefusesBrokenTreesAndSkipsNonCollections) {
         std::string path;
         std::string bytes;
     } const broken[] = {
-        {"manifest of another kind", "velmor.json", R"({"kind": "velmor-settings", "schema_version": 1, "profile_id": "x"})"},
+        {"manifest of another kind", "velmor.json",
+         R"({"kind": "velmor-settings", "schema_version": 1, "profile_id": "x"})"},
         {"manifest that is not JSON", "velmor.json", "{"},
-        {"newer manifest", "velmor.json", R"({"kind": "velmor-profile", "schema_version": 2, "profile_id": "x"})"},
+        {"newer manifest", "velmor.json",
+         R"({"kind": "velmor-profile", "schema_version": 2, "profile_id": "x"})"},
         {"broken history entry", "history/2023/11/h1.yml", "info: ["},
         {"broken request", "collections/api--c1/.velmor/get--r1.yml", "http: [unclosed"},
         {"broken collection file", "collections/api--c1/opencollection.yml", ": :"},
@@ -204,8 +190,8 @@ TEST_F(SyncTreeTest, ReadBackRefusesBrokenTreesAndSkipsNonCollections) {
         put(copy / c.path, c.bytes);
         auto read = read_sync_tree(copy);
         ASSERT_FALSE(read) << c.name;
-        EXPECT_TRUE(read.error().message.starts_with("Corrupt synced profile: ")) << c.name << ": "
-                                                                                  << read.error().message;
+        EXPECT_TRUE(read.error().message.starts_with("Corrupt synced profile: "))
+            << c.name << ": " << read.error().message;
     }
     fs::remove(tree / "velmor.json");
     EXPECT_EQ(read_sync_tree(tree).value(), std::nullopt);
@@ -223,14 +209,19 @@ TEST(SyncTreeMessage, SubjectsAndBodiesFromNameStatus) {
          "Add request \"get-users\"\n\nAdded:\n  collections/api--c1/.velmor/get-users--r1.yml\n"},
         {"a renamed collection",
          "R087\tcollections/api--c1/opencollection.yml\tcollections/rest--c1/opencollection.yml",
-         "Rename collection \"api\" \u2192 \"rest\"\n\nRenamed:\n  collections/api--c1/opencollection.yml \u2192 "
+         "Rename collection \"api\" \u2192 \"rest\"\n\nRenamed:\n  collections/api--c1/opencollection.yml "
+         "\u2192 "
          "collections/rest--c1/opencollection.yml\n"},
         {"one change without a name", "M\tvelmor.json\r\n", "Update settings\n\nUpdated:\n  velmor.json\n"},
         {"counts per change and kind",
-         "A\tcollections/a--c/x--r1.yml\nA\tcollections/a--c/y--r2.yml\nD\tfavorites/f1.yml\nA\tcollections/a--c/"
-         "z--r3.yml\nM\tenvironments/dev--e.yml\nD\tfavorites/f2.yml\nC100\tx.yml\tcollections/a--c/f--g/folder.yml\n",
-         "Add 3 requests, 1 folder; update 1 environment; remove 2 favorites\n\nAdded:\n  collections/a--c/f--g/"
-         "folder.yml\n  collections/a--c/x--r1.yml\n  collections/a--c/y--r2.yml\n  collections/a--c/z--r3.yml\n"
+         "A\tcollections/a--c/x--r1.yml\nA\tcollections/a--c/y--r2.yml\nD\tfavorites/f1.yml\nA\tcollections/"
+         "a--c/"
+         "z--r3.yml\nM\tenvironments/dev--e.yml\nD\tfavorites/f2.yml\nC100\tx.yml\tcollections/a--c/f--g/"
+         "folder.yml\n",
+         "Add 3 requests, 1 folder; update 1 environment; remove 2 favorites\n\nAdded:\n  "
+         "collections/a--c/f--g/"
+         "folder.yml\n  collections/a--c/x--r1.yml\n  collections/a--c/y--r2.yml\n  "
+         "collections/a--c/z--r3.yml\n"
          "Updated:\n  environments/dev--e.yml\nRemoved:\n  favorites/f1.yml\n  favorites/f2.yml\n"},
         {"only odd statuses", "U\tx.yml\nX\ty\n\nA\n", "Sync from Velmor"},
         {"empty", "", "Sync from Velmor"},
@@ -238,19 +229,22 @@ TEST(SyncTreeMessage, SubjectsAndBodiesFromNameStatus) {
     for (auto const& c : cases) EXPECT_EQ(sync_commit_message(c.diff), c.message) << c.name;
 
     std::string many;
-    for (int i = 24; i >= 0; --i) many += "A\tfile" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt\n";
+    for (int i = 24; i >= 0; --i)
+        many += "A\tfile" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt\n";
     auto message = sync_commit_message(many);
     EXPECT_TRUE(message.starts_with("Add 25 files\n\nAdded:\n  file00.txt\n"));
     EXPECT_NE(message.find("  file19.txt\n  \u2026 and 5 more\n"), std::string::npos);
     EXPECT_EQ(message.find("file20"), std::string::npos);
 
     // A part that would bring the subject to 71 bytes ends it with an ellipsis.
-    std::string wide = "A\thistory/a.yml\nA\tcollections/a--c/b/folder.yml\nA\tcollections/a--c/r.yml\n"
-                       "A\tenvironments/e.yml\nA\tfavorites/f.yml\nA\tvelmor.json\nA\tx.txt\n"
-                       "M\tcollections/a--c/r2.yml\nD\tfavorites/g.yml\n";
+    std::string wide =
+        "A\thistory/a.yml\nA\tcollections/a--c/b/folder.yml\nA\tcollections/a--c/r.yml\n"
+        "A\tenvironments/e.yml\nA\tfavorites/f.yml\nA\tvelmor.json\nA\tx.txt\n"
+        "M\tcollections/a--c/r2.yml\nD\tfavorites/g.yml\n";
     auto subject = sync_commit_message(wide).substr(0, sync_commit_message(wide).find('\n'));
-    EXPECT_EQ(subject,
-              "Add 1 request, 1 folder, 1 environment, 1 favorite, 1 history entry, 1 settings, 1 file; \u2026");
+    EXPECT_EQ(
+        subject,
+        "Add 1 request, 1 folder, 1 environment, 1 favorite, 1 history entry, 1 settings, 1 file; \u2026");
     EXPECT_EQ(sync_commit_message("M\tcollections/a--c/r.yml\nD\tfavorites/g.yml\n").substr(0, 36),
               "Update 1 request; remove 1 favorite\n");
 }
@@ -263,7 +257,8 @@ TEST(SyncTreeMessage, NameStatusLines) {
     EXPECT_EQ(renamed.new_name, "b");
     EXPECT_EQ(renamed.kind, SyncPathKind::Favorites);
     EXPECT_EQ(parse_name_status_line("T\tx.yml").value().change, SyncChangeKind::Updated);
-    for (auto bad : {"", "\tx", "R100\tonly-old", "Zx\tpath", "M"}) EXPECT_FALSE(parse_name_status_line(bad)) << bad;
+    for (auto bad : {"", "\tx", "R100\tonly-old", "Zx\tpath", "M"})
+        EXPECT_FALSE(parse_name_status_line(bad)) << bad;
 }
 
 }  // namespace

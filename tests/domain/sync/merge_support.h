@@ -31,7 +31,8 @@ inline SavedRequest with_token(SavedRequest r, std::string token) {
     return r;
 }
 
-inline CollectionItem folder(std::string id, std::vector<CollectionItem> children = {}, std::string name = "") {
+inline CollectionItem folder(std::string id, std::vector<CollectionItem> children = {},
+                             std::string name = "") {
     CollectionFolder f;
     f.id = std::move(id);
     f.name = name.empty() ? f.id : std::move(name);

@@ -13,7 +13,8 @@ using namespace testing;
 
 TEST(SyncMergeAdopt, FillsOnlyWhatTheIncomingRequestLacks) {
     auto local = req("r", "https://here", 1);
-    local.request.headers = {{"authorization", "", "", true}, {"AUTHORIZATION", "Bearer here", "", true},
+    local.request.headers = {{"authorization", "", "", true},
+                             {"AUTHORIZATION", "Bearer here", "", true},
                              {"X-Trace", "local-trace", "", true}};
     local.request.auth.password = "pw-here";
     local.request.auth.api_key_value = "key-here";
@@ -24,8 +25,8 @@ TEST(SyncMergeAdopt, FillsOnlyWhatTheIncomingRequestLacks) {
     local.response_id = "resp-1";
 
     auto incoming = req("r", "https://there", 2);
-    incoming.request.headers = {{"Authorization", "", "d", true}, {"X-Trace", "", "", true},
-                                {"Cookie", "", "", true}};
+    incoming.request.headers = {
+        {"Authorization", "", "d", true}, {"X-Trace", "", "", true}, {"Cookie", "", "", true}};
     incoming.request.auth.password = "pw-there";
     incoming.request.auth.oauth2.token.access_token = "  ";
 
@@ -100,7 +101,8 @@ TEST(SyncMergeLists, ThreeWayByIdFavoursThisMachine) {
 }
 
 TEST(SyncMergeSnapshots, HistoryNewestFirstAndTheLargerStamp) {
-    SyncSnapshot local{{req("h1", "u1", 100), req("h2", "u2", 300)}, {req("f2", "v2"), req("f1", "v1")}, {}, 50, 1};
+    SyncSnapshot local{
+        {req("h1", "u1", 100), req("h2", "u2", 300)}, {req("f2", "v2"), req("f1", "v1")}, {}, 50, 1};
     SyncSnapshot remote{{req("h3", "u3", 200)}, {req("f3", "v3")}, {}, 40, 1};
     SyncSnapshot base{{}, {}, {}, 9000, 1};
     auto merged = merge_snapshots(local, remote, base);
@@ -122,12 +124,21 @@ TEST(SyncMergeCollections, ThreeWayByItemAcrossTheWorkspace) {
         std::vector<RequestCollection> local, remote, base;
         std::string outline;
     } const cases[] = {
-        {"equal sides", {coll("c1", {r1, folder("f1", {r2})})}, {coll("c1", {r1, folder("f1", {r2})})},
-         {coll("c1", {r1, folder("f1", {r2})})}, "c1[r1 f1[r2]]"},
-        {"moved only remotely", {coll("c1", {r1, folder("f1", {r2})})}, {coll("c1", {folder("f1", {r2, r1})})},
-         {coll("c1", {r1, folder("f1", {r2})})}, "c1[f1[r1 r2]]"},
-        {"moved to another collection remotely", {coll("c1", {r1}), coll("c2")}, {coll("c1"), coll("c2", {r1})},
-         {coll("c1", {r1}), coll("c2")}, "c1[] c2[r1]"},
+        {"equal sides",
+         {coll("c1", {r1, folder("f1", {r2})})},
+         {coll("c1", {r1, folder("f1", {r2})})},
+         {coll("c1", {r1, folder("f1", {r2})})},
+         "c1[r1 f1[r2]]"},
+        {"moved only remotely",
+         {coll("c1", {r1, folder("f1", {r2})})},
+         {coll("c1", {folder("f1", {r2, r1})})},
+         {coll("c1", {r1, folder("f1", {r2})})},
+         "c1[f1[r1 r2]]"},
+        {"moved to another collection remotely",
+         {coll("c1", {r1}), coll("c2")},
+         {coll("c1"), coll("c2", {r1})},
+         {coll("c1", {r1}), coll("c2")},
+         "c1[] c2[r1]"},
         {"moved on both sides: here wins",
          {coll("c1", {folder("f1", {r1}), folder("f2")})},
          {coll("c1", {folder("f1"), folder("f2", {r1})})},
@@ -143,20 +154,29 @@ TEST(SyncMergeCollections, ThreeWayByItemAcrossTheWorkspace) {
          {},
          {coll("c1", {r1, r2})},
          "c1[r1]"},
-        {"remote deleted an untouched collection", {coll("c1", {r1}), coll("c2")}, {coll("c2")},
-         {coll("c1", {r1}), coll("c2")}, "c2[]"},
+        {"remote deleted an untouched collection",
+         {coll("c1", {r1}), coll("c2")},
+         {coll("c2")},
+         {coll("c1", {r1}), coll("c2")},
+         "c2[]"},
         {"children: local order, then what only the remote has",
          {coll("c1", {r3, r1})},
          {coll("c1", {req("r4", "u4"), r1, r3, req("r5", "u5")})},
          {coll("c1", {r1, r3})},
          "c1[r3 r1 r4 r5]"},
-        {"folders moved into each other", {coll("c1", {folder("g", {folder("f")})})},
-         {coll("c1", {folder("f", {folder("g")})})}, {coll("c1", {folder("f"), folder("g")})}, "c1[g[f[]]]"},
-        {"a parent that neither side has leaves its child at the root", {coll("c1", {r1})}, {coll("c2", {r1})},
-         {}, "c1[r1] c2[]"},
+        {"folders moved into each other",
+         {coll("c1", {folder("g", {folder("f")})})},
+         {coll("c1", {folder("f", {folder("g")})})},
+         {coll("c1", {folder("f"), folder("g")})},
+         "c1[g[f[]]]"},
+        {"a parent that neither side has leaves its child at the root",
+         {coll("c1", {r1})},
+         {coll("c2", {r1})},
+         {},
+         "c1[r1] c2[]"},
     };
-    for (auto const& c : cases) EXPECT_EQ(outline(merge_collections_three_way(c.local, c.remote, c.base)), c.outline)
-        << c.name;
+    for (auto const& c : cases)
+        EXPECT_EQ(outline(merge_collections_three_way(c.local, c.remote, c.base)), c.outline) << c.name;
 
     // The merged request's content comes with a remote move.
     auto moved = merge_collections_three_way({coll("c1", {r1, folder("f1")})},
@@ -180,7 +200,8 @@ TEST(SyncMergeCollections, OwnFieldsOfFoldersAndCollections) {
     EXPECT_EQ(outline(both), "c1[f1[r1 r2]]");
 
     // Without a base the local fields stay; only the items merge.
-    auto two_way = merge_snapshots_two_way({{}, {}, {renamed_local}, 0, 1}, {{}, {}, {renamed_remote, coll("c9")}, 0, 1});
+    auto two_way = merge_snapshots_two_way({{}, {}, {renamed_local}, 0, 1},
+                                           {{}, {}, {renamed_remote, coll("c9")}, 0, 1});
     EXPECT_EQ(two_way.collections[0].name, "Mine");
     EXPECT_EQ(two_way.collections[0].items[0].folder()->name, "Team");
     EXPECT_EQ(outline(two_way.collections), "c1[f1[r1 r2]] c9[]");
@@ -194,8 +215,8 @@ TEST(SyncMergeTwoWay, MatchesByFingerprintNotId) {
     EXPECT_EQ(ids(merged.history), (std::vector<std::string>{"h-new", "h-remote", "h-old"}));
     EXPECT_EQ(merged.history[1].request.auth.token, "secret-here");
 
-    auto favorites = merge_list_two_way({req("b", "u-b"), req("a", "u-a")}, {req("c", "u-c"), req("a2", "u-a")},
-                                        FingerprintForm::header, false);
+    auto favorites = merge_list_two_way({req("b", "u-b"), req("a", "u-a")},
+                                        {req("c", "u-c"), req("a2", "u-a")}, FingerprintForm::header, false);
     EXPECT_EQ(ids(favorites), (std::vector<std::string>{"b", "a", "c"}));
 
     // Requests first, then folders; an edit makes a second copy; a rename
@@ -215,7 +236,8 @@ TEST(SyncMergeTwoWay, MatchesByFingerprintNotId) {
 TEST(SyncMergeFingerprint, IgnoresSecretsAndMachinePaths) {
     request::RequestState a;
     a.url = "https://api/x";
-    a.headers = {{"Authorization", "Bearer 1", "", true}, {"Cookie", "s=1", "", true}, {"Accept", "*/*", "", true}};
+    a.headers = {
+        {"Authorization", "Bearer 1", "", true}, {"Cookie", "s=1", "", true}, {"Accept", "*/*", "", true}};
     a.auth.password = "one";
     a.auth.api_key_value = "k1";
     a.auth.oauth2.token.access_token = "tok1";

@@ -15,8 +15,10 @@ EnvVar var(std::string key, std::string value, bool secret = false) {
 TEST(SyncMergeReconcile, HistoryAndFavoritesKeepWhatChangedHereDuringThePull) {
     auto kept = with_token(req("same", "u"), "local-secret");
     kept.response_id = "stored";
-    std::vector<SavedRequest> const exported = {req("same", "u"), req("gone-here", "u"), req("changed", "old")};
-    std::vector<SavedRequest> const local = {req("added-here", "u"), kept, with_token(req("changed", "old"), "tok")};
+    std::vector<SavedRequest> const exported = {req("same", "u"), req("gone-here", "u"),
+                                                req("changed", "old")};
+    std::vector<SavedRequest> const local = {req("added-here", "u"), kept,
+                                             with_token(req("changed", "old"), "tok")};
     std::vector<SavedRequest> const merged = {req("same", "u"), req("gone-here", "u"), req("changed", "new"),
                                               req("from-remote", "u")};
     auto out = restore_local_entries(merged, exported, local);
@@ -29,8 +31,9 @@ TEST(SyncMergeReconcile, HistoryAndFavoritesKeepWhatChangedHereDuringThePull) {
 TEST(SyncMergeReconcile, CollectionsAgainstTheLiveList) {
     auto linked = coll("linked", {req("l1", "u")});
     linked.source_folder = "/home/me/api";
-    auto profile = coll("c1", {req("r1", "u"), folder("f1", {req("r2", "u"), req("r-new-in-f1", "u")}),
-                               req("r-top-new", "u"), folder("f-new", {req("r-deep", "u")})},
+    auto profile = coll("c1",
+                        {req("r1", "u"), folder("f1", {req("r2", "u"), req("r-new-in-f1", "u")}),
+                         req("r-top-new", "u"), folder("f-new", {req("r-deep", "u")})},
                         "Local name");
     profile.environments = {{"c1/dev", "dev", {var("k", "local")}, 0}};
     profile.active_environment_id = "c1/dev";
@@ -41,8 +44,9 @@ TEST(SyncMergeReconcile, CollectionsAgainstTheLiveList) {
         coll("c-deleted-here", {req("x", "u")}),
     };
     std::vector<RequestCollection> const local = {linked, profile, made_here};
-    auto merged_c1 = coll("c1", {req("r1", "u"), folder("f1", {req("r2", "changed")}), req("r-deleted-here", "u")},
-                          "Remote name");
+    auto merged_c1 =
+        coll("c1", {req("r1", "u"), folder("f1", {req("r2", "changed")}), req("r-deleted-here", "u")},
+             "Remote name");
     merged_c1.environments = {{"c1/dev", "dev", {var("k", "remote")}, 0}};
     std::vector<RequestCollection> const merged = {coll("linked", {}), merged_c1, coll("c-deleted-here"),
                                                    coll("c-remote", {req("rr", "u")})};
@@ -58,9 +62,9 @@ TEST(SyncMergeReconcile, CollectionsAgainstTheLiveList) {
 
     // A request made here inside a folder that the merge removed lands at
     // the top of its collection; a linked collection the branch lacks stays.
-    auto gone_folder = reconcile_collections({coll("c1", {req("r1", "u")})},
-                                             {coll("c1", {req("r1", "u"), folder("f1")})},
-                                             {coll("c1", {req("r1", "u"), folder("f1", {req("r-new", "u")})}), linked});
+    auto gone_folder =
+        reconcile_collections({coll("c1", {req("r1", "u")})}, {coll("c1", {req("r1", "u"), folder("f1")})},
+                              {coll("c1", {req("r1", "u"), folder("f1", {req("r-new", "u")})}), linked});
     EXPECT_EQ(outline(gone_folder), "c1[r1 r-new] linked[l1]");
 }
 
@@ -82,18 +86,21 @@ TEST(SyncMergeReconcile, ItemsVariablesAndTheTreeHelpers) {
     EXPECT_EQ(out[0].folder()->children[0].request()->request.auth.token, "live-secret");
     EXPECT_EQ(out[1].request()->request.url, "new");
     EXPECT_EQ(out[1].request()->request.auth.token, "t2");
-    EXPECT_EQ(out[0].folder()->variables, (std::vector<EnvVar>{var("fv", "live-value", true), var("new", "n")}));
+    EXPECT_EQ(out[0].folder()->variables,
+              (std::vector<EnvVar>{var("fv", "live-value", true), var("new", "n")}));
 
     std::vector<EnvVar> const local = {var("a", "mine", true), var("b", "x")};
     std::vector<EnvVar> const exported_vars = {var("a", "", true)};
     EXPECT_EQ(reconcile_variables(exported_vars, &exported_vars, local), local);
     EXPECT_EQ(reconcile_variables({var("a", "", true), var("c", "", true)}, &exported_vars, local),
               (std::vector<EnvVar>{var("a", "mine", true), var("c", "", true)}));
-    EXPECT_EQ(reconcile_variables(exported_vars, nullptr, local), (std::vector<EnvVar>{var("a", "mine", true)}));
+    EXPECT_EQ(reconcile_variables(exported_vars, nullptr, local),
+              (std::vector<EnvVar>{var("a", "mine", true)}));
 
     // The first item of an id wins the index; pruning works at any depth.
     ItemIndex index;
-    std::vector<CollectionItem> dup = {req("x", "first"), folder("f", {req("x", "second"), folder("g", {req("y", "u")})})};
+    std::vector<CollectionItem> dup = {req("x", "first"),
+                                       folder("f", {req("x", "second"), folder("g", {req("y", "u")})})};
     index_items_by_id(dup, index);
     EXPECT_EQ(index.at("x")->request()->request.url, "first");
     EXPECT_EQ(index.size(), 4u);
@@ -129,7 +136,8 @@ TEST(SyncMergeEnvironments, PulledEnvironmentsReplaceByIdWithLocalSecrets) {
     // A secret the pull left empty stays empty when no local value exists.
     std::vector<EnvVar> pulled_vars = {var("a", "", true), var("b", "", false), var("c", "kept", true)};
     restore_secret_values({var("a", ""), var("a", "second"), var("b", "x"), var("c", "local")}, pulled_vars);
-    EXPECT_EQ(pulled_vars, (std::vector<EnvVar>{var("a", "second", true), var("b", "", false), var("c", "kept", true)}));
+    EXPECT_EQ(pulled_vars,
+              (std::vector<EnvVar>{var("a", "second", true), var("b", "", false), var("c", "kept", true)}));
 
     // Only a rename counts as a change when the variables are equal.
     std::vector<Environment> again = local;

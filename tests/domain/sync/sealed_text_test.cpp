@@ -31,7 +31,8 @@ TEST(SyncSealBlob, LayoutAndRoundTrip) {
         for (std::size_t at : {std::size_t{8}, std::size_t{31}, blob.size() - 1}) {
             auto changed = blob;
             changed[at] ^= 0x40;
-            EXPECT_EQ(open_sealed(key, changed, "ad").error().message, "Wrong key, or the file was changed") << at;
+            EXPECT_EQ(open_sealed(key, changed, "ad").error().message, "Wrong key, or the file was changed")
+                << at;
         }
     }
     // The test helper seals the same way, so the format is not only ours.
@@ -44,8 +45,9 @@ TEST(SyncSealText, DeterministicBoundToItsNameAndReadable) {
     EXPECT_EQ(text, seal_secrets_text(key, "environments/dev.yml", "a: 1\n"));
     EXPECT_NE(text, seal_secrets_text(key, "environments/prod.yml", "a: 1\n"));
     EXPECT_NE(text, seal_secrets_text(key_of(3), "environments/dev.yml", "a: 1\n"));
-    EXPECT_TRUE(text.starts_with("# Encrypted by Velmor Git Sync. Unlock it in Velmor with the sync password\n"
-                                 "# or the recovery key.\nvelmor_encrypted: 1\ndata: "));
+    EXPECT_TRUE(
+        text.starts_with("# Encrypted by Velmor Git Sync. Unlock it in Velmor with the sync password\n"
+                         "# or the recovery key.\nvelmor_encrypted: 1\ndata: "));
     EXPECT_TRUE(text.ends_with("\n"));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
     EXPECT_EQ(open_sealed_secrets(key, "environments/dev.yml", text).value(), "a: 1\n");
@@ -61,12 +63,14 @@ TEST(SyncSealText, DeterministicBoundToItsNameAndReadable) {
         {"indented with Windows line ends and blank lines",
          "\r\n  \r\n   velmor_encrypted :x\r\n\tvelmor_encrypted:  1 \r\n\r\n   data:   " + data + "  \r\n",
          std::nullopt},
-        {"a later marker wins", "velmor_encrypted: 1\nvelmor_encrypted: 2\ndata: " + data, "g.yml is not encrypted"},
+        {"a later marker wins", "velmor_encrypted: 1\nvelmor_encrypted: 2\ndata: " + data,
+         "g.yml is not encrypted"},
         {"marker 2", "velmor_encrypted: 2\ndata: " + data, "g.yml is not encrypted"},
         {"no data line", "velmor_encrypted: 1\n", "g.yml is not encrypted"},
         {"plain YAML", "a: 1\nb: 2\n", "g.yml is not encrypted"},
         {"data that is not base64", "velmor_encrypted: 1\ndata: ***", "g.yml is not valid encrypted data"},
-        {"base64 of something else", "velmor_encrypted: 1\ndata: " + platform::encoding::base64_encode("hello"),
+        {"base64 of something else",
+         "velmor_encrypted: 1\ndata: " + platform::encoding::base64_encode("hello"),
          "g.yml: Not a Velmor encrypted file"},
     };
     auto const sealed = seal_secrets_text(key, "g.yml", "v");
@@ -144,7 +148,8 @@ TEST(SyncSealKeyFile, MemberOrderOmissionsAndRequiredMembers) {
         platform::json::Object kept;
         for (auto const& m : members.members())
             if (m.key != member) kept.set(m.key, m.value);
-        EXPECT_FALSE(KeyFile::deserialize(platform::json::write_compact(platform::json::Value(kept)))) << member;
+        EXPECT_FALSE(KeyFile::deserialize(platform::json::write_compact(platform::json::Value(kept))))
+            << member;
     }
 }
 

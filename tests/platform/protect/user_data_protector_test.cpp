@@ -95,7 +95,8 @@ TEST(SyncKeyUserProtection, KeyFileLivesInTheUsersConfigFolder) {
               fs::path("/x/cfg/velmor/user-data.key"));
     EXPECT_EQ(user_key_file_path(env({{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/home/u"}})),
               fs::path("/home/u/.config/velmor/user-data.key"));
-    EXPECT_EQ(user_key_file_path(env({{"HOME", "/home/u"}})), fs::path("/home/u/.config/velmor/user-data.key"));
+    EXPECT_EQ(user_key_file_path(env({{"HOME", "/home/u"}})),
+              fs::path("/home/u/.config/velmor/user-data.key"));
     EXPECT_EQ(user_key_file_path(env({})), std::nullopt);
 }
 

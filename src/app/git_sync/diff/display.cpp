@@ -17,10 +17,10 @@ SavedRequest const* find_in(std::span<SavedRequest const> list, std::string cons
 
 }  // namespace
 
-PendingChangeDisplay pending_change_display(domain::sync::PendingChange const& row,
-                                            std::span<SavedRequest const> history,
-                                            std::span<SavedRequest const> favorites,
-                                            std::span<domain::collection::RequestCollection const> collections) {
+PendingChangeDisplay pending_change_display(
+    domain::sync::PendingChange const& row, std::span<SavedRequest const> history,
+    std::span<SavedRequest const> favorites,
+    std::span<domain::collection::RequestCollection const> collections) {
     SavedRequest const* found = nullptr;
     if (row.id) {
         found = find_in(history, *row.id);
@@ -31,12 +31,17 @@ PendingChangeDisplay pending_change_display(domain::sync::PendingChange const& r
     if (found) {
         auto const url = platform::text::trim(found->request.url);
         PendingChangeDisplay out;
-        out.title = !url.empty() ? std::string(url) : !found->name.empty() ? found->name : std::string(kNoUrlTitle);
+        out.title = !url.empty()           ? std::string(url)
+                    : !found->name.empty() ? found->name
+                                           : std::string(kNoUrlTitle);
         out.method = found->request.method;
         if (row.kind != domain::sync::PendingChangeKind::deleted) out.request_id = found->id;
         return out;
     }
-    return {row.label ? *row.label : row.id ? *row.id : std::string(row.category), std::nullopt, std::nullopt};
+    return {row.label ? *row.label
+            : row.id  ? *row.id
+                      : std::string(row.category),
+            std::nullopt, std::nullopt};
 }
 
 std::string pending_change_group(domain::sync::PendingChange const& row,

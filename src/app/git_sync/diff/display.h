@@ -26,10 +26,10 @@ struct PendingChangeDisplay {
 
 // The row's request is looked up by id in the history, then the favourites,
 // then every collection's tree.
-PendingChangeDisplay pending_change_display(domain::sync::PendingChange const& row,
-                                            std::span<domain::collection::SavedRequest const> history,
-                                            std::span<domain::collection::SavedRequest const> favorites,
-                                            std::span<domain::collection::RequestCollection const> collections);
+PendingChangeDisplay pending_change_display(
+    domain::sync::PendingChange const& row, std::span<domain::collection::SavedRequest const> history,
+    std::span<domain::collection::SavedRequest const> favorites,
+    std::span<domain::collection::RequestCollection const> collections);
 
 // "Workspace", the owning collection's name or "Collection" for environment
 // rows; the category text for every other row.

@@ -52,8 +52,8 @@ std::optional<std::string> after_last_dashes(std::string_view text) {
 }
 
 std::vector<domain::sync::SettingChange> settings_changes(SyncChange const& change, std::string_view branch,
-                                                          bool fetched, fs::path const& repo, fs::path const& tree,
-                                                          fs::path const& index) {
+                                                          bool fetched, fs::path const& repo,
+                                                          fs::path const& tree, fs::path const& index) {
     std::optional<std::string> local_text;
     if (auto text = storage::root::read_collection_folder_file(tree / kSettingsFileName))
         local_text = std::move(*text);
@@ -80,7 +80,8 @@ platform::Result<std::vector<PendingChange>> preview_locked(PreviewJob const& jo
     if (!fs::is_regular_file(fs::status(profile / kManifestName, ec)))
         return platform::fail(std::string(kProfileNotSaved));
     auto const repo = sync_work_dir(job.data_root);
-    if (!fs::exists(fs::symlink_status(repo / ".git", ec))) return platform::fail(std::string(kNothingFetched));
+    if (!fs::exists(fs::symlink_status(repo / ".git", ec)))
+        return platform::fail(std::string(kNothingFetched));
     TRY(check_branch_name(job.branch));
 
     auto const root = TRY(sync_temp_root());
@@ -108,14 +109,15 @@ platform::Result<std::vector<PendingChange>> preview_locked(PreviewJob const& jo
             if (!ticked) (void)git({"reset", "-q", base, "--", std::string(name)});
     }
     auto output = TRY(git({"diff", "--cached", "--name-status", "-M", "--no-color", base}));
-    return parse_pending_changes(output, job.branch, remote_branch_exists(repo, job.branch), repo, tree, index);
+    return parse_pending_changes(output, job.branch, remote_branch_exists(repo, job.branch), repo, tree,
+                                 index);
 }
 
 }  // namespace
 
 std::string_view category_text(std::uint8_t path_kind) {
-    static constexpr std::string_view kCategories[] = {"Requests", "Collections", "Folders",  "Environments",
-                                                       "Favorites", "History",    "Settings", "Other files"};
+    static constexpr std::string_view kCategories[] = {"Requests",  "Collections", "Folders",  "Environments",
+                                                       "Favorites", "History",     "Settings", "Other files"};
     return kCategories[std::min<std::size_t>(path_kind, 7)];
 }
 
@@ -128,9 +130,9 @@ std::string preview_folder_name(std::string_view branch) {
     return fmt::format("velmor-sync-preview-{}-{}", ::getpid(), tag);
 }
 
-std::vector<PendingChange> parse_pending_changes(std::string_view output, std::string_view branch, bool fetched,
-                                                 fs::path const& repo, fs::path const& work_tree,
-                                                 fs::path const& index_file) {
+std::vector<PendingChange> parse_pending_changes(std::string_view output, std::string_view branch,
+                                                 bool fetched, fs::path const& repo,
+                                                 fs::path const& work_tree, fs::path const& index_file) {
     std::vector<Row> rows;
     while (!output.empty()) {
         auto end = output.find('\n');
@@ -140,7 +142,8 @@ std::vector<PendingChange> parse_pending_changes(std::string_view output, std::s
         auto change = parse_name_status_line(line);
         if (!change) continue;
         std::string_view const path = change->path;
-        std::string_view const file = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+        std::string_view const file =
+            path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
         std::string_view const stem = file.substr(0, file.find('.'));
 
         PendingChange row;
@@ -152,7 +155,8 @@ std::vector<PendingChange> parse_pending_changes(std::string_view output, std::s
             case SyncChangeKind::Removed: row.kind = PendingChangeKind::deleted; break;
         }
         if (change->kind == SyncPathKind::Requests) row.id = after_last_dashes(stem);
-        if (change->kind == SyncPathKind::Favorites || change->kind == SyncPathKind::History) row.id = std::string(stem);
+        if (change->kind == SyncPathKind::Favorites || change->kind == SyncPathKind::History)
+            row.id = std::string(stem);
 
         if (change->kind == SyncPathKind::Settings) {
             if (path != kSettingsFileName) continue;
@@ -164,7 +168,8 @@ std::vector<PendingChange> parse_pending_changes(std::string_view output, std::s
             if (!row.label && path == kGlobalsName) row.label = "Globals";
             if (!row.label && change->kind == SyncPathKind::Environments) row.label = std::string(file);
         }
-        if (change->kind == SyncPathKind::Environments && path != kGlobalsName && path.starts_with("collections/")) {
+        if (change->kind == SyncPathKind::Environments && path != kGlobalsName &&
+            path.starts_with("collections/")) {
             std::string_view rest = path.substr(std::string_view("collections/").size());
             if (auto slash = rest.find('/'); slash != std::string_view::npos)
                 row.collection = after_last_dashes(rest.substr(0, slash));
@@ -184,12 +189,15 @@ platform::Result<std::vector<PendingChange>> preview_sync_changes(PreviewJob con
     return preview_locked(job);
 }
 
-std::vector<PendingChange> preview_settings_branch(fs::path const& data_root, domain::sync::SyncScope const& scope) {
-    auto rows = preview_sync_changes(PreviewJob{data_root, std::string(kSettingsBranch), std::nullopt, scope, std::nullopt});
+std::vector<PendingChange> preview_settings_branch(fs::path const& data_root,
+                                                   domain::sync::SyncScope const& scope) {
+    auto rows = preview_sync_changes(
+        PreviewJob{data_root, std::string(kSettingsBranch), std::nullopt, scope, std::nullopt});
     if (!rows) return {};
     std::vector<PendingChange> out;
     for (auto& row : *rows)
-        if (row.category == category_text(static_cast<std::uint8_t>(SyncPathKind::Settings)) && !row.settings.empty())
+        if (row.category == category_text(static_cast<std::uint8_t>(SyncPathKind::Settings)) &&
+            !row.settings.empty())
             out.push_back(std::move(row));
     return out;
 }
@@ -199,7 +207,8 @@ platform::Result<std::vector<PendingChange>> close_preview_task(PreviewJob const
     auto rows = TRY(preview_sync_changes(job));
     if (job.scope.settings) {
         auto settings = preview_settings_branch(job.data_root, job.scope);
-        rows.insert(rows.end(), std::make_move_iterator(settings.begin()), std::make_move_iterator(settings.end()));
+        rows.insert(rows.end(), std::make_move_iterator(settings.begin()),
+                    std::make_move_iterator(settings.end()));
     }
     return rows;
 }

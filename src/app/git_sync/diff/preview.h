@@ -49,8 +49,9 @@ platform::Result<std::vector<domain::sync::PendingChange>> preview_sync_changes(
 // Rows of a "git diff --cached --name-status" output, sorted by kind and
 // change; `fetched` tells whether origin/<branch> exists for the settings
 // comparison.
-std::vector<domain::sync::PendingChange> parse_pending_changes(std::string_view output, std::string_view branch,
-                                                               bool fetched, std::filesystem::path const& repo,
+std::vector<domain::sync::PendingChange> parse_pending_changes(std::string_view output,
+                                                               std::string_view branch, bool fetched,
+                                                               std::filesystem::path const& repo,
                                                                std::filesystem::path const& work_tree,
                                                                std::filesystem::path const& index_file);
 

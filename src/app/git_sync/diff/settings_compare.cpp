@@ -36,7 +36,8 @@ FlatSettings flatten_settings(platform::json::Value const& document) {
     if (!document.is_object()) return out;
     for (auto const& m : document.as_object().members()) {
         if (m.value.is_object() && !m.value.as_object().empty()) {
-            for (auto const& inner : m.value.as_object().members()) out.emplace_back(m.key + "." + inner.key, inner.value);
+            for (auto const& inner : m.value.as_object().members())
+                out.emplace_back(m.key + "." + inner.key, inner.value);
         } else {
             out.emplace_back(m.key, m.value);
         }
@@ -44,7 +45,8 @@ FlatSettings flatten_settings(platform::json::Value const& document) {
     return out;
 }
 
-std::optional<domain::sync::SettingChange> next_setting_change(std::string const& key, FlatSettings const& remote,
+std::optional<domain::sync::SettingChange> next_setting_change(std::string const& key,
+                                                               FlatSettings const& remote,
                                                                FlatSettings const& local) {
     auto const* r = first_with(remote, key);
     auto const* l = first_with(local, key);

@@ -28,7 +28,8 @@ FlatSettings flatten_settings(platform::json::Value const& document);
 
 // The difference for `key`, or none when it is absent on both sides or
 // equal; reads the first item of each list with that key.
-std::optional<domain::sync::SettingChange> next_setting_change(std::string const& key, FlatSettings const& remote,
+std::optional<domain::sync::SettingChange> next_setting_change(std::string const& key,
+                                                               FlatSettings const& remote,
                                                                FlatSettings const& local);
 
 // Every difference in byte order of the keys.

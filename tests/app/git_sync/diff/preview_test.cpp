@@ -6,8 +6,8 @@
 #include "app/git_sync/diff/display.h"
 #include "app/git_sync/diff/preview.h"
 #include "app/git_sync/diff/settings_compare.h"
-#include "app/git_sync/tree_commit.h"
 #include "app/git_sync/sync_support.h"
+#include "app/git_sync/tree_commit.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
@@ -34,8 +34,8 @@ std::vector<RowView> view(std::vector<PendingChange> const& rows) {
 }
 
 void PrintTo(RowView const& r, std::ostream* os) {
-    *os << r.category << "/" << int(r.kind) << " id=" << r.id.value_or("-") << " label=" << r.label.value_or("-")
-        << " coll=" << r.collection.value_or("-");
+    *os << r.category << "/" << int(r.kind) << " id=" << r.id.value_or("-")
+        << " label=" << r.label.value_or("-") << " coll=" << r.collection.value_or("-");
 }
 
 class SyncPreviewTest : public ::testing::Test {
@@ -47,7 +47,9 @@ protected:
         profile = root / "profile";
         ws = profile / "workspaces/work--w1";
     }
-    PreviewJob job(SyncScope scope = SyncScope{}) { return PreviewJob{root, "w1", "work--w1", scope, std::nullopt}; }
+    PreviewJob job(SyncScope scope = SyncScope{}) {
+        return PreviewJob{root, "w1", "work--w1", scope, std::nullopt};
+    }
     fs::path open_and_push() {
         auto work = open_sync_repo(root, url, nullptr).value();
         EXPECT_TRUE(checkout_sync_branch(work, "w1"));
@@ -135,9 +137,7 @@ TEST_F(SyncPreviewTest, ChangesSinceTheLastFetchWithoutTouchingTheWorkingCopy) {
 
 TEST_F(SyncPreviewTest, EnvironmentRowsCarryTheirOwner) {
     ASSERT_TRUE(open_sync_repo(root, url, nullptr));
-    domain::sync::DataKey k{};
-    k.fill(7);
-    auto key = domain::sync::EnvKey{create_env_key(k, "pw", 1).value(), k};
+    auto const key = env_key(7);
     SyncScope scope;
     scope.environments = true;
     scope.history = scope.favorites = false;
@@ -184,7 +184,7 @@ TEST_F(SyncPreviewTest, SettingsRowsComeFromTheSettingsBranch) {
     EXPECT_EQ(rows[0].label, "settings.json");
     EXPECT_EQ(rows[0].kind, PendingChangeKind::modified);
     EXPECT_EQ(rows[0].settings, (std::vector<SettingChange>{{"animations", "true", "false"},
-                                                           {"git_panel.word_diff", "true", "false"}}));
+                                                            {"git_panel.word_diff", "true", "false"}}));
 
     // The close check appends them after the workspace rows.
     ASSERT_TRUE(checkout_sync_branch(work, "w1"));
@@ -202,7 +202,8 @@ TEST_F(SyncPreviewTest, SettingsRowsComeFromTheSettingsBranch) {
 
 TEST_F(SyncPreviewTest, NoTickedPartRunsNoGitAndTwoPreviewsNeverOverlap) {
     SyncScope nothing;
-    nothing.history = nothing.favorites = nothing.collections = nothing.environments = nothing.settings = false;
+    nothing.history = nothing.favorites = nothing.collections = nothing.environments = nothing.settings =
+        false;
     {
         ScopedEnv env;
         env.set("PATH", (box.path() / "no-git-here").string());
@@ -219,18 +220,21 @@ TEST_F(SyncPreviewTest, NoTickedPartRunsNoGitAndTwoPreviewsNeverOverlap) {
     for (auto const& r : results) {
         ASSERT_TRUE(r) << r.error().message;
         // The settings branch was never pushed, so its settings all count.
-        EXPECT_EQ(view(*r), (std::vector<RowView>{
-                                {"Favorites", PendingChangeKind::deleted, "fav1", std::nullopt, std::nullopt},
-                                {"Settings", PendingChangeKind::added, std::nullopt, "settings.json", std::nullopt}}));
+        EXPECT_EQ(view(*r),
+                  (std::vector<RowView>{
+                      {"Favorites", PendingChangeKind::deleted, "fav1", std::nullopt, std::nullopt},
+                      {"Settings", PendingChangeKind::added, std::nullopt, "settings.json", std::nullopt}}));
     }
 }
 
 TEST(SyncPreviewSettings, FlattenedComparisonAndShownValues) {
     auto doc = [](char const* text) { return read_settings_document(text).value(); };
-    EXPECT_EQ(compare_settings(doc(R"({"a": {"b": 1}, "x": 1, "y": [1]})"),
-                               doc(R"({"y": [1], "x": 1.0, "a": {"b": 2, "c": true}})")),
-              (std::vector<SettingChange>{{"a.b", "1", "2"}, {"a.c", std::nullopt, "true"}, {"x", "1", "1.0"}}));
-    EXPECT_EQ(compare_settings(doc(R"({"e": {}, "deep": {"k": {"z": 1}}})"), doc(R"({"e": {}, "deep": {"k": {"z": 2}}})")),
+    EXPECT_EQ(
+        compare_settings(doc(R"({"a": {"b": 1}, "x": 1, "y": [1]})"),
+                         doc(R"({"y": [1], "x": 1.0, "a": {"b": 2, "c": true}})")),
+        (std::vector<SettingChange>{{"a.b", "1", "2"}, {"a.c", std::nullopt, "true"}, {"x", "1", "1.0"}}));
+    EXPECT_EQ(compare_settings(doc(R"({"e": {}, "deep": {"k": {"z": 1}}})"),
+                               doc(R"({"e": {}, "deep": {"k": {"z": 2}}})")),
               (std::vector<SettingChange>{{"deep.k", std::nullopt, std::nullopt}}));
     EXPECT_TRUE(compare_settings(doc("[1]"), doc("[2]")).empty());
     EXPECT_FALSE(read_settings_document("{"));
@@ -245,7 +249,8 @@ TEST(SyncPreviewSettings, FlattenedComparisonAndShownValues) {
         {"theme", Value(std::string("One Dark")), "One Dark"},
         {"theme", Value(forty), forty},
         {"theme", Value(forty + "x"), std::nullopt},
-        {"theme", Value(std::string(40, 'x').replace(0, 2, "\xC3\xA9")), std::string(40, 'x').replace(0, 2, "\xC3\xA9")},
+        {"theme", Value(std::string(40, 'x').replace(0, 2, "\xC3\xA9")),
+         std::string(40, 'x').replace(0, 2, "\xC3\xA9")},
         {"flag", Value(false), "false"},
         {"n", Value(std::uint64_t{3}), "3"},
         {"f", Value(0.5), "0.5"},
@@ -274,7 +279,8 @@ TEST(SyncPreviewDisplay, TitlesMethodsAndWhatAClickOpens) {
     std::vector history = {in_history};
     std::vector collections = {c};
 
-    auto row = [](std::optional<std::string> id, PendingChangeKind kind, std::optional<std::string> label = {}) {
+    auto row = [](std::optional<std::string> id, PendingChangeKind kind,
+                  std::optional<std::string> label = {}) {
         PendingChange r;
         r.id = std::move(id);
         r.kind = kind;
@@ -288,7 +294,8 @@ TEST(SyncPreviewDisplay, TitlesMethodsAndWhatAClickOpens) {
               (PendingChangeDisplay{"https://api/h", "POST", std::nullopt}));
     EXPECT_EQ(pending_change_display(row("r1", PendingChangeKind::added), {}, {}, collections),
               (PendingChangeDisplay{"(no URL)", "GET", "r1"}));
-    EXPECT_EQ(pending_change_display(row("r2", PendingChangeKind::added), {}, {}, collections).title, "Get users");
+    EXPECT_EQ(pending_change_display(row("r2", PendingChangeKind::added), {}, {}, collections).title,
+              "Get users");
     EXPECT_EQ(pending_change_display(row("zz", PendingChangeKind::added, "a label"), {}, {}, collections),
               (PendingChangeDisplay{"a label", std::nullopt, std::nullopt}));
     EXPECT_EQ(pending_change_display(row("zz", PendingChangeKind::added), {}, {}, collections).title, "zz");
