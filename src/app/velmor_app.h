@@ -52,6 +52,8 @@ struct AppEnvironment {
     storage::coordinator::StorageWriter* writer = nullptr;
     // The folders that may hold theme files, in search order.
     std::vector<std::filesystem::path> theme_dirs;
+    // Whether the theme folders and the keymap file are watched for changes.
+    bool watch_files = true;
 
     storage::coordinator::StorageWriter& storage() const;
     // The process's data root and writer, and the theme search folders.

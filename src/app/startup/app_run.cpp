@@ -93,7 +93,7 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     bool telemetry = false;
     *root = ui.create<VelmorApp>([&](Context<VelmorApp>& cx) {
         auto app = build_app(std::move(state), std::move(environment), cx);
-        register_app_handlers(cx.weak_entity(), ui);
+        register_app_handlers(cx.entity(), ui);
         spawn_app_tasks(app, cx);
         telemetry = app.settings.telemetry_diagnostics;
         return app;

@@ -35,7 +35,7 @@ Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<S
     }
 }
 
-void maintenance_step(VelmorApp& app, Duration now) {
+bool maintenance_step(VelmorApp& app, Duration now) {
     // Linked-folder changes, the sync preview and the git status join this
     // tick with the collection library, profile sync and the git panel.
     if (app.settings.autosave_requests && app.active_request_changed_on_disk()) {
@@ -43,18 +43,20 @@ void maintenance_step(VelmorApp& app, Duration now) {
         if (now - *app.dirty_since >= kAutosaveDelay) {
             app.dirty_since.reset();
             app.save_request_to_collection();
+            return true;
         }
     } else {
         app.dirty_since.reset();
     }
+    return false;
 }
 
 Task<void> maintenance_tick(AppHandle app, App& ui) {
     for (;;) {
         co_await ui.timer(kMaintenancePeriod);
+        // An idle window is not drawn again for nothing.
         auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-            maintenance_step(v, ui.dispatcher().now());
-            cx.notify();
+            if (maintenance_step(v, ui.dispatcher().now())) cx.notify();
         });
         if (!alive) co_return;
     }
@@ -110,7 +112,8 @@ Task<void> quit_flush(AppHandle app, App& ui) {
     co_await ui.background([writer] { writer->flush(); });
 }
 
-void register_app_handlers(AppHandle app, App& ui) {
+void register_app_handlers(platform::ui::Entity<VelmorApp> keep, App& ui) {
+    AppHandle const app = keep.downgrade();
     ui.on_window_closed([app](App& a) {
           if (a.windows().empty()) {
               a.quit();
@@ -118,7 +121,7 @@ void register_app_handlers(AppHandle app, App& ui) {
           }
           (void)app.update(a, [](VelmorApp& v, Context<VelmorApp>&) { v.save(); });
       }).detach();
-    ui.on_quit([app](App& a) { return quit_flush(app, a); }).detach();
+    ui.on_quit([keep](App& a) { return quit_flush(keep.downgrade(), a); }).detach();
 }
 
 void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx) {
@@ -139,7 +142,7 @@ void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx) {
 
     auto const folders = app.env.theme_dirs;
     auto load = ui.spawn(background_job(ui, [folders] { return theme::ThemeRegistry::load(folders); }));
-    if (auto watch = watch_theme_folders(folders))
+    if (auto watch = app.env.watch_files ? watch_theme_folders(folders) : std::nullopt)
         ui.spawn(theme_reload_task(self, ui, std::move(watch->changes), std::move(watch->watcher), folders))
             .detach();
     ui.spawn(theme_merge_task(self, ui, std::move(load))).detach();

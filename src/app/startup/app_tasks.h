@@ -36,8 +36,9 @@ platform::ui::Task<void> install_collections_task(platform::ui::TaskHandle<Share
                                                   platform::ui::TaskHandle<SharedLoad> full, AppHandle app,
                                                   platform::ui::App& ui);
 
-// One tick's upkeep at `now` on the dispatcher's clock.
-void maintenance_step(VelmorApp& app, platform::ui::Duration now);
+// One tick's upkeep at `now` on the dispatcher's clock; whether it changed
+// something the window shows.
+bool maintenance_step(VelmorApp& app, platform::ui::Duration now);
 // Every 700 ms while the application lives.
 platform::ui::Task<void> maintenance_tick(AppHandle app, platform::ui::App& ui);
 
@@ -56,8 +57,10 @@ platform::ui::Task<void> sync_preview_completion(platform::ui::TaskHandle<std::s
 // background executor that the quit waits for.
 platform::ui::Task<void> quit_flush(AppHandle app, platform::ui::App& ui);
 
-// The window-closed and quit handlers of the new entity.
-void register_app_handlers(AppHandle app, platform::ui::App& ui);
+// The window-closed and quit handlers of the new entity. The quit handler
+// keeps the entity alive: closing the last window drops the window's hold
+// on it, and the final save still needs it.
+void register_app_handlers(platform::ui::Entity<VelmorApp> app, platform::ui::App& ui);
 
 // Starts the collection loads (or ensures the starter collection), the
 // theme load and watch, the tool probe, the update checks and the two

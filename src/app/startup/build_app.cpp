@@ -202,7 +202,7 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
     } else {
         app.apply_user_keymap(std::nullopt, ui);
     }
-    if (auto watch = watch_keymap_file(keymap_file))
+    if (auto watch = app.env.watch_files ? watch_keymap_file(keymap_file) : std::nullopt)
         ui.spawn(keymap_reload_task(cx.weak_entity(), ui, std::move(watch->changes),
                                     std::move(watch->watcher), keymap_file))
             .detach();

@@ -17,6 +17,12 @@ using platform::http::testing::WireRequest;
 
 // The test's server has a throwaway certificate; everything else is the
 // avatar client's setup.
+// Outlives the server it is given to.
+struct TlsContext {
+    SSL_CTX* ctx = make_self_signed_context();
+    ~TlsContext() { SSL_CTX_free(ctx); }
+};
+
 std::shared_ptr<platform::http::Client> test_client() {
     return *platform::http::ClientBuilder()
                 .no_redirects()
@@ -34,6 +40,7 @@ std::string chunked(std::string const& content_type, std::string const& body) {
 
 TEST(startup_avatar, AnswersAndTheirKinds) {
     std::string const png(100, 'p');
+    TlsContext tls;
     LoopbackServer server(
         [&](WireRequest const& r) -> std::string {
             if (r.target == "/redirect") return response(302, "", {{"Location", "/ok"}});
@@ -52,7 +59,7 @@ TEST(startup_avatar, AnswersAndTheirKinds) {
             if (r.target == "/exact-unannounced") return chunked("image/gif", std::string(10, 'x'));
             return response(500, "");
         },
-        make_self_signed_context());
+        tls.ctx);
     auto client = test_client();
     struct Case {
         char const* path;
@@ -110,12 +117,13 @@ TEST(startup_avatar, AStallIsATransientFailure) {
     // The server answers a client that gave up; its TLS write must not end
     // the test.
     ::signal(SIGPIPE, SIG_IGN);
+    TlsContext tls;
     LoopbackServer slow(
         [](WireRequest const&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(800));
             return response(200, "img", {{"Content-Type", "image/png"}});
         },
-        make_self_signed_context());
+        tls.ctx);
     auto got = avatar_fetch_with(test_client().get(), slow.url("/a.png"), kAvatarMaxBytes, true,
                                  std::chrono::milliseconds(200));
     ASSERT_FALSE(got);

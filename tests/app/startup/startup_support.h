@@ -75,6 +75,8 @@ inline AppEnvironment environment(fs::path const& root, storage::coordinator::St
     AppEnvironment env;
     env.data_root = root;
     env.writer = &writer;
+    // The test dispatcher runs on one thread; changes are sent by hand.
+    env.watch_files = false;
     return env;
 }
 

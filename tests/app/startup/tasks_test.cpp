@@ -313,7 +313,7 @@ TEST(startup_tasks, QuitWaitsForTheFlush) {
     t.app = std::make_unique<platform::ui::App>(
         platform::ui::AppServices{t.dispatcher, platform, t.text_system, t.assets});
     auto app = make_app(t, StartupState{}, environment(root.path(), *writer));
-    register_app_handlers(app.downgrade(), *t.app);
+    register_app_handlers(app, *t.app);
     std::thread opener([&] {
         std::this_thread::sleep_for(200ms);
         open_gate.set_value();
