@@ -17,9 +17,6 @@ namespace {
 using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
 
-constexpr std::string_view kFolderScopePrefix = "__folder__:";
-constexpr std::string_view kRequestScope = "__request__";
-
 bool has_environment(std::vector<domain::variables::Environment> const& envs, std::string_view id) {
     return std::any_of(envs.begin(), envs.end(), [&](auto const& e) { return e.id == id; });
 }
@@ -99,20 +96,23 @@ std::optional<std::string> VelmorApp::active_environment_id() const {
     return std::nullopt;
 }
 
+std::optional<std::pair<std::string_view, std::string_view>> folder_scope_parts(std::string_view scope_id) {
+    if (!scope_id.starts_with(kFolderScopePrefix)) return std::nullopt;
+    auto rest = scope_id.substr(kFolderScopePrefix.size());
+    auto colon = rest.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    return std::pair{rest.substr(0, colon), rest.substr(colon + 1)};
+}
+
 bool VelmorApp::scope_exists(std::string_view id) const {
     if (id == storage::kGlobalsEnvironmentId) return true;
     if (id == kRequestScope) return false;
     auto const& collections = profile.collection_list();
-    if (id.starts_with(kFolderScopePrefix)) {
-        auto rest = id.substr(kFolderScopePrefix.size());
-        if (auto colon = rest.find(':'); colon != std::string_view::npos) {
-            auto collection_id = rest.substr(0, colon);
-            auto folder_id = rest.substr(colon + 1);
-            for (auto const& c : collections)
-                if (c.id == collection_id)
-                    return domain::collection::find_folder(c.items, folder_id) != nullptr;
-            return false;
-        }
+    if (auto folder = folder_scope_parts(id)) {
+        for (auto const& c : collections)
+            if (c.id == folder->first)
+                return domain::collection::find_folder(c.items, folder->second) != nullptr;
+        return false;
     }
     if (has_environment(profile.environments.environments, id)) return true;
     return std::any_of(collections.begin(), collections.end(),

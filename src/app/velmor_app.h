@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "app/cookies/app_cookies.h"
+#include "app/editor/search.h"
+#include "app/editor/text.h"
+#include "app/hosted_inputs.h"
+#include "app/model/field_texts.h"
 #include "app/model/focus_state.h"
 #include "app/model/keymap_state.h"
 #include "app/model/layout.h"
@@ -31,6 +35,7 @@
 #include "app/storage/tree_read/load_error.h"
 #include "app/theme/registry.h"
 #include "domain/response/body_view.h"
+#include "domain/variables/variable_context.h"
 #include "platform/ui/dispatcher.h"
 #include "platform/ui/element.h"
 
@@ -43,6 +48,17 @@ namespace app {
 inline constexpr std::string_view kSavedRequestToCollection = "Saved request to collection";
 inline constexpr std::string_view kCouldNotSaveRequest = "Could not save request";
 inline constexpr std::string_view kNewCollectionName = "New Collection";
+inline constexpr std::string_view kFolderScopePrefix = "__folder__:";
+inline constexpr std::string_view kRequestScope = "__request__";
+inline constexpr std::string_view kNoBodyMatches = "No body matches";
+inline constexpr std::string_view kBodyMatch = "Body match ";
+
+// A folder scope id of the environment panel: "__folder__:" followed by the
+// collection id, ":" and the folder id; none for other ids.
+std::optional<std::pair<std::string_view, std::string_view>> folder_scope_parts(std::string_view scope_id);
+
+// dotenv-style "KEY=value" lines as pairs, when there are at least two.
+std::vector<std::pair<std::string, std::string>> parse_env_lines(std::string_view text);
 
 // Where the application keeps its files and sends its writes. The program
 // uses the process-wide data root and writer; tests give their own.
@@ -92,6 +108,21 @@ public:
     // dispatcher's clock; autosave writes it 900 ms later.
     std::optional<platform::ui::Duration> dirty_since;
     platform::ui::FocusHandle root_focus;
+
+    // ---- the field model ----
+    model::FieldTexts boxes;
+    editor::FieldEditor editor;
+    editor::BodySearch body_search;
+    HostedInputs hosted_inputs;
+    // Tab id, a line feed and a path parameter's key, to its last value that
+    // was not blank; in memory only.
+    std::map<std::string, std::string> path_param_memory;
+    // The generated-code panel's "Copied" mark.
+    bool code_copied = false;
+    // The sidebar's highlight of the request the active tab shows.
+    std::optional<std::string> sidebar_highlight;
+    // The variable scopes of the active request, as placeholders resolve.
+    domain::variables::VariableContext variables;
 
     // ---- status line ----
     void set_status(std::string text, bool is_error) override;
@@ -167,6 +198,99 @@ public:
     // Starts a push of the active workspace to its sync branch; `automatic`
     // for the schedule's pushes. Profile sync cannot push yet.
     void sync_push(bool automatic);
+
+    // ---- fields: texts, focus and the environment panel's scope ----
+    // The model string that holds the field's text; none when the field has
+    // none (a row past the end of its list, a closed dialog, a focus target
+    // without text).
+    std::string const* field_text(model::InputField field) const;
+    // The same for writing; makes what writing needs (a missing script, an
+    // absent assertion value) and opens a request tab when none is open.
+    std::string* field_text_mut(model::InputField field);
+    // Moves the focus to the field, the caret to the end of its text.
+    void focus_field(model::InputField field);
+    void clear_focus();
+    domain::variables::Environment const* selected_environment() const;
+    domain::variables::Environment* selected_environment_mut();
+    std::vector<domain::request::EnvVar> const* selected_variables() const;
+    std::vector<domain::request::EnvVar>* selected_variables_mut();
+    std::string const* scope_script_text(domain::opencollection::ScriptKind kind) const;
+    std::string* scope_script_text_mut(domain::opencollection::ScriptKind kind);
+
+    // ---- the application's editing of the focused field ----
+    void move_left();
+    void move_right();
+    void move_word_left();
+    void move_word_right();
+    void move_to_end();
+    void select_left();
+    void select_right();
+    void select_word_left();
+    void select_word_right();
+    void select_line_up();
+    void select_line_down();
+    void select_to_start();
+    void select_to_end();
+    void select_all();
+    std::optional<std::string> selected_text() const;
+    bool insert_text(std::string_view text);
+    bool paste(platform::ui::App& ui);
+    bool delete_backward();
+    bool delete_forward();
+    bool delete_word_backward();
+    bool undo();
+    bool redo();
+    void push_undo_snapshot(model::InputField field, editor::EditKind kind);
+    // The rules that keep the rest of the model in step with an edited field.
+    void apply_field_edit(model::InputField field);
+    // What the completion popups list for the focused field; they come with
+    // the send flow's variables.
+    void update_completions();
+
+    // ---- rows, URL and curl paste ----
+    void mirror_params_into_url();
+    void sync_path_params();
+    bool paste_variable_rows(std::string_view text);
+    bool paste_request_rows(std::string_view text);
+    // Nothing on success, else why the command did not parse.
+    std::optional<std::string> paste_curl_command(std::string_view text);
+
+    // ---- pointer mapping ----
+    void store_field_lines(model::InputField field, std::vector<editor::FieldLine> lines);
+    std::uint64_t field_offset_at(model::InputField field, float x, float y) const;
+    void update_field_scroll();
+    void move_vertically(int direction);
+    void focus_field_at_point(model::InputField field, float x, float y, bool select_all);
+    void click_field(model::InputField field, float x, float y, int click_count);
+    // The missing variable under the offset: its name and whether it names no
+    // environment explicitly.
+    std::optional<std::pair<std::string, bool>> template_variable_at(model::InputField field,
+                                                                     std::uint64_t offset) const;
+
+    // ---- body search ----
+    void open_body_search();
+    void step_body_match(bool backward);
+    std::vector<std::pair<std::size_t, std::size_t>> body_search_matches() const;
+
+    // ---- hosted text inputs ----
+    // The scope key under which the field's input is hosted.
+    std::string hosted_scope_key(model::InputField field) const;
+    platform::ui::Entity<input::TextInput> const* hosted_input(model::InputField field) const;
+    HostedKey const* hosted_input_of_entity(platform::ui::FocusId focus) const;
+    platform::ui::Entity<input::TextInput> create_hosted_input(HostedKey const& key,
+                                                               platform::ui::Window& window,
+                                                               platform::ui::Context<VelmorApp>& cx);
+    void on_hosted_input_event(HostedKey const& key, platform::ui::Entity<input::TextInput> const& input,
+                               input::TextInputEvent const& event, platform::ui::Window* window,
+                               platform::ui::Context<VelmorApp>& cx);
+    bool sync_selection_from_input(HostedKey const& key, platform::ui::App& ui);
+    bool place_caret_at_pointer(model::InputField field, platform::ui::Point at, int click_count,
+                                platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
+    // Before each render: the model's texts, placeholders, colours and the
+    // focused field's selection go into their inputs; inputs of closed tabs,
+    // removed rows and other workspaces go.
+    void sync_hosted_inputs(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
+    input::TextInputColors text_input_colors() const;
 
     // ---- saving ----
     // `save_app_state` for this application's root and writer.

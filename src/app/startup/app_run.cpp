@@ -9,6 +9,7 @@
 #include "app/startup/build_app.h"
 #include "app/startup/loader.h"
 #include "app/startup/trace.h"
+#include "input/gallery.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/sdl/runtime.h"
 #include "platform/ui/window.h"
@@ -80,6 +81,12 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     auto root = std::make_shared<Entity<VelmorApp>>();
     auto window = ui.try_open_window(window_options, [root](Window& w, App& a) -> AnyElement {
         if (!*root) return AnyElement();
+        // The model's texts and the focused field's selection go into their
+        // inputs before the frame is built from them.
+        root->update(a, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.sync_hosted_inputs(w, cx);
+            v.update_field_scroll();
+        });
         return ::ui::render_root(root->read(a), w, a);
     });
     if (!window) {
@@ -110,6 +117,8 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
             weak.update(a, [](VelmorApp& v, Context<VelmorApp>&) { return v.refresh_sync_changes(); });
         return !keep_open || !*keep_open;
     });
+    // The developer window of text inputs, when the environment asks for it.
+    input::render_input_gallery(ui);
 }
 
 int run_application() {
