@@ -213,4 +213,20 @@ inline void write_profile(fs::path const& data_root, storage::ProfileSnapshot co
     ASSERT_TRUE(saved) << (saved ? "" : saved.error().message);
 }
 
+// One machine "a" with the sample profile written, and an empty remote.
+class SampleMachine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        url = box.bare_remote();
+        root = box.machine("a");
+        write_profile(root, sample_profile());
+        profile = root / "profile";
+        ws = profile / "workspaces/work--w1";
+    }
+
+    Sandbox box;
+    std::string url;
+    fs::path root, profile, ws;
+};
+
 }  // namespace app::git_sync::testing

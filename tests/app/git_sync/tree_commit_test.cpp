@@ -13,13 +13,10 @@ using namespace testing;
 using domain::sync::EnvKey;
 using domain::sync::SyncScope;
 
-class SyncTreeCommit : public ::testing::Test {
+class SyncTreeCommit : public SampleMachine {
 protected:
     void SetUp() override {
-        url = box.bare_remote();
-        root = box.machine("a");
-        write_profile(root, sample_profile());
-        profile = root / "profile";
+        SampleMachine::SetUp();
         work = open_sync_repo(root, url, nullptr).value();
         ASSERT_TRUE(checkout_sync_branch(work, "w1"));
     }
@@ -30,9 +27,7 @@ protected:
     }
     std::string head_message() { return git_out(work, {"log", "-1", "--format=%B"}); }
 
-    Sandbox box;
-    std::string url;
-    fs::path root, profile, work;
+    fs::path work;
 };
 
 TEST_F(SyncTreeCommit, CommitsOnceThenFindsNothingToCommit) {

@@ -38,15 +38,8 @@ void PrintTo(RowView const& r, std::ostream* os) {
         << " label=" << r.label.value_or("-") << " coll=" << r.collection.value_or("-");
 }
 
-class SyncPreviewTest : public ::testing::Test {
+class SyncPreviewTest : public SampleMachine {
 protected:
-    void SetUp() override {
-        url = box.bare_remote();
-        root = box.machine("a");
-        write_profile(root, sample_profile());
-        profile = root / "profile";
-        ws = profile / "workspaces/work--w1";
-    }
     PreviewJob job(SyncScope scope = SyncScope{}) {
         return PreviewJob{root, "w1", "work--w1", scope, std::nullopt};
     }
@@ -66,10 +59,6 @@ protected:
         auto mine = box.path() / "tmp" / ("velmor-sync-" + std::to_string(::geteuid()));
         return names_in(mine);
     }
-
-    Sandbox box;
-    std::string url;
-    fs::path root, profile, ws;
 };
 
 TEST_F(SyncPreviewTest, NeedsASavedProfileAndAWorkingCopy) {
