@@ -49,8 +49,11 @@ std::string failed(std::vector<std::string> const& args, std::string_view err) {
 }
 
 // A path is never read as a pattern or an option: "a[1].yml" names that
-// file alone, not "a1.yml" too.
-std::vector<std::string> local_options() {
+// file alone, not "a1.yml" too. `stash` takes no paths from the panel, and
+// "stash push --include-untracked" clears the stashed files through a
+// pattern of its own that literal pathspecs would break.
+std::vector<std::string> local_options(std::vector<std::string> const& args) {
+    if (!args.empty() && args.front() == "stash") return {"--no-optional-locks", "-c", "core.longpaths=true"};
     return {"--no-optional-locks", "--literal-pathspecs", "-c", "core.longpaths=true"};
 }
 
@@ -81,7 +84,7 @@ std::string combine_remote_output(std::string_view out_bytes, std::string_view e
 
 Result<std::string> run_git(std::string_view folder, std::vector<std::string> const& args,
                             AskpassSession const* askpass) {
-    auto out = TRY(start(folder, with_leading(local_options(), args), askpass));
+    auto out = TRY(start(folder, with_leading(local_options(args), args), askpass));
     if (out.exit_code != 0) return fail(failed(args, out.err));
     return decode_lossy(out.out);
 }
@@ -93,7 +96,7 @@ Result<std::string> run_git_with_paths(std::string_view folder, std::vector<std:
         input += p;
         input += '\0';
     }
-    auto out = TRY(start(folder, with_leading(local_options(), args), nullptr, std::move(input)));
+    auto out = TRY(start(folder, with_leading(local_options(args), args), nullptr, std::move(input)));
     if (out.exit_code != 0) return fail(failed(args, out.err));
     return decode_lossy(out.out);
 }

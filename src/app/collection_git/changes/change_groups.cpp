@@ -182,7 +182,8 @@ void apply_staging_letters(GitStatusEntry& e, bool stage) {
         }
         return;
     }
-    if (x == 'U' || y == 'U') return;
+    // Unstaging leaves an untracked file untracked.
+    if (x == 'U' || y == 'U' || (x == '?' && y == '?')) return;
     if (y == 'D') {
         if (x == 'A')
             set('?', '?');
