@@ -101,6 +101,8 @@ std::vector<GitStatusEntry const*> folder_entries(std::vector<GitStatusEntry> co
 
 std::vector<std::string> track_conflicts(std::vector<std::string>& conflict_paths,
                                          std::vector<GitStatusEntry> const& entries) {
+    // Every tick runs this; without conflicts, old or new, there is nothing to track.
+    if (conflict_paths.empty() && std::none_of(entries.begin(), entries.end(), conflicted)) return {};
     std::unordered_map<std::string_view, GitStatusEntry const*> by_path;
     by_path.reserve(entries.size());
     for (auto const& e : entries) by_path.try_emplace(e.path, &e);
