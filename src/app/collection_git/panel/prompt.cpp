@@ -24,13 +24,25 @@ void wipe(std::string& text) {
     text.clear();
 }
 
+// The answer and every undo step that holds a piece of it.
+void forget_answer(VelmorApp& app) {
+    wipe(app.boxes.git_secret);
+    for (auto* stack : {&app.editor.undo_stack, &app.editor.redo_stack}) {
+        for (auto& step : *stack)
+            if (step.field.tag() == Tag::GitSecret) wipe(step.text);
+        std::erase_if(*stack, [](auto const& step) { return step.field.tag() == Tag::GitSecret; });
+    }
+    if (app.editor.undo_group && app.editor.undo_group->field.tag() == Tag::GitSecret)
+        app.editor.undo_group.reset();
+}
+
 platform::ui::Task<void> git_prompt_task(platform::thread::Receiver<AskpassRequest> requests,
                                          collection_git::ops::AppHandle app, platform::ui::App& ui) {
     for (;;) {
         co_await ui.timer(kPromptPoll);
         while (auto request = requests.try_recv()) {
             auto alive = app.update(ui, [&](VelmorApp& v, VelmorApp::GitContext& cx) {
-                wipe(v.boxes.git_secret);
+                forget_answer(v);
                 v.git.pending_git_prompt = std::move(request->prompt);
                 v.git.pending_git_reply = std::move(request->reply);
                 v.focus_field(Tag::GitSecret);
@@ -43,7 +55,7 @@ platform::ui::Task<void> git_prompt_task(platform::thread::Receiver<AskpassReque
 }
 
 void close_prompt_modal(VelmorApp& app) {
-    wipe(app.boxes.git_secret);
+    forget_answer(app);
     app.git.pending_git_prompt.reset();
     if (app.focus.focused_field && app.focus.focused_field->tag() == Tag::GitSecret) app.clear_focus();
 }

@@ -131,6 +131,40 @@ TEST(GitPanelEntries, OpeningTheSameRequestOnlyShowsThePage) {
     EXPECT_EQ(p.state().project_diff->path, "f3.yml");
 }
 
+TEST(GitPanelEntries, OddNamesAndManyFiles) {
+    RepoPanel p;
+    std::string const latin1 = "caf\xe9.yml";
+    write_file(p.repo / latin1, "x\n");
+    for (int i = 0; i < 450; ++i) write_file(p.repo / ("n" + std::to_string(1000 + i) + ".yml"), "x\n");
+    p.read();
+    // A name that is not UTF-8 arrives with U+FFFD in it; staging that name
+    // finds no such file and stages nothing else.
+    std::string const shown = "caf\xef\xbf\xbd.yml";
+    ASSERT_EQ(p.letters(shown), "??");
+    p.run([&](VelmorApp& v, Context<VelmorApp>& cx) { v.stage_paths({shown}, true, cx); });
+    p.read();
+    EXPECT_EQ(p.letters(shown), "??");
+    EXPECT_FALSE(p.state().busy_label);
+    EXPECT_TRUE(git(p.repo.path, {"diff", "--cached", "--name-only"}).empty());
+    // The page cannot read the file under that name, and says so.
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+    ASSERT_TRUE(p.state().project_diff->diff_error);
+    EXPECT_EQ(p.state().project_diff->diff_error->rfind("Could not read caf", 0), 0u);
+
+    // The page reads the first 400 files and counts the rest.
+    std::filesystem::remove(p.repo / latin1);
+    p.read();
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.close_project_diff();
+        v.show_project_diff(std::nullopt, cx);
+    });
+    auto const& page = *p.state().project_diff;
+    ASSERT_TRUE(page.files);
+    EXPECT_EQ(page.files->size(), 400u);
+    EXPECT_EQ(page.more_files, 50u);
+    EXPECT_TRUE(std::holds_alternative<diff_row::MoreFiles>(page.rows.back()));
+}
+
 TEST(GitPanelEntries, DiscardTextsAndConfirmation) {
     struct Case {
         char const* name;

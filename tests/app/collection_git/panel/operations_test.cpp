@@ -269,9 +269,13 @@ TEST(GitPanelOps, PromptRelay) {
     EXPECT_FALSE(first_rx.recv());
     EXPECT_EQ(p.get().boxes.git_secret, "");
     p.with([](VelmorApp& v) {
+        v.boxes.git_secret = "s3cre";
+        v.push_undo_snapshot(Tag::GitSecret, editor::EditKind::Typing);
         v.boxes.git_secret = "s3cret";
         v.submit_git_prompt();
         EXPECT_EQ(v.boxes.git_secret, "");
+        // No undo step keeps a piece of the answer.
+        for (auto const& step : v.editor.undo_stack) EXPECT_NE(step.field.tag(), Tag::GitSecret);
         EXPECT_FALSE(v.git.pending_git_prompt);
         EXPECT_FALSE(v.focus.focused_field);
     });
