@@ -1,0 +1,21 @@
+// Running a deeply recursive job (a script run) on a thread whose stack is
+// known to be large enough: the caller hands the job over and waits, or
+// runs it itself when it already is such a thread with enough stack.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace platform::thread {
+
+// The stack size `run_with_stack` gave the calling thread; 0 for threads it
+// did not start.
+std::size_t current_stack_grant();
+
+// Runs `job` on a new thread named `name` with a stack of `stack_bytes` and
+// waits for it, or inline when the calling thread was started so with at
+// least that much (or when no thread can be started).
+void run_with_stack(std::string_view name, std::size_t stack_bytes, std::function<void()> const& job);
+
+}  // namespace platform::thread
