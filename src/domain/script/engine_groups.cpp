@@ -12,6 +12,17 @@ namespace {
 
 std::mutex engine_groups_lock;  // guards `installed` below
 
+// The JavaScript object model and built-ins capture nothing of a run: one
+// table serves every engine of the process.
+std::shared_ptr<platform::rhai::NativeTable const> const& stateless_core_table() {
+    static auto const table =
+        platform::rhai::Engine::build_shared_natives([](platform::rhai::Engine& engine) {
+            objects::register_js_object_model_fns(engine);
+            js::register_js_builtin_fns(engine);
+        });
+    return table;
+}
+
 EngineGroups& installed() {
     static EngineGroups groups = default_engine_groups();
     return groups;
@@ -24,8 +35,7 @@ EngineGroups default_engine_groups() {
     groups.variables = [](platform::rhai::Engine&, SharedJournal const&, ScriptRunState const&) {};
     groups.core = [](platform::rhai::Engine& engine, ScriptRunState const& state) {
         register_cookie_api(engine, state);
-        objects::register_js_object_model_fns(engine);
-        js::register_js_builtin_fns(engine);
+        engine.share_natives(stateless_core_table());
     };
     groups.translate = [](ScriptSyntax, ScriptKind, std::string_view) {
         return "throw \"" + std::string(kNoTranslation) + "\";";

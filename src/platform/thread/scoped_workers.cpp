@@ -89,15 +89,15 @@ Result<WorkerThread> start_worker_thread(std::string_view name, std::function<vo
     return WorkerThread(*handle);
 }
 
-Result<WorkerThread> start_worker_thread_with_stack(std::string_view name, std::size_t stack_bytes,
-                                                    std::function<void()> body) {
-    auto handle = start_block(name, std::move(body), false, std::max(stack_bytes, worker_stack_bytes()));
-    if (!handle) return fail(std::move(handle.error().message));
-    return WorkerThread(*handle);
-}
-
 Result<void> start_detached_thread(std::string_view name, std::function<void()> body) {
     auto handle = start_block(name, std::move(body), true, worker_stack_bytes());
+    if (!handle) return fail(std::move(handle.error().message));
+    return {};
+}
+
+Result<void> start_detached_thread_with_stack(std::string_view name, std::size_t stack_bytes,
+                                              std::function<void()> body) {
+    auto handle = start_block(name, std::move(body), true, std::max(stack_bytes, worker_stack_bytes()));
     if (!handle) return fail(std::move(handle.error().message));
     return {};
 }

@@ -58,15 +58,15 @@ std::size_t worker_stack_bytes();
 // made.
 Result<WorkerThread> start_worker_thread(std::string_view name, std::function<void()> body);
 
-// The same with a stack of at least `stack_bytes` (and never below the
-// worker default).
-Result<WorkerThread> start_worker_thread_with_stack(std::string_view name, std::size_t stack_bytes,
-                                                    std::function<void()> body);
-
 // Like `start_worker_thread`, but nobody joins the thread: it ends with its
 // body. For work that may outlive the caller, which must then share nothing
 // with it but what the body owns.
 Result<void> start_detached_thread(std::string_view name, std::function<void()> body);
+
+// Like `start_detached_thread`, with a stack of at least `stack_bytes` (and
+// never below the worker default).
+Result<void> start_detached_thread_with_stack(std::string_view name, std::size_t stack_bytes,
+                                              std::function<void()> body);
 
 // How detached threads are started; tests pass one that fails.
 using DetachedStarter = std::function<Result<void>(std::string_view name, std::function<void()> body)>;
