@@ -5,6 +5,7 @@
 #include "domain/script/cookie_api.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/objects/object_model_registry.h"
+#include "domain/script/translate/translate.h"
 
 namespace domain::script {
 
@@ -37,8 +38,8 @@ EngineGroups default_engine_groups() {
         register_cookie_api(engine, state);
         engine.share_natives(stateless_core_table());
     };
-    groups.translate = [](ScriptSyntax, ScriptKind, std::string_view) {
-        return "throw \"" + std::string(kNoTranslation) + "\";";
+    groups.translate = [](ScriptSyntax syntax, ScriptKind kind, std::string_view source) {
+        return translate::translate_script_cached(syntax, kind, source)->text;
     };
     groups.postman = [](PostmanSandboxInputs const&) { return SharedPostmanSandbox(); };
     groups.bruno_request = [](request::RequestState const&, std::string_view,

@@ -113,13 +113,9 @@ void install_engine_groups(EngineGroups groups);
 EngineGroups installed_engine_groups();
 
 // What this build has of each group: no variable functions, the cookie-jar
-// functions with the JavaScript object model and built-ins as the core, no
-// translation (scripts fail with kNoTranslation), no sandbox and no Bruno
-// request object.
+// functions with the JavaScript object model and built-ins as the core, the
+// cached translation, no sandbox and no Bruno request object.
 EngineGroups default_engine_groups();
-
-inline constexpr std::string_view kNoTranslation =
-    "Error: scripts in this syntax can't be translated to Rhai in this build yet";
 
 // The completion step of a level: the sandbox's, or nothing without one.
 CompletionHook sandbox_completion_hook(SharedPostmanSandbox const& sandbox);

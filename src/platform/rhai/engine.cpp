@@ -325,6 +325,20 @@ std::shared_ptr<NativeTable const> Engine::build_shared_natives(
     return std::make_shared<NativeTable const>(std::move(bare.natives_));
 }
 
+bool Engine::has_native(std::string_view name, std::size_t arity) const {
+    auto takes = [&](NativeTable const* table) {
+        auto const* list = table ? table->overloads(name) : nullptr;
+        if (list)
+            for (auto const& e : *list)
+                if (e.params.size() == arity) return true;
+        return false;
+    };
+    if (takes(&natives_) || takes(standard_.get())) return true;
+    for (auto const& table : shared_)
+        if (takes(table.get())) return true;
+    return false;
+}
+
 // Exact kinds first (the engine's own, the shared tables in order, then the
 // standard packages); then any-value parameters, fewest and latest
 // arguments first: the wildcard masks are tried in counting order with the

@@ -234,6 +234,8 @@ public:
                      bool pure = true);
     NativeEntry const* find_native(std::string_view name, std::span<Value const* const> args) const;
     bool has_native(std::string_view name) const;
+    // Whether some native function of that name takes `arity` arguments.
+    bool has_native(std::string_view name, std::size_t arity) const;
 
     // Adds functions that no engine changes, built once and shared by many
     // engines: found after the engine's own, before the standard packages.

@@ -9,23 +9,13 @@
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/js/value_lists.h"
 #include "domain/script/objects/generators.h"
 #include "domain/script/postman/host_object.h"
-#include "platform/rhai/format.h"
 
 namespace domain::script::js {
 
 namespace {
-
-std::vector<rhai::Value> characters(std::string const& text) {
-    std::vector<rhai::Value> out;
-    for (size_t i = 0; i < text.size();) {
-        std::string one;
-        rhai::utf8_append(one, rhai::utf8_next(text, i));
-        out.push_back(rhai::Value::string(std::move(one)));
-    }
-    return out;
-}
 
 rhai::Value copy_of(std::vector<rhai::Value> const* items) {
     return rhai::Value::array(items ? *items : std::vector<rhai::Value>());
@@ -95,7 +85,7 @@ rhai::Value js_array_from(rhai::CallContext& ctx, rhai::Value const& value) {
     if (auto rest = objects::js_generator_rest(value)) return rhai::Value::array(std::move(*rest));
     rhai::Value const* v = read_value(value);
     if (v && v->kind() == rhai::Kind::Array) return rhai::Value::array(v->items());
-    if (v && v->kind() == rhai::Kind::String) return rhai::Value::array(characters(v->text()));
+    if (v && v->kind() == rhai::Kind::String) return rhai::Value::array(character_values(v->text()));
     return rhai::Value::array();
 }
 
@@ -116,7 +106,7 @@ rhai::NativeResult js_array_extend(rhai::CallContext& ctx, std::vector<rhai::Val
     } else if (rhai::Value const* v = read_value(value); v && v->kind() == rhai::Kind::Array) {
         more = v->items();
     } else if (v && v->kind() == rhai::Kind::String) {
-        more = characters(v->text());
+        more = character_values(v->text());
     }
     for (auto& m : more) array.push_back(std::move(m));
     return rhai::Value::array(std::move(array));

@@ -14,6 +14,7 @@
 #include "domain/script/js/null.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/js/walk.h"
 #include "domain/script/postman/host_object.h"
 
 namespace domain::script::js {
@@ -45,12 +46,6 @@ bool negative_zero(rhai::Value const& v) {
     return v.kind() == rhai::Kind::Float && std::signbit(v.as_float());
 }
 
-struct PairHash {
-    size_t operator()(std::pair<void const*, void const*> p) const {
-        return std::hash<void const*>{}(p.first) * 31 + std::hash<void const*>{}(p.second);
-    }
-};
-
 std::vector<std::string> sorted_keys(rhai::Map const& m) {
     auto keys = js_ordered_keys(m);
     std::sort(keys.begin(), keys.end());
@@ -66,12 +61,9 @@ bool is_nan_float(rhai::Value const& value) {
 
 namespace {
 
-// One pair of ===; function pointers leave their curried values to compare
-// in `todo`, so long chains of curried functions need no native recursion.
-using PairSet = std::unordered_set<std::pair<void const*, void const*>, PairHash>;
-
-bool strict_pair(rhai::Value const& a, rhai::Value const& b,
-                 std::vector<std::pair<rhai::Value const*, rhai::Value const*>>& todo, PairSet& seen) {
+// One pair of ===; function pointers leave their curried values to the walk,
+// so long chains of curried functions need no native recursion.
+bool strict_pair(rhai::Value const& a, rhai::Value const& b, PairWalk& walk) {
     rhai::Value const* x = read_value(a);
     rhai::Value const* y = read_value(b);
     bool x_unit = x && x->is_unit();
@@ -90,9 +82,8 @@ bool strict_pair(rhai::Value const& a, rhai::Value const& b,
         auto const& fy = y->fn_ptr();
         if (fx.name != fy.name || fx.name.starts_with("anon$")) return false;
         if (fx.curried.size() != fy.curried.size()) return false;
-        // A function that holds itself through a shared cell compares once.
-        if (!seen.insert({x->object(), y->object()}).second) return true;
-        for (size_t i = 0; i < fx.curried.size(); ++i) todo.push_back({&fx.curried[i], &fy.curried[i]});
+        if (walk.first_meeting(x->object(), y->object()))
+            for (size_t i = 0; i < fx.curried.size(); ++i) walk.push(fx.curried[i], fy.curried[i]);
         return true;
     }
     auto hx = postman::PmObject::host_of(*x);
@@ -104,14 +95,9 @@ bool strict_pair(rhai::Value const& a, rhai::Value const& b,
 }  // namespace
 
 bool js_strict_equals(rhai::Value const& a, rhai::Value const& b) {
-    std::vector<std::pair<rhai::Value const*, rhai::Value const*>> todo{{&a, &b}};
-    PairSet seen;
-    while (!todo.empty()) {
-        auto [x, y] = todo.back();
-        todo.pop_back();
-        if (!strict_pair(*x, *y, todo, seen)) return false;
-    }
-    return true;
+    PairWalk walk;
+    return walk.run(a, b,
+                    [&](rhai::Value const& x, rhai::Value const& y) { return strict_pair(x, y, walk); });
 }
 
 bool js_loose_equals(rhai::Value const& a, rhai::Value const& b) {
@@ -139,50 +125,36 @@ bool js_loose_equals(rhai::Value const& a, rhai::Value const& b) {
 
 bool js_deep_equals(rhai::Value const& a, rhai::Value const& b) {
     using rhai::Kind;
-    std::vector<std::pair<rhai::Value const*, rhai::Value const*>> todo{{&a, &b}};
-    std::unordered_set<std::pair<void const*, void const*>, PairHash> seen;
-    while (!todo.empty()) {
-        auto [pa, pb] = todo.back();
-        todo.pop_back();
-        if (js_strict_equals(*pa, *pb)) {
-            rhai::Value const* x = read_value(*pa);
-            rhai::Value const* y = read_value(*pb);
-            if (x && y && is_number_kind(x->kind()) && is_number_kind(y->kind()) && is_zero_number(*x) &&
-                negative_zero(*x) != negative_zero(*y))
-                return false;
-            continue;
+    PairWalk walk;
+    return walk.run(a, b, [&](rhai::Value const& pa, rhai::Value const& pb) {
+        if (js_strict_equals(pa, pb)) {
+            rhai::Value const* x = read_value(pa);
+            rhai::Value const* y = read_value(pb);
+            // 0 and -0 are strictly equal but not the same number.
+            bool numbers = x && y && is_number_kind(x->kind()) && is_number_kind(y->kind());
+            return !(numbers && is_zero_number(*x) && negative_zero(*x) != negative_zero(*y));
         }
-        if (is_nan_float(*pa) && is_nan_float(*pb)) continue;
-        if (primitive_type_of(*pa) != "object" || primitive_type_of(*pb) != "object") return false;
-        if (is_js_null(*pa) || is_js_null(*pb)) return false;
-        if (type_label(*pa) != type_label(*pb)) return false;
-        rhai::Value const* x = read_value(*pa);
-        rhai::Value const* y = read_value(*pb);
+        if (is_nan_float(pa) && is_nan_float(pb)) return true;
+        if (primitive_type_of(pa) != "object" || primitive_type_of(pb) != "object") return false;
+        if (is_js_null(pa) || is_js_null(pb)) return false;
+        if (type_label(pa) != type_label(pb)) return false;
+        rhai::Value const* x = read_value(pa);
+        rhai::Value const* y = read_value(pb);
         if (!x || !y || x->kind() != y->kind()) return false;
         switch (x->kind()) {
-            case Kind::Array: {
-                auto const& ix = x->items();
-                auto const& iy = y->items();
-                if (ix.size() != iy.size()) return false;
-                if (!seen.insert({x->object(), y->object()}).second) continue;
-                for (size_t i = ix.size(); i-- > 0;) todo.push_back({&ix[i], &iy[i]});
-                continue;
-            }
-            case Kind::Blob:
-                if (x->bytes() != y->bytes()) return false;
-                continue;
+            case Kind::Array: return walk.push_elements(*x, *y);
+            case Kind::Blob: return x->bytes() == y->bytes();
             case Kind::Map: {
                 auto keys = sorted_keys(x->entries());
                 if (keys != sorted_keys(y->entries())) return false;
-                if (!seen.insert({x->object(), y->object()}).second) continue;
-                for (size_t i = keys.size(); i-- > 0;)
-                    todo.push_back({x->entries().find(keys[i]), y->entries().find(keys[i])});
-                continue;
+                if (walk.first_meeting(x->object(), y->object()))
+                    for (size_t i = keys.size(); i-- > 0;)
+                        walk.push(*x->entries().find(keys[i]), *y->entries().find(keys[i]));
+                return true;
             }
             default: return false;
         }
-    }
-    return true;
+    });
 }
 
 bool chai_values_equal(rhai::Value const& a, rhai::Value const& b, bool deep) {

@@ -80,20 +80,27 @@ std::string Inspector::list(size_t count, std::function<std::string(size_t, doub
                             double& budget) {
     double const b = budget;
     std::string output, peek, mark;
+    // Lengths are kept beside the texts: measuring the growing output anew
+    // for every item would make long lists quadratic.
+    double output_length = 0, peek_length = 0;
     for (size_t i = 0; i < count; ++i) {
         bool last = i + 1 == count;
         bool second_last = i + 2 == count;
         mark = marker(count - i);
-        budget = b - units(output) - (last ? 0 : 2);
+        double mark_length = units(mark);
+        budget = b - output_length - (last ? 0 : 2);
         std::string string = !peek.empty() ? peek : render(i, budget) + (last ? "" : ", ");
-        double next_length = units(output) + units(string);
-        double truncated_length = next_length + units(mark);
-        if (last && next_length > b && units(output) + units(mark) <= b) break;
+        double string_length = !peek.empty() ? peek_length : units(string);
+        double next_length = output_length + string_length;
+        double truncated_length = next_length + mark_length;
+        if (last && next_length > b && output_length + mark_length <= b) break;
         if (!last && !second_last && truncated_length > b) break;
         peek = last ? std::string() : render(i + 1, budget) + (second_last ? "" : ", ");
-        if (second_last && truncated_length > b && next_length + units(peek) > b) break;
+        peek_length = units(peek);
+        if (second_last && truncated_length > b && next_length + peek_length > b) break;
         output += string;
-        if (!last && !second_last && next_length + units(peek) >= b) {
+        output_length = next_length;
+        if (!last && !second_last && next_length + peek_length >= b) {
             mark = marker(count - i - 1);
             break;
         }

@@ -35,8 +35,9 @@ std::vector<std::string> path_segments(std::string_view path) {
     return out;
 }
 
-// An optional "+" and decimal digits that fit in 64 bits.
-std::optional<uint64_t> path_index(std::string_view s) {
+}  // namespace
+
+std::optional<uint64_t> decimal_index(std::string_view s) {
     if (!s.empty() && s[0] == '+') s.remove_prefix(1);
     if (s.empty()) return std::nullopt;
     uint64_t n = 0;
@@ -48,8 +49,6 @@ std::optional<uint64_t> path_index(std::string_view s) {
     }
     return n;
 }
-
-}  // namespace
 
 bool regex_descriptor_test(std::string_view text, rhai::Map const& descriptor) {
     rhai::Value const* pattern = descriptor.find("pattern");
@@ -85,7 +84,7 @@ std::optional<rhai::Value> resolve_property_path(rhai::Value const& value, std::
                     current = rhai::Value::integer(static_cast<int64_t>(items.size()));
                     break;
                 }
-                auto i = path_index(segment);
+                auto i = decimal_index(segment);
                 if (!i || *i >= items.size()) return std::nullopt;
                 current = rhai::Value(items[*i]);
                 break;
@@ -96,7 +95,7 @@ std::optional<rhai::Value> resolve_property_path(rhai::Value const& value, std::
                     current = rhai::Value::integer(static_cast<int64_t>(utf16_length(text)));
                     break;
                 }
-                auto i = path_index(segment);
+                auto i = decimal_index(segment);
                 if (!i) return std::nullopt;
                 size_t pos = 0;
                 uint64_t n = 0;

@@ -3,6 +3,7 @@
 // a property path such as a.b[1].c. Neither raises a script error.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace domain::script::js {
 // dropped) matches anywhere in the text; false when it does not compile. A
 // missing pattern matches every text.
 bool regex_descriptor_test(std::string_view text, platform::rhai::Map const& descriptor);
+
+// An optional "+" and one or more decimal digits whose value fits in 64
+// bits; none for anything else (a sign alone, "-", other characters).
+std::optional<uint64_t> decimal_index(std::string_view text);
 
 // The value at the path, reading through shared cells: map keys, array
 // indexes and "length", string characters (by code point) and "length" (in

@@ -5,6 +5,7 @@
 #include "domain/script/js/null.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/value_access.h"
+#include "platform/rhai/format.h"
 
 namespace domain::script::js {
 
@@ -38,6 +39,16 @@ std::vector<rhai::Value> bytes_to_int_values(std::span<std::uint8_t const> bytes
     std::vector<rhai::Value> out;
     out.reserve(bytes.size());
     for (auto b : bytes) out.push_back(rhai::Value::integer(b));
+    return out;
+}
+
+std::vector<rhai::Value> character_values(std::string_view text) {
+    std::vector<rhai::Value> out;
+    for (size_t i = 0; i < text.size();) {
+        std::string one;
+        rhai::utf8_append(one, rhai::utf8_next(text, i));
+        out.push_back(rhai::Value::string(std::move(one)));
+    }
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,8 @@ std::vector<platform::json::Value> values_to_json(std::span<platform::rhai::Valu
 std::vector<std::string> values_to_join_texts(std::span<platform::rhai::Value const> values);
 std::vector<std::string> bytes_to_decimal_texts(std::span<std::uint8_t const> bytes);
 std::vector<platform::rhai::Value> bytes_to_int_values(std::span<std::uint8_t const> bytes);
+// One string per Unicode character, as a string's iterator gives them.
+std::vector<platform::rhai::Value> character_values(std::string_view text);
 
 // One step of a callback walk over `rows` from `pos`: calls the callback with
 // (a copy of the row, index) and yields the row with the answer; `index`

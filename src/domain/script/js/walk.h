@@ -5,7 +5,10 @@
 // a container met again inside itself is told apart from its first visit.
 #pragma once
 
+#include <functional>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/rhai/value.h"
 
@@ -31,6 +34,49 @@ public:
 
 private:
     std::unordered_set<void const*> on_path_;
+};
+
+// A comparison of two values pair by pair, from a stack of its own. The
+// judge decides each pair and may push the pairs of elements inside it;
+// any pair judged unequal ends the comparison. A pair of containers met
+// again is either being compared or was found equal already, so it need
+// not be entered twice: that ends cycles through shared cells and repeated
+// work on shared parts.
+class PairWalk {
+public:
+    // Whether this pair of heap objects is met for the first time.
+    bool first_meeting(void const* x, void const* y) { return seen_.insert({x, y}).second; }
+    void push(platform::rhai::Value const& x, platform::rhai::Value const& y) { todo_.push_back({&x, &y}); }
+    // Pushes the element pairs of two arrays (the first time they meet);
+    // false when their lengths differ.
+    bool push_elements(platform::rhai::Value const& x, platform::rhai::Value const& y) {
+        auto const& ix = x.items();
+        auto const& iy = y.items();
+        if (ix.size() != iy.size()) return false;
+        if (first_meeting(x.object(), y.object()))
+            for (size_t i = ix.size(); i-- > 0;) push(ix[i], iy[i]);
+        return true;
+    }
+
+    template <class Judge>
+    bool run(platform::rhai::Value const& a, platform::rhai::Value const& b, Judge&& judge) {
+        todo_.push_back({&a, &b});
+        while (!todo_.empty()) {
+            auto [x, y] = todo_.back();
+            todo_.pop_back();
+            if (!judge(*x, *y)) return false;
+        }
+        return true;
+    }
+
+private:
+    struct PairHash {
+        size_t operator()(std::pair<void const*, void const*> p) const {
+            return std::hash<void const*>{}(p.first) * 31 + std::hash<void const*>{}(p.second);
+        }
+    };
+    std::vector<std::pair<platform::rhai::Value const*, platform::rhai::Value const*>> todo_;
+    std::unordered_set<std::pair<void const*, void const*>, PairHash> seen_;
 };
 
 }  // namespace domain::script::js

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "domain/script/helpers/patterns.h"
@@ -11,9 +12,9 @@
 #include "domain/script/js/error.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/js/value_lists.h"
 #include "domain/script/objects/object_access.h"
 #include "domain/script/postman/host_object.h"
-#include "platform/rhai/format.h"
 
 namespace domain::script::objects {
 
@@ -51,16 +52,6 @@ bool is_generator_object(rhai::Value const& value) {
     if (!m) return false;
     rhai::Value const* values = m->find("__js_generator");
     return values && js::read_kind(*values) == rhai::Kind::Array;
-}
-
-std::vector<rhai::Value> code_points(std::string const& text) {
-    std::vector<rhai::Value> out;
-    for (size_t i = 0; i < text.size();) {
-        std::string one;
-        rhai::utf8_append(one, rhai::utf8_next(text, i));
-        out.push_back(rhai::Value::string(std::move(one)));
-    }
-    return out;
 }
 
 // The iteration protocol over an iterator object, at most 1000 values.
@@ -104,6 +95,45 @@ std::optional<std::string> scalar_key(rhai::Value const& value) {
         }
         case rhai::Kind::String: return "s" + v->text();
         default: return std::nullopt;
+    }
+}
+
+uint64_t mix(uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull; }
+
+// A hash of what deep equality looks at one level down: equal values (numbers
+// by value, maps in any key order) hash alike, so only values in one bucket
+// are compared in full.
+uint64_t shallow_hash(rhai::Value const& value, bool top) {
+    rhai::Value const* v = js::read_value(value);
+    if (!v) return 1;
+    switch (v->kind()) {
+        case rhai::Kind::Unit: return 2;
+        case rhai::Kind::Bool: return v->as_bool() ? 3 : 4;
+        case rhai::Kind::Int:
+        case rhai::Kind::Float: {
+            double d = js::number_of(*v);
+            if (std::isnan(d)) return 5;
+            if (d == 0) d = 0;
+            uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            return mix(6, bits);
+        }
+        case rhai::Kind::String: return mix(7, std::hash<std::string>{}(v->text()));
+        case rhai::Kind::Array: {
+            uint64_t h = mix(8, v->items().size());
+            if (top)
+                for (auto const& e : v->items()) h = mix(h, shallow_hash(e, false));
+            return h;
+        }
+        case rhai::Kind::Map: {
+            uint64_t h = mix(9, v->entries().size());
+            uint64_t sum = 0;
+            if (top)
+                for (auto const& [k, e] : v->entries().items())
+                    sum += mix(std::hash<std::string>{}(k), shallow_hash(e, false));
+            return mix(h, sum);
+        }
+        default: return mix(10, static_cast<uint64_t>(v->kind()));
     }
 }
 
@@ -190,7 +220,7 @@ platform::expected<std::vector<rhai::Value>, rhai::EvalError> js_iterate_values(
     }
     rhai::Value const* v = js::read_value(value);
     if (v && v->kind() == rhai::Kind::Array) return v->items();
-    if (v && v->kind() == rhai::Kind::String) return code_points(v->text());
+    if (v && v->kind() == rhai::Kind::String) return js::character_values(v->text());
     return platform::unexpected(
         js::make_js_error("TypeError", js::to_plain_string(value) + " is not iterable"));
 }
@@ -221,23 +251,30 @@ rhai::NativeResult js_set_from(rhai::CallContext& ctx, rhai::Value const& source
     if (!items) return platform::unexpected(std::move(items.error()));
     std::vector<rhai::Value> kept;
     // Numbers, texts and booleans are found by key; the rest by comparing
-    // with each kept value that is neither.
+    // with the kept values of their bucket.
     std::unordered_set<std::string> scalar_keys;
-    std::vector<size_t> others;
+    std::unordered_map<uint64_t, std::vector<size_t>> buckets;
     for (auto& item : *items) {
         if (auto key = scalar_key(item)) {
             if (scalar_keys.insert(*key).second) kept.push_back(std::move(item));
             continue;
         }
+        rhai::Kind kind = js::read_kind(item);
+        if (kind != rhai::Kind::Array && kind != rhai::Kind::Map) {
+            // Characters, null, functions and the like never equal anything.
+            kept.push_back(std::move(item));
+            continue;
+        }
+        auto& bucket = buckets[shallow_hash(item, true)];
         bool repeat = false;
-        for (size_t i : others) {
+        for (size_t i : bucket) {
             if (rhai::type_name(kept[i]) == rhai::type_name(item) && js::js_deep_equal(kept[i], item)) {
                 repeat = true;
                 break;
             }
         }
         if (repeat) continue;
-        others.push_back(kept.size());
+        bucket.push_back(kept.size());
         kept.push_back(std::move(item));
     }
     return rhai::Value::array(std::move(kept));

@@ -5,6 +5,7 @@
 #include "domain/script/js/callbacks.h"
 #include "domain/script/js/error.h"
 #include "domain/script/js/keys.h"
+#include "domain/script/js/lookups.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/objects/object_access.h"
@@ -14,20 +15,6 @@
 namespace domain::script::objects {
 
 namespace {
-
-// An optional "+" and decimal digits that fit in 64 bits.
-std::optional<uint64_t> decimal_index(std::string_view s) {
-    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-    if (s.empty()) return std::nullopt;
-    uint64_t n = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        uint64_t d = static_cast<uint64_t>(c - '0');
-        if (n > (UINT64_MAX - d) / 10) return std::nullopt;
-        n = n * 10 + d;
-    }
-    return n;
-}
 
 rhai::Value index_texts(size_t count) {
     std::vector<rhai::Value> out;
@@ -79,7 +66,7 @@ rhai::NativeResult js_index(rhai::CallContext& ctx, rhai::Value const& value, rh
         return platform::unexpected(
             js::make_js_error("TypeError", "Cannot destructure property '" + key_text + "' of undefined"));
     if (v && v->kind() == rhai::Kind::Array) {
-        auto i = decimal_index(key_text);
+        auto i = js::decimal_index(key_text);
         auto const& items = v->items();
         if (i && *i < items.size()) return items[*i];
         return rhai::Value();

@@ -52,7 +52,13 @@ rhai::Value sample(rhai::ParamType const& p) {
     }
 }
 
-void expect_registered(rhai::Engine const& engine, std::vector<Registration> const& entries) {
+// The entries as listed, and an engine that has run `registrar` finds each
+// under its kinds with its call style.
+void expect_registrar(std::vector<Registration> const& entries, std::vector<std::string> const& expected,
+                      void (*registrar)(rhai::Engine&)) {
+    EXPECT_EQ(dump(entries), expected);
+    rhai::Engine engine;
+    registrar(engine);
     for (auto const& e : entries) {
         std::vector<rhai::Value> args;
         for (auto const& p : e.params) args.push_back(sample(p));
@@ -116,12 +122,9 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_array_every(array, fn, int) context",
         "js_array_find_index(array, fn, int) context",
     };
-    auto entries = domain::script::js::js_builtin_registrations();
-    EXPECT_EQ(entries.size(), 47u);
-    EXPECT_EQ(dump(entries), expected);
-    rhai::Engine engine;
-    domain::script::js::register_js_builtin_fns(engine);
-    expect_registered(engine, entries);
+    EXPECT_EQ(expected.size(), 47u);
+    expect_registrar(domain::script::js::js_builtin_registrations(), expected,
+                     domain::script::js::register_js_builtin_fns);
 }
 
 TEST(ScriptValueRegistration, ObjectModelFunctions) {
@@ -151,12 +154,9 @@ TEST(ScriptValueRegistration, ObjectModelFunctions) {
         "js_map_from(any) context",
         "js_set_from(any) context",
     };
-    auto entries = domain::script::objects::js_object_model_registrations();
-    EXPECT_EQ(entries.size(), 24u);
-    EXPECT_EQ(dump(entries), expected);
-    rhai::Engine engine;
-    domain::script::objects::register_js_object_model_fns(engine);
-    expect_registered(engine, entries);
+    EXPECT_EQ(expected.size(), 24u);
+    expect_registrar(domain::script::objects::js_object_model_registrations(), expected,
+                     domain::script::objects::register_js_object_model_fns);
 }
 
 TEST(ScriptValueRegistration, OverloadsByArgumentCount) {

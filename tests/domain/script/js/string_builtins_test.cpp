@@ -154,6 +154,23 @@ TEST(ScriptValueStrings, Search) {
             << c.name;
 }
 
+TEST(ScriptValueStrings, TextsPastTheEnginesLimitFail) {
+    auto engine = script_engine();
+    engine.limits.max_string_size = 100;
+    auto run = [&](char const* script) {
+        auto r = engine.eval(script);
+        return r ? rhai::debug_text(*r) : "error: " + error_text(r.error());
+    };
+    EXPECT_EQ(run(R"(js_replace("aaaaaaaaaa", "a", "0123456789", false).len())"), "19");
+    EXPECT_EQ(run(R"(js_replace("aaaaaaaaaaa", "a", "0123456789", true))"),
+              "error: RangeError: Invalid string length");
+    EXPECT_EQ(run(R"(js_string_repeat("0123456789", 11))"), "error: RangeError: Invalid string length");
+    EXPECT_EQ(
+        run(R"(js_concat("0123456789012345678901234567890123456789", ["0123456789012345678901234567890123456789",
+                                                                          "0123456789012345678901234567890123456789"]))"),
+        "error: RangeError: Invalid string length");
+}
+
 TEST(ScriptValueStrings, ReplaceAndConcat) {
     EXPECT_EQ(run_script(R"(js_replace("abab", "", "X", true))"), R"("Xabab")");
     EXPECT_EQ(run_script(R"(js_replace("abab", "b", "$&", false))"), R"("a$&ab")");

@@ -142,6 +142,12 @@ TEST(ScriptValueIntegrity, MarkersAndQuestions) {
     EXPECT_TRUE(js_object_integrity_of(shared, "frozen"));
     EXPECT_FALSE(js_object_integrity_of(shared, "extensible"));
     shared.cell().locked = false;
+    EXPECT_EQ(
+        run_script(
+            "let o = js_object_integrity(#{ a: 1 }, \"frozen\"); o.b = 2;\n"
+            "[js_object_is(o, \"frozen\"), js_object_is(o, \"sealed\"), js_object_is(o, \"extensible\"), "
+            "o.b, js_object_is(5, \"frozen\"), js_object_is([], \"extensible\")]"),
+        "[true, true, false, 2, true, true]");
     EXPECT_EQ(run_script("let o = js_object_integrity(#{ a: 1 }, \"sealed\"); js_object_keys(o)"),
               R"(["a"])");
 }
