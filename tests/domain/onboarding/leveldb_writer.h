@@ -198,19 +198,20 @@ inline std::string snappy_compress(std::string_view in) {
     return out;
 }
 
-// A table file: the data blocks (each with its trailer), an index block of
-// one entry per data block, an empty meta-index block and the footer.
-inline std::string table_file(std::vector<std::string> const& blocks, bool compressed) {
+// A table file of block bodies already in their stored form (`type` 0 for
+// plain, 1 for Snappy), each with its trailer, then an index block of one
+// entry per block, an empty meta-index block and the footer.
+inline std::string assemble_table(std::vector<std::string> const& bodies, char type) {
     std::string out, index;
-    auto add_block = [&](std::string_view body, char type) {
+    auto add_block = [&](std::string_view body, char block_type) {
         auto offset = out.size();
         out.append(body);
-        out.push_back(type);
+        out.push_back(block_type);
         out += fixed(0, 4);
         return std::pair{offset, body.size()};
     };
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        auto [offset, size] = compressed ? add_block(snappy_compress(blocks[i]), 1) : add_block(blocks[i], 0);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        auto [offset, size] = add_block(bodies[i], type);
         std::string key = "k" + std::to_string(i);
         std::string handle = varint(offset) + varint(size);
         index += varint(0) + varint(key.size()) + varint(handle.size()) + key + handle;
@@ -221,6 +222,13 @@ inline std::string table_file(std::vector<std::string> const& blocks, bool compr
     std::string footer = varint(meta_offset) + varint(meta_size) + varint(index_offset) + varint(index_size);
     footer.resize(40, '\0');
     return out + footer + fixed(0xdb4775248b80fb57ull, 8);
+}
+
+inline std::string table_file(std::vector<std::string> const& blocks, bool compressed) {
+    if (!compressed) return assemble_table(blocks, 0);
+    std::vector<std::string> packed;
+    for (auto const& b : blocks) packed.push_back(snappy_compress(b));
+    return assemble_table(packed, 1);
 }
 
 }  // namespace leveldb_test

@@ -79,22 +79,26 @@ std::optional<std::string> read_block(std::string_view file, std::uint64_t offse
 
 std::vector<std::string> read_table_blocks(std::string_view file) {
     std::vector<std::string> blocks;
-    if (file.size() < kTableFooterSize || little_endian(file, file.size() - 8, 8) != kTableMagic)
-        return blocks;
+    for_each_table_block(file, [&](std::string&& block) { blocks.push_back(std::move(block)); });
+    return blocks;
+}
+
+void for_each_table_block(std::string_view file, std::function<void(std::string&&)> const& take) {
+    if (file.size() < kTableFooterSize || little_endian(file, file.size() - 8, 8) != kTableMagic) return;
     auto const footer = file.substr(file.size() - kTableFooterSize);
     std::size_t at = 0;
     auto meta_offset = read_varint(footer, at);
     auto meta_size = read_varint(footer, at);
     auto index_offset = read_varint(footer, at);
     auto index_size = read_varint(footer, at);
-    if (!meta_offset || !meta_size || !index_offset || !index_size) return blocks;
+    if (!meta_offset || !meta_size || !index_offset || !index_size) return;
     auto index = read_block(file, *index_offset, *index_size);
-    if (!index || index->size() < 4) return blocks;
+    if (!index || index->size() < 4) return;
     std::string_view const entries = *index;
     auto const restarts = little_endian(entries, entries.size() - 4, 4);
     auto const entries_end =
         static_cast<std::int64_t>(entries.size()) - 4 - 4 * static_cast<std::int64_t>(restarts);
-    if (entries_end <= 0) return blocks;
+    if (entries_end <= 0) return;
     std::size_t pos = 0;
     while (static_cast<std::int64_t>(pos) < entries_end) {
         auto shared = read_varint(entries, pos);
@@ -110,12 +114,15 @@ std::vector<std::string> read_table_blocks(std::string_view file) {
         auto offset = read_varint(value, handle);
         auto size = read_varint(value, handle);
         if (!offset || !size) break;
-        if (auto block = read_block(file, *offset, *size)) blocks.push_back(std::move(*block));
+        if (auto block = read_block(file, *offset, *size)) take(std::move(*block));
     }
-    return blocks;
 }
 
 void scan_objects(std::string_view bytes, std::vector<LevelDbObject>& out) {
+    scan_objects(bytes, [&](LevelDbObject&& o) { out.push_back(std::move(o)); });
+}
+
+void scan_objects(std::string_view bytes, std::function<void(LevelDbObject&&)> const& take) {
     std::size_t const n = bytes.size();
     std::size_t i = 0;
     while (i + 2 < n) {
@@ -131,7 +138,7 @@ void scan_objects(std::string_view bytes, std::vector<LevelDbObject>& out) {
         ValueCursor cursor{bytes, i + 2, 0};
         auto value = read_v8_value(cursor);
         if (value && value->is_object()) {
-            out.push_back(std::move(value->as_object()));
+            take(std::move(value->as_object()));
             i = cursor.pos;
         } else {
             ++i;
@@ -141,10 +148,15 @@ void scan_objects(std::string_view bytes, std::vector<LevelDbObject>& out) {
 
 std::vector<LevelDbObject> read_leveldb_objects(fs::path const& folder) {
     std::vector<LevelDbObject> out;
+    for_each_leveldb_object(folder, [&](LevelDbObject&& o) { out.push_back(std::move(o)); });
+    return out;
+}
+
+void for_each_leveldb_object(fs::path const& folder, std::function<void(LevelDbObject&&)> const& take) {
     std::vector<fs::path> paths;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    if (ec) return out;
+    if (ec) return;
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) paths.push_back(it->path());
     std::sort(paths.begin(), paths.end());
     platform::fs::ReadLimits limits;
@@ -153,12 +165,13 @@ std::vector<LevelDbObject> read_leveldb_objects(fs::path const& folder) {
         if (!wanted_file(path)) continue;
         auto file = platform::fs::read_file(path, limits);
         if (!file) continue;
-        auto pieces = path.extension() == ".log" ? read_log_records(*file) : read_table_blocks(*file);
-        file->clear();
-        file->shrink_to_fit();
-        for (auto const& piece : pieces) scan_objects(piece, out);
+        if (path.extension() == ".log") {
+            for (auto const& record : read_log_records(*file)) scan_objects(record, take);
+        } else {
+            // One block in memory at a time beside the file.
+            for_each_table_block(*file, [&](std::string&& block) { scan_objects(block, take); });
+        }
     }
-    return out;
 }
 
 }  // namespace domain::onboarding::leveldb

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,13 +31,21 @@ inline constexpr std::uint8_t kLastVersion = 20;
 
 std::vector<std::string> read_log_records(std::string_view file);
 std::vector<std::string> read_table_blocks(std::string_view file);
+// The same blocks handed over one at a time.
+void for_each_table_block(std::string_view file, std::function<void(std::string&&)> const& take);
 // The block at [offset, offset + size) with its type byte after it: stored
 // as it is (0) or Snappy-compressed (1).
 std::optional<std::string> read_block(std::string_view file, std::uint64_t offset, std::uint64_t size);
 
 // The top-level objects serialised in one record or block.
 void scan_objects(std::string_view bytes, std::vector<LevelDbObject>& out);
+void scan_objects(std::string_view bytes, std::function<void(LevelDbObject&&)> const& take);
 
 std::vector<LevelDbObject> read_leveldb_objects(std::filesystem::path const& folder);
+
+// The same objects handed over one at a time, so that a caller keeping few
+// of them never holds them all.
+void for_each_leveldb_object(std::filesystem::path const& folder,
+                             std::function<void(LevelDbObject&&)> const& take);
 
 }  // namespace domain::onboarding::leveldb

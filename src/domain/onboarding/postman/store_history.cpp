@@ -88,12 +88,25 @@ std::optional<Value> stored_body(leveldb::LevelDbObject const& record) {
     return Value(std::move(body));
 }
 
+// The value's JSON text; texts, the usual case, without the whole writer.
+void append_json(std::string& out, Value const* v) {
+    if (!v)
+        out += "null";
+    else if (v->is_string())
+        platform::json::append_escaped(out, v->as_string());
+    else
+        platform::json::write_compact(*v, out);
+}
+
 std::string history_key(Value const& entry) {
     auto const* request = entry.find("request");
     auto const* method = request ? request->find("method") : nullptr;
     auto const* url = request ? request->find("url") : nullptr;
-    auto const* raw = url ? url->find("raw") : nullptr;
-    return platform::json::write_compact(copied(method)) + "\n" + platform::json::write_compact(copied(raw));
+    std::string key;
+    append_json(key, method);
+    key += '\n';
+    append_json(key, url ? url->find("raw") : nullptr);
+    return key;
 }
 
 std::vector<fs::path> sorted_entries(fs::path const& folder) {
@@ -108,11 +121,14 @@ std::vector<fs::path> sorted_entries(fs::path const& folder) {
 // The entries of one store, newest first, duplicates removed.
 void read_store(fs::path const& store, Array& out) {
     std::vector<std::pair<std::uint64_t, Value>> pairs;
-    for (auto const& object : leveldb::read_leveldb_objects(store))
+    leveldb::for_each_leveldb_object(store, [&](leveldb::LevelDbObject&& object) {
         if (auto pair = convert_stored_request(object)) pairs.push_back(std::move(*pair));
+    });
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](auto const& a, auto const& b) { return a.first > b.first; });
     HistorySeen seen;
+    seen.ids.reserve(pairs.size());
+    seen.keys.reserve(pairs.size());
     for (auto& [time, entry] : pairs)
         if (keep_unique_history_entry(entry, seen)) out.push_back(std::move(entry));
 }
