@@ -203,6 +203,8 @@ TEST(ImportSources, YaakWorkspacesWithAFailure) {
     ::testing::internal::CaptureStderr();
     start(fx, confirm_yaak_import);
     EXPECT_EQ(fx.host().status(), (Status{"Reading 2 Yaak workspaces...", false}));
+    // The typed keys serve this import only.
+    EXPECT_EQ(fx.host().state.yaak_workspace_keys, (std::vector<std::string>{"", ""}));
     fx.finish();
     auto err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(
