@@ -152,9 +152,18 @@ TEST(PostmanStoreHistory, ExtractsOneFileForAllStores) {
     store(m, "p2", "https_app.indexeddb.leveldb", {stored("other", "https://a", older)});
     store(m, "p2", "skipped.leveldb", {stored("no", "https://no", older)});
     m.file("roaming/Postman/Partitions/not-a-partition", "x");
+    // A link planted where the file goes is replaced, not followed.
+    auto victim = m.file("victim", "victim");
+    fs::create_directories(m.copies());
+    fs::permissions(m.copies(), fs::perms::owner_all, fs::perm_options::replace);
+    auto file = m.copies() / kExtractedHistoryFile;
+    fs::create_symlink(victim, file);
     std::vector<PostmanItem> items;
     extract_store_history(items);
-    auto file = m.copies() / kExtractedHistoryFile;
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(onboarding_test::listing(m.copies()).size(), 1u) << "no temporary file left behind";
+    std::ifstream victim_in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim_in), {}), "victim");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0], (PostmanItem{PostmanItemKind::History, "postman-leveldb-history",
                                      "Postman Request History", file, "3 requests from local database", 3}));
