@@ -116,6 +116,13 @@ inline std::string file_mode(fs::path const& p) {
     return buf;
 }
 
+// A NeDB file of these documents, one per line.
+inline std::string nedb_lines(std::vector<std::string> const& docs) {
+    std::string out;
+    for (auto const& d : docs) out += d + "\n";
+    return out;
+}
+
 // Names, sizes and change times of everything below a folder.
 using Listing = std::vector<std::tuple<std::string, std::uintmax_t, std::int64_t>>;
 

@@ -148,21 +148,15 @@ TEST(NativeStore, YaakDatabaseImportMergesItsWorkspaces) {
     EXPECT_EQ(none.error().message, "No workspaces found in Yaak workspace");
 }
 
-std::string nedb(std::vector<std::string> const& docs) {
-    std::string out;
-    for (auto const& d : docs) out += d + "\n";
-    return out;
-}
-
 TEST(NativeStore, InsomniaDataImportKeepsWorkingWorkspaces) {
     Machine m;
     auto data = m.folder("data");
     m.file("data/insomnia.Workspace.db",
-           nedb({R"({"_id": "wrk_1", "name": "Shop", "scope": "collection"})",
-                 R"({"_id": "wrk_2", "name": "Envs", "scope": "environment"})"}));
+           onboarding_test::nedb_lines({R"({"_id": "wrk_1", "name": "Shop", "scope": "collection"})",
+                                        R"({"_id": "wrk_2", "name": "Envs", "scope": "environment"})"}));
     m.file(
         "data/insomnia.Request.db",
-        nedb(
+        onboarding_test::nedb_lines(
             {R"({"_id": "req_1", "parentId": "wrk_1", "name": "List", "method": "GET", "url": "https://shop"})"}));
     auto result = import_workspace({Kind::InsomniaData, data});
     ASSERT_TRUE(result) << result.error().message;

@@ -142,37 +142,37 @@ TEST(InsomniaStores, SyncFolderProbe) {
     EXPECT_FALSE(is_insomnia_sync_folder(m.root() / "missing"));
 }
 
-std::string nedb(std::vector<std::string> const& docs) {
-    std::string out;
-    for (auto const& d : docs) out += d + "\n";
-    return out;
-}
-
 TEST(InsomniaWorkspaces, ListingSummariesAndOrder) {
     Machine m;
     auto data = m.folder("data");
     m.file("data/insomnia.Workspace.db",
-           nedb({R"({"_id": "wrk_b", "name": "b"})", R"({"_id": "wrk_A", "name": " A "})",
-                 R"({"_id": "wrk_c", "name": "c", "parentId": "proj_p"})",
-                 R"({"_id": "wrk_d", "name": "Design", "scope": "design", "parentId": "proj_p"})",
-                 R"({"_id": "wrk_e", "name": "Envs", "scope": "environment", "parentId": "proj_blank"})",
-                 R"({"_id": "wrk_m", "name": "Mock", "scope": "mock-server"})",
-                 R"({"_id": "wrk_u", "name": "   ", "parentId": "proj_missing"})",
-                 R"({"_id": "wrk_z", "name": "z", "parentId": "proj_a"})"}));
+           onboarding_test::nedb_lines(
+               {R"({"_id": "wrk_b", "name": "b"})", R"({"_id": "wrk_A", "name": " A "})",
+                R"({"_id": "wrk_c", "name": "c", "parentId": "proj_p"})",
+                R"({"_id": "wrk_d", "name": "Design", "scope": "design", "parentId": "proj_p"})",
+                R"({"_id": "wrk_e", "name": "Envs", "scope": "environment", "parentId": "proj_blank"})",
+                R"({"_id": "wrk_m", "name": "Mock", "scope": "mock-server"})",
+                R"({"_id": "wrk_u", "name": "   ", "parentId": "proj_missing"})",
+                R"({"_id": "wrk_z", "name": "z", "parentId": "proj_a"})"}));
     m.file("data/insomnia.Project.db",
-           nedb({R"({"_id": "proj_p", "name": "P"})", R"({"_id": "proj_a", "name": "Alpha"})",
-                 R"({"_id": "proj_blank", "name": "  "})"}));
-    m.file("data/insomnia.RequestGroup.db", nedb({R"({"_id": "fld_1", "parentId": "wrk_d"})",
-                                                  R"({"_id": "fld_loop1", "parentId": "fld_loop2"})",
-                                                  R"({"_id": "fld_loop2", "parentId": "fld_loop1"})"}));
+           onboarding_test::nedb_lines({R"({"_id": "proj_p", "name": "P"})",
+                                        R"({"_id": "proj_a", "name": "Alpha"})",
+                                        R"({"_id": "proj_blank", "name": "  "})"}));
+    m.file("data/insomnia.RequestGroup.db",
+           onboarding_test::nedb_lines({R"({"_id": "fld_1", "parentId": "wrk_d"})",
+                                        R"({"_id": "fld_loop1", "parentId": "fld_loop2"})",
+                                        R"({"_id": "fld_loop2", "parentId": "fld_loop1"})"}));
     m.file("data/insomnia.Request.db",
-           nedb({R"({"_id": "req_1", "parentId": "wrk_d"})", R"({"_id": "req_2", "parentId": "fld_1"})",
-                 R"({"_id": "req_3", "parentId": "wrk_d"})", R"({"_id": "req_4", "parentId": "fld_gone"})",
-                 R"({"_id": "req_5", "parentId": "fld_loop1"})", R"({"_id": "req_6", "parentId": "wrk_b"})",
-                 R"({"_id": "req_7"})"}));
+           onboarding_test::nedb_lines(
+               {R"({"_id": "req_1", "parentId": "wrk_d"})", R"({"_id": "req_2", "parentId": "fld_1"})",
+                R"({"_id": "req_3", "parentId": "wrk_d"})", R"({"_id": "req_4", "parentId": "fld_gone"})",
+                R"({"_id": "req_5", "parentId": "fld_loop1"})", R"({"_id": "req_6", "parentId": "wrk_b"})",
+                R"({"_id": "req_7"})"}));
     m.file("data/insomnia.WebSocketRequest.db",
-           nedb({R"({"_id": "ws_1", "parentId": "wrk_b"})", R"({"_id": "ws_2", "parentId": "fld_1"})"}));
-    m.file("data/insomnia.GrpcRequest.db", nedb({R"({"_id": "g_1", "parentId": "wrk_b"})"}));
+           onboarding_test::nedb_lines(
+               {R"({"_id": "ws_1", "parentId": "wrk_b"})", R"({"_id": "ws_2", "parentId": "fld_1"})"}));
+    m.file("data/insomnia.GrpcRequest.db",
+           onboarding_test::nedb_lines({R"({"_id": "g_1", "parentId": "wrk_b"})"}));
     m.file("data/.insomnia/McpRequest/mcp_1.yml", "parentId: wrk_e\n");
     auto listed = read_insomnia_export_items(data);
     ASSERT_TRUE(listed) << listed.error().message;

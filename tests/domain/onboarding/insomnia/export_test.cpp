@@ -13,9 +13,7 @@ using namespace domain::onboarding::insomnia;
 using onboarding_test::Machine;
 
 void store(Machine const& m, std::string const& type, std::vector<std::string> const& docs) {
-    std::string text;
-    for (auto const& d : docs) text += d + "\n";
-    m.file("data/insomnia." + type + ".db", text);
+    m.file("data/insomnia." + type + ".db", onboarding_test::nedb_lines(docs));
 }
 
 std::vector<std::string> resources(platform::json::Value const& doc) {
