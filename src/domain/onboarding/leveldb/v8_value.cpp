@@ -162,7 +162,8 @@ std::optional<Value> read_sparse_array(ValueCursor& c) {
             if (auto index = sparse_index(key, *n)) set.emplace_back(*index, std::move(value));
         }))
         return std::nullopt;
-    if (!varint(c) || !varint(c)) return std::nullopt;
+    if (!varint(c) || !varint(c) || *n > c.sparse_budget) return std::nullopt;
+    c.sparse_budget -= *n;
     --c.depth;
     Array items(static_cast<std::size_t>(*n));
     for (auto& [index, value] : set) items[static_cast<std::size_t>(index)] = std::move(value);

@@ -70,6 +70,7 @@ TEST(V8Value, DecodesTheTagsOfPlainData) {
         {"a later pair for an index wins", v8::sparse(1, {{v8::integer(0), "T"}, {v8::latin1("+0"), "F"}}),
          "[false]"},
         {"a string inside 64 containers", nested(64, v8::latin1("deep")), nullptr},
+        {"a sparse array of the largest length", v8::sparse(1'048'576, {}), nullptr},
     };
     for (auto const& c : cases) {
         auto got = read(c.bytes);
@@ -99,6 +100,8 @@ TEST(V8Value, RefusesWhatIsNotPlainData) {
         {"a sparse array of a corrupt length", "a" + varint(1'048'576) + v8::integer(1)},
         {"a sparse array without its varints", "a" + varint(1) + "@"},
         {"a string inside 65 containers", nested(65, v8::latin1("deep"))},
+        {"sparse arrays past the largest length together",
+         v8::dense({v8::sparse(600'000, {}), v8::sparse(600'000, {})})},
     };
     for (char tag : std::string("SZBR;'?yxns\\pqz\xFF"))
         cases.push_back({"an unsupported tag", std::string(1, tag) + varint(0)});
