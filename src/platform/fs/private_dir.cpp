@@ -88,15 +88,20 @@ bool make_private_folder(std::filesystem::path const& path, uid_t uid) {
     return is_private_folder(path, uid);
 }
 
+std::optional<std::filesystem::path> private_user_folder(std::filesystem::path const& temp_dir,
+                                                         std::string_view prefix, uid_t uid) {
+    std::error_code ec;
+    std::filesystem::create_directories(temp_dir, ec);
+    auto folder = temp_dir / fmt::format("{}-{}", prefix, uid);
+    if (!make_private_folder(folder, uid)) return std::nullopt;
+    return folder;
+}
+
 std::optional<std::filesystem::path> private_temp_folder(std::string_view prefix) {
     std::error_code ec;
     auto temp = std::filesystem::temp_directory_path(ec);
     if (ec) return std::nullopt;
-    std::filesystem::create_directories(temp, ec);
-    auto const uid = ::geteuid();
-    auto folder = temp / fmt::format("{}-{}", prefix, uid);
-    if (!make_private_folder(folder, uid)) return std::nullopt;
-    return folder;
+    return private_user_folder(temp, prefix, ::geteuid());
 }
 
 Result<void> write_private_file(std::filesystem::path const& folder, std::string_view name,

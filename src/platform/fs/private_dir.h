@@ -21,8 +21,13 @@ bool is_private_folder(std::filesystem::path const& path, uid_t uid);
 // Makes `path` 0700 when it is new; an existing one is checked as it is.
 bool make_private_folder(std::filesystem::path const& path, uid_t uid);
 
-// "<temporary folder>/<prefix>-<uid>", made private; none when the
-// temporary folder is unknown or the folder there is not safely ours.
+// "<temp_dir>/<prefix>-<uid>", made private (with the temporary folder
+// itself when missing); none when the folder there is not safely ours.
+std::optional<std::filesystem::path> private_user_folder(std::filesystem::path const& temp_dir,
+                                                         std::string_view prefix, uid_t uid);
+
+// The same in the system's temporary folder for this user; none when that
+// folder is unknown.
 std::optional<std::filesystem::path> private_temp_folder(std::string_view prefix);
 
 // Writes `bytes` to folder/name (a plain file name), replacing what was
