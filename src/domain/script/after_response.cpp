@@ -101,12 +101,13 @@ AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, respo
     }
     post_response_entry(level, ScriptKind::tests, record, run, sender, groups, outcome, rows);
 
-    for (auto const& [name, value] : outcome.runtime_values.values) {
+    for (auto const& entry : outcome.runtime_values.values) {
+        auto const& name = entry.first;
         bool recorded = std::any_of(outcome.variable_changes.begin(), outcome.variable_changes.end(),
                                     [&](auto const& change) { return change.name == name; });
         if (recorded) continue;
         variables::VariableChange change;
-        change.value = value;
+        change.value = entry.second;
         change.name = name;
         auto kind = outcome.runtime_values.kinds.find(name);
         change.kind =

@@ -158,14 +158,15 @@ std::vector<ScriptVarJournal::RuntimeVariable> ScriptVarJournal::runtime_variabl
             std::erase_if(list, [&](auto const& entry) { return std::get<0>(entry) == change.name; });
     }
     auto const& runtime = contents.runtime;
-    for (auto const& [name, value] : runtime.values) {
+    for (auto const& entry : runtime.values) {
+        auto const& name = entry.first;
         auto kind = runtime_kind(runtime, name);
         auto it =
             std::find_if(list.begin(), list.end(), [&](auto const& e) { return std::get<0>(e) == name; });
         if (it != list.end())
-            *it = RuntimeVariable(name, value, kind);
+            *it = RuntimeVariable(name, entry.second, kind);
         else
-            list.emplace_back(name, value, kind);
+            list.emplace_back(name, entry.second, kind);
     }
     return list;
 }
