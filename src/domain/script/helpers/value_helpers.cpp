@@ -437,14 +437,34 @@ rhai::NativeResult call_js_callback(rhai::CallContext& context, rhai::Value cons
     }
 }
 
-void flatten_values_deep(std::span<rhai::Value const> values, std::vector<rhai::Value>& out) {
-    for (auto const& v : values) {
+bool flatten_deep_into(std::span<rhai::Value const> values, std::vector<rhai::Value>& out,
+                       std::size_t max_visits) {
+    // A stack of positions instead of recursion: nesting of any depth is
+    // walked, and the visit count ends arrays that hold themselves.
+    std::vector<std::pair<rhai::Value const*, rhai::Value const*>> stack{
+        {values.data(), values.data() + values.size()}};
+    std::size_t visits = 0;
+    while (!stack.empty()) {
+        auto& [at, end] = stack.back();
+        if (at == end) {
+            stack.pop_back();
+            continue;
+        }
+        rhai::Value const& v = *at++;
+        if (++visits > max_visits) return false;
         rhai::Value const* inner = rhai::readable(v);
-        if (inner && inner->kind() == rhai::Kind::Array)
-            flatten_values_deep(inner->items(), out);
-        else
+        if (inner && inner->kind() == rhai::Kind::Array) {
+            auto const& items = inner->items();
+            stack.push_back({items.data(), items.data() + items.size()});
+        } else {
             out.push_back(v);
+        }
     }
+    return true;
+}
+
+void flatten_values_deep(std::span<rhai::Value const> values, std::vector<rhai::Value>& out) {
+    flatten_deep_into(values, out, SIZE_MAX);
 }
 
 std::string map_key_text(rhai::Value const& value) {

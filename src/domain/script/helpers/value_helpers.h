@@ -90,6 +90,10 @@ rhai::NativeResult call_js_callback(rhai::CallContext& context, rhai::Value cons
 
 // Appends the elements to `out`, arrays flattened recursively.
 void flatten_values_deep(std::span<rhai::Value const> values, std::vector<rhai::Value>& out);
+// The same, giving up (false) once more than `max_visits` elements, nested
+// ones included, have been looked at.
+bool flatten_deep_into(std::span<rhai::Value const> values, std::vector<rhai::Value>& out,
+                       std::size_t max_visits);
 
 // The plain text of a map's "key" entry; empty for anything else.
 std::string map_key_text(rhai::Value const& value);
