@@ -1,8 +1,8 @@
 // The object, number and type functions of the lodash dispatcher.
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
+#include "domain/script/helpers/number_text.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
@@ -10,7 +10,6 @@
 #include "domain/script/js_extras/sources.h"
 #include "domain/script/lodash/families.h"
 #include "domain/script/lodash/iteratee.h"
-#include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script::lodash {
@@ -113,49 +112,13 @@ rhai::NativeResult type_test(Call const& c) {
     return Value::boolean(r);
 }
 
-// A decimal floating-point text (or inf, infinity, nan in any case, signed),
-// nothing else around it.
-std::optional<double> parse_decimal(std::string_view s) {
-    bool negative = false;
-    std::string_view body = s;
-    if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
-        negative = body[0] == '-';
-        body.remove_prefix(1);
-    }
-    std::string lower = platform::ascii::lowered(body);
-    if (lower == "inf" || lower == "infinity")
-        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    if (lower == "nan") return kNaN;
-    std::size_t i = 0, digits = 0;
-    auto digit = [&] { return i < body.size() && body[i] >= '0' && body[i] <= '9'; };
-    while (digit()) ++i, ++digits;
-    if (i < body.size() && body[i] == '.') {
-        ++i;
-        while (digit()) ++i, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-        ++i;
-        if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
-        std::size_t exp_start = i;
-        while (digit()) ++i;
-        if (i == exp_start) return std::nullopt;
-    }
-    if (i != body.size()) return std::nullopt;
-    // The grammar is checked above, so strtod reads exactly that text; it
-    // gives infinity on overflow and zero on underflow, as JavaScript does.
-    std::string digits_text(body);
-    double value = std::strtod(digits_text.c_str(), nullptr);
-    return negative ? -value : value;
-}
-
 std::string trimmed_text(Value const& v) { return std::string(platform::text::trim(js::to_plain_string(v))); }
 
 rhai::NativeResult to_number(Call const& c) {
     if (auto n = as_number(c.subject)) return number_result(*n);
     std::string s = trimmed_text(c.subject);
     if (s.empty()) return Value::integer(0);
-    auto parsed = parse_decimal(s);
+    auto parsed = helpers::read_decimal_float(s);
     return parsed ? number_result(*parsed) : Value::floating(kNaN);
 }
 
@@ -164,7 +127,7 @@ rhai::NativeResult to_integer(Call const& c) {
     if (auto n = as_number(c.subject))
         x = *n;
     else
-        x = parse_decimal(trimmed_text(c.subject)).value_or(0.0);
+        x = helpers::read_decimal_float(trimmed_text(c.subject)).value_or(0.0);
     return number_result(std::trunc(x));
 }
 
