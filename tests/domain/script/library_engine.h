@@ -1,0 +1,49 @@
+// An engine with the library emulations registered as the core registry
+// registers them (lodash_call, then crypto-js, moment and lodash), for tests
+// that call them from Rhai written the way translated scripts do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "domain/script/crypto_js/register.h"
+#include "domain/script/js/script_engine.h"
+#include "domain/script/lodash/lodash.h"
+#include "domain/script/moment/moment.h"
+#include "platform/rhai/format.h"
+
+namespace library_test {
+
+namespace rhai = platform::rhai;
+
+inline rhai::Engine library_engine() {
+    rhai::Engine engine = js_test::script_engine();
+    engine.register_fn(
+        "lodash_call", {rhai::ParamType::of(rhai::Kind::String), rhai::ParamType::of(rhai::Kind::Array)},
+        [](rhai::CallContext& ctx, std::span<rhai::Value* const> args) {
+            return domain::script::lodash::call(ctx, args[0]->deref().text(), args[1]->deref().items());
+        });
+    domain::script::crypto_js::register_fns(engine);
+    domain::script::moment::register_fns(engine);
+    domain::script::lodash::register_fns(engine);
+    return engine;
+}
+
+// The debug text of the script's value, or "error: " and the thrown text.
+inline std::string run(rhai::Engine& engine, std::string const& script) {
+    auto r = engine.eval(script);
+    if (!r) return "error: " + js_test::error_text(r.error());
+    return engine.debug(*r);
+}
+
+inline std::string run(std::string const& script) {
+    auto engine = library_engine();
+    return run(engine, script);
+}
+
+struct Case {
+    char const* script;
+    char const* expected;
+};
+
+}  // namespace library_test
