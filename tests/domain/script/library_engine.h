@@ -3,6 +3,8 @@
 // that call them from Rhai written the way translated scripts do.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -41,9 +43,18 @@ inline std::string run(std::string const& script) {
     return run(engine, script);
 }
 
+// The expected text "error" alone stands for any engine error (a call
+// that matches no registration, a missing setter).
 struct Case {
-    char const* script;
-    char const* expected;
+    std::string script;
+    std::string expected;
 };
+
+inline void expect_result(std::string const& actual, std::string const& expected, std::string const& script) {
+    if (expected == "error")
+        EXPECT_TRUE(actual.starts_with("error: ")) << script << " gave " << actual;
+    else
+        EXPECT_EQ(actual, expected) << script;
+}
 
 }  // namespace library_test
