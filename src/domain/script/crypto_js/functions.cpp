@@ -48,6 +48,11 @@ CryptoResult<std::string> random_bytes(std::size_t n) {
     return out;
 }
 
+rhai::EvalError out_of_memory() {
+    return helpers::runtime_error_from_text(
+        "CryptoJS: the data is larger than the memory the script may use");
+}
+
 struct Keying {
     std::string key;
     std::optional<std::string> iv;
@@ -132,7 +137,9 @@ CryptoResult<Value> decrypt(std::string_view algorithm, Value const& ciphertext,
 }
 
 void register_functions(rhai::Engine& engine) {
-    using rhai::register_typed;
+    auto register_typed = [&engine](rhai::Engine&, std::string name, auto f) {
+        js_extras::register_guarded(engine, std::move(name), std::move(f), out_of_memory);
+    };
     register_typed(engine, "crypto_hash", [](std::string const& name, Value const& message) {
         return word_result(hash(name, byte_form(message)));
     });

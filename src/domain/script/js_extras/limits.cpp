@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "domain/script/js/error.h"
 
@@ -50,6 +51,17 @@ std::optional<std::int64_t> checked_mul(std::int64_t a, std::int64_t b) {
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
     if (auto r = checked_add(a, b)) return *r;
     return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+rhai::NativeFn guard_allocation(rhai::NativeFn fn, rhai::EvalError (*on_failure)()) {
+    return [fn = std::move(fn), on_failure](rhai::CallContext& ctx,
+                                            std::span<rhai::Value* const> args) -> rhai::NativeResult {
+        try {
+            return fn(ctx, args);
+        } catch (std::bad_alloc const&) {
+            return platform::unexpected(on_failure());
+        }
+    };
 }
 
 }  // namespace domain::script::js_extras

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/rhai/engine.h"
+#include "platform/rhai/typed.h"
 
 namespace domain::script::js_extras {
 
@@ -40,5 +41,17 @@ std::optional<std::int64_t> checked_sub(std::int64_t a, std::int64_t b);
 std::optional<std::int64_t> checked_mul(std::int64_t a, std::int64_t b);
 // a + b held at the 64-bit ends.
 std::int64_t saturating_add(std::int64_t a, std::int64_t b);
+
+// A native function whose allocation failure (std::bad_alloc) comes back as
+// the script error `on_failure` makes, so the script can catch it.
+rhai::NativeFn guard_allocation(rhai::NativeFn fn, rhai::EvalError (*on_failure)());
+
+// `rhai::register_typed` with that guard.
+template <class F>
+void register_guarded(rhai::Engine& engine, std::string name, F f, rhai::EvalError (*on_failure)()) {
+    using Sig = rhai::typed_detail::Signature<std::decay_t<F>>;
+    using M = rhai::typed_detail::Maker<std::decay_t<F>, typename Sig::Result, typename Sig::Params>;
+    engine.register_fn(std::move(name), M::params(), guard_allocation(M::fn(std::move(f)), on_failure));
+}
 
 }  // namespace domain::script::js_extras

@@ -1,3 +1,6 @@
+#include <new>
+
+#include "domain/script/js_extras/limits.h"
 #include "domain/script/lodash/families.h"
 #include "domain/script/lodash/lodash.h"
 
@@ -25,9 +28,13 @@ rhai::NativeResult call(rhai::CallContext& ctx, std::string_view name, std::vect
     if (it == table().end())
         return platform::unexpected(
             rhai::runtime_error(rhai::Value::string("lodash: _." + std::string(name) + " is not supported")));
-    rhai::Value subject = arg_or_undefined(args, 0);
-    std::vector<rhai::Value> subject_array = array_or_empty(subject);
-    return it->second(Call{ctx, name, args, subject, subject_array});
+    try {
+        rhai::Value subject = arg_or_undefined(args, 0);
+        std::vector<rhai::Value> subject_array = array_or_empty(subject);
+        return it->second(Call{ctx, name, args, subject, subject_array});
+    } catch (std::bad_alloc const&) {
+        return platform::unexpected(js_extras::array_too_long());
+    }
 }
 
 }  // namespace domain::script::lodash

@@ -91,7 +91,9 @@ double extreme_of(std::string_view mode, Values const& values, bool& any) {
 }  // namespace
 
 void register_native_fns(rhai::Engine& engine) {
-    using rhai::register_typed;
+    auto register_typed = [&engine](rhai::Engine&, std::string name, auto f) {
+        js_extras::register_guarded(engine, std::move(name), std::move(f), js_extras::array_too_long);
+    };
     register_typed(engine, "get",
                    [](Value const& object, std::string const& path, Value const& fallback) -> Value {
                        auto found = json_at(object, path);
