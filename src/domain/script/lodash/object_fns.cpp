@@ -170,7 +170,8 @@ rhai::NativeResult random(Call const& c) {
             upper = *a;
         }
     }
-    Value const* f = js::read_value(c.arg(2));
+    Value floating_arg = c.arg(2);
+    Value const* f = js::read_value(floating_arg);
     bool floating = f && f->kind() == Kind::Bool && f->as_bool();
     auto draw = js_extras::random_u64();
     if (!draw) return platform::unexpected(draw.error());

@@ -58,27 +58,18 @@ TEST(LodashPaths, ReadsArraysTextsAndMaps) {
     Value array = arr({str("x"), str("y")});
     Value text = str("h\xC3\xA9\xF0\x9F\x98\x80!");  // h, é, an emoji, !
     Value map = obj({{"a", obj({{"b", arr({num(10), num(20)})}})}, {"length", num(7)}});
+    std::string const whole_map = rhai::debug_text(map);
     struct Row {
         Value const& value;
         lodash::Path path;
         char const* expected;
     };
     Row const rows[] = {
-        {array, {"length"}, "2"},
-        {array, {"1"}, "\"y\""},
-        {array, {"+1"}, "\"y\""},
-        {array, {"01"}, "\"y\""},
-        {array, {"-1"}, "none"},
-        {array, {"1.5"}, "none"},
-        {array, {"2"}, "none"},
-        {text, {"length"}, "4"},
-        {text, {"2"}, "\"\xF0\x9F\x98\x80\""},
-        {text, {"4"}, "none"},
-        {map, {"length"}, "7"},
-        {map, {"a", "b", "1"}, "20"},
-        {map, {"a", "x"}, "none"},
-        {map, {}, rhai::debug_text(map).c_str()},
-        {array, {"18446744073709551616"}, "none"},
+        {array, {"length"}, "2"},  {array, {"1"}, "\"y\""},      {array, {"+1"}, "\"y\""},
+        {array, {"01"}, "\"y\""},  {array, {"-1"}, "none"},      {array, {"1.5"}, "none"},
+        {array, {"2"}, "none"},    {text, {"length"}, "4"},      {text, {"2"}, "\"\xF0\x9F\x98\x80\""},
+        {text, {"4"}, "none"},     {map, {"length"}, "7"},       {map, {"a", "b", "1"}, "20"},
+        {map, {"a", "x"}, "none"}, {map, {}, whole_map.c_str()}, {array, {"18446744073709551616"}, "none"},
     };
     for (auto const& r : rows)
         EXPECT_EQ(debug(lodash::get_path(r.value, r.path)), r.expected) << segments(r.path);
