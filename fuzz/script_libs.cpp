@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // Dates: whatever reads as a time in the calendar renders back.
     for (auto t : {moment::time_from_text(whole), moment::parse_date_text(whole),
                    moment::from_format_text(text, format)}) {
-        if (t != moment::INVALID_TIME && platform::time::in_calendar_range(t) && moment::format_millis(t, "x").empty())
+        if (t != moment::INVALID_TIME && platform::time::in_calendar_range(t) &&
+            moment::format_millis(t, "x").empty())
             std::abort();
     }
     std::string_view cursor = all;

@@ -19,12 +19,16 @@ namespace crypto = platform::crypto;
 namespace rhai = platform::rhai;
 
 std::optional<crypto::HmacHash> hmac_named(std::string_view name) {
-    if (name == "MD5") return crypto::HmacHash::md5;
-    if (name == "SHA1") return crypto::HmacHash::sha1;
-    if (name == "SHA224") return crypto::HmacHash::sha224;
-    if (name == "SHA256") return crypto::HmacHash::sha256;
-    if (name == "SHA384") return crypto::HmacHash::sha384;
-    if (name == "SHA512") return crypto::HmacHash::sha512;
+    auto h = hash_named(name);
+    if (!h) return std::nullopt;
+    switch (*h) {
+        case crypto::Hash::md5: return crypto::HmacHash::md5;
+        case crypto::Hash::sha1: return crypto::HmacHash::sha1;
+        case crypto::Hash::sha224: return crypto::HmacHash::sha224;
+        case crypto::Hash::sha256: return crypto::HmacHash::sha256;
+        case crypto::Hash::sha384: return crypto::HmacHash::sha384;
+        case crypto::Hash::sha512: return crypto::HmacHash::sha512;
+    }
     return std::nullopt;
 }
 

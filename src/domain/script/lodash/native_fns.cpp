@@ -37,6 +37,19 @@ bool contains_equal(Values const& list, Value const& v) {
     return false;
 }
 
+// Arrays among the values give their elements, one level deep.
+Values flatten_one_level(Values const& values) {
+    Values out;
+    for (auto const& v : values) {
+        Value const* p = js::read_value(v);
+        if (p && p->kind() == Kind::Array)
+            out.insert(out.end(), p->items().begin(), p->items().end());
+        else
+            out.push_back(v);
+    }
+    return out;
+}
+
 Values plain_items(Value const& v) {
     Value const* p = js::read_value(v);
     return p && p->kind() == Kind::Array ? p->items() : Values{};
@@ -128,17 +141,7 @@ void register_native_fns(rhai::Engine& engine) {
         }
         return out;
     });
-    register_typed(engine, "flatten", [](Values const& array) {
-        Values out;
-        for (auto const& v : array) {
-            Value const* p = js::read_value(v);
-            if (p && p->kind() == Kind::Array)
-                out.insert(out.end(), p->items().begin(), p->items().end());
-            else
-                out.push_back(v);
-        }
-        return out;
-    });
+    register_typed(engine, "flatten", [](Values const& array) { return flatten_one_level(array); });
     register_typed(engine, "chunk", [](Values const& array, std::int64_t size) {
         std::size_t n = size < 2 ? 1 : static_cast<std::size_t>(size);
         Values out;
@@ -192,14 +195,7 @@ void register_native_fns(rhai::Engine& engine) {
         return out;
     });
     register_typed(engine, "difference", [](Values const& array, Values const& excluded) {
-        Values flat;
-        for (auto const& e : excluded) {
-            Value const* p = js::read_value(e);
-            if (p && p->kind() == Kind::Array)
-                flat.insert(flat.end(), p->items().begin(), p->items().end());
-            else
-                flat.push_back(e);
-        }
+        Values flat = flatten_one_level(excluded);
         Values out;
         for (auto const& v : array)
             if (!contains_equal(flat, v)) out.push_back(v);
