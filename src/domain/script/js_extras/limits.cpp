@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/error.h"
 
 namespace domain::script::js_extras {
@@ -23,12 +24,7 @@ rhai::EvalError walk_too_deep() {
     return js::make_js_error("RangeError", "Maximum call stack size exceeded");
 }
 
-std::int64_t saturating_int(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
-    if (value <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(value);
-}
+std::int64_t saturating_int(double value) { return helpers::number_to_position(value); }
 
 std::optional<std::int64_t> checked_add(std::int64_t a, std::int64_t b) {
     std::int64_t r = 0;

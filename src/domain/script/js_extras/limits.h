@@ -32,7 +32,8 @@ rhai::EvalError array_too_long();
 inline constexpr std::size_t kMaxWalkDepth = 512;
 rhai::EvalError walk_too_deep();
 
-// Truncated toward zero; NaN 0; saturating at the 64-bit ends.
+// Truncated toward zero; NaN 0; saturating at the 64-bit ends (the value
+// helpers' position rule, under the name the library emulations use).
 std::int64_t saturating_int(double value);
 
 // a + b and a - b, or none when the result leaves the 64-bit range.
