@@ -87,7 +87,9 @@ Task<void> pick_file_task(WeakEntity<VelmorApp> weak, App& ui, PickTarget target
     options.files = true;
     options.directories = false;
     options.multiple = false;
-    auto chosen = co_await platform::ui::PathPrompt{&ui.platform(), options};
+    // Named: g++ 12 mishandles temporaries that live across a suspension.
+    platform::ui::PathPrompt prompt{&ui.platform(), options};
+    auto chosen = co_await prompt;
     if (!chosen || chosen->empty()) co_return;
     std::string const path = chosen->front();
     (void)weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {

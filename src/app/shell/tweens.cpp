@@ -17,6 +17,8 @@ float quick_ease(float t) {
 }
 
 float back_ease(float t) {
+    // Exactly 0 where it starts; the polynomial rounds a little below.
+    if (t <= 0) return 0;
     float u = t - 1;
     return 1 + 2.4f * u * u * u + 1.4f * u * u;
 }

@@ -44,7 +44,8 @@ struct Shell {
     }
     VelmorApp const& get() { return app.read(*ui.app); }
     platform::ui::Duration now() { return ui.dispatcher->now(); }
-    int saves() { return writer.count(); }
+    // Saves posted so far; the writer merges saves that come close together.
+    std::uint64_t saves() { return get().saves.save_revision; }
 };
 
 inline model::RequestTab tab(std::string id, std::string url = "") {
