@@ -76,15 +76,23 @@ TEST(ShellTransientUi, ResetClosesEverythingAndSaysWhetherAnythingWasOpen) {
     } const cases[] = {
         {"nothing", [](VelmorApp&) {}, false},
         {"only the completion popups of the focused field",
-         [](VelmorApp& a) { a.focus.completions = {"t", "s", std::nullopt}; }, false},
-        {"the missing-variable popup", [](VelmorApp& a) { a.focus.completions.missing_variable = "host"; }, true},
+         [](VelmorApp& a) {
+             a.focus.completions = {"t", "s", std::nullopt};
+         },
+         false},
+        {"the missing-variable popup", [](VelmorApp& a) { a.focus.completions.missing_variable = "host"; },
+         true},
         {"the keymap preset menu", [](VelmorApp& a) { a.transient.keymap_preset_menu = true; }, true},
-        {"the shared-scripts scope picker", [](VelmorApp& a) { a.transient.scripts_scope_picker = true; }, true},
+        {"the shared-scripts scope picker", [](VelmorApp& a) { a.transient.scripts_scope_picker = true; },
+         true},
         {"a sync panel picker", [](VelmorApp& a) { a.transient.sync_second_picker = true; }, true},
-        {"a folder context menu", [](VelmorApp& a) { a.transient.folder_menu = model::FolderMenu{"c", "f", {}}; },
+        {"a folder context menu",
+         [](VelmorApp& a) {
+             a.transient.folder_menu = model::FolderMenu{"c", "f", {}};
+         },
          true},
-        {"the response body menu", [](VelmorApp& a) { a.transient.response_body_menu = platform::ui::Point{}; },
-         true},
+        {"the response body menu",
+         [](VelmorApp& a) { a.transient.response_body_menu = platform::ui::Point{}; }, true},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,8 +147,8 @@ TEST(ShellTransientUi, TheNewCollectionPopoverOwnsItsNameField) {
 TEST(ShellTransientUi, OnlyTheFiveMethodsArePicked) {
     for (std::string method : {"GET", "PUT", "POST", "PATCH", "DELETE", "HEAD", "patch", ""}) {
         SCOPED_TRACE(method);
-        bool const taken = method == "GET" || method == "PUT" || method == "POST" || method == "PATCH" ||
-                           method == "DELETE";
+        bool const taken =
+            method == "GET" || method == "PUT" || method == "POST" || method == "PATCH" || method == "DELETE";
         Shell s;
         s.with([&](VelmorApp& app) {
             open_tabs(app, 1);
@@ -174,11 +182,13 @@ TEST(ShellTransientUi, AnAuthPickMovesAFocusedAuthFieldToTheNewSchemesFirst) {
         {"to api key", InputField(Tag::AuthToken), AuthKind::api_key, InputField(Tag::AuthApiKeyName)},
         {"to oauth2", InputField(Tag::AuthToken), AuthKind::oauth2, InputField(Tag::AuthOAuthAuthorizeUrl)},
         {"to oauth1", InputField(Tag::AuthToken), AuthKind::oauth1, InputField(Tag::AuthOAuth1ConsumerKey)},
-        {"to aws", InputField(Tag::AuthAwsProfileName), AuthKind::aws_sig_v4, InputField(Tag::AuthAwsAccessKey)},
+        {"to aws", InputField(Tag::AuthAwsProfileName), AuthKind::aws_sig_v4,
+         InputField(Tag::AuthAwsAccessKey)},
         {"to edgegrid", InputField(Tag::AuthToken), AuthKind::akamai_edgegrid,
          InputField(Tag::AuthEdgeGridAccessToken)},
         {"to none", InputField(Tag::AuthUsername), AuthKind::none, std::nullopt},
-        {"a parameter row", InputField(Tag::AuthOAuthParamValue, 1), AuthKind::bearer, InputField(Tag::AuthToken)},
+        {"a parameter row", InputField(Tag::AuthOAuthParamValue, 1), AuthKind::bearer,
+         InputField(Tag::AuthToken)},
         {"the access token stays", InputField(Tag::AuthOAuthAccessToken), AuthKind::bearer,
          InputField(Tag::AuthOAuthAccessToken)},
         {"the URL stays", InputField(Tag::Url), AuthKind::bearer, InputField(Tag::Url)},
