@@ -1,7 +1,7 @@
 // The generated-code panel over virtual time: the cache that resolves
 // variables only when the request, the tab or the variables change, the edit
-// that lives until the request or language changes, and the "Copied" mark that outlives the latest copy by
-// about two seconds.
+// that lives until the request or language changes, and the "Copied" mark
+// that outlives the latest copy by about two seconds.
 #include <gtest/gtest.h>
 
 #include <chrono>
