@@ -148,6 +148,11 @@ std::optional<RunFigures> run_once(std::string const& binary, fs::path const& da
     return f;
 }
 
+void settle() {
+    ::sync();
+    std::this_thread::sleep_for(500ms);
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -228,10 +233,11 @@ int main(int argc, char** argv) {
     Series empty, large;
     for (int i = 0; i <= kRuns; ++i) {
         fs::remove_all(empty_home / "velmor");
-        // The display server takes a moment to let go of a closed client.
-        std::this_thread::sleep_for(500ms);
+        // The last run's files reach the disk and the display server lets go
+        // of the closed client before the next run starts.
+        settle();
         auto e = run_once(binary, empty_home, false);
-        std::this_thread::sleep_for(500ms);
+        settle();
         auto l = run_once(binary, large_home, true);
         if (i == 0) continue;
         if (e) empty.runs.push_back(std::move(*e));
