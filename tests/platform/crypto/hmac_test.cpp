@@ -15,8 +15,8 @@ struct HmacCase {
     char const* hex;
 };
 
-// RFC 2202 (SHA-1) and RFC 4231 (SHA-224, SHA-256, SHA-384, SHA-512) test cases 1, 2 and 6; case
-// 6 has a key longer than the block, which must be hashed first.
+// RFC 2202 (SHA-1) and RFC 4231 (SHA-256, SHA-512) test cases 1, 2 and 6, and RFC 4231
+// case 2 for SHA-224 and SHA-384; case 6 has a key longer than the block, which must be hashed first.
 TEST(Hmac, KnownAnswers) {
     std::string const k20(20, '\x0b');
     std::string const jefe = "Jefe";
