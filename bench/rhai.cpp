@@ -1,5 +1,6 @@
-// Processor time of the Rhai engine on four workloads (recursive fib(25), a
-// 1,000,000 iteration arithmetic loop, string building, map and array work),
+// Processor time of the Rhai engine on five workloads (recursive fib(25), a
+// 1,000,000 iteration arithmetic loop, string building, map and array work,
+// and a map of 200,000 keys built, looked up and half removed),
 // each beside python3 running the same algorithm on this machine.
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,12 @@ constexpr Workload kWorkloads[] = {
      "a = []\nfor i in range(100000):\n    a.append(i * 2)\nm = {}\nfor i in range(100000):\n    m['k' + "
      "str(i % "
      "1000)] = a[i]\nt = 0\nfor v in a:\n    t += v\nr = t + len(m)"},
+    {"map 200k keys",
+     "let m = #{}; for i in 0..200000 { m[\"k\" + i] = i; } let t = 0; "
+     "for i in 0..200000 { t += m[\"k\" + i]; } for i in range(0, 200000, 2) { m.remove(\"k\" + i); } "
+     "t + m.len()",
+     "m = {}\nfor i in range(200000):\n    m['k' + str(i)] = i\nt = 0\nfor i in range(200000):\n    t += "
+     "m['k' + str(i)]\nfor i in range(0, 200000, 2):\n    m.pop('k' + str(i))\nr = t + len(m)"},
 };
 
 double python_seconds(char const* code) {

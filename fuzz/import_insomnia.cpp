@@ -19,7 +19,7 @@ constexpr std::size_t kMaxInput = 64 * 1024;
 void import(platform::json::Value const& document) {
     auto result = domain::import::insomnia::import_export(document);
     if (result) {
-        (void)domain::import::insomnia::display_name(*result);
+        (void)domain::import::display_name(*result);
         return;
     }
     auto const& message = result.error().message;

@@ -14,6 +14,7 @@ namespace domain::auth {
 
 enum class OAuth2GrantType { authorization_code, client_credentials, password, implicit };
 enum class OAuth2ClientAuth { body, basic_header };
+enum class OAuth2PkceMethod { s256, plain };
 enum class OAuth2TokenPlacement { header, query };
 enum class OAuth2TokenSource { access_token, id_token };
 enum class OAuth2ParamStage { authorization, token, refresh };
@@ -53,6 +54,7 @@ struct OAuth2State {
     std::string scope;
     std::string state;
     bool pkce = true;
+    OAuth2PkceMethod pkce_method = OAuth2PkceMethod::s256;
     OAuth2ClientAuth client_auth = OAuth2ClientAuth::body;
     std::string refresh_token_url;
     OAuth2TokenPlacement token_placement = OAuth2TokenPlacement::header;
@@ -82,6 +84,10 @@ struct platform::records::Enum<domain::auth::OAuth2GrantType> {
 template <>
 struct platform::records::Enum<domain::auth::OAuth2ClientAuth> {
     static constexpr std::string_view names[] = {"body", "basic_header"};
+};
+template <>
+struct platform::records::Enum<domain::auth::OAuth2PkceMethod> {
+    static constexpr std::string_view names[] = {"S256", "plain"};
 };
 template <>
 struct platform::records::Enum<domain::auth::OAuth2TokenPlacement> {
@@ -138,6 +144,7 @@ struct platform::records::Record<domain::auth::OAuth2State> {
         field<&T::scope>("scope"),
         field<&T::state>("state"),
         field<&T::pkce>("pkce"),
+        omissible<&T::pkce_method>("pkce_method"),
         field<&T::client_auth>("client_auth"),
         omissible<&T::refresh_token_url>("refresh_token_url"),
         field<&T::token_placement>("token_placement"),

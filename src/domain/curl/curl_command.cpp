@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <array>
 
+#include <fmt/format.h>
+
+#include "domain/curl/curl_options.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
+#include "platform/url/percent.h"
 
 namespace domain::curl {
 
@@ -21,83 +25,118 @@ enum class Action {
     user_agent,
     cookie,
     user,
-    data,
+    data,         // -d, --data, --data-ascii, --data-binary: "@file" reads a file
+    data_raw,     // --data-raw: as written
+    data_encode,  // --data-urlencode
     json,
     form,
+    form_string,
+    url_query,
+    upload,
+    referer,
+    bearer,
+    aws_sigv4,
     get,
     head,
+    auth_basic,
+    auth_digest,
+    auth_ntlm,
+    auth_negotiate,
+    auth_any,
 };
 
 struct OptionInfo {
-    std::string_view short_name;  // takes an attached value too: "-XPOST"
-    std::array<std::string_view, 5> long_names;
+    char short_name;                             // 0 when the option has no short form
+    std::array<std::string_view, 4> long_names;  // without the leading "--"
     Action action;
     bool takes_value;
 };
 
 constexpr OptionInfo options[] = {
-    {"-X", {"--request"}, Action::method, true},
-    {"", {"--url"}, Action::url, true},
-    {"-H", {"--header"}, Action::header, true},
-    {"-A", {"--user-agent"}, Action::user_agent, true},
-    {"-b", {"--cookie"}, Action::cookie, true},
-    {"-u", {"--user"}, Action::user, true},
-    {"-d", {"--data", "--data-raw", "--data-binary", "--data-urlencode"}, Action::data, true},
-    {"", {"--json"}, Action::json, true},
-    {"-F", {"--form", "--form-string"}, Action::form, true},
-    {"-G", {"--get"}, Action::get, false},
-    {"-I", {"--head"}, Action::head, false},
+    {'X', {"request"}, Action::method, true},
+    {0, {"url"}, Action::url, true},
+    {'H', {"header"}, Action::header, true},
+    {'A', {"user-agent"}, Action::user_agent, true},
+    {'b', {"cookie"}, Action::cookie, true},
+    {'u', {"user"}, Action::user, true},
+    {'d', {"data", "data-ascii", "data-binary"}, Action::data, true},
+    {0, {"data-raw"}, Action::data_raw, true},
+    {0, {"data-urlencode"}, Action::data_encode, true},
+    {0, {"json"}, Action::json, true},
+    {'F', {"form"}, Action::form, true},
+    {0, {"form-string"}, Action::form_string, true},
+    {0, {"url-query"}, Action::url_query, true},
+    {'T', {"upload-file"}, Action::upload, true},
+    {'e', {"referer"}, Action::referer, true},
+    {0, {"oauth2-bearer"}, Action::bearer, true},
+    {0, {"aws-sigv4"}, Action::aws_sigv4, true},
+    {'G', {"get"}, Action::get, false},
+    {'I', {"head"}, Action::head, false},
+    {0, {"basic"}, Action::auth_basic, false},
+    {0, {"digest"}, Action::auth_digest, false},
+    {0, {"ntlm", "ntlm-wb"}, Action::auth_ntlm, false},
+    {0, {"negotiate"}, Action::auth_negotiate, false},
+    {0, {"anyauth"}, Action::auth_any, false},
 };
 
-// Options whose argument means nothing for the request.
-constexpr std::string_view skipped_value_options[] = {
-    "-o",
-    "-e",
-    "-x",
-    "-m",
-    "--key",
-    "--proxy",
-    "--retry",
-    "--output",
-    "--cacert",
-    "--cert",
-    "--referer",
-    "--resolve",
-    "--max-time",
-    "--interface",
-    "--connect-to",
-    "--limit-rate",
-    "--retry-delay",
-    "--request-target",
-    "--connect-timeout",
-};
-
-bool is_skipped_value_option(std::string_view token) {
-    return std::find(std::begin(skipped_value_options), std::end(skipped_value_options), token) !=
-           std::end(skipped_value_options);
+OptionInfo const* long_option(std::string_view name) {
+    for (auto const& option : options)
+        for (auto n : option.long_names)
+            if (!n.empty() && n == name) return &option;
+    return nullptr;
 }
 
-struct Match {
-    OptionInfo const* option = nullptr;
-    std::optional<std::string> attached;
-};
+OptionInfo const* short_option(char letter) {
+    for (auto const& option : options)
+        if (option.short_name == letter) return &option;
+    return nullptr;
+}
 
-Match match_option(std::string_view word) {
-    for (auto const& option : options) {
-        if (!option.short_name.empty()) {
-            if (word == option.short_name) return {&option, std::nullopt};
-            if (option.takes_value && word.size() > 2 && word.starts_with(option.short_name))
-                return {&option, std::string(word.substr(2))};
-        }
-        for (auto name : option.long_names) {
-            if (name.empty()) continue;
-            if (word == name) return {&option, std::nullopt};
-            if (option.takes_value && word.size() > name.size() && word.starts_with(name) &&
-                word[name.size()] == '=')
-                return {&option, std::string(word.substr(name.size() + 1))};
-        }
+// curl's URL escaping: every byte but ALPHA, DIGIT, "-", ".", "_" and "~".
+std::string escape(std::string_view text) { return platform::url::percent_encode_unreserved(text); }
+
+// "url;auto" asks curl to set the referer on redirects too; the URL is what is sent.
+std::string referer_url(std::string_view value) {
+    if (value.ends_with(";auto")) value.remove_suffix(5);
+    return std::string(value);
+}
+
+// The ";key=value" parameters after a -F value, of which only "type" shapes
+// the part; curl warns about and skips the rest.
+std::string form_content_type(std::string_view params) {
+    std::string type;
+    while (!params.empty()) {
+        if (params.front() == ';') params.remove_prefix(1);
+        auto end = params.find(';');
+        auto param = trim(params.substr(0, end));
+        if (param.size() > 5 && equals_ignoring_case(param.substr(0, 5), "type=")) type = param.substr(5);
+        if (end == std::string_view::npos) break;
+        params.remove_prefix(end);
     }
-    return {};
+    return type;
+}
+
+// The content of a -F value up to its parameters: a double-quoted word (with
+// backslash escapes) or the text before the first ";".
+std::pair<std::string, std::string_view> form_word(std::string_view value) {
+    if (value.starts_with('"')) {
+        std::string word;
+        std::size_t i = 1;
+        for (; i < value.size() && value[i] != '"'; ++i) {
+            if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == '"' || value[i + 1] == '\\'))
+                ++i;
+            word += value[i];
+        }
+        if (i < value.size()) return {std::move(word), value.substr(i + 1)};
+    }
+    auto semi = value.find(';');
+    return {std::string(value.substr(0, semi)), semi == std::string_view::npos ? "" : value.substr(semi)};
+}
+
+std::optional<std::pair<std::string, std::string_view>> form_name(std::string_view argument) {
+    auto eq = argument.find('=');
+    if (eq == std::string_view::npos || eq == 0) return std::nullopt;
+    return std::pair{std::string(argument.substr(0, eq)), argument.substr(eq + 1)};
 }
 
 bool is_curl_program(std::string_view word) {
@@ -219,13 +258,36 @@ void upsert_header(std::vector<CurlHeader>& headers, std::string_view name, std:
 }
 
 std::optional<CurlFormField> parse_form_field(std::string_view argument) {
-    auto eq = argument.find('=');
-    if (eq == std::string_view::npos || eq == 0) return std::nullopt;
-    auto value = argument.substr(eq + 1);
-    if (value.starts_with('@'))
-        return CurlFormField{CurlFormKind::file, std::string(argument.substr(0, eq)),
-                             std::string(value.substr(1))};
-    return CurlFormField{CurlFormKind::text, std::string(argument.substr(0, eq)), std::string(value)};
+    auto named = form_name(argument);
+    if (!named) return std::nullopt;
+    auto value = named->second;
+    CurlFormField field{CurlFormKind::text, std::move(named->first), {}, {}};
+    // "@path" uploads the file; "<path" sends its content, which the request
+    // model can only carry as a file part.
+    if (value.starts_with('@') || value.starts_with('<')) {
+        field.kind = CurlFormKind::file;
+        value.remove_prefix(1);
+    }
+    auto [word, params] = form_word(value);
+    field.value = std::move(word);
+    field.content_type = form_content_type(params);
+    return field;
+}
+
+std::optional<CurlFormField> parse_form_string(std::string_view argument) {
+    auto named = form_name(argument);
+    if (!named) return std::nullopt;
+    return CurlFormField{CurlFormKind::text, std::move(named->first), std::string(named->second), {}};
+}
+
+std::string data_urlencode_value(std::string_view argument) {
+    // curl looks for "=" first and for "@" only when there is none.
+    auto sep = argument.find('=');
+    if (sep == std::string_view::npos) sep = argument.find('@');
+    if (sep == std::string_view::npos) return escape(argument);
+    if (argument[sep] == '@') return std::string(argument);  // file contents are never read
+    if (sep == 0) return escape(argument.substr(1));
+    return std::string(argument.substr(0, sep + 1)) + escape(argument.substr(sep + 1));
 }
 
 bool body_looks_like_json(std::string_view body, std::vector<CurlHeader> const& headers) {
@@ -238,98 +300,216 @@ bool body_looks_like_json(std::string_view body, std::vector<CurlHeader> const& 
     return false;
 }
 
+namespace {
+
+struct DataPiece {
+    std::string text;
+    bool joined_with_amp;
+};
+
+struct ParseState {
+    ParsedCurlCommand parsed;
+    std::optional<std::string> url;
+    std::optional<std::string> method;
+    std::vector<DataPiece> data;
+    std::vector<std::string> url_query;
+    std::vector<std::string> cookies;
+    std::optional<std::string> referer;
+    std::size_t file_data = 0;  // data values that curl would read from a file
+    bool has_data = false;
+    bool get = false;
+};
+
+void apply(ParseState& st, Action action, std::string value) {
+    auto& parsed = st.parsed;
+    switch (action) {
+        case Action::method: st.method = upper(value); break;
+        case Action::url: st.url = std::move(value); break;
+        case Action::header: parse_curl_header(parsed.headers, value); break;
+        case Action::user_agent: upsert_header(parsed.headers, "User-Agent", value); break;
+        case Action::cookie:
+            // Without "=" the value names a cookie file, which is never read.
+            if (value.find('=') == std::string::npos) break;
+            st.cookies.push_back(std::move(value));
+            {
+                std::string joined;
+                for (auto const& c : st.cookies) {
+                    if (!joined.empty()) joined += "; ";
+                    joined += c;
+                }
+                upsert_header(parsed.headers, "Cookie", joined);
+            }
+            break;
+        case Action::user: {
+            auto colon = value.find(':');
+            if (colon == std::string::npos)
+                parsed.credentials = CurlCredentials{value, ""};
+            else
+                parsed.credentials = CurlCredentials{value.substr(0, colon), value.substr(colon + 1)};
+            break;
+        }
+        case Action::data:
+            // A lone "@" names no file.
+            if (value.size() > 1 && value.starts_with('@')) ++st.file_data;
+            st.data.push_back({std::move(value), true});
+            st.has_data = true;
+            break;
+        case Action::data_raw:
+            st.data.push_back({std::move(value), true});
+            st.has_data = true;
+            break;
+        case Action::data_encode:
+            st.data.push_back({data_urlencode_value(value), true});
+            st.has_data = true;
+            break;
+        case Action::json:
+            // curl appends --json pieces to the data before them with no "&".
+            st.data.push_back({std::move(value), false});
+            upsert_header(parsed.headers, "Accept", "application/json");
+            upsert_header(parsed.headers, "Content-Type", "application/json");
+            st.has_data = true;
+            parsed.json = true;
+            break;
+        case Action::form:
+            if (auto field = parse_form_field(value)) {
+                parsed.form_fields.push_back(std::move(*field));
+                st.has_data = true;
+            }
+            break;
+        case Action::form_string:
+            if (auto field = parse_form_string(value)) {
+                parsed.form_fields.push_back(std::move(*field));
+                st.has_data = true;
+            }
+            break;
+        case Action::url_query:
+            // A leading "+" sends the rest unescaped.
+            if (value.starts_with('+'))
+                st.url_query.push_back(value.substr(1));
+            else
+                st.url_query.push_back(data_urlencode_value(value));
+            break;
+        case Action::upload: parsed.upload_file = std::move(value); break;
+        case Action::referer: st.referer = referer_url(value); break;
+        case Action::bearer: parsed.bearer_token = std::move(value); break;
+        case Action::aws_sigv4:
+            parsed.auth_scheme = CurlAuthScheme::aws_sigv4;
+            parsed.aws_sigv4_provider = std::move(value);
+            break;
+        case Action::get: st.get = true; break;
+        case Action::head: st.method = "HEAD"; break;
+        case Action::auth_basic: parsed.auth_scheme = CurlAuthScheme::basic; break;
+        case Action::auth_digest: parsed.auth_scheme = CurlAuthScheme::digest; break;
+        case Action::auth_ntlm: parsed.auth_scheme = CurlAuthScheme::ntlm; break;
+        case Action::auth_negotiate: parsed.auth_scheme = CurlAuthScheme::negotiate; break;
+        case Action::auth_any: parsed.auth_scheme = CurlAuthScheme::any; break;
+    }
+}
+
+std::string join_pieces(std::vector<std::string> const& pieces) {
+    std::string out;
+    for (auto const& piece : pieces) {
+        if (&piece != &pieces.front()) out += '&';
+        out += piece;
+    }
+    return out;
+}
+
+}  // namespace
+
 platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
     auto words = TRY(split_shell_words(join_line_continuations(text)));
     auto program =
         std::find_if(words.begin(), words.end(), [](std::string const& w) { return is_curl_program(w); });
     if (program == words.end()) return platform::fail(std::string(not_curl));
 
-    ParsedCurlCommand parsed;
-    std::optional<std::string> url;
-    std::optional<std::string> method;
-    std::vector<std::string> data;
-    std::size_t file_data = 0;  // data values that curl would read from a file
-    bool has_data = false;
-    bool get = false;
+    ParseState st;
+    auto const end = words.end();
+    for (auto it = program + 1; it != end; ++it) {
+        std::string_view word = *it;
+        // The value of an option: attached, or the next word when there is one.
+        auto next_value = [&](std::optional<std::string_view> attached) -> std::optional<std::string> {
+            if (attached) return std::string(*attached);
+            if (it + 1 == end) return std::nullopt;
+            return *++it;
+        };
 
-    for (auto it = program + 1; it != words.end(); ++it) {
-        auto const& word = *it;
-        auto match = match_option(word);
-        if (match.option) {
-            std::string value;
-            if (match.option->takes_value) {
-                if (match.attached) {
-                    value = std::move(*match.attached);
-                } else {
-                    if (it + 1 == words.end()) return platform::fail("Missing value for " + word);
-                    value = *++it;
-                }
+        if (word.size() > 2 && word.starts_with("--")) {
+            auto body = word.substr(2);
+            std::optional<std::string_view> attached;
+            if (auto eq = body.find('='); eq != std::string_view::npos) {
+                attached = body.substr(eq + 1);
+                body = body.substr(0, eq);
             }
-            switch (match.option->action) {
-                case Action::method: method = upper(value); break;
-                case Action::url: url = std::move(value); break;
-                case Action::header: parse_curl_header(parsed.headers, value); break;
-                case Action::user_agent: upsert_header(parsed.headers, "User-Agent", value); break;
-                case Action::cookie: upsert_header(parsed.headers, "Cookie", value); break;
-                case Action::user: {
-                    auto colon = value.find(':');
-                    if (colon == std::string::npos)
-                        parsed.credentials = CurlCredentials{value, ""};
-                    else
-                        parsed.credentials = CurlCredentials{value.substr(0, colon), value.substr(colon + 1)};
-                    break;
-                }
-                case Action::data:
-                    // A lone "@" names no file.
-                    if (value.size() > 1 && value.starts_with('@') && !word.starts_with("--data-raw") &&
-                        !word.starts_with("--data-urlencode"))
-                        ++file_data;
-                    data.push_back(std::move(value));
-                    has_data = true;
-                    break;
-                case Action::json:
-                    data.push_back(std::move(value));
-                    upsert_header(parsed.headers, "Accept", "application/json");
-                    upsert_header(parsed.headers, "Content-Type", "application/json");
-                    has_data = true;
-                    parsed.json = true;
-                    break;
-                case Action::form:
-                    if (auto field = parse_form_field(value)) {
-                        parsed.form_fields.push_back(std::move(*field));
-                        has_data = true;
-                    }
-                    break;
-                case Action::get: get = true; break;
-                case Action::head: method = "HEAD"; break;
+            auto const* option = long_option(body);
+            if (option && option->takes_value) {
+                auto value = next_value(attached);
+                if (!value) return platform::fail("Missing value for " + std::string(word));
+                apply(st, option->action, std::move(*value));
+            } else if (option && !attached) {
+                apply(st, option->action, {});
+            } else if (long_option_takes_value(body)) {
+                next_value(attached);  // skipped with its argument; none at the end is no error
             }
             continue;
         }
-        if (is_skipped_value_option(word)) {
-            if (it + 1 != words.end()) ++it;
+
+        if (word == "-") continue;
+        if (word.size() > 1 && word.starts_with('-')) {
+            // Short options bundle ("-sSL"); one that takes a value takes the
+            // rest of the word, or the next word.
+            for (std::size_t i = 1; i < word.size(); ++i) {
+                char letter = word[i];
+                auto const* option = short_option(letter);
+                bool const takes_value = option ? option->takes_value : short_option_takes_value(letter);
+                if (!takes_value) {
+                    if (option) apply(st, option->action, {});
+                    continue;
+                }
+                std::optional<std::string_view> attached;
+                if (i + 1 < word.size()) attached = word.substr(i + 1);
+                auto value = next_value(attached);
+                if (option) {
+                    if (!value) return platform::fail(fmt::format("Missing value for -{}", letter));
+                    apply(st, option->action, std::move(*value));
+                }
+                break;
+            }
             continue;
         }
-        if (word.starts_with('-')) continue;
-        if (!url) url = word;
+
+        if (!st.url) st.url = std::string(word);
     }
 
-    if (!url) return platform::fail(std::string(no_url));
-    parsed.url = std::move(*url);
-    parsed.method = method ? std::move(*method) : (get || !has_data) ? "GET" : "POST";
+    auto& parsed = st.parsed;
+    if (!st.url) return platform::fail(std::string(no_url));
+    parsed.url = std::move(*st.url);
+    bool const uploads = parsed.upload_file.has_value();
+    parsed.method = st.method                  ? std::move(*st.method)
+                    : uploads                  ? "PUT"
+                    : (st.get || !st.has_data) ? "GET"
+                                               : "POST";
+    if (st.referer && !st.referer->empty()) {
+        bool const has_referer = std::any_of(parsed.headers.begin(), parsed.headers.end(), [](auto const& h) {
+            return equals_ignoring_case(h.first, "Referer");
+        });
+        if (!has_referer) parsed.headers.emplace_back("Referer", std::move(*st.referer));
+    }
 
     std::string joined;
-    for (auto const& piece : data) {
-        if (&piece != &data.front()) joined += '&';
-        joined += piece;
+    for (auto const& piece : st.data) {
+        if (&piece != &st.data.front() && piece.joined_with_amp) joined += '&';
+        joined += piece.text;
     }
     if (!joined.empty()) {
-        if (get) {
+        if (st.get) {
             parsed.query = std::move(joined);
         } else {
-            if (data.size() == 1 && file_data == 1) parsed.body_file = data.front().substr(1);
+            if (st.data.size() == 1 && st.file_data == 1) parsed.body_file = st.data.front().text.substr(1);
             parsed.body = std::move(joined);
         }
     }
+    if (!st.url_query.empty()) parsed.url_query = join_pieces(st.url_query);
     if (!parsed.json && parsed.body) parsed.json = body_looks_like_json(*parsed.body, parsed.headers);
     return parsed;
 }

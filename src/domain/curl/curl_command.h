@@ -22,7 +22,8 @@ enum class CurlFormKind { text, file };
 struct CurlFormField {
     CurlFormKind kind = CurlFormKind::text;
     std::string name;
-    std::string value;  // the path of a file field
+    std::string value;         // the path of a file field
+    std::string content_type;  // from ";type="
 
     bool operator==(CurlFormField const&) const = default;
 };
@@ -34,6 +35,9 @@ struct CurlCredentials {
     bool operator==(CurlCredentials const&) const = default;
 };
 
+// The scheme -u credentials are sent with: Basic unless an option names another.
+enum class CurlAuthScheme { basic, digest, ntlm, negotiate, any, aws_sigv4 };
+
 using CurlHeader = std::pair<std::string, std::string>;
 
 struct ParsedCurlCommand {
@@ -41,12 +45,19 @@ struct ParsedCurlCommand {
     std::string url;  // as written, quotes removed
     std::vector<CurlHeader> headers;
     std::vector<CurlFormField> form_fields;
+    // The data as curl sends it: pieces joined with "&" (--json pieces with
+    // nothing between), --data-urlencode values escaped.
     std::optional<std::string> body;
     // The path when the body is one "@path" data value that curl reads from
     // a file (-d, --data, --data-binary); the body keeps the text as written.
     std::optional<std::string> body_file;
-    std::optional<std::string> query;  // data given with -G
+    std::optional<std::string> query;      // data given with -G
+    std::optional<std::string> url_query;  // --url-query pieces, escaped as curl sends them
     std::optional<CurlCredentials> credentials;
+    CurlAuthScheme auth_scheme = CurlAuthScheme::basic;
+    std::string aws_sigv4_provider;           // "aws:amz:region:service" of --aws-sigv4
+    std::optional<std::string> bearer_token;  // --oauth2-bearer
+    std::optional<std::string> upload_file;   // -T, --upload-file
     bool json = false;
 
     bool operator==(ParsedCurlCommand const&) const = default;
@@ -65,7 +76,14 @@ platform::Result<std::vector<std::string>> split_shell_words(std::string_view li
 void parse_curl_header(std::vector<CurlHeader>& headers, std::string_view argument);
 // Sets the first header of that name (ASCII case-insensitive), else appends.
 void upsert_header(std::vector<CurlHeader>& headers, std::string_view name, std::string_view value);
+// A -F argument: "name=value", "name=@path" or "name=<path", each with
+// optional ";type=..." (and other ";key=value" parameters curl reads).
 std::optional<CurlFormField> parse_form_field(std::string_view argument);
+// A --form-string argument: the value is literal text.
+std::optional<CurlFormField> parse_form_string(std::string_view argument);
+// A --data-urlencode argument as curl sends it: "content", "=content" and
+// "name=content" escape the content; "@file" forms are kept as written.
+std::string data_urlencode_value(std::string_view argument);
 bool body_looks_like_json(std::string_view body, std::vector<CurlHeader> const& headers);
 
 }  // namespace domain::curl

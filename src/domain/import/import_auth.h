@@ -73,6 +73,7 @@ struct ImportAuth {
     std::string token_placement;
     std::string token_query_key;
     std::string token_source;
+    std::string pkce_method;  // "S256" or "plain"; anything else is S256
     std::string refresh_token_url;
     std::vector<ImportOAuth2Param> params;
     // Absent: the source did not say; the mapping applies its default.

@@ -109,6 +109,8 @@ AuthState oauth2(ImportAuth const& in, bool client_auth_basic_default) {
                          ? OAuth2TokenSource::id_token
                          : OAuth2TokenSource::access_token;
     o.pkce = g->forces_pkce || in.pkce.value_or(true);
+    if (equals_ignoring_case(platform::text::trim(in.pkce_method), "plain"))
+        o.pkce_method = OAuth2PkceMethod::plain;
     o.auto_fetch = in.auto_fetch.value_or(true);
     o.auto_refresh = in.auto_refresh.value_or(false);
     for (auto const& p : in.params)

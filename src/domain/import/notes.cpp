@@ -42,6 +42,7 @@ struct UnresolvedNames {
         scan(r.body);
         scan(r.graphql.query);
         scan(r.graphql.variables);
+        scan(r.binary_file);
         for (auto const* rows : {&r.params, &r.path_params, &r.headers, &r.form_params})
             for (auto const& row : *rows) {
                 scan(row.key);

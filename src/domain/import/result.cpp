@@ -26,4 +26,11 @@ std::string_view format_label(ImportFormat format) {
     return "Import";
 }
 
+std::string display_name(ImportResult const& result) {
+    if (!result.collections.empty()) return result.collections.front().name;
+    if (!result.environments.empty()) return result.environments.front().name;
+    if (result.globals) return result.globals->name;
+    return std::string(format_label(result.format));
+}
+
 }  // namespace domain::import

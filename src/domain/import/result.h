@@ -79,4 +79,9 @@ struct ImportResult {
     bool operator==(ImportResult const&) const = default;
 };
 
+// What the import flow calls a result: its first collection's name, else its
+// first environment's, else its globals', else the label of its format. An
+// empty name is given back as it is.
+std::string display_name(ImportResult const& result);
+
 }  // namespace domain::import

@@ -92,6 +92,10 @@ domain::import::ImportAuth imported_auth(OcAuthConfig const& c) {
     else if (credentials && credentials->placement)
         out.client_auth = credentials->placement;
     out.pkce = pkce_switch(c);
+    if (c.pkce && c.pkce->is_mapping()) {
+        auto const* method = c.pkce->as_mapping().find("method");
+        if (method && method->is_string()) out.pkce_method = method->as_string();
+    }
 
     out.aws_access_key = text_or_empty(c.aws_access_key);
     out.aws_secret_key = text_or_empty(c.aws_secret_key);

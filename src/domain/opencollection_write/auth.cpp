@@ -137,8 +137,13 @@ void oauth2(Block& b, AuthState const& a) {
                                                        {"password", yaml::Value(a.password)}})));
     b.when_set("scope", o.scope);
     if (browser) b.when_set("state", o.state);
-    if (code)
-        b.set("pkce", yaml::Value(o.pkce ? yaml::Mapping{} : mapping_of({{"disabled", yaml::Value(true)}})));
+    if (code) {
+        yaml::Mapping pkce;
+        if (!o.pkce) pkce.set(yaml::Value("disabled"), yaml::Value(true));
+        if (o.pkce_method == auth::OAuth2PkceMethod::plain)
+            pkce.set(yaml::Value("method"), yaml::Value("plain"));
+        b.set("pkce", yaml::Value(std::move(pkce)));
+    }
 
     yaml::Mapping placement;
     if (o.token_placement == auth::OAuth2TokenPlacement::query) {

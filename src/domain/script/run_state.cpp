@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "domain/script/helpers/error_text.h"
+
 namespace domain::script {
 
 ScriptRunState new_script_run_state() {
@@ -61,15 +63,8 @@ bool skips_inherited(opencollection::RequestRuntime const& runtime, std::optiona
 }
 
 std::string_view strip_error_kind_prefix(std::string_view message) {
-    auto colon = message.find(": ");
-    if (colon == std::string_view::npos) return message;
-    auto kind = message.substr(0, colon);
-    auto alnum = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    };
-    bool word = kind.size() >= 5 && kind.ends_with("Error") && kind.front() >= 'A' && kind.front() <= 'Z' &&
-                std::all_of(kind.begin(), kind.end(), alnum);
-    return word ? message.substr(colon + 2) : message;
+    if (!helpers::has_error_kind_prefix(message)) return message;
+    return message.substr(message.find(": ") + 2);
 }
 
 cookies::CookieJar cookie_jar_from_lines(std::span<std::string const> lines, std::uint64_t now_ms) {

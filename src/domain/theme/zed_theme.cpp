@@ -32,6 +32,8 @@ std::optional<int> hex_digit(char c) {
     return std::nullopt;
 }
 
+}  // namespace
+
 std::optional<std::uint32_t> parse_colour(std::string_view text) {
     while (!text.empty() &&
            (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
@@ -59,8 +61,6 @@ std::optional<std::uint32_t> parse_colour(std::string_view text) {
     }
     return channels[0] << 24 | channels[1] << 16 | channels[2] << 8 | channels[3];
 }
-
-}  // namespace
 
 std::optional<BackgroundAppearance> background_appearance_of(json::Value const& value) {
     if (value.is_string()) {

@@ -64,6 +64,11 @@ platform::Result<ZedThemeFamily> parse_theme_family(std::string_view text);
 std::string theme_file_skipped(std::string_view path, std::string_view error);
 std::string theme_extension_unreadable(std::string_view extension_name, std::string_view error);
 
+// A colour text, "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa" with white space
+// around it ignored, as 0xRRGGBBAA (alpha 0xff when missing); none for any
+// other text.
+std::optional<std::uint32_t> parse_colour(std::string_view text);
+
 // The colour of the first candidate whose syntax entry is an object with a
 // "color" string in "#rgb", "#rgba", "#rrggbb" or "#rrggbbaa" form (white
 // space around it ignored), as 0xRRGGBBAA; candidates that fail are passed over.

@@ -265,6 +265,11 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(e, CURLOPT_SSL_VERIFYPEER, o.verify_certificates ? 1L : 0L);
     set(e, CURLOPT_SSL_VERIFYHOST, o.verify_certificates ? 2L : 0L);
+    if (o.trusted_certificates) {
+        curl_blob blob{const_cast<char*>(o.trusted_certificates->data()), o.trusted_certificates->size(),
+                       CURL_BLOB_COPY};
+        set(e, CURLOPT_CAINFO_BLOB, &blob);
+    }
     if (o.proxy) {
         set(e, CURLOPT_PROXY, o.proxy->c_str());
         // An empty exclusion list sends every host through the proxy, whatever
@@ -472,6 +477,10 @@ ClientBuilder& ClientBuilder::no_redirects() {
 }
 ClientBuilder& ClientBuilder::verify_certificates(bool on) {
     options_.verify_certificates = on;
+    return *this;
+}
+ClientBuilder& ClientBuilder::trusted_certificates(std::string pem) {
+    options_.trusted_certificates = std::move(pem);
     return *this;
 }
 ClientBuilder& ClientBuilder::proxy(std::string url) {

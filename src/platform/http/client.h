@@ -33,6 +33,9 @@ struct CookieProvider {
 struct ClientOptions {
     std::optional<std::uint32_t> redirect_limit = 10;  // none: 3xx answers come back as they are
     bool verify_certificates = true;
+    // PEM certificates of the only authorities trusted, in place of the
+    // system's store; none: the system's store.
+    std::optional<std::string> trusted_certificates;
     std::optional<std::string> proxy;  // none: the environment's proxy variables
     std::optional<std::chrono::milliseconds> overall_timeout = std::chrono::seconds(30);
     std::shared_ptr<CookieProvider> cookies;
@@ -91,6 +94,7 @@ public:
     ClientBuilder& redirect_limit(std::uint32_t limit);  // 0 never follows
     ClientBuilder& no_redirects();
     ClientBuilder& verify_certificates(bool on);
+    ClientBuilder& trusted_certificates(std::string pem);
     ClientBuilder& proxy(std::string url);  // for every scheme; the environment is not read
     ClientBuilder& environment_proxies();
     ClientBuilder& overall_timeout(std::chrono::milliseconds limit);

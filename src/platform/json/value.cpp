@@ -92,6 +92,39 @@ Value::Value(std::int64_t i) {
         data = static_cast<std::uint64_t>(i);
 }
 
+Value::~Value() {
+    if (!is_array() && !is_object()) return;
+    // Nesting of ordinary depth is destroyed the usual way; below that, the
+    // nested containers are moved onto a list and destroyed one at a time.
+    thread_local int depth = 0;
+    if (depth < 128) {
+        ++depth;
+        data.emplace<Null>();
+        --depth;
+        return;
+    }
+    std::vector<Value> pending;
+    auto take_children = [&pending](Value& v) {
+        auto take = [&pending](Value& child) {
+            if (!child.is_array() && !child.is_object()) return;
+            pending.push_back(std::move(child));
+            child.data.emplace<Null>();
+        };
+        if (v.is_array()) {
+            for (Value& child : std::get<Array>(v.data)) take(child);
+        } else if (v.is_object()) {
+            // Only values are taken; keys and the key index stay as they are.
+            for (Member const& m : std::get<Object>(v.data).members()) take(const_cast<Value&>(m.value));
+        }
+    };
+    take_children(*this);
+    while (!pending.empty()) {
+        Value v = std::move(pending.back());
+        pending.pop_back();
+        take_children(v);
+    }
+}
+
 double Value::to_double() const {
     switch (kind()) {
         case Kind::UInt: return static_cast<double>(as_uint());

@@ -88,6 +88,12 @@ struct Value {
     Value(char const* s) : data(std::string(s)) {}
     Value(Array a) : data(std::move(a)) {}
     Value(Object o) : data(std::move(o)) {}
+    Value(Value const&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(Value const&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    // Deeply nested values come apart without running off the native stack.
+    ~Value();
 
     Kind kind() const { return static_cast<Kind>(data.index()); }
     bool is_null() const { return kind() == Kind::Null; }

@@ -56,6 +56,9 @@ enum class NodeKind : uint8_t {
     Empty,
 };
 
+// Let: `slot2` marks a name declared again in its own block.
+inline constexpr int32_t kLetAgain = 1;
+
 enum NodeFlag : uint8_t {
     kSafe = 1,
     kNegated = 2,

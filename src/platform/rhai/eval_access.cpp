@@ -59,8 +59,8 @@ bool slice_chars(int64_t n, Value const& range, int64_t& from, int64_t& to) {
 }  // namespace
 
 // The bits a range names in an integer: counted from the least significant
-// bit, a start past bit 63 or a negative bound is out of bounds, an end past
-// the top is cut back to it.
+// bit; a negative bound, a start past bit 63 or an end past the top is out of
+// bounds, but an open end (`a..`) reaches the top.
 bool Interp::bit_span(Value const& range, uint64_t& mask, int& shift, Position pos) {
     auto const& r = range.range_bounds();
     auto bounds = [&](int64_t i) {
@@ -70,6 +70,8 @@ bool Interp::bit_span(Value const& range, uint64_t& mask, int& shift, Position p
     };
     if (r.from < 0 || r.from >= 64) return bounds(r.from);
     if (r.to < 0) return bounds(r.to);
+    bool const inclusive = range.kind() == Kind::RangeInclusive;
+    if (r.to != INT64_MAX && r.to > (inclusive ? 63 : 64)) return bounds(r.to);
     int64_t end = range.kind() == Kind::RangeInclusive && r.to < 64 ? r.to + 1 : std::min<int64_t>(r.to, 64);
     shift = static_cast<int>(r.from);
     int64_t count = end - r.from;
@@ -262,8 +264,10 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
             Value idx;
             if (!eval(n->b, idx)) return false;
             Value const ix = idx.deref();
+            if (!is_chain_link(n->a)) chain_cut = false;
             return with_place(n->a, false, [&](Value& obj, PlaceInfo const& info) -> bool {
-                if ((n->flags & kSafe) && obj.is_unit()) {
+                if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && obj.is_unit())) {
+                    chain_cut = true;
                     Value tmp;
                     return f(tmp, info);
                 }
@@ -395,8 +399,10 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
             });
         }
         case NodeKind::Prop: {
+            if (!is_chain_link(n->a)) chain_cut = false;
             return with_place(n->a, false, [&](Value& obj, PlaceInfo const& info) -> bool {
-                if ((n->flags & kSafe) && obj.is_unit()) {
+                if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && obj.is_unit())) {
+                    chain_cut = true;
                     Value tmp;
                     return f(tmp, info);
                 }

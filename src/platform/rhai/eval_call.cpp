@@ -159,9 +159,9 @@ bool Interp::call_script(FnDef const* f, Value* args, size_t argc, Value* this_p
     Node const* bang = pending_bang;
     pending_bang = nullptr;
     if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", pos);
+    // A call starts a frame of its own: its parameters are its variables.
     size_t max = eng.limits.max_variables;
-    if (max && stack.size() + (scope ? scope->size() : 0) + argc > max)
-        return fail(ErrorKind::TooManyVariables, "", pos);
+    if (max && argc > max) return fail(ErrorKind::TooManyVariables, "", pos);
     for (size_t i = 0; i < f->ncaptures && i < argc; ++i) {
         if (args[i].is_shared() && args[i].cell().locked)
             return fail(ErrorKind::DataRace,
@@ -328,7 +328,7 @@ bool Interp::call(Node const* n, Value& out) {
             }
         }
         size_t max = eng.limits.max_variables;
-        if (level >= max_levels || (max && stack.size() + (scope ? scope->size() : 0) > max)) {
+        if (level >= max_levels || (max && stack.size() - base > max)) {
             stack.truncate(base);
             if (level >= max_levels) return fail(ErrorKind::StackOverflow, "", n->pos);
             return fail(ErrorKind::TooManyVariables, "", n->pos);
@@ -398,6 +398,13 @@ bool Interp::call(Node const* n, Value& out) {
 }
 
 bool Interp::method_call(Node const* n, Value& out) {
+    bool cut = false;
+    bool ok = method_call_on(n, out, cut);
+    chain_cut = ok && cut;
+    return ok;
+}
+
+bool Interp::method_call_on(Node const* n, Value& out, bool& cut) {
     size_t argc = n->list.size();
     Args args(argc);
     for (size_t i = 0; i < argc; ++i) {
@@ -416,8 +423,9 @@ bool Interp::method_call(Node const* n, Value& out) {
         return true;
     }
     auto body = [&](Value& self, PlaceInfo const& info) -> bool {
-        if ((n->flags & kSafe) && self.is_unit()) {
+        if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && self.is_unit())) {
             out = Value();
+            cut = true;
             return true;
         }
         Kind k = self.kind();
@@ -509,6 +517,7 @@ bool Interp::method_call(Node const* n, Value& out) {
     }
     if (is_place(n->a)) return with_place(n->a, false, body);
     Value tmp;
+    chain_cut = false;
     if (!eval(n->a, tmp)) return false;
     if (tmp.is_shared()) tmp = Value(tmp.deref());
     return body(tmp, PlaceInfo{});
@@ -623,11 +632,15 @@ bool Interp::run_eval(Node const* n, Value const& arg, Value& out) {
         }
         if (shadowed < n->keys.size()) {
             Slot& target = stack.at(fr.base + shadowed);
+            // A variable of an enclosing block comes back when this block ends.
+            if (n->slot2 >= 0 && shadowed < static_cast<size_t>(n->slot2))
+                eval_shadows.push_back(
+                    {block_depth, fr.base + shadowed, std::move(target.v), target.constant});
             target.v = std::move(s.v);
             target.constant = s.constant;
             continue;
         }
-        eval_vars.push_back({level, Scope::Entry{name, s.v, s.constant}});
+        eval_vars.push_back({level, Scope::Entry{name, s.v, s.constant}, block_depth});
     }
     stack.truncate(start);
     if (!ok) return wrapped();

@@ -316,21 +316,27 @@ bool Interp::eval_cold(Node const* n, Value& out) {
         case NodeKind::Index: {
             Value obj, idx;
             if (!operand(n->a, obj)) return false;
-            if ((n->flags & kSafe) && obj.is_unit()) {
+            if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && obj.is_unit())) {
                 out = Value();
+                chain_cut = true;
                 return true;
             }
             if (!operand(n->b, idx)) return false;
-            return index_value(obj, idx, out, n->pos);
+            bool ok = index_value(obj, idx, out, n->pos);
+            chain_cut = false;
+            return ok;
         }
         case NodeKind::Prop: {
             Value obj;
             if (!eval(n->a, obj)) return false;
-            if ((n->flags & kSafe) && obj.is_unit()) {
+            if ((chain_cut && is_chain_link(n->a)) || ((n->flags & kSafe) && obj.is_unit())) {
                 out = Value();
+                chain_cut = true;
                 return true;
             }
-            return prop_value(obj, n->name, out, n->pos);
+            bool ok = prop_value(obj, n->name, out, n->pos);
+            chain_cut = false;
+            return ok;
         }
         case NodeKind::Switch: return eval_switch(n, out);
         case NodeKind::While: return eval_while(n, out);
@@ -356,10 +362,17 @@ bool Interp::eval_cold(Node const* n, Value& out) {
         case NodeKind::Let: {
             Value v;
             if (n->a && !eval(n->a, v)) return false;
-            size_t max = eng.limits.max_variables;
-            if (max && stack.size() + (scope ? scope->size() : 0) >= max)
-                return fail(ErrorKind::TooManyVariables, "", n->pos);
             if (v.is_shared()) v = Value(v.deref());
+            if (n->slot2 == kLetAgain) {
+                // Declared again in its own block: the same variable, not another.
+                Slot& s = stack.at(fr.base + n->slot);
+                s.v = std::move(v);
+                s.constant = n->flags & kConst;
+                out = Value();
+                return true;
+            }
+            size_t max = eng.limits.max_variables;
+            if (max && frame_vars() >= max) return fail(ErrorKind::TooManyVariables, "", n->pos);
             stack.push(std::move(v), n->flags & kConst);
             out = Value();
             return true;

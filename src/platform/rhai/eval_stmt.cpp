@@ -43,10 +43,26 @@ bool Interp::block(Node const* n, Value& out) {
     }
     size_t h = stack.size();
     size_t im = imports.size();
+    ++block_depth;
     bool ok = statements(n, out);
+    leave_block_scope();
     stack.truncate(h);
     if (imports.size() > im) imports.resize(im);
     return ok;
+}
+
+void Interp::leave_block_scope() {
+    while (!eval_vars.empty() && eval_vars.back().block >= block_depth) eval_vars.pop_back();
+    while (!eval_shadows.empty() && eval_shadows.back().block >= block_depth) {
+        auto& s = eval_shadows.back();
+        if (s.index < stack.size()) {
+            Slot& slot = stack.at(s.index);
+            slot.v = std::move(s.value);
+            slot.constant = s.constant;
+        }
+        eval_shadows.pop_back();
+    }
+    --block_depth;
 }
 
 namespace {
@@ -118,8 +134,7 @@ bool Interp::eval_for(Node const* n, Value& out) {
     Value iter = src.deref();
     size_t h = stack.size();
     size_t max = eng.limits.max_variables;
-    if (max && stack.size() + (scope ? scope->size() : 0) + 2 > max)
-        return fail(ErrorKind::TooManyVariables, "", n->pos);
+    if (max && frame_vars() + 2 > max) return fail(ErrorKind::TooManyVariables, "", n->pos);
     stack.push(Value());
     if (n->slot2 >= 0) stack.push(Value());
     size_t item_slot = fr.base + n->slot;

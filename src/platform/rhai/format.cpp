@@ -1,5 +1,7 @@
 #include "platform/rhai/format.h"
 
+#include <unordered_set>
+
 #include <unicode/uchar.h>
 
 #include <charconv>
@@ -241,15 +243,26 @@ void append_scalar(std::string& out, Value const& v, bool debug, CustomText cons
 }
 
 // Works through nested arrays and maps with its own stack, so any depth of
-// nesting prints without running off the native stack.
+// nesting prints without running off the native stack. A shared cell met
+// again inside its own contents prints as "<shared>" instead of looping.
 void append_value(std::string& out, Value const& raw, bool debug, CustomText const* custom) {
     struct Step {
         Value const* value = nullptr;      // a value to print (its debug form), or
         std::string const* key = nullptr;  // a map key and ": ", or
-        char const* text = nullptr;        // literal text
+        char const* text = nullptr;        // literal text, or
+        SharedObj const* leave = nullptr;  // the end of a shared cell's contents
     };
     std::vector<Step> todo;
+    std::unordered_set<SharedObj const*> open_cells;
     auto print = [&](Value const& any, bool as_debug) {
+        if (any.is_shared()) {
+            SharedObj const* cell = &any.cell();
+            if (!open_cells.insert(cell).second) {
+                out += "<shared>";
+                return;
+            }
+            todo.push_back({nullptr, nullptr, nullptr, cell});
+        }
         Value const& v = any.deref();
         if (v.kind() == Kind::Array) {
             out += '[';
@@ -276,7 +289,9 @@ void append_value(std::string& out, Value const& raw, bool debug, CustomText con
     while (!todo.empty()) {
         Step step = todo.back();
         todo.pop_back();
-        if (step.text) {
+        if (step.leave) {
+            open_cells.erase(step.leave);
+        } else if (step.text) {
             out += step.text;
         } else if (step.key) {
             out += quote_text(*step.key);

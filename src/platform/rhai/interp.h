@@ -104,6 +104,11 @@ struct Module {
     std::vector<std::pair<std::string, Value>> consts;
 };
 
+// A link of a property, index or method chain (`a.b`, `a[i]`, `a.f()`).
+inline bool is_chain_link(Node const* n) {
+    return n->kind == NodeKind::Prop || n->kind == NodeKind::Index || n->kind == NodeKind::MethodCall;
+}
+
 class Interp {
 public:
     Interp(Engine& e, Scope* scope, std::shared_ptr<Program> prog, FnLib const* lib);
@@ -213,6 +218,7 @@ public:
     // ---- calls (eval_call.cpp) ----
     bool call(Node const* n, Value& out);
     bool method_call(Node const* n, Value& out);
+    bool method_call_on(Node const* n, Value& out, bool& cut);
     bool call_script(FnDef const* f, Value* args, size_t argc, Value* this_ptr, bool this_const, Position pos,
                      Value& out);
     // Runs a script function whose arguments are already in the slots from
@@ -266,6 +272,13 @@ public:
     size_t level = 0;
     size_t max_levels = 64;
     Signal sig = Signal::None;
+    // Set when a `?.` or `?[` link met () and ended its chain: the links
+    // around it give () without looking. Every link sets it as it ends, so
+    // only the link that encloses another reads it.
+    bool chain_cut = false;
+    // Variables the current call frame holds, for the variable limit: a
+    // function counts its own; the top level also counts the host's.
+    size_t frame_vars() const { return stack.size() - fr.base + (fr.fn || !scope ? 0 : scope->size()); }
     Value flow;  // break / return value
     std::unique_ptr<EvalError> err;
     std::vector<EvalError const*> caught;  // errors of the enclosing catch blocks, for `throw;`
@@ -274,7 +287,20 @@ public:
     struct EvalVar {
         size_t level;
         Scope::Entry entry;
+        size_t block = 0;  // the `block_depth` it was declared at
     };
+    // Blocks entered and not yet left, counted through calls.
+    size_t block_depth = 0;
+    // A caller's variable of an enclosing block that `eval` text declared
+    // again: its slot holds the new variable until the block of the call ends.
+    struct EvalShadow {
+        size_t block;
+        size_t index;  // on the stack
+        Value value;
+        bool constant;
+    };
+    std::vector<EvalShadow> eval_shadows;
+    void leave_block_scope();
     // A deque, so places handed out stay put while more are declared.
     std::deque<EvalVar> eval_vars;
     // The `f!()` call site the next script call runs for.

@@ -174,6 +174,14 @@ bool Parser::self_terminated(Node const* n) const {
 Node* Parser::statement_list_until(std::string_view close, Position open, bool top) {
     Node* blk = node(NodeKind::Block, open);
     size_t mark = scope_->locals.size();
+    size_t const outer_mark = block_mark_;
+    size_t const evals = evals_;
+    block_mark_ = mark;
+    struct Restore {
+        size_t& to;
+        size_t v;
+        ~Restore() { to = v; }
+    } restore{block_mark_, outer_mark};
     size_t module_mark = modules_.size();
     bool imports = false;
     while (true) {
@@ -205,7 +213,8 @@ Node* Parser::statement_list_until(std::string_view close, Position open, bool t
         return fail("Expecting ';' to terminate this statement", after.pos);
     }
     // Modules imported in a block go at its end, like its variables.
-    blk->no_locals = scope_->locals.size() == mark && !imports;
+    // Variables `eval` declares belong to the block too.
+    blk->no_locals = scope_->locals.size() == mark && !imports && evals_ == evals;
     if (!top) {
         scope_->locals.resize(mark);
         modules_.resize(module_mark);
@@ -226,6 +235,13 @@ Node* Parser::block() {
     if (!b) return nullptr;
     next();  // '}'
     return b;
+}
+
+// A literal, or an array or map literal of literals.
+static bool is_constant_expr(Node const* n) {
+    if (n->kind == NodeKind::Literal) return true;
+    if (n->kind != NodeKind::Array && n->kind != NodeKind::MapLit) return false;
+    return std::all_of(n->list.begin(), n->list.end(), [](Node const* e) { return is_constant_expr(e); });
 }
 
 Node* Parser::statement() {
@@ -278,6 +294,7 @@ Node* Parser::statement() {
     if (!valid) {
         if (lhs->kind == NodeKind::And || lhs->kind == NodeKind::Or)
             return fail("Possibly a typo of '=='?", ap);
+        if (is_constant_expr(lhs)) return fail("Cannot assign to a constant value", lhs->pos);
         return fail("Expression cannot be assigned to", lhs->pos);
     }
     if (lhs->kind == NodeKind::Var && scope_->locals[root->slot].constant)
@@ -308,6 +325,15 @@ Node* Parser::let_statement(bool constant) {
     if (eat_sym("=")) {
         n->a = expr();
         if (!n->a) return nullptr;
+    }
+    // A name declared again in the same block keeps its slot.
+    for (size_t i = scope_->locals.size(); i-- > block_mark_;) {
+        if (scope_->locals[i].name != name) continue;
+        scope_->locals[i].constant = constant;
+        n->slot = static_cast<int32_t>(i);
+        n->slot2 = kLetAgain;
+        if (constant && scope_->top && depth_ == 0) top_consts_[name].push_back(n->slot);
+        return n;
     }
     n->slot = static_cast<int32_t>(scope_->locals.size());
     scope_->locals.push_back({name, constant});

@@ -69,6 +69,47 @@ Node* Parser::condition(std::string_view) {
     return c;
 }
 
+// A literal indexed by a literal of the wrong kind fails as it is parsed;
+// the empty text when the index may be right.
+std::string Parser::literal_index_error(Node const* lhs, Node const* idx) {
+    if (idx->kind != NodeKind::Literal) return {};
+    Kind target;
+    if (lhs->kind == NodeKind::Array)
+        target = Kind::Array;
+    else if (lhs->kind == NodeKind::MapLit)
+        target = Kind::Map;
+    else if (lhs->kind == NodeKind::Literal)
+        target = lhs->value.kind();
+    else
+        return {};
+    std::string_view what;
+    switch (idx->value.kind()) {
+        case Kind::Int: what = "a number"; break;
+        case Kind::Float: what = "a float"; break;
+        case Kind::Char: what = "a character"; break;
+        case Kind::Unit: what = "()"; break;
+        case Kind::Bool: what = "a boolean"; break;
+        case Kind::String: what = "a string"; break;
+        default: return {};
+    }
+    if (target == Kind::Map) {
+        if (idx->value.kind() == Kind::String) return {};
+        return "Object map expects string index, not " + std::string(what);
+    }
+    if (target == Kind::Array || target == Kind::String || target == Kind::Int) {
+        if (idx->value.kind() == Kind::Int) return {};
+        if (idx->value.kind() == Kind::String)
+            return "Array, string or bit-field expects numeric index, not a string";
+        return "Array, string or bit-field expects integer index, not " + std::string(what);
+    }
+    return {};
+}
+
+// An open range end: the tokens that may follow `a..` or a bare `..`.
+bool Parser::range_may_end_here() {
+    return is_sym("]") || is_sym(")") || is_sym("}") || is_sym(",") || is_sym(";") || is_sym("=>");
+}
+
 Node* Parser::binary(int min_prec) {
     Node* lhs = unary();
     if (!lhs) return nullptr;
@@ -83,8 +124,7 @@ Node* Parser::binary(int min_prec) {
         next();
         if (!enter(p)) return nullptr;
         Node* rhs = nullptr;
-        if (info->kind == NodeKind::Range &&
-            (is_sym("]") || is_sym(")") || is_sym("}") || is_sym(",") || is_sym(";") || is_sym("=>"))) {
+        if (info->kind == NodeKind::Range && range_may_end_here()) {
             rhs = node(NodeKind::Literal, p);
             rhs->value = Value::integer(INT64_MAX);
         } else {
@@ -130,7 +170,6 @@ Node* Parser::unary() {
         } else {
             Node* operand = unary();
             if (!operand) return nullptr;
-            if (op == '!' && !check_bool_literal(operand)) return nullptr;
             result = node(NodeKind::Unary, p);
             result->op = static_cast<uint8_t>(op);
             result->a = operand;
@@ -138,7 +177,13 @@ Node* Parser::unary() {
     } else if (t.kind == Tok::Symbol && (t.text == ".." || t.text == "..=")) {
         bool incl = t.text == "..=";
         next();
-        Node* to = binary(141);
+        Node* to = nullptr;
+        if (range_may_end_here()) {
+            to = node(NodeKind::Literal, p);
+            to->value = Value::integer(INT64_MAX);
+        } else {
+            to = binary(141);
+        }
         if (!to) return nullptr;
         result = node(NodeKind::Range, p);
         if (incl) result->flags |= kInclusive;
@@ -215,6 +260,7 @@ Node* Parser::postfix(Node* lhs) {
             leave();
             if (!idx) return nullptr;
             if (!expect_sym("]", "for a matching [ in this index expression")) return nullptr;
+            if (auto wrong = literal_index_error(lhs, idx); !wrong.empty()) return fail(wrong, idx->pos);
             Node* n = node(NodeKind::Index, idx->pos);
             n->a = lhs;
             n->b = idx;
@@ -282,16 +328,29 @@ Node* Parser::map_literal(Position p) {
     while (!is_sym("}")) {
         Token const& k = peek();
         if (k.kind == Tok::End) return fail("Expecting '}' to end this object map literal", k.pos);
-        if (k.kind != Tok::Ident && k.kind != Tok::String) {
+        std::string key;
+        size_t key_tokens = 1;
+        if (k.kind == Tok::InterpBegin) {
+            // A back-tick string is a key when nothing is interpolated in it.
+            if (peek(1).kind == Tok::InterpEnd) {
+                key_tokens = 2;
+            } else if (peek(1).kind == Tok::String && peek(2).kind == Tok::InterpEnd) {
+                key = peek(1).text;
+                key_tokens = 3;
+            } else {
+                return fail("Expecting name of a property", k.pos);
+            }
+        } else if (k.kind != Tok::Ident && k.kind != Tok::String) {
             if (k.kind == Tok::Error) return unexpected();
             return fail("Expecting name of a property", k.pos);
+        } else {
+            if (k.kind == Tok::Ident && (is_keyword(k.text) || is_reserved(k.text)))
+                return fail("'" + k.text + "' is a reserved keyword", k.pos);
+            key = k.text;
         }
-        if (k.kind == Tok::Ident && (is_keyword(k.text) || is_reserved(k.text)))
-            return fail("'" + k.text + "' is a reserved keyword", k.pos);
-        std::string key = k.text;
         if (std::find(n->keys.begin(), n->keys.end(), key) != n->keys.end())
             return fail("Duplicated property for object map literal: " + key, k.pos);
-        next();
+        for (size_t i = 0; i < key_tokens; ++i) next();
         if (!expect_sym(":", "to follow the property '" + key + "' in this object map literal"))
             return nullptr;
         Node* v = expr();
@@ -582,6 +641,10 @@ Node* Parser::identifier_expr(Token const& tok) {
         call->name = w;
         // Both run code that declares variables in the calling frame.
         if (w == "eval" || bang) ++pushers_;
+        if (w == "eval") {
+            ++evals_;
+            call->slot2 = static_cast<int32_t>(block_mark_);
+        }
         static constexpr std::string_view kSpecial[] = {
             "type_of", "Fn", "call", "curry", "is_def_fn", "is_def_var", "is_shared", "exit", "eval"};
         for (auto sp : kSpecial)
@@ -661,6 +724,9 @@ Node* Parser::primary() {
     if (t.text == "(") {
         next();
         if (is_sym(")")) {
+            // Unit is written `()`; a parenthesis with a space inside is empty.
+            Token const& close = peek();
+            if (close.pos.line != p.line || close.pos.column != p.column + 1) return unexpected();
             next();
             return node(NodeKind::Literal, p);
         }

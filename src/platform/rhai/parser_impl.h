@@ -75,6 +75,8 @@ public:
 
     // ---- expressions (parser_expr.cpp) ----
     Node* expr();
+    bool range_may_end_here();
+    std::string literal_index_error(Node const* lhs, Node const* idx);
     Node* binary(int min_prec);
     Node* unary();
     Node* postfix(Node* lhs);
@@ -115,6 +117,10 @@ public:
     uint64_t anon_counter_ = 0;
     // Nodes made so far that push variable slots when they run.
     size_t pushers_ = 0;
+    // Where the innermost block's locals start, for `eval` calls.
+    size_t block_mark_ = 0;
+    // `eval` calls parsed so far: a block holding one keeps its own scope.
+    size_t evals_ = 0;
 };
 
 }  // namespace platform::rhai::detail

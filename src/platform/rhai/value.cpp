@@ -184,8 +184,30 @@ Value const* readable(Value const& v) {
 
 namespace {
 constexpr uint32_t kEmpty = UINT32_MAX;
+constexpr uint32_t kRemoved = UINT32_MAX - 1;  // a position that was removed
 size_t hash_key(std::string_view k) { return std::hash<std::string_view>{}(k); }
 }  // namespace
+
+Map::Map(Map const& o) : items_(o.items()) { rebuild(); }
+
+Map& Map::operator=(Map const& o) {
+    if (this == &o) return *this;
+    items_ = o.items();
+    dead_.clear();
+    dead_count_ = 0;
+    rebuild();
+    return *this;
+}
+
+// The index slot that holds key's position, or -1.
+long Map::locate_slot(std::string_view key) const {
+    size_t mask = index_.size() - 1;
+    for (size_t h = hash_key(key) & mask;; h = (h + 1) & mask) {
+        uint32_t p = index_[h];
+        if (p == kEmpty) return -1;
+        if (p != kRemoved && items_[p].first == key) return static_cast<long>(h);
+    }
+}
 
 long Map::locate(std::string_view key) const {
     if (index_.empty()) {
@@ -193,23 +215,34 @@ long Map::locate(std::string_view key) const {
             if (items_[i].first == key) return static_cast<long>(i);
         return -1;
     }
-    size_t mask = index_.size() - 1;
-    for (size_t h = hash_key(key) & mask;; h = (h + 1) & mask) {
-        uint32_t p = index_[h];
-        if (p == kEmpty) return -1;
-        if (items_[p].first == key) return p;
-    }
+    long h = locate_slot(key);
+    return h < 0 ? -1 : static_cast<long>(index_[h]);
 }
 
-void Map::index_insert(uint32_t pos) {
+void Map::index_insert(uint32_t pos) const {
     size_t mask = index_.size() - 1;
     size_t h = hash_key(items_[pos].first) & mask;
     while (index_[h] != kEmpty) h = (h + 1) & mask;
     index_[h] = pos;
+    ++index_used_;
 }
 
-void Map::rebuild() {
+void Map::compact() const {
+    size_t out = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (dead_[i]) continue;
+        if (out != i) items_[out] = std::move(items_[i]);
+        ++out;
+    }
+    items_.resize(out);
+    dead_.clear();
+    dead_count_ = 0;
+    rebuild();
+}
+
+void Map::rebuild() const {
     index_.clear();
+    index_used_ = 0;
     if (items_.size() < kIndexFrom) return;
     size_t cap = 16;
     while (cap < items_.size() * 2) cap <<= 1;
@@ -230,21 +263,39 @@ Value& Map::slot(std::string_view key) {
     long p = locate(key);
     if (p >= 0) return items_[p].second;
     items_.emplace_back(std::string(key), Value());
+    if (!dead_.empty()) dead_.push_back(0);
     if (items_.size() >= kIndexFrom) {
-        if (index_.size() < items_.size() * 2)
-            rebuild();
-        else
+        // Removal marks count against the load too; a rebuild drops them.
+        if (index_.size() < (index_used_ + 1) * 2) {
+            if (dead_count_)
+                compact();
+            else
+                rebuild();
+        } else {
             index_insert(static_cast<uint32_t>(items_.size() - 1));
+        }
     }
     return items_.back().second;
 }
 
 bool Map::remove(std::string_view key, Value* removed) {
-    long p = locate(key);
-    if (p < 0) return false;
+    if (index_.empty()) {
+        long p = locate(key);
+        if (p < 0) return false;
+        if (removed) *removed = std::move(items_[p].second);
+        items_.erase(items_.begin() + p);
+        if (!dead_.empty()) dead_.erase(dead_.begin() + p);
+        return true;
+    }
+    long h = locate_slot(key);
+    if (h < 0) return false;
+    uint32_t p = index_[h];
+    index_[h] = kRemoved;
     if (removed) *removed = std::move(items_[p].second);
-    items_.erase(items_.begin() + p);
-    rebuild();
+    items_[p].second = Value();
+    if (dead_.empty()) dead_.assign(items_.size(), 0);
+    dead_[p] = 1;
+    ++dead_count_;
     return true;
 }
 

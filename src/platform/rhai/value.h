@@ -237,21 +237,21 @@ struct SharedObj : Object {
 
 // String-keyed map that keeps insertion order; storing under an existing key
 // keeps its place and removing a key keeps the order of the others.
+//
+// Insert, lookup and remove are amortised constant time: a removal only marks
+// its entry dead, and the dead entries are dropped together the next time the
+// entries are read in order (`items`) or the index grows.
 class Map {
 public:
     using Entry = std::pair<std::string, Value>;
     Map() = default;
-    Map(Map const& o) : items_(o.items_) { rebuild(); }
+    Map(Map const& o);
     Map(Map&&) noexcept = default;
-    Map& operator=(Map const& o) {
-        items_ = o.items_;
-        rebuild();
-        return *this;
-    }
+    Map& operator=(Map const& o);
     Map& operator=(Map&&) noexcept = default;
 
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
+    size_t size() const { return items_.size() - dead_count_; }
+    bool empty() const { return size() == 0; }
     Value* find(std::string_view key);
     Value const* find(std::string_view key) const;
     bool contains(std::string_view key) const { return find(key) != nullptr; }
@@ -262,18 +262,35 @@ public:
     void clear() {
         items_.clear();
         index_.clear();
+        dead_.clear();
+        dead_count_ = 0;
+        index_used_ = 0;
     }
-    std::vector<Entry> const& items() const { return items_; }
-    std::vector<Entry>& items_mut() { return items_; }
+    // The live entries in order. Drops dead entries first, which moves the
+    // others: pointers from `find` or `slot` do not survive a call after a removal.
+    std::vector<Entry> const& items() const {
+        if (dead_count_) compact();
+        return items_;
+    }
+    std::vector<Entry>& items_mut() {
+        if (dead_count_) compact();
+        return items_;
+    }
 
 private:
     static constexpr size_t kIndexFrom = 8;
     long locate(std::string_view key) const;
-    void rebuild();
-    void index_insert(uint32_t pos);
+    long locate_slot(std::string_view key) const;
+    void rebuild() const;
+    void compact() const;
+    void index_insert(uint32_t pos) const;
 
-    std::vector<Entry> items_;
-    std::vector<uint32_t> index_;  // open addressing over positions in items_
+    // Mutable so that reading the entries in order can drop the dead ones.
+    mutable std::vector<Entry> items_;
+    mutable std::vector<uint32_t> index_;  // open addressing over positions in items_
+    mutable std::vector<uint8_t> dead_;    // per entry, only while some entry is dead
+    mutable size_t dead_count_ = 0;
+    mutable size_t index_used_ = 0;  // index slots holding a position or a removal mark
 };
 
 struct MapObj : Object {

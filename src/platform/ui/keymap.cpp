@@ -281,6 +281,7 @@ bool same_keys(std::vector<Keystroke> const& a, std::vector<Keystroke> const& b)
 Result<ContextPredicate> ContextPredicate::parse(std::string_view text) {
     ContextPredicate p;
     p.root_ = TRY(PredicateParser(text).parse());
+    p.source_ = std::string(text);
     return p;
 }
 

@@ -56,11 +56,14 @@ public:
     static Result<ContextPredicate> parse(std::string_view text);
     // Whether the predicate holds for the innermost context of `stack`.
     bool eval(std::span<KeyContext const> stack) const;
+    // The text it was parsed from.
+    std::string const& source() const { return source_; }
 
     struct Node;
 
 private:
     std::shared_ptr<Node const> root_;
+    std::string source_;
 };
 
 struct KeyBinding {

@@ -111,7 +111,14 @@ TEST(ParseCurl, MethodAndData) {
         {"curl -Xdelete http://h", "DELETE", std::nullopt, std::nullopt},
         {"curl --request=patch -X put http://h", "PUT", std::nullopt, std::nullopt},
         {"curl -dfoo --data-raw=@x --data-binary @y --data-urlencode 'q=a b' http://h", "POST",
-         "foo&@x&@y&q=a b", std::nullopt},
+         "foo&@x&@y&q=a%20b", std::nullopt},
+        {"curl http://h --json '{\"a\":' --json '1}'", "POST", "{\"a\":1}", std::nullopt},
+        {"curl http://h -d a=1 --json '{}'", "POST", "a=1{}", std::nullopt},
+        {"curl http://h --data-ascii a=1 -d b", "POST", "a=1&b", std::nullopt},
+        {"curl http://h -T up.bin", "PUT", std::nullopt, std::nullopt},
+        {"curl -X POST http://h -T up.bin", "POST", std::nullopt, std::nullopt},
+        {"curl -sXPOST http://h", "POST", std::nullopt, std::nullopt},
+        {"curl -svd a=1 http://h", "POST", "a=1", std::nullopt},
         {"curl http://h -d ''", "POST", std::nullopt, std::nullopt},
         {"curl http://h -F a=1", "POST", std::nullopt, std::nullopt},
         {"curl http://h -F bad", "GET", std::nullopt, std::nullopt},
@@ -159,7 +166,19 @@ TEST(ParseCurl, UrlChoice) {
         {"curl -L -s --compressed http://a", "http://a"},
         {"curl -o out.txt http://a", "http://a"},
         {"curl --max-time 5 --proxy p:1 -x q:2 -e ref -m 3 http://a", "http://a"},
-        {"curl --data-ascii word http://a", "word"},
+        {"curl --data-ascii word http://a", "http://a"},
+        // Options that take an argument consume it, whatever they do.
+        {"curl -w '%{response_code}\\n' http://a", "http://a"},
+        {"curl --max-redirs 3 http://a", "http://a"},
+        {"curl --max-redirs=3 http://a", "http://a"},
+        {"curl --oauth2-bearer secret-token http://a", "http://a"},
+        {"curl -E cert.pem:password http://a", "http://a"},
+        {"curl --cert-type PEM --key-type PEM -c jar.txt -D - -K cfg http://a", "http://a"},
+        {"curl -sSLo out.txt http://a", "http://a"},
+        {"curl -fsSL -o out.txt http://a", "http://a"},
+        {"curl -Lv --retry-max-time 2 --connect-to a:1:b:2 http://a", "http://a"},
+        {"curl - http://a", "http://a"},
+        {"curl --unknown-flag http://a --another", "http://a"},
         {"curl '' http://a", ""},
         {"curl http://a -o", "http://a"},
     };
@@ -169,11 +188,17 @@ TEST(ParseCurl, UrlChoice) {
 TEST(ParseCurl, Headers) {
     auto p = parse_ok(
         "curl http://h -H 'X-A:  one ' -H 'X-Empty;' -H 'NoColon' -H ': v' -H'X-B:two' --header=X-C:3 "
-        "-A agent1 --user-agent agent2 -b 'c=1' --cookie c=2 -H 'cookie: c=3'");
-    std::vector<CurlHeader> expected = {{"X-A", "one "},  {"X-Empty", ""},          {"X-B", "two"},
-                                        {"X-C", "3"},     {"User-Agent", "agent2"}, {"Cookie", "c=2"},
-                                        {"cookie", "c=3"}};
+        "-A agent1 --user-agent agent2 -b 'c=1' --cookie c=2 -b cookies.txt -H 'cookie: c=3' -e "
+        "'http://r;auto'");
+    std::vector<CurlHeader> expected = {{"X-A", "one "},   {"X-Empty", ""},          {"X-B", "two"},
+                                        {"X-C", "3"},      {"User-Agent", "agent2"}, {"Cookie", "c=1; c=2"},
+                                        {"cookie", "c=3"}, {"Referer", "http://r"}};
     EXPECT_EQ(p.headers, expected);
+
+    // A Referer header of the user's own wins over -e.
+    auto own = parse_ok("curl http://h -e http://a -H 'referer: http://b'");
+    EXPECT_EQ(own.headers, (std::vector<CurlHeader>{{"referer", "http://b"}}));
+    EXPECT_TRUE(parse_ok("curl http://h -b jar.txt -e ';auto'").headers.empty());
 }
 
 TEST(ParseCurl, JsonOption) {
@@ -195,14 +220,66 @@ TEST(ParseCurl, CredentialsAndForms) {
     EXPECT_EQ(parse_ok("curl -u bob:a:b -ualice:x http://h").credentials, (CurlCredentials{"alice", "x"}));
     EXPECT_EQ(parse_ok("curl --user=:p http://h").credentials, (CurlCredentials{"", "p"}));
 
-    auto p = parse_ok("curl http://h -F 'file=@/tmp/a b.png' -F 'n=v=w' --form-string s=@lit -Fe= -F =x");
-    std::vector<CurlFormField> expected = {{CurlFormKind::file, "file", "/tmp/a b.png"},
-                                           {CurlFormKind::text, "n", "v=w"},
-                                           {CurlFormKind::file, "s", "lit"},
-                                           {CurlFormKind::text, "e", ""}};
+    auto p = parse_ok(
+        "curl http://h -F 'file=@/tmp/a b.png;type=image/png' -F 'n=v=w' --form-string 's=@lit;type=x' "
+        "-Fe= -F =x -F 'q=\"a;b\";type=text/csv' -F 'c=<notes.txt' -F 't=hi;filename=x.txt'");
+    std::vector<CurlFormField> expected = {{CurlFormKind::file, "file", "/tmp/a b.png", "image/png"},
+                                           {CurlFormKind::text, "n", "v=w", ""},
+                                           {CurlFormKind::text, "s", "@lit;type=x", ""},
+                                           {CurlFormKind::text, "e", "", ""},
+                                           {CurlFormKind::text, "q", "a;b", "text/csv"},
+                                           {CurlFormKind::file, "c", "notes.txt", ""},
+                                           {CurlFormKind::text, "t", "hi", ""}};
     EXPECT_EQ(p.form_fields, expected);
     EXPECT_EQ(p.method, "POST");
     EXPECT_EQ(p.body, std::nullopt);
+}
+
+TEST(ParseCurl, AuthSchemesAndTokens) {
+    struct Case {
+        char const* text;
+        CurlAuthScheme scheme;
+    };
+    Case const cases[] = {
+        {"curl -u a:b http://h", CurlAuthScheme::basic},
+        {"curl --digest -u a:b http://h", CurlAuthScheme::digest},
+        {"curl -u a:b --ntlm http://h", CurlAuthScheme::ntlm},
+        {"curl -u a:b --negotiate http://h", CurlAuthScheme::negotiate},
+        {"curl -u a:b --anyauth http://h", CurlAuthScheme::any},
+        {"curl -u a:b --digest --basic http://h", CurlAuthScheme::basic},
+        {"curl -u a:b --aws-sigv4 aws:amz:eu-west-1:s3 http://h", CurlAuthScheme::aws_sigv4},
+    };
+    for (auto const& c : cases) EXPECT_EQ(parse_ok(c.text).auth_scheme, c.scheme) << c.text;
+    EXPECT_EQ(parse_ok("curl --aws-sigv4=aws:amz:r:s http://h").aws_sigv4_provider, "aws:amz:r:s");
+    EXPECT_EQ(parse_ok("curl --oauth2-bearer tok http://h").bearer_token, "tok");
+    EXPECT_EQ(parse_ok("curl -Tfile.bin http://h").upload_file, "file.bin");
+}
+
+TEST(ParseCurl, UrlQueryAndEncoding) {
+    auto p = parse_ok("curl http://h --url-query 'q=a b' --url-query '+raw=a%20b' --url-query plain");
+    EXPECT_EQ(p.url_query, "q=a%20b&raw=a%20b&plain");
+    struct Case {
+        char const* argument;
+        char const* sent;
+    };
+    Case const cases[] = {
+        {"a b&c", "a%20b%26c"},
+        {"=x y", "x%20y"},
+        {"n=x=y", "n=x%3Dy"},
+        {"@file", "@file"},
+        {"n@file", "n@file"},
+        {"a@b=c d", "a@b=c%20d"},
+        {"", ""},
+    };
+    for (auto const& c : cases) EXPECT_EQ(data_urlencode_value(c.argument), c.sent) << c.argument;
+}
+
+TEST(ParseCurl, BundledOptionsMissingValue) {
+    EXPECT_EQ(parse_curl_command("curl http://h -sH").error().message, "Missing value for -H");
+    EXPECT_EQ(parse_curl_command("curl http://h --url-query").error().message,
+              "Missing value for --url-query");
+    // Arguments of options that map to nothing are optional at the end.
+    EXPECT_TRUE(parse_curl_command("curl http://h -sw"));
 }
 
 }  // namespace

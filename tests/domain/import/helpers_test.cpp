@@ -199,6 +199,7 @@ TEST(NoteDynamicVariables, NamesUnknownDollarAndProcessEnv) {
     r.auth.kind = auth::AuthKind::bearer;
     r.auth.token = "{{$randomFoo}}";
     r.auth.oauth2.client_id = "{{$clientThing}}";
+    r.binary_file = "/data/{{$upload}}.bin";
     collection::CollectionFolder folder;
     folder.name = "F";
     folder.children.push_back(saved_request_from_import("2", "inner", request_with_url("{{$inner}}")));
@@ -213,7 +214,7 @@ TEST(NoteDynamicVariables, NamesUnknownDollarAndProcessEnv) {
     EXPECT_FALSE(result.notes[0].skipped);
     EXPECT_EQ(
         result.notes[0].message,
-        "Dynamic variables not resolved by Velmor: $clientThing, $inner, $madeUp, $randomFoo, "
+        "Dynamic variables not resolved by Velmor: $clientThing, $inner, $madeUp, $randomFoo, $upload, "
         "process.env., process.env.TOKEN — these arrive verbatim and will be sent as written, so replace "
         "them with an environment variable if the value matters");
 }

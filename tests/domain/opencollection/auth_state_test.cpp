@@ -283,6 +283,14 @@ TEST(AuthFromConfig, WithoutSettingsFetchIsOnAndRefreshOff) {
     EXPECT_EQ(a.oauth2.redirect_uri, "http://127.0.0.1:8788/callback");
 }
 
+TEST(AuthFromConfig, PkceMethod) {
+    EXPECT_EQ(read_auth("{type: oauth2, pkce: {method: plain}}").oauth2.pkce_method, OAuth2PkceMethod::plain);
+    EXPECT_EQ(read_auth("{type: oauth2, pkce: {method: S256}}").oauth2.pkce_method, OAuth2PkceMethod::s256);
+    EXPECT_EQ(read_auth("{type: oauth2, pkce: {}}").oauth2.pkce_method, OAuth2PkceMethod::s256);
+    auto off = read_auth("{type: oauth2, pkce: {disabled: true, method: plain}}");
+    EXPECT_FALSE(off.oauth2.pkce);
+}
+
 TEST(AuthFromConfig, EdgeGridLeavesTheOtherSchemesSecretsEmpty) {
     auto c = OcAuthConfig{};
     c.type = " EdgeGrid ";

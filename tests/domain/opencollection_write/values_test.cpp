@@ -322,6 +322,10 @@ TEST(WriterAuth, OAuth2Flows) {
     a.oauth2.pkce = false;
     auto text = yaml_of(write_auth(a));
     EXPECT_NE(text.find("pkce:\n  disabled: true\n"), std::string::npos);
+    a.oauth2.pkce = true;
+    a.oauth2.pkce_method = auth::OAuth2PkceMethod::plain;
+    text = yaml_of(write_auth(a));
+    EXPECT_NE(text.find("pkce:\n  method: plain\n"), std::string::npos) << text;
 }
 
 TEST(WriterAuth, ComparisonIgnoresTheObtainedToken) {

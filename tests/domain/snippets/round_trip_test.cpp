@@ -24,9 +24,13 @@ TEST(CurlRoundTrip, Options) {
          "curl -X GET \"https://h.test/items/:id\" -H \"User-Agent: agent/1\" -H \"Cookie: sid=1\""},
         {"curl https://h.test/s -G -d q=a -d 'r=b c'", "curl -X GET \"https://h.test/s?q=a&r=b+c\""},
         {"curl -I https://h.test/", "curl -X HEAD \"https://h.test/\""},
-        {"curl https://h.test/p -d a=1 --data b=2", "curl -X POST \"https://h.test/p\" -d \"a=1&b=2\""},
+        {"curl https://h.test/p -d a=1 --data b=2",
+         "curl -X POST \"https://h.test/p\" -H \"Content-Type: application/x-www-form-urlencoded\" -d "
+         "\"a=1&b=2\""},
         {"curl https://h.test/p --data-raw '@me $HOME \"q\"'",
-         "curl -X POST \"https://h.test/p\" --data-raw \"@me \\$HOME \\\"q\\\"\""},
+         "curl -X POST \"https://h.test/p\" -H \"Content-Type: application/x-www-form-urlencoded\" "
+         "--data-raw "
+         "\"@me \\$HOME \\\"q\\\"\""},
         {"curl https://h.test/p --json '{\"a\": [1, 2]}'",
          "curl -X POST \"https://h.test/p\" -H \"Accept: application/json\" -H \"Content-Type: "
          "application/json\" "

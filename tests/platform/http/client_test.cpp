@@ -468,6 +468,17 @@ TEST(HttpClient, HttpsVerificationSwitch) {
         EXPECT_LE(t.dns_ms, t.connect_ms);
         EXPECT_LE(t.connect_ms, t.tls_ms);
         EXPECT_LE(t.tls_ms, t.total_ms);
+
+        // Trusting the server's own certificate checks it instead of skipping.
+        auto trusted =
+            client(ClientBuilder().trusted_certificates(testing::certificate_pem(tls)))->send(get(url));
+        ASSERT_TRUE(trusted) << trusted.error().message;
+        EXPECT_EQ(*trusted->read_to_end(), "tls");
+        SSL_CTX* other = testing::make_self_signed_context();
+        auto wrong =
+            client(ClientBuilder().trusted_certificates(testing::certificate_pem(other)))->send(get(url));
+        EXPECT_FALSE(wrong);
+        SSL_CTX_free(other);
     }
     SSL_CTX_free(tls);
 }

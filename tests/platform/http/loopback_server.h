@@ -291,4 +291,15 @@ inline SSL_CTX* make_self_signed_context() {
     return tls;
 }
 
+// The context's certificate in PEM, for a client that trusts it.
+inline std::string certificate_pem(SSL_CTX* tls) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bio, SSL_CTX_get0_certificate(tls));
+    char* data = nullptr;
+    long n = BIO_get_mem_data(bio, &data);
+    std::string pem(data, static_cast<std::size_t>(n));
+    BIO_free(bio);
+    return pem;
+}
+
 }  // namespace platform::http::testing

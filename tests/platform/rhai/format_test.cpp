@@ -92,3 +92,19 @@ TEST(RhaiFormat, MapOrderAfterRemoveAndReinsert) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RhaiFormat, ACellInsideItsOwnContentsPrintsOnce) {
+    rhai::Value cell = rhai::Value::shared(rhai::Value::map());
+    cell.cell().value.entries().set("a", rhai::Value::integer(1));
+    cell.cell().value.entries().set("self", cell);
+    EXPECT_EQ(rhai::display_text(cell), "#{\"a\": 1, \"self\": <shared>}");
+    // The same cell twice side by side is no cycle.
+    rhai::Value twice = rhai::Value::array({rhai::Value::shared(rhai::Value::integer(2))});
+    twice.items().push_back(twice.items()[0]);
+    EXPECT_EQ(rhai::debug_text(twice), "[2, 2]");
+    cell.cell().value = rhai::Value();
+}
+
+}  // namespace

@@ -172,9 +172,16 @@ TEST(RhaiLimits, VariableLimit) {
     EXPECT_PRED2(starts, rhai_test::run(e, "let a = 1; let b = 2; let c = 3; let d = 4;"),
                  "ERR: Too many variables defined");
     EXPECT_EQ(rhai_test::run(e, "let a = 1; let b = 2; let c = 3; a + b + c"), "6");
-    // Parameters count as variables of the call.
-    EXPECT_EQ(rhai_test::run(e, "fn f(x, y) { x + y } let a = 1; f(a, 2)"), "3");
-    EXPECT_PRED2(starts, rhai_test::run(e, "fn f(x, y) { x + y } let a = 1; let b = 2; f(a, b)"),
+    // A call is a frame of its own: its parameters and locals count, the caller's do not.
+    EXPECT_EQ(rhai_test::run(e, "fn f(x, y) { x + y } let a = 1; let b = 2; let c = 0; f(a, b)"), "3");
+    EXPECT_PRED2(starts, rhai_test::run(e, "fn f(x, y, z, w) { x } f(1, 2, 3, 4)"),
+                 "ERR: Too many variables defined");
+    EXPECT_PRED2(starts, rhai_test::run(e, "fn f(x, y) { let s = x + y; let t = s; t } f(1, 2)"),
+                 "ERR: Too many variables defined");
+    // Declaring a name again in its own block is the same variable; in an inner block it is another.
+    EXPECT_EQ(rhai_test::run(e, "let a = 1; let a = a + 1; let a = a * 10; let b = 1; let c = 2; a + b + c"),
+              "23");
+    EXPECT_PRED2(starts, rhai_test::run(e, "let a = 1; let b = 2; let c = 3; { let a = 4; }"),
                  "ERR: Too many variables defined");
 }
 

@@ -43,6 +43,35 @@ TEST(RhaiMap, KeysAndValuesInInsertionOrder) {
     });
 }
 
+// Large maps keep an index; removals mark entries and are dropped later, which
+// must never show in the order, the lookups or the length.
+TEST(RhaiMap, RemovalsInALargeMap) {
+    run_table({
+        {"order after removals",
+         "let m = #{}; for i in 0..20 { m[\"k\" + i] = i; } for i in range(0, 20, 3) { m.remove(\"k\" + i); "
+         "} "
+         "m.keys()",
+         "[\"k1\", \"k2\", \"k4\", \"k5\", \"k7\", \"k8\", \"k10\", \"k11\", \"k13\", \"k14\", \"k16\", "
+         "\"k17\", \"k19\"]"},
+        {"lookups and length",
+         "let m = #{}; for i in 0..50 { m[\"k\" + i] = i; } for i in 0..40 { m.remove(\"k\" + i); } "
+         "[m.len(), m.k3, m.k45, \"k39\" in m, m.remove(\"k1\"), m.remove(\"k41\")]",
+         "[10, (), 45, false, (), 41]"},
+        {"a removed key comes back last",
+         "let m = #{}; for i in 0..10 { m[\"k\" + i] = i; } m.remove(\"k2\"); m.k2 = 99; "
+         "m.values()",
+         "[0, 1, 3, 4, 5, 6, 7, 8, 9, 99]"},
+        {"copies hold only live entries",
+         "let m = #{}; for i in 0..12 { m[\"k\" + i] = i; } for i in 0..11 { m.remove(\"k\" + i); } "
+         "let c = m; c.x = 1; [c, m == #{k11: 11}]",
+         "[#{\"k11\": 11, \"x\": 1}, true]"},
+        {"removing everything then refilling",
+         "let m = #{}; for r in 0..3 { for i in 0..30 { m[\"k\" + i] = i + r; } "
+         "for i in 0..30 { m.remove(\"k\" + i); } } m.a = 1; m",
+         "#{\"a\": 1}"},
+    });
+}
+
 TEST(RhaiMap, Callbacks) {
     run_table({
         {"filter with key and value", "#{a: 1, b: 2, c: 3}.filter(|k, v| v > 1 && k != \"c\")",

@@ -6,13 +6,13 @@
 
 namespace app::storage::root {
 
-namespace {
-
 std::optional<std::string> process_env(std::string_view name) {
     char const* value = std::getenv(std::string(name).c_str());
     if (!value) return std::nullopt;
     return std::string(value);
 }
+
+namespace {
 
 std::filesystem::path system_temp_dir() {
     std::error_code ec;

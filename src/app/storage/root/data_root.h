@@ -18,6 +18,9 @@ inline constexpr std::string_view kDataFolderName = "velmor";
 // The value of an environment variable, or none when it is unset.
 using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
 
+// The process environment as an `EnvLookup`.
+std::optional<std::string> process_env(std::string_view name);
+
 // XDG_DATA_HOME, then HOME/.local/share, LOCALAPPDATA, USERPROFILE/AppData/
 // Local and last the temporary folder, each joined with the data folder; an
 // empty variable counts as unset and values are used as they stand.

@@ -23,7 +23,8 @@ platform::Result<platform::url::Url> resolve_target(std::string_view target) {
 
 }  // namespace
 
-std::string code_challenge(std::string_view code_verifier) {
+std::string code_challenge(std::string_view code_verifier, OAuth2PkceMethod method) {
+    if (method == OAuth2PkceMethod::plain) return std::string(code_verifier);
     using namespace platform::encoding;
     return base64_encode(platform::crypto::to_bytes(platform::crypto::sha256(code_verifier)),
                          Base64Alphabet::url_safe, Base64Padding::unpadded);
@@ -39,14 +40,18 @@ platform::Result<std::string> authorization_url(OAuth2State const& state,
 
     bool implicit = state.grant_type == OAuth2GrantType::implicit;
     std::vector<platform::url::FormPair> pairs;
-    pairs.emplace_back("response_type", implicit ? "token" : "code");
+    // An implicit grant that uses the ID token asks for it (OpenID Connect).
+    pairs.emplace_back("response_type", !implicit                                           ? "code"
+                                        : state.token_source == OAuth2TokenSource::id_token ? "id_token"
+                                                                                            : "token");
     pairs.emplace_back("client_id", trimmed(state.client_id));
     pairs.emplace_back("redirect_uri", trimmed(state.redirect_uri));
     if (!secrets.state.empty()) pairs.emplace_back("state", secrets.state);
     if (!is_blank(state.scope)) pairs.emplace_back("scope", trimmed(state.scope));
     if (!implicit && state.pkce && !secrets.code_verifier.empty()) {
-        pairs.emplace_back("code_challenge", code_challenge(secrets.code_verifier));
-        pairs.emplace_back("code_challenge_method", "S256");
+        pairs.emplace_back("code_challenge", code_challenge(secrets.code_verifier, state.pkce_method));
+        pairs.emplace_back("code_challenge_method",
+                           state.pkce_method == OAuth2PkceMethod::plain ? "plain" : "S256");
     }
     for (auto const& p : state.params) {
         if (p.enabled && p.stage == OAuth2ParamStage::authorization && !is_blank(p.name))

@@ -50,8 +50,9 @@ inline constexpr std::string_view kNoCallbackPort =
 platform::Result<std::string> authorization_url(OAuth2State const& state,
                                                 AuthorizationSecrets const& secrets);
 
-// Base64url without padding of the SHA-256 of the verifier (43 characters).
-std::string code_challenge(std::string_view code_verifier);
+// S256: base64url without padding of the SHA-256 of the verifier (43
+// characters); plain: the verifier itself.
+std::string code_challenge(std::string_view code_verifier, OAuth2PkceMethod method = OAuth2PkceMethod::s256);
 
 platform::Result<LoopbackTarget> loopback_address(std::string_view redirect_uri);
 

@@ -72,6 +72,9 @@ auth::AuthState convert_auth(Value const* authentication, auth::AuthState const&
     auto imported = ImportAuth::make(type == "iam" ? std::string("awsv4") : type);
     if (auto in_body = flag_field(a, "credentialsInBody")) imported.client_auth = *in_body ? "body" : "basic";
     imported.pkce = flag_field(a, "usePkce");
+    imported.pkce_method = text_field(a, "pkceMethod");
+    // An implicit grant answered with an ID token uses that token.
+    if (platform::text::trim(text_field(a, "responseType")) == "id_token") imported.token_source = "id_token";
     for (auto const& member : kTextMembers) imported.*member.field = converted_member(a, member.key, context);
     if (imported.oauth1_signature_method.empty()) imported.oauth1_signature_method = "HMAC-SHA1";
     return map_auth(imported, inherited, true);

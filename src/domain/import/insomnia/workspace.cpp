@@ -164,11 +164,4 @@ void assemble_workspace(InsomniaWorkspace record, IdCounter& counter, ImportResu
     assemble_collection(record, std::move(merged), std::move(children), counter, result, context);
 }
 
-std::string display_name(ImportResult const& result) {
-    if (!result.collections.empty()) return result.collections.front().name;
-    if (!result.environments.empty()) return result.environments.front().name;
-    if (result.globals) return result.globals->name;
-    return std::string(format_label(result.format));
-}
-
 }  // namespace domain::import::insomnia

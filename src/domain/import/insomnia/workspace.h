@@ -28,8 +28,4 @@ std::vector<collection::EnvVar> convert_variables(Value const& data, InsomniaTem
 void flatten_variables(std::string const& prefix, Value const& mapping,
                        std::vector<std::pair<std::string, std::string>>& output);
 
-// What the import flow calls a result: its first collection, else its first
-// environment, else its globals, else the label of its format.
-std::string display_name(ImportResult const& result);
-
 }  // namespace domain::import::insomnia

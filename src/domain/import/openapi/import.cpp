@@ -12,6 +12,7 @@
 #include "domain/import/openapi/security.h"
 #include "domain/import/tree.h"
 #include "domain/import/url.h"
+#include "platform/text/white_space.h"
 #include "platform/url/url.h"
 
 namespace domain::import::openapi {
@@ -22,7 +23,7 @@ using collection::CollectionFolder;
 using collection::CollectionItem;
 using request::RequestState;
 
-constexpr std::string_view kMethods[] = {"get", "put", "post", "delete", "options", "head", "patch"};
+constexpr std::string_view kMethods[] = {"get", "put", "post", "delete", "options", "head", "patch", "trace"};
 
 struct Folder {
     std::string name;
@@ -100,8 +101,28 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+// Paths start with "/", so a server URL's own trailing slashes would double it.
+std::string without_trailing_slashes(std::string url) {
+    while (url.ends_with('/')) url.pop_back();
+    return url;
+}
+
+// A summary written over several lines names the request by its first given
+// line, trimmed; a one-line summary is used as written.
+std::string first_given_line(std::string_view text) {
+    if (text.find('\n') == std::string_view::npos) return std::string(text);
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        auto line = platform::text::trim(text.substr(0, end));
+        if (!line.empty()) return std::string(line);
+        if (end == std::string_view::npos) break;
+        text.remove_prefix(end + 1);
+    }
+    return {};
+}
+
 std::string request_name(JsonValue const& operation, std::string const& method, std::string_view path_key) {
-    if (auto summary = text_field(operation, "summary"); is_filled(summary)) return summary;
+    if (auto summary = text_field(operation, "summary"); is_filled(summary)) return first_given_line(summary);
     if (auto id = text_field(operation, "operationId"); is_filled(id)) return id;
     return fmt::format("{} {}", method, path_key);
 }
@@ -147,6 +168,21 @@ struct Context {
     Tree& tree;
 };
 
+std::string override_server_url(JsonValue const& server, std::string const& collection_name,
+                                ImportResult& result) {
+    // The substitution note is the document's business once, however many
+    // operations name the same server.
+    ImportResult scratch(ImportFormat::openapi);
+    auto url = substitute_server_variables(text_field(server, "url"), server, collection_name, scratch);
+    for (auto& note : scratch.notes) {
+        bool const seen = std::any_of(result.notes.begin(), result.notes.end(), [&](ImportNote const& n) {
+            return n.location == note.location && n.message == note.message;
+        });
+        if (!seen) result.notes.push_back(std::move(note));
+    }
+    return without_trailing_slashes(std::move(url));
+}
+
 void convert_operation(Context& c, std::string const& path_key, JsonValue const& path_item,
                        std::string_view method_key, JsonValue const& operation) {
     auto location = fmt::format("{} / paths / {} / {}", c.collection_name, path_key, method_key);
@@ -155,7 +191,13 @@ void convert_operation(Context& c, std::string const& path_key, JsonValue const&
 
     RequestState state;
     auto path = converted_path(path_key);
-    state.url = c.has_servers ? "{{baseUrl}}" + path : path;
+    // Servers of the operation, else of its path item, replace the document's.
+    auto overrides = elements_of(array_member(&operation, "servers"));
+    if (overrides.empty()) overrides = elements_of(array_member(&path_item, "servers"));
+    if (!overrides.empty())
+        state.url = override_server_url(overrides.front(), c.collection_name, c.result) + path;
+    else
+        state.url = c.has_servers ? "{{baseUrl}}" + path : path;
     auto rows = assemble_parameters(path_item, operation, c.document, location, c.result);
     state.params = std::move(rows.query);
     state.path_params = sync_path_params(state.url, rows.path);
@@ -229,13 +271,15 @@ platform::Result<ImportResult> import_spec(JsonValue const& document) {
     if (has_servers) {
         auto base =
             substitute_server_variables(text_field(servers.front(), "url"), servers.front(), name, result);
-        collection.variables.push_back({"baseUrl", std::move(base), true, false, false, std::nullopt});
+        collection.variables.push_back(
+            {"baseUrl", without_trailing_slashes(std::move(base)), true, false, false, std::nullopt});
         for (auto const& server : servers.subspan(1)) {
             variables::Environment env;
             auto url = substitute_server_variables(text_field(server, "url"), server, name, result);
             env.id = ids.next("env");
             env.name = environment_name(server);
-            env.variables.push_back({"baseUrl", std::move(url), true, false, false, std::nullopt});
+            env.variables.push_back(
+                {"baseUrl", without_trailing_slashes(std::move(url)), true, false, false, std::nullopt});
             result.environments.push_back(std::move(env));
         }
     } else {

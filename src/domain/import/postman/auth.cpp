@@ -55,6 +55,16 @@ ImportAuth convert_auth(JsonValue const& auth) {
     out.scope = p.get("scope");
     out.state = p.get("state");
     if (auto placement = p.get("client_authentication"); is_filled(placement)) out.client_auth = placement;
+    out.ntlm_domain = p.get("domain");
+    out.edgegrid_access_token = p.get("accessToken");
+    out.edgegrid_client_token = p.get("clientToken");
+    out.edgegrid_client_secret = p.get("clientSecret");
+    out.edgegrid_base_url = p.get("baseURL");
+    out.edgegrid_headers_to_sign = p.get("headersToSign");
+    out.edgegrid_nonce = p.get("nonce");
+    out.edgegrid_timestamp = p.get("timestamp");
+    out.token_placement = p.get("addTokenTo");
+    if (auto prefix = p.get("headerPrefix"); is_filled(prefix)) out.token_header_prefix = prefix;
     out.aws_access_key = p.get("accessKey");
     out.aws_secret_key = p.get("secretKey");
     out.aws_session_token = p.get("sessionToken");

@@ -29,8 +29,10 @@ bool accepted_schema(std::string_view schema) {
     if (platform::text::is_blank(schema)) return true;
     bool host = std::any_of(std::begin(kSchemaHosts), std::end(kSchemaHosts),
                             [&](std::string_view h) { return schema.find(h) != std::string_view::npos; });
-    return host && (schema.find("/v2.1.0/") != std::string_view::npos ||
-                    schema.find("/v2.0.0/") != std::string_view::npos);
+    // v2.0 and v2.1 read alike; the version is written in several forms.
+    constexpr std::string_view kVersions[] = {"/v2/", "/v2.0/", "/v2.0.0/", "/v2.1/", "/v2.1.0/"};
+    return host && std::any_of(std::begin(kVersions), std::end(kVersions),
+                               [&](std::string_view v) { return schema.find(v) != std::string_view::npos; });
 }
 
 // One folder level being filled; the collection root is the bottom frame.
@@ -195,7 +197,9 @@ std::optional<request::EnvVar> variable_row(JsonValue const& element) {
     request::EnvVar v;
     v.key = std::move(key);
     v.value = text_field(element, "value");
-    v.enabled = flag_field(element, "enabled").value_or(true);
+    // Older exports mark a switched-off value with "disabled" instead.
+    v.enabled =
+        flag_field(element, "enabled").value_or(true) && !flag_field(element, "disabled").value_or(false);
     v.secret = platform::ascii::equals_ignoring_case(text_field(element, "type"), "secret");
     return v;
 }

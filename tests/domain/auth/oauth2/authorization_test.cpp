@@ -56,6 +56,19 @@ TEST(OAuth2AuthorizationUrl, Variants) {
     s.pkce = false;
     url = authorization_url(s, {"st", "verifier"});
     EXPECT_EQ(url->find("code_challenge"), std::string::npos);
+
+    s = filled();
+    s.pkce_method = OAuth2PkceMethod::plain;
+    url = authorization_url(s, {"st", "verifier"});
+    ASSERT_TRUE(url);
+    EXPECT_NE(url->find("&code_challenge=verifier&code_challenge_method=plain"), std::string::npos) << *url;
+
+    s = filled();
+    s.grant_type = OAuth2GrantType::implicit;
+    s.token_source = OAuth2TokenSource::id_token;
+    url = authorization_url(s, {"st", "verifier"});
+    ASSERT_TRUE(url);
+    EXPECT_NE(url->find("?response_type=id_token&"), std::string::npos) << *url;
 }
 
 TEST(OAuth2AuthorizationUrl, Errors) {

@@ -89,6 +89,16 @@ TEST(ConvertAuth, Cases) {
          R"({"type": "oauth2", "grantType": "password", "username": "u", "password": "p", "state": "s"})",
          "kind: \"oauth2\"\nusername: \"u\"\npassword: \"p\"\noauth2.grant_type: \"password\"\n"
          "oauth2.state: \"s\"\noauth2.client_auth: \"basic_header\"\n"},
+        {"oauth2 plain PKCE", R"({"type": "oauth2", "pkceMethod": "plain"})",
+         "kind: \"oauth2\"\noauth2.pkce_method: \"plain\"\noauth2.client_auth: \"basic_header\"\n"},
+        {"oauth2 S256 PKCE", R"({"type": "oauth2", "pkceMethod": "S256"})",
+         "kind: \"oauth2\"\noauth2.client_auth: \"basic_header\"\n"},
+        {"oauth2 ID token", R"({"type": "oauth2", "grantType": "implicit", "responseType": "id_token"})",
+         "kind: \"oauth2\"\noauth2.grant_type: \"implicit\"\noauth2.client_auth: \"basic_header\"\n"
+         "oauth2.token_source: \"id_token\"\n"},
+        {"oauth2 ID and access token",
+         R"({"type": "oauth2", "grantType": "implicit", "responseType": "id_token token"})",
+         "kind: \"oauth2\"\noauth2.grant_type: \"implicit\"\noauth2.client_auth: \"basic_header\"\n"},
         {"api key to the query", R"({"type": "apikey", "key": "K", "value": "V", "addTo": "queryParams"})",
          "kind: \"api_key\"\napi_key_name: \"K\"\napi_key_value: \"V\"\napi_key_location: \"query\"\n"},
         {"api key to a header", R"({"type": "apikey", "key": "K", "value": "V", "addTo": "header"})",

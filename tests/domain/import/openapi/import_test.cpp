@@ -21,6 +21,42 @@ TEST(OpenApiImport, Document) {
     expect_dump(*result, "pets.expected.txt");
 }
 
+// Servers of an operation or its path item replace the document's, and a
+// server URL ending in "/" joins its paths with one "/".
+TEST(OpenApiImport, ServerOverridesAndTrailingSlashes) {
+    auto result = import_spec(parse_json(R"({"openapi": "3.0.3", "servers": [{"url": "https://api.test/v1/"},
+        {"url": "https://staging.test//", "description": "Staging"}],
+      "paths": {
+        "/a": {"get": {"summary": "Document server"}},
+        "/b": {"servers": [{"url": "https://{region}.files.test/", "variables": {"region": {"default": "eu"}}}],
+               "get": {"summary": "Path server"},
+               "put": {"summary": "Operation server", "servers": [{"url": "https://upload.test"}]},
+               "post": {"summary": "Path server again"}},
+        "/c": {"trace": {"summary": "  \n Trace it\r\nsecond line"}}}})"));
+    ASSERT_TRUE(result) << result.error().message;
+    auto const& collection = result->collections.at(0);
+    EXPECT_EQ(collection.variables.at(0).value, "https://api.test/v1");
+    EXPECT_EQ(result->environments.at(0).variables.at(0).value, "https://staging.test");
+    std::vector<std::pair<std::string, std::string>> got;
+    for (auto const& item : collection.items) {
+        ASSERT_TRUE(item.is_request());
+        auto const& saved = *item.request();
+        got.emplace_back(saved.name, saved.request.method + " " + saved.request.url);
+    }
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"Document server", "GET {{baseUrl}}/a"},
+        {"Path server", "GET https://eu.files.test/b"},
+        {"Operation server", "PUT https://upload.test/b"},
+        {"Path server again", "POST https://eu.files.test/b"},
+        {"Trace it", "TRACE {{baseUrl}}/c"},
+    };
+    EXPECT_EQ(got, expected);
+    auto substituted = std::count_if(result->notes.begin(), result->notes.end(), [](auto const& n) {
+        return n.message.starts_with("Server variable(s) substituted");
+    });
+    EXPECT_EQ(substituted, 1) << "one note for the server however many operations name it";
+}
+
 }  // namespace
 
 namespace {

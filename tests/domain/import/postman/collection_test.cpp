@@ -28,6 +28,9 @@ TEST(PostmanSchema, AcceptedAndRefused) {
         {"https://schema.getpostman.com/json/collection/v2.1.0/collection.json", true},
         {"https://schema.getpostman.com/json/collection/v2.0.0/collection.json", true},
         {"https://schema.postman.com/json/collection/v2.1.0/", true},
+        {"https://schema.getpostman.com/json/collection/v2/collection.json", true},
+        {"https://schema.getpostman.com/json/collection/v2.0/collection.json", true},
+        {"https://schema.getpostman.com/json/collection/v2.10.0/collection.json", false},
         {"   ", true},
         {"https://schema.getpostman.com/json/collection/v1.0.0/collection.json", false},
         {"https://example.com/json/collection/v2.1.0/collection.json", false},
@@ -158,12 +161,14 @@ TEST(PostmanCollection, ScriptsAndTheirSummaries) {
 
 TEST(PostmanCollection, VariablesAndEnvironments) {
     auto vars = read_variables(js(R"([{"key": " k ", "value": 1, "type": "SECRET"}, {"key": " "}, "x",
-                                     {"key": "off", "enabled": false}, {"key": "odd", "enabled": "nope"}])")
+                                     {"key": "off", "enabled": false}, {"key": "odd", "enabled": "nope"},
+                                     {"key": "legacy", "disabled": true}])")
                                    .as_array());
-    ASSERT_EQ(vars.size(), 3u);
+    ASSERT_EQ(vars.size(), 4u);
     EXPECT_EQ(vars[0], (request::EnvVar{" k ", "1", true, true, false, std::nullopt}));
     EXPECT_FALSE(vars[1].enabled);
     EXPECT_TRUE(vars[2].enabled);
+    EXPECT_FALSE(vars[3].enabled) << "the older exports' disabled flag";
 
     auto env =
         import_environment(js(R"({"name": "E", "_postman_variable_scope": " globals", "values": {}})"));
@@ -252,6 +257,17 @@ TEST(PostmanAuth, OAuth2Switches) {
         EXPECT_FALSE(out.oauth2.auto_refresh);
     }
     EXPECT_FALSE(convert_auth(js(R"({"type": "oauth2"})")).pkce.value_or(true)) << "always given";
+
+    auto query = map_auth(convert_auth(js(R"({"type": "oauth2", "oauth2": [{"key": "addTokenTo",
+                              "value": "queryParams"}, {"key": "headerPrefix", "value": "Token"}]})")),
+                          {}, true);
+    EXPECT_EQ(query.oauth2.token_placement, auth::OAuth2TokenPlacement::query);
+    EXPECT_EQ(query.oauth2.token_query_key, "access_token");
+    auto header = map_auth(convert_auth(js(R"({"type": "oauth2", "oauth2": {"addTokenTo": "header",
+                               "headerPrefix": "Token"}})")),
+                           {}, true);
+    EXPECT_EQ(header.oauth2.token_placement, auth::OAuth2TokenPlacement::header);
+    EXPECT_EQ(header.oauth2.token_header_prefix, "Token");
 }
 
 TEST(PostmanAuth, OAuth1Switches) {

@@ -1,0 +1,35 @@
+// The import report: storing the last one in the import state with the
+// dialog opened on the right tab (`store_report`, `show_import_report`), and
+// the texts the dialog is built from: its header line and the full report
+// that its copy action puts on the clipboard.
+#pragma once
+
+#include <string>
+
+#include "app/import/host.h"
+#include "app/import/state.h"
+
+namespace app::import {
+
+// Skipped notes before warnings (stable); opened on All with notes, on
+// Scripts with only script lines, closed otherwise; kept without its message.
+void store_report(ImportState& state, ImportReport report);
+
+// `store_report`, and the report's message as a plain status message.
+void show_import_report(ImportHost& host, ImportReport report);
+
+// The quoted title, the kind's label (none for a plain import) and the
+// counts, joined with " · ".
+std::string report_header(ImportReport const& report);
+
+// "<subject> — <message>" per note.
+std::string report_notes_text(ImportReport const& report);
+
+// The note lines, then the script summary and one line per script line.
+std::string report_text(ImportReport const& report);
+
+// "<n> request(s)" and "<m> environment(s)" as the report and the merge
+// message count them: requests unless there are only environments.
+std::string count_parts(std::uint64_t requests, std::uint64_t environments);
+
+}  // namespace app::import

@@ -1,0 +1,172 @@
+// The import state the application entity keeps (`ImportState`): the file
+// import in flight with its phase, the last import report, what the import
+// dialog's scans found per source, the dialog's selections and the Yaak key
+// prompt. Plain records; the root view and the dialog views read them, the
+// import operations of this folder change them on the UI thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/import/result.h"
+
+namespace app::import {
+
+using domain::import::ImportFormat;
+using domain::import::ImportNote;
+using domain::import::ImportResult;
+using domain::import::ScriptSummary;
+
+enum class ImportPhase : std::uint8_t {
+    ReadingFile = 0,
+    ParsingCollection = 1,
+    ParsingOpenApi = 2,
+    ReadingProjectFiles = 3,
+    ReadingBrunoFiles = 4,
+    SynthesizingRequests = 5,
+};
+
+// "Reading file", "Parsing collection", ... as the import overlay shows it.
+std::string_view phase_label(ImportPhase phase);
+
+using CancelFlag = std::shared_ptr<std::atomic<bool>>;
+
+// The file import in flight.
+struct ImportFlow {
+    std::string label;
+    std::filesystem::path path;
+    // Set once by a cancel and never cleared; the flow's tasks hold it too.
+    CancelFlag cancel;
+    std::uint64_t generation = 0;
+    ImportPhase phase = ImportPhase::ReadingFile;
+};
+
+// What the last import brought, as the report dialog shows it.
+struct ImportReport {
+    std::string title;
+    std::vector<ImportNote> notes;
+    std::vector<ScriptSummary> scripts;
+    // The status message; not kept with the stored report.
+    std::string message;
+    std::uint64_t request_count = 0;
+    std::uint64_t environment_count = 0;
+    ImportFormat kind = ImportFormat::other;
+
+    bool operator==(ImportReport const&) const = default;
+};
+
+// The report dialog's tabs.
+enum class ReportTab : std::uint8_t { All = 0, Skipped = 1, Warnings = 2, Scripts = 3 };
+
+// The import dialog's sources, in dialog order.
+enum class ImportSource : std::uint8_t { Postman, Bruno, Yaak, Insomnia };
+
+enum class PostmanItemKind : std::uint8_t { Collection = 0, Environment = 1, History = 2, Backup = 3 };
+
+// One Postman file found on the machine.
+struct DiscoveredPostmanItem {
+    PostmanItemKind kind = PostmanItemKind::Collection;
+    std::string name;
+    // The second display line, such as the number of requests.
+    std::string detail;
+    std::filesystem::path path;
+    bool operator==(DiscoveredPostmanItem const&) const = default;
+};
+
+enum class BrunoFolderKind : std::uint8_t { OpenCollection = 0, Bruno = 1, Missing = 2, Unrecognized = 3 };
+
+// One collection folder Bruno knows about.
+struct DiscoveredBrunoFolder {
+    BrunoFolderKind kind = BrunoFolderKind::Bruno;
+    std::string name;
+    std::filesystem::path path;
+    // "recently opened in Bruno", "in Bruno workspace" or "in Bruno's
+    // default folder".
+    std::string found_in;
+    bool operator==(DiscoveredBrunoFolder const&) const = default;
+};
+
+struct DiscoveredYaakWorkspace {
+    std::string id;
+    std::string name;
+    std::string detail;
+    std::uint64_t request_count = 0;
+    std::uint64_t other_request_count = 0;
+    // Its secure values need the workspace key.
+    bool encrypted = false;
+    bool operator==(DiscoveredYaakWorkspace const&) const = default;
+};
+
+struct DiscoveredInsomniaWorkspace {
+    std::string id;
+    std::string name;
+    std::string detail;
+    std::string scope;
+    std::uint64_t request_count = 0;
+    std::uint64_t other_request_count = 0;
+    bool operator==(DiscoveredInsomniaWorkspace const&) const = default;
+};
+
+// Indices into a list of findings; an index may lie beyond the list.
+using Selection = std::set<std::size_t>;
+
+struct ImportState {
+    // The file import flow.
+    std::optional<ImportFlow> import_flow;
+    std::uint64_t import_generation = 0;
+
+    // The last report, without its message.
+    std::optional<ImportReport> import_report;
+    bool import_report_open = false;
+    ReportTab import_report_tab = ReportTab::All;
+
+    // Sources something was imported from through the dialog.
+    std::set<ImportSource> imported_sources;
+
+    // What the scans found.
+    bool postman_scanning = false;
+    bool postman_app_found = false;
+    std::optional<std::string> postman_app_note;
+    std::vector<DiscoveredPostmanItem> postman_items;
+
+    bool bruno_scanning = false;
+    bool bruno_app_found = false;
+    std::optional<std::string> bruno_app_note;
+    std::vector<DiscoveredBrunoFolder> bruno_folders;
+
+    bool yaak_scanning = false;
+    bool yaak_app_found = false;
+    std::optional<std::string> yaak_app_note;
+    std::vector<DiscoveredYaakWorkspace> yaak_workspaces;
+    std::optional<std::filesystem::path> yaak_database;
+    std::optional<std::string> yaak_scan_error;
+    // One typed key per workspace, same order; memory only.
+    std::vector<std::string> yaak_workspace_keys;
+
+    bool insomnia_scanning = false;
+    bool insomnia_app_found = false;
+    std::optional<std::string> insomnia_app_note;
+    std::vector<DiscoveredInsomniaWorkspace> insomnia_workspaces;
+    std::optional<std::filesystem::path> insomnia_data_folder;
+    std::optional<std::string> insomnia_scan_error;
+    bool insomnia_scanned = false;
+
+    // The dialog's ticks and folded groups.
+    Selection postman_selection;
+    Selection bruno_selection;
+    Selection yaak_selection;
+    Selection insomnia_selection;
+    std::set<PostmanItemKind> collapsed_postman_groups;
+    std::set<BrunoFolderKind> collapsed_bruno_groups;
+    bool yaak_key_prompt_open = false;
+};
+
+}  // namespace app::import

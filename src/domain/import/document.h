@@ -1,0 +1,32 @@
+// One exported document imported whole: its text read as JSON, else as
+// YAML, into one value tree; its format detected from top-level keys; and
+// the one importer for that format called (`import_document`). Pure, so the
+// file import flow runs it on a background thread.
+#pragma once
+
+#include <string_view>
+
+#include "domain/import/fields.h"
+#include "domain/import/result.h"
+#include "platform/result.h"
+
+namespace domain::import {
+
+inline constexpr std::string_view kNotJsonOrYaml = "Not a JSON or YAML file: ";
+inline constexpr std::string_view kUnrecognizedFile =
+    "Unrecognized file: expected a Postman, Bruno, Insomnia, or Yaak export, or an OpenAPI specification";
+
+// JSON when the whole text is one JSON value; otherwise YAML in the same
+// value model, failing with kNotJsonOrYaml and the YAML reader's error.
+platform::Result<JsonValue> parse_document(std::string_view text);
+
+// The format by the first matching rule over the root's keys (one level
+// down under "collection"); `other` when none matches. Never
+// `bruno_collection_folder`.
+ImportFormat detect_format(JsonValue const& document);
+
+// The importer's result or error text; Swagger documents and unrecognised
+// ones are refused with their texts.
+platform::Result<ImportResult> import_document(std::string_view text);
+
+}  // namespace domain::import

@@ -1,0 +1,19 @@
+// The 47 native functions behind JavaScript's built-in string, array, number,
+// Math, Buffer and URLSearchParams operations, as translated scripts call
+// them by name, in their fixed order.
+#pragma once
+
+#include <vector>
+
+#include "domain/script/js/registration.h"
+#include "platform/rhai/engine.h"
+
+namespace domain::script::js {
+
+std::vector<Registration> js_builtin_registrations();
+
+// Registers them into the engine's global namespace; once per engine, while
+// it is built.
+void register_js_builtin_fns(platform::rhai::Engine& engine);
+
+}  // namespace domain::script::js

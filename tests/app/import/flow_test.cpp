@@ -1,0 +1,296 @@
+#include "app/import/flow.h"
+
+#include <gtest/gtest.h>
+
+#include "builders.h"
+#include "fake_host.h"
+
+namespace app::import {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+using collection_test::TempFolder;
+using collection_test::write_file;
+
+constexpr char kPostman[] =
+    R"({"info": {"name": "PM", "description": "Mirrors the OpenAPI spec",
+        "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+        "item": [{"name": "one", "request": {"method": "GET", "url": "https://x.test/1"}}]})";
+constexpr char kPlainPostman[] =
+    R"({"info": {"name": "Plain", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"},
+        "item": [{"name": "one", "request": "https://x.test/1"}, {"name": "two", "request": "https://x.test/2"}]})";
+
+// Steps the dispatcher one job at a time (moving the clock when only timers
+// are left) and records each phase the flow shows on the way.
+std::vector<ImportPhase> drive(HostFixture& fx, std::optional<ImportPhase> stop_at = std::nullopt) {
+    std::vector<ImportPhase> seen;
+    auto note = [&] {
+        auto const& flow = fx.host().state.import_flow;
+        if (flow && (seen.empty() || seen.back() != flow->phase)) seen.push_back(flow->phase);
+        return stop_at && !seen.empty() && seen.back() == *stop_at;
+    };
+    if (note()) return seen;
+    for (int i = 0; i < 10000; ++i) {
+        if (!fx.ui.dispatcher->tick()) {
+            if (!fx.ui.dispatcher->pending_timers()) break;
+            fx.ui.advance_clock(std::chrono::milliseconds(16));
+        }
+        if (note()) break;
+    }
+    return seen;
+}
+
+void begin(HostFixture& fx, fs::path const& path) {
+    fx.run([&](FakeHost& h, ImportContext const& cx) { begin_import(h, cx, path); });
+}
+
+// Folders of each kind a picked path may belong to.
+struct Sources {
+    TempFolder temp;
+    fs::path oc = temp.path() / "Shop";
+    fs::path bru = temp.path() / "bru";
+    Sources() {
+        write_file(oc / "opencollection.yml", "info:\n  name: Shop API\n");
+        write_file(oc / "a.yml", "http:\n  url: https://example.test/x\n");
+        write_file(bru / "bruno.json", R"({"name": "Bru"})");
+        write_file(bru / "a" / "b" / "x.bru", "get {\n  url: https://x.test\n}\n");
+        write_file(temp.path() / "pm.json", kPostman);
+        write_file(temp.path() / "plain.json", kPlainPostman);
+        write_file(temp.path() / "bad.json", "{\"name\": \"\xff\"}");
+        write_file(temp.path() / "odd.json", "[1, 2]");
+        fs::create_directories(temp.path() / "empty");
+    }
+};
+
+TEST(ImportFlow, PicksAreClassifiedLabelledAndImported) {
+    Sources src;
+    using P = ImportPhase;
+    struct Case {
+        fs::path pick;
+        char const* label;
+        std::vector<ImportPhase> phases;
+        Status status;
+    } const cases[] = {
+        {src.oc / "opencollection.yml",
+         "Shop",
+         {P::ReadingProjectFiles, P::SynthesizingRequests},
+         {"Imported \"Shop API\": 1 request", false}},
+        {src.oc,
+         "Shop",
+         {P::ReadingProjectFiles, P::SynthesizingRequests},
+         {"Imported \"Shop API\": 1 request", false}},
+        {src.bru / "bruno.json",
+         "bru",
+         {P::ReadingBrunoFiles, P::SynthesizingRequests},
+         {"Imported \"Bru\": 1 request", false}},
+        {src.bru / "a" / "b" / "x.bru",
+         "bru",
+         {P::ReadingBrunoFiles, P::SynthesizingRequests},
+         {"Imported \"Bru\": 1 request", false}},
+        {src.temp.path() / "pm.json",
+         "pm.json",
+         {P::ReadingFile, P::ParsingOpenApi, P::SynthesizingRequests},
+         {"Imported \"PM\": 1 request", false}},
+        {src.temp.path() / "plain.json",
+         "plain.json",
+         {P::ReadingFile, P::ParsingCollection, P::SynthesizingRequests},
+         {"Imported \"Plain\": 2 requests", false}},
+        {src.temp.path() / "bad.json",
+         "bad.json",
+         {P::ReadingFile},
+         {"Import failed: bad.json: can't read file: stream did not contain valid UTF-8", true}},
+        {src.temp.path() / "odd.json",
+         "odd.json",
+         {P::ReadingFile, P::ParsingCollection},
+         {"Import failed: odd.json: Unrecognized file: expected a Postman, Bruno, Insomnia, or Yaak export, "
+          "or an "
+          "OpenAPI specification",
+          true}},
+        {src.temp.path() / "empty",
+         "empty",
+         {P::ReadingProjectFiles},
+         {"Import failed: empty: Not an OpenCollection folder (missing opencollection.yml)", true}},
+        {src.temp.path() / "missing.json",
+         "missing.json",
+         {P::ReadingFile},
+         {"Import failed: missing.json: can't read file: No such file or directory", true}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.pick.string());
+        HostFixture fx;
+        fx.run([&](FakeHost& h, ImportContext const& cx) { import_collection(h, cx); });
+        fx.settle();
+        ASSERT_TRUE(fx.ui.platform->answer_paths(std::vector<std::string>{c.pick.string(), "/ignored"}));
+        fx.ui.dispatcher->tick();
+        ASSERT_TRUE(fx.host().state.import_flow);
+        EXPECT_EQ(fx.host().state.import_flow->label, c.label);
+        EXPECT_EQ(fx.host().state.import_flow->path, c.pick);
+        EXPECT_EQ(drive(fx), c.phases);
+        EXPECT_FALSE(fx.host().state.import_flow);
+        EXPECT_EQ(fx.host().status(), c.status);
+        EXPECT_EQ(fx.host().library.size(), c.status.error ? 0u : 1u);
+        EXPECT_EQ(fx.host().state.import_report.has_value(), !c.status.error);
+    }
+}
+
+TEST(ImportFlow, PickerOptionsAndDismissal) {
+    for (auto answer :
+         {std::optional<std::vector<std::string>>(), std::optional(std::vector<std::string>{})}) {
+        HostFixture fx;
+        fx.run([](FakeHost& h, ImportContext const& cx) { import_collection(h, cx); });
+        fx.settle();
+        auto const& prompts = fx.ui.platform->path_prompts;
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_TRUE(prompts[0].first.files);
+        EXPECT_FALSE(prompts[0].first.directories);
+        EXPECT_FALSE(prompts[0].first.multiple);
+        EXPECT_EQ(fx.host().resets, 1);
+        fx.ui.platform->answer_paths(answer);
+        fx.finish();
+        EXPECT_FALSE(fx.host().state.import_flow);
+        EXPECT_TRUE(fx.host().statuses.empty());
+        EXPECT_EQ(fx.host().state.import_generation, 0u);
+    }
+}
+
+TEST(ImportFlow, OnlyOneFlowAtATime) {
+    Sources src;
+    HostFixture fx;
+    begin(fx, src.temp.path() / "plain.json");
+    fx.run([&](FakeHost& h, ImportContext const& cx) {
+        import_collection(h, cx);
+        begin_import(h, cx, src.temp.path() / "pm.json");
+    });
+    EXPECT_TRUE(fx.ui.platform->path_prompts.empty());
+    EXPECT_EQ(fx.host().resets, 0);
+    EXPECT_EQ(fx.host().statuses, (std::vector<Status>{{"An import is already in progress", false},
+                                                       {"An import is already in progress", false}}));
+    fx.finish();
+    EXPECT_EQ(fx.host().status(), (Status{"Imported \"Plain\": 2 requests", false}));
+    EXPECT_EQ(fx.host().library.size(), 1u);
+    EXPECT_EQ(fx.host().state.import_generation, 1u);
+}
+
+TEST(ImportFlow, CancellingKeepsEverythingOutOfTheProfile) {
+    Sources src;
+    struct Case {
+        char const* name;
+        fs::path path;
+        std::optional<ImportPhase> cancel_at;
+        // Jobs run after that phase shows, before the cancel.
+        int ticks = 0;
+    } const cases[] = {
+        {"before the read starts", src.oc, std::nullopt},
+        {"while parsing", src.temp.path() / "plain.json", ImportPhase::ParsingCollection},
+        {"while synthesizing", src.temp.path() / "plain.json", ImportPhase::SynthesizingRequests},
+        {"while reading a Bruno folder", src.bru, ImportPhase::ReadingBrunoFiles, 1},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFixture fx;
+        fx.edit([](FakeHost& h) { h.state.import_report = ImportReport{"Earlier"}; });
+        begin(fx, c.path);
+        if (c.cancel_at) ASSERT_EQ(drive(fx, c.cancel_at).back(), *c.cancel_at);
+        for (int i = 0; i < c.ticks; ++i) {
+            if (!fx.ui.dispatcher->tick()) fx.ui.advance_clock(std::chrono::milliseconds(16));
+        }
+        ASSERT_TRUE(fx.host().state.import_flow);
+        fx.edit([](FakeHost& h) { cancel_import(h); });
+        EXPECT_EQ(fx.host().status(), (Status{"Import cancelled", false}));
+        EXPECT_FALSE(fx.host().state.import_flow);
+        fx.finish();
+        EXPECT_TRUE(fx.host().library.empty());
+        EXPECT_EQ(fx.host().saves, 0);
+        EXPECT_EQ(fx.host().statuses, (std::vector<Status>{{"Import cancelled", false}}));
+        EXPECT_EQ(fx.host().state.import_report->title, "Earlier");
+        fx.edit([](FakeHost& h) { cancel_import(h); });
+        EXPECT_EQ(fx.host().statuses.size(), 1u);
+    }
+}
+
+TEST(ImportFlow, CancelThenANewImportKeepsTheFirstOutOfTheSecond) {
+    Sources src;
+    HostFixture fx;
+    begin(fx, src.temp.path() / "pm.json");
+    drive(fx, ImportPhase::ParsingOpenApi);
+    fx.run([&](FakeHost& h, ImportContext const& cx) {
+        cancel_import(h);
+        begin_import(h, cx, src.temp.path() / "plain.json");
+    });
+    EXPECT_EQ(fx.host().state.import_flow->generation, 2u);
+    fx.finish();
+    ASSERT_EQ(fx.host().library.size(), 1u);
+    EXPECT_EQ(fx.host().library[0].name, "Plain");
+    EXPECT_EQ(fx.host().statuses,
+              (std::vector<Status>{{"Import cancelled", false}, {"Imported \"Plain\": 2 requests", false}}));
+    // A late outcome of an older generation changes nothing.
+    fx.run([](FakeHost& h, ImportContext const& cx) {
+        finish_import_read(h, cx, 1, "pm.json", platform::fail("late"));
+    });
+    EXPECT_EQ(fx.host().statuses.size(), 2u);
+}
+
+TEST(ImportFlow, AnotherApplicationsStore) {
+    Sources src;
+    HostFixture fx;
+    auto store = src.temp.path() / "empty";
+    fx.readers().stores[store] = NativeStore{NativeStore::Kind::Yaak, store, store / "db.sqlite"};
+    fx.readers().store_result = collection_result("Yaak space", 2);
+    EXPECT_FALSE(opencollection_root(store, fx.readers()));
+    begin(fx, store);
+    EXPECT_EQ(drive(fx),
+              (std::vector<ImportPhase>{ImportPhase::ReadingFile, ImportPhase::SynthesizingRequests}));
+    EXPECT_EQ(fx.host().status(), (Status{"Imported \"Yaak space\": 2 requests", false}));
+}
+
+TEST(ImportFlow, OpenCollectionRoots) {
+    Sources src;
+    ImportReaders none;
+    write_file(src.temp.path() / "linked" / "opencollection.yml" / "x", "");
+    struct Case {
+        fs::path path;
+        std::optional<fs::path> root;
+    } const cases[] = {
+        {src.oc, src.oc},
+        {src.oc / "opencollection.yml", src.oc},
+        {"opencollection.yml", "."},
+        {src.temp.path() / "nowhere" / "opencollection.yml", src.temp.path() / "nowhere"},
+        {src.bru, std::nullopt},
+        {src.temp.path() / "empty", src.temp.path() / "empty"},
+        {src.temp.path() / "linked", src.temp.path() / "linked"},
+        {src.temp.path() / "pm.json", std::nullopt},
+        {src.temp.path() / "Opencollection.yml", std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(opencollection_root(c.path, none), c.root);
+    }
+    EXPECT_EQ(import_label("opencollection.yml"), ".");
+}
+
+TEST(ImportFlow, PhaseLabels) {
+    using P = ImportPhase;
+    std::pair<P, char const*> const cases[] = {
+        {P::ReadingFile, "Reading file"},
+        {P::ParsingCollection, "Parsing collection"},
+        {P::ParsingOpenApi, "Parsing OpenAPI specification"},
+        {P::ReadingProjectFiles, "Reading project files"},
+        {P::ReadingBrunoFiles, "Reading Bruno collection files"},
+        {P::SynthesizingRequests, "Synthesizing requests"},
+    };
+    for (auto const& [phase, label] : cases) EXPECT_EQ(phase_label(phase), label);
+}
+
+TEST(ImportFlow, AGoneHostEndsTheTasksQuietly) {
+    Sources src;
+    HostFixture fx;
+    begin(fx, src.temp.path() / "plain.json");
+    drive(fx, ImportPhase::ParsingCollection);
+    fx.drop_host();
+    fx.finish();
+    EXPECT_FALSE(fx.ui.dispatcher->has_pending_work());
+}
+
+}  // namespace
+}  // namespace app::import

@@ -1,0 +1,242 @@
+#include "app/import/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "builders.h"
+#include "domain/script/translate/convert_scripts.h"
+#include "fake_host.h"
+
+namespace app::import {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+bool is_v7(std::string const& id) {
+    static std::regex const pattern("^[0-9a-f]{8}-[0-9a-f]{4}-7[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    return std::regex_match(id, pattern);
+}
+
+std::vector<std::string> ids_of(std::vector<CollectionItem> const& items, std::string const& indent = "") {
+    std::vector<std::string> out;
+    for (auto const& item : items) {
+        out.push_back(indent + item.id());
+        if (auto const* f = item.folder())
+            for (auto& child : ids_of(f->children, indent + "  ")) out.push_back(child);
+    }
+    return out;
+}
+
+TEST(ImportMerge, CollectionsGetFreshIdsAndFoldersOfTheirOwn) {
+    HostFixture fx;
+    auto base = fx.data_root.path() / "imported-collections";
+    std::vector<ImportReport> reports;
+    for (auto name : {"Orders", "Orders", "Orders", "a/b: c?", "..."}) {
+        if (reports.size() == 2) fs::create_directories(base / "Orders 2");
+        fx.edit([&](FakeHost& h) { reports.push_back(apply_import_result(h, collection_result(name, 1))); });
+    }
+    auto const& lib = fx.host().library;
+    ASSERT_EQ(lib.size(), 5u);
+    std::vector<fs::path> folders;
+    for (auto const& c : lib) folders.push_back(*c.source_folder);
+    EXPECT_EQ(folders, (std::vector<fs::path>{base / "Orders", base / "Orders 1", base / "Orders 3",
+                                              base / "a-b- c-", base / "collection"}));
+    for (auto const& c : lib) EXPECT_TRUE(is_v7(c.id)) << c.id;
+    EXPECT_NE(lib[0].id, lib[1].id);
+    EXPECT_EQ(fx.host().expanded,
+              (std::vector<std::string>{lib[0].id, lib[1].id, lib[2].id, lib[3].id, lib[4].id}));
+    EXPECT_TRUE(fx.host().sidebar_on_collections);
+    EXPECT_EQ(fx.host().saves, 5);
+    EXPECT_EQ(reports[0].message, "Imported \"Orders\": 1 request");
+    EXPECT_EQ(reports[0].title, "Orders");
+}
+
+TEST(ImportMerge, ItemIdsFollowSafeUniqueNames) {
+    HostFixture fx;
+    ImportResult r(ImportFormat::bruno_collection);
+    r.collections.push_back(
+        collection("Shop", {folder("Users", {request("Get user"), request("Get user"), request("get USER"),
+                                             request("folder"), request(""), folder("Get user", {})}),
+                            folder(".well-known", {request("opencollection")}), folder("environments", {}),
+                            folder("Users", {}), request("opencollection")}));
+    r.collections[0].environments = {environment("import-env-2", "Dev"), environment("import-env-3", "Prod")};
+    fx.edit([&](FakeHost& h) { apply_import_result(h, std::move(r)); });
+    auto const& c = fx.host().library.at(0);
+    EXPECT_EQ(ids_of(c.items), (std::vector<std::string>{
+                                   "oc-folder-Users",
+                                   "  oc-Users/Get user.yml",
+                                   "  oc-Users/Get user 1.yml",
+                                   "  oc-Users/get USER 2.yml",
+                                   "  oc-Users/folder 1.yml",
+                                   "  oc-Users/request.yml",
+                                   "  oc-folder-Users/Get user",
+                                   "oc-folder--well-known",
+                                   "  oc--well-known/opencollection 1.yml",
+                                   "oc-folder-environments 1",
+                                   "oc-folder-Users 1",
+                                   "oc-opencollection 1.yml",
+                               }));
+    ASSERT_EQ(c.environments.size(), 2u);
+    EXPECT_TRUE(c.environments[0].id.starts_with(c.id + "/"));
+    EXPECT_TRUE(is_v7(c.environments[0].id.substr(c.id.size() + 1)));
+    EXPECT_EQ(c.active_environment_id, c.environments[0].id);
+    EXPECT_EQ(c.items[0].name(), "Users");
+}
+
+TEST(ImportMerge, EnvironmentHintOnlyWhenAnotherIsActive) {
+    struct Case {
+        char const* name;
+        std::optional<std::string> active;
+        char const* message;
+        std::size_t notes;
+    } const cases[] = {
+        {"another active", std::string("old"),
+         "Imported \"Staging\": 1 environment — select environment \"Staging\" to use it", 1},
+        {"none active", std::nullopt, "Imported \"Staging\": 1 environment", 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFixture fx;
+        ImportResult r(ImportFormat::postman_environment);
+        r.environments.push_back(environment("import-env-1", "Staging"));
+        ImportReport report;
+        ::testing::internal::CaptureStderr();
+        fx.edit([&](FakeHost& h) {
+            if (c.active) h.environments.push_back(environment(*c.active, "Old"));
+            h.active_environment = c.active;
+            report = apply_import_result(h, std::move(r));
+        });
+        auto err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(report.message, c.message);
+        ASSERT_EQ(report.notes.size(), c.notes);
+        auto const& host = fx.host();
+        auto const& staging = host.environments.back();
+        EXPECT_TRUE(is_v7(staging.id));
+        if (c.notes) {
+            EXPECT_EQ(report.notes[0].location, "Staging");
+            EXPECT_EQ(
+                report.notes[0].message,
+                "Imported environment \"Staging\" is not the active one — an import never re-points existing "
+                "requests, so select it to resolve the variables this collection uses");
+            EXPECT_EQ(err, "import: Staging — " + report.notes[0].message + "\n");
+            EXPECT_EQ(host.active_environment, "old");
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(host.active_environment, staging.id);
+            EXPECT_EQ(host.selected_environment, staging.id);
+        }
+        EXPECT_FALSE(host.sidebar_on_collections);
+    }
+}
+
+TEST(ImportMerge, GlobalsKeepExistingKeysAndCountsShapeTheMessage) {
+    HostFixture fx;
+    ImportResult globals(ImportFormat::postman_environment);
+    globals.globals = environment("g", "Globals");
+    globals.globals->variables = {{"token", "new"}, {"other", "1"}, {"other", "2"}, {"Token", "x"}};
+    ImportResult skipped = collection_result("Skips");
+    for (int i = 0; i < 3; ++i) skipped.add_note("Skips", "left out", true);
+    skipped.add_note("Skips", "a warning");
+    ImportReport g, s;
+    ::testing::internal::CaptureStderr();
+    fx.edit([&](FakeHost& h) {
+        h.globals = {{"token", "old"}};
+        g = apply_import_result(h, std::move(globals));
+        s = apply_import_result(h, std::move(skipped));
+    });
+    (void)::testing::internal::GetCapturedStderr();
+    std::vector<std::string> kv;
+    for (auto const& v : fx.host().globals) kv.push_back(v.key + "=" + v.value);
+    EXPECT_EQ(kv, (std::vector<std::string>{"token=old", "other=1", "Token=x"}));
+    EXPECT_EQ(g.message, "Imported \"Globals\": 0 requests");
+    EXPECT_EQ(s.message, "Imported \"Skips\": 0 requests (3 skipped)");
+    EXPECT_EQ(fx.host().active_environment, std::nullopt);
+    EXPECT_EQ(fx.host().selected_environment, std::nullopt);
+}
+
+TEST(ImportMerge, ReassignedIdsAvoidTheSetAndKeepTheGlobals) {
+    ImportResult r = collection_result("C");
+    r.collections[0].source_folder = "/elsewhere";
+    r.collections[0].environments = {environment("e", "E")};
+    r.environments = {environment("s", "S")};
+    r.globals = environment("g", "G");
+    IdSet in_use{"x"};
+    auto out = reassign_ids(std::move(r), in_use);
+    EXPECT_TRUE(is_v7(out.collections[0].id));
+    EXPECT_FALSE(out.collections[0].source_folder);
+    EXPECT_TRUE(is_v7(out.collections[0].environments[0].id));
+    EXPECT_TRUE(is_v7(out.environments[0].id));
+    EXPECT_EQ(out.globals->id, "g");
+    IdSet all{out.collections[0].id, out.collections[0].environments[0].id, out.environments[0].id};
+    EXPECT_EQ(all.size(), 3u);
+
+    HostFixture fx;
+    fx.edit([](FakeHost& h) {
+        h.library.push_back(collection("L", {folder("F", {request("R")})}));
+        h.library[0].id = "lib";
+    });
+    EXPECT_EQ(ids_in_use(fx.host()), (IdSet{"lib", "import-folder-F", "import-request-R"}));
+}
+
+TEST(ImportMerge, SafeFileNames) {
+    struct Case {
+        std::string name;
+        std::string safe;
+    } const cases[] = {
+        {"a/b: c?", "a-b- c-"},
+        {"  - -lead", "lead"},
+        {"trail . . ", "trail"},
+        {"...", ""},
+        {"   ", ""},
+        {"x\x01y\x7f\u0085z", "x-y--z"},
+        {"<>|*\"\\", ""},
+        {"naïve", "naïve"},
+        {std::string(199, 'a') + "é", std::string(199, 'a')},
+        {std::string(198, 'a') + "é", std::string(198, 'a') + "é"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(safe_file_name(c.name), c.safe);
+    }
+}
+
+TEST(ImportMerge, PrefixingNotesAndScripts) {
+    std::vector<ImportNote> notes;
+    std::vector<ImportNote> incoming = {{"", "a"}, {"Users", "b"}, {"Shop / x", "c"}, {"Shopping", "d"}};
+    append_notes_prefixed(notes, "Shop", incoming);
+    std::vector<std::string> subjects;
+    for (auto const& n : notes) subjects.push_back(n.location);
+    EXPECT_EQ(subjects, (std::vector<std::string>{"Shop", "Shop / Users", "Shop / x", "Shopping"}));
+    std::vector<ScriptSummary> lines;
+    std::vector<ScriptSummary> in = {{"Users", 1, 0}, {"Shop", 2, 1}};
+    append_scripts_prefixed(lines, "Shop", in);
+    EXPECT_EQ(lines, (std::vector<ScriptSummary>{{"Shop / Users", 1, 0}, {"Shop", 2, 1}}));
+}
+
+TEST(ImportMerge, ScriptsToConvertAreTheForeignNonBlankOnes) {
+    using domain::opencollection::RuntimeScript;
+    using domain::opencollection::ScriptKind;
+    namespace translate = domain::script::translate;
+    auto req = request("R");
+    req.request()->request.runtime.scripts = {
+        {ScriptKind::before_request, "pm.test()", ScriptSyntax::postman},
+        {ScriptKind::tests, "  \n", ScriptSyntax::postman},
+        {ScriptKind::tests, "x", ScriptSyntax::rhai},
+        {ScriptKind::tests, "bru.x()", ScriptSyntax::bruno},
+    };
+    auto f = folder("F", {req});
+    f.folder()->runtime.scripts = {{ScriptKind::before_request, "bru.y()", ScriptSyntax::bruno}};
+    std::vector<CollectionItem> items = {f};
+    auto before = items;
+    auto counts = translate::convert_item_scripts(items, ScriptSyntax::bruno);
+    // Nothing converts yet; what failed keeps its code and syntax.
+    EXPECT_EQ(counts.converted, 0u);
+    EXPECT_EQ(counts.failed, 1u);
+    EXPECT_EQ(items, before);
+    EXPECT_EQ(translate::convert_item_scripts(items, ScriptSyntax::rhai).failed, 3u);
+}
+
+}  // namespace
+}  // namespace app::import

@@ -1,0 +1,119 @@
+#include "domain/import/document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace domain::import {
+namespace {
+
+TEST(ImportDetect, DocumentRules) {
+    struct Case {
+        char const* name;
+        char const* text;
+        ImportFormat format;
+    } const cases[] = {
+        {"openapi string", R"({"openapi": "3.0.0"})", ImportFormat::openapi},
+        {"openapi number is no match", R"({"openapi": 3.1})", ImportFormat::other},
+        {"yaml openapi 3.0.3 is a string", "openapi: 3.0.3\ninfo: {}\n", ImportFormat::openapi},
+        {"yaml openapi 3.1 is a number", "openapi: 3.1\n", ImportFormat::other},
+        {"openapi beats postman", R"({"openapi": "3.1.0", "info": {"schema": "x"}, "item": []})",
+         ImportFormat::openapi},
+        {"yaak", R"({"yaakSchema": 3, "resources": {}})", ImportFormat::yaak},
+        {"yaak with null schema", R"({"yaakSchema": null, "resources": {}})", ImportFormat::yaak},
+        {"yaak resources as array is not yaak", R"({"yaakSchema": 3, "resources": []})", ImportFormat::other},
+        {"yaak-like with export type is insomnia", R"({"yaakSchema": 3, "resources": [], "_type": "export"})",
+         ImportFormat::insomnia},
+        {"insomnia 5 any word and suffix", "type: spec.insomnia.rest/5.0\n", ImportFormat::insomnia},
+        {"insomnia 5 type must be a string", R"({"type": 5})", ImportFormat::other},
+        {"insomnia 4 export format present",
+         R"({"resources": [], "_type": "other", "__export_format": null})", ImportFormat::insomnia},
+        {"insomnia 4 export type is case-sensitive", R"({"resources": [], "_type": "Export"})",
+         ImportFormat::other},
+        {"postman info schema", R"({"info": {"schema": null}})", ImportFormat::postman_collection},
+        {"postman item and any info", R"({"item": [], "info": 1})", ImportFormat::postman_collection},
+        {"item without info, values", R"({"item": [], "values": []})", ImportFormat::postman_environment},
+        {"item without info, items", R"({"item": [], "items": []})", ImportFormat::bruno_collection},
+        {"item without info, variables", R"({"item": [], "variables": []})", ImportFormat::bruno_environment},
+        {"item without info alone", R"({"item": []})", ImportFormat::other},
+        {"wrapped postman", R"({"collection": {"info": {"schema": "s"}, "item": []}})",
+         ImportFormat::postman_collection},
+        {"wrapper looks only inside", R"({"collection": "x", "values": []})", ImportFormat::other},
+        {"wrapper with object", R"({"collection": {"variables": []}})", ImportFormat::bruno_environment},
+        {"array root", "[1, 2]", ImportFormat::other},
+        {"string root", R"("text")", ImportFormat::other},
+        {"number root", "42", ImportFormat::other},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = parse_document(c.text);
+        ASSERT_TRUE(doc) << doc.error().message;
+        EXPECT_EQ(detect_format(*doc), c.format);
+    }
+}
+
+TEST(ImportDocument, RefusalsAndReaderErrors) {
+    struct Case {
+        char const* name;
+        std::string text;
+        char const* error;
+    } const cases[] = {
+        {"swagger 2.0", R"({"swagger": "2.0", "paths": {}})",
+         "Swagger 2.0 — export as OpenAPI 3 and re-import"},
+        {"swagger number is not refused", R"({"swagger": 2})", kUnrecognizedFile.data()},
+        {"array", "[1]", kUnrecognizedFile.data()},
+        {"neither json nor yaml", "{\"a\": [1, }", "Not a JSON or YAML file: "},
+        {"deeper than the value tree allows", std::string(200, '[') + std::string(200, ']'),
+         "Not a JSON or YAML file: recursion limit exceeded"},
+        {"alias bomb",
+         "a: &a [x, x, x, x, x, x, x, x, x]\nb: &b [*a, *a, *a, *a, *a, *a, *a, *a, *a]\n"
+         "c: &c [*b, *b, *b, *b, *b, *b, *b, *b, *b]\nd: &d [*c, *c, *c, *c, *c, *c, *c, *c, *c]\n"
+         "e: &e [*d, *d, *d, *d, *d, *d, *d, *d, *d]\nf: &f [*e, *e, *e, *e, *e, *e, *e, *e, *e]\n",
+         "Not a JSON or YAML file: repetition limit exceeded"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = import_document(c.text);
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().message.starts_with(c.error)) << r.error().message;
+    }
+}
+
+TEST(ImportDocument, DispatchesToTheImporters) {
+    struct Case {
+        char const* name;
+        char const* text;
+        ImportFormat format;
+        std::size_t collections, environments;
+        bool globals;
+    } const cases[] = {
+        {"bruno environment", R"({"name": "Dev", "variables": []})", ImportFormat::bruno_environment, 0, 1,
+         false},
+        {"postman globals", R"({"name": "G", "_postman_variable_scope": "globals", "values": []})",
+         ImportFormat::postman_environment, 0, 0, true},
+        {"wrapped postman gets the wrapper",
+         R"({"collection": {"info": {"name": "W", "schema": "https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}, "item": []}})",
+         ImportFormat::postman_collection, 1, 0, false},
+        {"bruno export", R"({"name": "B", "version": "1", "items": []})", ImportFormat::bruno_collection, 1,
+         0, false},
+        {"yaml openapi", "openapi: 3.0.3\ninfo:\n  title: Pets\npaths: {}\n", ImportFormat::openapi, 1, 0,
+         false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = import_document(c.text);
+        ASSERT_TRUE(r) << r.error().message;
+        EXPECT_EQ(r->format, c.format);
+        EXPECT_EQ(r->collections.size(), c.collections);
+        EXPECT_EQ(r->environments.size(), c.environments);
+        EXPECT_EQ(r->globals.has_value(), c.globals);
+    }
+    auto env = import_document(R"({"name": "  ", "variables": [{"name": "k", "value": "v"}]})");
+    ASSERT_TRUE(env);
+    EXPECT_EQ(env->environments.at(0).id, "import-env-1");
+    EXPECT_EQ(env->environments.at(0).name, "Imported");
+    EXPECT_EQ(env->request_count, 0u);
+}
+
+}  // namespace
+}  // namespace domain::import
