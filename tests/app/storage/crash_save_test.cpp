@@ -12,8 +12,6 @@
 namespace app::storage {
 namespace {
 
-namespace fs = std::filesystem;
-
 using namespace crash_testing;
 using write_testing::DataRoot;
 using write_testing::tree_of;
