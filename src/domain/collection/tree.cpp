@@ -142,6 +142,17 @@ std::vector<SavedRequest const*> collect_requests(std::vector<CollectionItem> co
     return out;
 }
 
+SavedRequest const* find_request_by_id(std::vector<CollectionItem> const& items, std::string_view id) {
+    for (auto const& item : items) {
+        if (auto const* request = item.request()) {
+            if (request->id == id) return request;
+        } else if (auto const* found = find_request_by_id(item.folder()->children, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 CollectionFolder const* find_folder(std::vector<CollectionItem> const& items, std::string_view id) {
     for (auto const& item : items) {
         auto const* folder = item.folder();
@@ -154,6 +165,21 @@ CollectionFolder const* find_folder(std::vector<CollectionItem> const& items, st
 
 CollectionFolder* find_folder_mut(std::vector<CollectionItem>& items, std::string_view id) {
     return const_cast<CollectionFolder*>(find_folder(std::as_const(items), id));
+}
+
+SavedRequest const* find_request(std::vector<CollectionItem> const& items, std::string_view id) {
+    for (auto const& item : items) {
+        if (auto const* request = item.request()) {
+            if (request->id == id) return request;
+        } else if (auto const* found = find_request(item.folder()->children, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+SavedRequest* find_request_mut(std::vector<CollectionItem>& items, std::string_view id) {
+    return const_cast<SavedRequest*>(find_request(std::as_const(items), id));
 }
 
 bool find_request_path(std::vector<CollectionItem> const& items, std::string_view request_id,
