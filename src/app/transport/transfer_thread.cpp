@@ -37,7 +37,7 @@ void transfer_thread(domain::request::RequestState const& request,
     };
 
     auto prepared = prepare_request(state, request, cookie_lines);
-    // The scripts' waits and sends end with the transfer's cancel.
+    // The scripts' waits and own sends stop with the send.
     if (!prepared.state.stop) prepared.state.stop = cancel.shared();
     domain::request::RequestState sending = request;
     auto stage = pre_request_stage(sending, prepared.state);

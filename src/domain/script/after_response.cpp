@@ -81,8 +81,9 @@ void post_response_entry(RequestRuntime const& level, ScriptKind kind, response:
 
 void replace_response_body(response::ResponseRecord& record, std::string body, response::BodyKind kind) {
     record.size = body.size();
-    record.view.raw = body;
+    // The raw bytes are the new text itself.
     record.view.body = std::move(body);
+    record.view.raw = response::RawBytes::same_as_body();
     record.body_kind = kind;
 }
 

@@ -87,8 +87,8 @@ JsResponseState bruno_response_state(response::ResponseRecord const& record, Scr
         }
     }
     s.initial_body = s.body;
-    if (record.view.raw)
-        s.raw_body = *record.view.raw;
+    if (auto raw = record.view.raw_bytes())
+        s.raw_body = std::string(*raw);
     else if (s.status_present)
         s.raw_body = record.view.body;
     s.url = bruno_url(state);

@@ -38,11 +38,6 @@ Value parsed_body(std::string const& body) {
     return text(body);
 }
 
-std::optional<std::string_view> raw_body_bytes(response::ResponseRecord const& record) {
-    if (!record.view.raw) return std::nullopt;
-    return std::string_view(*record.view.raw);
-}
-
 }  // namespace
 
 rhai::Map script_response_cookies(response::ResponseRecord const& record) {
@@ -115,7 +110,7 @@ rhai::Map script_response_map(response::ResponseRecord const& record) {
                 return Value::array(std::move(rows));
             }));
     Value buffer;
-    if (auto raw = raw_body_bytes(record); raw && raw->size() <= kMaxDataBufferBytes) {
+    if (auto raw = record.view.raw_bytes(); raw && raw->size() <= kMaxDataBufferBytes) {
         std::vector<Value> bytes;
         bytes.reserve(raw->size());
         for (unsigned char c : *raw) bytes.push_back(Value::integer(c));

@@ -144,7 +144,7 @@ TEST(ScriptAfterResponse, ABrunoBodyReplacementIsSeenByEverythingAfterIt) {
               (std::vector<std::string>{"after-response script ok", "res.body.replaced eq true ok", "size ok",
                                         "text ok"}));
     EXPECT_EQ(record.view.body, R"({"replaced":true})");
-    EXPECT_EQ(record.view.raw, record.view.body);
+    EXPECT_EQ(record.view.raw_bytes(), std::string_view(record.view.body));
     EXPECT_EQ(record.size, 17u);
     EXPECT_EQ(record.body_kind, response::BodyKind::content);
 }

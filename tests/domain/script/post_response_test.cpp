@@ -112,7 +112,7 @@ TEST(ScriptPostResponse, TheBrunoResponseState) {
     EXPECT_EQ(rhai::debug_text(s.body), R"(#{"a": 1})");
     EXPECT_EQ(rhai::debug_text(s.url), R"("http://api.test/x/9")");
     EXPECT_TRUE(s.status_present);
-    EXPECT_EQ(s.raw_body, record.view.raw);
+    EXPECT_EQ(s.raw_body, std::string(*record.view.raw_bytes()));
 
     auto not_json = bruno_response_state(ok_record("\xEF\xBB\xBFplain"), new_script_run_state());
     EXPECT_EQ(not_json.body.deref().text(), "\xEF\xBB\xBFplain");

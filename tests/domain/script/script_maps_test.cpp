@@ -21,7 +21,7 @@ response::ResponseRecord received(std::string body, std::vector<response::Header
     record.status_text = "OK";
     record.headers = std::move(headers);
     record.size = body.size();
-    record.view.raw = body;
+    record.view.raw = response::RawBytes(body);
     record.view.body = std::move(body);
     record.duration_ms = 12;
     return record;

@@ -272,7 +272,7 @@ inline response::ResponseRecord ok_record(std::string body = "{}",
     record.ok = true;
     record.headers = std::move(headers);
     record.size = body.size();
-    record.view.raw = body;
+    record.view.raw = response::RawBytes(body);
     record.view.body = std::move(body);
     return record;
 }
