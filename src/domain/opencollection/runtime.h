@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/records/record.h"
@@ -15,6 +16,12 @@ namespace domain::opencollection {
 enum class ScriptSyntax { rhai, postman, bruno };
 
 enum class ScriptKind { before_request, after_response, tests };
+
+// The kind a collection file's script type names, loosely: trimmed, ASCII
+// case ignored, "pre-request" and "prerequest" for before-request,
+// "post-response" and "postresponse" for after-response, "test" for tests.
+// None for anything else; the reader drops such scripts.
+std::optional<ScriptKind> script_kind_from_type(std::string_view type);
 
 struct RuntimeScript {
     ScriptKind kind = ScriptKind::before_request;

@@ -81,15 +81,6 @@ std::string trimmed_lower(std::string_view text) {
     return platform::ascii::lowered(platform::text::trim(text));
 }
 
-std::optional<ScriptKind> kind_from_name(std::string_view type) {
-    auto t = trimmed_lower(type);
-    if (t == "test" || t == "tests") return ScriptKind::tests;
-    if (t == "prerequest" || t == "pre-request" || t == "before-request") return ScriptKind::before_request;
-    if (t == "postresponse" || t == "post-response" || t == "after-response")
-        return ScriptKind::after_response;
-    return std::nullopt;
-}
-
 ScriptSyntax syntax_from_name(std::string_view syntax) {
     auto s = trimmed_lower(syntax);
     if (s == "pm" || s == "postman") return ScriptSyntax::postman;
@@ -98,6 +89,15 @@ ScriptSyntax syntax_from_name(std::string_view syntax) {
 }
 
 }  // namespace
+
+std::optional<ScriptKind> script_kind_from_type(std::string_view type) {
+    auto t = trimmed_lower(type);
+    if (t == "test" || t == "tests") return ScriptKind::tests;
+    if (t == "prerequest" || t == "pre-request" || t == "before-request") return ScriptKind::before_request;
+    if (t == "postresponse" || t == "post-response" || t == "after-response")
+        return ScriptKind::after_response;
+    return std::nullopt;
+}
 
 std::string describe_scripts_value(yaml::Value const& v) { return describe_inner(v); }
 
@@ -129,7 +129,7 @@ RequestRuntime runtime_from_file(std::optional<OcRuntime> const& runtime) {
     RequestRuntime out;
     if (!runtime) return out;
     for (auto const& s : runtime->scripts) {
-        auto kind = kind_from_name(s.type);
+        auto kind = script_kind_from_type(s.type);
         if (!kind || platform::text::is_blank(s.code)) continue;
         out.scripts.push_back(RuntimeScript{*kind, s.code, syntax_from_name(s.syntax)});
     }
