@@ -43,6 +43,33 @@ json::Object params_of(std::initializer_list<std::pair<char const*, json::Value>
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+// A pair of count limits (maxLength and minLength, and their kin) with the
+// words of their messages.
+struct CountRule {
+    char const* max_keyword;
+    char const* min_keyword;
+    char const* noun;  // ajv: "must NOT have more than 2 <noun>"
+    std::uint64_t max_code;
+    std::uint64_t min_code;
+    char const* too_many;  // tv4, before the count
+    char const* too_few;
+    char const* unit;  // tv4, after the count
+};
+
+constexpr CountRule kLengthRule{
+    "maxLength", "minLength", "characters", 201, 200, "String is too long (", "String is too short (",
+    " chars"};
+constexpr CountRule kItemsRule{
+    "maxItems", "minItems", "items", 401, 400, "Array is too long (", "Array is too short (", ""};
+constexpr CountRule kPropertiesRule{"maxProperties",
+                                    "minProperties",
+                                    "properties",
+                                    301,
+                                    300,
+                                    "Too many properties defined (",
+                                    "Too few properties defined (",
+                                    ""};
+
 class Walker {
 public:
     explicit Walker(std::vector<ValidationError>& errors, std::size_t depth = 0)
@@ -85,6 +112,18 @@ private:
         Walker w(scratch, depth_ + 1);
         w.node(instance, schema);
         return scratch.empty();
+    }
+
+    void counts(json::Object const& schema, std::size_t count, CountRule const& rule) {
+        std::string n = std::to_string(count);
+        if (auto l = count_limit(schema, rule.max_keyword); l && count > *l)
+            push_error(rule.max_keyword, rule.max_keyword, params_of({{"limit", *l}}),
+                       "must NOT have more than " + std::to_string(*l) + " " + rule.noun, rule.max_code,
+                       rule.too_many + n + rule.unit + "), maximum " + std::to_string(*l));
+        if (auto l = count_limit(schema, rule.min_keyword); l && count < *l)
+            push_error(rule.min_keyword, rule.min_keyword, params_of({{"limit", *l}}),
+                       "must NOT have fewer than " + std::to_string(*l) + " " + rule.noun, rule.min_code,
+                       rule.too_few + n + rule.unit + "), minimum " + std::to_string(*l));
     }
 
     bool check_type(json::Value const& instance, json::Object const& schema);
@@ -196,16 +235,7 @@ void Walker::numbers(json::Value const& instance, json::Object const& s) {
 void Walker::strings(json::Value const& instance, json::Object const& s) {
     auto const& text = instance.as_string();
     std::size_t length = text_length(text);
-    if (auto l = count_limit(s, "maxLength"); l && length > *l)
-        push_error(
-            "maxLength", "maxLength", params_of({{"limit", *l}}),
-            "must NOT have more than " + std::to_string(*l) + " characters", 201,
-            "String is too long (" + std::to_string(length) + " chars), maximum " + std::to_string(*l));
-    if (auto l = count_limit(s, "minLength"); l && length < *l)
-        push_error(
-            "minLength", "minLength", params_of({{"limit", *l}}),
-            "must NOT have fewer than " + std::to_string(*l) + " characters", 200,
-            "String is too short (" + std::to_string(length) + " chars), minimum " + std::to_string(*l));
+    counts(s, length, kLengthRule);
     if (auto const* p = s.find("pattern"); p && p->is_string()) {
         auto re = compile_pattern(p->as_string());
         if (re && !re->is_match(text))
@@ -217,15 +247,7 @@ void Walker::strings(json::Value const& instance, json::Object const& s) {
 
 void Walker::arrays(json::Value const& instance, json::Object const& s) {
     auto const& items = instance.as_array();
-    std::string count = std::to_string(items.size());
-    if (auto l = count_limit(s, "maxItems"); l && items.size() > *l)
-        push_error("maxItems", "maxItems", params_of({{"limit", *l}}),
-                   "must NOT have more than " + std::to_string(*l) + " items", 401,
-                   "Array is too long (" + count + "), maximum " + std::to_string(*l));
-    if (auto l = count_limit(s, "minItems"); l && items.size() < *l)
-        push_error("minItems", "minItems", params_of({{"limit", *l}}),
-                   "must NOT have fewer than " + std::to_string(*l) + " items", 400,
-                   "Array is too short (" + count + "), minimum " + std::to_string(*l));
+    counts(s, items.size(), kItemsRule);
     if (auto const* it = s.find("items")) {
         if (it->is_array()) {
             auto const& tuple = it->as_array();
@@ -252,15 +274,7 @@ void Walker::arrays(json::Value const& instance, json::Object const& s) {
 
 void Walker::objects(json::Value const& instance, json::Object const& s) {
     auto const& members = instance.as_object();
-    std::string count = std::to_string(members.size());
-    if (auto l = count_limit(s, "maxProperties"); l && members.size() > *l)
-        push_error("maxProperties", "maxProperties", params_of({{"limit", *l}}),
-                   "must NOT have more than " + std::to_string(*l) + " properties", 301,
-                   "Too many properties defined (" + count + "), maximum " + std::to_string(*l));
-    if (auto l = count_limit(s, "minProperties"); l && members.size() < *l)
-        push_error("minProperties", "minProperties", params_of({{"limit", *l}}),
-                   "must NOT have fewer than " + std::to_string(*l) + " properties", 300,
-                   "Too few properties defined (" + count + "), minimum " + std::to_string(*l));
+    counts(s, members.size(), kPropertiesRule);
     if (auto const* r = s.find("required"); r && r->is_array()) {
         std::uint64_t index = 0;
         for (auto const& name : r->as_array()) {

@@ -7,6 +7,7 @@
 
 #include "domain/script/js/convert.h"
 #include "domain/script/schema/error_objects.h"
+#include "domain/script/schema/json_doc.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 #include "platform/rhai/format.h"
@@ -17,11 +18,7 @@ namespace json = platform::json;
 namespace rhai = platform::rhai;
 namespace schema = domain::script::schema;
 
-json::Value doc(std::string_view text) {
-    auto v = json::parse(text);
-    EXPECT_TRUE(v) << text;
-    return v ? *v : json::Value();
-}
+using schema_test::doc;
 
 rhai::Value script(std::string_view text) { return domain::script::js::json_to_js_value(doc(text)); }
 

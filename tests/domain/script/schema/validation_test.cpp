@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "domain/script/schema/error_objects.h"
+#include "domain/script/schema/json_doc.h"
 #include "domain/script/schema/validation.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
@@ -16,11 +17,7 @@ namespace {
 namespace json = platform::json;
 namespace schema = domain::script::schema;
 
-json::Value doc(std::string_view text) {
-    auto v = json::parse(text);
-    EXPECT_TRUE(v) << text;
-    return v ? *v : json::Value();
-}
+using schema_test::doc;
 
 std::string join(std::vector<std::string> const& parts) {
     std::string out;
