@@ -1,13 +1,13 @@
 #include "domain/script/schema/error_objects.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
 #include "domain/script/helpers/number_text.h"
 #include "domain/script/js/convert.h"
 #include "domain/script/js/lookups.h"
+#include "domain/script/schema/deep_values.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
 
@@ -52,7 +52,7 @@ std::string ajv_data_path(std::vector<std::string> const& segments) {
 json::Value ajv_error_object(ValidationError const& error) {
     json::Object params;
     for (auto const& m : error.params.members())
-        if (m.key != "tv4Index" && m.key != "tv4Path") params.set(m.key, m.value);
+        if (m.key != "tv4Index" && m.key != "tv4Path") params.set(m.key, deep_copy(m.value));
     json::Object o;
     o.set("instancePath", json_pointer(error.instance_path));
     o.set("dataPath", ajv_data_path(error.instance_path));
@@ -84,17 +84,40 @@ std::vector<ValidationError> tv4_order(std::vector<ValidationError> errors) {
     return errors;
 }
 
-std::vector<ValidationError> last_errors() { return remembered; }
+namespace {
+
+// Params may hold schema values of any depth.
+std::vector<ValidationError> copy_errors(std::vector<ValidationError> const& errors) {
+    std::vector<ValidationError> out;
+    out.reserve(errors.size());
+    for (auto const& e : errors) {
+        ValidationError copy;
+        copy.instance_path = e.instance_path;
+        copy.schema_path = e.schema_path;
+        copy.message = e.message;
+        copy.tv4_message = e.tv4_message;
+        for (auto const& m : e.params.members()) copy.params.set(m.key, deep_copy(m.value));
+        copy.keyword = e.keyword;
+        copy.tv4_code = e.tv4_code;
+        copy.is_additional_properties = e.is_additional_properties;
+        out.push_back(std::move(copy));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<ValidationError> last_errors() { return copy_errors(remembered); }
 void clear_last_errors() { remembered.clear(); }
 
 std::vector<ValidationError> validate_and_remember(rhai::Value const& instance, rhai::Value const& schema) {
     auto errors = validate(js::js_value_to_json(instance), js::js_value_to_json(schema));
-    remembered = errors;
+    remembered = copy_errors(errors);
     return errors;
 }
 
 bool is_known_keyword(std::string_view keyword) {
-    static constexpr std::array<std::string_view, 58> known = {
+    static constexpr std::string_view known[] = {
         "$schema",
         "$id",
         "$ref",
@@ -154,7 +177,7 @@ bool is_known_keyword(std::string_view keyword) {
         "minContains",
         "maxContains",
     };
-    return std::find(known.begin(), known.end(), keyword) != known.end();
+    return std::find(std::begin(known), std::end(known), keyword) != std::end(known);
 }
 
 namespace {
@@ -258,25 +281,27 @@ json::Value coerce_scalar(json::Value const& instance, std::string_view t) {
 }
 
 json::Value coerce(json::Value const& instance, json::Value const& schema, std::size_t depth) {
-    if (!schema.is_object() || depth >= kMaxValidationDepth) return instance;
+    if (!schema.is_object() || depth >= kMaxValidationDepth) return deep_copy(instance);
     auto const& s = schema.as_object();
     if (instance.is_array()) {
         auto const* items = s.find("items");
-        if (!items || !items->is_object()) return instance;
+        if (!items || !items->is_object()) return deep_copy(instance);
         json::Array out;
         for (auto const& e : instance.as_array()) out.push_back(coerce(e, *items, depth + 1));
         return out;
     }
     if (instance.is_object()) {
         auto const* properties = s.find("properties");
-        if (!properties || !properties->is_object()) return instance;
-        json::Object out = instance.as_object();
-        for (auto const& p : properties->as_object().members())
-            if (auto* v = out.find(p.key)) *v = coerce(*v, p.value, depth + 1);
+        if (!properties || !properties->is_object()) return deep_copy(instance);
+        json::Object out;
+        for (auto const& m : instance.as_object().members()) {
+            auto const* sub = properties->as_object().find(m.key);
+            out.set(m.key, sub ? coerce(m.value, *sub, depth + 1) : deep_copy(m.value));
+        }
         return out;
     }
     auto const* t = s.find("type");
-    if (!t || !t->is_string() || type_matches(instance, t->as_string())) return instance;
+    if (!t || !t->is_string() || type_matches(instance, t->as_string())) return deep_copy(instance);
     return coerce_scalar(instance, t->as_string());
 }
 

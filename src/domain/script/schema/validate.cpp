@@ -2,6 +2,7 @@
 #include <string>
 
 #include "domain/script/js/number_format.h"
+#include "domain/script/schema/deep_values.h"
 #include "domain/script/schema/validation.h"
 #include "platform/json/writer.h"
 #include "platform/regex/regex.h"
@@ -12,7 +13,7 @@ namespace {
 
 thread_local bool format_checks = false;
 
-std::string compact(json::Value const& v) { return json::write_compact(v); }
+std::string compact(json::Value const& v) { return compact_text(v); }
 
 // Code points, not bytes.
 std::size_t text_length(std::string_view text) {
@@ -38,6 +39,13 @@ std::optional<platform::regex::Regex> compile_pattern(std::string_view pattern) 
 json::Object params_of(std::initializer_list<std::pair<char const*, json::Value>> entries) {
     json::Object o;
     for (auto const& [k, v] : entries) o.set(k, v);
+    return o;
+}
+
+// A schema value as a param, copied without recursion.
+json::Object one_param(char const* key, json::Value const& value) {
+    json::Object o;
+    o.set(key, deep_copy(value));
     return o;
 }
 
@@ -329,12 +337,12 @@ void Walker::combinators(json::Value const& instance, json::Object const& s) {
         bool found = false;
         for (auto const& v : e->as_array()) found = found || json_equal(v, instance);
         if (!found)
-            push_error("enum", "enum", params_of({{"allowedValues", *e}}),
+            push_error("enum", "enum", one_param("allowedValues", *e),
                        "must be equal to one of the allowed values", 1,
                        "No enum match for: " + compact(instance));
     }
     if (auto const* c = s.find("const"); c && !json_equal(*c, instance))
-        push_error("const", "const", params_of({{"allowedValue", *c}}), "must be equal to constant", 1,
+        push_error("const", "const", one_param("allowedValue", *c), "must be equal to constant", 1,
                    "No enum match for: " + compact(instance));
     if (auto const* n = s.find("not"); n && passes(instance, *n))
         push_error("not", "not", {}, "must NOT be valid", 13, "Data matches schema from " + quoted("not"));

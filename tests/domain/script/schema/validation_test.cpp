@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "domain/script/js/convert.h"
+#include "domain/script/schema/deep_values.h"
 #include "domain/script/schema/error_objects.h"
 #include "domain/script/schema/json_doc.h"
 #include "domain/script/schema/validation.h"
@@ -233,7 +235,25 @@ TEST(ScriptSchemaValidation, DeepNestingStopsWithAFailure) {
     EXPECT_EQ(errors[0].instance_path.size(), schema::kMaxValidationDepth);
     // The strict check and the coercion stop there too.
     EXPECT_TRUE(schema::validate_keywords(*schema_value, true).has_value());
-    EXPECT_EQ(schema::coerce_types(*instance, *schema_value), *instance);
+    EXPECT_TRUE(schema::json_equal(schema::coerce_types(*instance, *schema_value), *instance));
+    // Errors keep and copy deep schema values, and messages write deep instances.
+    json::Value deep_const =
+        std::move(*json::parse(R"j({"const":)j" + instance_text + "}", {.max_depth = 10000}));
+    auto mismatch = schema::validate(json::Value(1), deep_const);
+    ASSERT_EQ(mismatch.size(), 1u);
+    EXPECT_FALSE(
+        schema::json_schema_valid(platform::rhai::Value::integer(1),
+                                  domain::script::js::json_to_js_value(schema::deep_copy(deep_const))));
+    auto kept = schema::last_errors();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(schema::json_equal(*kept[0].params.find("allowedValue"), *instance));
+    EXPECT_TRUE(schema::json_equal(*mismatch[0].params.find("allowedValue"), *instance));
+    auto object = schema::ajv_error_object(mismatch[0]);
+    EXPECT_TRUE(schema::json_equal(*object.find("params")->find("allowedValue"), *instance));
+    auto against_deep = schema::validate(*instance, doc(R"j({"enum":[1]})j"));
+    ASSERT_EQ(against_deep.size(), 1u);
+    EXPECT_EQ(against_deep[0].tv4_message.size(),
+              std::string("No enum match for: ").size() + instance_text.size());
 }
 
 struct FormatCase {
