@@ -22,57 +22,13 @@
 #include "app/storage/tree_read/scan.h"
 #include "app/storage/tree_read/workspace_collections.h"
 #include "app/storage/tree_read/workspace_loader.h"
+#include "profile_fixture.h"
 
 namespace fs = std::filesystem;
-using domain::collection::CollectionFolder;
 using domain::collection::RequestCollection;
-using domain::collection::SavedRequest;
+using namespace bench_fixture;
 
 namespace {
-
-constexpr int kCollections = 20;
-constexpr int kFoldersPerCollection = 10;
-constexpr int kRequestsPerFolder = 50;
-
-domain::request::RequestState sample(int i) {
-    domain::request::RequestState r;
-    r.method = i % 3 ? "GET" : "POST";
-    r.url = "{{base}}/items/" + std::to_string(i);
-    r.params = {{"page", std::to_string(i % 7), "", true}};
-    r.headers = {{"Accept", "application/json", "", true},
-                 {"Authorization", "Bearer s" + std::to_string(i), "", true}};
-    r.auth.kind = domain::auth::AuthKind::bearer;
-    r.auth.token = "secret-" + std::to_string(i);
-    if (i % 2 == 0) r.body = R"({"id": )" + std::to_string(i) + R"(, "name": "item"})";
-    return r;
-}
-
-app::storage::ProfileSnapshot profile() {
-    app::storage::ProfileSnapshot s;
-    s.workspaces = {{"w1", "Work"}};
-    s.active_workspace = "w1";
-    std::vector<RequestCollection> list;
-    int made = 0;
-    for (int c = 0; c < kCollections; ++c) {
-        RequestCollection col;
-        col.id = "c" + std::to_string(c);
-        col.name = "API " + std::to_string(c);
-        col.variables = {
-            {"base", "https://api" + std::to_string(c) + ".test", true, false, false, std::nullopt}};
-        for (int f = 0; f < kFoldersPerCollection; ++f) {
-            CollectionFolder folder;
-            folder.id = col.id + "-f" + std::to_string(f);
-            folder.name = "Folder " + std::to_string(f);
-            for (int k = 0; k < kRequestsPerFolder; ++k, ++made)
-                folder.children.emplace_back(SavedRequest::make(
-                    "r" + std::to_string(made), "Request " + std::to_string(made), sample(made), 0));
-            col.items.emplace_back(std::move(folder));
-        }
-        list.push_back(std::move(col));
-    }
-    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(list));
-    return s;
-}
 
 double ms_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

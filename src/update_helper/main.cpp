@@ -1,10 +1,13 @@
-// Entry of velmor-update-helper, which swaps in a downloaded version of velmor.
-// Until the swap is built it starts and exits.
-#include <cstdio>
+// Entry of velmor-update-helper, which swaps a downloaded version of velmor
+// into the install folder and starts it again. Always exits with 0.
+#include <string>
+#include <vector>
+
+#include "update_helper/run_helper.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::puts("velmor-update-helper 0.1.0: nothing to do yet");
+    update_helper::HelperRun run;
+    for (int i = 1; i < argc; ++i) run.args.emplace_back(argv[i]);
+    update_helper::run_update_helper(std::move(run));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
+#include "update_helper/progress_window.h"
 
 using namespace platform::ui;
 
@@ -35,8 +36,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (view != "demo") {
-        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo)\n", view.c_str());
+    RootView root = demo::demo_view;
+    if (view == "update-helper") {
+        // The update helper's window halfway through its steps.
+        width = update_helper::kWindowWidth;
+        height = update_helper::kWindowHeight;
+        root = [](Window&, App&) { return update_helper::progress_view(3); };
+    } else if (view != "demo") {
+        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper)\n", view.c_str());
         return 2;
     }
     auto assets = std::make_shared<MemoryAssets>();
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
     options.app_id = "dev.velmor.Demo";
     options.bounds = bounds(0, 0, width, height);
     options.decorations = WindowDecorations::Client;
-    auto w = app.try_open_window(options, demo::demo_view);
+    auto w = app.try_open_window(options, root);
     if (!w) {
         std::fprintf(stderr, "ui_demo: failed to open a window: %s\n", w.error().message.c_str());
         return 1;

@@ -1,6 +1,7 @@
 // One open request tab of the application model (`RequestTab`): its id, the
 // request being edited, the response parked in it and its links to the
 // saved request it came from. The session and the profile snapshot copy it.
+// `default_request_tab` stands in wherever no tab is active.
 #pragma once
 
 #include <optional>
@@ -24,5 +25,9 @@ struct RequestTab {
 
     bool operator==(RequestTab const&) const = default;
 };
+
+// `DEFAULT_REQUEST_TAB`: an empty id, a new request, nothing else; built on
+// first use and never changed.
+RequestTab const& default_request_tab();
 
 }  // namespace app::model

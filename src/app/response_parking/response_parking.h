@@ -2,11 +2,17 @@
 // `CompactBody` (optionally spilled to files), spill an existing one, and
 // restore a parked body with its large-body display prepared. Pure functions
 // run on the background executor; the foreground tasks install the results.
+// Also the filter that picks the tabs whose responses may be parked.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+
+#include "app/model/request_tab.h"
 
 #include "domain/response/compact_body.h"
 #include "domain/response/line_index.h"
@@ -32,5 +38,15 @@ struct PreparedBodyView {
 // A one-line body (no LF in its first 4096 bytes) longer than 131072 bytes
 // is pretty-printed when it is JSON.
 PreparedBodyView prepare_large_body_view(domain::response::CompactBody const& body);
+
+// Whether the tab's response may be parked: not the tab `exempt` names while
+// `exempt_on` is set, not a key of any of the per-tab maps, not in `kept`.
+template <class... Maps>
+bool is_parking_candidate(model::RequestTab const& tab, std::optional<std::string_view> exempt,
+                          bool exempt_on, std::span<std::string const> kept, Maps const&... maps) {
+    if (exempt_on && exempt && tab.id == *exempt) return false;
+    if ((maps.contains(tab.id) || ...)) return false;
+    return std::find(kept.begin(), kept.end(), tab.id) == kept.end();
+}
 
 }  // namespace app::response_parking

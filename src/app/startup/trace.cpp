@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include <fmt/format.h>
+
+#include "platform/json/scan.h"
 
 namespace app::startup {
 
@@ -18,11 +21,14 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char const* kTraceVariable = "VELMOR_STARTUP_TRACE";
+constexpr char const* kProbeVariable = "IDLE_PROBE";
 constexpr std::size_t kLabelWidth = 24;
+constexpr std::size_t kProbeLabelWidth = 20;
 
 // Ticks of the steady clock; kUnset until the entry (or the first mark) sets it.
 constexpr Clock::rep kUnset = INT64_MIN;
 std::atomic<Clock::rep> g_start_ticks{kUnset};
+std::atomic<Clock::rep> g_first_frame_ticks{kUnset};
 
 Clock::rep ensure_start(Clock::rep now_ticks) noexcept {
     Clock::rep expected = kUnset;
@@ -49,21 +55,18 @@ void write_all(int fd, std::string_view bytes) noexcept {
     }
 }
 
+void append_padded(std::string& line, std::string_view label, std::size_t width) {
+    line.append(label);
+    std::size_t n = code_points(label);
+    if (n < width) line.append(width - n, ' ');
+}
+
 }  // namespace
 
 void record_start_instant() noexcept { ensure_start(Clock::now().time_since_epoch().count()); }
 
 Clock::time_point start_instant() noexcept {
     return Clock::time_point(Clock::duration(ensure_start(Clock::now().time_since_epoch().count())));
-}
-
-std::string format_startup_trace_line(std::string_view label, double elapsed_ms) {
-    std::string line = "[startup] ";
-    line.append(label);
-    std::size_t width = code_points(label);
-    if (width < kLabelWidth) line.append(kLabelWidth - width, ' ');
-    line += fmt::format(" {:>7.1f} ms\n", elapsed_ms);
-    return line;
 }
 
 void startup_trace(std::string_view label) noexcept {
@@ -88,6 +91,54 @@ void startup_trace(std::string_view label) noexcept {
     } catch (...) {
         // A trace mark never stops start-up; the line is dropped.
     }
+}
+
+void record_first_frame() noexcept {
+    Clock::rep expected = kUnset;
+    if (g_first_frame_ticks.compare_exchange_strong(expected, Clock::now().time_since_epoch().count()))
+        startup_trace("first frame");
+}
+
+std::optional<Clock::time_point> first_frame_instant() noexcept {
+    auto ticks = g_first_frame_ticks.load();
+    if (ticks == kUnset) return std::nullopt;
+    return Clock::time_point(Clock::duration(ticks));
+}
+
+std::string format_startup_trace_line(std::string_view label, double elapsed_ms) {
+    std::string line = "[startup] ";
+    append_padded(line, label, kLabelWidth);
+    line += fmt::format(" {:>7.1f} ms\n", elapsed_ms);
+    return line;
+}
+
+std::string format_memory_probe_line(std::string_view label, double mebibytes) {
+    std::string line = "  [new] ";
+    append_padded(line, label, kProbeLabelWidth);
+    line += fmt::format(" {:>6.1f} MB\n", mebibytes);
+    return line;
+}
+
+std::optional<std::uint64_t> working_set_bytes() noexcept {
+    try {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (!line.starts_with("VmRSS:")) continue;
+            // "VmRSS:     12345 kB"
+            return std::stoull(line.substr(6)) * 1024;
+        }
+    } catch (...) {}
+    return std::nullopt;
+}
+
+void memory_probe(std::string_view label) noexcept {
+    char const* on = std::getenv(kProbeVariable);
+    if (!on || !platform::json::valid_utf8(on)) return;
+    try {
+        double mib = static_cast<double>(working_set_bytes().value_or(0)) / 1024.0 / 1024.0;
+        write_all(STDERR_FILENO, format_memory_probe_line(label, mib));
+    } catch (...) {}
 }
 
 }  // namespace app::startup

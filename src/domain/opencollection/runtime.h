@@ -22,6 +22,12 @@ enum class ScriptKind { before_request, after_response, tests };
 // for every other text.
 std::optional<ScriptSyntax> script_syntax_from_name(std::string_view name);
 
+// The kind a collection file's script type names, loosely: trimmed, ASCII
+// case ignored, "pre-request" and "prerequest" for before-request,
+// "post-response" and "postresponse" for after-response, "test" for tests.
+// None for anything else; the reader drops such scripts.
+std::optional<ScriptKind> script_kind_from_type(std::string_view type);
+
 struct RuntimeScript {
     ScriptKind kind = ScriptKind::before_request;
     std::string code;

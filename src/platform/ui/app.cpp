@@ -161,6 +161,15 @@ Subscription App::on_restart(std::function<void(App&)> observer) {
     });
 }
 
+Subscription App::on_window_closed(std::function<void(App&)> observer) {
+    auto key = next_observer_++;
+    closed_observers_[key] = std::move(observer);
+    std::weak_ptr<App*> t = token_;
+    return Subscription([t, key] {
+        if (auto a = t.lock()) (*a)->closed_observers_.erase(key);
+    });
+}
+
 Task<void> App::run_quit() {
     std::vector<TaskHandle<void>> tasks;
     for (auto& [_, obs] : quit_observers_) tasks.push_back(spawn(obs(*this)));
@@ -217,7 +226,12 @@ void App::close_window(Window& w) {
     Window* target = &w;
     dispatcher().post([this, target, t = std::weak_ptr<App*>(token_)] {
         if (t.expired()) return;
-        std::erase_if(windows_, [&](auto const& p) { return p.get() == target; });
+        auto gone = std::erase_if(windows_, [&](auto const& p) { return p.get() == target; });
+        if (gone == 0) return;
+        // An observer may end its own observation.
+        auto observers = closed_observers_;
+        for (auto& [key, obs] : observers)
+            if (closed_observers_.contains(key)) obs(*this);
     });
 }
 

@@ -102,6 +102,8 @@ public:
     // Awaits the task each quit observer returns, then quits the platform.
     Subscription on_quit(std::function<Task<void>(App&)> observer);
     Subscription on_restart(std::function<void(App&)> observer);
+    // Calls `observer` each time a window has closed and is gone.
+    Subscription on_window_closed(std::function<void(App&)> observer);
     void set_restart_path(std::string path) { restart_path_ = std::move(path); }
     void quit();
     // Quits, then starts the program again.
@@ -178,6 +180,7 @@ private:
     std::vector<std::unique_ptr<Window>> windows_;
     std::map<std::uint64_t, std::function<Task<void>(App&)>> quit_observers_;
     std::map<std::uint64_t, std::function<void(App&)>> restart_observers_;
+    std::map<std::uint64_t, std::function<void(App&)>> closed_observers_;
     std::uint64_t next_observer_ = 1;
     bool quitting_ = false, has_quit_ = false, restarting_ = false;
     std::optional<std::string> restart_path_;

@@ -27,38 +27,6 @@ std::vector<TextRun> make_runs(std::string const& text, ResolvedTextStyle const&
     return runs;
 }
 
-// The runs covering bytes [start, end), cut to fit.
-std::vector<TextRun> slice_runs(std::vector<TextRun> const& runs, std::size_t start, std::size_t end) {
-    std::vector<TextRun> out;
-    std::size_t pos = 0;
-    for (auto const& r : runs) {
-        std::size_t a = std::max(pos, start), b = std::min(pos + r.len, end);
-        if (a < b) {
-            TextRun c = r;
-            c.len = b - a;
-            out.push_back(c);
-        }
-        pos += r.len;
-    }
-    return out;
-}
-
-ShapedLine slice_line(ShapedLine const& line, std::size_t start, std::size_t end) {
-    ShapedLine out = line;
-    out.glyphs.clear();
-    float x0 = line.x_for_index(start);
-    for (auto const& g : line.glyphs) {
-        if (g.index < start || g.index >= end) continue;
-        ShapedGlyph c = g;
-        c.x -= x0;
-        c.index -= start;
-        out.glyphs.push_back(c);
-    }
-    out.len = end - start;
-    out.width = line.x_for_index(end) - x0;
-    return out;
-}
-
 }  // namespace
 
 layout::NodeId Text::request_layout(Window& w, App& app) {

@@ -37,6 +37,9 @@ struct WindowOptions {
     std::optional<Point> window_controls_offset;
     WindowDecorations decorations = WindowDecorations::Server;
     bool focus = true;
+    bool resizable = true;
+    // Kept above other windows (small progress windows of helper programs).
+    bool always_on_top = false;
 };
 
 class PlatformWindow {

@@ -103,6 +103,11 @@ std::vector<WrappedLine> wrap_line(ShapedLine const& line, std::string_view text
 // length kept (all of it when it fits).
 std::size_t truncate_to_fit(ShapedLine const& line, float width, float ellipsis_width);
 
+// The runs covering bytes [start, end) of a line, cut to fit.
+std::vector<TextRun> slice_runs(std::vector<TextRun> const& runs, std::size_t start, std::size_t end);
+// Bytes [start, end) of a shaped line as a line of their own (x from 0).
+ShapedLine slice_line(ShapedLine const& line, std::size_t start, std::size_t end);
+
 inline constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 class FakeTextSystem : public TextSystem {

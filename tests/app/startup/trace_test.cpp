@@ -39,7 +39,7 @@ struct LineCase {
     std::string line;
 };
 
-TEST(StartupTraceLine, PadsLabelAndNumber) {
+TEST(startup_trace_line, PadsLabelAndNumber) {
     LineCase const cases[] = {
         {"short label", "themes ready", 153.27, "[startup] themes ready               153.3 ms\n"},
         {"label of 24 gets one space", std::string(24, 'x'), 1.0,
@@ -54,7 +54,7 @@ TEST(StartupTraceLine, PadsLabelAndNumber) {
     for (auto const& c : cases) EXPECT_EQ(format_startup_trace_line(c.label, c.ms), c.line) << c.name;
 }
 
-TEST(StartupTrace, TwoMarksAppendTwoLinesToTheNamedFile) {
+TEST(startup_trace, TwoMarksAppendTwoLinesToTheNamedFile) {
     collection_test::TempFolder dir;
     auto file = dir.path() / "trace.log";
     collection_test::write_file(file, "earlier\n");
@@ -71,14 +71,14 @@ TEST(StartupTrace, TwoMarksAppendTwoLinesToTheNamedFile) {
     EXPECT_EQ(text.substr(text.size() - 4), " ms\n");
 }
 
-TEST(StartupTrace, UnsetWritesNothing) {
+TEST(startup_trace, UnsetWritesNothing) {
     ::unsetenv("VELMOR_STARTUP_TRACE");
     testing::internal::CaptureStderr();
     startup_trace("nobody listens");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(StartupTrace, EmptyAndOneGoToStandardError) {
+TEST(startup_trace, EmptyAndOneGoToStandardError) {
     for (char const* value : {"", "1"}) {
         TraceVariable var(value);
         testing::internal::CaptureStderr();
@@ -89,7 +89,7 @@ TEST(StartupTrace, EmptyAndOneGoToStandardError) {
     }
 }
 
-TEST(StartupTrace, ZeroNamesAFileInTheWorkingFolder) {
+TEST(startup_trace, ZeroNamesAFileInTheWorkingFolder) {
     collection_test::TempFolder dir;
     auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
@@ -103,7 +103,7 @@ TEST(StartupTrace, ZeroNamesAFileInTheWorkingFolder) {
     EXPECT_EQ(read_file(dir.path() / "0").rfind("[startup] zero ", 0), 0u);
 }
 
-TEST(StartupTrace, UnopenableFileDropsTheMarkQuietly) {
+TEST(startup_trace, UnopenableFileDropsTheMarkQuietly) {
     collection_test::TempFolder dir;
     auto file = dir.path() / "missing-folder" / "trace.log";
     TraceVariable var(file.c_str());
@@ -114,7 +114,7 @@ TEST(StartupTrace, UnopenableFileDropsTheMarkQuietly) {
     EXPECT_EQ(read_file(file).rfind("[startup] kept ", 0), 0u);
 }
 
-TEST(StartupTrace, MarksFromManyThreadsStayWholeLines) {
+TEST(startup_trace, MarksFromManyThreadsStayWholeLines) {
     collection_test::TempFolder dir;
     auto file = dir.path() / "trace.log";
     TraceVariable var(file.c_str());
@@ -138,11 +138,62 @@ TEST(StartupTrace, MarksFromManyThreadsStayWholeLines) {
     EXPECT_EQ(lines, 200u);
 }
 
-TEST(StartupTrace, StartInstantIsSetOnce) {
+TEST(startup_trace, StartInstantIsSetOnce) {
     record_start_instant();
     auto first = start_instant();
     record_start_instant();
     EXPECT_EQ(start_instant(), first);
+}
+
+}  // namespace
+}  // namespace app::startup
+
+namespace app::startup {
+namespace {
+
+TEST(startup_trace_line, ProbeLinePadsLabelAndMebibytes) {
+    EXPECT_EQ(format_memory_probe_line("enter", 12.34), "  [new] enter                  12.3 MB\n");
+    EXPECT_EQ(format_memory_probe_line("after storage", 0.0), "  [new] after storage           0.0 MB\n");
+    EXPECT_EQ(format_memory_probe_line("a label longer than twenty", 123456.7),
+              "  [new] a label longer than twenty 123456.7 MB\n");
+}
+
+TEST(startup_trace, ProbeGoesToStandardErrorOnlyWhenAsked) {
+    auto probe = [](char const* value) {
+        if (value)
+            ::setenv("IDLE_PROBE", value, 1);
+        else
+            ::unsetenv("IDLE_PROBE");
+        ::testing::internal::CaptureStderr();
+        memory_probe("after themes");
+        ::unsetenv("IDLE_PROBE");
+        return ::testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(probe(nullptr), "");
+    auto line = probe("");
+    EXPECT_TRUE(line.starts_with("  [new] after themes         ")) << line;
+    EXPECT_TRUE(line.ends_with(" MB\n")) << line;
+    EXPECT_NE(line, "  [new] after themes            0.0 MB\n");
+    EXPECT_FALSE(probe("\xff").starts_with("  [new]"));
+    ASSERT_TRUE(working_set_bytes());
+    EXPECT_GT(*working_set_bytes(), 1024u * 1024u);
+}
+
+TEST(startup_trace, FirstFrameIsMarkedOnce) {
+    TraceVariable on("");
+    // Another test of this program may have drawn a root view already.
+    bool const drawn_before = first_frame_instant().has_value();
+    ::testing::internal::CaptureStderr();
+    record_first_frame();
+    auto first = first_frame_instant();
+    record_first_frame();
+    auto out = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first_frame_instant(), first);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), drawn_before ? 0 : 1) << out;
+    if (!drawn_before) {
+        EXPECT_TRUE(out.starts_with("[startup] first frame ")) << out;
+    }
 }
 
 }  // namespace

@@ -140,6 +140,15 @@ TEST(ManifestForSave, KeepsASoundOneReplacesTheRest) {
     }
 }
 
+TEST(ManifestForSave, NewManifestsSortInTheOrderTheyWereMade) {
+    auto first = ProfileManifest::make_new();
+    auto second = ProfileManifest::make_new();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->kind, "velmor-profile");
+    EXPECT_NE(first->profile_id, second->profile_id);
+    EXPECT_LT(first->profile_id, second->profile_id);
+}
+
 TEST(ManifestForSave, PlansTheFile) {
     TempDir dir;
     root::TreeWritePlan plan;

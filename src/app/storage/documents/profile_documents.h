@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ struct ProfileManifest {
     std::string profile_id;
 
     bool operator==(ProfileManifest const&) const = default;
+
+    // The manifest of a new profile: the kind, version 1 and a new profile
+    // id; ids made later in a process sort after earlier ones. None only
+    // when no id can be made.
+    static std::optional<ProfileManifest> make_new();
 };
 
 struct LinkedCollection {

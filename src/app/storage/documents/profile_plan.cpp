@@ -15,6 +15,10 @@ std::optional<ProfileManifest> manifest_for_save(std::optional<std::string_view>
         if (doc && domain::persistence::check_document_header(doc->kind, kProfileKind, doc->schema_version))
             return std::move(*doc);
     }
+    return ProfileManifest::make_new();
+}
+
+std::optional<ProfileManifest> ProfileManifest::make_new() {
     auto id = platform::uuid::uuid_v7();
     if (!id) return std::nullopt;
     return ProfileManifest{std::string(kProfileKind), kDocumentVersion, platform::uuid::to_string(*id)};

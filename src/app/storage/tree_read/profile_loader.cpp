@@ -114,11 +114,13 @@ LoadedProfile load_profile(fs::path const& root) {
 
     std::optional<std::string> chosen;
     if (auto local = read_json_document<persistence::LocalSessionDocument>(
-            root::local_session_file(root), persistence::kLocalSessionKind, errors);
-        local && local->active_workspace &&
-        std::any_of(snapshot.workspaces.begin(), snapshot.workspaces.end(),
-                    [&](auto const& w) { return w.id == *local->active_workspace; }))
-        chosen = local->active_workspace;
+            root::local_session_file(root), persistence::kLocalSessionKind, errors)) {
+        loaded.local_active_workspace = local->active_workspace;
+        if (local->active_workspace &&
+            std::any_of(snapshot.workspaces.begin(), snapshot.workspaces.end(),
+                        [&](auto const& w) { return w.id == *local->active_workspace; }))
+            chosen = local->active_workspace;
+    }
     if (!chosen && !snapshot.workspaces.empty()) chosen = snapshot.workspaces.front().id;
     if (!chosen) return loaded;
 

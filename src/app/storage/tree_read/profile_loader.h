@@ -6,6 +6,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_read/load_error.h"
@@ -15,6 +17,9 @@ namespace app::storage::tree_read {
 struct LoadedProfile {
     ProfileSnapshot snapshot;
     LoadErrors errors;
+    // What the local session names as the active workspace, as written
+    // there (it may name a workspace that is gone).
+    std::optional<std::string> local_active_workspace;
 };
 
 // Never fails and writes nothing; without a manifest it is a first start and

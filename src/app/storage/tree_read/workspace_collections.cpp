@@ -39,9 +39,24 @@ List take_shared_collections(SharedCollections shared) {
     return *shared;
 }
 
+std::vector<RequestCollection> read_workspace_collection_trees(fs::path const& root,
+                                                               std::string_view workspace_id,
+                                                               LinkedOverlays const& overlays,
+                                                               LoadErrors& errors) {
+    auto collections = scan_collections(root::collections_dir(root, workspace_id), overlays.request_secrets,
+                                        overlays.environment_secrets, overlays.device_paths, errors);
+    auto linked = load_linked_collections(root::workspace_dir(root, workspace_id), overlays, errors);
+    collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
+                       std::make_move_iterator(linked.end()));
+    std::stable_sort(collections.begin(), collections.end(), [](auto const& a, auto const& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.id < b.id;
+    });
+    return collections;
+}
+
 void load_workspace_collections(fs::path const& root, std::string_view workspace_id, bool defer_collections,
                                 ProfileSnapshot& snapshot, LoadErrors& errors) {
-    auto const folder = root::workspace_dir(root, workspace_id);
     auto const first_error = errors.size();
 
     auto overlays = tree_write::read_local_overlays(root, errors);
@@ -51,17 +66,8 @@ void load_workspace_collections(fs::path const& root, std::string_view workspace
     startup::startup_trace("overlays read");
 
     if (!defer_collections) {
-        auto collections = scan_collections(root::collections_dir(root, workspace_id), request_secrets,
-                                            environment_secrets, device_paths, errors);
-        auto linked =
-            load_linked_collections(folder, {environment_secrets, request_secrets, device_paths}, errors);
-        collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
-                           std::make_move_iterator(linked.end()));
-        std::stable_sort(collections.begin(), collections.end(), [](auto const& a, auto const& b) {
-            if (a.order != b.order) return a.order < b.order;
-            return a.id < b.id;
-        });
-        snapshot.collections = share_collections(std::move(collections));
+        snapshot.collections = share_collections(read_workspace_collection_trees(
+            root, workspace_id, {environment_secrets, request_secrets, device_paths}, errors));
         startup::startup_trace("collections loaded");
     }
 

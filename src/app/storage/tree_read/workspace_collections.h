@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/storage/snapshot.h"
+#include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_read/load_error.h"
 #include "domain/collection/model.h"
 
@@ -24,6 +25,13 @@ namespace app::storage::tree_read {
 // unset for the session reader to fill.
 void load_workspace_collections(std::filesystem::path const& root, std::string_view workspace_id,
                                 bool defer_collections, ProfileSnapshot& snapshot, LoadErrors& errors);
+
+// Every collection of one workspace: the profile-managed copies below its
+// "collections" folder and then the linked folders its document names,
+// sorted by order, then id byte by byte.
+std::vector<domain::collection::RequestCollection> read_workspace_collection_trees(
+    std::filesystem::path const& root, std::string_view workspace_id, LinkedOverlays const& overlays,
+    LoadErrors& errors);
 
 // Each collection selects the environment the map names for it when it has
 // one with exactly that id; every other collection selects none.

@@ -199,8 +199,9 @@ SdlPlatform::~SdlPlatform() {
 
 std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& options) {
     // Shown once its class is set: window managers read it when it is mapped.
-    std::uint32_t flags =
-        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    std::uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.always_on_top) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (options.decorations == WindowDecorations::Client) flags |= SDL_WINDOW_BORDERLESS;
     int x = SDL_WINDOWPOS_CENTERED_DISPLAY(0), y = SDL_WINDOWPOS_CENTERED_DISPLAY(0);
     Size size = kDefaultSize;

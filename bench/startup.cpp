@@ -1,0 +1,267 @@
+// Start-up of the real program: build/velmor is spawned on a display (the
+// benchmark runs itself under xvfb-run when there is none, so Mesa's software
+// GL draws), five times on an empty profile and five times on one of 10,000
+// requests whose local session names its workspace. Printed side by side,
+// as medians: spawn to the "first frame" mark, the marks of the start-up
+// trace, and the resident set 2 s after the collections were installed (on
+// the empty profile 2 s after the first frame). Targets: first frame under
+// 150 ms empty and under 400 ms with 10,000 requests; idle RSS under 80 MB
+// empty.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/storage/coordinator/storage_writer.h"
+#include "platform/process/process.h"
+#include "profile_fixture.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRuns = 5;
+
+struct RunFigures {
+    double first_frame_ms = 0;
+    double rss_mb = 0;
+    double driver_mb = 0;
+    // Mark label to its milliseconds in the trace.
+    std::map<std::string, double> marks;
+};
+
+std::string read_text(fs::path const& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::map<std::string, double> parse_marks(std::string const& text) {
+    std::map<std::string, double> out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.starts_with("[startup] ") || !line.ends_with(" ms")) continue;
+        // "[startup] <label, padded> <number> ms"; a long label is not cut.
+        auto number_at = line.rfind(' ', line.size() - 4);
+        auto label = line.substr(10, number_at - 10);
+        while (!label.empty() && label.back() == ' ') label.pop_back();
+        out.emplace(label, std::strtod(line.c_str() + number_at, nullptr));
+    }
+    return out;
+}
+
+double rss_mb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return 0;
+}
+
+// The resident part of the software GL driver's own libraries (Mesa's DRI
+// driver and the LLVM it compiles shaders with), which a hardware driver
+// would not bring.
+double gl_driver_mb(pid_t pid) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    bool driver = false;
+    double kb = 0;
+    while (std::getline(smaps, line)) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+            driver = line.find("libLLVM") != std::string::npos || line.find("_dri.so") != std::string::npos;
+        } else if (driver && line.starts_with("Rss:")) {
+            kb += std::strtod(line.c_str() + 4, nullptr);
+        }
+    }
+    return kb / 1024.0;
+}
+
+std::optional<RunFigures> run_once(std::string const& binary, fs::path const& data_home,
+                                   bool collections_load) {
+    fs::path const trace = data_home / "trace.txt";
+    fs::remove(trace);
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        std::string_view v = *e;
+        if (v.starts_with("XDG_DATA_HOME=") || v.starts_with("VELMOR_STARTUP_TRACE=")) continue;
+        env_text.emplace_back(v);
+    }
+    env_text.push_back("XDG_DATA_HOME=" + data_home.string());
+    env_text.push_back("VELMOR_STARTUP_TRACE=" + trace.string());
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = binary;
+    char* argv[] = {arg0.data(), nullptr};
+
+    auto const spawned = Clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return std::nullopt;
+
+    RunFigures f;
+    std::string const anchor = collections_load ? "collections installed" : "first frame";
+    auto const deadline = spawned + 30s;
+    std::optional<Clock::time_point> anchored;
+    while (Clock::now() < deadline) {
+        auto text = read_text(trace);
+        if (f.first_frame_ms == 0 && text.find("[startup] first frame ") != std::string::npos)
+            f.first_frame_ms = std::chrono::duration<double, std::milli>(Clock::now() - spawned).count();
+        if (text.find("[startup] " + anchor + " ") != std::string::npos) {
+            anchored = Clock::now();
+            break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    if (anchored) {
+        std::this_thread::sleep_until(*anchored + 2s);
+        f.rss_mb = rss_mb(pid);
+        f.driver_mb = gl_driver_mb(pid);
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    f.marks = parse_marks(read_text(trace));
+    if (!anchored || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "startup: a run did not finish cleanly (status %d)\n", status);
+        return std::nullopt;
+    }
+    return f;
+}
+
+void settle() {
+    ::sync();
+    std::this_thread::sleep_for(500ms);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Series {
+    std::vector<RunFigures> runs;
+    double first_frame() const {
+        std::vector<double> v;
+        for (auto const& r : runs) v.push_back(r.first_frame_ms);
+        return median(v);
+    }
+    double rss() const {
+        std::vector<double> v;
+        for (auto const& r : runs) v.push_back(r.rss_mb);
+        return median(v);
+    }
+    double rss_without_driver() const {
+        std::vector<double> v;
+        for (auto const& r : runs) v.push_back(r.rss_mb - r.driver_mb);
+        return median(v);
+    }
+    std::optional<double> mark(std::string const& label) const {
+        std::vector<double> v;
+        for (auto const& r : runs)
+            if (auto it = r.marks.find(label); it != r.marks.end()) v.push_back(it->second);
+        if (v.empty()) return std::nullopt;
+        return median(v);
+    }
+};
+
+std::string cell(std::optional<double> v) {
+    if (!v) return "        -";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%9.1f", *v);
+    return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto self = platform::process::current_executable();
+    if (!self) return 1;
+    if (!std::getenv("DISPLAY") && (argc < 2 || std::string_view(argv[1]) != "--on-display")) {
+        std::vector<char*> args = {const_cast<char*>("xvfb-run"),
+                                   const_cast<char*>("-a"),
+                                   const_cast<char*>("-s"),
+                                   const_cast<char*>("-screen 0 1280x1024x24"),
+                                   self->data(),
+                                   const_cast<char*>("--on-display"),
+                                   nullptr};
+        ::execvp("xvfb-run", args.data());
+        std::perror("startup: xvfb-run");
+        return 1;
+    }
+    std::string const binary = (fs::path(*self).parent_path().parent_path() / "velmor").string();
+    if (!fs::exists(binary)) {
+        std::fprintf(stderr, "startup: %s is missing; build the velmor target first\n", binary.c_str());
+        return 1;
+    }
+
+    std::string pattern = (fs::temp_directory_path() / "velmor-bench-startup-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 1;
+    fs::path const base = pattern;
+    fs::path const empty_home = base / "empty";
+    fs::path const large_home = base / "large";
+    fs::create_directories(empty_home);
+    if (auto saved = app::storage::coordinator::save_profile(large_home / "velmor", bench_fixture::profile());
+        !saved) {
+        std::fprintf(stderr, "startup: writing the profile failed: %s\n", saved.error().message.c_str());
+        return 1;
+    }
+
+    // The runs alternate, so that a machine that gets busier or quieter
+    // meanwhile weighs on both series alike; the first pair is not counted.
+    // The empty profile starts afresh every time.
+    Series empty, large;
+    for (int i = 0; i <= kRuns; ++i) {
+        fs::remove_all(empty_home / "velmor");
+        // The last run's files reach the disk and the display server lets go
+        // of the closed client before the next run starts.
+        settle();
+        auto e = run_once(binary, empty_home, false);
+        settle();
+        auto l = run_once(binary, large_home, true);
+        if (i == 0) continue;
+        if (e) empty.runs.push_back(std::move(*e));
+        if (l) large.runs.push_back(std::move(*l));
+    }
+
+    std::printf("startup: build/velmor on a display, medians of %d runs\n", kRuns);
+    std::printf("  %-34s %9s %9s\n", "", "empty", "10,000");
+    std::printf("  %-34s %s %s\n", "spawn to first frame (ms)", cell(empty.first_frame()).c_str(),
+                cell(large.first_frame()).c_str());
+    for (char const* m : {"ui run", "storage sanitized", "side files ready", "themes ready",
+                          "essential loaded", "window opened", "first frame", "collection headers installed",
+                          "collections installed", "themes merged"})
+        std::printf("  mark %-29s %s %s\n", m, cell(empty.mark(m)).c_str(), cell(large.mark(m)).c_str());
+    std::printf("  %-34s %s %s\n", "resident set 2 s after (MB)", cell(empty.rss()).c_str(),
+                cell(large.rss()).c_str());
+    std::printf("  %-34s %s %s\n", "  without the GL driver's libraries",
+                cell(empty.rss_without_driver()).c_str(), cell(large.rss_without_driver()).c_str());
+    std::printf("  target: first frame under 150 ms empty: %s\n",
+                empty.first_frame() < 150 ? "met" : "NOT met");
+    std::printf("  target: first frame under 400 ms with 10,000 requests: %s\n",
+                large.first_frame() < 400 ? "met" : "NOT met");
+    std::printf("  target: idle resident set under 80 MB empty: %s\n", empty.rss() < 80 ? "met" : "NOT met");
+    std::error_code ec;
+    fs::remove_all(base, ec);
+    return 0;
+}

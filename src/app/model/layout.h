@@ -1,0 +1,49 @@
+// The window layout that `VelmorApp` restores from the UI and session
+// documents (`Layout`): panel widths and open flags, the response split, the
+// sidebar view, the chosen panel tabs, the expanded collections and the
+// environment panel's scope.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "domain/persistence/session.h"
+
+namespace app::model {
+
+inline constexpr float kDefaultSidebarWidth = 240;
+inline constexpr float kMinSidebarWidth = 240;
+inline constexpr float kDefaultCodePanelWidth = 420;
+inline constexpr float kMinCodePanelWidth = 320;
+inline constexpr float kDefaultEnvPanelWidth = 420;
+inline constexpr float kMinEnvPanelWidth = 280;
+inline constexpr float kDefaultSyncPanelWidth = 420;
+inline constexpr float kMinSyncPanelWidth = 300;
+inline constexpr float kDefaultResponseSplit = 0.45f;
+
+struct Layout {
+    float sidebar_width = kDefaultSidebarWidth;
+    bool sidebar_collapsed = false;
+    float code_panel_width = kDefaultCodePanelWidth;
+    bool code_panel_open = false;
+    float env_panel_width = kDefaultEnvPanelWidth;
+    bool env_panel_open = false;
+    float sync_panel_width = kDefaultSyncPanelWidth;
+    float response_split = kDefaultResponseSplit;
+    bool response_hidden = false;
+
+    domain::persistence::SidebarView sidebar_view = domain::persistence::SidebarView::history;
+    domain::persistence::RequestPanel request_panel = domain::persistence::RequestPanel::params;
+    domain::persistence::ResponsePanel response_panel = domain::persistence::ResponsePanel::body;
+    domain::persistence::ScriptTab script_tab = domain::persistence::ScriptTab::assert;
+    domain::persistence::VarsTab vars_tab = domain::persistence::VarsTab::pre;
+    domain::persistence::EnvPanelTab env_panel_tab = domain::persistence::EnvPanelTab::collection;
+
+    std::optional<std::string> project_collection_id;
+    std::set<std::string> expanded_collections;
+    // The scope the environment panel edits.
+    std::optional<std::string> env_editing_id;
+};
+
+}  // namespace app::model

@@ -1,0 +1,36 @@
+// The in-memory profile that `VelmorApp` owns (`ProfileState`): workspaces
+// and the active one, the active workspace's collections behind a shared,
+// copied-on-write handle, its environments, history and favourites, and the
+// cookie jar.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/storage/snapshot.h"
+#include "domain/collection/model.h"
+#include "domain/cookies/jar.h"
+
+namespace app::model {
+
+using CollectionList = std::vector<domain::collection::RequestCollection>;
+
+struct ProfileState {
+    std::vector<storage::WorkspaceSummary> workspaces;
+    std::optional<std::string> active_workspace;
+    // Shared with the saves in flight; `collections_mut` copies it first
+    // when someone else still holds it.
+    std::shared_ptr<CollectionList const> collections = std::make_shared<CollectionList const>();
+    storage::EnvironmentSet environments;
+    // Newest first.
+    std::vector<domain::collection::SavedRequest> history;
+    std::vector<domain::collection::SavedRequest> favorites;
+    domain::cookies::CookieJar cookie_jar;
+
+    CollectionList const& collection_list() const { return *collections; }
+    CollectionList& collections_mut();
+};
+
+}  // namespace app::model

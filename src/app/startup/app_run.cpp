@@ -1,0 +1,140 @@
+#include "app/startup/app_run.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/crash_capture.h"
+#include "app/startup/app_tasks.h"
+#include "app/startup/assets.h"
+#include "app/startup/build_app.h"
+#include "app/startup/loader.h"
+#include "app/startup/trace.h"
+#include "input/gallery.h"
+#include "platform/ui/fonts/embedded_fonts.h"
+#include "platform/ui/sdl/runtime.h"
+#include "platform/ui/window.h"
+#include "ui/root_view.h"
+
+namespace app::startup {
+
+namespace {
+
+using namespace platform::ui;
+
+LoaderOptions loader_options(AppEnvironment const& env) {
+    LoaderOptions o;
+    o.data_root = env.data_root;
+    o.theme_dirs = env.theme_dirs;
+    return o;
+}
+
+}  // namespace
+
+WindowBackgroundAppearance window_background(theme::Theme const& palette) {
+    // Every form but opaque needs the compositor's help; this platform draws
+    // the window opaque whatever is asked.
+    switch (palette.background_appearance) {
+        case domain::theme::BackgroundAppearance::opaque: return WindowBackgroundAppearance::Opaque;
+        case domain::theme::BackgroundAppearance::transparent: return WindowBackgroundAppearance::Transparent;
+        default: return WindowBackgroundAppearance::Blurred;
+    }
+}
+
+WindowOptions main_window_options(std::optional<Bounds> primary_display,
+                                  WindowBackgroundAppearance background, ReleaseChannel channel) {
+    WindowOptions o;
+    Point origin{0, 0};
+    if (primary_display) {
+        origin.x = primary_display->origin.x + primary_display->size.width / 2 - kMainWindowWidth / 2;
+        origin.y = primary_display->origin.y + primary_display->size.height / 2 - kMainWindowHeight / 2;
+    }
+    o.bounds = Bounds{origin, Size{kMainWindowWidth, kMainWindowHeight}};
+    o.min_size = Size{kMainWindowMinWidth, kMainWindowMinHeight};
+    o.app_id = application_id(channel);
+    o.background = background;
+    // The application draws its own title bar; the window manager's
+    // controls sit where it puts them, so no offset is asked for.
+    o.transparent_titlebar = true;
+    o.decorations = WindowDecorations::Client;
+    return o;
+}
+
+void on_app_run(App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome) {
+    startup_trace(kUiRunMark);
+    auto fonts = fonts::embedded_fonts();
+    if (auto r = ui.text_system().add_fonts(fonts); !r)
+        platform::fatal(std::string(kFontsFailed) + ": " + r.error().message);
+    ui.spawn(startup_task(ui, std::move(environment), std::move(outcome))).detach();
+}
+
+Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome) {
+    // Only trivial values go into an awaited lambda: g++ 12 destroys the
+    // non-trivial captures of such a temporary twice.
+    auto const options = loader_options(environment);
+    LoaderOptions const* opts = &options;
+    StartupState state = co_await ui.background([opts] { return run_startup_loader(*opts); });
+    startup_trace(kEssentialLoadedMark);
+
+    auto const window_options = main_window_options(
+        ui.platform().primary_display(), WindowBackgroundAppearance::Opaque, current_release_channel());
+    // The root view reads the entity that exists once the window does.
+    auto root = std::make_shared<Entity<VelmorApp>>();
+    auto window = ui.try_open_window(window_options, [root](Window& w, App& a) -> AnyElement {
+        if (!*root) return AnyElement();
+        // The model's texts and the focused field's selection go into their
+        // inputs before the frame is built from them.
+        root->update(a, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.sync_hosted_inputs(w, cx);
+            v.update_field_scroll();
+        });
+        return ::ui::render_root(root->read(a), w, a);
+    });
+    if (!window) {
+        std::string line = std::string(kWindowFailed) + window.error().message + "\n";
+        std::fputs(line.c_str(), stderr);
+        outcome->exit_status = 1;
+        ui.quit();
+        co_return;
+    }
+
+    bool telemetry = false;
+    *root = ui.create<VelmorApp>([&](Context<VelmorApp>& cx) {
+        auto app = build_app(std::move(state), std::move(environment), cx);
+        register_app_handlers(cx.entity(), ui);
+        spawn_app_tasks(app, cx);
+        telemetry = app.settings.telemetry_diagnostics;
+        return app;
+    });
+    if (telemetry) crash_capture::spawn_crash_upload();
+    startup_trace(kWindowOpenedMark);
+    outcome->app = root->downgrade();
+
+    Window& w = **window;
+    root->read(ui).root_focus.focus(w);
+    w.on_should_close([weak = root->downgrade()](Window&, App& a) {
+        if (a.is_quitting()) return true;
+        auto keep_open =
+            weak.update(a, [](VelmorApp& v, Context<VelmorApp>&) { return v.refresh_sync_changes(); });
+        return !keep_open || !*keep_open;
+    });
+    // The developer window of text inputs, when the environment asks for it.
+    input::render_input_gallery(ui);
+}
+
+int run_application() {
+    auto runtime = sdl::Runtime::create(std::make_shared<EmbeddedAssets>());
+    if (!runtime) {
+        std::string line = std::string(kWindowFailed) + runtime.error().message + "\n";
+        std::fputs(line.c_str(), stderr);
+        return 1;
+    }
+    auto outcome = std::make_shared<RunOutcome>();
+    {
+        App ui((*runtime)->services());
+        ui.run([outcome](App& a) { on_app_run(a, AppEnvironment::process(), outcome); });
+        (*runtime)->run(ui);
+    }
+    return outcome->exit_status;
+}
+
+}  // namespace app::startup

@@ -1,0 +1,60 @@
+// The application mode of `velmor`: running the UI application
+// (`run_application`), its run callback (`on_app_run`: fonts, then the
+// loader and the start-up task) and the start-up task (`startup_task`) that
+// waits for the loader, opens the main window and builds `VelmorApp` in it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "app/release_channel.h"
+#include "app/startup/startup_state.h"
+#include "app/theme/palette.h"
+#include "app/velmor_app.h"
+#include "platform/ui/app.h"
+#include "platform/ui/platform.h"
+
+namespace app::startup {
+
+inline constexpr std::string_view kUiRunMark = "ui run";
+inline constexpr std::string_view kEssentialLoadedMark = "essential loaded";
+inline constexpr std::string_view kWindowOpenedMark = "window opened";
+inline constexpr std::string_view kFontsFailed = "failed to register embedded fonts";
+inline constexpr std::string_view kWindowFailed = "velmor: failed to open a window: ";
+
+inline constexpr float kMainWindowWidth = 1040;
+inline constexpr float kMainWindowHeight = 720;
+inline constexpr float kMainWindowMinWidth = 720;
+inline constexpr float kMainWindowMinHeight = 460;
+
+// What a run of the application reports back to the entry.
+struct RunOutcome {
+    int exit_status = 0;
+    // The main window's entity once it exists.
+    platform::ui::WeakEntity<VelmorApp> app;
+};
+
+// The window background appearance a theme asks for.
+platform::ui::WindowBackgroundAppearance window_background(theme::Theme const& palette);
+
+// 1040 by 720 centred on the primary display (at the origin without one),
+// at least 720 by 460, the channel's application id, client-side
+// decorations with a transparent title bar.
+platform::ui::WindowOptions main_window_options(std::optional<platform::ui::Bounds> primary_display,
+                                                platform::ui::WindowBackgroundAppearance background,
+                                                ReleaseChannel channel);
+
+// Registers the fonts (a failure ends the program) and starts the start-up
+// task, which reads the profile of `environment`.
+void on_app_run(platform::ui::App& ui, AppEnvironment environment, std::shared_ptr<RunOutcome> outcome);
+
+// Waits for the loader, opens the main window and builds `VelmorApp`; a
+// window that does not open ends the run with status 1.
+platform::ui::Task<void> startup_task(platform::ui::App& ui, AppEnvironment environment,
+                                      std::shared_ptr<RunOutcome> outcome);
+
+// The whole application mode on the real platform; the exit status.
+int run_application();
+
+}  // namespace app::startup

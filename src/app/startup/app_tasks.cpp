@@ -1,0 +1,157 @@
+#include "app/startup/app_tasks.h"
+
+#include "app/git_sync/tool_probe.h"
+#include "app/startup/reload_tasks.h"
+#include "app/startup/trace.h"
+#include "app/update.h"
+
+namespace app::startup {
+
+namespace {
+
+using platform::ui::App;
+using platform::ui::Context;
+using platform::ui::Duration;
+using platform::ui::Task;
+using platform::ui::TaskHandle;
+
+}  // namespace
+
+Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<SharedLoad> full,
+                                    AppHandle app, App& ui) {
+    if (auto got = co_await headers; got && *got) {
+        (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.install_collection_headers(std::move((*got)->collections));
+            startup_trace(kHeadersInstalledMark);
+            cx.notify();
+        });
+    }
+    if (auto got = co_await full; got && *got) {
+        (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.apply_collections_loaded(std::move((*got)->collections), (*got)->errors);
+            startup_trace(kCollectionsInstalledMark);
+            cx.notify();
+        });
+    }
+}
+
+bool maintenance_step(VelmorApp& app, Duration now) {
+    // Linked-folder changes, the sync preview and the git status join this
+    // tick with the collection library, profile sync and the git panel.
+    if (app.settings.autosave_requests && app.active_request_changed_on_disk()) {
+        if (!app.dirty_since) app.dirty_since = now;
+        if (now - *app.dirty_since >= kAutosaveDelay) {
+            app.dirty_since.reset();
+            app.save_request_to_collection();
+            return true;
+        }
+    } else {
+        app.dirty_since.reset();
+    }
+    return false;
+}
+
+Task<void> maintenance_tick(AppHandle app, App& ui) {
+    for (;;) {
+        co_await ui.timer(kMaintenancePeriod);
+        // An idle window is not drawn again for nothing.
+        auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            if (maintenance_step(v, ui.dispatcher().now())) cx.notify();
+        });
+        if (!alive) co_return;
+    }
+}
+
+bool scheduled_push_due(VelmorApp const& app, Duration now) {
+    auto const minutes = app.settings.git_sync_interval_minutes;
+    if (minutes == 0 || !app.sync.remote) return false;
+    if (app.sync.operation != model::SyncOperation::idle || app.sync.changes_refresh_running) return false;
+    if (app.saves.collections_loading) return false;
+    if (app.saves.save_revision == app.sync.pushed_save_counter) return false;
+    if (!app.sync.last_auto_push) return true;
+    if (*app.sync.last_auto_push > now) return false;
+    return now - *app.sync.last_auto_push >= std::chrono::minutes(minutes);
+}
+
+Task<void> scheduled_sync_task(AppHandle app, App& ui) {
+    for (;;) {
+        co_await ui.timer(kSyncSchedulePeriod);
+        auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+            auto const now = ui.dispatcher().now();
+            if (!scheduled_push_due(v, now)) return;
+            v.sync.last_auto_push = now;
+            v.sync_push(true);
+        });
+        if (!alive) co_return;
+    }
+}
+
+Task<void> sync_preview_completion(TaskHandle<std::shared_ptr<PreviewResult>> job,
+                                   model::SyncFingerprint fingerprint, AppHandle app, App& ui) {
+    auto got = co_await job;
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.sync.preview_running = false;
+        v.sync.preview_fingerprint = std::move(fingerprint);
+        if (got && *got && **got) {
+            v.sync.preview = std::move(***got);
+            v.sync.preview_error.reset();
+        } else if (got && *got) {
+            v.sync.preview_error = (**got).error().message;
+        }
+        cx.notify();
+    });
+}
+
+Task<void> quit_flush(AppHandle app, App& ui) {
+    storage::coordinator::StorageWriter* writer = nullptr;
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+        v.save();
+        writer = &v.env.storage();
+    });
+    if (!writer) co_return;
+    co_await ui.background([writer] { writer->flush(); });
+}
+
+void register_app_handlers(platform::ui::Entity<VelmorApp> keep, App& ui) {
+    AppHandle const app = keep.downgrade();
+    ui.on_window_closed([app](App& a) {
+          if (a.windows().empty()) {
+              a.quit();
+              return;
+          }
+          (void)app.update(a, [](VelmorApp& v, Context<VelmorApp>&) { v.save(); });
+      }).detach();
+    ui.on_quit([keep](App& a) { return quit_flush(keep.downgrade(), a); }).detach();
+}
+
+void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx) {
+    App& ui = cx.app();
+    AppHandle const self = cx.weak_entity();
+
+    if (app.saves.collections_loading) {
+        auto const workspace = app.active_workspace_id().value_or(std::string());
+        auto const root = app.env.data_root;
+        auto headers = ui.spawn(
+            background_job(ui, [root, workspace] { return load_collection_headers(root, workspace); }));
+        auto full =
+            ui.spawn(background_job(ui, [root, workspace] { return load_collections(root, workspace); }));
+        ui.spawn(install_collections_task(std::move(headers), std::move(full), self, ui)).detach();
+    } else {
+        app.ensure_starter_collection();
+    }
+
+    auto const folders = app.env.theme_dirs;
+    auto load = ui.spawn(background_job(ui, [folders] { return theme::ThemeRegistry::load(folders); }));
+    if (auto watch = app.env.watch_files ? watch_theme_folders(folders) : std::nullopt)
+        ui.spawn(theme_reload_task(self, ui, std::move(watch->changes), std::move(watch->watcher), folders))
+            .detach();
+    ui.spawn(theme_merge_task(self, ui, std::move(load))).detach();
+
+    ui.foreground().run_in_background([] { git_sync::probe_tools(); });
+    update::start_auto_update();
+    app.sync.last_auto_push = ui.dispatcher().now();
+    ui.spawn(scheduled_sync_task(self, ui)).detach();
+    ui.spawn(maintenance_tick(self, ui)).detach();
+}
+
+}  // namespace app::startup

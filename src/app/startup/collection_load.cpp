@@ -1,0 +1,164 @@
+#include "app/startup/collection_load.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/startup/trace.h"
+#include "app/storage/root/file_read.h"
+#include "app/storage/root/paths.h"
+#include "app/storage/tree_read/collection_file.h"
+#include "app/storage/tree_read/environments.h"
+#include "app/storage/tree_read/linked_collections.h"
+#include "app/storage/tree_read/listing.h"
+#include "app/storage/tree_read/read_errors.h"
+#include "app/storage/tree_read/scan.h"
+#include "app/storage/tree_read/unloaded_files.h"
+#include "app/storage/tree_read/workspace_collections.h"
+#include "app/storage/tree_write/overlays.h"
+#include "domain/opencollection/collection.h"
+#include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/single_document.h"
+#include "domain/persistence/overlay.h"
+#include "platform/text/white_space.h"
+
+namespace app::startup {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tree_read = storage::tree_read;
+namespace keys = domain::persistence::overlay_keys;
+namespace so = domain::persistence::secret_overlay;
+using domain::collection::RequestCollection;
+using tree_read::LoadErrors;
+using tree_read::OverlayMap;
+
+constexpr std::string_view kRootFileName = "opencollection.yml";
+
+struct Overlays {
+    OverlayMap request_secrets, environment_secrets, device_paths;
+};
+
+Overlays read_overlays(fs::path const& root, LoadErrors& errors) {
+    auto o = storage::tree_write::read_local_overlays(root, errors);
+    return {std::move(o.request_secrets).value_or(OverlayMap{}),
+            std::move(o.environment_secrets).value_or(OverlayMap{}),
+            std::move(o.device_paths).value_or(OverlayMap{})};
+}
+
+void sort_by_order_then_id(std::vector<RequestCollection>& list) {
+    std::stable_sort(list.begin(), list.end(), [](auto const& a, auto const& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.id < b.id;
+    });
+}
+
+// What "<path>" is without following a link at its end: a real folder, a
+// real file, or neither (missing, unreadable, a link or something else).
+enum class Entry { folder, file, other };
+Entry entry_kind(fs::path const& path) {
+    std::error_code ec;
+    auto st = fs::symlink_status(path, ec);
+    if (ec) return Entry::other;
+    if (st.type() == fs::file_type::directory) return Entry::folder;
+    if (st.type() == fs::file_type::regular) return Entry::file;
+    return Entry::other;
+}
+
+std::string name_or(std::optional<std::string> const& name, std::optional<std::string> fallback) {
+    if (name && !platform::text::is_blank(*name)) return *name;
+    if (fallback && !fallback->empty()) return *fallback;
+    return std::string(tree_read::kDefaultCollectionName);
+}
+
+std::vector<domain::request::EnvVar> collection_vars(
+    std::string_view collection_id, std::vector<domain::opencollection::OpenCollectionVar> const& rows,
+    OverlayMap const& secrets) {
+    return so::merge_env_vars(keys::collection_owner(collection_id), tree_read::env_vars_from_file(rows),
+                              secrets);
+}
+
+std::optional<RequestCollection> profile_collection_header(fs::path const& folder, OverlayMap const& secrets,
+                                                           LoadErrors& errors) {
+    auto file = tree_read::read_collection_file(folder / kRootFileName, errors);
+    if (!file) return std::nullopt;
+    RequestCollection c;
+    c.id = file->extensions.velmor.id;
+    c.name = name_or(file->info ? std::optional(file->info->name) : std::nullopt, std::nullopt);
+    c.variables = collection_vars(c.id, file->variables, secrets);
+    c.runtime = file->runtime;
+    c.order = file->extensions.velmor.order;
+    return c;
+}
+
+}  // namespace
+
+std::optional<RequestCollection> linked_collection_header(storage::documents::LinkedCollection const& entry,
+                                                          OverlayMap const& environment_secrets,
+                                                          LoadErrors& errors) {
+    fs::path const folder(entry.path);
+    fs::path const file = folder / kRootFileName;
+    if (entry_kind(folder) != Entry::folder || entry_kind(file) != Entry::file)
+        return tree_read::unreachable_linked_collection(entry);
+    auto text = storage::root::read_collection_folder_file(file);
+    if (!text) {
+        // Gone between the test and the read: nothing to show, nothing to report.
+        if (text.error().kind != storage::root::IoErrorKind::not_found)
+            tree_read::record_io_error(errors, file, text.error());
+        return std::nullopt;
+    }
+    auto manifest =
+        domain::opencollection::read_single_document<domain::opencollection::LinkedCollectionManifest>(*text);
+    if (!manifest) {
+        tree_read::record_io_error(errors, file,
+                                   tree_read::yaml_read_error(file, std::move(manifest).error()));
+        return std::nullopt;
+    }
+    RequestCollection c;
+    c.id = entry.id;
+    std::optional<std::string> last;
+    if (auto n = domain::opencollection::files::file_name_text(folder.has_filename() ? folder
+                                                                                     : folder.parent_path()))
+        last = *n;
+    c.name = name_or(manifest->info ? std::optional(manifest->info->name) : std::nullopt, last);
+    c.variables = collection_vars(c.id, manifest->variables, environment_secrets);
+    c.source_folder = folder;
+    c.order = manifest->extensions && manifest->extensions->velmor ? manifest->extensions->velmor->order : 0;
+    return c;
+}
+
+CollectionLoad load_collection_headers(fs::path const& root, std::string_view workspace_id) {
+    CollectionLoad out;
+    auto overlays = read_overlays(root, out.errors);
+    auto const collections_folder = storage::root::collections_dir(root, workspace_id);
+    for (auto const& folder : tree_read::list_subfolders(collections_folder, out.errors)) {
+        // Linked folders are named by the workspace document, not found by links.
+        if (entry_kind(folder) != Entry::folder) continue;
+        if (auto c = profile_collection_header(folder, overlays.environment_secrets, out.errors))
+            out.collections.push_back(std::move(*c));
+    }
+    sort_by_order_then_id(out.collections);
+    auto const workspace_folder = storage::root::workspace_dir(root, workspace_id);
+    for (auto const& entry : tree_read::read_linked_collections(workspace_folder, out.errors))
+        if (auto c = linked_collection_header(entry, overlays.environment_secrets, out.errors))
+            out.collections.push_back(std::move(*c));
+    sort_by_order_then_id(out.collections);
+    startup_trace(kCollectionHeadersLoadedMark);
+    return out;
+}
+
+CollectionLoad load_collections(fs::path const& root, std::string_view workspace_id) {
+    CollectionLoad out;
+    auto overlays = read_overlays(root, out.errors);
+    auto const first_error = out.errors.size();
+    out.collections = tree_read::read_workspace_collection_trees(
+        root, workspace_id, {overlays.environment_secrets, overlays.request_secrets, overlays.device_paths},
+        out.errors);
+    // What failed to load stays on disk through the next save's pruning.
+    fs::path const areas[] = {storage::root::collections_dir(root, workspace_id)};
+    tree_read::keep_unloaded_files(root, areas, std::span(out.errors).subspan(first_error));
+    startup_trace(kCollectionsLoadedMark);
+    return out;
+}
+
+}  // namespace app::startup

@@ -1,0 +1,44 @@
+// The start-up loader (`run_startup_loader`): reads everything the main
+// window needs before it opens, off the UI thread, while one side-file thread
+// reads the cookie jar, the sync remote and the themes; then repairs the
+// values the UI relies on and chooses the theme. Never fails as a whole.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "app/startup/startup_state.h"
+#include "app/storage/snapshot.h"
+
+namespace app::startup {
+
+inline constexpr std::size_t kSideFileStack = std::size_t{2} << 20;
+inline constexpr std::string_view kSpawnFailed = "failed to spawn thread";
+inline constexpr std::string_view kStorageSanitizedMark = "storage sanitized";
+inline constexpr std::string_view kThemesReadyMark = "themes ready";
+inline constexpr std::string_view kSideFilesReadyMark = "side files ready";
+
+struct LoaderOptions {
+    std::filesystem::path data_root;
+    std::vector<std::filesystem::path> theme_dirs;
+    // The side-file work; when it throws on its thread, the loader does it
+    // again itself.
+    std::function<SideFiles(LoaderOptions const&)> side_files = read_side_files_of;
+
+    static SideFiles read_side_files_of(LoaderOptions const& options);
+};
+
+StartupState run_startup_loader(LoaderOptions const& options);
+
+// The settings' theme (or "One Dark") becomes active, else "One Dark", else
+// the first; the settings take the chosen name when it differs, and an
+// empty list chooses "One Dark".
+void choose_theme(theme::ThemeRegistry& themes, std::optional<std::string>& settings_theme);
+
+// Widths raised to their lower bounds and rounded (halves away from zero),
+// the split fraction clamped to 0..1; values the document lacked stay absent,
+// and a split that is not a finite number becomes absent.
+void clamp_layout_values(storage::ProfileSnapshot& snapshot);
+
+}  // namespace app::startup

@@ -1,0 +1,7 @@
+#include "app/update.h"
+
+namespace app::update {
+
+void start_auto_update() {}
+
+}  // namespace app::update

@@ -1,0 +1,363 @@
+#include "app/velmor_app.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "app/storage/root/data_root.h"
+#include "app/storage/tree_read/workspace_collections.h"
+#include "domain/collection/playground.h"
+#include "domain/collection/tree.h"
+#include "platform/uuid/uuid.h"
+
+namespace app {
+
+namespace {
+
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+
+bool has_environment(std::vector<domain::variables::Environment> const& envs, std::string_view id) {
+    return std::any_of(envs.begin(), envs.end(), [&](auto const& e) { return e.id == id; });
+}
+
+}  // namespace
+
+std::string new_uuid_text() {
+    auto id = platform::uuid::uuid_v4();
+    if (!id) platform::fatal("no random source for a new id: " + id.error().message);
+    return platform::uuid::to_string(*id);
+}
+
+AppEnvironment AppEnvironment::process() {
+    AppEnvironment env;
+    env.data_root = storage::root::data_root();
+    env.theme_dirs = theme::theme_search_dirs();
+    return env;
+}
+
+storage::coordinator::StorageWriter& AppEnvironment::storage() const {
+    return writer ? *writer : storage::coordinator::storage_jobs();
+}
+
+// ---- status line ----
+
+void VelmorApp::set_status(std::string text, bool is_error) {
+    status.text = std::move(text);
+    status.is_error = is_error;
+}
+
+// ---- tabs, workspaces and environments ----
+
+model::RequestTab const& VelmorApp::active_tab() const {
+    if (tabs.active_id)
+        for (auto const& t : tabs.tabs)
+            if (t.id == *tabs.active_id) return t;
+    return model::default_request_tab();
+}
+
+model::RequestTab& VelmorApp::active_tab_mut() {
+    if (tabs.tabs.empty()) open_request_tab();
+    if (tabs.active_id)
+        for (auto& t : tabs.tabs)
+            if (t.id == *tabs.active_id) return t;
+    tabs.active_id = tabs.tabs.front().id;
+    return tabs.tabs.front();
+}
+
+void VelmorApp::open_request_tab() {
+    model::RequestTab tab;
+    tab.id = std::string(model::kRequestTabPrefix) + std::to_string(tabs.counter++);
+    tabs.active_id = tab.id;
+    tabs.tabs.push_back(std::move(tab));
+}
+
+std::optional<std::string> VelmorApp::active_workspace_id() const {
+    if (profile.active_workspace) return profile.active_workspace;
+    if (!profile.workspaces.empty()) return profile.workspaces.front().id;
+    return std::nullopt;
+}
+
+RequestCollection const* VelmorApp::active_collection() const {
+    auto const& tab = active_tab();
+    if (!tab.collection_id) return nullptr;
+    for (auto const& c : profile.collection_list())
+        if (c.id == *tab.collection_id) return &c;
+    return nullptr;
+}
+
+std::optional<std::string> VelmorApp::active_environment_id() const {
+    if (auto const* c = active_collection();
+        c && c->active_environment_id && has_environment(c->environments, *c->active_environment_id))
+        return c->active_environment_id;
+    auto const& envs = profile.environments;
+    if (envs.active_environment_id) return envs.active_environment_id;
+    if (!envs.environments.empty()) return envs.environments.front().id;
+    return std::nullopt;
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> folder_scope_parts(std::string_view scope_id) {
+    if (!scope_id.starts_with(kFolderScopePrefix)) return std::nullopt;
+    auto rest = scope_id.substr(kFolderScopePrefix.size());
+    auto colon = rest.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    return std::pair{rest.substr(0, colon), rest.substr(colon + 1)};
+}
+
+bool VelmorApp::scope_exists(std::string_view id) const {
+    if (id == storage::kGlobalsEnvironmentId) return true;
+    if (id == kRequestScope) return false;
+    auto const& collections = profile.collection_list();
+    if (auto folder = folder_scope_parts(id)) {
+        for (auto const& c : collections)
+            if (c.id == folder->first)
+                return domain::collection::find_folder(c.items, folder->second) != nullptr;
+        return false;
+    }
+    if (has_environment(profile.environments.environments, id)) return true;
+    return std::any_of(collections.begin(), collections.end(),
+                       [&](auto const& c) { return c.id == id || has_environment(c.environments, id); });
+}
+
+// ---- collections ----
+
+void VelmorApp::install_collection_headers(std::vector<RequestCollection> headers) {
+    if (!saves.collections_loading) return;
+    auto& list = profile.collections_mut();
+    header_collection_ids.clear();
+    for (auto const& h : headers) header_collection_ids.push_back(h.id);
+    std::move(list.begin(), list.end(), std::back_inserter(headers));
+    list = std::move(headers);
+}
+
+void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collections,
+                                         storage::tree_read::LoadErrors const& errors) {
+    // The loaded ones come first; the session's environment choices apply to
+    // them as they would have to collections read before construction.
+    std::set<std::string, std::less<>> loaded;
+    for (auto const& c : collections) loaded.insert(c.id);
+    // A header stands in for its full collection until the full load comes;
+    // one the full load did not bring was not read and must not be saved as
+    // an empty collection.
+    std::set<std::string, std::less<>> headers(header_collection_ids.begin(), header_collection_ids.end());
+    storage::tree_read::apply_collection_environments(collections, pending_collection_environments);
+    pending_collection_environments.clear();
+    auto& list = profile.collections_mut();
+    for (auto& c : list)
+        if (!loaded.contains(c.id) && !headers.contains(c.id)) collections.push_back(std::move(c));
+    list = std::move(collections);
+    header_collection_ids.clear();
+
+    bool const held_back = std::exchange(saves.save_deferred, false);
+    saves.collections_loading = false;
+    if (!layout.env_editing_id || !scope_exists(*layout.env_editing_id))
+        layout.env_editing_id = active_environment_id();
+    if (auto message = storage::tree_read::load_errors_message(errors)) set_status(*message, true);
+    auto const revision = saves.save_revision;
+    ensure_starter_collection();
+    if (held_back && saves.save_revision == revision) save();
+}
+
+void VelmorApp::ensure_starter_collection() {
+    if (settings.starter_collection_seeded) return;
+    settings.starter_collection_seeded = true;
+    auto const& list = profile.collection_list();
+    bool const present = std::any_of(list.begin(), list.end(), [](auto const& c) {
+        return c.name == domain::collection::kPlaygroundName && !c.source_folder;
+    });
+    if (!present) {
+        auto playground = domain::collection::build_playground_collection();
+        if (playground) {
+            if (list.empty()) {
+                layout.expanded_collections.insert(playground->id);
+                layout.sidebar_view = domain::persistence::SidebarView::collections;
+            }
+            profile.collections_mut().push_back(std::move(*playground));
+        }
+    }
+    save();
+}
+
+SavedRequest const* VelmorApp::active_linked_saved_request() const {
+    auto const& tab = active_tab();
+    if (!tab.collection_id || !tab.saved_request_id) return nullptr;
+    for (auto const& c : profile.collection_list()) {
+        if (c.id != *tab.collection_id) continue;
+        if (!c.source_folder) return nullptr;
+        for (auto const& item : c.items)
+            for (auto const& r : item.iter_requests())
+                if (r.id == *tab.saved_request_id) return &r;
+        return nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool copy_into_requests(std::vector<domain::collection::CollectionItem>& items, std::string_view id,
+                        domain::request::RequestState const& request) {
+    bool found = false;
+    for (auto& item : items) {
+        if (auto* f = item.folder()) {
+            found = copy_into_requests(f->children, id, request) || found;
+        } else if (auto* r = item.request(); r->id == id) {
+            r->request = request;
+            r->refresh_derived();
+            found = true;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+bool VelmorApp::active_request_changed_on_disk() const {
+    auto const* saved = active_linked_saved_request();
+    return saved && saved->request != active_tab().request;
+}
+
+bool VelmorApp::update_linked_saved_request(std::string_view saved_request_id) {
+    auto const request = active_tab().request;
+    bool found = false;
+    auto& list = profile.collections_mut();
+    for (auto& c : list)
+        if (c.source_folder) found = copy_into_requests(c.items, saved_request_id, request) || found;
+    return found;
+}
+
+void VelmorApp::save_request_to_collection() {
+    auto const* saved = active_linked_saved_request();
+    if (!saved) return;
+    std::string const id = saved->id;
+    std::string const collection_id = *active_tab().collection_id;
+    if (update_linked_saved_request(id)) {
+        suppress_linked_events(collection_id);
+        save();
+        set_status(std::string(kSavedRequestToCollection), false);
+    } else {
+        set_status(std::string(kCouldNotSaveRequest), true);
+    }
+}
+
+void VelmorApp::new_collection() {
+    RequestCollection c;
+    c.id = new_uuid_text();
+    c.name = std::string(kNewCollectionName);
+    std::string const id = c.id;
+    profile.collections_mut().push_back(std::move(c));
+    save();
+    begin_rename_collection(id);
+}
+
+void VelmorApp::begin_rename_collection(std::string_view collection_id) {
+    for (auto const& c : profile.collection_list()) {
+        if (c.id != collection_id) continue;
+        rename.collection_id = c.id;
+        rename.text = c.name;
+        return;
+    }
+}
+
+// ---- detection scans ----
+
+namespace {
+
+void install_scan(model::DetectionScan& scan, model::ScanResult result, auto const& preselect) {
+    scan.running = false;
+    scan.ok = result.ok;
+    scan.message = std::move(result.message);
+    scan.entries = std::move(result.entries);
+    scan.expanded.clear();
+    scan.selected.clear();
+    for (std::size_t i = 0; i < scan.entries.size(); ++i)
+        if (preselect(scan.entries[i])) scan.selected.insert(i);
+}
+
+// Component by component, a leading "\\?\" ignored.
+std::vector<std::string> path_components(std::filesystem::path const& p) {
+    std::string text = p.native();
+    if (text.starts_with("//?/") || text.starts_with("\\\\?\\")) text.erase(0, 4);
+    std::vector<std::string> out;
+    for (auto const& part : std::filesystem::path(text).lexically_normal())
+        if (!part.empty() && part != "." && part.generic_string() != "/")
+            out.push_back(part.generic_string());
+    return out;
+}
+
+}  // namespace
+
+bool VelmorApp::is_linked_path(model::ScanEntry const& entry) const {
+    if (!entry.folder) return false;
+    auto const wanted = path_components(*entry.folder);
+    auto const& list = profile.collection_list();
+    return std::any_of(list.begin(), list.end(), [&](auto const& c) {
+        return c.source_folder && path_components(*c.source_folder) == wanted;
+    });
+}
+
+void VelmorApp::install_bruno_scan(model::ScanResult result) {
+    install_scan(bruno_scan, std::move(result),
+                 [&](model::ScanEntry const& e) { return e.kind <= 1 && !is_linked_path(e); });
+}
+
+void VelmorApp::install_postman_scan(model::ScanResult result) {
+    install_scan(postman_scan, std::move(result), [](model::ScanEntry const& e) { return e.kind == 0; });
+}
+
+// ---- sync ----
+
+bool VelmorApp::refresh_sync_changes() { return false; }
+
+void VelmorApp::sync_push(bool) {}
+
+// ---- saving ----
+
+void VelmorApp::save() { storage::coordinator::save_app_state(*this, env.storage(), env.data_root); }
+
+std::vector<std::string> VelmorApp::linked_collection_ids() const {
+    std::vector<std::string> out;
+    for (auto const& c : profile.collection_list())
+        if (c.source_folder) out.push_back(c.id);
+    return out;
+}
+
+// The linked-folder watcher comes with the collection library; until then
+// there are no events to hold back.
+void VelmorApp::suppress_linked_events(std::string_view) {}
+
+storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
+    storage::ProfileSnapshot s;
+    s.workspaces = profile.workspaces;
+    s.active_workspace = profile.active_workspace;
+    s.collections = profile.collections;
+    s.globals = profile.environments;
+    s.history = profile.history;
+    s.favorites = profile.favorites;
+    s.tabs = tabs.tabs;
+    s.active_request_tab_id = tabs.active_id;
+    s.runner_tabs = runners.tabs;
+    s.active_runner_id = runners.active_id;
+    s.expanded_collections.assign(layout.expanded_collections.begin(), layout.expanded_collections.end());
+    s.project_collection_id = layout.project_collection_id;
+    s.env_editing_id = layout.env_editing_id;
+    s.sidebar_view = layout.sidebar_view;
+    s.request_panel = layout.request_panel;
+    s.response_panel = layout.response_panel;
+    s.script_tab = layout.script_tab;
+    s.vars_tab = layout.vars_tab;
+    s.env_panel_tab = layout.env_panel_tab;
+    model::settings_into_snapshot(settings, s);
+    s.theme = themes.active_name();
+    s.sidebar_width = layout.sidebar_width;
+    s.code_panel_width = layout.code_panel_width;
+    s.env_panel_width = layout.env_panel_width;
+    s.sync_panel_width = layout.sync_panel_width;
+    s.response_split_fraction = layout.response_split;
+    s.sidebar_collapsed = layout.sidebar_collapsed;
+    s.code_panel_open = layout.code_panel_open;
+    s.env_panel_open = layout.env_panel_open;
+    s.response_hidden = layout.response_hidden;
+    return s;
+}
+
+}  // namespace app

@@ -1,0 +1,130 @@
+// The start-up task headless: the fake platform's window, the marks and the
+// window-closed and quit handlers.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "app/startup/app_run.h"
+#include "startup_support.h"
+
+namespace app::startup {
+namespace {
+
+using namespace testing;
+using platform::ui::Bounds;
+using platform::ui::Point;
+using platform::ui::Size;
+
+TEST(startup_run, MainWindowOptions) {
+    auto centred =
+        main_window_options(Bounds{{0, 0}, {1920, 1080}}, platform::ui::WindowBackgroundAppearance::Opaque,
+                            ReleaseChannel::preview);
+    EXPECT_EQ(centred.bounds, (Bounds{{440, 180}, {1040, 720}}));
+    EXPECT_EQ(centred.min_size, (Size{720, 460}));
+    EXPECT_EQ(centred.app_id, "dev.velmor.Velmor-Preview");
+    EXPECT_EQ(centred.decorations, platform::ui::WindowDecorations::Client);
+    EXPECT_TRUE(centred.transparent_titlebar);
+    EXPECT_FALSE(centred.window_controls_offset);
+    EXPECT_TRUE(centred.title.empty());
+
+    auto second_screen =
+        main_window_options(Bounds{{1920, 100}, {1280, 1024}},
+                            platform::ui::WindowBackgroundAppearance::Opaque, ReleaseChannel::stable);
+    EXPECT_EQ(second_screen.bounds->origin, (Point{1920 + 120, 100 + 152}));
+    EXPECT_EQ(second_screen.app_id, "dev.velmor.Velmor");
+
+    auto nowhere = main_window_options(std::nullopt, platform::ui::WindowBackgroundAppearance::Opaque,
+                                       ReleaseChannel::dev);
+    EXPECT_EQ(nowhere.bounds, (Bounds{{0, 0}, {1040, 720}}));
+
+    // No theme in use: the built-in palette, drawn opaque.
+    EXPECT_EQ(window_background(theme::Theme::builtin_light()),
+              platform::ui::WindowBackgroundAppearance::Opaque);
+}
+
+struct HeadlessRun {
+    TempDir root, trace;
+    platform::ui::TestApp ui;
+    std::shared_ptr<RunOutcome> outcome = std::make_shared<RunOutcome>();
+    std::unique_ptr<storage::coordinator::StorageWriter> writer = real_writer();
+
+    void start() {
+        ::setenv("VELMOR_STARTUP_TRACE", (trace.path() / "t").c_str(), 1);
+        on_app_run(*ui.app, environment(root.path(), *writer), outcome);
+        ui.run_until_parked();
+        ::unsetenv("VELMOR_STARTUP_TRACE");
+    }
+    std::string marks() { return storage::testing::file_text(trace.path() / "t"); }
+};
+
+TEST(startup_run, TheStartOpensTheMainWindowWithTheApplication) {
+    HeadlessRun r;
+    put_profile(r.root.path(), true);
+    r.start();
+    ASSERT_EQ(r.ui.platform->windows.size(), 1u);
+    auto const& options = r.ui.platform->windows[0]->options;
+    EXPECT_EQ(options.bounds, (Bounds{{440, 180}, {1040, 720}}));
+    auto app = r.outcome->app.upgrade();
+    ASSERT_TRUE(app);
+    auto const& v = app->read(*r.ui.app);
+    EXPECT_EQ(v.profile.active_workspace, "w1");
+    EXPECT_FALSE(v.saves.collections_loading);
+    EXPECT_EQ(r.outcome->exit_status, 0);
+    // The root focus holds the keyboard.
+    auto* w = r.ui.app->windows()[0];
+    EXPECT_TRUE(v.root_focus.is_focused(*w));
+
+    auto const marks = r.marks();
+    std::vector<std::string_view> const order = {"ui run",
+                                                 "storage sanitized",
+                                                 "themes ready",
+                                                 "essential loaded",
+                                                 "window opened",
+                                                 "collection headers installed",
+                                                 "collections installed"};
+    std::size_t at = 0;
+    for (auto m : order) {
+        auto found = marks.find("[startup] " + std::string(m) + " ", at);
+        ASSERT_NE(found, std::string::npos) << m << "\n" << marks;
+        at = found;
+    }
+}
+
+TEST(startup_run, ClosingTheLastWindowQuitsAfterTheFlush) {
+    HeadlessRun r;
+    r.start();
+    auto* w = r.ui.app->windows()[0];
+    EXPECT_TRUE(w->request_close());
+    r.ui.run_until_parked();
+    EXPECT_TRUE(r.ui.app->windows().empty());
+    EXPECT_TRUE(r.ui.app->is_quitting());
+    EXPECT_TRUE(r.ui.app->has_quit());
+    EXPECT_TRUE(r.ui.platform->quit_called);
+    // The final save is on disk: the profile now exists.
+    EXPECT_TRUE(fs::exists(storage::root::manifest_file(r.root.path())));
+}
+
+// A platform on which no window opens.
+struct NoWindows : platform::ui::FakePlatform {
+    std::unique_ptr<platform::ui::PlatformWindow> open_window(platform::ui::WindowOptions const&) override {
+        return nullptr;
+    }
+    std::string window_error() const override { return "no display"; }
+};
+
+TEST(startup_run, AWindowThatCannotOpenEndsWithStatusOne) {
+    HeadlessRun r;
+    auto none = std::make_shared<NoWindows>();
+    r.ui.app = std::make_unique<platform::ui::App>(
+        platform::ui::AppServices{r.ui.dispatcher, none, r.ui.text_system, r.ui.assets});
+    ::testing::internal::CaptureStderr();
+    on_app_run(*r.ui.app, environment(r.root.path(), *r.writer), r.outcome);
+    r.ui.run_until_parked();
+    auto err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.outcome->exit_status, 1);
+    EXPECT_EQ(err, "velmor: failed to open a window: no display\n");
+    EXPECT_TRUE(none->quit_called);
+    EXPECT_FALSE(r.outcome->app.upgrade());
+}
+
+}  // namespace
+}  // namespace app::startup

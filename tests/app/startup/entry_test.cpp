@@ -1,0 +1,194 @@
+// The process modes, run as the real program.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "app/release_channel.h"
+#include "platform/process/process.h"
+#include "platform/unix_socket/unix_socket.h"
+#include "startup_support.h"
+
+namespace app::startup {
+namespace {
+
+using namespace testing;
+namespace us = platform::unix_socket;
+
+std::string velmor_binary() {
+    auto self = platform::process::current_executable();
+    return (fs::path(*self).parent_path().parent_path() / "velmor").string();
+}
+
+// A helper's side of the askpass socket: takes one prompt (it ends with a
+// NUL byte and nothing follows it for a moment) and answers it.
+class PromptPeer {
+public:
+    explicit PromptPeer(fs::path const& path) : listener_(*us::listen_at(path.string())) {
+        thread_ = std::thread([this] {
+            auto conn = us::accept_within(listener_, 5000);
+            if (!conn || !*conn) return;
+            connected_ = true;
+            char buf[4096];
+            for (;;) {
+                pollfd p{conn->fd(), POLLIN, 0};
+                if (::poll(&p, 1, 300) == 0) {
+                    if (!prompt_.empty() && prompt_.back() == '\0') break;
+                    continue;
+                }
+                auto n = ::read(conn->fd(), buf, sizeof buf);
+                if (n <= 0) break;
+                prompt_.append(buf, static_cast<std::size_t>(n));
+            }
+            (void)us::write_all(*conn, "s3cret");
+        });
+    }
+    ~PromptPeer() { join(); }
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string const& prompt() {
+        join();
+        return prompt_;
+    }
+    bool connected() {
+        join();
+        return connected_;
+    }
+
+private:
+    us::Socket listener_;
+    std::thread thread_;
+    std::string prompt_;
+    bool connected_ = false;
+};
+
+struct Run {
+    int status;
+    std::string out, err;
+};
+
+// A start that reaches the application finds no video driver to open its
+// window with; the temporary data root keeps the real profile out of reach.
+Run run(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env,
+        fs::path const& data, std::optional<std::string> input = std::nullopt) {
+    platform::process::Command c;
+    c.program = velmor_binary();
+    c.args = std::move(args);
+    env.emplace_back("XDG_DATA_HOME", data.string());
+    env.emplace_back("SDL_VIDEODRIVER", "no-such-driver");
+    c.env = platform::process::environment_with(env);
+    std::erase_if(c.env, [&](std::string const& e) {
+        bool const kept = std::any_of(env.begin(), env.end(),
+                                      [&](auto const& kv) { return e.starts_with(kv.first + "="); });
+        return !kept && (e.starts_with("DISPLAY=") || e.starts_with("WAYLAND_DISPLAY=") ||
+                         e.starts_with("VELMOR_ASKPASS_SOCKET="));
+    });
+    c.stdin_data = std::move(input);
+    auto out = platform::process::run(c);
+    return {out->exit_code, out->out, out->err};
+}
+
+TEST(startup_modes, CrashHandlerEndsAtOnceWithoutAWindow) {
+    TempDir dir;
+    for (auto const& args :
+         {std::vector<std::string>{"--crash-handler"}, std::vector<std::string>{"--crash-handler", "main"}}) {
+        auto r = run(args, {}, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "velmor"));
+}
+
+TEST(startup_modes, CrashHandlerWinsOverTheAskpassSocket) {
+    TempDir dir;
+    auto const socket = dir.path() / "s";
+    PromptPeer peer(socket);
+    auto r = run({"x", "--crash-handler"}, {{"VELMOR_ASKPASS_SOCKET", socket.string()}}, dir.path());
+    EXPECT_EQ(r.status, 0);
+    // Nobody connected: unblock the peer and see it idle.
+    (void)us::connect_to(socket.string());
+    EXPECT_EQ(peer.prompt(), "");
+}
+
+TEST(startup_modes, AskpassPromptsFromTheArguments) {
+    struct Case {
+        char const* name;
+        std::vector<std::string> args;
+        std::string prompt;
+    } const cases[] = {
+        {"no arguments: an empty prompt", {}, std::string(1, '\0')},
+        {"two arguments joined by NUL", {"first", "second"}, std::string("first\0second\0", 13)},
+        {"the environment wins over --askpass=",
+         {"--askpass=/elsewhere"},
+         std::string("--askpass=/elsewhere\0", 21)},
+        {"trailing line breaks dropped", {"Password: \r\n"}, std::string("Password: \0", 11)},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        auto const socket = dir.path() / "s";
+        PromptPeer peer(socket);
+        auto r = run(c.args, {{"VELMOR_ASKPASS_SOCKET", socket.string()}}, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "s3cret");
+        EXPECT_EQ(peer.prompt(), c.prompt);
+    }
+}
+
+TEST(startup_modes, AskpassArgumentReadsThePromptFromStandardInput) {
+    TempDir dir;
+    auto const socket = dir.path() / "s";
+    PromptPeer peer(socket);
+    auto r = run({"--askpass=" + socket.string()}, {}, dir.path(), "Username for 'https://git.example':\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "s3cret");
+    EXPECT_EQ(peer.prompt(), std::string("Username for 'https://git.example':\0", 36));
+}
+
+TEST(startup_modes, AskpassFailuresEndWithStatusOne) {
+    TempDir dir;
+    auto empty = run({"--askpass="}, {}, dir.path(), "prompt");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_TRUE(empty.err.starts_with("velmor askpass: connecting to : ")) << empty.err;
+
+    auto not_utf8 = run({"--askpass=" + (dir.path() / "s").string()}, {}, dir.path(), "\xff\xfe prompt");
+    EXPECT_EQ(not_utf8.status, 1);
+    EXPECT_TRUE(not_utf8.err.starts_with("velmor askpass: reading prompt: ")) << not_utf8.err;
+}
+
+TEST(startup_modes, AskpassInTheMiddleOfAnArgumentStartsTheApplication) {
+    TempDir dir;
+    auto r = run({"x--askpass=/s"}, {}, dir.path());
+    // The application mode, and no display to open its window on.
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("velmor: failed to open a window: ")) << r.err;
+    EXPECT_EQ(r.err.find("askpass"), std::string::npos);
+}
+
+TEST(startup_modes, ReleaseChannels) {
+    struct Case {
+        std::string_view text;
+        std::optional<ReleaseChannel> channel;
+        std::string_view id;
+    } const cases[] = {
+        {"dev", ReleaseChannel::dev, "dev.velmor.Velmor-Dev"},
+        {" preview\n", ReleaseChannel::preview, "dev.velmor.Velmor-Preview"},
+        {"stable\r\n", ReleaseChannel::stable, "dev.velmor.Velmor"},
+        {"nightly", std::nullopt, ""},
+        {"Stable", std::nullopt, ""},
+    };
+    for (auto const& c : cases) {
+        auto got = parse_release_channel(c.text);
+        ASSERT_EQ(got.has_value(), c.channel.has_value()) << c.text;
+        if (got)
+            EXPECT_EQ(application_id(*got), c.id);
+        else
+            EXPECT_EQ(got.error().message, "invalid release channel " + std::string(c.text));
+    }
+}
+
+}  // namespace
+}  // namespace app::startup

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+
+#include "app/startup/loader.h"
+#include "startup_support.h"
+
+namespace app::startup {
+namespace {
+
+using namespace testing;
+
+TEST(startup_loader, LayoutValuesAreRaisedRoundedAndClamped) {
+    float const inf = std::numeric_limits<float>::infinity();
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        char const* name;
+        std::optional<float> in, out;
+        std::optional<float> storage::ProfileSnapshot::*field;
+    } const cases[] = {
+        {"narrow sidebar", 100.0f, 240.0f, &storage::ProfileSnapshot::sidebar_width},
+        {"half rounds away from zero", 260.5f, 261.0f, &storage::ProfileSnapshot::sidebar_width},
+        {"absent stays absent", std::nullopt, std::nullopt, &storage::ProfileSnapshot::sidebar_width},
+        {"code panel", 300.0f, 320.0f, &storage::ProfileSnapshot::code_panel_width},
+        {"environment panel", 100.4f, 280.0f, &storage::ProfileSnapshot::env_panel_width},
+        {"sync panel", 500.49f, 500.0f, &storage::ProfileSnapshot::sync_panel_width},
+        {"an endless width is capped", inf, std::numeric_limits<float>::max(),
+         &storage::ProfileSnapshot::sync_panel_width},
+        {"split above one", 1.7f, 1.0f, &storage::ProfileSnapshot::response_split_fraction},
+        {"split below zero", -0.2f, 0.0f, &storage::ProfileSnapshot::response_split_fraction},
+        {"split kept", 0.3f, 0.3f, &storage::ProfileSnapshot::response_split_fraction},
+        {"split not a number", nan, std::nullopt, &storage::ProfileSnapshot::response_split_fraction},
+        {"split endless", inf, std::nullopt, &storage::ProfileSnapshot::response_split_fraction},
+    };
+    for (auto const& c : cases) {
+        storage::ProfileSnapshot s;
+        s.*c.field = c.in;
+        clamp_layout_values(s);
+        EXPECT_EQ(s.*c.field, c.out) << c.name;
+    }
+}
+
+theme::ThemeRegistry registry_of(std::vector<std::string> names) {
+    theme::ThemeRegistry r;
+    for (auto& n : names) {
+        auto t = theme::Theme::builtin_light();
+        t.name = std::move(n);
+        r.themes.push_back(std::move(t));
+    }
+    return r;
+}
+
+TEST(startup_loader, ThemeChoice) {
+    struct Case {
+        char const* name;
+        std::vector<std::string> themes;
+        std::optional<std::string> stored;
+        std::size_t active;
+        std::optional<std::string> stored_after;
+    } const cases[] = {
+        {"a stored theme that exists", {"Ayu Dark", "One Dark"}, "Ayu Dark", 0, "Ayu Dark"},
+        {"a stored theme that is gone", {"Ayu Dark", "One Dark"}, "Gone", 1, "One Dark"},
+        {"nothing stored, One Dark listed", {"Ayu Dark", "One Dark"}, std::nullopt, 1, std::nullopt},
+        {"nothing stored, no One Dark", {"Ayu Dark", "Ayu Light"}, std::nullopt, 0, "Ayu Dark"},
+        {"neither the stored one nor One Dark", {"Ayu Dark", "Ayu Light"}, "Gone", 0, "Ayu Dark"},
+        {"an empty list", {}, "Gone", 0, "One Dark"},
+        {"an empty list, nothing stored", {}, std::nullopt, 0, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = registry_of(c.themes);
+        auto stored = c.stored;
+        choose_theme(r, stored);
+        EXPECT_EQ(r.active, c.active);
+        EXPECT_EQ(stored, c.stored_after);
+    }
+}
+
+TEST(startup_loader, WithoutALocalSessionTheLoaderReadsTheCollections) {
+    TempDir root;
+    put_profile(root.path(), false);
+    put_profile_collection(root.path(), "w1", "c", "c1", 1);
+    auto state = load_state(root.path());
+    EXPECT_FALSE(state.collections_loading);
+    EXPECT_FALSE(state.local_active_workspace);
+    ASSERT_EQ(state.profile.collections->size(), 1u);
+    EXPECT_EQ(state.profile.collections->front().id, "c1");
+    EXPECT_FALSE(state.load_message);
+    // The themes are there with the default active.
+    EXPECT_EQ(state.themes.active_name(), "One Dark");
+}
+
+TEST(startup_loader, WithALocalSessionTheCollectionsLoadLater) {
+    TempDir root;
+    put_profile(root.path(), true);
+    put_profile_collection(root.path(), "w1", "c", "c1", 1);
+    auto state = load_state(root.path());
+    EXPECT_TRUE(state.collections_loading);
+    EXPECT_EQ(state.local_active_workspace, "w1");
+    EXPECT_TRUE(state.profile.collections->empty());
+}
+
+TEST(startup_loader, DamagedDocumentsBecomeTheLoadMessage) {
+    TempDir root;
+    put_profile(root.path(), false);
+    put_file(storage::root::settings_file(root.path()), "{ not json");
+    put_file(storage::root::ui_file(root.path()), "[]");
+    auto state = load_state(root.path());
+    ASSERT_TRUE(state.load_message);
+    EXPECT_TRUE(state.load_message->starts_with("Velmor could not load ")) << *state.load_message;
+    EXPECT_NE(state.load_message->find("settings.json"), std::string::npos);
+    EXPECT_NE(state.load_message->find("; "), std::string::npos);
+    // The rest of the start goes on with defaults.
+    EXPECT_EQ(state.profile.workspaces.size(), 1u);
+}
+
+TEST(startup_loader, ASideFileThreadThatFailsIsDoneAgainByTheLoader) {
+    TempDir root, trace;
+    put_profile(root.path(), false);
+    auto const trace_file = trace.path() / "trace.txt";
+    ::setenv("VELMOR_STARTUP_TRACE", trace_file.c_str(), 1);
+    std::atomic<int> calls{0};
+    LoaderOptions o;
+    o.data_root = root.path();
+    o.side_files = [&](LoaderOptions const& opts) {
+        if (calls++ == 0) throw std::runtime_error("side files failed");
+        return LoaderOptions::read_side_files_of(opts);
+    };
+    auto state = run_startup_loader(o);
+    ::unsetenv("VELMOR_STARTUP_TRACE");
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(state.themes.themes.size(), 11u);
+    auto const text = storage::testing::file_text(trace_file);
+    EXPECT_EQ(text.find("side files ready"), std::string::npos) << text;
+    EXPECT_NE(text.find("storage sanitized"), std::string::npos) << text;
+    EXPECT_LT(text.find("storage sanitized"), text.find("themes ready"));
+}
+
+}  // namespace
+}  // namespace app::startup

@@ -1,0 +1,362 @@
+// The long-lived tasks under the test dispatcher's virtual clock.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "app/startup/app_tasks.h"
+#include "app/startup/reload_tasks.h"
+#include "startup_support.h"
+
+namespace app::startup {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+using domain::collection::CollectionItem;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+using platform::ui::Context;
+
+// A linked collection "lc" with one request "r1", open in the active tab.
+StartupState linked_state() {
+    StartupState state;
+    RequestCollection c;
+    c.id = "lc";
+    c.name = "Linked";
+    c.source_folder = "/somewhere/linked";
+    auto saved = SavedRequest::make("r1", "Ping", domain::request::RequestState{}, 0);
+    c.items.push_back(CollectionItem(saved));
+    state.profile.collections = storage::tree_read::share_collections({c});
+    model::RequestTab tab;
+    tab.id = "request-tab-1";
+    tab.collection_id = "lc";
+    tab.saved_request_id = "r1";
+    state.profile.tabs.push_back(tab);
+    return state;
+}
+
+struct Fixture {
+    TempDir root;
+    platform::ui::TestApp ui;
+    CountingWriter writer;
+    platform::ui::Entity<VelmorApp> app;
+    int notified = 0;
+    platform::ui::Subscription seen;
+
+    explicit Fixture(StartupState state) {
+        app = make_app(ui, std::move(state), environment(root.path(), *writer.writer));
+        seen = ui.app->observe<VelmorApp>(app, [this](auto const&, platform::ui::App&) { ++notified; });
+    }
+    template <class F>
+    void update(F&& f) {
+        app.update(*ui.app, [&](VelmorApp& v, Context<VelmorApp>&) { f(v); });
+    }
+    VelmorApp const& get() { return app.read(*ui.app); }
+};
+
+TEST(startup_tasks, AutosaveWritesOnTheSecondTickAfterTheEdit) {
+    Fixture f(linked_state());
+    f.ui.app->spawn(maintenance_tick(f.app.downgrade(), *f.ui.app)).detach();
+    f.ui.advance_clock(300ms);
+    f.update([](VelmorApp& v) { v.active_tab_mut().request.url = "https://example.com/edited"; });
+    auto saved_url = [&] {
+        auto const& item = f.get().profile.collection_list()[0].items[0];
+        return item.request()->request.url;
+    };
+    f.ui.advance_clock(1100ms);  // 1.4 s: the ticks at 0.7 and 1.4 s saw it
+    EXPECT_EQ(saved_url(), "");
+    f.ui.advance_clock(700ms);  // 2.1 s
+    EXPECT_EQ(saved_url(), "https://example.com/edited");
+    EXPECT_EQ(f.get().status.text, "Saved request to collection");
+    EXPECT_FALSE(f.get().dirty_since);
+}
+
+TEST(startup_tasks, AutosaveForgetsAnEditRevertedInTime) {
+    Fixture f(linked_state());
+    f.ui.app->spawn(maintenance_tick(f.app.downgrade(), *f.ui.app)).detach();
+    f.update([](VelmorApp& v) { v.active_tab_mut().request.url = "https://example.com/edited"; });
+    f.ui.advance_clock(700ms);
+    EXPECT_TRUE(f.get().dirty_since);
+    f.update([](VelmorApp& v) { v.active_tab_mut().request.url.clear(); });
+    f.ui.advance_clock(700ms);
+    EXPECT_FALSE(f.get().dirty_since);
+    f.ui.advance_clock(3s);
+    EXPECT_EQ(f.get().status.text, "Velmor v1.0");
+    // Switched off: nothing is held as pending.
+    f.update([](VelmorApp& v) {
+        v.settings.autosave_requests = false;
+        v.active_tab_mut().request.url = "x";
+    });
+    f.ui.advance_clock(3s);
+    EXPECT_FALSE(f.get().dirty_since);
+    EXPECT_EQ(f.get().profile.collection_list()[0].items[0].request()->request.url, "");
+}
+
+RequestCollection named(std::string id) {
+    RequestCollection c;
+    c.id = id;
+    c.name = std::move(id);
+    return c;
+}
+
+platform::ui::Task<SharedLoad> ready(SharedLoad load) { co_return load; }
+
+platform::ui::Task<SharedLoad> later(SharedLoad load, platform::ui::App& ui) {
+    co_await ui.timer(1s);
+    co_return load;
+}
+
+TEST(startup_tasks, HeadersThenFullCollections) {
+    StartupState state;
+    state.collections_loading = true;
+    Fixture f(std::move(state));
+    // Made while the collections loaded: kept, after the loaded ones.
+    f.update([](VelmorApp& v) { v.profile.collections_mut().push_back(named("made-meanwhile")); });
+    auto headers = std::make_shared<CollectionLoad>();
+    headers->collections = {named("a"), named("b")};
+    auto full = std::make_shared<CollectionLoad>();
+    full->collections = {named("a")};
+    full->errors.push_back({"/p/b/opencollection.yml", "broken"});
+    auto& ui = *f.ui.app;
+    auto h = ui.spawn(ready(headers));
+    f.ui.run_until_parked();
+    // The full load stays out until the headers are checked.
+    auto waiting = ui.spawn(later(full, ui));
+    ui.spawn(install_collections_task(std::move(h), std::move(waiting), f.app.downgrade(), ui)).detach();
+    f.ui.run_until_parked();
+    auto ids = [&] {
+        std::vector<std::string> out;
+        for (auto const& c : f.get().profile.collection_list()) out.push_back(c.id);
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "made-meanwhile"}));
+    f.ui.advance_clock(1s);
+    // "b" was only a header: the full load did not bring it. The starter
+    // collection comes once the collections are in.
+    auto const after = ids();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], "a");
+    EXPECT_EQ(after[1], "made-meanwhile");
+    EXPECT_EQ(f.get().profile.collection_list()[2].name, "Velmor Playground");
+    EXPECT_FALSE(f.get().saves.collections_loading);
+    EXPECT_EQ(f.get().status.text, "Velmor could not load /p/b/opencollection.yml: broken");
+    EXPECT_TRUE(f.get().settings.starter_collection_seeded);
+    EXPECT_GT(f.writer.count(), 0);
+}
+
+TEST(startup_tasks, HeadersAfterTheLoadAreDropped) {
+    Fixture f(StartupState{});
+    f.update([](VelmorApp& v) { v.install_collection_headers({named("late")}); });
+    EXPECT_TRUE(f.get().profile.collection_list().empty());
+}
+
+TEST(startup_tasks, ScheduledPush) {
+    auto due = [](auto setup, platform::ui::Duration now) {
+        Fixture f(StartupState{});
+        f.update([&](VelmorApp& v) {
+            v.settings.git_sync_interval_minutes = 5;
+            v.sync.remote = domain::sync::SyncRemote{"https://git.example/p.git", {}};
+            v.saves.save_revision = 3;
+            v.sync.last_auto_push = platform::ui::Duration{0};
+            setup(v);
+        });
+        return scheduled_push_due(f.get(), now);
+    };
+    auto none = [](VelmorApp&) {};
+    EXPECT_FALSE(due(none, 299s));
+    EXPECT_TRUE(due(none, 300s));
+    EXPECT_FALSE(due([](VelmorApp& v) { v.settings.git_sync_interval_minutes = 0; }, 900s));
+    EXPECT_FALSE(due([](VelmorApp& v) { v.sync.remote.reset(); }, 900s));
+    EXPECT_FALSE(due([](VelmorApp& v) { v.saves.collections_loading = true; }, 900s));
+    EXPECT_FALSE(due([](VelmorApp& v) { v.sync.operation = model::SyncOperation::pushing; }, 900s));
+    EXPECT_FALSE(due([](VelmorApp& v) { v.sync.changes_refresh_running = true; }, 900s));
+    EXPECT_FALSE(due([](VelmorApp& v) { v.sync.pushed_save_counter = 3; }, 900s));
+    EXPECT_FALSE(due([](VelmorApp& v) { v.sync.last_auto_push = 1000s; }, 900s));
+    EXPECT_TRUE(due([](VelmorApp& v) { v.sync.last_auto_push.reset(); }, 1s));
+}
+
+platform::ui::Task<std::shared_ptr<PreviewResult>> preview(PreviewResult r) {
+    co_return std::make_shared<PreviewResult>(std::move(r));
+}
+
+TEST(startup_tasks, PreviewCompletionKeepsTheLastGoodPreview) {
+    Fixture f(StartupState{});
+    auto& ui = *f.ui.app;
+    domain::sync::PendingChange change;
+    change.label = "Ping";
+    f.update([](VelmorApp& v) { v.sync.preview_running = true; });
+    ui.spawn(sync_preview_completion(ui.spawn(preview(std::vector{change})), {1, 0, "w1"}, f.app.downgrade(),
+                                     ui))
+        .detach();
+    f.ui.run_until_parked();
+    EXPECT_FALSE(f.get().sync.preview_running);
+    ASSERT_TRUE(f.get().sync.preview);
+    EXPECT_EQ(f.get().sync.preview->size(), 1u);
+
+    ui.spawn(sync_preview_completion(ui.spawn(preview(platform::fail("git failed"))), {2, 0, "w1"},
+                                     f.app.downgrade(), ui))
+        .detach();
+    f.ui.run_until_parked();
+    EXPECT_EQ(f.get().sync.preview_error, "git failed");
+    EXPECT_EQ(f.get().sync.preview->size(), 1u);
+    EXPECT_EQ(f.get().sync.preview_fingerprint, (model::SyncFingerprint{2, 0, "w1"}));
+
+    ui.spawn(sync_preview_completion(ui.spawn(preview(std::vector<domain::sync::PendingChange>{})),
+                                     {3, 0, "w1"}, f.app.downgrade(), ui))
+        .detach();
+    f.ui.run_until_parked();
+    EXPECT_FALSE(f.get().sync.preview_error);
+    EXPECT_TRUE(f.get().sync.preview->empty());
+}
+
+TEST(startup_tasks, ThreeChangesWithinFiftyMillisecondsReloadOnce) {
+    Fixture f(StartupState{});
+    auto& ui = *f.ui.app;
+    auto channel = platform::ui::make_async_channel<FileChange>();
+    std::optional<platform::ui::AsyncSender<FileChange>> tx(std::move(channel.first));
+    ui.spawn(theme_reload_task(f.app.downgrade(), ui, std::move(channel.second), nullptr, {})).detach();
+    f.ui.run_until_parked();
+    f.notified = 0;
+    tx->send({});
+    f.ui.advance_clock(20ms);
+    tx->send({});
+    f.ui.advance_clock(20ms);
+    tx->send({});
+    f.ui.advance_clock(500ms);
+    EXPECT_EQ(f.notified, 1);
+    tx->send({});
+    f.ui.advance_clock(500ms);
+    EXPECT_EQ(f.notified, 2);
+    // The channel's end ends the task.
+    tx.reset();
+    f.ui.advance_clock(500ms);
+    EXPECT_EQ(f.notified, 2);
+}
+
+TEST(startup_tasks, ThemeReloadKeepsTheActiveThemeByName) {
+    TempDir themes;
+    put_file(themes.path() / "mine.json",
+             R"({"name": "Mine", "themes": [{"name": "Mine Dark", "appearance": "dark", "style": {}}]})");
+    StartupState state;
+    state.themes = theme::ThemeRegistry::load(std::vector{themes.path()});
+    state.themes.select("Mine Dark");
+    Fixture f(std::move(state));
+    auto& ui = *f.ui.app;
+    auto channel = platform::ui::make_async_channel<FileChange>();
+    auto tx = std::move(channel.first);
+    ui.spawn(theme_reload_task(f.app.downgrade(), ui, std::move(channel.second), nullptr, {themes.path()}))
+        .detach();
+    auto const saves_before = f.writer.count();
+    tx.send({});
+    f.ui.advance_clock(500ms);
+    EXPECT_EQ(f.get().themes.active_name(), "Mine Dark");
+    EXPECT_EQ(f.writer.count(), saves_before);
+
+    fs::remove(themes.path() / "mine.json");
+    tx.send({});
+    f.ui.advance_clock(500ms);
+    EXPECT_EQ(f.get().themes.active_name(), "One Dark");
+    EXPECT_EQ(f.writer.count(), saves_before + 1);
+}
+
+TEST(startup_tasks, DeletingTheKeymapFileEmptiesTheUserBindings) {
+    TempDir root;
+    put_file(storage::root::keymap_file(root.path()),
+             R"([{"context": "Workspace", "bindings": {"ctrl-alt-k": "velmor::SendRequest"}}])");
+    platform::ui::TestApp ui;
+    CountingWriter writer;
+    auto app = make_app(ui, StartupState{}, environment(root.path(), *writer.writer));
+    auto label = [&] { return app.read(*ui.app).shortcut_label(keymap::KeymapCommand::SendRequest); };
+    EXPECT_EQ(label(), "Ctrl+Alt+K");
+    auto channel = platform::ui::make_async_channel<FileChange>();
+    auto tx = std::move(channel.first);
+    ui.app
+        ->spawn(keymap_reload_task(app.downgrade(), *ui.app, std::move(channel.second), nullptr,
+                                   storage::root::keymap_file(root.path())))
+        .detach();
+    fs::remove(storage::root::keymap_file(root.path()));
+    tx.send({});
+    ui.advance_clock(500ms);
+    EXPECT_NE(label(), "Ctrl+Alt+K");
+    EXPECT_TRUE(app.read(*ui.app).keymap.table.overrides.empty());
+}
+
+// A platform that notes when the quit reached it.
+struct TimedQuitPlatform : platform::ui::FakePlatform {
+    std::chrono::steady_clock::time_point quit_at{};
+    void quit() override {
+        quit_at = std::chrono::steady_clock::now();
+        FakePlatform::quit();
+    }
+};
+
+TEST(startup_tasks, QuitWaitsForTheFlush) {
+    TempDir root;
+    std::promise<void> open_gate;
+    std::shared_future<void> gate = open_gate.get_future().share();
+    std::chrono::steady_clock::time_point saved_at{};
+    storage::coordinator::WriterActions actions;
+    actions.save = [&](fs::path const&, storage::ProfileSnapshot const&) -> platform::Result<void> {
+        gate.wait();
+        std::this_thread::sleep_for(20ms);
+        saved_at = std::chrono::steady_clock::now();
+        return {};
+    };
+    actions.write_file = [](fs::path const&, std::string_view,
+                            storage::root::FileAccess) -> platform::Result<void> { return {}; };
+    auto writer = std::move(*storage::coordinator::StorageWriter::start(std::move(actions), "velmor-test-q"));
+
+    platform::ui::TestApp t;
+    auto platform = std::make_shared<TimedQuitPlatform>();
+    t.app = std::make_unique<platform::ui::App>(
+        platform::ui::AppServices{t.dispatcher, platform, t.text_system, t.assets});
+    auto app = make_app(t, StartupState{}, environment(root.path(), *writer));
+    register_app_handlers(app, *t.app);
+    std::thread opener([&] {
+        std::this_thread::sleep_for(200ms);
+        open_gate.set_value();
+    });
+    t.app->quit();
+    t.run_until_parked();
+    opener.join();
+    EXPECT_TRUE(platform->quit_called);
+    EXPECT_NE(saved_at, std::chrono::steady_clock::time_point{});
+    EXPECT_GE(platform->quit_at, saved_at);
+}
+
+TEST(startup_tasks, AFreshProfileGetsTheStarterCollectionAtOnce) {
+    TempDir root;
+    platform::ui::TestApp ui;
+    CountingWriter writer;
+    auto app = ui.app->create<VelmorApp>([&](Context<VelmorApp>& cx) {
+        auto v = build_app(StartupState{}, environment(root.path(), *writer.writer), cx, fixed_unix_ms);
+        spawn_app_tasks(v, cx);
+        return v;
+    });
+    auto const& v = app.read(*ui.app);
+    ASSERT_EQ(v.profile.collection_list().size(), 1u);
+    auto const& c = v.profile.collection_list()[0];
+    EXPECT_EQ(c.name, "Velmor Playground");
+    EXPECT_TRUE(v.layout.expanded_collections.contains(c.id));
+    EXPECT_EQ(v.layout.sidebar_view, domain::persistence::SidebarView::collections);
+    EXPECT_TRUE(v.settings.starter_collection_seeded);
+    EXPECT_EQ(writer.count(), 1);
+}
+
+TEST(startup_tasks, AnExistingPlaygroundIsNotAddedTwice) {
+    TempDir root;
+    StartupState state;
+    auto c = named("p");
+    c.name = "Velmor Playground";
+    state.profile.collections = storage::tree_read::share_collections({c});
+    Fixture f(std::move(state));
+    f.update([](VelmorApp& v) { v.ensure_starter_collection(); });
+    EXPECT_EQ(f.get().profile.collection_list().size(), 1u);
+    EXPECT_TRUE(f.get().settings.starter_collection_seeded);
+    EXPECT_EQ(f.writer.count(), 1);
+}
+
+}  // namespace
+}  // namespace app::startup
