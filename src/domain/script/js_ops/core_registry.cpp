@@ -2,6 +2,7 @@
 
 #include "domain/script/bruno_objects/bruno_objects.h"
 #include "domain/script/chai_runtime/chai.h"
+#include "domain/script/cookie_api.h"
 #include "domain/script/crypto_js/register.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/js_ops/caught_errors.h"
@@ -93,7 +94,7 @@ RegistryStep registrar(std::string name, std::function<void(rhai::Engine&)> call
 }  // namespace
 
 std::vector<RegistryStep> core_registry_steps(ScriptSyntax syntax,
-                                              std::shared_ptr<DynamicResolver const> resolver,
+                                              std::shared_ptr<Interpolator const> resolver,
                                               std::function<void(rhai::Engine&)> cookie_registrar) {
     bool bruno = syntax == ScriptSyntax::bruno;
     std::vector<RegistryStep> steps;
@@ -140,6 +141,12 @@ std::vector<RegistryStep> core_registry_steps(ScriptSyntax syntax,
 
     steps.push_back(registrar("register_js_builtin_fns", js::register_js_builtin_fns));
     return steps;
+}
+
+void register_core_fns(rhai::Engine& engine, ScriptRunState const& run) {
+    register_core_steps(engine, core_registry_steps(run.syntax, run.interpolator, [&run](rhai::Engine& e) {
+                            register_cookie_api(e, run);
+                        }));
 }
 
 void register_core_steps(rhai::Engine& engine, std::vector<RegistryStep> const& steps) {

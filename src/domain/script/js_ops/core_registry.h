@@ -15,6 +15,7 @@
 #include "domain/opencollection/runtime.h"
 #include "domain/script/js/registration.h"
 #include "domain/script/js_ops/random_values.h"
+#include "domain/script/run_state.h"
 
 namespace domain::script::js_ops {
 
@@ -29,11 +30,16 @@ struct RegistryStep {
     std::function<void(rhai::Engine&)> call;
 };
 
-// The steps in their order for a run of that syntax; `cookie_registrar`
-// registers the run's cookie-jar functions.
+// The steps in their order for a run of that syntax, with `resolver` behind
+// `dynamic`; `cookie_registrar` registers the run's cookie-jar functions.
 std::vector<RegistryStep> core_registry_steps(ScriptSyntax syntax,
-                                              std::shared_ptr<DynamicResolver const> resolver,
+                                              std::shared_ptr<Interpolator const> resolver,
                                               std::function<void(rhai::Engine&)> cookie_registrar);
+
+// Registers the whole core library into a run's new engine, by the run's
+// syntax, with its placeholder interpolator behind `dynamic` and its cookie
+// jar behind the cookie functions.
+void register_core_fns(rhai::Engine& engine, ScriptRunState const& run);
 
 // Runs the steps on a new engine. The JSON Schema errors that this thread's
 // last run kept are dropped first, so no run sees another's.

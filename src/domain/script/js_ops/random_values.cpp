@@ -74,7 +74,7 @@ Value axios_spec(Value const& url, std::string const& method, Value const& data,
     return Value::map(std::move(out));
 }
 
-std::vector<js::Registration> random_registrations(std::shared_ptr<DynamicResolver const> resolver) {
+std::vector<js::Registration> random_registrations(std::shared_ptr<Interpolator const> resolver) {
     using namespace js::param;
     return {
         {"random_string",

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "domain/script/js/registration.h"
+#include "domain/script/run_state.h"
 
 namespace domain::script::js_ops {
 
 namespace rhai = platform::rhai;
-
-// Resolves a text's placeholders the way a send does ("{{$guid}}").
-using DynamicResolver = std::function<std::string(std::string_view)>;
 
 // Uniform over [min(a, b), max(a, b)], the whole 64-bit span included.
 rhai::NativeResult random_int(std::int64_t a, std::int64_t b);
@@ -30,6 +28,6 @@ std::string dynamic_placeholder(std::string_view name);
 rhai::Value axios_spec(rhai::Value const& url, std::string const& method, rhai::Value const& data,
                        rhai::Value const& config);
 
-std::vector<js::Registration> random_registrations(std::shared_ptr<DynamicResolver const> resolver);
+std::vector<js::Registration> random_registrations(std::shared_ptr<Interpolator const> resolver);
 
 }  // namespace domain::script::js_ops

@@ -25,7 +25,7 @@ struct CoreEngine {
         std::make_shared<std::map<std::string, rhai::Value>>();
 
     explicit CoreEngine(ScriptSyntax syntax = ScriptSyntax::postman) {
-        auto resolver = std::make_shared<domain::script::js_ops::DynamicResolver const>(
+        auto resolver = std::make_shared<domain::script::Interpolator const>(
             [](std::string_view text) { return "resolved " + std::string(text); });
         auto steps = domain::script::js_ops::core_registry_steps(
             syntax, resolver, [](rhai::Engine&) { calls().push_back("register_cookie_api"); });

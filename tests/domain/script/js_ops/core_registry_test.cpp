@@ -310,3 +310,24 @@ TEST(ScriptCoreRegistry, BuildingAnEngineDropsEarlierValidationErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptCoreRegistry, FromTheRunState) {
+    auto run = domain::script::new_script_run_state();
+    run.syntax = ScriptSyntax::bruno;
+    run.interpolator = std::make_shared<domain::script::Interpolator const>(
+        [](std::string_view text) { return "<" + std::string(text) + ">"; });
+    calls().clear();
+    rhai::Engine engine;
+    domain::script::js_ops::register_core_fns(engine, run);
+    ASSERT_EQ(calls().size(), 5u);
+    EXPECT_EQ(calls()[0], "register_chai(bruno=true) +get$name -object_assign");
+    EXPECT_TRUE(engine.has_native("cookie_get"));
+    EXPECT_FALSE(engine.has_native("isEven"));
+    auto r = engine.eval(R"j(dynamic("$guid"))j");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(rhai::display_text(*r), "<{{$guid}}>");
+}
+
+}  // namespace
