@@ -112,7 +112,7 @@ AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, respo
 
     for (auto const& [name, value] : outcome.runtime_values.values) {
         bool recorded = std::any_of(outcome.variable_changes.begin(), outcome.variable_changes.end(),
-                                    [&](auto const& change) { return change.name == name; });
+                                    [&name = name](auto const& change) { return change.name == name; });
         if (recorded) continue;
         variables::VariableChange change;
         change.value = value;

@@ -160,8 +160,8 @@ std::vector<ScriptVarJournal::RuntimeVariable> ScriptVarJournal::runtime_variabl
     auto const& runtime = contents.runtime;
     for (auto const& [name, value] : runtime.values) {
         auto kind = runtime_kind(runtime, name);
-        auto it =
-            std::find_if(list.begin(), list.end(), [&](auto const& e) { return std::get<0>(e) == name; });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&name = name](auto const& e) { return std::get<0>(e) == name; });
         if (it != list.end())
             *it = RuntimeVariable(name, value, kind);
         else

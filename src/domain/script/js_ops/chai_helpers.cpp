@@ -335,9 +335,10 @@ std::vector<js::Registration> assertion_property_registrations() {
         for (std::size_t given = 1; given <= 3; ++given) {
             std::vector<rhai::ParamType> params{assertion()};
             params.resize(given + 1, js::param::any());
-            rows.push_back({name, std::move(params), true, false, [own, given](CallContext& ctx, Args a) {
-                                return property_method(ctx, a, own, given);
-                            }});
+            rows.push_back(
+                {name, std::move(params), true, false, [own = own, given](CallContext& ctx, Args a) {
+                     return property_method(ctx, a, own, given);
+                 }});
         }
     }
     return rows;
