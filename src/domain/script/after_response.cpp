@@ -79,15 +79,6 @@ void post_response_entry(RequestRuntime const& level, ScriptKind kind, response:
 
 }  // namespace
 
-bool has_after_response_work(RequestRuntime const& runtime) {
-    bool scripts = std::any_of(runtime.scripts.begin(), runtime.scripts.end(), [](auto const& script) {
-        return script.kind != ScriptKind::before_request && !platform::text::is_blank(script.code);
-    });
-    return scripts || std::any_of(runtime.assertions.begin(), runtime.assertions.end(), [](auto const& a) {
-               return !a.disabled && !platform::text::is_blank(a.expression);
-           });
-}
-
 void replace_response_body(response::ResponseRecord& record, std::string body, response::BodyKind kind) {
     record.size = body.size();
     record.view.raw = body;

@@ -28,9 +28,6 @@ AfterResponseOutcome run_entry_after_response(opencollection::RequestRuntime con
                                               response::ResponseRecord& record, ScriptRunState const& state,
                                               SharedSender const& sender, EngineGroups const& groups);
 
-// Whether a level would run anything after the response.
-bool has_after_response_work(opencollection::RequestRuntime const& runtime);
-
 // The body a script left in place of the received one.
 void replace_response_body(response::ResponseRecord& record, std::string body, response::BodyKind kind);
 

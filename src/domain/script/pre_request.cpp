@@ -188,12 +188,14 @@ ScriptChainOutcome run_pre_request_script(std::span<RuntimeScript const> scripts
                     loop->continue_after_timer_error = true;
                 }
                 break;
-            case ScriptSyntax::bruno:
-                bruno = groups.bruno_request(request, run.label, run.tags);
-                if (bruno) scope.push("req", bruno->script_value());
-                break;
-            case ScriptSyntax::rhai: scope.push("req", rhai::Value::map(script_request_map(request))); break;
+            case ScriptSyntax::bruno: bruno = groups.bruno_request(request, run.label, run.tags); break;
+            case ScriptSyntax::rhai: break;
         }
+        // Without the Bruno objects a Bruno level sees the Rhai request map.
+        if (bruno)
+            scope.push("req", bruno->script_value());
+        else if (run.syntax != ScriptSyntax::postman)
+            scope.push("req", rhai::Value::map(script_request_map(request)));
         if (run.syntax != ScriptSyntax::postman) {
             scope.push("info", rhai::Value::map(script_info_map(run)));
             scope.push("data", rhai::Value::map(script_data_map(run.iteration_data ? *run.iteration_data

@@ -5,6 +5,7 @@
 #include "domain/script/helpers/header_lists.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/registration.h"
+#include "domain/script/translate/translate.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
@@ -82,18 +83,6 @@ void register_request_mutation_fns(rhai::Engine& engine, SharedJournal const& jo
         }));
 }
 
-void set_row(std::vector<request::KeyValue>& rows, std::string_view key, std::string_view value) {
-    auto it = std::find_if(rows.begin(), rows.end(), [&](auto const& row) {
-        return platform::ascii::equals_ignoring_case(row.key, key);
-    });
-    if (it != rows.end()) {
-        it->value = std::string(value);
-        it->enabled = true;
-        return;
-    }
-    rows.push_back(request::KeyValue{std::string(key), std::string(value), {}, true});
-}
-
 void apply_request_changes(request::RequestState& request, JournalContents const& recorded) {
     if (recorded.pending_method)
         request.method = platform::ascii::uppered(platform::text::trim(*recorded.pending_method));
@@ -102,8 +91,10 @@ void apply_request_changes(request::RequestState& request, JournalContents const
     for (auto const& name : recorded.header_removals)
         std::erase_if(request.headers,
                       [&](auto const& row) { return platform::ascii::equals_ignoring_case(row.key, name); });
-    for (auto const& [name, value] : recorded.header_sets) set_row(request.headers, name, value);
-    for (auto const& [name, value] : recorded.param_sets) set_row(request.params, name, value);
+    for (auto const& [name, value] : recorded.header_sets)
+        translate::upsert_request_row(request.headers, name, value);
+    for (auto const& [name, value] : recorded.param_sets)
+        translate::upsert_request_row(request.params, name, value);
 }
 
 }  // namespace domain::script

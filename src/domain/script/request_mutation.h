@@ -18,8 +18,4 @@ void register_request_mutation_fns(platform::rhai::Engine& engine, SharedJournal
 // and parameter sets, in that order; names compared without ASCII case.
 void apply_request_changes(request::RequestState& request, JournalContents const& recorded);
 
-// The first row whose key equals `key` without ASCII case takes the value and
-// is enabled; without one, an enabled row is appended.
-void set_row(std::vector<request::KeyValue>& rows, std::string_view key, std::string_view value);
-
 }  // namespace domain::script

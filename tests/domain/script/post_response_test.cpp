@@ -185,6 +185,12 @@ TEST(ScriptPostResponse, PostmanScriptsSeeOnlyPm) {
     EXPECT_EQ(row_texts(result.rows), (std::vector<std::string>{"pm ok", "no res ok"}));
     EXPECT_EQ(stand_ins.last_sandbox->last_text, "pm");
     EXPECT_EQ(stand_ins.last_sandbox->completions, 1);
+
+    // Without a sandbox the run goes on as a Rhai script's.
+    stand_ins.with_sandbox = false;
+    stand_ins.translations["no sandbox"] = R"(test("res", res.status == 200 && type_of(cookies) == "map");)";
+    EXPECT_EQ(row_texts(run(tests("no sandbox", ScriptSyntax::postman)).rows),
+              std::vector<std::string>{"res ok"});
 }
 
 }  // namespace

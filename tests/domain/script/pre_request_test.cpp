@@ -295,6 +295,29 @@ TEST(ScriptPreRequest, JavaScriptFailuresUseTheirDialectsWording) {
     }
 }
 
+TEST(ScriptPreRequest, JavaScriptScriptsAreTranslatedBeforeTheyRun) {
+    InstalledStandIns stand_ins;
+    struct Case {
+        ScriptSyntax syntax;
+        char const* source;
+        char const* failure;  // empty for none
+    } const cases[] = {
+        {ScriptSyntax::bruno, "let done = true;\nconst list = [1, 2];", ""},
+        {ScriptSyntax::bruno, "throw new Error('boom');", "before-request script: Error: boom"},
+        {ScriptSyntax::postman, "var n = 'x';", ""},
+        {ScriptSyntax::postman, "throw new TypeError('sum');", "before-request script: TypeError: sum"},
+    };
+    for (auto const& c : cases) {
+        auto run = run_chain({}, level({before(c.source, c.syntax)}));
+        if (*c.failure) {
+            ASSERT_FALSE(run.outcome) << c.source;
+            EXPECT_EQ(run.outcome.error().message, c.failure) << c.source;
+        } else {
+            EXPECT_TRUE(run.outcome) << c.source << ": " << run.outcome.error().message;
+        }
+    }
+}
+
 TEST(ScriptPreRequest, TestRowsOfBrunoLevelsLoseTheirErrorKind) {
     InstalledStandIns stand_ins;
     stand_ins.translations["t"] = R"(test("a", || { throw "AssertionError: expected 1"; });

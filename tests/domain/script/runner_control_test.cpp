@@ -52,27 +52,11 @@ TEST(ScriptRunnerControl, ChoicesAreRecordedForTheRun) {
     }
 }
 
-TEST(ScriptRunnerControl, SleepIsClampedAndEndsWithTheRunsStop) {
+TEST(ScriptRunnerControl, SleepIsClamped) {
     InstalledStandIns stand_ins;
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(run_level("sleep(-5); sleep(0);").failure);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-
-    auto state = new_script_run_state();
-    auto stop = std::make_shared<std::atomic<bool>>(false);
-    state.stop = stop;
-    std::thread canceller([stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        stop->store(true);
-    });
-    start = std::chrono::steady_clock::now();
-    auto outcome = run_level("try { sleep(60000); } catch { } set_var(\"caught\", true);", state);
-    auto waited = std::chrono::steady_clock::now() - start;
-    canceller.join();
-    // The cancellation cannot be caught, and no later statement runs.
-    ASSERT_TRUE(outcome.failure);
-    EXPECT_TRUE(outcome.runtime_values.values.empty());
-    EXPECT_LT(waited, std::chrono::seconds(3));
 }
 
 // A collection of requests for run_request: each runs its before-request
@@ -139,6 +123,47 @@ struct CollectionHook {
     }
     std::shared_ptr<RunRequestResolver const> self;
 };
+
+// Sets the flag a little after the call starts; the waits below would take
+// seconds without it.
+struct LateStop {
+    std::shared_ptr<std::atomic<bool>> flag = std::make_shared<std::atomic<bool>>(false);
+    std::thread setter{[flag = flag] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        flag->store(true);
+    }};
+    ~LateStop() { setter.join(); }
+};
+
+TEST(ScriptCancel, WaitsEndWithTheRunsStopAndScriptsCannotCatchIt) {
+    InstalledStandIns stand_ins;
+    CollectionHook collection;
+    collection.scripts["Slow"] = "sleep(5000);";
+    struct Case {
+        char const* name;
+        char const* wait;
+    } const cases[] = {
+        {"sleep", "sleep(5000);"},
+        {"timer", "js_set_timeout(|| set_var(\"fired\", 1), 5000, []);"},
+        {"awaited timer", "js_await(js_promise_new(|resolve, reject| js_set_timeout(resolve, 5000, [])));"},
+        {"run_request", "run_request(\"Slow\");"},
+    };
+    for (auto const& c : cases) {
+        LateStop stop;
+        collection.stop = stop.flag;
+        auto state = new_script_run_state();
+        state.stop = stop.flag;
+        collection.self = collection.hook("Main");
+        state.run_request = collection.self;
+        auto start = std::chrono::steady_clock::now();
+        auto outcome =
+            run_level(std::string("try { ") + c.wait + " } catch { } set_var(\"after\", true);", state);
+        auto waited = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(outcome.failure) << c.name;
+        EXPECT_TRUE(outcome.runtime_values.values.empty()) << c.name;
+        EXPECT_LT(waited, std::chrono::seconds(3)) << c.name;
+    }
+}
 
 TEST(ScriptRunRequest, WithoutAHookTheRequestIsNotPartOfACollection) {
     InstalledStandIns stand_ins;

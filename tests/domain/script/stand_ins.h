@@ -189,7 +189,8 @@ private:
 // Installs the stand-ins for the life of the object and puts the defaults
 // back after.
 struct InstalledStandIns {
-    // JavaScript source -> the Rhai a translation would give.
+    // JavaScript source -> the Rhai a translation would give; other sources
+    // get the real translation.
     std::map<std::string, std::string> translations;
     bool with_sandbox = false;
     bool with_bruno_objects = false;
@@ -199,9 +200,10 @@ struct InstalledStandIns {
     InstalledStandIns() {
         EngineGroups groups;
         groups.variables = register_variable_stand_ins;
-        groups.translate = [this](ScriptSyntax, ScriptKind, std::string_view source) {
+        groups.translate = [this, real = default_engine_groups().translate](
+                               ScriptSyntax syntax, ScriptKind kind, std::string_view source) {
             auto it = translations.find(std::string(source));
-            return it != translations.end() ? it->second : std::string("throw \"untranslated\";");
+            return it != translations.end() ? it->second : real(syntax, kind, source);
         };
         groups.postman = [this](PostmanSandboxInputs const& in) -> SharedPostmanSandbox {
             if (!with_sandbox) return {};
