@@ -15,11 +15,6 @@ namespace {
 
 using namespace js_ops_test;
 
-void run_cases(std::vector<ScriptCase> const& cases) {
-    CoreEngine core;
-    for (auto const& c : cases) EXPECT_EQ(core.run(c.script), c.expected) << c.script;
-}
-
 TEST(ScriptChaiHelpers, Predicates) {
     run_cases({
         {R"j([chai_include("abc", (), false, false), chai_include(5, 5, false, false), chai_include(#{a: 1}, "a", false, false)])j",

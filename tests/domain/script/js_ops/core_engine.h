@@ -4,9 +4,12 @@
 // snippets written the way translated scripts call the core functions.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "domain/script/js_ops/core_registry.h"
 #include "domain/script/js_ops/outside_stubs.h"
@@ -70,5 +73,12 @@ struct ScriptCase {
     char const* script;
     char const* expected;
 };
+
+// Each script through one engine of the syntax: its value's debug text or
+// its error, as `CoreEngine::run` gives them.
+inline void run_cases(std::vector<ScriptCase> const& cases, ScriptSyntax syntax = ScriptSyntax::postman) {
+    CoreEngine core(syntax);
+    for (auto const& c : cases) EXPECT_EQ(core.run(c.script), c.expected) << c.script;
+}
 
 }  // namespace js_ops_test

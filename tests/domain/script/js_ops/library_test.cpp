@@ -15,11 +15,6 @@ namespace {
 
 using namespace js_ops_test;
 
-void run_cases(std::vector<ScriptCase> const& cases, ScriptSyntax syntax = ScriptSyntax::postman) {
-    CoreEngine core(syntax);
-    for (auto const& c : cases) EXPECT_EQ(core.run(c.script), c.expected) << c.script;
-}
-
 TEST(ScriptVault, EntriesAreGlobalsNamedByKey) {
     CoreEngine core;
     EXPECT_EQ(core.run(R"j(vault_set("token", "abc"); vault_get("token"))j"), R"j("abc")j");

@@ -12,11 +12,6 @@ namespace {
 
 using namespace js_ops_test;
 
-void run_cases(std::vector<ScriptCase> const& cases, ScriptSyntax syntax = ScriptSyntax::postman) {
-    CoreEngine core(syntax);
-    for (auto const& c : cases) EXPECT_EQ(core.run(c.script), c.expected) << c.script;
-}
-
 TEST(ScriptJsOperators, AddAndConversions) {
     run_cases({
         {"js_add(1, 2)", "3"},
