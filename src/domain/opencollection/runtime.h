@@ -17,6 +17,11 @@ enum class ScriptSyntax { rhai, postman, bruno };
 
 enum class ScriptKind { before_request, after_response, tests };
 
+// The syntax a free-text name stands for: "rhai" and "velmor", "pm" and
+// "postman", "bru" and "bruno", trimmed and in any ASCII letter case; none
+// for every other text.
+std::optional<ScriptSyntax> script_syntax_from_name(std::string_view name);
+
 // The kind a collection file's script type names, loosely: trimmed, ASCII
 // case ignored, "pre-request" and "prerequest" for before-request,
 // "post-response" and "postresponse" for after-response, "test" for tests.

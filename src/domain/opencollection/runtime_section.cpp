@@ -81,14 +81,15 @@ std::string trimmed_lower(std::string_view text) {
     return platform::ascii::lowered(platform::text::trim(text));
 }
 
-ScriptSyntax syntax_from_name(std::string_view syntax) {
-    auto s = trimmed_lower(syntax);
+}  // namespace
+
+std::optional<ScriptSyntax> script_syntax_from_name(std::string_view name) {
+    auto s = trimmed_lower(name);
+    if (s == "rhai" || s == "velmor") return ScriptSyntax::rhai;
     if (s == "pm" || s == "postman") return ScriptSyntax::postman;
     if (s == "bru" || s == "bruno") return ScriptSyntax::bruno;
-    return ScriptSyntax::rhai;
+    return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<ScriptKind> script_kind_from_type(std::string_view type) {
     auto t = trimmed_lower(type);
@@ -131,7 +132,8 @@ RequestRuntime runtime_from_file(std::optional<OcRuntime> const& runtime) {
     for (auto const& s : runtime->scripts) {
         auto kind = script_kind_from_type(s.type);
         if (!kind || platform::text::is_blank(s.code)) continue;
-        out.scripts.push_back(RuntimeScript{*kind, s.code, syntax_from_name(s.syntax)});
+        out.scripts.push_back(
+            RuntimeScript{*kind, s.code, script_syntax_from_name(s.syntax).value_or(ScriptSyntax::rhai)});
     }
     for (auto const& a : runtime->assertions) {
         if (platform::text::is_blank(a.expression)) continue;

@@ -105,7 +105,7 @@ AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, respo
     for (auto const& entry : outcome.runtime_values.values) {
         auto const& name = entry.first;
         bool recorded = std::any_of(outcome.variable_changes.begin(), outcome.variable_changes.end(),
-                                    [&](auto const& change) { return change.name == name; });
+                                    [&name = name](auto const& change) { return change.name == name; });
         if (recorded) continue;
         variables::VariableChange change;
         change.value = entry.second;

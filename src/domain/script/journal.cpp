@@ -161,8 +161,8 @@ std::vector<ScriptVarJournal::RuntimeVariable> ScriptVarJournal::runtime_variabl
     for (auto const& entry : runtime.values) {
         auto const& name = entry.first;
         auto kind = runtime_kind(runtime, name);
-        auto it =
-            std::find_if(list.begin(), list.end(), [&](auto const& e) { return std::get<0>(e) == name; });
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&name = name](auto const& e) { return std::get<0>(e) == name; });
         if (it != list.end())
             *it = RuntimeVariable(name, entry.second, kind);
         else
