@@ -623,6 +623,8 @@ public:
     void cancel_git_prompt();
     // The status refresh.
     void refresh_git_status(GitContext& cx);
+    // What the linked-folder watcher's drain reports for a collection.
+    void note_linked_change(std::string_view collection_id, platform::ui::Duration now);
     void apply_git_refresh(std::string const& folder, collection_git::GitRefreshResult result,
                            GitContext& cx);
 

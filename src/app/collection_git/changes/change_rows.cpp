@@ -142,11 +142,13 @@ ChangesView build_view(std::vector<GitStatusEntry> const& entries, GitPanelPrefs
         }
         if (mode != GitGroupBy::none) rows.emplace_back(GroupHeader{group});
         if (folded_group) continue;
-        sort_entry_indices(members, entries, prefs.sort_by);
         if (!prefs.tree_view) {
+            sort_entry_indices(members, entries, prefs.sort_by);
             for (auto i : members) rows.emplace_back(FileRow{i, 0});
             continue;
         }
+        // The tree sorts each folder's own files as it lays them out, and
+        // paths are unique, so the order they are added in does not matter.
         ChangeTreeNode root;
         for (auto i : members) {
             ChangeTreeNode* node = &root;

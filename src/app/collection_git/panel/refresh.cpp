@@ -125,4 +125,13 @@ void VelmorApp::refresh_git_status(GitContext& cx) {
         });
 }
 
+// The linked-folder watcher's report of a change in a collection's folder:
+// the selected target's (any target's while none is selected) starts the
+// quiet period once; a later change does not push it back.
+void VelmorApp::note_linked_change(std::string_view collection_id, Duration now) {
+    if (git.outside_change_at) return;
+    if (git.selected_target_id && *git.selected_target_id != collection_id) return;
+    git.outside_change_at = now;
+}
+
 }  // namespace app

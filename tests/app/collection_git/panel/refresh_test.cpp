@@ -67,6 +67,25 @@ TEST(GitPanelRefresh, GateNeedsAVisiblePanelABadgeOrTheGraph) {
     EXPECT_FALSE(tick(empty));
 }
 
+TEST(GitPanelRefresh, LinkedChangesOfTheSelectedTargetStartTheQuietPeriodOnce) {
+    Panel p;
+    auto const first = p.now();
+    // Nothing selected: any collection's change counts, and only the first.
+    p.with([&](VelmorApp& v) { v.note_linked_change("other", first); });
+    p.advance(100ms);
+    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
+    EXPECT_EQ(p.state().outside_change_at, first);
+
+    p.with([](VelmorApp& v) {
+        v.git.outside_change_at.reset();
+        v.git.selected_target_id = "c1";
+        v.note_linked_change("other", platform::ui::Duration{});
+    });
+    EXPECT_FALSE(p.state().outside_change_at);
+    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
+    EXPECT_EQ(p.state().outside_change_at, p.now());
+}
+
 TEST(GitPanelRefresh, QuietPeriodsPollsAndTheFiveSecondRule) {
     RepoPanel p;
     p.read();
@@ -95,7 +114,7 @@ TEST(GitPanelRefresh, QuietPeriodsPollsAndTheFiveSecondRule) {
     p.settle();
 
     // A change the watcher saw: 250 ms.
-    p.with([&](VelmorApp& v) { v.git.outside_change_at = p.now(); });
+    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
     p.advance(249ms);
     EXPECT_FALSE(tick(p));
     p.advance(1ms);
