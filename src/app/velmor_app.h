@@ -621,6 +621,16 @@ public:
     collection_git::PromptSender start_git_prompt_task(GitContext& cx);
     void submit_git_prompt();
     void cancel_git_prompt();
+    // What the git prompt modal shows while an askpass question waits.
+    struct GitPromptModal {
+        std::string title;
+        std::string question;
+        model::InputField input;
+        bool masked = true;
+    };
+    std::optional<GitPromptModal> git_prompt() const;
+    // Escape on the modal: the question is withdrawn.
+    void dismiss_git_prompt(GitContext& cx);
     // The status refresh.
     void refresh_git_status(GitContext& cx);
     // What the linked-folder watcher's drain reports for a collection.

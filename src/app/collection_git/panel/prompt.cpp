@@ -81,4 +81,22 @@ void VelmorApp::cancel_git_prompt() {
     close_prompt_modal(*this);
 }
 
+std::optional<VelmorApp::GitPromptModal> VelmorApp::git_prompt() const {
+    if (!git.pending_git_prompt) return std::nullopt;
+    auto const& question = *git.pending_git_prompt;
+    std::string_view const label = git.busy_label ? std::string_view(*git.busy_label) : std::string_view();
+    std::string title = label == "Pulling"    ? "git pull"
+                        : label == "Pushing"  ? "git push"
+                        : label == "Fetching" ? "git fetch"
+                                              : "git";
+    // Only answers that are no secret show as typed.
+    bool const masked = !question.contains("yes/no") && !question.contains("Username");
+    return GitPromptModal{std::move(title), question, model::InputField(Tag::GitSecret), masked};
+}
+
+void VelmorApp::dismiss_git_prompt(GitContext& cx) {
+    cancel_git_prompt();
+    cx.notify();
+}
+
 }  // namespace app

@@ -262,6 +262,14 @@ TEST(GitPanelOps, PromptRelay) {
     p.advance(50ms);
     EXPECT_EQ(p.state().pending_git_prompt, "Username for 'https://h':");
     EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitSecret));
+    // The modal names the operation and shows a user name as typed.
+    p.with([](VelmorApp& v) { v.git.busy_label = "Pulling"; });
+    auto modal = p.get().git_prompt();
+    ASSERT_TRUE(modal);
+    EXPECT_EQ(modal->title, "git pull");
+    EXPECT_EQ(modal->question, "Username for 'https://h':");
+    EXPECT_EQ(modal->input, model::InputField(Tag::GitSecret));
+    EXPECT_FALSE(modal->masked);
     p.with([](VelmorApp& v) { v.boxes.git_secret = "typed"; });
     ASSERT_TRUE(sender.send(AskpassRequest{"Password for 'https://h':", AskpassReply(std::move(second_tx))}));
     p.advance(50ms);
@@ -280,16 +288,35 @@ TEST(GitPanelOps, PromptRelay) {
         EXPECT_FALSE(v.focus.focused_field);
     });
     EXPECT_EQ(second_rx.recv(), "s3cret");
+    EXPECT_FALSE(p.get().git_prompt());
 
-    auto [third_tx, third_rx] = platform::thread::make_channel<std::string>();
-    ASSERT_TRUE(sender.send(AskpassRequest{"Password:", AskpassReply(std::move(third_tx))}));
-    p.advance(50ms);
-    p.with([](VelmorApp& v) {
-        v.boxes.git_secret = "never sent";
-        v.cancel_git_prompt();
-        EXPECT_EQ(v.boxes.git_secret, "");
-    });
-    EXPECT_FALSE(third_rx.recv());
+    struct TitleCase {
+        char const* label;
+        char const* prompt;
+        char const* title;
+        bool masked;
+    };
+    for (auto const& c : {TitleCase{"Pushing", "Password:", "git push", true},
+                          TitleCase{"Fetching", "Are you sure (yes/no)?", "git fetch", false},
+                          TitleCase{"Committing", "Passphrase:", "git", true}}) {
+        auto [tx, rx] = platform::thread::make_channel<std::string>();
+        ASSERT_TRUE(sender.send(AskpassRequest{c.prompt, AskpassReply(std::move(tx))}));
+        p.advance(50ms);
+        p.with([&](VelmorApp& v) { v.git.busy_label = c.label; });
+        auto shown = p.get().git_prompt();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->title, c.title);
+        EXPECT_EQ(shown->masked, c.masked);
+        // Escape withdraws the question unanswered.
+        p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.boxes.git_secret = "never sent";
+            v.dismiss_git_prompt(cx);
+            EXPECT_EQ(v.boxes.git_secret, "");
+        });
+        EXPECT_FALSE(rx.recv());
+        EXPECT_FALSE(p.get().git_prompt());
+    }
+    p.with([](VelmorApp& v) { v.git.busy_label.reset(); });
     EXPECT_EQ(p.notice().find("s3cret"), std::string::npos);
 }
 
