@@ -37,7 +37,7 @@ struct OperationStart {
     // False: only a light read follows, at once.
     bool full_refresh = true;
     // Runs on the UI thread after a failure, before the notice is drawn.
-    std::function<void(VelmorApp&)> on_failure;
+    std::function<void(VelmorApp&)> on_failure = {};
 };
 
 // The common start and the job, assuming the caller's own checks passed.

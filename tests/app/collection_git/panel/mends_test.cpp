@@ -96,7 +96,9 @@ TEST(GitPanelMends, ALateLoadNeverFillsTheNextPage) {
     });
     while (p.ui.dispatcher->tick()) {
         auto const& page = *p.state().project_diff;
-        if (!page.files) EXPECT_TRUE(page.staged_hunks.empty());
+        if (!page.files) {
+            EXPECT_TRUE(page.staged_hunks.empty());
+        }
     }
     EXPECT_FALSE(p.state().project_diff->hunks_loading);
     EXPECT_FALSE(p.state().project_diff->loading);
