@@ -149,9 +149,12 @@ HostedKey const* VelmorApp::hosted_input_of_entity(platform::ui::FocusId focus_i
 
 input::TextInputColors VelmorApp::text_input_colors() const {
     using platform::ui::from_rgba;
-    if (auto const* theme = themes.active_theme())
+    if (auto const* theme = themes.active_theme()) {
+        auto selection = theme->accent;
+        selection.a = 0.18f;
         return {from_rgba(theme->text), from_rgba(theme->accent), from_rgba(theme->text_placeholder),
-                from_rgba(theme->selection)};
+                from_rgba(selection)};
+    }
     // Without a theme the inputs keep colours of their own.
     auto rgb = [](float r, float g, float b, float a) {
         return from_rgba({r / 255.f, g / 255.f, b / 255.f, a});

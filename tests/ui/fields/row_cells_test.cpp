@@ -82,6 +82,16 @@ TEST(fields_lookups, ExpandRuleAndInputColours) {
     h.with([](VelmorApp& v) { v.editor.field_bounds.clear(); });
     EXPECT_FALSE(h.model().cell_should_expand(value, forty));
 
+    // A theme's selection is its accent at 0.18 alpha.
+    h.with([](VelmorApp& v) {
+        v.themes.themes.assign(1, app::theme::Theme{});
+        v.themes.themes[0].accent = {0.2f, 0.4f, 0.6f, 1};
+        v.themes.active = 0;
+    });
+    auto themed = h.model().text_input_colors().selection.to_rgba();
+    EXPECT_NEAR(themed.b, 0.6f, 1e-3);
+    EXPECT_NEAR(themed.a, 0.18f, 1e-4);
+
     h.with([](VelmorApp& v) { v.themes.themes.clear(); });
     auto colors = h.model().text_input_colors();
     auto caret = colors.caret->to_rgba();
