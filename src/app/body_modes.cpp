@@ -27,8 +27,6 @@ inline constexpr std::string_view kPathNotUtf8 = "That file's path isn't valid U
 inline constexpr std::string_view kVariablesNotJson = "Variables aren't valid JSON";
 inline constexpr std::string_view kVariablesFormatted = "Variables formatted";
 
-namespace {
-
 std::string_view body_mode_label(BodyMode mode) {
     switch (mode) {
         case BodyMode::raw: return "Raw";
@@ -49,6 +47,8 @@ std::string_view raw_format_label(RawFormat format) {
     }
     return "Text";
 }
+
+namespace {
 
 // The part of a path after its last "/" or "\", trimmed.
 std::string file_name_of(std::string_view path) {

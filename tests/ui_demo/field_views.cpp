@@ -4,10 +4,12 @@
 #include <map>
 #include <memory>
 
+#include "app/startup/assets.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/velmor_app.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/body/body_tab.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/row_cells.h"
 #include "ui/fields/template_field.h"
@@ -118,6 +120,16 @@ AnyElement row_view(VelmorApp const& a, app::theme::Theme const& p, ui::ViewCx c
     return std::move(rows).into_any();
 }
 
+AnyElement body_view(VelmorApp const& a, app::theme::Theme const& p, ui::ViewCx const& cx) {
+    return platform::ui::div()
+        .flex_col()
+        .p(20)
+        .w(760)
+        .h(560)
+        .child(ui::body::render_body_tab(a, p, cx, a.active_tab().request.body_mode))
+        .into_any();
+}
+
 struct View {
     Setup setup;
     std::function<AnyElement(VelmorApp const&, app::theme::Theme const&, ui::ViewCx const&)> draw;
@@ -162,11 +174,46 @@ std::map<std::string, View> const& views() {
               return code_view(a, p, cx, Mode::LineNumbers);
           }}},
         {"rows", {[](VelmorApp&) {}, row_view}},
+        {"body-raw",
+         {[](VelmorApp& v) { v.tabs.tabs.front().request.raw_format = domain::request::RawFormat::json; },
+          body_view}},
+        {"body-raw-menu", {[](VelmorApp& v) { v.transient.body_mode_menu = true; }, body_view}},
+        {"body-search",
+         {[](VelmorApp& v) {
+              v.boxes.body_search = "a";
+              v.body_search.open = true;
+          },
+          body_view}},
+        {"body-graphql",
+         {[](VelmorApp& v) {
+              auto& r = v.tabs.tabs.front().request;
+              r.body_mode = domain::request::BodyMode::graph_ql;
+              r.graphql.query = "query { users { id } }";
+              r.graphql.variables = "{\"first\": }";
+          },
+          body_view}},
+        {"body-binary",
+         {[](VelmorApp& v) {
+              auto& r = v.tabs.tabs.front().request;
+              r.body_mode = domain::request::BodyMode::binary_file;
+              r.binary_file = "/home/ada/photo.png";
+          },
+          body_view}},
+        {"body-form",
+         {[](VelmorApp& v) {
+              v.tabs.tabs.front().request.body_mode = domain::request::BodyMode::form_url_encoded;
+          },
+          body_view}},
     };
     return list;
 }
 
 }  // namespace
+
+void add_app_icons(platform::ui::MemoryAssets& assets) {
+    for (auto const& path : app::startup::EmbeddedAssets{}.list("icons/"))
+        if (auto bytes = app::startup::EmbeddedAssets::bytes(path)) assets.add(path, *bytes);
+}
 
 std::vector<std::string> field_view_names() {
     std::vector<std::string> out;

@@ -12,6 +12,8 @@
 
 namespace demo {
 
+// The application's icons, which the field views draw.
+void add_app_icons(platform::ui::MemoryAssets& assets);
 // The view's names, without the "fields-" prefix.
 std::vector<std::string> field_view_names();
 // None for an unknown name.

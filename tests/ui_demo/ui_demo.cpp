@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     }
     auto assets = std::make_shared<MemoryAssets>();
     demo::add_demo_assets(*assets);
+    if (view.starts_with("fields-")) demo::add_app_icons(*assets);
     auto rt = sdl::Runtime::create(assets);
     if (!rt) {
         std::fprintf(stderr, "ui_demo: %s\n", rt.error().message.c_str());
