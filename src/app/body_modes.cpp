@@ -4,6 +4,7 @@
 // what the body sends, and formatting the GraphQL variables.
 #include <fmt/format.h>
 
+#include "app/body_labels.h"
 #include "app/velmor_app.h"
 #include "domain/request/body.h"
 #include "domain/response/body_view.h"

@@ -108,11 +108,6 @@ std::vector<std::pair<std::string, std::string>> parse_env_lines(std::string_vie
 
 // Where the application keeps its files and sends its writes. The program
 // uses the process-wide data root and writer; tests give their own.
-// "Raw", "Form URL Encoded", "Multipart Form", "GraphQL", "Binary File".
-std::string_view body_mode_label(domain::request::BodyMode mode);
-// "Text", "JSON", "XML", "SPARQL".
-std::string_view raw_format_label(domain::request::RawFormat format);
-
 struct AppEnvironment {
     std::filesystem::path data_root;
     // The process-wide writer when null.

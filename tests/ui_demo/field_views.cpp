@@ -9,6 +9,7 @@
 #include "app/velmor_app.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/auth/auth_tab.h"
 #include "ui/body/body_tab.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/row_cells.h"
@@ -130,6 +131,22 @@ AnyElement body_view(VelmorApp const& a, app::theme::Theme const& p, ui::ViewCx 
         .into_any();
 }
 
+AnyElement auth_view(VelmorApp const& a, app::theme::Theme const& p, ui::ViewCx const& cx) {
+    return platform::ui::div().flex_col().w(820).h(700).child(ui::auth::render_auth_tab(a, p, cx)).into_any();
+}
+
+void auth_of(VelmorApp& v, domain::auth::AuthKind kind) {
+    auto& a = v.tabs.tabs.front().request.auth;
+    a.kind = kind;
+    a.username = "ada";
+    a.api_key_name = "X-Api-Key";
+    a.api_key_value = "s3cr3t";
+    a.oauth1_consumer_key = "consumer";
+    a.oauth1_signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
+    a.oauth2.client_id = "velmor";
+    a.oauth2.access_token_url = "https://{{host}}/token";
+}
+
 struct View {
     Setup setup;
     std::function<AnyElement(VelmorApp const&, app::theme::Theme const&, ui::ViewCx const&)> draw;
@@ -199,6 +216,16 @@ std::map<std::string, View> const& views() {
               r.binary_file = "/home/ada/photo.png";
           },
           body_view}},
+        {"auth-basic", {[](VelmorApp& v) { auth_of(v, domain::auth::AuthKind::basic); }, auth_view}},
+        {"auth-apikey", {[](VelmorApp& v) { auth_of(v, domain::auth::AuthKind::api_key); }, auth_view}},
+        {"auth-oauth1", {[](VelmorApp& v) { auth_of(v, domain::auth::AuthKind::oauth1); }, auth_view}},
+        {"auth-oauth2", {[](VelmorApp& v) { auth_of(v, domain::auth::AuthKind::oauth2); }, auth_view}},
+        {"auth-menu",
+         {[](VelmorApp& v) {
+              auth_of(v, domain::auth::AuthKind::bearer);
+              v.transient.auth_kind_menu = true;
+          },
+          auth_view}},
         {"body-form",
          {[](VelmorApp& v) {
               v.tabs.tabs.front().request.body_mode = domain::request::BodyMode::form_url_encoded;

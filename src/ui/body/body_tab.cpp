@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/body_labels.h"
 #include "platform/ui/elements.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/field_callbacks.h"
