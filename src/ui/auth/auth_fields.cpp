@@ -4,6 +4,7 @@
 
 #include "platform/ui/elements.h"
 #include "ui/fields/template_field.h"
+#include "ui/widgets/fixed.h"
 
 namespace ui::auth {
 
@@ -18,11 +19,10 @@ using platform::ui::from_rgba;
 using platform::ui::MouseButton;
 using platform::ui::MouseDownEvent;
 using platform::ui::Window;
+using widgets::fixed;
 using Tag = app::model::InputFieldTag;
 
 namespace {
-
-Div fixed(Div d) { return std::move(d).flex_none().flex_basis(platform::ui::Length{}); }
 
 struct OptionRow {
     std::string id;

@@ -5,6 +5,7 @@
 #include "ui/auth/sends_preview.h"
 #include "ui/fields/field_callbacks.h"
 #include "ui/fields/template_field.h"
+#include "ui/widgets/fixed.h"
 
 namespace ui::auth {
 
@@ -19,10 +20,9 @@ using platform::ui::from_rgba;
 using platform::ui::MouseButton;
 using platform::ui::MouseDownEvent;
 using platform::ui::Window;
+using widgets::fixed;
 
 namespace {
-
-Div fixed(Div d) { return std::move(d).flex_none().flex_basis(platform::ui::Length{}); }
 
 std::vector<AnyElement> header_options(AuthState const& a, app::theme::Theme const& palette,
                                        ViewCx const& cx) {

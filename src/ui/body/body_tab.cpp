@@ -9,6 +9,7 @@
 #include "ui/fields/code_field.h"
 #include "ui/fields/field_callbacks.h"
 #include "ui/fields/template_field.h"
+#include "ui/widgets/fixed.h"
 
 namespace ui::body {
 
@@ -22,6 +23,7 @@ using platform::ui::from_rgba;
 using platform::ui::MouseButton;
 using platform::ui::MouseDownEvent;
 using platform::ui::Window;
+using widgets::fixed;
 using Tag = app::model::InputFieldTag;
 
 namespace {
@@ -32,8 +34,6 @@ constexpr std::string_view kRawPlaceholder = "{\n  \"key\": \"value\"\n}";
 constexpr std::string_view kQueryPlaceholder =
     "query Users($first: Int) {\n  users(first: $first) {\n    id\n  }\n}";
 constexpr std::string_view kVariablesPlaceholder = "{\n  \"first\": 10\n}";
-
-Div fixed(Div d) { return std::move(d).flex_none().flex_basis(platform::ui::Length{}); }
 
 // A left press that runs `op` on the model and redraws.
 template <class Op>

@@ -5,6 +5,7 @@
 #include "platform/ui/elements.h"
 #include "ui/fields/row_cells.h"
 #include "ui/fields/template_field.h"
+#include "ui/widgets/fixed.h"
 
 namespace ui::widgets {
 
@@ -19,8 +20,6 @@ using ui::fields::FieldLayout;
 namespace {
 
 // Neither grows nor shrinks.
-Div fixed(Div d) { return std::move(d).flex_none().flex_basis(platform::ui::Length{}); }
-
 Div setting_row(std::string label, app::theme::Theme const& palette) {
     return fixed(platform::ui::div().flex_row().items_center().gap(12).w(224))
         .child(render_label_cell(std::move(label), palette));

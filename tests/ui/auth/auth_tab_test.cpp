@@ -24,13 +24,6 @@ struct AuthHost : Host {
                   .child(auth::render_auth_tab(a, p, cx))
                   .into_any();
           }) {}
-    void press(ElementId const& id) {
-        auto at = win->center(id);
-        ASSERT_TRUE(at) << id.name;
-        win->mouse_down(*at);
-        t.run_until_parked();
-        draw();
-    }
     AuthState const& auth() { return model().tabs.tabs.front().request.auth; }
     void set(void (*f)(AuthState&)) {
         with([f](VelmorApp& v) { f(v.tabs.tabs.front().request.auth); });

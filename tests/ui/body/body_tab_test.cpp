@@ -24,13 +24,6 @@ struct BodyHost : Host {
                   .child(body::render_body_tab(a, p, cx, a.active_tab().request.body_mode))
                   .into_any();
           }) {}
-    void press(ElementId const& id) {
-        auto at = win->center(id);
-        ASSERT_TRUE(at) << id.name;
-        win->mouse_down(*at);
-        t.run_until_parked();
-        draw();
-    }
     app::model::RequestTab const& request_tab() { return model().tabs.tabs.front(); }
 };
 

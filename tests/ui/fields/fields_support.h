@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/startup/startup_support.h"
 #include "app/velmor_app.h"
 #include "platform/ui/div.h"
@@ -92,6 +94,14 @@ struct Host {
             win->draw();
             t.run_until_parked();
         }
+    }
+    // A left press at the element's centre, then a fresh frame.
+    void press(platform::ui::ElementId const& id) {
+        auto at = win->center(id);
+        ASSERT_TRUE(at) << id.name;
+        win->mouse_down(*at);
+        t.run_until_parked();
+        draw();
     }
     app::model::RequestTab& tab(VelmorApp& v) { return v.tabs.tabs.front(); }
     std::optional<platform::ui::Bounds> bounds(platform::ui::ElementId const& id) { return win->bounds(id); }
