@@ -42,6 +42,7 @@
 #include "app/storage/tree_read/load_error.h"
 #include "app/theme/registry.h"
 #include "app/theme_gallery/gallery.h"
+#include "app/view_services.h"
 #include "domain/response/body_view.h"
 #include "domain/variables/script_variables.h"
 #include "domain/variables/variable_context.h"
@@ -171,6 +172,9 @@ public:
     // its workspace level is copied from `profile.environments` by
     // `refresh_variables`.
     domain::variables::VariableContext variables;
+
+    // What the shared view parts reach through the application.
+    std::shared_ptr<ViewServices> services = std::make_shared<ViewServices>();
 
     // ---- the shell's window state ----
     model::PageState pages;
@@ -546,7 +550,12 @@ public:
     // focused field's selection go into their inputs; inputs of closed tabs,
     // removed rows and other workspaces go.
     void sync_hosted_inputs(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
+    // The active theme's text, accent, placeholder and selection colours.
     input::TextInputColors text_input_colors() const;
+    // Whether a table cell shows its whole text over several lines: never for
+    // the key-like columns; otherwise while it is edited (always with the
+    // setting to show full values) and its text is wider than its box.
+    bool cell_should_expand(model::InputField field, std::string_view text) const;
 
     // ---- the git panel (app/collection_git/panel) ----
     using GitContext = platform::ui::Context<VelmorApp>;
