@@ -172,6 +172,11 @@ public:
     // every linked collection; false when there is none.
     bool update_linked_saved_request(std::string_view saved_request_id);
 
+    // ---- collection menu ----
+    // Trimmed and ASCII case-insensitive; in project mode only the project
+    // collection's name counts.
+    bool collection_name_taken(std::string_view name) const;
+
     // ---- detection scans ----
     void install_bruno_scan(model::ScanResult result);
     void install_postman_scan(model::ScanResult result);
