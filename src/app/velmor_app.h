@@ -26,13 +26,16 @@
 #include "app/model/layout.h"
 #include "app/model/profile_state.h"
 #include "app/model/rename_state.h"
+#include "app/model/response_state.h"
 #include "app/model/scan_state.h"
 #include "app/model/settings.h"
 #include "app/model/status_line.h"
 #include "app/model/sync_state.h"
 #include "app/model/tab_state.h"
+#include "app/oauth2/runs.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/tree_read/load_error.h"
+#include "app/template_input/completions.h"
 #include "app/theme/registry.h"
 #include "domain/response/body_view.h"
 #include "domain/variables/variable_context.h"
@@ -52,6 +55,9 @@ inline constexpr std::string_view kFolderScopePrefix = "__folder__:";
 inline constexpr std::string_view kRequestScope = "__request__";
 inline constexpr std::string_view kNoBodyMatches = "No body matches";
 inline constexpr std::string_view kBodyMatch = "Body match ";
+
+// The system clock's time in the local UTC offset.
+domain::templates::DateTime local_now();
 
 // A folder scope id of the environment panel: "__folder__:" followed by the
 // collection id, ":" and the folder id; none for other ids.
@@ -124,9 +130,31 @@ public:
     // The variable scopes of the active request, as placeholders resolve.
     domain::variables::VariableContext variables;
 
+    // ---- completions while typing ----
+    template_input::CompletionState completions;
+    std::vector<template_input::CompletionItem> variable_completion_items(std::string_view filter) const;
+    // The page of at most 12 rows around the selection, previews cached.
+    std::vector<template_input::CompletionRow> template_completion_rows();
+    // Wraps at both ends.
+    void move_variable_completion(std::int64_t step);
+    // Replaces the "{{" and what was typed after it with the selected item;
+    // the popup closes either way.
+    bool accept_variable_completion();
+    void update_template_completion();
+    void update_script_completion();
+    void close_template_completion();
+
+    // ---- sends and OAuth 2.0 runs ----
+    model::ResponseViewerState response_viewer;
+    model::SendsInFlight sends;
+    oauth2::OAuth2Runs oauth2;
+
     // ---- status line ----
     void set_status(std::string text, bool is_error) override;
     void set_status(std::string text) { set_status(std::move(text), false); }
+    // Closes every menu, picker, context menu and completion popup; whether
+    // any was open.
+    bool reset_transient_ui();
 
     // ---- tabs, workspaces and environments ----
     // The tab whose id is the active id; `default_request_tab` without one.
@@ -171,6 +199,38 @@ public:
     // Copies the active tab's request into every request with this id in
     // every linked collection; false when there is none.
     bool update_linked_saved_request(std::string_view saved_request_id);
+
+    bool active_tab_sending() const;
+    // Raises the tab's send's cancel flag and forgets the send; whether one
+    // was in flight.
+    bool cancel_request_for_tab(std::string_view tab_id);
+    // Queues a one-line JSON body too large for the UI thread for formatting.
+    void note_large_minified_json(std::string_view tab_id);
+    // A history entry for the active request, put first; its id.
+    std::string push_history_entry(std::string name,
+                                   std::optional<domain::response::ParkedResponse> response);
+    std::string active_environment_label() const;
+    // Reloads the variable context's scopes for the active tab.
+    void refresh_variables();
+
+    // ---- OAuth 2.0 runs (the token widget and the send's token step) ----
+    // The active request's auth with every placeholder filled in.
+    domain::auth::AuthState resolved_request_auth();
+    // The implicit flow for the implicit grant, the code flow for the others.
+    void start_oauth2_authorization(platform::ui::Context<VelmorApp>& cx);
+    // The password grant's request, else client credentials.
+    void fetch_oauth2_token(platform::ui::Context<VelmorApp>& cx);
+    void refresh_oauth2_token(platform::ui::Context<VelmorApp>& cx);
+    void cancel_oauth2_run();
+    void clear_oauth2_token();
+    void add_oauth2_param();
+    void remove_oauth2_param(std::size_t index);
+    // Registers the run for the active tab and closes transient UI; its id.
+    std::uint64_t begin_oauth2_run(std::shared_ptr<std::atomic<bool>> cancel, oauth2::OAuth2RunPhase phase);
+    // Ends the run in flight, if any, with "OAuth: <message>" as an error.
+    void fail_oauth2_run(std::string message);
+    // A result of another run than the one in flight is dropped unseen.
+    void apply_oauth2_result(std::uint64_t run_id, oauth2::OAuth2Outcome outcome);
 
     // ---- collection menu ----
     // Trimmed and ASCII case-insensitive; in project mode only the project
@@ -248,8 +308,8 @@ public:
     void push_undo_snapshot(model::InputField field, editor::EditKind kind);
     // The rules that keep the rest of the model in step with an edited field.
     void apply_field_edit(model::InputField field);
-    // What the completion popups list for the focused field; they come with
-    // the send flow's variables.
+    // After every edit and caret move: opens, follows or closes the template
+    // popup ("{{" before the caret) and then the script popup.
     void update_completions();
 
     // ---- rows, URL and curl paste ----

@@ -112,16 +112,6 @@ bool VelmorApp::paste_request_rows(std::string_view text) {
 
 namespace {
 
-domain::templates::DateTime local_now() {
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    domain::templates::DateTime now;
-    now.unix_seconds = static_cast<std::int64_t>(t);
-    now.offset_seconds = static_cast<std::int32_t>(local.tm_gmtoff);
-    return now;
-}
-
 template <class Rows>
 void relativize_rows(Rows& rows, domain::templates::DateTime const& now) {
     for (auto& row : rows) {
