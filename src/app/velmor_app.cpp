@@ -1,9 +1,12 @@
 #include "app/velmor_app.h"
 
 #include <algorithm>
+#include <ctime>
 #include <set>
 #include <utility>
 
+#include "app/cookies/jar_file.h"
+#include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/tree_read/workspace_collections.h"
 #include "domain/collection/playground.h"
@@ -22,6 +25,16 @@ bool has_environment(std::vector<domain::variables::Environment> const& envs, st
 }
 
 }  // namespace
+
+domain::templates::DateTime local_now() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    domain::templates::DateTime now;
+    now.unix_seconds = static_cast<std::int64_t>(t);
+    now.offset_seconds = static_cast<std::int32_t>(local.tm_gmtoff);
+    return now;
+}
 
 std::string new_uuid_text() {
     auto id = platform::uuid::uuid_v4();
@@ -50,10 +63,11 @@ void VelmorApp::set_status(std::string text, bool is_error) {
 // ---- tabs, workspaces and environments ----
 
 model::RequestTab const& VelmorApp::active_tab() const {
+    if (tabs.tabs.empty()) return model::default_request_tab();
     if (tabs.active_id)
         for (auto const& t : tabs.tabs)
             if (t.id == *tabs.active_id) return t;
-    return model::default_request_tab();
+    return tabs.tabs.front();
 }
 
 model::RequestTab& VelmorApp::active_tab_mut() {
@@ -61,15 +75,21 @@ model::RequestTab& VelmorApp::active_tab_mut() {
     if (tabs.active_id)
         for (auto& t : tabs.tabs)
             if (t.id == *tabs.active_id) return t;
-    tabs.active_id = tabs.tabs.front().id;
     return tabs.tabs.front();
 }
 
 void VelmorApp::open_request_tab() {
+    runners.active_id.reset();
+    pages.project_diff_page_active = pages.git_graph_page_active = false;
+    gallery.page_active = false;
     model::RequestTab tab;
     tab.id = std::string(model::kRequestTabPrefix) + std::to_string(tabs.counter++);
     tabs.active_id = tab.id;
     tabs.tabs.push_back(std::move(tab));
+    sidebar_highlight.reset();
+    focus_active_page();
+    pages.strip_scrolled_by_hand = false;
+    scroll_active_tab_into_view();
 }
 
 std::optional<std::string> VelmorApp::active_workspace_id() const {
@@ -313,6 +333,14 @@ void VelmorApp::sync_push(bool) {}
 // ---- saving ----
 
 void VelmorApp::save() { storage::coordinator::save_app_state(*this, env.storage(), env.data_root); }
+
+void VelmorApp::save_cookie_jar(std::vector<cookies::Cookie> const& cookies) {
+    auto bytes = cookies::serialize_cookie_jar(cookies);
+    if (!bytes) return;
+    (void)env.storage().post(storage::coordinator::WriteFileJob{
+        cookies::cookie_jar_path(env.data_root), std::move(*bytes), storage::coordinator::next_generation(),
+        storage::root::FileAccess::owner_only});
+}
 
 std::vector<std::string> VelmorApp::linked_collection_ids() const {
     std::vector<std::string> out;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@
 #include "app/editor/search.h"
 #include "app/editor/text.h"
 #include "app/hosted_inputs.h"
+#include "app/model/animations.h"
+#include "app/model/code_panel.h"
+#include "app/model/environment_ui.h"
 #include "app/model/field_texts.h"
 #include "app/model/focus_state.h"
 #include "app/model/keymap_state.h"
@@ -32,12 +36,15 @@
 #include "app/model/status_line.h"
 #include "app/model/sync_state.h"
 #include "app/model/tab_state.h"
+#include "app/model/transient_ui.h"
 #include "app/oauth2/runs.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/tree_read/load_error.h"
 #include "app/template_input/completions.h"
 #include "app/theme/registry.h"
+#include "app/theme_gallery/gallery.h"
 #include "domain/response/body_view.h"
+#include "domain/variables/script_variables.h"
 #include "domain/variables/variable_context.h"
 #include "platform/ui/dispatcher.h"
 #include "platform/ui/element.h"
@@ -55,6 +62,40 @@ inline constexpr std::string_view kFolderScopePrefix = "__folder__:";
 inline constexpr std::string_view kRequestScope = "__request__";
 inline constexpr std::string_view kNoBodyMatches = "No body matches";
 inline constexpr std::string_view kBodyMatch = "Body match ";
+inline constexpr std::string_view kGlobalsScope = "__globals__";
+inline constexpr std::string_view kCurlParsed = "curl command parsed";
+inline constexpr std::string_view kParsedHistoryName = "Parsed";
+
+// Where the environment panel's selected scope lives: a folder, a collection
+// or one of its environments, or the workspace's environments and globals.
+enum class ScopeKind : std::uint8_t { Folder = 0, Collection = 1, Workspace = 2 };
+
+// A place to define an undefined variable in, as the variable's menu offers.
+struct VariableScopeChoice {
+    enum class Kind : std::uint8_t { Globals, Collection, Environment, ActivateEnvironment, NewEnvironment };
+    Kind kind = Kind::Globals;
+    // The collection or environment id.
+    std::string id;
+    std::string label;
+
+    bool operator==(VariableScopeChoice const&) const = default;
+};
+
+// Where a captured or script-set variable lands.
+struct CaptureScope {
+    enum class Kind : std::uint8_t { OpenRequest, SavedRequest, Folder, Collection, Environment, Globals };
+    Kind kind = Kind::Globals;
+    // The tab id for OpenRequest, else the collection id (the environment id
+    // for Environment).
+    std::string first;
+    // The request or folder id, or the environment's name.
+    std::string second;
+
+    bool operator==(CaptureScope const&) const = default;
+};
+
+// "request", "folder", "collection", the environment's name or "Globals".
+std::string capture_scope_label(CaptureScope const& scope);
 
 // The system clock's time in the local UTC offset.
 domain::templates::DateTime local_now();
@@ -127,7 +168,9 @@ public:
     bool code_copied = false;
     // The sidebar's highlight of the request the active tab shows.
     std::optional<std::string> sidebar_highlight;
-    // The variable scopes of the active request, as placeholders resolve.
+    // The variable scopes of the active request, as placeholders resolve;
+    // its workspace level is copied from `profile.environments` by
+    // `refresh_variables`.
     domain::variables::VariableContext variables;
 
     // ---- completions while typing ----
@@ -144,17 +187,46 @@ public:
     void update_script_completion();
     void close_template_completion();
 
-    // ---- sends and OAuth 2.0 runs ----
-    model::ResponseViewerState response_viewer;
-    model::SendsInFlight sends;
+    // ---- OAuth 2.0 runs ----
     oauth2::OAuth2Runs oauth2;
 
-    // ---- status line ----
+    // ---- the shell's window state ----
+    model::PageState pages;
+    model::TransientUi transient;
+    model::Animations animations;
+    model::ResponseViewerState response_viewer;
+    model::SendsInFlight sends;
+    model::EnvironmentSwitcher environment_switcher;
+    model::CodePanel code_panel;
+    // The theme gallery, with the Extensions tab's flags and place.
+    theme_gallery::GalleryState gallery;
+    // The request editor's section strip ("request-tabs-scroll").
+    platform::ui::ScrollHandle section_strip_scroll;
+
+    // ---- status line and transient UI ----
     void set_status(std::string text, bool is_error) override;
     void set_status(std::string text) { set_status(std::move(text), false); }
+    void set_error_status(std::string text) { set_status(std::move(text), true); }
     // Closes every menu, picker, context menu and completion popup; whether
     // any was open.
     bool reset_transient_ui();
+    void toggle_method_menu();
+    void toggle_code_language_menu();
+    void toggle_new_collection_popover();
+    void toggle_auth_kind_menu();
+    void toggle_body_mode_menu();
+    void toggle_app_menu();
+    void toggle_env_collection_picker();
+    void toggle_env_folder_picker();
+    // Takes the focus off the new-collection name and empties it, when it has
+    // the focus.
+    void close_new_collection_input();
+    // Only GET, PUT, POST, PATCH and DELETE are taken.
+    void pick_method(std::string_view method);
+    void pick_auth_kind(domain::auth::AuthKind kind);
+    // Whether the field is now shown unmasked.
+    bool toggle_secret_reveal(model::InputField field);
+    bool is_revealed(model::InputField field) const;
 
     // ---- tabs, workspaces and environments ----
     // The tab whose id is the active id; `default_request_tab` without one.
@@ -164,15 +236,161 @@ public:
     model::RequestTab& active_tab_mut();
     // A new default request under "request-tab-<n>", made active.
     void open_request_tab();
+
+    // ---- pages and the title-bar strip ----
+    model::ActivePage active_page() const;
+    // The strip in display order.
+    std::vector<model::ActivePage> page_tabs() const;
+    std::string tab_title(model::RequestTab const& tab) const;
+    // Ids that name no tab change nothing.
+    void select_request_tab(std::string_view id);
+    void close_request_tab(std::string_view id);
+    void duplicate_active_tab();
+    void move_active_tab(int offset);
+    void cycle_page(int offset);
+    void select_page_tab(std::size_t index);
+    void select_last_page_tab();
+    bool reopen_closed_tab();
+    void remember_closed_tab(std::optional<model::RequestTab> request,
+                             std::optional<model::RunnerTab> runner);
+    void activate_runner_tab(std::string_view id);
+    void activate_extensions_tab();
+    void show_project_diff_tab();
+    void show_git_graph_tab();
+    void focus_active_page();
+    void scroll_active_tab_into_view();
+    void on_active_tab_shown();
+    bool active_tab_sending() const;
+    std::optional<platform::ui::Duration> active_send_started_at() const;
+    std::size_t active_enabled_param_count() const;
+    std::size_t active_enabled_header_count() const;
+    // Raises the tab's send's cancel flag and forgets the send; whether one
+    // was in flight.
+    bool cancel_request_for_tab(std::string_view tab_id);
+    // Queues a one-line JSON body too large for the UI thread for formatting.
+    void note_large_minified_json(std::string_view tab_id);
+    // A history entry for the active request, put first; its id.
+    std::string push_history_entry(std::string name,
+                                   std::optional<domain::response::ParkedResponse> response);
+
+    // ---- layout, splitters and animations ----
+    void drag_splitter(float x, float y);
+    // Whether a stored width or the content width changed.
+    bool fit_panels_to_width(float content_width);
+    void toggle_code_panel();
+    void toggle_sync_panel();
+    void select_request_section(std::size_t section);
+    void select_vars_section(domain::persistence::VarsTab section);
+    void select_script_section(domain::persistence::ScriptTab section);
+    float named_animation_progress(std::string_view name, bool on_by_default,
+                                   platform::ui::Duration now) const;
+    void start_named_animation(std::string_view name, bool on, platform::ui::Duration now);
+    bool named_animation_running(platform::ui::Duration now) const;
+    void set_hover(std::string_view name, bool shown, platform::ui::Duration now);
+    float hover_progress(std::string_view name, platform::ui::Duration now) const;
+    bool hover_animation_running(platform::ui::Duration now) const;
+    // "<active tab id>:<kind>:<row>", kind "param" or "header".
+    std::string row_animation_key(std::string_view kind, std::size_t row) const;
+    float row_animation_progress(std::string_view kind, std::size_t row, bool on_by_default,
+                                 platform::ui::Duration now) const;
+    void move_section_indicator(std::size_t section, platform::ui::Duration now);
+    void move_response_tab_indicator(std::size_t tab, platform::ui::Duration now);
+    bool panel_fade_running(platform::ui::Duration now) const;
+    // Every tween at rest on its target.
+    void settle_animations();
+
+    // ---- body modes and request settings ----
+    void set_body_mode(domain::request::BodyMode mode);
+    void set_raw_format(domain::request::RawFormat format);
+    void add_form_row();
+    void remove_form_row(std::size_t index);
+    void add_multipart_row();
+    void remove_multipart_row(std::size_t index);
+    void set_multipart_row_kind(std::size_t index, domain::request::MultipartKind kind);
+    // The answer goes to the tab that was active when the picker opened.
+    void choose_multipart_file(std::size_t index, platform::ui::Context<VelmorApp>& cx);
+    void choose_binary_file(platform::ui::Context<VelmorApp>& cx);
+    // What the body sends, after "Sends"; "nothing" when nothing.
+    std::string body_summary() const;
+    std::optional<std::string> graphql_body_error() const;
+    void format_graphql_variables();
+    void toggle_encode_url();
+    void toggle_verify_ssl();
+    void toggle_follow_redirects();
+    void reset_request_settings(platform::ui::Duration now);
     // The active workspace, else the first one; none without workspaces.
     std::optional<std::string> active_workspace_id() const;
     domain::collection::RequestCollection const* active_collection() const;
+    domain::collection::RequestCollection* active_collection_mut();
     // The environment in effect for the active tab: the active collection's
     // selected one when it names one of its environments, else the workspace
     // environment id when set, else the first workspace environment.
     std::optional<std::string> active_environment_id() const;
     // Whether a scope id of the environment panel still names something.
     bool scope_exists(std::string_view scope_id) const;
+
+    // ---- environments and variable scopes ----
+    std::optional<std::string> active_environment_name() const;
+    std::string active_environment_label() const;
+    bool has_active_environment() const;
+    std::vector<std::string> environment_names() const;
+    std::vector<model::EnvironmentRow> environment_switcher_rows() const;
+    void open_environment_switcher();
+    void move_environment_highlight(int step);
+    void confirm_environment_switcher();
+    void apply_environment_row(model::EnvironmentRow const& row);
+    void switch_environment(std::optional<std::string_view> name);
+    void create_environment(std::string_view name);
+    void delete_environments_named(std::string_view name);
+    void delete_environment(std::string_view id);
+    void sync_environment_scope();
+    void toggle_environment_panel();
+    void select_scope(std::string_view id);
+    void show_collection_variables(std::string_view collection_id);
+    void show_folder_variables(std::string_view collection_id, std::string_view folder_id);
+    domain::collection::RequestCollection const* selected_scope_collection() const;
+    std::optional<
+        std::pair<domain::collection::RequestCollection const*, domain::collection::CollectionFolder const*>>
+    selected_folder() const;
+    ScopeKind scope_kind_of(std::string_view id) const;
+    ScopeKind scope_kind() const;
+    bool selected_scope_is(ScopeKind kind) const;
+    std::optional<std::string> scope_id_for_kind(ScopeKind kind) const;
+    // The folders around the active tab's saved request, innermost first.
+    std::vector<
+        std::pair<domain::collection::RequestCollection const*, domain::collection::CollectionFolder const*>>
+    active_folder_chain() const;
+    void set_workspace_environment(std::optional<std::string_view> id);
+    void set_collection_environment(std::string_view collection_id, std::optional<std::string_view> id);
+    // Reloads the variable context's scopes for the active tab.
+    void refresh_variables();
+
+    // ---- captured variables ----
+    void apply_captured_variables(std::optional<std::string_view> tab_id,
+                                  std::optional<std::string_view> collection_id,
+                                  std::optional<std::string_view> saved_request_id,
+                                  std::vector<domain::variables::VariableChange> const& changes);
+    CaptureScope resolve_capture_scope(domain::request::VarTarget target,
+                                       std::optional<std::string_view> tab_id,
+                                       std::optional<std::string_view> collection_id,
+                                       std::optional<std::string_view> saved_request_id,
+                                       std::optional<std::string_view> folder_id) const;
+    std::vector<domain::request::EnvVar>* capture_scope_variables_mut(CaptureScope const& scope);
+
+    // ---- variable tables ----
+    std::vector<VariableScopeChoice> variable_scope_choices(std::string_view name,
+                                                            bool include_activation) const;
+    void add_variable_to_scope(VariableScopeChoice const& choice, std::string_view name);
+    void remove_scope_variable(std::size_t index);
+    void toggle_scope_variable_local(std::size_t index);
+    void add_request_variable();
+    void remove_request_variable(std::size_t index);
+    void toggle_request_variable(std::size_t index);
+    void toggle_request_variable_secret(std::size_t index);
+    void add_post_response_variable();
+    void remove_post_response_variable(std::size_t index);
+    void toggle_post_response_variable(std::size_t index);
+    std::size_t enabled_variable_count() const;
 
     // ---- collections ----
     // The loaded collections, then the ones made meanwhile; clears the
@@ -199,19 +417,6 @@ public:
     // Copies the active tab's request into every request with this id in
     // every linked collection; false when there is none.
     bool update_linked_saved_request(std::string_view saved_request_id);
-
-    bool active_tab_sending() const;
-    // Raises the tab's send's cancel flag and forgets the send; whether one
-    // was in flight.
-    bool cancel_request_for_tab(std::string_view tab_id);
-    // Queues a one-line JSON body too large for the UI thread for formatting.
-    void note_large_minified_json(std::string_view tab_id);
-    // A history entry for the active request, put first; its id.
-    std::string push_history_entry(std::string name,
-                                   std::optional<domain::response::ParkedResponse> response);
-    std::string active_environment_label() const;
-    // Reloads the variable context's scopes for the active tab.
-    void refresh_variables();
 
     // ---- OAuth 2.0 runs (the token widget and the send's token step) ----
     // The active request's auth with every placeholder filled in.
@@ -274,7 +479,12 @@ public:
     std::string* field_text_mut(model::InputField field);
     // Moves the focus to the field, the caret to the end of its text.
     void focus_field(model::InputField field);
+    // No field focused, no selection, no drag, no completion popup.
     void clear_focus();
+    // Clears the focus when it is on one of the fields.
+    void clear_focus_in(std::initializer_list<model::InputFieldTag> fields);
+    // The environment panel's own fields lose the focus.
+    void drop_env_panel_focus();
     domain::variables::Environment const* selected_environment() const;
     domain::variables::Environment* selected_environment_mut();
     std::vector<domain::request::EnvVar> const* selected_variables() const;
@@ -313,12 +523,35 @@ public:
     void update_completions();
 
     // ---- rows, URL and curl paste ----
+    void add_param_row();
+    void add_header_row();
+    void add_assertion_row();
+    void remove_param_row(std::size_t index);
+    void remove_header_row(std::size_t index);
+    void remove_assertion_row(std::size_t index);
+    void toggle_param_row(std::size_t index, platform::ui::Duration now);
+    void toggle_header_row(std::size_t index, platform::ui::Duration now);
+    std::size_t active_script_count() const;
     void mirror_params_into_url();
     void sync_path_params();
     bool paste_variable_rows(std::string_view text);
     bool paste_request_rows(std::string_view text);
     // Nothing on success, else why the command did not parse.
     std::optional<std::string> paste_curl_command(std::string_view text);
+
+    // ---- the generated-code panel ----
+    void set_code_language(model::CodeLanguage language);
+    std::string code_for_tab(model::RequestTab const& tab) const;
+    // The active request's code with its variables resolved.
+    std::string generated_code() const;
+    void refresh_code_cache();
+    void drop_stale_code_edit();
+    void focus_code_editor();
+    void copy_generated_code(platform::ui::Context<VelmorApp>& cx);
+    void copy_code_text(std::string text, platform::ui::Context<VelmorApp>& cx);
+    // After a copy: clears "Copied" once two seconds have passed since the
+    // latest copy at `now`.
+    void expire_code_copied(platform::ui::Duration now);
 
     // ---- pointer mapping ----
     void store_field_lines(model::InputField field, std::vector<editor::FieldLine> lines);
@@ -372,6 +605,8 @@ public:
     bool cookies_enabled() const override { return settings.cookies_enabled; }
     void set_cookies_enabled(bool enabled) override { settings.cookies_enabled = enabled; }
     void save_app_state() override { save(); }
+    // Through this application's writer, under its data root.
+    void save_cookie_jar(std::vector<cookies::Cookie> const& cookies) override;
 };
 
 // A fresh random version 4 UUID text that `ids` does not hold yet; it is

@@ -1,8 +1,7 @@
-// Row editing that field edits and pastes lead to: the URL rewritten from the
-// query rows, pasted dotenv lines as variable rows, and a pasted curl
-// command as the active tab's request.
-#include <ctime>
-
+// Row editing of the request editor's tables: adding, removing and switching
+// query, header and assertion rows, the URL rewritten from the query rows,
+// pasted dotenv lines as variable rows, and a pasted curl command as the
+// active tab's request.
 #include "app/velmor_app.h"
 #include "domain/curl/request_from_curl.h"
 #include "domain/request_url/path_params.h"
@@ -16,7 +15,111 @@ namespace app {
 using model::InputField;
 using Tag = model::InputFieldTag;
 
-inline constexpr std::string_view kCurlParsed = "curl command parsed";
+inline constexpr std::string_view kParamRows = "param";
+inline constexpr std::string_view kHeaderRows = "header";
+inline constexpr std::string_view kNewAssertionOperator = "eq";
+
+void VelmorApp::add_param_row() {
+    auto& rows = active_tab_mut().request.params;
+    rows.push_back({});
+    std::size_t const at = rows.size() - 1;
+    mirror_params_into_url();
+    focus_field(InputField(Tag::ParamKey, at));
+    code_copied = false;
+}
+
+void VelmorApp::add_header_row() {
+    auto& rows = active_tab_mut().request.headers;
+    rows.push_back({});
+    focus_field(InputField(Tag::HeaderKey, rows.size() - 1));
+    code_copied = false;
+}
+
+void VelmorApp::add_assertion_row() {
+    auto& rows = active_tab_mut().request.runtime.assertions;
+    domain::opencollection::RuntimeAssertion row;
+    row.operator_ = std::string(kNewAssertionOperator);
+    rows.push_back(std::move(row));
+    focus_field(InputField(Tag::AssertExpression, rows.size() - 1));
+    code_copied = false;
+}
+
+namespace {
+
+template <class Rows>
+bool erase_at(Rows& rows, std::size_t index) {
+    if (index >= rows.size()) return false;
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+}
+
+// Row indexes shift after a removal, so every switch animation of the table
+// goes.
+void drop_row_animations(VelmorApp& app, std::string_view kind) {
+    std::string const prefix = app.row_animation_key(kind, 0);
+    std::string_view const stem = std::string_view(prefix).substr(0, prefix.size() - 1);
+    std::erase_if(app.animations.rows, [&](auto const& e) { return e.first.starts_with(stem); });
+}
+
+// From the old state toward the new one, restarting from where it is now.
+void animate_switch(VelmorApp& app, std::string_view kind, std::size_t row, bool enabled,
+                    platform::ui::Duration now) {
+    float const was = enabled ? 0.0f : 1.0f, target = enabled ? 1.0f : 0.0f;
+    auto key = app.row_animation_key(kind, row);
+    auto it = app.animations.rows.find(key);
+    if (it == app.animations.rows.end())
+        it = app.animations.rows.emplace(key, shell::QuickTween{{}, was, was}).first;
+    if (it->second.to != target) it->second.restart_toward(target, now);
+}
+
+}  // namespace
+
+void VelmorApp::remove_param_row(std::size_t index) {
+    auto& rows = active_tab_mut().request.params;
+    if (!erase_at(rows, index)) return;
+    mirror_params_into_url();
+    drop_row_animations(*this, kParamRows);
+    focus_field(Tag::Url);
+    code_copied = false;
+}
+
+void VelmorApp::remove_header_row(std::size_t index) {
+    if (!erase_at(active_tab_mut().request.headers, index)) return;
+    drop_row_animations(*this, kHeaderRows);
+    focus_field(Tag::Url);
+    code_copied = false;
+}
+
+void VelmorApp::remove_assertion_row(std::size_t index) {
+    if (!erase_at(active_tab_mut().request.runtime.assertions, index)) return;
+    code_copied = false;
+}
+
+void VelmorApp::toggle_param_row(std::size_t index, platform::ui::Duration now) {
+    auto& rows = active_tab_mut().request.params;
+    if (index >= rows.size()) return;
+    bool const enabled = rows[index].enabled = !rows[index].enabled;
+    mirror_params_into_url();
+    animate_switch(*this, kParamRows, index, enabled, now);
+    code_copied = false;
+}
+
+void VelmorApp::toggle_header_row(std::size_t index, platform::ui::Duration now) {
+    auto& rows = active_tab_mut().request.headers;
+    if (index >= rows.size()) return;
+    bool const enabled = rows[index].enabled = !rows[index].enabled;
+    animate_switch(*this, kHeaderRows, index, enabled, now);
+    code_copied = false;
+}
+
+std::size_t VelmorApp::active_script_count() const {
+    auto const& runtime = active_tab().request.runtime;
+    auto scripts = std::count_if(runtime.scripts.begin(), runtime.scripts.end(),
+                                 [](auto const& s) { return !platform::text::is_blank(s.code); });
+    auto assertions = std::count_if(runtime.assertions.begin(), runtime.assertions.end(),
+                                    [](auto const& a) { return !a.disabled; });
+    return static_cast<std::size_t>(scripts + assertions);
+}
 
 void VelmorApp::mirror_params_into_url() {
     if (!settings.show_full_url_params) return;
@@ -106,6 +209,7 @@ bool VelmorApp::paste_request_rows(std::string_view text) {
     auto last = write_pairs(active_tab_mut().request.vars.pre_request, focus.focused_field,
                             Tag::RequestVarKey, Tag::RequestVarValue, std::move(pairs));
     focus_field(InputField(Tag::RequestVarKey, last));
+    refresh_variables();
     save();
     return true;
 }
@@ -139,11 +243,12 @@ std::optional<std::string> VelmorApp::paste_curl_command(std::string_view text) 
         request.url = domain::request_url::substitute_path_params(
             domain::request_url::url_with_query(request.url, request.params, request.settings.encode_url),
             request.path_params);
+    // The tab keeps its id, its response and its links to a saved request.
     active_tab_mut().request = std::move(request);
+    auto const& response = active_tab().response;
+    sidebar_highlight = push_history_entry(std::string(kParsedHistoryName), response);
     set_status(std::string(kCurlParsed), false);
-    // To the URL field, the caret at its start.
-    focus_field(InputField(Tag::Url));
-    focus.field_caret = 0;
+    focus_active_page();
     return std::nullopt;
 }
 

@@ -14,6 +14,7 @@
 #include "domain/opencollection/read_collection.h"
 #include "platform/ascii.h"
 #include "platform/ui/app.h"
+#include "platform/ui/path_prompt.h"
 #include "platform/ui/task.h"
 
 namespace app::import {
@@ -40,25 +41,7 @@ fs::path parent_or_dot(fs::path const& p) {
     return parent.empty() ? fs::path(".") : parent;
 }
 
-// Awaits the platform's path picker; none when it was dismissed.
-struct PathPrompt {
-    platform::ui::PlatformServices* platform;
-    platform::ui::PathPromptOptions options;
-    std::shared_ptr<std::optional<std::vector<std::string>>> chosen =
-        std::make_shared<std::optional<std::vector<std::string>>>();
-
-    bool await_ready() { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) {
-        std::weak_ptr<platform::ui::detail::TaskCore> core = h.promise().core->weak_from_this();
-        platform->prompt_for_paths(options,
-                                   [core, h, chosen = chosen](std::optional<std::vector<std::string>> paths) {
-                                       *chosen = std::move(paths);
-                                       platform::ui::detail::resume_later(core, h);
-                                   });
-    }
-    std::optional<std::vector<std::string>> await_resume() { return std::move(*chosen); }
-};
+using platform::ui::PathPrompt;
 
 Outcome read_opencollection(fs::path const& folder) {
     auto read = TRY(domain::opencollection::read_collection(folder));

@@ -1,9 +1,11 @@
 // The window layout that `VelmorApp` restores from the UI and session
 // documents (`Layout`): panel widths and open flags, the response split, the
 // sidebar view, the chosen panel tabs, the expanded collections and the
-// environment panel's scope.
+// environment panel's scope; and, kept in memory only, the other right-hand
+// panels' flags, the measured content width and the splitter drag.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +24,21 @@ inline constexpr float kDefaultSyncPanelWidth = 420;
 inline constexpr float kMinSyncPanelWidth = 300;
 inline constexpr float kDefaultResponseSplit = 0.45f;
 
+// 0 sidebar, 1 code panel, 2 environment or shared-scripts panel, 3 sync
+// panel, 4 the request/response split, 5 none.
+enum class DragKind : std::uint8_t { Sidebar, CodePanel, SidePanel, SyncPanel, Split, None };
+
+// Filled by the splitter handles on mouse-down.
+struct SplitterDrag {
+    DragKind kind = DragKind::None;
+    float start_pointer = 0;
+    // A width, or the split ratio.
+    float start_value = 0;
+    float split_height = 0;
+    // Moving the pointer left widens the sidebar.
+    bool sidebar_leftward = false;
+};
+
 struct Layout {
     float sidebar_width = kDefaultSidebarWidth;
     bool sidebar_collapsed = false;
@@ -30,8 +47,15 @@ struct Layout {
     float env_panel_width = kDefaultEnvPanelWidth;
     bool env_panel_open = false;
     float sync_panel_width = kDefaultSyncPanelWidth;
+    // The response's share of the split, 0 to 1.
     float response_split = kDefaultResponseSplit;
     bool response_hidden = false;
+    bool split_ratio_set = false;
+    bool sync_panel_open = false;
+    bool scripts_panel_open = false;
+    // The content area's last measured width; 0 until measured.
+    float content_width = 0;
+    SplitterDrag drag;
 
     domain::persistence::SidebarView sidebar_view = domain::persistence::SidebarView::history;
     domain::persistence::RequestPanel request_panel = domain::persistence::RequestPanel::params;

@@ -17,6 +17,8 @@ struct RequestTab {
     domain::request::RequestState request;
     // A copy for saving and a tab restored from a session have none.
     std::optional<domain::response::ParkedResponse> response;
+    // The stored response the parked one was read from.
+    std::optional<std::string> response_id;
     std::optional<std::string> collection_id;
     std::optional<std::string> saved_request_id;
     // The saved request of the project collection the tab was opened from;

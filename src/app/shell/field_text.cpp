@@ -399,13 +399,33 @@ void VelmorApp::focus_field(InputField field) {
     }
     focus.focused_field = field;
     focus.field_selection.reset();
+    focus.completions.template_completion.reset();
+    focus.completions.script_completion.reset();
     code_copied = false;
+    response_viewer.collapsed_blocks.clear();
+    ++response_viewer.generation;
 }
 
 void VelmorApp::clear_focus() {
     focus.focused_field.reset();
     focus.field_selection.reset();
     editor.drag_field.reset();
+    focus.completions.drop_all();
+}
+
+void VelmorApp::clear_focus_in(std::initializer_list<Tag> fields) {
+    if (!focus.focused_field) return;
+    if (std::find(fields.begin(), fields.end(), focus.focused_field->tag()) != fields.end()) clear_focus();
+}
+
+void VelmorApp::drop_env_panel_focus() {
+    if (!focus.focused_field) return;
+    auto t = focus.focused_field->tag();
+    if (t == Tag::EnvName || t == Tag::EnvVarKey || t == Tag::EnvVarValue || t == Tag::EnvCaptureName ||
+        t == Tag::EnvCaptureExpression) {
+        focus.focused_field.reset();
+        focus.field_selection.reset();
+    }
 }
 
 }  // namespace app

@@ -131,7 +131,7 @@ std::vector<template_input::CompletionItem> VelmorApp::variable_completion_items
 }
 
 void VelmorApp::close_template_completion() {
-    completions.template_completion.reset();
+    focus.completions.template_completion.reset();
     completions.preview_cache.clear();
 }
 
@@ -151,17 +151,18 @@ void VelmorApp::update_template_completion() {
     if (items.empty()) return close_template_completion();
 
     OpenCompletion next{std::string(prefix), *field, open, 0};
-    auto const& old = completions.template_completion;
+    auto const& old = focus.completions.template_completion;
     next.selected = kept_selection(old, next, items.size());
     if (!old || !(old->field == next.field) || old->start != next.start) completions.preview_cache.clear();
-    completions.template_completion = std::move(next);
-    completions.template_scroll.scroll_to_item(completions.template_completion->selected);
+    focus.completions.template_completion = std::move(next);
+    completions.template_scroll.scroll_to_item(focus.completions.template_completion->selected);
 }
 
 void VelmorApp::update_script_completion() {
     auto const field = focus.focused_field;
-    auto close = [this] { completions.script_completion.reset(); };
-    if (completions.template_completion || !field || !script_input::is_script_field(*field)) return close();
+    auto close = [this] { focus.completions.script_completion.reset(); };
+    if (focus.completions.template_completion || !field || !script_input::is_script_field(*field))
+        return close();
     std::string const* text = field_text(*field);
     if (!text) return close();
     std::size_t const caret = clamped_caret(*text, focus.field_caret);
@@ -173,9 +174,9 @@ void VelmorApp::update_script_completion() {
     if (entries.empty() || (entries.size() == 1 && entries[0].insert_text == prefix)) return close();
 
     OpenCompletion next{std::string(prefix), *field, start, 0};
-    next.selected = kept_selection(completions.script_completion, next, entries.size());
-    completions.script_completion = std::move(next);
-    completions.script_scroll.scroll_to_item(completions.script_completion->selected);
+    next.selected = kept_selection(focus.completions.script_completion, next, entries.size());
+    focus.completions.script_completion = std::move(next);
+    completions.script_scroll.scroll_to_item(focus.completions.script_completion->selected);
 }
 
 void VelmorApp::update_completions() {
@@ -185,7 +186,7 @@ void VelmorApp::update_completions() {
 
 std::vector<template_input::CompletionRow> VelmorApp::template_completion_rows() {
     std::vector<template_input::CompletionRow> rows;
-    auto const& state = completions.template_completion;
+    auto const& state = focus.completions.template_completion;
     if (!state) return rows;
     if (completions.preview_cache_in_use) platform::fatal("the completion preview cache is already in use");
     completions.preview_cache_in_use = true;
@@ -207,7 +208,7 @@ std::vector<template_input::CompletionRow> VelmorApp::template_completion_rows()
 }
 
 void VelmorApp::move_variable_completion(std::int64_t step) {
-    auto& state = completions.template_completion;
+    auto& state = focus.completions.template_completion;
     if (!state) return;
     auto const n = static_cast<std::int64_t>(variable_completion_items(state->prefix).size());
     if (n == 0) return;
@@ -217,7 +218,7 @@ void VelmorApp::move_variable_completion(std::int64_t step) {
 }
 
 bool VelmorApp::accept_variable_completion() {
-    auto state = completions.template_completion;
+    auto state = focus.completions.template_completion;
     if (!state) return false;
     auto const items = variable_completion_items(state->prefix);
     bool inserted = false;

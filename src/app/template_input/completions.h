@@ -1,7 +1,7 @@
-// Completion state while a field is typed in (`CompletionState`): the
-// template popup that opens after "{{" with environment and collection
-// variables, date keywords and dynamic variables, each with a cached preview
-// of its value; and the script popup's word at the caret. The operations are
+// Completions while a field is typed in: the template popup that opens after
+// "{{" with environment and collection variables, date keywords and dynamic
+// variables, each with a cached preview of its value (`CompletionState`);
+// and the script popup's word at the caret. The operations are
 // `VelmorApp`'s (completions.cpp); the popups' views read the state.
 #pragma once
 
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/model/input_field.h"
+#include "app/model/focus_state.h"
 #include "domain/variables/variable_context.h"
 #include "platform/ui/element.h"
 
@@ -40,20 +40,10 @@ struct CompletionRow {
     bool operator==(CompletionRow const&) const = default;
 };
 
-// An open popup: the word typed (after "{{", or the script word before the
-// caret), the field, where the "{{" or the word starts, and the selection.
-struct OpenCompletion {
-    std::string prefix;
-    model::InputField field = model::InputFieldTag::Url;
-    std::size_t start = 0;
-    std::size_t selected = 0;
+using model::OpenCompletion;
 
-    bool operator==(OpenCompletion const&) const = default;
-};
-
+// Beside the two open popups, which the focus state holds.
 struct CompletionState {
-    std::optional<OpenCompletion> template_completion;
-    std::optional<OpenCompletion> script_completion;
     // Item text to its previewed value while the template popup stays open.
     std::map<std::string, std::string> preview_cache;
     bool preview_cache_in_use = false;

@@ -156,6 +156,21 @@ CollectionFolder* find_folder_mut(std::vector<CollectionItem>& items, std::strin
     return const_cast<CollectionFolder*>(find_folder(std::as_const(items), id));
 }
 
+SavedRequest const* find_request(std::vector<CollectionItem> const& items, std::string_view id) {
+    for (auto const& item : items) {
+        if (auto const* request = item.request()) {
+            if (request->id == id) return request;
+        } else if (auto const* found = find_request(item.folder()->children, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+SavedRequest* find_request_mut(std::vector<CollectionItem>& items, std::string_view id) {
+    return const_cast<SavedRequest*>(find_request(std::as_const(items), id));
+}
+
 bool find_request_path(std::vector<CollectionItem> const& items, std::string_view request_id,
                        std::vector<CollectionFolder const*>& path) {
     auto given = path.size();

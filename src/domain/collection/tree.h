@@ -86,6 +86,8 @@ std::vector<SavedRequest const*> collect_requests(std::vector<CollectionItem> co
 
 CollectionFolder const* find_folder(std::vector<CollectionItem> const& items, std::string_view id);
 CollectionFolder* find_folder_mut(std::vector<CollectionItem>& items, std::string_view id);
+SavedRequest const* find_request(std::vector<CollectionItem> const& items, std::string_view id);
+SavedRequest* find_request_mut(std::vector<CollectionItem>& items, std::string_view id);
 
 // True when the request exists; `path` then holds its enclosing folders,
 // outermost first. On false `path` is as it was given.

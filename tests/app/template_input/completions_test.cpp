@@ -60,12 +60,12 @@ struct Typing {
     }
     // The text of `field` with the caret at the end, then the completions.
     void type(InputField field, std::string text) {
-        app.focus_field(field);
+        if (app.focus.focused_field != field) app.focus_field(field);
         *app.field_text_mut(field) = std::move(text);
         app.focus.field_caret = app.field_text(field)->size();
         app.update_completions();
     }
-    std::optional<OpenCompletion> const& popup() const { return app.completions.template_completion; }
+    std::optional<OpenCompletion> const& popup() const { return app.focus.completions.template_completion; }
 };
 
 std::vector<std::string> texts(std::vector<CompletionItem> const& items, std::size_t count) {
@@ -202,7 +202,7 @@ TEST(TemplateCompletion, AcceptReplacesWhatWasTyped) {
 
     // A selection past the items inserts nothing and just closes.
     t.type(Tag::Url, "{{ho");
-    t.app.completions.template_completion->selected = 99;
+    t.app.focus.completions.template_completion->selected = 99;
     EXPECT_FALSE(t.app.accept_variable_completion());
     EXPECT_EQ(t.app.active_tab().request.url, "{{ho");
     EXPECT_FALSE(t.popup());
@@ -235,21 +235,21 @@ TEST(TemplateCompletion, ScriptWordAtTheCaret) {
         SCOPED_TRACE(c.name);
         Typing t;
         t.type(c.field, c.text);
-        ASSERT_EQ(t.app.completions.script_completion.has_value(), c.prefix.has_value());
+        ASSERT_EQ(t.app.focus.completions.script_completion.has_value(), c.prefix.has_value());
         if (c.prefix) {
-            EXPECT_EQ(t.app.completions.script_completion->prefix, *c.prefix);
-            EXPECT_EQ(t.app.completions.script_completion->start, c.start);
+            EXPECT_EQ(t.app.focus.completions.script_completion->prefix, *c.prefix);
+            EXPECT_EQ(t.app.focus.completions.script_completion->start, c.start);
         }
     }
     // An open template popup keeps the script popup shut.
     Typing t;
     t.type(Tag::Body, "pm.te {{");
     EXPECT_TRUE(t.popup());
-    EXPECT_FALSE(t.app.completions.script_completion);
+    EXPECT_FALSE(t.app.focus.completions.script_completion);
     script_input::install_script_completion_source({});
     // Without a vocabulary a script field offers nothing.
     t.type(Tag::ScriptTests, "pm.te");
-    EXPECT_FALSE(t.app.completions.script_completion);
+    EXPECT_FALSE(t.app.focus.completions.script_completion);
 }
 
 }  // namespace
