@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/js/parse.h"
+#include "timing.h"
 
 extern "C" TSLanguage const* tree_sitter_javascript(void);
 
@@ -39,18 +40,6 @@ std::string build_script(std::size_t target_bytes) {
     out.reserve(target_bytes + 512);
     while (out.size() < target_bytes) out += pieces[rng() % (sizeof pieces / sizeof pieces[0])];
     return out;
-}
-
-template <class F>
-double best_seconds(int rounds, F&& f) {
-    double best = 1e9;
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        f();
-        auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-    }
-    return best;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the build, the tests and the application need on Debian 12.
-# Idempotent: packages already present are left alone, the grammar is fetched once.
+# Idempotent: packages already present are left alone, the npm sources are fetched once.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +15,7 @@ packages=(
   # libraries
   libfmt-dev libyaml-dev libssl-dev zlib1g-dev libsodium-dev libcurl4-openssl-dev
   libre2-dev libpcre2-dev libarchive-dev libicu-dev libhowardhinnant-date-dev
-  libsqlite3-dev libpsl-dev libtree-sitter-dev
+  libsqlite3-dev libpsl-dev libargon2-dev
   libsdl2-dev libepoxy-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   librsvg2-dev libstb-dev libsecret-1-dev libx11-dev libglib2.0-dev
   fonts-inter fonts-jetbrains-mono
@@ -45,18 +45,28 @@ if [ "${#missing[@]}" -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# tree-sitter-javascript grammar sources, read by the build from this cache folder.
-grammar_version="0.23.1"
+# Sources the build compiles from this cache folder: the tree-sitter runtime
+# (vendored in the npm package of its Node binding) and the JavaScript grammar.
 cache="${VELMOR_DEPS_CACHE:-$here/.deps}"
-grammar_dir="$cache/tree-sitter-javascript-$grammar_version"
-if [ ! -f "$grammar_dir/src/parser.c" ]; then
-  echo "install-deps: fetching tree-sitter-javascript $grammar_version"
+
+# Unpacks npm package $1 at version $2 into $cache/$1-$2 unless $3 is there.
+fetch_npm() {
+  local name="$1" version="$2" marker="$3"
+  local dir="$cache/$name-$version"
+  if [ -f "$dir/$marker" ]; then
+    return
+  fi
+  echo "install-deps: fetching $name $version"
   mkdir -p "$cache"
+  local tmp
   tmp="$(mktemp -d)"
-  (cd "$tmp" && npm pack --silent "tree-sitter-javascript@$grammar_version" >/dev/null)
-  rm -rf "$grammar_dir"
-  mkdir -p "$grammar_dir"
-  tar -xzf "$tmp"/tree-sitter-javascript-*.tgz -C "$grammar_dir" --strip-components=1
+  (cd "$tmp" && npm pack --silent "$name@$version" >/dev/null)
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  tar -xzf "$tmp"/"$name"-*.tgz -C "$dir" --strip-components=1
   rm -rf "$tmp"
-fi
+}
+
+fetch_npm tree-sitter 0.25.1 vendor/tree-sitter/lib/src/lib.c
+fetch_npm tree-sitter-javascript 0.23.1 src/parser.c
 echo "install-deps: done"

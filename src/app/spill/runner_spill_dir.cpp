@@ -110,15 +110,22 @@ void sweep_runner_folders(std::filesystem::path const& user_dir, pid_t own_pid,
     ::closedir(dir);
 }
 
+std::optional<std::filesystem::path> open_private_user_dir(std::filesystem::path const& temp_dir,
+                                                           std::string_view prefix, uid_t uid) {
+    std::error_code ec;
+    std::filesystem::create_directories(temp_dir, ec);
+    std::filesystem::path user_dir = temp_dir / fmt::format("{}-{}", prefix, uid);
+    if (!make_private_folder(user_dir, uid)) return std::nullopt;
+    return user_dir;
+}
+
 std::optional<std::filesystem::path> open_runner_spill_dir(std::filesystem::path const& temp_dir, uid_t uid,
                                                            pid_t pid,
                                                            std::chrono::system_clock::time_point now) {
-    std::error_code ec;
-    std::filesystem::create_directories(temp_dir, ec);
-    std::filesystem::path const user_dir = temp_dir / fmt::format("velmor-runner-{}", uid);
-    if (!make_private_folder(user_dir, uid)) return std::nullopt;
-    sweep_runner_folders(user_dir, pid, now);
-    std::filesystem::path own = user_dir / fmt::format("{}", pid);
+    auto const user_dir = open_private_user_dir(temp_dir, "velmor-runner", uid);
+    if (!user_dir) return std::nullopt;
+    sweep_runner_folders(*user_dir, pid, now);
+    std::filesystem::path own = *user_dir / fmt::format("{}", pid);
     if (!make_private_folder(own, uid)) return std::nullopt;
     return own;
 }

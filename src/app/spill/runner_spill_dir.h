@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace app::spill {
 
@@ -18,6 +19,13 @@ inline constexpr std::chrono::hours kSweepAge{24};
 // The process's folder, made on first use; none when it cannot be made
 // safely, and callers keep their data in memory.
 std::optional<std::filesystem::path> const& runner_spill_dir();
+
+// "<temp_dir>/<prefix>-<uid>", made 0700 when missing (with the temporary
+// folder itself); none unless it is a real folder, not a link, owned by
+// `uid` with mode 0700, so nobody else can plant or read what goes in it.
+// Profile sync keeps its temporary folders in one of these too.
+std::optional<std::filesystem::path> open_private_user_dir(std::filesystem::path const& temp_dir,
+                                                           std::string_view prefix, uid_t uid);
 
 // The steps of runner_spill_dir with its inputs explicit: the per-user folder
 // under `temp_dir` must be a real folder owned by `uid` with mode 0700.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "app/git_sync/env_settings.h"
 #include "app/startup/reload_tasks.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
@@ -19,11 +20,6 @@ namespace {
 
 namespace persistence = domain::persistence;
 
-struct StoredEnvKey {
-    domain::sync::KeyFile keyfile;
-    std::string recovery_key;
-};
-
 float width_or(std::optional<float> stored, float fallback, float minimum) {
     float w = stored.value_or(fallback);
     if (std::isnan(w)) w = minimum;
@@ -31,20 +27,6 @@ float width_or(std::optional<float> stored, float fallback, float minimum) {
 }
 
 }  // namespace
-
-}  // namespace app::startup
-
-template <>
-struct platform::records::Record<app::startup::StoredEnvKey> {
-    using T = app::startup::StoredEnvKey;
-    static constexpr std::string_view name = "StoredEnvKey";
-    static constexpr FieldInfo fields[] = {
-        field<&T::recovery_key>("recovery_key").required(),
-        field<&T::keyfile>("keyfile").required(),
-    };
-};
-
-namespace app::startup {
 
 std::uint64_t request_tab_counter(std::span<model::RequestTab const> tabs) {
     std::uint64_t highest = 0;
@@ -119,38 +101,11 @@ model::Layout layout_from_snapshot(storage::ProfileSnapshot const& s) {
 }
 
 std::filesystem::path env_keys_path(std::filesystem::path const& data_root) {
-    return storage::root::local_dir(data_root) / kEnvKeysFileName;
+    return git_sync::env_keys_path(data_root);
 }
 
 std::map<std::string, domain::sync::EnvKey> restore_env_keys(std::string_view text) {
-    // A repeated workspace or a trailing text makes the whole file unusable.
-    auto read_all = [&]() -> platform::Result<std::vector<std::pair<std::string, StoredEnvKey>>> {
-        platform::json::Reader r(text, platform::json::strict_options);
-        std::vector<std::pair<std::string, StoredEnvKey>> out;
-        std::set<std::string, std::less<>> seen;
-        TRY(r.begin_object());
-        std::string scratch;
-        while (TRY(r.next_member())) {
-            std::string key(TRY(r.read_key(scratch)));
-            auto stored = TRY(platform::records::read_json_node<StoredEnvKey>(r));
-            if (!seen.insert(key).second) return platform::fail("repeated workspace " + key);
-            out.emplace_back(std::move(key), std::move(stored));
-        }
-        TRY(r.end_object());
-        TRY(r.finish());
-        return out;
-    };
-    std::map<std::string, domain::sync::EnvKey> keys;
-    auto entries = read_all();
-    if (!entries) return keys;
-    for (auto& [workspace, stored] : *entries) {
-        // Protection at rest has no form on this platform yet; the stored text
-        // is the recovery key itself.
-        auto key = domain::sync::parse_recovery_key(stored.recovery_key);
-        if (!key || !stored.keyfile.opens_challenge(*key)) continue;
-        keys[workspace] = domain::sync::EnvKey{std::move(stored.keyfile), *key};
-    }
-    return keys;
+    return git_sync::restore_env_keys(text, platform::protect::user_data_protector());
 }
 
 std::uint64_t system_unix_ms() {

@@ -21,7 +21,6 @@
 
 namespace app::startup {
 
-inline constexpr std::string_view kEnvKeysFileName = "sync-env-keys.json";
 inline constexpr std::string_view kDefaultWorkspaceName = "Default";
 inline constexpr std::string_view kSampleRequestUrl = "https://api.example.com/v1/users/me";
 inline constexpr std::string_view kSampleToken = "vm_demo_7Qx2Lp9Rk4Tz8Wb3N";
@@ -47,8 +46,8 @@ model::Layout layout_from_snapshot(storage::ProfileSnapshot const& snapshot);
 // "local/sync-env-keys.json" under the data root.
 std::filesystem::path env_keys_path(std::filesystem::path const& data_root);
 
-// The keys of the file's text that open their own key file's challenge; no
-// key at all for a text that is not one JSON object of stored keys.
+// The stored keys of the file's text under this user's protection (see
+// git_sync::restore_env_keys).
 std::map<std::string, domain::sync::EnvKey> restore_env_keys(std::string_view text);
 
 // Milliseconds since the Unix epoch, for the id of a workspace made here.

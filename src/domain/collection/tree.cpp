@@ -142,6 +142,17 @@ std::vector<SavedRequest const*> collect_requests(std::vector<CollectionItem> co
     return out;
 }
 
+SavedRequest const* find_request_by_id(std::vector<CollectionItem> const& items, std::string_view id) {
+    for (auto const& item : items) {
+        if (auto const* request = item.request()) {
+            if (request->id == id) return request;
+        } else if (auto const* found = find_request_by_id(item.folder()->children, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 CollectionFolder const* find_folder(std::vector<CollectionItem> const& items, std::string_view id) {
     for (auto const& item : items) {
         auto const* folder = item.folder();

@@ -84,6 +84,9 @@ bool upsert_request_front(RequestCollection& collection, std::optional<std::stri
 
 std::vector<SavedRequest const*> collect_requests(std::vector<CollectionItem> const& items);
 
+// The first request with the id, depth first.
+SavedRequest const* find_request_by_id(std::vector<CollectionItem> const& items, std::string_view id);
+
 CollectionFolder const* find_folder(std::vector<CollectionItem> const& items, std::string_view id);
 CollectionFolder* find_folder_mut(std::vector<CollectionItem>& items, std::string_view id);
 SavedRequest const* find_request(std::vector<CollectionItem> const& items, std::string_view id);

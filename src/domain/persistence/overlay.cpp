@@ -75,21 +75,19 @@ Indexed parse_indexed(std::string_view key, std::string_view list) {
     return {true, n};
 }
 
-// The proxy URL without user name and password, or none when it does not
-// parse or carries no credentials.
-std::optional<std::string> proxy_without_credentials(std::string const& typed) {
+platform::unexpected<platform::Error> invalid_field(std::string_view key) {
+    return platform::fail(fmt::format("{}{}", kInvalidOverlayField, key));
+}
+
+}  // namespace
+
+std::optional<std::string> proxy_without_credentials(std::string_view typed) {
     auto url = platform::url::parse(typed);
     if (!url || !url->has_credentials()) return std::nullopt;
     url->username.clear();
     url->password.clear();
     return platform::url::serialize(*url);
 }
-
-platform::unexpected<platform::Error> invalid_field(std::string_view key) {
-    return platform::fail(fmt::format("{}{}", kInvalidOverlayField, key));
-}
-
-}  // namespace
 
 bool is_machine_local_path(std::string_view path) {
     auto p = platform::text::trim(path);

@@ -66,6 +66,10 @@ struct SplitVars {
 // second character, after trimming.
 bool is_machine_local_path(std::string_view path);
 
+// The proxy URL without user name and password, or none when it does not
+// parse or carries no credentials.
+std::optional<std::string> proxy_without_credentials(std::string_view typed);
+
 // Moves every non-empty secret field (sensitive header values, secret
 // request variables, the auth secrets whatever the kind, proxy
 // credentials) into the secret map and machine-local body file paths into

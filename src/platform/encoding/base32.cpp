@@ -1,11 +1,26 @@
 #include "platform/encoding/base32.h"
 
+#include <sodium.h>
+
 #include <cstdint>
+
+#include "platform/text/white_space.h"
 
 namespace platform::encoding {
 namespace {
 
 constexpr std::string_view kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+constexpr std::string_view kCrockfordDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
+
+int crockford_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == 'O') return 0;
+    if (c == 'I' || c == 'L') return 1;
+    if (c < 'A' || c > 'Z') return -1;
+    auto at = kCrockfordDigits.find(c);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
 
 int digit_value(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -73,6 +88,54 @@ Result<std::string> base32_decode(std::string_view text) {
     }
     if ((acc & ((std::uint64_t{1} << bits) - 1)) != 0) return fail(std::string(kBase32StrayBits));
     return out;
+}
+
+std::string crockford_encode(std::span<unsigned char const> bytes) {
+    std::string out;
+    out.reserve((bytes.size() * 8 + 4) / 5);
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (unsigned char b : bytes) {
+        acc = ((acc << 8) | b) & 0xFFFFu;
+        bits += 8;
+        while (bits >= 5) {
+            bits -= 5;
+            out.push_back(kCrockfordDigits[(acc >> bits) & 31]);
+        }
+    }
+    if (bits > 0) out.push_back(kCrockfordDigits[(acc << (5 - bits)) & 31]);
+    sodium_memzero(&acc, sizeof acc);
+    return out;
+}
+
+std::optional<std::size_t> crockford_decode(std::string_view text, std::span<unsigned char> out) {
+    std::size_t decoded = 0;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    bool valid = true;
+    for (std::size_t i = 0; i < text.size();) {
+        if (auto n = platform::text::white_space_length_at(text, i); n > 0) {
+            i += n;
+            continue;
+        }
+        char c = text[i++];
+        if (c == '-') continue;
+        int v = static_cast<unsigned char>(c) < 0x80 ? crockford_value(c) : -1;
+        if (v < 0) {
+            valid = false;
+            break;
+        }
+        acc = ((acc << 5) | static_cast<std::uint32_t>(v)) & 0xFFFu;
+        bits += 5;
+        if (bits >= 8) {
+            bits -= 8;
+            if (decoded < out.size()) out[decoded] = static_cast<unsigned char>((acc >> bits) & 0xFFu);
+            ++decoded;
+        }
+    }
+    sodium_memzero(&acc, sizeof acc);
+    if (!valid) return std::nullopt;
+    return decoded;
 }
 
 }  // namespace platform::encoding

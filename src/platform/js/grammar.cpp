@@ -15,7 +15,7 @@ namespace {
 Grammar build() {
     Grammar g;
     g.language = tree_sitter_javascript();
-    auto version = ts_language_version(g.language);
+    auto version = ts_language_abi_version(g.language);
     if (version < TREE_SITTER_MIN_COMPATIBLE_LANGUAGE_VERSION || version > TREE_SITTER_LANGUAGE_VERSION) {
         g.version_error = fmt::format(
             "the JavaScript grammar has language version {}, but the tree-sitter library reads versions {} "

@@ -9,7 +9,6 @@
 
 #include "platform/js/convert.h"
 #include "platform/js/grammar.h"
-#include "platform/js/prescan.h"
 
 namespace platform::js {
 
@@ -115,10 +114,6 @@ Module parse_module(std::string_view text) {
         return m;
     }
     empty->span.end = static_cast<std::uint32_t>(text.size());
-    if (auto refused = check_nesting(m.source)) {
-        m.errors.push_back(std::move(*refused));
-        return m;
-    }
     TSParser* parser = thread_parser(g);
     if (!parser) {
         m.errors.push_back({std::string(parser_gave_up), {}});

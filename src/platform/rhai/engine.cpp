@@ -306,6 +306,14 @@ bool Engine::has_native(std::string_view name) const {
     return natives_.overloads(name) || (standard_ && standard_->overloads(name));
 }
 
+bool Engine::has_native(std::string_view name, std::size_t arity) const {
+    for (auto const* list : {natives_.overloads(name), standard_ ? standard_->overloads(name) : nullptr})
+        if (list)
+            for (auto const& e : *list)
+                if (e.params.size() == arity) return true;
+    return false;
+}
+
 // Exact kinds first (the engine's own, then the standard packages); then
 // any-value parameters, fewest and latest arguments first: the wildcard
 // masks are tried in counting order with the last argument as the lowest bit.

@@ -234,6 +234,8 @@ public:
                      bool pure = true);
     NativeEntry const* find_native(std::string_view name, std::span<Value const* const> args) const;
     bool has_native(std::string_view name) const;
+    // Whether some native function of that name takes `arity` arguments.
+    bool has_native(std::string_view name, std::size_t arity) const;
     // Changes whenever the functions an engine finds may change, so cached
     // lookups can tell they are stale (also differs between engines).
     uint64_t natives_stamp() const { return stamp_; }

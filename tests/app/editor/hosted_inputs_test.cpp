@@ -252,10 +252,14 @@ TEST(FieldModelHosting, EditsSaveWhereTheyMustAndStaleInputsAreIgnored) {
         SCOPED_TRACE(c.box);
         h.click(c.box);
         h.with([](VelmorApp& v, Context<VelmorApp>&) { v.body_search.match_active = true; });
-        int before = h.w.count();
-        h.win->type_text("x");
-        h.win->type_text("y");
-        EXPECT_EQ(h.w.count() - before, c.saves ? 2 : 0) << "a save for every edit of a variable";
+        // Counted after each edit: the writer skips a save that a newer one overtakes.
+        int saves = 0;
+        for (auto const* typed : {"x", "y"}) {
+            int before = h.w.count();
+            h.win->type_text(typed);
+            saves += h.w.count() - before;
+        }
+        EXPECT_EQ(saves, c.saves ? 2 : 0) << "a save for every edit of a variable";
         // The caret typed into the input is the model's caret.
         auto const& input = h.input_of(h.shown[c.box])->read(*h.t.app);
         EXPECT_EQ(h.model().focus.field_caret, input.caret());

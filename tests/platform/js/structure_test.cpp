@@ -107,24 +107,22 @@ std::string repeat(std::string const& piece, int times) {
     return out;
 }
 
-// Deep nesting is refused with an error instead of running out of stack,
-// both where tree-sitter itself would break down and where only the tree
-// would be too deep.
+// Deep nesting is refused with an error instead of running out of stack:
+// the tree stops at 1000 levels, and the parser recovers from text whose
+// unfinished constructs pile up far past its stack's 65535 entries.
 TEST(JsStructure, DeepNestingIsRefused) {
     DeepCase const cases[] = {
         {"closed parentheses", repeat("(", 5000) + "1" + repeat(")", 5000),
-         "nesting deeper than 1000 levels at line 1, column 1001"},
-        {"unclosed brackets", "x = " + repeat("[", 100000),
-         "nesting deeper than 1000 levels at line 1, column 1005"},
-        {"unclosed braces", repeat("{", 100000), "nesting deeper than 1000 levels at line 1, column 1001"},
-        {"prefix operators without operand", repeat("!", 70000),
-         "nesting too deep to parse at line 1, column 30001"},
-        {"conditional chain", "x = " + repeat("a ? b : ", 70000) + ")",
-         "nesting too deep to parse at line 1, column 60001"},
-        {"else-if chain", repeat("if (a) {} else ", 70000) + ")",
-         "nesting too deep to parse at line 1, column 224990"},
+         "nesting deeper than 1000 levels at line 1, column 1000"},
         {"member chain", "a" + repeat(".b", 3000) + ";",
          "nesting deeper than 1000 levels at line 1, column 1"},
+        {"else-if chain", repeat("if (a) {} else ", 70000) + ")",
+         "nesting deeper than 1000 levels at line 1, column 14978"},
+        {"unclosed brackets", "x = " + repeat("[", 100000), "unexpected `x` at line 1, column 1"},
+        {"only brackets", repeat("[", 70000), "unexpected `[` at line 1, column 1"},
+        {"unclosed braces", repeat("{", 100000), "unexpected `{` at line 1, column 1"},
+        {"prefix operators without operand", repeat("!", 70000), "unexpected `!` at line 1, column 1"},
+        {"conditional chain", "x = " + repeat("a ? b : ", 70000) + ")", "unexpected `x` at line 1, column 1"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,8 @@
 #include "domain/import/headers.h"
 #include "domain/import/map_auth.h"
 #include "domain/import/url.h"
+#include "domain/script/translate/lower.h"
+#include "domain/script/translate/native_rewrites.h"
 #include "platform/ascii.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
@@ -318,6 +320,11 @@ ImportedScripts convert_scripts(JsonValue const& block) {
         if (!*text || !is_filled(**text)) continue;
         out.runtime.scripts.push_back({kind, **text, opencollection::ScriptSyntax::bruno});
         ++out.scripts;
+        // Measured only for the report: the script is stored as written.
+        namespace tr = script::translate;
+        auto measured = tr::lower_script_for_import(tr::rewrite_native_declarations(**text));
+        out.attention += measured.attention;
+        for (auto& w : measured.warnings) out.warnings.push_back(std::move(w.message));
     }
     for (auto const& e : array_field(block, "assertions"))
         if (auto a = convert_assertion(e)) out.runtime.assertions.push_back(std::move(*a));

@@ -45,8 +45,8 @@ std::optional<std::string> script_text(JsonValue const* value);
 std::optional<opencollection::RuntimeAssertion> convert_assertion(JsonValue const& element);
 
 // Scripts are kept exactly as written, in the Bruno dialect; the assertions
-// come along in the same runtime. No translation runs yet, so nothing is
-// counted as needing attention.
+// come along in the same runtime. Each script is translated once, only to
+// count the warnings and TODO lines that need attention.
 ImportedScripts convert_scripts(JsonValue const& block);
 
 }  // namespace domain::import::bruno

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/encoding/base32.h"
 #include "platform/encoding/base64.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
@@ -25,23 +26,6 @@ static_assert(WorkspaceKey::size == crypto_aead_xchacha20poly1305_ietf_KEYBYTES)
 bool sodium_ready() {
     static bool const ready = sodium_init() >= 0;
     return ready;
-}
-
-// Crockford's alphabet: 0-9 A-Z without I L O U; I and L read as 1, O as 0.
-int crockford_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    switch (c) {
-        case 'O': return 0;
-        case 'I':
-        case 'L': return 1;
-        case 'U': return -1;
-        default: break;
-    }
-    if (c < 'A' || c > 'Z') return -1;
-    constexpr std::string_view kLetters = "ABCDEFGHJKMNPQRSTVWXYZ";
-    auto at = kLetters.find(c);
-    return at == std::string_view::npos ? -1 : static_cast<int>(10 + at);
 }
 
 }  // namespace
@@ -68,40 +52,15 @@ platform::Result<WorkspaceKey> decode_workspace_key(std::string_view text) {
     // Only the first 32 bytes are kept, in a fixed buffer, so that no copy of
     // key material is left behind by a growing string; the rest is counted.
     std::array<unsigned char, WorkspaceKey::size> raw{};
-    std::size_t decoded = 0;
-    std::uint32_t bits = 0;
-    int count = 0;
-    auto wipe = [&] {
-        sodium_memzero(raw.data(), raw.size());
-        sodium_memzero(&bits, sizeof bits);
-    };
-    for (std::size_t i = 0; i < rest.size();) {
-        if (auto n = platform::text::white_space_length_at(rest, i); n > 0) {
-            i += n;
-            continue;
-        }
-        char c = rest[i++];
-        if (c == '-') continue;
-        int digit = static_cast<unsigned char>(c) < 0x80 ? crockford_digit(c) : -1;
-        if (digit < 0) {
-            wipe();
-            return platform::fail(std::string(kNotAWorkspaceKey));
-        }
-        bits = ((bits << 5) | static_cast<std::uint32_t>(digit)) & 0xFFFu;
-        count += 5;
-        if (count >= 8) {
-            count -= 8;
-            if (decoded < raw.size()) raw[decoded] = static_cast<unsigned char>((bits >> count) & 0xFFu);
-            ++decoded;
-        }
-    }
+    auto decoded = platform::encoding::crockford_decode(rest, raw);
     if (decoded != WorkspaceKey::size) {
-        wipe();
+        sodium_memzero(raw.data(), raw.size());
+        if (!decoded) return platform::fail(std::string(kNotAWorkspaceKey));
         return platform::fail(fmt::format("Not a Yaak workspace key: decodes to {} bytes, expected {}",
-                                          decoded, WorkspaceKey::size));
+                                          *decoded, WorkspaceKey::size));
     }
     WorkspaceKey key(raw);
-    wipe();
+    sodium_memzero(raw.data(), raw.size());
     return key;
 }
 

@@ -203,6 +203,20 @@ TEST(BrunoScripts, KindsAndAssertions) {
     EXPECT_EQ(convert_scripts(js("[]")).scripts, 0u);
 }
 
+// The scripts are stored as written; translating them only counts the
+// warnings plus the TODO lines, and collects the warnings' texts.
+TEST(BrunoScripts, TranslationCountsWhatNeedsAttention) {
+    auto s = convert_scripts(js(R"j({"script": {"req": "const fs = require('fs');\nbru.setVar('a', 1);",
+                                                "res": "debugger;"},
+                                     "tests": "test('ok', () => expect(res.status).to.equal(200));"})j"));
+    ASSERT_EQ(s.runtime.scripts.size(), 3u);
+    EXPECT_EQ(s.runtime.scripts[0].code, "const fs = require('fs');\nbru.setVar('a', 1);");
+    EXPECT_EQ(s.scripts, 3u);
+    EXPECT_EQ(s.attention, 4u);
+    EXPECT_EQ(s.warnings,
+              (std::vector<std::string>{"unsupported require('fs')", "unsupported statement: debugger;"}));
+}
+
 TEST(BrunoVars, RequestAndResponseVariables) {
     auto r = convert(R"({"vars": {"req": [{"name": " a ", "value": 1}, {"name": " "}, "x"],
                                   "res": [{"name": "@ tok ", "value": " res.body.t "}, {"name": "@@x"}, {"name": " @y"}]}})");

@@ -1,0 +1,132 @@
+#include "app/git_sync/tree_read.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "app/git_sync/temp_dirs.h"
+#include "app/git_sync/tree_export.h"
+#include "app/storage/documents/profile_documents.h"
+#include "app/storage/root/file_read.h"
+#include "app/storage/tree_read/collection_file.h"
+#include "app/storage/tree_read/environments.h"
+#include "app/storage/tree_read/scan.h"
+#include "app/storage/tree_read/snapshots.h"
+#include "domain/persistence/header.h"
+#include "domain/persistence/overlay.h"
+#include "platform/records/read.h"
+#include "platform/text/white_space.h"
+
+namespace app::git_sync {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tree_read = storage::tree_read;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+
+platform::Result<void> corrupt(std::string const& error) {
+    return platform::fail(std::string(kCorruptSyncedProfile) + error);
+}
+
+platform::Result<void> check_manifest(fs::path const& path) {
+    auto bytes = storage::root::read_collection_folder_file(path);
+    if (!bytes) return corrupt(bytes.error().message);
+    auto manifest = platform::records::read_json_bytes<storage::documents::ProfileManifest>(*bytes);
+    if (!manifest) return corrupt(manifest.error().message);
+    auto header = domain::persistence::check_document_header(manifest->kind, storage::documents::kProfileKind,
+                                                             manifest->schema_version);
+    if (!header) return corrupt(header.error().message);
+    return {};
+}
+
+platform::Result<std::vector<SavedRequest>> read_entries(fs::path const& folder,
+                                                         tree_read::SnapshotKind kind) {
+    auto entries = tree_read::read_snapshot_folder_strict(folder, kind);
+    if (!entries) return platform::fail(std::string(kCorruptSyncedProfile) + entries.error().message);
+    // Newest first; equal stamps keep their order.
+    std::stable_sort(entries->begin(), entries->end(),
+                     [](SavedRequest const& a, SavedRequest const& b) { return a.timestamp > b.timestamp; });
+    return std::move(*entries);
+}
+
+platform::Result<RequestCollection> read_collection(fs::path const& folder) {
+    auto file = tree_read::parse_collection_file(folder / tree_read::kCollectionFileName);
+    if (!file) return platform::fail(std::string(kCorruptSyncedProfile) + file.error().message);
+    fs::path tree = folder / tree_read::kScanItemsFolderName;
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(tree, ec))) tree = folder;
+    auto items = tree_read::read_tree_items_strict(tree);
+    if (!items) return platform::fail(std::string(kCorruptSyncedProfile) + items.error().message);
+    RequestCollection collection;
+    collection.id = file->extensions.velmor.id;
+    collection.name = file->info && !platform::text::is_blank(file->info->name)
+                          ? file->info->name
+                          : std::string(tree_read::kDefaultCollectionName);
+    collection.variables = domain::persistence::secret_overlay::merge_env_vars(
+        domain::persistence::overlay_keys::collection_owner(collection.id),
+        tree_read::env_vars_from_file(file->variables), {});
+    collection.runtime = file->runtime;
+    collection.order = file->extensions.velmor.order;
+    collection.items = std::move(*items);
+    return collection;
+}
+
+platform::Result<std::vector<RequestCollection>> read_collections(fs::path const& folder) {
+    std::vector<RequestCollection> out;
+    for (auto const& name : list_subfolders(folder)) {
+        auto const collection_folder = folder / name;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(collection_folder / tree_read::kCollectionFileName, ec))) continue;
+        out.push_back(TRY(read_collection(collection_folder)));
+    }
+    std::stable_sort(out.begin(), out.end(), [](RequestCollection const& a, RequestCollection const& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.id < b.id;
+    });
+    return out;
+}
+
+}  // namespace
+
+platform::Result<std::optional<domain::sync::SyncSnapshot>> read_sync_tree(fs::path const& folder) {
+    std::error_code ec;
+    auto const manifest = folder / kManifestName;
+    if (!fs::is_regular_file(fs::symlink_status(manifest, ec)))
+        return std::optional<domain::sync::SyncSnapshot>();
+    TRY(check_manifest(manifest));
+    domain::sync::SyncSnapshot snapshot;
+    snapshot.history = TRY(read_entries(folder / kHistoryName, tree_read::SnapshotKind::history));
+    snapshot.favorites = TRY(read_entries(folder / kFavoritesName, tree_read::SnapshotKind::favorite));
+    snapshot.collections = TRY(read_collections(folder / kCollectionsName));
+    for (auto const* list : {&snapshot.history, &snapshot.favorites})
+        for (auto const& entry : *list) snapshot.updated_at = std::max(snapshot.updated_at, entry.timestamp);
+    return std::optional<domain::sync::SyncSnapshot>(std::move(snapshot));
+}
+
+std::optional<domain::sync::SyncSnapshot> snapshot_local_tree(fs::path const& profile,
+                                                              domain::sync::SyncScope const& scope,
+                                                              std::string const& workspace_folder) {
+    auto dir = make_sync_temp_dir(fmt::format("velmor-sync-local-{}-{}", ::getpid(), unix_millis_now()));
+    if (!dir) return std::nullopt;
+    std::optional<domain::sync::SyncSnapshot> out;
+    if (export_sync_tree(profile, *dir, scope, workspace_folder, std::nullopt)) {
+        if (auto read = read_sync_tree(*dir)) out = std::move(*read);
+    }
+    remove_quietly(*dir);
+    return out;
+}
+
+std::optional<domain::sync::KeyFile> read_key_file(fs::path const& folder) {
+    auto bytes = storage::root::read_collection_folder_file(folder / kKeyFileName);
+    if (!bytes) return std::nullopt;
+    auto file = domain::sync::KeyFile::deserialize(*bytes);
+    if (!file) return std::nullopt;
+    return std::move(*file);
+}
+
+}  // namespace app::git_sync

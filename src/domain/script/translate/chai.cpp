@@ -1,0 +1,227 @@
+#include "domain/script/translate/chai.h"
+
+#include <algorithm>
+
+#include "domain/script/translate/queries.h"
+
+namespace domain::script::translate {
+
+namespace {
+
+constexpr std::string_view kRhaiReserved[] = {
+    "is",      "fn",      "in",      "do",      "if",       "as",        "go",     "Fn",     "for",
+    "let",     "try",     "new",     "use",     "var",      "nil",       "true",   "null",   "with",
+    "else",    "loop",    "this",    "goto",    "exit",     "case",      "sync",   "void",   "call",
+    "eval",    "false",   "throw",   "match",   "while",    "const",     "until",  "catch",  "break",
+    "super",   "spawn",   "await",   "async",   "yield",    "curry",     "print",  "debug",  "return",
+    "import",  "export",  "global",  "switch",  "static",   "shared",    "public", "module", "thread",
+    "private", "package", "default", "type_of", "continue", "protected",
+};
+
+struct AssertTemplate {
+    std::string_view method;
+    std::string_view chain;  // after "chai_expect(...)."
+    std::size_t placeholders;
+};
+
+constexpr AssertTemplate kAssertTemplates[] = {
+    {"ok", "to.be.ok", 0},
+    {"isOk", "to.be.ok", 0},
+    {"notOk", "to.not.be.ok", 0},
+    {"isNotOk", "to.not.be.ok", 0},
+    {"equal", "to.assert_equal_loose(%0, false)", 1},
+    {"notEqual", "to.assert_equal_loose(%0, true)", 1},
+    {"strictEqual", "to.equal(%0)", 1},
+    {"notStrictEqual", "to.not.equal(%0)", 1},
+    {"deepEqual", "to.eql(%0)", 1},
+    {"deepStrictEqual", "to.eql(%0)", 1},
+    {"notDeepEqual", "to.not.eql(%0)", 1},
+    {"notDeepStrictEqual", "to.not.eql(%0)", 1},
+    {"isTrue", "to.be.true_", 0},
+    {"isNotTrue", "to.not.be.true_", 0},
+    {"isFalse", "to.be.false_", 0},
+    {"isNotFalse", "to.not.be.false_", 0},
+    {"isNull", "to.be.null_", 0},
+    {"isNotNull", "to.not.be.null_", 0},
+    {"isUndefined", "to.equal(())", 0},
+    {"isDefined", "to.not.equal(())", 0},
+    {"exists", "to.exist", 0},
+    {"notExists", "to.not.exist", 0},
+    {"isNaN", "to.be.NaN", 0},
+    {"isNotNaN", "to.not.be.NaN", 0},
+    {"isFinite", "to.be.finite", 0},
+    {"isAbove", "to.be.above(%0)", 1},
+    {"isBelow", "to.be.below(%0)", 1},
+    {"isAtLeast", "to.be.least(%0)", 1},
+    {"isAtMost", "to.be.most(%0)", 1},
+    {"closeTo", "to.be.closeTo(%0, %1)", 2},
+    {"approximately", "to.be.closeTo(%0, %1)", 2},
+    {"typeOf", "to.be.a(%0)", 1},
+    {"notTypeOf", "to.not.be.a(%0)", 1},
+    {"isObject", "to.be.a(\"object\")", 0},
+    {"isNotObject", "to.not.be.a(\"object\")", 0},
+    {"isString", "to.be.a(\"string\")", 0},
+    {"isNotString", "to.not.be.a(\"string\")", 0},
+    {"isNumber", "to.be.a(\"number\")", 0},
+    {"isNotNumber", "to.not.be.a(\"number\")", 0},
+    {"isBoolean", "to.be.a(\"boolean\")", 0},
+    {"isNotBoolean", "to.not.be.a(\"boolean\")", 0},
+    {"isFunction", "to.be.a(\"function\")", 0},
+    {"isNotFunction", "to.not.be.a(\"function\")", 0},
+    {"isArray", "to.be.an(\"array\")", 0},
+    {"isNotArray", "to.not.be.an(\"array\")", 0},
+    {"instanceOf", "to.be.instanceOf(%0)", 1},
+    {"notInstanceOf", "to.not.be.instanceOf(%0)", 1},
+    {"include", "to.include(%0)", 1},
+    {"notInclude", "to.not.include(%0)", 1},
+    {"deepInclude", "to.deep.include(%0)", 1},
+    {"notDeepInclude", "to.not.deep.include(%0)", 1},
+    // `match` is a Rhai keyword; chai's runtime answers to "match_".
+    {"match", "to.match_(%0)", 1},
+    {"notMatch", "to.not.match_(%0)", 1},
+    {"property", "to.have.property(%0)", 1},
+    {"notProperty", "to.not.have.property(%0)", 1},
+    {"propertyVal", "to.have.property(%0, %1)", 2},
+    {"propertyNotVal", "to.not.have.property(%0, %1)", 2},
+    {"lengthOf", "to.have.lengthOf(%0)", 1},
+    {"empty", "to.be.empty", 0},
+    {"isEmpty", "to.be.empty", 0},
+    {"notEmpty", "to.not.be.empty", 0},
+    {"isNotEmpty", "to.not.be.empty", 0},
+    {"sameMembers", "to.have.same.members(%0)", 1},
+    {"includeMembers", "to.include.members(%0)", 1},
+    {"notIncludeMembers", "to.not.include.members(%0)", 1},
+};
+
+bool is_closure_maker(std::string_view name) {
+    return name == "change" || name == "changes" || name == "increase" || name == "increases" ||
+           name == "decrease" || name == "decreases";
+}
+
+std::optional<std::string> fail_chain(LowerContext& ctx, js::Span span, std::string_view what) {
+    ctx.warnings.resize(std::min(ctx.warnings.size(), ctx.warning_mark));
+    ctx.warn(std::string(what) + ctx.snippet(span), span);
+    return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// The names of a chain from its root, through calls, parentheses and
+// members; a computed member counts as a name of its own, so that a chain
+// such as `expect(x).to["equal"](1)` is still recognised (and then refused).
+std::vector<std::string_view> chain_names(js::Node const* node) {
+    std::vector<std::string_view> reversed;
+    while (node) {
+        switch (node->kind) {
+            case js::Kind::identifier:
+                reversed.push_back(js::as<js::Identifier>(*node).name);
+                return {reversed.rbegin(), reversed.rend()};
+            case js::Kind::static_member:
+                reversed.push_back(js::as<js::Identifier>(*js::as<js::Member>(*node).property).name);
+                node = js::as<js::Member>(*node).object;
+                break;
+            case js::Kind::computed_member:
+                reversed.push_back("[]");
+                node = js::as<js::Member>(*node).object;
+                break;
+            case js::Kind::call: node = js::as<js::Call>(*node).callee; break;
+            case js::Kind::parenthesized: node = js::as<js::Argument>(*node).argument; break;
+            default: return {};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool is_chai_chain(js::Node const& node) {
+    auto path = chain_names(&node);
+    if (path.empty()) return false;
+    if (path[0] == "expect") return true;
+    if (!in_postman_dialect() || path.size() < 2 || path[0] != "pm") return false;
+    if (path[1] == "expect") return true;
+    return path.size() > 3 && (path[1] == "request" || path[1] == "response") && path[2] == "to";
+}
+
+std::string chai_word(std::string_view name) {
+    if (std::find(std::begin(kRhaiReserved), std::end(kRhaiReserved), name) != std::end(kRhaiReserved))
+        return std::string(name) + "_";
+    return std::string(name);
+}
+
+std::string regex_marker_value(std::string_view text) {
+    if (text.size() >= 6 && text.starts_with("/*re*/"))
+        return "#{__js_type: \"RegExp\", source: " + std::string(text.substr(6)) + ", flags: \"\"}";
+    if (text.starts_with("/*rx*/")) return "js_regexp(" + std::string(text.substr(6)) + ")";
+    return std::string(text);
+}
+
+std::optional<std::string> lower_expect_chain(LowerContext& ctx, std::vector<ChainLink> links,
+                                              js::Span span) {
+    if (in_postman_dialect() && links.size() >= 2 && links[0].is_property("pm")) {
+        if (links[1].call && links[1].name == "expect") {
+            links.erase(links.begin());
+        } else if (!links[1].call && (links[1].name == "request" || links[1].name == "response") &&
+                   links.size() >= 3 && links[2].is_property("to")) {
+            ChainLink expect{true, "expect", {"pm." + links[1].name}};
+            links.erase(links.begin(), links.begin() + 2);
+            links.insert(links.begin(), std::move(expect));
+        }
+    }
+    if (links.empty() || !links[0].call || links[0].name != "expect" || links[0].args.empty())
+        return fail_chain(ctx, span, "unsupported chai matcher: ");
+    std::string text = "chai_expect(" + join_args(links[0].args) + ")";
+    for (std::size_t i = 1; i < links.size(); ++i) {
+        auto& link = links[i];
+        // A computed member, also one that is called.
+        if (link.name.starts_with('[')) return fail_chain(ctx, span, "unsupported computed chai member: ");
+        if (!link.call) {
+            text += "." + chai_word(link.name);
+            continue;
+        }
+        std::vector<std::string> args;
+        for (auto const& a : link.args) args.push_back(regex_marker_value(a));
+        if (is_closure_maker(link.name) && args.size() == 2 &&
+            (link.args[0].empty() || !link.args[0].starts_with('|')))
+            args[0] = "|| " + args[0];
+        text += "." + chai_word(link.name) + "(" + join_args(args) + ")";
+    }
+    return text;
+}
+
+std::optional<std::string> lower_chai_assert(std::string_view method, std::span<std::string const> args) {
+    for (auto const& t : kAssertTemplates) {
+        if (t.method != method) continue;
+        if (args.size() != t.placeholders + 1 && args.size() != t.placeholders + 2) return std::nullopt;
+        std::string chain;
+        for (std::size_t i = 0; i < t.chain.size(); ++i) {
+            char c = t.chain[i];
+            if (c == '%' && i + 1 < t.chain.size() && t.chain[i + 1] >= '0' && t.chain[i + 1] <= '9') {
+                auto k = static_cast<std::size_t>(t.chain[i + 1] - '0');
+                if (k < t.placeholders) {
+                    chain += regex_marker_value(args[k + 1]);
+                    ++i;
+                    continue;
+                }
+            }
+            chain += c;
+        }
+        std::string message = args.size() == t.placeholders + 2 ? ", " + args.back() : std::string{};
+        return "chai_expect(" + regex_marker_value(args[0]) + message + ")." + chain;
+    }
+    return std::nullopt;
+}
+
+std::string lower_chai_assertion(LowerContext& ctx, js::Node const& expression) {
+    ctx.warning_mark = ctx.warnings.size();
+    auto chain = flatten_member_chain(ctx, expression, true);
+    if (auto text = lower_expect_chain(ctx, std::move(chain.links), expression.span)) return *text;
+    auto snippet = ctx.snippet(expression.span);
+    std::replace(snippet.begin(), snippet.end(), '"', '\'');
+    // As a Rhai literal, so that a backslash in the snippet cannot break it.
+    return "throw " + rhai_string_literal("TypeError: unsupported chai assertion: " + snippet);
+}
+
+}  // namespace domain::script::translate

@@ -1,0 +1,90 @@
+// `new` expressions: the built-in classes scripts commonly construct become
+// plain values or runtime calls; every other constructor goes to js_new.
+#include "domain/script/translate/lowering.h"
+#include "domain/script/translate/queries.h"
+
+namespace domain::script::translate {
+
+namespace {
+
+bool is_error_constructor(std::string_view name) {
+    return name == "Error" || name == "TypeError" || name == "RangeError" || name == "SyntaxError" ||
+           name == "ReferenceError";
+}
+
+std::optional<std::string> builtin(LowerContext& ctx, js::Call const& call, std::string_view name,
+                                   CallArgs& a) {
+    auto k = a.n();
+    bool declared = ctx.is_declared(name);
+    auto first_node = [&]() -> js::Node const* {
+        for (auto const* arg : call.arguments)
+            if (arg->kind != js::Kind::spread_element) return arg;
+        return nullptr;
+    };
+    if (name == "URL") {
+        if (k == 1) return "url_parts(" + a.at(0) + ")";
+        if (k >= 2) return "url_parts_with_base(" + a.at(0) + ", " + a.at(1) + ")";
+        return std::nullopt;
+    }
+    if (name == "URLSearchParams") {
+        if (k == 0) return "#{}";
+        if (first_node()->kind == js::Kind::object_expression) return a.at(0);
+        return "url_search_params(js_string(" + a.at(0) + "))";
+    }
+    if (name == "Map" || name == "Set") {
+        if (k == 0) return name == "Map" ? "#{}" : "[]";
+        if (declared) return std::nullopt;
+        return (name == "Map" ? "js_map_from(" : "js_set_from(") + a.at(0) + ")";
+    }
+    if (name == "Ajv") return k == 0 ? std::string("#{}") : a.at(0);
+    if (name == "Date") {
+        if (k == 0) return "now()";
+        if (k == 1) {
+            if (first_node()->kind == js::Kind::numeric_literal) return a.at(0);
+            return "js_date_value(" + a.at(0) + ")";
+        }
+        return "parse_date(js_string(" + a.at(0) + "))";
+    }
+    if (name == "Array") return "[" + a.all() + "]";
+    if (name == "RegExp") return "/*re*/" + (k == 0 ? std::string("\"\"") : a.at(0));
+    if (name == "String") return k == 0 ? std::string("\"\"") : "js_string(" + a.at(0) + ")";
+    if (name == "Boolean") return k == 0 ? std::string("false") : "js_truthy(" + a.at(0) + ")";
+    if (name == "Promise" && !declared)
+        return "js_promise_new(" + (k == 0 ? std::string("()") : a.at(0)) + ")";
+    if (is_error_constructor(name) && !declared) {
+        if (k == 0) return quote(name);
+        return "(" + quote(std::string(name) + ": ") + " + js_string(" + a.at(0) + "))";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string lower_new(LowerContext& ctx, js::Call const& call) {
+    auto path = member_path(call.callee);
+    bool spread = false;
+    for (auto const* arg : call.arguments)
+        if (arg->kind == js::Kind::spread_element) spread = true;
+    CallArgs a(ctx, call.arguments);
+    auto start = ctx.warnings.size();
+    std::optional<std::string> text;
+    if (path.size() == 1) {
+        text = builtin(ctx, call, path[0], a);
+    } else if (path.size() == 2 && path[1] == "Parser") {
+        auto it = ctx.bindings.find(path[0]);
+        if (path[0] == "xml2js" || (it != ctx.bindings.end() && it->second == "xml2js"))
+            text = a.n() == 0 ? std::string("#{}") : a.at(0);
+    }
+    if (text) {
+        // These forms read their arguments by position.
+        if (spread) {
+            ctx.warnings.resize(start);
+            return unsupported_expression_at(ctx, call.span);
+        }
+        return *text;
+    }
+    auto callee = lower_expression(ctx, *call.callee);
+    return "js_new(" + callee + ", " + a.array() + ")";
+}
+
+}  // namespace domain::script::translate

@@ -1,0 +1,152 @@
+// The lowering functions of one pass, shared by the lowering's files: each
+// takes the pass's context and syntax-tree nodes and returns Rhai text or
+// appends lines to an output text. None fails; what cannot be expressed
+// becomes a placeholder and a warning.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "domain/script/translate/chain.h"
+#include "domain/script/translate/context.h"
+
+namespace domain::script::translate {
+
+// Expressions.
+std::string lower_expression(LowerContext& ctx, js::Node const& node);
+// Keeps a regular-expression literal as the marked "/*re*/" or "/*rx*/" form.
+std::string lower_regex_argument(LowerContext& ctx, js::Node const& node);
+// An argument or index, lowered once per pass (see LowerContext).
+std::string lower_argument(LowerContext& ctx, js::Node const& node, bool regex_form = false);
+// "() /* TODO (script): <snippet> */" and the warning "unsupported expression: <snippet>".
+std::string lower_unsupported_expression(LowerContext& ctx, js::Node const& node);
+std::string unsupported_expression_at(LowerContext& ctx, js::Span span);
+// The `this` of the expression rule, and the plainer one of calls.
+std::string this_text(LowerContext& ctx);
+std::string this_reference(LowerContext& ctx);
+// A write to an undeclared Postman sandbox global.
+std::string pm_global_assign(LowerContext& ctx, std::string_view name, js::Op op, std::string const& value);
+// The text placed inside a TODO comment.
+std::string comment_safe(std::string_view text);
+
+// Member access, optional chains and literals.
+std::string lower_static_member(LowerContext& ctx, js::Member const& member);
+std::string lower_optional_chain(LowerContext& ctx, js::Node const& element);
+std::string lower_array_literal(LowerContext& ctx, js::ArrayNode const& array);
+std::string lower_object_literal(LowerContext& ctx, js::ObjectExpression const& object);
+std::string legacy_use_wrap(LowerContext& ctx, std::string_view root, std::string text);
+
+// Calls. The arguments of one call, lowered once: the non-spread texts, and
+// the argument array that also carries spread elements. A form that reads
+// arguments by position cannot carry a spread, so reading them is noted.
+class CallArgs {
+public:
+    // Nothing is lowered until the first read.
+    CallArgs(LowerContext& ctx, js::NodeList arguments, bool regex_form = false);
+    std::size_t n();
+    bool spread() const { return spread_; }
+    std::string const& at(std::size_t i);
+    std::string or_unit(std::size_t i);
+    std::string all();
+    std::string from(std::size_t k);
+    std::vector<std::string> const& texts();
+    // "[" + all + "]", or the fold of js_array_push / js_array_extend.
+    std::string const& array();
+    void forget_reads() { read_ = false; }
+    bool read() const { return read_; }
+
+private:
+    void lower();
+
+    LowerContext& ctx_;
+    js::NodeList arguments_;
+    bool regex_form_;
+    bool lowered_ = false;
+    std::vector<std::string> texts_;
+    std::string array_;
+    bool spread_ = false;
+    bool read_ = false;
+};
+
+std::string lower_call(LowerContext& ctx, js::Call const& call);
+// The method-call rules for `o.m(...)`; `object_text`, when given, stands
+// for o already lowered (inside an optional chain).
+std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs& args,
+                              std::optional<std::string> object_text = std::nullopt);
+MemberChain call_chain(LowerContext& ctx, js::Call const& call);
+std::string lower_elements(LowerContext& ctx, js::NodeList arguments);
+std::string regex_literal_flags(std::string_view source, js::Span span);
+bool is_sandbox_global(LowerContext const& ctx, std::string_view name);
+std::string lower_new(LowerContext& ctx, js::Call const& call);
+std::optional<std::string> lower_test_call(LowerContext& ctx, js::Call const& call);
+std::optional<std::string> lower_expect_fail(LowerContext& ctx, js::Node const& expression);
+std::optional<std::string> lower_module_call(MemberChain const& chain);
+bool is_sandbox_module(std::string_view name);
+
+// Statements.
+void lower_statement(LowerContext& ctx, js::Node const& statement, std::string& out);
+std::string lower_condition(LowerContext& ctx, js::Node const& expression);
+void lower_body(LowerContext& ctx, js::NodeList statements, std::string& out);
+void lower_statement_list(LowerContext& ctx, js::NodeList statements, std::string& out);
+void lower_function_declaration(LowerContext& ctx, js::Function const& function, std::string& out);
+void lower_for_statement(LowerContext& ctx, js::For const& loop, std::optional<std::string_view> label,
+                         std::string& out);
+void lower_unsupported_statement(LowerContext& ctx, std::string& out, js::Span span, std::string_view kind);
+std::optional<std::string> lodash_mutator_target(LowerContext& ctx, js::Node const& expression);
+void lower_variable_declaration(LowerContext& ctx, js::VariableDeclaration const& declaration,
+                                std::string& out);
+// Pushes a label inside a loop body: its two flags and its entry.
+void push_label(LowerContext& ctx, std::string_view label, std::optional<std::string> prelude,
+                std::string& out);
+void write_label_checks(LowerContext& ctx, std::string& out);
+
+// What a function body saves and starts empty, so that loops, switches and
+// labels outside it cannot be reached from inside.
+class BodyStacks {
+public:
+    explicit BodyStacks(LowerContext& ctx);
+    ~BodyStacks();
+    BodyStacks(BodyStacks const&) = delete;
+    BodyStacks& operator=(BodyStacks const&) = delete;
+
+private:
+    LowerContext& ctx_;
+    std::vector<SwitchEntry> switches_;
+    std::vector<std::optional<std::string>> preludes_;
+    std::vector<LabelEntry> labels_;
+    unsigned loop_depth_;
+};
+
+// Functions and classes.
+std::string lower_class(LowerContext& ctx, js::Class const& cls, std::string_view binding_name);
+std::string lower_function(LowerContext& ctx, js::Function const& function);
+struct LoweredParams {
+    std::string text;
+    std::vector<std::string> prologue;
+};
+LoweredParams lower_params(LowerContext& ctx, js::NodeList params);
+std::string lower_statement_block_unit(LowerContext& ctx, js::NodeList statements);
+
+// Assignments and patterns.
+// As a statement, or as a value: Rhai assigns only in statements, so the
+// plain forms are then written as a block that gives the target's value.
+std::string lower_assignment(LowerContext& ctx, js::Binary const& assignment, bool as_statement = false);
+// An expression as a whole statement (an assignment keeps its plain form).
+std::string lower_expression_as_statement(LowerContext& ctx, js::Node const& expression);
+std::optional<std::pair<std::string, std::string>> accessor_target(LowerContext& ctx, js::Node const& target);
+std::string place_text(LowerContext& ctx, js::Node const& target);
+void destructure_binding(LowerContext& ctx, js::Node const& pattern, std::optional<std::string> source,
+                         NameSet const& already_declared, std::string& out);
+void destructure_assignment(LowerContext& ctx, js::Node const& target, std::string const& source,
+                            std::vector<std::string>& statements);
+struct LoopItem {
+    std::string variable;
+    std::vector<std::string> prelude;
+};
+LoopItem bind_loop_item(LowerContext& ctx, js::Node const& left, bool await);
+
+}  // namespace domain::script::translate

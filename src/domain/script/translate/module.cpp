@@ -1,0 +1,495 @@
+// Required modules: member chains rooted at a binding of an emulated
+// library (lodash, moment, assert, crypto-js, xml2js, csv-parse,
+// querystring, url, ajv, tv4, uuid, axios) become calls of the runtime
+// functions that emulate it.
+#include <algorithm>
+
+#include "domain/script/translate/lookups.h"
+#include "domain/script/translate/lowering.h"
+#include "domain/script/translate/queries.h"
+#include "platform/text/white_space.h"
+
+namespace domain::script::translate {
+
+namespace {
+
+using Text = std::optional<std::string>;
+using Links = std::span<ChainLink const>;
+
+std::string arg_or_unit(ChainLink const& link, std::size_t i) {
+    return i < link.args.size() ? link.args[i] : std::string("()");
+}
+
+std::string array_of(std::span<std::string const> args) { return "[" + join_args(args) + "]"; }
+
+Text chain_tail(std::string text, Links links) {
+    for (auto const& link : links) {
+        if (link.call) return std::nullopt;
+        if (link.name == "length")
+            text = "js_length(" + text + ")";
+        else if (link.name.starts_with('['))
+            text += link.name;
+        else
+            text += property_access(link.name);
+    }
+    return text;
+}
+
+constexpr std::string_view kLodashGeneric[] = {
+    "get",          "has",           "set",          "unset",       "isFunction", "isInteger", "fromPairs",
+    "toPairs",      "entries",       "invert",       "mapValues",   "mapKeys",    "union",     "zip",
+    "take",         "takeRight",     "drop",         "dropRight",   "tail",       "initial",   "nth",
+    "without",      "indexOf",       "lastIndexOf",  "uniqBy",      "sortBy",     "orderBy",   "groupBy",
+    "keyBy",        "countBy",       "partition",    "map",         "filter",     "find",      "findLast",
+    "findIndex",    "findLastIndex", "some",         "every",       "reject",     "includes",  "sumBy",
+    "maxBy",        "minBy",         "mean",         "meanBy",      "times",      "reduce",    "flatMap",
+    "forEach",      "each",          "camelCase",    "kebabCase",   "snakeCase",  "startCase", "lowerCase",
+    "upperCase",    "capitalize",    "upperFirst",   "lowerFirst",  "toUpper",    "toLower",   "trim",
+    "trimStart",    "trimEnd",       "pad",          "padStart",    "padEnd",     "repeat",    "startsWith",
+    "endsWith",     "split",         "escape",       "unescape",    "words",      "truncate",  "inRange",
+    "pickBy",       "omitBy",        "defaultsDeep", "xor",         "sortedUniq", "toString",  "toNumber",
+    "toInteger",    "parseInt",      "castArray",    "concat",      "random",     "sample",    "shuffle",
+    "head",         "first",         "last",         "isMatch",     "isNaN",      "isFinite",  "isDate",
+    "isRegExp",     "isError",       "isSymbol",     "isArrayLike", "isEmpty",    "reverse",   "fill",
+    "flip",         "negate",        "once",         "sortedIndex", "zipObject",  "unzip",     "difference",
+    "intersection", "max",           "min",          "sum",
+};
+
+Text lodash_direct(std::string_view m, std::span<std::string const> a) {
+    auto n = a.size();
+    auto from1 = [&] { return array_of(a.subspan(1)); };
+    struct Unary {
+        std::string_view member;
+        std::string_view form;  // "#" stands for A0
+    };
+    static constexpr Unary kUnary[] = {
+        {"keys", "#.keys()"},
+        {"uniq", "uniq(#)"},
+        {"size", "js_length(#)"},
+        {"isNil", "js_nullish(#)"},
+        {"isNull", "(js_nullish(#) && js_type_of(#) == \"object\")"},
+        {"isUndefined", "(# == ())"},
+        {"isArray", "js_type_is(#, \"array\")"},
+        {"isString", "js_type_is(#, \"string\")"},
+        {"isNumber", "js_type_is(#, \"number\")"},
+        {"isBoolean", "js_type_is(#, \"boolean\")"},
+        {"isObject", "js_type_is(#, \"object\")"},
+        {"isPlainObject", "js_type_is(#, \"object\")"},
+        {"flatten", "flatten(#)"},
+        {"flattenDeep", "flatten_deep(#)"},
+        {"compact", "compact(#)"},
+        {"toArray", "js_array_from(#)"},
+        {"cloneDeep", "clone_deep(#)"},
+        {"identity", "#"},
+    };
+    for (auto const& u : kUnary) {
+        if (u.member != m) continue;
+        if (n < 1) return std::nullopt;
+        std::string out;
+        for (char c : u.form) {
+            if (c == '#')
+                out += a[0];
+            else
+                out += c;
+        }
+        return out;
+    }
+    if (m == "noop") return "|| ()";
+    if (m == "constant") return n == 1 ? Text("|| " + a[0]) : std::nullopt;
+    if (m == "range") {
+        if (n == 0) return "range(0, 0)";
+        if (n == 1) return "range(0, " + a[0] + ")";
+        if (n == 2) return "range(" + a[0] + ", " + a[1] + ")";
+        return "range_step(" + a[0] + ", " + a[1] + ", " + a[2] + ")";
+    }
+    if (m == "join") {
+        if (n < 1) return std::nullopt;
+        return "js_join(" + a[0] + ", " + (n >= 2 ? a[1] : std::string("\",\"")) + ")";
+    }
+    if (n < 2) return std::nullopt;
+    if (m == "pick" || m == "omit")
+        return std::string(m) + "(" + a[0] + ", " + (n == 2 ? a[1] : from1()) + ")";
+    if (m == "isEqual") return "is_equal(" + a[0] + ", " + a[1] + ")";
+    if (m == "chunk") return "chunk(" + a[0] + ", " + a[1] + ")";
+    if (m == "merge") return nest_merge_calls(a);
+    if (m == "assign" || m == "extend") return "object_assign(" + a[0] + ", " + from1() + ")";
+    if (m == "defaults") return "object_defaults(" + a[0] + ", " + from1() + ")";
+    if (m == "clamp") return "lodash_clamp(" + a[0] + ", " + a[1] + ", " + (n == 2 ? a[0] : a[2]) + ")";
+    return std::nullopt;
+}
+
+Text lower_lodash(Links links) {
+    if (links.empty() || !links[0].call) return std::nullopt;
+    auto const& head = links[0];
+    Text text;
+    if (one_of(head.name, kLodashGeneric))
+        text = "lodash_call(" + quote(head.name) + ", " + array_of(head.args) + ")";
+    else
+        text = lodash_direct(head.name, head.args);
+    if (!text) return std::nullopt;
+    return chain_tail(std::move(*text), links.subspan(1));
+}
+
+// The text after a six-character regular-expression marker.
+std::optional<std::string> marked(std::string const& text, std::string_view marker) {
+    if (!text.starts_with(marker)) return std::nullopt;
+    return text.substr(marker.size());
+}
+
+std::string unquoted(std::string const& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
+        text.find_first_of("\\\"", 1) == text.size() - 1)
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
+Text lower_assert(Links links) {
+    if (links.empty() || !links[0].call) return std::nullopt;
+    auto const& link = links[0];
+    auto const& a = link.args;
+    auto n = a.size();
+    auto m = std::string_view(link.name);
+    auto that = [](std::string const& condition, std::string const& message, std::string const& fallback) {
+        return "assert_that(" + condition + ", " + message + ", " + fallback + ")";
+    };
+    auto json = [](std::string const& v) { return "to_json(" + v + ")"; };
+    if ((m.empty() || m == "ok") && n >= 1)
+        return that("truthy(" + a[0] + ")", arg_or_unit(link, 1),
+                    quote("The expression evaluated to a falsy value"));
+    if (m == "fail") return that("false", arg_or_unit(link, 0), quote("Failed"));
+    if (m == "throws" || m == "rejects") {
+        if (n < 1) return std::nullopt;
+        std::string c = "()", matcher = "()", message = "()";
+        if (n >= 2) {
+            auto const& a1 = a[1];
+            if (is_error_class_name(unquoted(a1))) {
+                c = quote(unquoted(a1));
+                message = arg_or_unit(link, 2);
+            } else if (auto s = marked(a1, "/*re*/")) {
+                matcher = "#{substring: " + *s + "}";
+                message = arg_or_unit(link, 2);
+            } else if (auto p = marked(a1, "/*rx*/")) {
+                matcher = *p;
+                message = arg_or_unit(link, 2);
+            } else {
+                message = a1;
+            }
+        }
+        return that("chai_throws(" + a[0] + ", " + c + ", " + matcher + ")", message,
+                    quote("Missing expected exception."));
+    }
+    if (m == "doesNotThrow" || m == "doesNotReject") {
+        if (n < 1) return std::nullopt;
+        std::string message = n == 1 || is_error_class_name(unquoted(a[1])) ? std::string("()") : a[1];
+        return that("!chai_throws(" + a[0] + ", (), ())", message, quote("Got unwanted exception."));
+    }
+    if (m == "ifError" && n >= 1)
+        return that("js_nullish(" + a[0] + ")", "()",
+                    quote("ifError got unwanted exception: ") + " + js_string(" + a[0] + ")");
+    if (n < 2) return std::nullopt;
+    auto msg = arg_or_unit(link, 2);
+    if (m == "strictEqual") return "node_assert_strict_equal(" + a[0] + ", " + a[1] + ", " + msg + ")";
+    if (m == "equal")
+        return that("js_eq(" + a[0] + ", " + a[1] + ")", msg, json(a[0]) + " + \" == \" + " + json(a[1]));
+    if (m == "notEqual")
+        return that("!js_eq(" + a[0] + ", " + a[1] + ")", msg, json(a[0]) + " + \" != \" + " + json(a[1]));
+    if (m == "notStrictEqual")
+        return that("!chai_equal(" + a[0] + ", " + a[1] + ", false)", msg,
+                    quote("Expected \"actual\" to be strictly unequal to: ") + " + " + json(a[1]));
+    if (m == "deepEqual")
+        return that("chai_equal(" + a[0] + ", " + a[1] + ", true)", msg,
+                    quote("Expected values to be loosely deep-equal"));
+    if (m == "deepStrictEqual")
+        return that("chai_equal(" + a[0] + ", " + a[1] + ", true)", msg,
+                    quote("Expected values to be strictly deep-equal"));
+    if (m == "notDeepEqual" || m == "notDeepStrictEqual")
+        return that("!chai_equal(" + a[0] + ", " + a[1] + ", true)", msg,
+                    quote("Expected \"actual\" not to be deep-equal to: ") + " + " + json(a[1]));
+    if (m == "match" || m == "doesNotMatch") {
+        std::string r;
+        if (auto p = marked(a[1], "/*rx*/"))
+            r = "chai_regex_test(" + a[0] + ", " + *p + ")";
+        else if (auto s = marked(a[1], "/*re*/"))
+            r = "(" + *s + " in js_string(" + a[0] + "))";
+        else
+            return std::nullopt;
+        if (m == "match") return that(r, msg, quote("The input did not match the regular expression"));
+        return that("!" + r, msg, quote("The input was expected to not match the regular expression"));
+    }
+    return std::nullopt;
+}
+
+Text lower_moment(Links links) {
+    if (links.empty() || !links[0].call) return std::nullopt;
+    auto const& head = links[0];
+    auto const& a = head.args;
+    std::string v;
+    static constexpr std::string_view kNames[] = {"months", "monthsShort", "weekdays", "weekdaysShort",
+                                                  "weekdaysMin"};
+    if (head.name.empty() || head.name == "utc" || head.name == "moment") {
+        if (a.empty())
+            v = "moment_from(())";
+        else if (a.size() == 1)
+            v = "moment_from(" + a[0] + ")";
+        else
+            v = "moment_from_format(" + a[0] + ", js_string(" + a[1] + "))";
+    } else if (head.name == "unix" && a.size() == 1) {
+        v = "((" + a[0] + ") * 1000)";
+    } else if (head.name == "locale") {
+        v = "\"en\"";
+    } else if (one_of(head.name, kNames)) {
+        v = "moment_names(" + quote(head.name) + ", " + arg_or_unit(head, 0) + ")";
+    } else {
+        return std::nullopt;
+    }
+    static constexpr std::string_view kSame[] = {"utc", "local", "clone", "toDate", "valueOf", "startOfDay"};
+    static constexpr std::string_view kGet[] = {"day",     "weekday",   "isoWeek",     "isoWeekday",
+                                                "quarter", "dayOfYear", "daysInMonth", "isLeapYear"};
+    static constexpr std::string_view kComponent[] = {"year",   "month",  "date",       "hour",
+                                                      "minute", "second", "millisecond"};
+    static constexpr std::string_view kPlural[] = {"years",   "months",  "hours",
+                                                   "minutes", "seconds", "milliseconds"};
+    for (auto const& link : links.subspan(1)) {
+        if (!link.call) return std::nullopt;
+        auto m = std::string_view(link.name);
+        auto const& x = link.args;
+        auto n = x.size();
+        if (one_of(m, kSame) && n == 0) continue;
+        if (one_of(m, kGet) && n == 0) {
+            v = "moment_get(" + v + ", " + quote(m) + ")";
+        } else if (one_of(m, kComponent)) {
+            v = "moment_component(" + v + ", " + quote(m) + ", " + arg_or_unit(link, 0) + ")";
+        } else if (one_of(m, kPlural)) {
+            v = "moment_component(" + v + ", " + quote(m.substr(0, m.size() - 1)) + ", " +
+                arg_or_unit(link, 0) + ")";
+        } else if (m == "unix") {
+            v = "((" + v + ") / 1000)";
+        } else if ((m == "add" || m == "subtract") && n >= 1) {
+            v = "moment_add(" + v + ", " + x[0] + ", " + arg_or_unit(link, 1) + ", " +
+                (m == "add" ? "1" : "-1") + ")";
+        } else if ((m == "from" || m == "to") && n >= 1) {
+            v = "moment_relative(" + v + ", moment_from(" + x[0] + "), " + quote(m) + ", " +
+                arg_or_unit(link, 1) + ")";
+        } else if (m == "fromNow" || m == "toNow") {
+            v = "moment_relative(" + v + ", moment_from(()), " + quote(m == "fromNow" ? "from" : "to") + ")";
+        } else if (m == "diff" && n >= 1) {
+            v = "moment_diff(" + v + ", moment_from(" + x[0] + "), " + arg_or_unit(link, 1) + ", " +
+                arg_or_unit(link, 2) + ")";
+        } else if (m == "isBefore" || m == "isAfter") {
+            v = "(" + v + (m == "isBefore" ? " < " : " > ") + "moment_from(" + arg_or_unit(link, 0) + "))";
+        } else if ((m == "isSame" || m == "isSameOrAfter" || m == "isSameOrBefore") && n >= 1) {
+            v = "moment_compare(" + v + ", " + quote(m) + ", moment_from(" + x[0] + "), " +
+                arg_or_unit(link, 1) + ")";
+        } else if (m == "isBetween" && n >= 2) {
+            v = "moment_between(" + v + ", moment_from(" + x[0] + "), moment_from(" + x[1] + "), " +
+                arg_or_unit(link, 3) + ")";
+        } else if ((m == "startOf" || m == "endOf") && n >= 1) {
+            v = std::string(m == "startOf" ? "moment_start_of(" : "moment_end_of(") + v + ", " + x[0] + ")";
+        } else if (m == "format") {
+            v = "moment_format(" + v + ", " + arg_or_unit(link, 0) + ")";
+        } else if (m == "toISOString" || m == "toJSON") {
+            v = "moment_iso(" + v + ")";
+        } else if (m == "isValid" && n == 0) {
+            v = "moment_is_valid(" + v + ")";
+        } else if (m == "calendar") {
+            v = v + ".calendar(" + arg_or_unit(link, 0) + ")";
+        } else {
+            return std::nullopt;
+        }
+    }
+    return v;
+}
+
+Text lower_cryptojs(Links links) {
+    if (links.empty()) return std::nullopt;
+    auto const& first = links[0];
+    std::string v;
+    std::size_t used = 1;
+    static constexpr std::string_view kHashes[] = {"MD5", "SHA1", "SHA224", "SHA256", "SHA384", "SHA512"};
+    if (first.call) {
+        auto const& a = first.args;
+        if (a.empty()) return std::nullopt;
+        if (first.name.size() > 3 && first.name.starts_with("Hmac"))
+            v = "crypto_hmac(" + quote(first.name.substr(4)) + ", " + a[0] + ", " +
+                (a.size() >= 2 ? a[1] : std::string("\"\"")) + ")";
+        else if (one_of(first.name, kHashes))
+            v = "crypto_hash(" + quote(first.name) + ", " + a[0] + ")";
+        else if (first.name == "PBKDF2" && a.size() >= 2)
+            v = "crypto_pbkdf2(" + a[0] + ", " + a[1] + ", " + arg_or_unit(first, 2) + ")";
+        else
+            return std::nullopt;
+    } else {
+        auto const& name = first.name;
+        auto at = [&](std::size_t i) -> ChainLink const* { return i < links.size() ? &links[i] : nullptr; };
+        auto const* second = at(1);
+        auto const* third = at(2);
+        if ((name == "AES" || name == "DES" || name == "TripleDES") && second && second->call &&
+            (second->name == "encrypt" || second->name == "decrypt") && second->args.size() >= 2) {
+            v = "crypto_" + second->name + "(" + quote(name) + ", " + second->args[0] + ", " +
+                second->args[1] + ", " + arg_or_unit(*second, 2) + ")";
+            used = 2;
+        } else if ((name == "enc" || name == "pad" || name == "mode" || name == "algo" || name == "format") &&
+                   second && !second->call && links.size() == 2) {
+            v = quote(second->name);
+            used = 2;
+        } else if (name == "enc" && second && !second->call && third && third->call &&
+                   (third->name == "stringify" || third->name == "parse") && !third->args.empty()) {
+            v = "crypto_" + third->name + "(" + quote(second->name) + ", " + third->args[0] + ")";
+            used = 3;
+        } else if (name == "lib" && second && second->is_property("WordArray") && third && third->call &&
+                   third->name == "random" && third->args.size() == 1) {
+            v = "crypto_random(" + third->args[0] + ")";
+            used = 3;
+        } else if (name == "lib" && second && second->is_property("CipherParams") && third && third->call &&
+                   third->name == "create" && third->args.size() == 1) {
+            v = third->args[0];
+            used = 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    for (auto const& link : links.subspan(used)) {
+        if (link.call && !is_method_name(link.name) && link.name != "toString") return std::nullopt;
+        if (link.call)
+            v += "." + std::string(link.name == "toString" ? "to_string" : link.name) + "(" +
+                 join_args(link.args) + ")";
+        else if (link.name.starts_with('['))
+            v += link.name;
+        else
+            v += property_access(link.name);
+    }
+    return v;
+}
+
+Text first_call_is(Links links, std::string_view name) {
+    if (links.empty() || !links[0].call || links[0].name != name) return std::nullopt;
+    return std::string{};
+}
+
+Text lower_other(std::string_view root, Links links) {
+    auto first = [&]() -> ChainLink const* { return links.empty() ? nullptr : &links[0]; };
+    auto const* f = first();
+    auto tail = [&](std::string text) { return chain_tail(std::move(text), links.subspan(1)); };
+    if (root == "xml2js") {
+        if (!first_call_is(links, "parseString")) return std::nullopt;
+        auto const& a = f->args;
+        if (a.size() == 1) return "xml_to_json(" + a[0] + ")";
+        if (a.size() == 2 && a[1].starts_with("#{")) return "xml_to_json(" + a[0] + ", " + a[1] + ")";
+        if (a.size() == 2) return "xml2js_parse(" + a[0] + ", #{}, " + a[1] + ")";
+        if (a.size() >= 3) return "xml2js_parse(" + a[0] + ", " + a[1] + ", " + a[2] + ")";
+        return std::nullopt;
+    }
+    if (root.starts_with("xml2js_parser:")) {
+        if (links.size() != 1 || !first_call_is(links, "parseString") || f->args.size() != 2)
+            return std::nullopt;
+        return "xml2js_parse(" + f->args[0] + ", " + std::string(root.substr(14)) + ", " + f->args[1] + ")";
+    }
+    if (root == "csv_parse") {
+        if (!f || !f->call || f->args.empty()) return std::nullopt;
+        if (f->args.size() == 1) return "csv_parse(" + f->args[0] + ")";
+        return "csv_parse(" + f->args[0] + ", " + f->args[1] + ")";
+    }
+    if (root == "querystring") {
+        if (!f || !f->call || f->args.empty()) return std::nullopt;
+        auto const& a = f->args;
+        if (f->name == "parse" || f->name == "decode")
+            return "qs_parse(js_string(" + a[0] + "), " + arg_or_unit(*f, 1) + ", " + arg_or_unit(*f, 2) +
+                   ")";
+        if (f->name == "stringify" || f->name == "encode")
+            return "qs_stringify(" + a[0] + ", " + arg_or_unit(*f, 1) + ", " + arg_or_unit(*f, 2) + ")";
+        if (f->name == "escape") return "qs_escape(" + a[0] + ")";
+        if (f->name == "unescape") return "qs_unescape(js_string(" + a[0] + "))";
+        return std::nullopt;
+    }
+    if (root == "url") {
+        if (!f || !f->call) return std::nullopt;
+        auto const& a = f->args;
+        if (f->name == "resolve" && a.size() == 2)
+            return tail("url_legacy_resolve(js_string(" + a[0] + "), js_string(" + a[1] + "))");
+        if (f->name == "format" && !a.empty()) return tail("url_legacy_format(" + a[0] + ")");
+        if (f->name == "parse" && a.size() == 1)
+            return tail("url_legacy_parse(js_string(" + a[0] + "), false)");
+        if (f->name == "parse" && a.size() >= 2)
+            return tail("url_legacy_parse(js_string(" + a[0] + "), truthy(" + a[1] + "))");
+        return std::nullopt;
+    }
+    if (root == "ajv" || root == "ajv_all") {
+        if (!f) return std::nullopt;
+        std::string_view all = root == "ajv_all" ? "true" : "false";
+        if (f->call && f->name == "validate" && f->args.size() >= 2)
+            return tail("ajv_validate(" + f->args[0] + ", " + f->args[1] + ", " + std::string(all) + ")");
+        if (f->call && f->name == "errorsText") return tail("ajv_errors_text()");
+        if (f->call && f->name == "compile" && f->args.size() == 1) return "()";
+        if (f->is_property("errors")) return tail("ajv_errors()");
+        return std::nullopt;
+    }
+    if (root.size() >= 13 && root.starts_with("ajv_validator")) {
+        if (f && f->is_property("errors")) return tail("ajv_errors()");
+        return std::nullopt;
+    }
+    if (root == "tv4") {
+        if (!f) return std::nullopt;
+        if (f->is_property("error")) return tail("tv4_error()");
+        if (!f->call || f->args.size() < 2) return std::nullopt;
+        auto const& a = f->args;
+        if (f->name == "validate") return tail("tv4_validate(" + a[0] + ", " + a[1] + ")");
+        if (f->name == "validateResult")
+            return tail("tv4_validate_result(" + a[0] + ", " + a[1] + ", false)");
+        if (f->name == "validateMultiple")
+            return tail("tv4_validate_result(" + a[0] + ", " + a[1] + ", true)");
+        return std::nullopt;
+    }
+    if (root == "uuid") {
+        if (f && f->call && (f->name == "v4" || f->name == "v1")) return tail("uuid()");
+        return std::nullopt;
+    }
+    if (root == "axios") {
+        if (!f || !f->call || f->args.empty()) return std::nullopt;
+        std::string method = f->name;
+        for (auto& c : method) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (f->name == "get" || f->name == "head" || f->name == "delete" || f->name == "options")
+            return tail("http(axios_spec(" + f->args[0] + ", " + quote(method) + ", (), " +
+                        arg_or_unit(*f, 1) + "))");
+        if (f->name == "post" || f->name == "put" || f->name == "patch")
+            return tail("http(axios_spec(" + f->args[0] + ", " + quote(method) + ", " + arg_or_unit(*f, 1) +
+                        ", " + arg_or_unit(*f, 2) + "))");
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> lower_module_call(MemberChain const& chain) {
+    if (chain.links.empty() || chain.links[0].call) return std::nullopt;
+    auto const& root = chain.links[0].name;
+    Links rest = Links(chain.links).subspan(1);
+    if (root == "_" || root == "lodash") return lower_lodash(rest);
+    if (root == "moment") return lower_moment(rest);
+    if (root == "assert") return lower_assert(rest);
+    if (root == "CryptoJS") return lower_cryptojs(rest);
+    return lower_other(root, rest);
+}
+
+bool is_sandbox_module(std::string_view name) {
+    static constexpr std::string_view kModules[] = {"chai",
+                                                    "atob",
+                                                    "btoa",
+                                                    "path",
+                                                    "util",
+                                                    "sugar",
+                                                    "buffer",
+                                                    "events",
+                                                    "stream",
+                                                    "timers",
+                                                    "cheerio",
+                                                    "lodash3",
+                                                    "backbone",
+                                                    "punycode",
+                                                    "liquid-json",
+                                                    "string_decoder",
+                                                    "postman-collection"};
+    return one_of(platform::text::trim(name), kModules);
+}
+
+}  // namespace domain::script::translate

@@ -1,0 +1,65 @@
+#include "domain/script/translate/pm_paths.h"
+
+#include <algorithm>
+
+namespace domain::script::translate {
+
+namespace {
+
+bool is_path_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+void scan_line(std::string_view line, std::vector<std::string>& out) {
+    auto comment = line.find("//");
+    if (comment != std::string_view::npos) line = line.substr(0, comment);
+    char quote = 0;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (quote) {
+            if (c == '\\')
+                i += 2;
+            else {
+                if (c == quote) quote = 0;
+                ++i;
+            }
+            continue;
+        }
+        if (c == '"' || c == '\'' || c == '`') {
+            quote = c;
+            ++i;
+            continue;
+        }
+        bool boundary = i == 0 || !is_path_char(line[i - 1]);
+        auto rest = line.substr(i);
+        if (boundary && (rest.starts_with("pm.") || rest.starts_with("postman."))) {
+            std::size_t end = i;
+            while (end < line.size() && is_path_char(line[end])) ++end;
+            auto path = line.substr(i, end - i);
+            while (path.ends_with('.')) path.remove_suffix(1);
+            if (std::find(out.begin(), out.end(), path) == out.end()) out.emplace_back(path);
+            i = end;
+            continue;
+        }
+        // Whole UTF-8 characters, so a lead byte never looks like a boundary.
+        auto lead = static_cast<unsigned char>(c);
+        std::size_t step = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        i += step;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> collect_pm_paths(std::string_view text) {
+    std::vector<std::string> out;
+    while (!text.empty()) {
+        auto cut = text.find('\n');
+        scan_line(text.substr(0, cut), out);
+        if (cut == std::string_view::npos) break;
+        text.remove_prefix(cut + 1);
+    }
+    return out;
+}
+
+}  // namespace domain::script::translate

@@ -1,0 +1,356 @@
+#include "domain/script/translate/queries.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "domain/script/translate/chai.h"
+#include "platform/text/white_space.h"
+
+namespace domain::script::translate {
+
+namespace {
+
+constexpr std::string_view kMathFunctions[] = {
+    "abs",   "cos",   "exp",   "log",   "max",   "min",   "pow",    "sin",    "tan",
+    "acos",  "asin",  "atan",  "cbrt",  "ceil",  "cosh",  "imul",   "log2",   "sign",
+    "sinh",  "sqrt",  "tanh",  "acosh", "asinh", "atan2", "atanh",  "clz32",  "expm1",
+    "floor", "hypot", "log1p", "log10", "round", "trunc", "fround", "random",
+};
+
+constexpr std::string_view kGlobalConstructors[] = {
+    "Map",      "Set",       "Date",      "Array",      "Error",       "Object",
+    "String",   "Number",    "RegExp",    "Boolean",    "Promise",     "Function",
+    "URIError", "TypeError", "EvalError", "RangeError", "SyntaxError", "ReferenceError",
+};
+
+constexpr std::string_view kNumberFunctions[] = {"isNaN",     "isFinite",   "parseInt",
+                                                 "isInteger", "parseFloat", "isSafeInteger"};
+
+struct ModuleGlobal {
+    std::string_view specifier;
+    std::string_view global;
+};
+
+constexpr ModuleGlobal kModuleGlobals[] = {
+    {"ajv", "ajv"},
+    {"tv4", "tv4"},
+    {"url", "url"},
+    {"uuid", "uuid"},
+    {"axios", "axios"},
+    {"lodash", "_"},
+    {"moment", "moment"},
+    {"assert", "assert"},
+    {"xml2js", "xml2js"},
+    {"crypto-js", "CryptoJS"},
+    {"querystring", "querystring"},
+    {"csv-parse/lib/sync", "csv_parse"},
+};
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_comparison(js::Op op) {
+    switch (op) {
+        case js::Op::equal:
+        case js::Op::not_equal:
+        case js::Op::strict_equal:
+        case js::Op::strict_not_equal:
+        case js::Op::less:
+        case js::Op::less_equal:
+        case js::Op::greater:
+        case js::Op::greater_equal:
+        case js::Op::in:
+        case js::Op::instance_of: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::string rhai_string_literal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (char c : text) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '"': out += "\\\""; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::vector<std::string_view> member_path(js::Node const* node) {
+    std::vector<std::string_view> out;
+    // Walk down to the root, then reverse.
+    std::vector<std::string_view> reversed;
+    while (node) {
+        switch (node->kind) {
+            case js::Kind::identifier:
+                reversed.push_back(js::as<js::Identifier>(*node).name);
+                out.assign(reversed.rbegin(), reversed.rend());
+                return out;
+            case js::Kind::static_member: {
+                auto const& m = js::as<js::Member>(*node);
+                if (m.optional) return {};
+                reversed.push_back(js::as<js::Identifier>(*m.property).name);
+                node = m.object;
+                break;
+            }
+            case js::Kind::call: {
+                auto const& c = js::as<js::Call>(*node);
+                if (c.optional) return {};
+                node = c.callee;
+                break;
+            }
+            case js::Kind::parenthesized: node = js::as<js::Argument>(*node).argument; break;
+            default: return {};
+        }
+    }
+    return {};
+}
+
+bool is_boolean_expression(js::Node const& root) {
+    // A worklist rather than recursion: logical chains can be 1000 deep.
+    std::vector<js::Node const*> pending{&root};
+    while (!pending.empty()) {
+        auto const& node = *pending.back();
+        pending.pop_back();
+        switch (node.kind) {
+            case js::Kind::boolean_literal: continue;
+            case js::Kind::binary:
+                if (is_comparison(js::as<js::Binary>(node).op)) continue;
+                return false;
+            case js::Kind::call:
+            case js::Kind::static_member: {
+                if (is_chai_chain(node)) continue;
+                auto path = member_path(&node);
+                if (!path.empty() &&
+                    (path.back() == "has" || path.back() == "isArray" || path.back() == "includes"))
+                    continue;
+                return false;
+            }
+            case js::Kind::logical: {
+                auto const& b = js::as<js::Binary>(node);
+                if (b.op == js::Op::coalesce) return false;
+                pending.push_back(b.right);
+                pending.push_back(b.left);
+                continue;
+            }
+            case js::Kind::parenthesized: pending.push_back(js::as<js::Argument>(node).argument); continue;
+            case js::Kind::unary:
+                if (js::as<js::Unary>(node).op == js::Op::logical_not) continue;
+                return false;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+void binding_names(js::Node const* root, std::vector<std::string_view>& out) {
+    // Source order without recursion: children are pushed last first.
+    std::vector<js::Node const*> pending{root};
+    while (!pending.empty()) {
+        auto const* pattern = pending.back();
+        pending.pop_back();
+        if (!pattern) continue;
+        switch (pattern->kind) {
+            case js::Kind::binding_identifier:
+            case js::Kind::identifier: out.push_back(js::as<js::Identifier>(*pattern).name); break;
+            case js::Kind::object_pattern: {
+                auto const& o = js::as<js::ObjectPattern>(*pattern);
+                pending.push_back(o.rest);
+                for (auto it = o.properties.rbegin(); it != o.properties.rend(); ++it)
+                    pending.push_back((*it)->value);
+                break;
+            }
+            case js::Kind::array_pattern: {
+                auto const& a = js::as<js::ArrayNode>(*pattern);
+                pending.push_back(a.rest);
+                for (auto it = a.elements.rbegin(); it != a.elements.rend(); ++it) pending.push_back(*it);
+                break;
+            }
+            case js::Kind::assignment_pattern:
+                pending.push_back(js::as<js::AssignmentPattern>(*pattern).left);
+                break;
+            case js::Kind::rest_element: pending.push_back(js::as<js::Argument>(*pattern).argument); break;
+            default: break;
+        }
+    }
+}
+
+void collect_var_names(js::Node const* root, std::vector<std::string_view>& out) {
+    // Source order without recursion, as statements nest 1000 deep.
+    std::vector<js::Node const*> pending{root};
+    auto push_all = [&](js::NodeList list) {
+        for (auto it = list.rbegin(); it != list.rend(); ++it) pending.push_back(*it);
+    };
+    while (!pending.empty()) {
+        auto const* statement = pending.back();
+        pending.pop_back();
+        if (!statement) continue;
+        switch (statement->kind) {
+            case js::Kind::variable_declaration: {
+                auto const& d = js::as<js::VariableDeclaration>(*statement);
+                if (d.var_kind != js::VarKind::var_kind) break;
+                for (auto const* decl : d.declarations) binding_names(decl->id, out);
+                break;
+            }
+            case js::Kind::block: push_all(js::as<js::Block>(*statement).body); break;
+            case js::Kind::if_statement: {
+                auto const& c = js::as<js::Conditional>(*statement);
+                pending.push_back(c.alternate);
+                pending.push_back(c.consequent);
+                break;
+            }
+            case js::Kind::for_statement: {
+                auto const& f = js::as<js::For>(*statement);
+                pending.push_back(f.body);
+                if (f.init && f.init->kind == js::Kind::variable_declaration) pending.push_back(f.init);
+                break;
+            }
+            case js::Kind::for_in_statement:
+            case js::Kind::for_of_statement: pending.push_back(js::as<js::ForIn>(*statement).body); break;
+            case js::Kind::while_statement:
+            case js::Kind::do_while_statement: pending.push_back(js::as<js::Loop>(*statement).body); break;
+            case js::Kind::labeled_statement: pending.push_back(js::as<js::Labeled>(*statement).body); break;
+            case js::Kind::switch_statement: {
+                auto const& cases = js::as<js::Switch>(*statement).cases;
+                for (auto it = cases.rbegin(); it != cases.rend(); ++it) push_all((*it)->consequent);
+                break;
+            }
+            case js::Kind::try_statement: {
+                auto const& t = js::as<js::Try>(*statement);
+                pending.push_back(t.finalizer);
+                if (t.handler) pending.push_back(t.handler->body);
+                pending.push_back(t.block);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+std::string_view property_key_name(std::string_view name) {
+    return name == "prototype" ? std::string_view("__js_proto") : name;
+}
+
+std::optional<std::string> regex_literal_text(std::string_view pattern) {
+    static constexpr std::string_view kOperators = "$()*+.?[]^{|}";
+    static constexpr std::string_view kEscapable = "$()*+-./?[\\]^{|}";
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '\\') {
+            if (i + 1 >= pattern.size()) return std::nullopt;
+            char next = pattern[++i];
+            if (kEscapable.find(next) == std::string_view::npos) return std::nullopt;
+            out += next;
+        } else if (kOperators.find(c) != std::string_view::npos) {
+            return std::nullopt;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string_view> required_module_name(js::Call const& call) {
+    auto path = member_path(call.callee);
+    if (path.size() != 1 || path[0] != "require") return std::nullopt;
+    if (call.arguments.empty() || !call.arguments[0] || call.arguments[0]->kind != js::Kind::string_literal)
+        return std::nullopt;
+    return js::as<js::StringLiteral>(*call.arguments[0]).value;
+}
+
+std::vector<std::string> nonempty_trimmed_lines(std::string_view text) {
+    std::vector<std::string> out;
+    while (!text.empty()) {
+        auto cut = text.find('\n');
+        auto piece = text.substr(0, cut);
+        text = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + 1);
+        piece = platform::text::trim(piece);
+        if (!piece.empty()) out.emplace_back(piece);
+    }
+    return out;
+}
+
+std::string number_digits(double value) {
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isnan(value)) return "NaN";
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (r.ec != std::errc{}) return "0";
+    return std::string(buf, r.ptr);
+}
+
+std::string number_text(double value) {
+    if (std::isinf(value)) return "js_number_constant(\"POSITIVE_INFINITY\")";
+    auto digits = number_digits(value);
+    // Beyond the 64-bit integers Rhai would refuse the literal.
+    constexpr double kIntegerLimit = 9223372036854775808.0;
+    if (value == std::trunc(value) && std::fabs(value) >= kIntegerLimit) digits += ".0";
+    return digits;
+}
+
+std::optional<std::string> static_key_name(js::Node const* key, bool computed) {
+    if (!key) return std::nullopt;
+    switch (key->kind) {
+        case js::Kind::identifier:
+            if (computed) return std::nullopt;
+            return std::string(js::as<js::Identifier>(*key).name);
+        case js::Kind::string_literal: return std::string(js::as<js::StringLiteral>(*key).value);
+        case js::Kind::numeric_literal: return number_digits(js::as<js::NumericLiteral>(*key).value);
+        case js::Kind::null_literal: return std::string("null");
+        case js::Kind::template_literal: {
+            auto const& t = js::as<js::TemplateLiteral>(*key);
+            if (!t.expressions.empty() || t.quasis.size() != 1 || !t.quasis[0]->cooked) return std::nullopt;
+            return std::string(*t.quasis[0]->cooked);
+        }
+        case js::Kind::regexp_literal: {
+            auto const& r = js::as<js::RegExpLiteral>(*key);
+            return "/" + std::string(r.pattern) + "/" + std::string(r.flags);
+        }
+        default: return std::nullopt;
+    }
+}
+
+bool is_math_function(std::string_view name) { return one_of(name, kMathFunctions); }
+bool is_global_constructor(std::string_view name) { return one_of(name, kGlobalConstructors); }
+bool is_number_function(std::string_view name) { return one_of(name, kNumberFunctions); }
+
+std::optional<std::string_view> module_global_name(std::string_view specifier) {
+    for (auto const& m : kModuleGlobals)
+        if (m.specifier == specifier) return m.global;
+    return std::nullopt;
+}
+
+bool is_error_class_name(std::string_view name) {
+    if (name.size() <= 4 || !name.ends_with("Error")) return false;
+    if (!(name[0] >= 'A' && name[0] <= 'Z')) return false;
+    for (char c : name)
+        if (!(is_ascii_letter(c) || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+std::string_view op_without_equals(js::Op op) {
+    auto text = js::op_text(op);
+    while (text.ends_with('=')) text.remove_suffix(1);
+    return text;
+}
+
+js::Node const* unparenthesized(js::Node const* node) {
+    while (node && node->kind == js::Kind::parenthesized) node = js::as<js::Argument>(*node).argument;
+    return node;
+}
+
+bool is_function_node(js::Node const* node) {
+    return node && (node->kind == js::Kind::function_expression || node->kind == js::Kind::arrow_function);
+}
+
+}  // namespace domain::script::translate

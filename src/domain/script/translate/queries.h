@@ -1,0 +1,84 @@
+// Pure questions the lowering asks of syntax-tree nodes and names: string
+// literals, member paths, boolean-valued expressions, bound and hoisted
+// names, fixed-text patterns, `require` modules, and the known-name tables.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/js/ast.h"
+
+namespace domain::script::translate {
+
+namespace js = platform::js;
+
+// The text as a double-quoted Rhai string literal.
+std::string rhai_string_literal(std::string_view text);
+inline std::string quote(std::string_view text) { return rhai_string_literal(text); }
+
+// The names of an identifier and of static members, looking through calls
+// and parentheses; empty when anything else stands in the path.
+std::vector<std::string_view> member_path(js::Node const* node);
+
+// Whether the expression is known to produce a boolean.
+bool is_boolean_expression(js::Node const& node);
+
+void binding_names(js::Node const* pattern, std::vector<std::string_view>& out);
+
+// Appends the `var` names the statement binds, outside nested functions.
+void collect_var_names(js::Node const* statement, std::vector<std::string_view>& out);
+
+// "prototype" becomes the hidden prototype key; other names stay.
+std::string_view property_key_name(std::string_view name);
+
+// The fixed text a pattern without operators matches.
+std::optional<std::string> regex_literal_text(std::string_view pattern);
+
+// The module of `require("m")` with a string-literal argument.
+std::optional<std::string_view> required_module_name(js::Call const& call);
+
+std::vector<std::string> nonempty_trimmed_lines(std::string_view text);
+
+// The static name of a property key (identifier, string, number, null,
+// plain template, regular expression, or a computed key that is one of
+// these literals).
+std::optional<std::string> static_key_name(js::Node const* key, bool computed);
+
+// Known names, compared exactly.
+bool is_math_function(std::string_view name);
+bool is_global_constructor(std::string_view name);
+bool is_number_function(std::string_view name);
+std::optional<std::string_view> module_global_name(std::string_view specifier);
+bool is_error_class_name(std::string_view name);
+
+// Whether the name is one of a fixed table's names.
+template <std::size_t N>
+bool one_of(std::string_view name, std::string_view const (&names)[N]) {
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+// A compound assignment's operator without its "=", such as "**" for "**=".
+std::string_view op_without_equals(js::Op op);
+
+// The node without any parentheses around it.
+js::Node const* unparenthesized(js::Node const* node);
+
+bool is_function_node(js::Node const* node);
+
+}  // namespace domain::script::translate
+
+namespace domain::script::translate {
+
+// The shortest decimal digits that read back to the value, never in
+// exponent form ("Infinity" for an infinite value).
+std::string number_digits(double value);
+
+// The value as a Rhai number: an integer within the 64-bit range, else a
+// float, and an infinity as the runtime's constant.
+std::string number_text(double value);
+
+}  // namespace domain::script::translate

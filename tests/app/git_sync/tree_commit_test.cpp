@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "app/git_sync/crypto.h"
+#include "app/git_sync/tree_commit.h"
+#include "app/git_sync/tree_export.h"
+#include "app/git_sync/tree_read.h"
+#include "sync_support.h"
+
+namespace app::git_sync {
+namespace {
+
+using namespace testing;
+using domain::sync::EnvKey;
+using domain::sync::SyncScope;
+
+class SyncTreeCommit : public SampleMachine {
+protected:
+    void SetUp() override {
+        SampleMachine::SetUp();
+        work = open_sync_repo(root, url, nullptr).value();
+        ASSERT_TRUE(checkout_sync_branch(work, "w1"));
+    }
+    bool commit(SyncScope const& scope, std::optional<EnvKey> const& key = std::nullopt) {
+        auto done = commit_sync_tree(work, profile, scope, "work--w1", key);
+        EXPECT_TRUE(done) << (done ? "" : done.error().message);
+        return done && *done;
+    }
+    std::string head_message() { return git_out(work, {"log", "-1", "--format=%B"}); }
+
+    fs::path work;
+};
+
+TEST_F(SyncTreeCommit, CommitsOnceThenFindsNothingToCommit) {
+    ASSERT_TRUE(commit(SyncScope{}));
+    EXPECT_EQ(git_out(work, {"log", "-1", "--format=%an <%ae>"}), "Velmor Sync <sync@velmor.invalid>");
+    EXPECT_TRUE(head_message().starts_with(
+        "Add 2 requests, 1 collection, 1 folder, 1 favorite, 1 history entry, 2 settings\n\nAdded:\n"))
+        << head_message();
+    auto const head = git_out(work, {"rev-parse", "HEAD"});
+    EXPECT_FALSE(commit(SyncScope{}));
+    EXPECT_EQ(git_out(work, {"rev-parse", "HEAD"}), head);
+    EXPECT_EQ(git_out(work, {"status", "--porcelain"}), "");
+
+    // A configured address is the author's own.
+    git_out(work, {"config", "user.email", "me@example.com"});
+    git_out(work, {"config", "user.name", "Me"});
+    put(profile / "workspaces/work--w1/favorites/fav2.yml",
+        text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
+    ASSERT_TRUE(commit(SyncScope{}));
+    EXPECT_EQ(git_out(work, {"log", "-1", "--format=%an <%ae>"}), "Me <me@example.com>");
+    EXPECT_EQ(head_message(), "Add favorite\n\nAdded:\n  favorites/fav2.yml");
+}
+
+TEST_F(SyncTreeCommit, UntickedPartsStayOnTheBranchAsTheyWere) {
+    ASSERT_TRUE(commit(SyncScope{}, env_key(1)));
+    auto const before = tree_of(work);
+    fs::remove_all(profile / "workspaces/work--w1/collections");
+    fs::remove_all(profile / "workspaces/work--w1/history");
+    put(profile / "workspaces/work--w1/favorites/new.yml",
+        text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
+
+    EXPECT_FALSE(commit(scope_of(false, false, false, false)));
+    EXPECT_EQ(tree_of(work), before);
+    // No parking folder is left beside the working copy.
+    EXPECT_EQ(names_in(root), (std::vector<std::string>{"git-sync", "local", "profile"}));
+}
+
+TEST_F(SyncTreeCommit, EnvironmentsLeaveTheBranchWhenUnticked) {
+    SyncScope with_envs = scope_of(true, true, true, true);
+    ASSERT_TRUE(commit(with_envs, env_key(1)));
+    auto sealed = tree_of(work);
+    ASSERT_TRUE(sealed.contains("globals.yml"));
+    ASSERT_TRUE(sealed.contains("encryption.json"));
+
+    // Collections unticked: the parked collections keep their sealed files.
+    ASSERT_TRUE(commit(scope_of(true, true, false, false), env_key(1)));
+    auto tree = tree_of(work);
+    EXPECT_FALSE(tree.contains("globals.yml"));
+    EXPECT_FALSE(tree.contains("encryption.json"));
+    EXPECT_FALSE(tree.contains("environments/staging--e1.yml"));
+    bool collection_env = false;
+    for (auto const& [path, bytes] : tree) collection_env |= path.find("/environments/") != std::string::npos;
+    EXPECT_TRUE(collection_env);
+    EXPECT_TRUE(head_message().starts_with("Remove ")) << head_message();
+
+    ASSERT_TRUE(commit(scope_of(true, true, true, false)));
+    for (auto const& [path, bytes] : tree_of(work))
+        EXPECT_EQ(path.find("environments"), std::string::npos) << path;
+}
+
+TEST_F(SyncTreeCommit, TheBranchKeyFileDecidesWhichKeyMayWrite) {
+    SyncScope envs = scope_of(true, true, true, true);
+    auto const original = env_key(1, 1700000000);
+    ASSERT_TRUE(commit(envs, original));
+    auto const branch_file = text_of(work / "encryption.json");
+
+    // Another data key may not write over it; nothing is touched.
+    auto const stranger = env_key(2);
+    put(profile / "workspaces/work--w1/favorites/x.yml",
+        text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
+    auto refused = commit_sync_tree(work, profile, envs, "work--w1", stranger);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, kDifferentKey);
+    EXPECT_EQ(text_of(work / "encryption.json"), branch_file);
+    EXPECT_FALSE(fs::exists(work / "favorites/x.yml"));
+
+    // A key file that names the branch's challenge in `replaces` may.
+    auto successor = stranger;
+    successor.keyfile.replaces = domain::sync::KeyFile::deserialize(branch_file).value().challenge;
+    ASSERT_TRUE(commit(envs, successor));
+    EXPECT_EQ(text_of(work / "encryption.json"), successor.keyfile.serialize() + "\n");
+
+    // The same data key under a newer password elsewhere: the branch's file stays.
+    domain::sync::DataKey same = successor.key;
+    EnvKey newer{create_env_key(same, "changed elsewhere", 1800000000).value(), same};
+    put(work / "encryption.json", newer.keyfile.serialize() + "\n");
+    git_out(work, {"add", "-A"});
+    git_out(work, {"-c", "user.name=T", "-c", "user.email=t@x", "commit", "-q", "-m", "password changed"});
+    put(profile / "workspaces/work--w1/favorites/y.yml",
+        text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
+    ASSERT_TRUE(commit(envs, successor));
+    EXPECT_EQ(text_of(work / "encryption.json"), newer.keyfile.serialize() + "\n");
+}
+
+TEST_F(SyncTreeCommit, AnUnsavedProfileTouchesNothing) {
+    put(work / "keep.txt", "k");
+    fs::remove(profile / "velmor.json");
+    auto refused = commit_sync_tree(work, profile, SyncScope{}, "work--w1", std::nullopt);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "The local profile has not been saved yet");
+    EXPECT_EQ(text_of(work / "keep.txt"), "k");
+}
+
+TEST_F(SyncTreeCommit, AnotherMachineReadsWhatThisOnePushed) {
+    auto const key = env_key(3);
+    SyncScope scope = scope_of(true, true, true, true);
+    ASSERT_TRUE(commit(scope, key));
+    ASSERT_TRUE(push_sync_branch(work, "w1", nullptr));
+
+    auto b = open_sync_repo(box.machine("b"), url, nullptr).value();
+    ASSERT_TRUE(checkout_sync_branch(b, "w1"));
+    auto remote = read_sync_tree(b).value();
+    ASSERT_TRUE(remote);
+    auto local = snapshot_local_tree(profile, scope, "work--w1");
+    ASSERT_TRUE(local);
+    EXPECT_EQ(*remote, *local);
+    EXPECT_EQ(read_key_file(b), key.keyfile);
+    auto globals = domain::sync::open_sealed_secrets(key.key, "globals.yml", text_of(b / "globals.yml"));
+    EXPECT_EQ(globals.value(), text_of(profile / "workspaces/work--w1/globals.yml"));
+}
+
+}  // namespace
+}  // namespace app::git_sync

@@ -1,0 +1,1 @@
+#include "support/display_leak_suppressions.h"
