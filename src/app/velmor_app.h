@@ -38,6 +38,8 @@
 #include "app/model/tab_state.h"
 #include "app/model/transient_ui.h"
 #include "app/oauth2/runs.h"
+#include "app/send/send_state.h"
+#include "app/send/streamed_progress.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/tree_read/load_error.h"
 #include "app/template_input/completions.h"
@@ -187,7 +189,8 @@ public:
     void update_script_completion();
     void close_template_completion();
 
-    // ---- OAuth 2.0 runs ----
+    // ---- sending and OAuth 2.0 runs ----
+    send::SendFlowState send_flow;
     oauth2::OAuth2Runs oauth2;
 
     // ---- the shell's window state ----
@@ -417,6 +420,30 @@ public:
     // Copies the active tab's request into every request with this id in
     // every linked collection; false when there is none.
     bool update_linked_saved_request(std::string_view saved_request_id);
+
+    // ---- sending ----
+    // The active tab's request, buffered or streamed by the setting; first
+    // the OAuth 2.0 token step unless it is done. Never waits.
+    void send_active_request(platform::ui::Context<VelmorApp>& cx, bool token_step_done);
+    // Cancels the active tab's send, saying so when there was one.
+    void cancel_request();
+    // The end of the Escape chain: whether a field had the focus.
+    bool blur_input();
+    // Whether the tab's newest send in flight has this number.
+    bool send_is_current(std::string const& tab_id, std::uint64_t sequence) const;
+    // Makes the send the tab's newest: its number and cancel flag; an older
+    // send's flag is set.
+    std::pair<std::uint64_t, send::CancelFlag> register_send(std::string const& tab_id);
+    // Starts the send-time token run when the request needs one; whether it
+    // did (the send then waits for it).
+    bool start_send_token_step(platform::ui::Context<VelmorApp>& cx);
+    // Shows a streamed send's head and the body text new since the last tick.
+    void apply_stream_progress(std::string const& tab_id, send::StreamProgress& progress,
+                               platform::ui::Duration now);
+    // Ends the tab's send with its record: parked on the tab, and for the
+    // active tab entered in the history with the outcome in the status line.
+    void record_sent_request(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
+                             domain::response::ResponseRecord record);
 
     // ---- OAuth 2.0 runs (the token widget and the send's token step) ----
     // The active request's auth with every placeholder filled in.
