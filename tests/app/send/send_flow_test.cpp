@@ -137,6 +137,21 @@ TEST(SendFlow, NewestSendOfATabWins) {
     EXPECT_EQ(s.get().profile.history.size(), 1u);
 }
 
+TEST(SendFlow, NewestStreamedSendStopsTheFirst) {
+    Sending s;
+    s.with([](VelmorApp& v) { v.settings.stream_responses = true; });
+    s.send();
+    auto const first_flag = s.get().sends.cancel_flags.at("request-tab-1");
+    s.send();
+    EXPECT_TRUE(first_flag.is_set());
+    for (int i = 0; i < 20 && s.get().active_tab_sending(); ++i) s.ui.advance_clock(kStreamTick);
+    EXPECT_FALSE(s.get().active_tab_sending());
+    // The first transfer stopped before it sent anything on; the second's
+    // answer is the only one recorded.
+    EXPECT_EQ(s.body(), std::to_string(s.peer.count.load()));
+    EXPECT_EQ(s.get().profile.history.size(), 1u);
+}
+
 TEST(SendFlow, CancelCloseAndEscape) {
     struct Case {
         char const* name;
