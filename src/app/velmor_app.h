@@ -40,6 +40,7 @@
 #include "app/oauth2/runs.h"
 #include "app/send/send_state.h"
 #include "app/send/streamed_progress.h"
+#include "app/shared_scripts/shared_scripts.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/tree_read/load_error.h"
 #include "app/template_input/completions.h"
@@ -189,8 +190,9 @@ public:
     void update_script_completion();
     void close_template_completion();
 
-    // ---- sending and OAuth 2.0 runs ----
+    // ---- sending, OAuth 2.0 runs and shared scripts ----
     send::SendFlowState send_flow;
+    shared_scripts::ScriptsPanel scripts_panel;
     oauth2::OAuth2Runs oauth2;
 
     // ---- the shell's window state ----
@@ -420,6 +422,30 @@ public:
     // Copies the active tab's request into every request with this id in
     // every linked collection; false when there is none.
     bool update_linked_saved_request(std::string_view saved_request_id);
+
+    // ---- the shared-scripts panel ----
+    // The given scope when it exists, else the one kept, the innermost scope
+    // of the active request, the first collection; the other side panels
+    // close. No kind keeps the one shown.
+    void open_scripts_panel(std::optional<model::ScriptsScope> scope,
+                            std::optional<domain::opencollection::ScriptKind> kind);
+    void close_scripts_panel();
+    void toggle_scripts_panel();
+    void select_script_scope(model::ScriptsScope const& scope);
+    // Folder level picks the innermost folder of the active request in the
+    // scope's collection, else its first folder.
+    void set_scope_level(bool folder);
+    void blur_scope_script();
+    bool script_scope_exists(model::ScriptsScope const& scope) const;
+    bool scope_has_script(model::ScriptsScope const& scope, domain::opencollection::ScriptKind kind) const;
+    // The collection and the folders around the active tab's saved request.
+    std::vector<shared_scripts::ScriptScopeChoice> script_scope_choices() const;
+    // Those of them with a script that is not blank.
+    std::vector<shared_scripts::SharedScriptScope> shared_script_scopes() const;
+    // Adds or removes "<folder id or collection>|<kind>" in the active
+    // request's skip list.
+    void toggle_inherited_script_skip(std::optional<std::string_view> folder_id,
+                                      domain::opencollection::ScriptKind kind);
 
     // ---- sending ----
     // The active tab's request, buffered or streamed by the setting; first
