@@ -37,8 +37,13 @@
 #include "app/model/sync_state.h"
 #include "app/model/tab_state.h"
 #include "app/model/transient_ui.h"
+#include "app/oauth2/runs.h"
+#include "app/send/send_state.h"
+#include "app/send/streamed_progress.h"
+#include "app/shared_scripts/shared_scripts.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/tree_read/load_error.h"
+#include "app/template_input/completions.h"
 #include "app/theme/registry.h"
 #include "app/theme_gallery/gallery.h"
 #include "domain/response/body_view.h"
@@ -95,12 +100,12 @@ struct CaptureScope {
 // "request", "folder", "collection", the environment's name or "Globals".
 std::string capture_scope_label(CaptureScope const& scope);
 
+// The system clock's time in the local UTC offset.
+domain::templates::DateTime local_now();
+
 // A folder scope id of the environment panel: "__folder__:" followed by the
 // collection id, ":" and the folder id; none for other ids.
 std::optional<std::pair<std::string_view, std::string_view>> folder_scope_parts(std::string_view scope_id);
-
-// The system clock's time in the local UTC offset.
-domain::templates::DateTime local_now();
 
 // dotenv-style "KEY=value" lines as pairs, when there are at least two.
 std::vector<std::pair<std::string, std::string>> parse_env_lines(std::string_view text);
@@ -170,6 +175,25 @@ public:
     // its workspace level is copied from `profile.environments` by
     // `refresh_variables`.
     domain::variables::VariableContext variables;
+
+    // ---- completions while typing ----
+    template_input::CompletionState completions;
+    std::vector<template_input::CompletionItem> variable_completion_items(std::string_view filter) const;
+    // The page of at most 12 rows around the selection, previews cached.
+    std::vector<template_input::CompletionRow> template_completion_rows();
+    // Wraps at both ends.
+    void move_variable_completion(std::int64_t step);
+    // Replaces the "{{" and what was typed after it with the selected item;
+    // the popup closes either way.
+    bool accept_variable_completion();
+    void update_template_completion();
+    void update_script_completion();
+    void close_template_completion();
+
+    // ---- sending, OAuth 2.0 runs and shared scripts ----
+    send::SendFlowState send_flow;
+    shared_scripts::ScriptsPanel scripts_panel;
+    oauth2::OAuth2Runs oauth2;
 
     // ---- the shell's window state ----
     model::PageState pages;
@@ -399,6 +423,78 @@ public:
     // every linked collection; false when there is none.
     bool update_linked_saved_request(std::string_view saved_request_id);
 
+    // ---- the shared-scripts panel ----
+    // The given scope when it exists, else the one kept, the innermost scope
+    // of the active request, the first collection; the other side panels
+    // close. No kind keeps the one shown.
+    void open_scripts_panel(std::optional<model::ScriptsScope> scope,
+                            std::optional<domain::opencollection::ScriptKind> kind);
+    void close_scripts_panel();
+    void toggle_scripts_panel();
+    void select_script_scope(model::ScriptsScope const& scope);
+    // Folder level picks the innermost folder of the active request in the
+    // scope's collection, else its first folder.
+    void set_scope_level(bool folder);
+    void blur_scope_script();
+    bool script_scope_exists(model::ScriptsScope const& scope) const;
+    bool scope_has_script(model::ScriptsScope const& scope, domain::opencollection::ScriptKind kind) const;
+    // The collection and the folders around the active tab's saved request.
+    std::vector<shared_scripts::ScriptScopeChoice> script_scope_choices() const;
+    // Those of them with a script that is not blank.
+    std::vector<shared_scripts::SharedScriptScope> shared_script_scopes() const;
+    // Adds or removes "<folder id or collection>|<kind>" in the active
+    // request's skip list.
+    void toggle_inherited_script_skip(std::optional<std::string_view> folder_id,
+                                      domain::opencollection::ScriptKind kind);
+
+    // ---- sending ----
+    // The active tab's request, buffered or streamed by the setting; first
+    // the OAuth 2.0 token step unless it is done. Never waits.
+    void send_active_request(platform::ui::Context<VelmorApp>& cx, bool token_step_done);
+    // Cancels the active tab's send, saying so when there was one.
+    void cancel_request();
+    // The end of the Escape chain: whether a field had the focus.
+    bool blur_input();
+    // Whether the tab's newest send in flight has this number.
+    bool send_is_current(std::string const& tab_id, std::uint64_t sequence) const;
+    // Makes the send the tab's newest: its number and cancel flag; an older
+    // send's flag is set.
+    std::pair<std::uint64_t, send::CancelFlag> register_send(std::string const& tab_id);
+    // Starts the send-time token run when the request needs one; whether it
+    // did (the send then waits for it).
+    bool start_send_token_step(platform::ui::Context<VelmorApp>& cx);
+    // Shows a streamed send's head and the body text new since the last tick.
+    void apply_stream_progress(std::string const& tab_id, send::StreamProgress& progress,
+                               platform::ui::Duration now);
+    // Ends the tab's send with its record: parked on the tab, and for the
+    // active tab entered in the history with the outcome in the status line.
+    void record_sent_request(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
+                             domain::response::ResponseRecord record);
+
+    // ---- OAuth 2.0 runs (the token widget and the send's token step) ----
+    // The active request's auth with every placeholder filled in.
+    domain::auth::AuthState resolved_request_auth();
+    // The implicit flow for the implicit grant, the code flow for the others.
+    void start_oauth2_authorization(platform::ui::Context<VelmorApp>& cx);
+    // The password grant's request, else client credentials.
+    void fetch_oauth2_token(platform::ui::Context<VelmorApp>& cx);
+    void refresh_oauth2_token(platform::ui::Context<VelmorApp>& cx);
+    void cancel_oauth2_run();
+    void clear_oauth2_token();
+    void add_oauth2_param();
+    void remove_oauth2_param(std::size_t index);
+    // Registers the run for the active tab and closes transient UI; its id.
+    std::uint64_t begin_oauth2_run(std::shared_ptr<std::atomic<bool>> cancel, oauth2::OAuth2RunPhase phase);
+    // Ends the run in flight, if any, with "OAuth: <message>" as an error.
+    void fail_oauth2_run(std::string message);
+    // A result of another run than the one in flight is dropped unseen.
+    void apply_oauth2_result(std::uint64_t run_id, oauth2::OAuth2Outcome outcome);
+
+    // ---- collection menu ----
+    // Trimmed and ASCII case-insensitive; in project mode only the project
+    // collection's name counts.
+    bool collection_name_taken(std::string_view name) const;
+
     // ---- detection scans ----
     void install_bruno_scan(model::ScanResult result);
     void install_postman_scan(model::ScanResult result);
@@ -475,8 +571,8 @@ public:
     void push_undo_snapshot(model::InputField field, editor::EditKind kind);
     // The rules that keep the rest of the model in step with an edited field.
     void apply_field_edit(model::InputField field);
-    // What the completion popups list for the focused field; they come with
-    // the send flow's variables.
+    // After every edit and caret move: opens, follows or closes the template
+    // popup ("{{" before the caret) and then the script popup.
     void update_completions();
 
     // ---- rows, URL and curl paste ----

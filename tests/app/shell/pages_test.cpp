@@ -314,7 +314,7 @@ TEST(ShellPages, FocusMovesResetWhatBelongedToThePreviousField) {
     s.with([](VelmorApp& app) {
         open_tabs(app, 2);
         app.tabs.tabs[0].request.url = "https://example.com";
-        app.focus.completions = {"tmpl", "script", "missing"};
+        app.focus.completions = {model::OpenCompletion{"tmpl"}, model::OpenCompletion{"script"}, "missing"};
         app.response_viewer.collapsed_blocks = {1, 4};
         app.code_copied = true;
         app.focus_field(InputField(Tag::ParamKey, 5));

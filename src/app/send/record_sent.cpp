@@ -1,0 +1,129 @@
+// Recording a finished send (`VelmorApp::record_sent_request`): the tab's
+// send ends, the record is prepared for display and parked on its tab, and
+// for the active tab the send enters the history, matching favourites and
+// saved requests are stamped as used and the status line tells the outcome;
+// then captured values are applied, the state is saved and a large one-line
+// JSON body is queued for formatting.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/send/send_flow.h"
+#include "app/velmor_app.h"
+#include "domain/collection/tree.h"
+#include "domain/request/comparison.h"
+#include "domain/script/captures.h"
+
+namespace app {
+
+namespace {
+
+using domain::response::ResponseRecord;
+
+std::uint64_t unix_ms_now() {
+    auto const ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
+}
+
+// The saved requests of every collection whose signature is `signature`.
+void stamp_saved_requests(std::vector<domain::collection::CollectionItem>& items,
+                          std::string const& signature, std::uint64_t now_ms) {
+    for (auto& item : items) {
+        if (auto* folder = item.folder()) {
+            stamp_saved_requests(folder->children, signature, now_ms);
+        } else if (auto* saved = item.request(); saved && saved->signature == signature) {
+            saved->response.reset();
+            saved->response_id.reset();
+            saved->timestamp = now_ms;
+        }
+    }
+}
+
+}  // namespace
+
+void VelmorApp::record_sent_request(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
+                                    ResponseRecord record) {
+    // 1. The tab's send ends.
+    bool const was_in_flight = sends.in_flight.erase(tab_id) > 0;
+    bool const body_started = sends.started_at.erase(tab_id) > 0 && was_in_flight;
+    sends.cancel_flags.erase(tab_id);
+
+    auto tab =
+        std::find_if(tabs.tabs.begin(), tabs.tabs.end(), [&](auto const& t) { return t.id == tab_id; });
+    if (tab != tabs.tabs.end()) tab->response.reset();
+    ++send_flow.response_format_generations[tab_id];
+
+    // 4-7. Display: raw bytes kept only where they say more than the text,
+    // JSON pretty-printed unless it goes to background formatting.
+    bool const large = !record.error && domain::response::is_large_json_response(record);
+    auto& view = record.view;
+    if (view.raw && !domain::response::is_image_content_type(record.headers) && *view.raw == view.body)
+        view.raw.reset();
+    bool body_changed = false;
+    if (!record.error && !large)
+        if (auto pretty = domain::response::parse_body_json(view.body); pretty && *pretty != view.body) {
+            view.body = std::move(*pretty);
+            body_changed = true;
+        }
+    // A large body's rows were indexed off the UI thread.
+    bool const indexed =
+        view.view_version != 0 && view.body.size() > domain::response::kMaxRebuildPrettyBytes;
+    if (body_changed || !indexed) view.rebuild();
+    response_viewer.collapsed_blocks.clear();
+    ++response_viewer.generation;
+
+    bool const active = tabs.active_id == tab_id;
+    std::optional<domain::response::ParkedResponse> history_copy;
+    if (active) history_copy = domain::response::parked_response_from(record);
+    std::string const history_name(record.error ? send::kHistoryFailed : send::kHistorySent);
+    std::string const status_text =
+        fmt::format("{}{} {} in {}ms", send::kResponseReceived, record.status.value_or(0), record.status_text,
+                    record.duration_ms);
+    if (was_in_flight)
+        send_flow.completed_send =
+            send::CompletedSendMark{body_started, record.size, tab_id, cx.app().dispatcher().now()};
+
+    // 12. Captured values, with the tab's post-response variables.
+    auto captured = std::exchange(record.variable_changes, {});
+    std::optional<std::string> collection_id, saved_request_id;
+    if (tab != tabs.tabs.end()) {
+        auto more = domain::script::evaluate_post_response_vars(tab->request.vars.post_response, record);
+        captured.insert(captured.end(), std::make_move_iterator(more.begin()),
+                        std::make_move_iterator(more.end()));
+        collection_id = tab->collection_id;
+        saved_request_id = tab->saved_request_id;
+        tab->response = domain::response::parked_response_from(record);
+        if (active) active_response_view = std::move(record.view);
+    }
+
+    if (history_copy) {
+        sidebar_highlight = push_history_entry(history_name, std::move(history_copy));
+        auto const& request = active_tab().request;
+        auto const now_ms = unix_ms_now();
+        auto const headers_text = domain::request::request_content_text(request);
+        for (auto& favorite : profile.favorites)
+            if (favorite.loose_signature && *favorite.loose_signature == headers_text) {
+                favorite.response.reset();
+                favorite.response_id.reset();
+                favorite.timestamp = now_ms;
+                break;
+            }
+        auto const signature = domain::request::request_signature_text(request);
+        for (auto& collection : profile.collections_mut())
+            stamp_saved_requests(collection.items, signature, now_ms);
+        if (!record.error) set_status(status_text, false);
+        if (focus.focused_field && (focus.focused_field->tag() == model::InputFieldTag::AssertExpression ||
+                                    focus.focused_field->tag() == model::InputFieldTag::EnvCaptureExpression))
+            update_completions();
+    }
+
+    if (tab != tabs.tabs.end() && !captured.empty())
+        apply_captured_variables(tab_id, collection_id, saved_request_id, captured);
+    save();
+    if (large) note_large_minified_json(tab_id);
+}
+
+}  // namespace app
