@@ -82,7 +82,7 @@ model::RequestTab& VelmorApp::active_tab_mut() {
 void VelmorApp::open_request_tab() {
     runners.active_id.reset();
     pages.project_diff_page_active = pages.git_graph_page_active = false;
-    gallery.page_active = false;
+    extensions.page_active = false;
     model::RequestTab tab;
     tab.id = std::string(model::kRequestTabPrefix) + std::to_string(tabs.counter++);
     tabs.active_id = tab.id;
@@ -91,12 +91,6 @@ void VelmorApp::open_request_tab() {
     focus_active_page();
     pages.strip_scrolled_by_hand = false;
     scroll_active_tab_into_view();
-}
-
-std::optional<std::string> VelmorApp::active_workspace_id() const {
-    if (profile.active_workspace) return profile.active_workspace;
-    if (!profile.workspaces.empty()) return profile.workspaces.front().id;
-    return std::nullopt;
 }
 
 RequestCollection const* VelmorApp::active_collection() const {

@@ -26,6 +26,7 @@
 #include "app/model/environment_ui.h"
 #include "app/model/field_texts.h"
 #include "app/model/focus_state.h"
+#include "app/model/key_chords.h"
 #include "app/model/keymap_state.h"
 #include "app/model/layout.h"
 #include "app/model/profile_state.h"
@@ -33,16 +34,20 @@
 #include "app/model/response_state.h"
 #include "app/model/scan_state.h"
 #include "app/model/settings.h"
+#include "app/model/settings_window.h"
 #include "app/model/status_line.h"
 #include "app/model/sync_state.h"
 #include "app/model/tab_state.h"
 #include "app/model/transient_ui.h"
+#include "app/model/workspace_state.h"
 #include "app/oauth2/runs.h"
 #include "app/send/send_state.h"
 #include "app/send/streamed_progress.h"
 #include "app/shared_scripts/shared_scripts.h"
+#include "app/shell/git_host.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/tree_read/load_error.h"
+#include "app/storage/tree_read/workspace_loader.h"
 #include "app/template_input/completions.h"
 #include "app/theme/registry.h"
 #include "app/theme_gallery/gallery.h"
@@ -126,7 +131,9 @@ struct AppEnvironment {
     static AppEnvironment process();
 };
 
-class VelmorApp final : public storage::coordinator::AppSaveSource, public cookies::CookieHost {
+class VelmorApp final : public storage::coordinator::AppSaveSource,
+                        public cookies::CookieHost,
+                        public theme_gallery::GalleryHost {
 public:
     explicit VelmorApp(AppEnvironment environment) : env(std::move(environment)) {}
 
@@ -204,9 +211,23 @@ public:
     model::EnvironmentSwitcher environment_switcher;
     model::CodePanel code_panel;
     // The theme gallery, with the Extensions tab's flags and place.
-    theme_gallery::GalleryState gallery;
+    theme_gallery::GalleryState extensions;
     // The request editor's section strip ("request-tabs-scroll").
     platform::ui::ScrollHandle section_strip_scroll;
+
+    // ---- settings window, theme selector, workspaces and the keyboard ----
+    model::SettingsWindow settings_window;
+    model::ThemeSelector theme_selector;
+    model::FeedbackDialog feedback;
+    model::WorkspaceSwitch workspace_switch;
+    model::WorkspaceSwitcher workspace_switcher;
+    model::DeleteConfirmation pending_delete;
+    model::KeyChords chords;
+    // The git panel and profile sync as the keyboard and the question modal
+    // see them; nothing behind it until those are built.
+    std::shared_ptr<shell::GitHost> git = std::make_shared<shell::GitHost>();
+    // The "About Velmor" dialog.
+    bool about_open = false;
 
     // ---- status line and transient UI ----
     void set_status(std::string text, bool is_error) override;
@@ -214,7 +235,7 @@ public:
     void set_error_status(std::string text) { set_status(std::move(text), true); }
     // Closes every menu, picker, context menu and completion popup; whether
     // any was open.
-    bool reset_transient_ui();
+    bool reset_transient_ui() override;
     void toggle_method_menu();
     void toggle_code_language_menu();
     void toggle_new_collection_popover();
@@ -643,6 +664,87 @@ public:
     void sync_hosted_inputs(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
     input::TextInputColors text_input_colors() const;
 
+    // ---- settings window and preference toggles ----
+    void toggle_settings();
+    void close_settings();
+    void close_settings_page();
+    void settings_page_back();
+    // The sync sub-page shown: the selected one, or 4 when the window is
+    // closed, no sync remote is known or the search hides the page.
+    std::uint8_t settings_page_shown() const;
+    void select_import_source(model::ImportSource source);
+    void toggle_stream_responses();
+    void toggle_animations();
+    void toggle_show_full_url_params();
+    void toggle_compact_sidebar();
+    void toggle_show_sidebar_age();
+    void toggle_label_requests_by_endpoint();
+    void toggle_kv_grid_layout();
+    void toggle_always_show_full_kv();
+    void toggle_show_kv_notes();
+    void toggle_auto_date_parsing();
+    void toggle_git_sync_on_close();
+    void toggle_show_advanced_sync_panel();
+    void toggle_autosave_requests();
+    void toggle_telemetry_diagnostics();
+    void toggle_git_sync_schedule();
+    // After a git preference changed: the open diff follows, the status is
+    // read again, and the state is saved.
+    void apply_git_panel_prefs();
+
+    // ---- themes ----
+    void set_theme(std::string_view name);
+    void open_theme_selector(std::optional<std::vector<std::string>> allow);
+    std::vector<std::size_t> filtered_theme_indices() const;
+    void move_theme_selection(int offset);
+    void pick_selected_theme();
+    void revert_theme_preview() override;
+    void close_theme_selector();
+
+    // ---- the shortcut recorder ----
+    void record_shortcut_key(keymap::KeymapCommand command, platform::ui::KeyDownEvent const& event,
+                             platform::ui::App& ui);
+
+    // ---- commands ----
+    // Whether the command listeners let the keystroke through untouched: a
+    // shortcut is being recorded or a git context holds the keyboard.
+    bool commands_held_back() const;
+    bool run_command(keymap::KeymapCommand command, platform::ui::Window& window,
+                     platform::ui::Context<VelmorApp>& cx);
+    bool git_panel_visible() const;
+    // `GitChanges` focused with the window focus on the root, the changes
+    // list read again.
+    void focus_git_changes(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
+
+    // ---- workspaces ----
+    std::vector<model::WorkspacePickerEntry> workspace_picker_entries() const;
+    void move_workspace_selection(int offset);
+    void open_workspace_switcher();
+    void close_workspace_switcher();
+    void confirm_workspace_selection(platform::ui::Context<VelmorApp>& cx);
+    void create_workspace(std::string_view text, platform::ui::Context<VelmorApp>& cx);
+    void switch_workspace_task(std::string const& id, platform::ui::Context<VelmorApp>& cx);
+    void switch_workspace(std::string const& id);
+    void delete_workspace(std::string const& id);
+    void cancel_pending_delete();
+    void confirm_pending_delete();
+    void apply_workspace_state(storage::tree_read::LoadedWorkspace loaded);
+    // The sync panel's workspace, else the active one, else the first one.
+    std::string active_workspace_name() const;
+    // The status after a switch: the workspace's name, or the files that
+    // failed to load, as an error.
+    void report_workspace_switch(storage::tree_read::LoadErrors const& errors);
+
+    // ---- the git question modal ----
+    struct GitPrompt {
+        std::string title;
+        std::string question;
+        model::InputField field;
+        bool masked = false;
+    };
+    std::optional<GitPrompt> git_prompt() const;
+    void dismiss_git_prompt();
+
     // ---- saving ----
     // `save_app_state` for this application's root and writer.
     void save();
@@ -660,7 +762,40 @@ public:
     void save_app_state() override { save(); }
     // Through this application's writer, under its data root.
     void save_cookie_jar(std::vector<cookies::Cookie> const& cookies) override;
+
+    // GalleryHost
+    theme_gallery::GalleryState& gallery() override { return extensions; }
+    theme::ThemeRegistry& theme_registry() override { return themes; }
+    std::filesystem::path themes_root() const override;
+    std::vector<std::filesystem::path> theme_folders() const override;
+    theme_gallery::ExtensionServer extension_server() const override;
+    std::string gallery_search_text() const override { return boxes.theme_gallery_search; }
+    void show_status(std::string text, bool error) override { set_status(std::move(text), error); }
+    void request_redraw() override;
+    void spawn_gallery_job(theme_gallery::GalleryJob job) override;
+    bool settings_window_open() const override { return settings_window.open; }
+    void close_settings_window() override { close_settings(); }
+    bool theme_selector_open() const override { return theme_selector.open; }
+    void open_theme_selector(std::vector<std::string> names) override;
+    std::uint64_t next_page_tab_order() override;
+    std::size_t request_tab_count() const override { return tabs.tabs.size(); }
+    void clear_git_pages() override;
+    bool extensions_page_shown() const override;
+    void focus_gallery_search() override;
+    bool gallery_search_focused() const override;
+    bool any_field_focused() const override { return focus.focused_field.has_value(); }
+    void blur_field() override { clear_focus(); }
+    // Set by the root view so that background completions can reach the
+    // entity; unset in tests that build the model alone.
+    platform::ui::App* ui_app = nullptr;
+    platform::ui::WeakEntity<VelmorApp> self;
 };
+
+// The text itself when no workspace has that name (ASCII case-insensitive),
+// else the text with the first free " <n>" from 2 on; "Workspace" for a
+// blank text.
+std::string unique_workspace_name(std::vector<storage::WorkspaceSummary> const& workspaces,
+                                  std::string_view text);
 
 // A fresh random version 4 UUID text that `ids` does not hold yet; it is
 // added to `ids`.
