@@ -47,6 +47,18 @@ inline constexpr std::uint8_t kSyncAwaitingAnswer = 5;
 inline constexpr std::uint8_t kSyncModalFirst = 7;
 inline constexpr std::uint8_t kSyncConfirmPending = 10;
 
+// Whether a sync operation state belongs to a settings sync sub-page (0 to
+// 3); no state belongs to the value 4 (none shown).
+constexpr bool sync_state_belongs_to(std::uint8_t subpage, std::uint8_t state) {
+    switch (subpage) {
+        case 0: return state == 10 || state == 13;
+        case 1: return state >= 7 && state <= 10;
+        case 2: return state == 9 || state == 11;
+        case 3: return state == 9 || state == 10 || state == 12;
+        default: return false;
+    }
+}
+
 class GitHost {
 public:
     virtual ~GitHost() = default;

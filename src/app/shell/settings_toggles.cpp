@@ -50,21 +50,10 @@ void flip(VelmorApp& app, FlagToggle const& t) {
     app.save();
 }
 
-// Which sync operation states belong to a settings sub-page.
-bool state_belongs_to(std::uint8_t subpage, std::uint8_t state) {
-    switch (subpage) {
-        case 0: return state == 10 || state == 13;
-        case 1: return state >= 7 && state <= 10;
-        case 2: return state == 9 || state == 11;
-        case 3: return state == 9 || state == 10 || state == 12;
-        default: return false;
-    }
-}
-
 // Ends a sync operation of the sub-page shown, dropping the page's message.
 void end_subpage_sync_operation(VelmorApp& app) {
     auto shown = app.settings_page_shown();
-    if (shown == model::kNoSyncSubpage || !state_belongs_to(shown, app.git->sync_state)) return;
+    if (shown == model::kNoSyncSubpage || !shell::sync_state_belongs_to(shown, app.git->sync_state)) return;
     if (app.git->sync_state == shell::kSyncConfirmPending)
         app.git->drop_sync_confirmation(app);
     else
