@@ -240,6 +240,8 @@ void handle_root_key_down(VelmorApp& app, KeyDownEvent const& event, Window& win
 }
 
 platform::ui::Div with_root_keyboard(platform::ui::Div root, platform::ui::WeakEntity<VelmorApp> weak) {
+    // The keymap's application bindings hold in the "Workspace" context.
+    root.key_context("Workspace");
     // Bubble phase only: inner elements see their keys first.
     root.on_key_down([weak](KeyDownEvent const& event, Window& window, platform::ui::App& ui) {
         (void)weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {

@@ -155,7 +155,10 @@ TEST(KeyDispatch, ControlTable) {
 TEST(KeyDispatch, PageSwitchPastTheLastTabStillRedraws) {
     Keys k;
     k.with([](VelmorApp& a) { open_tabs(a, 3); });
-    EXPECT_EQ(k.press("ctrl-9"), 1);
+    // Straight to the dispatcher: the keymap binds ctrl-9 to the last tab.
+    k.redraws = 0;
+    k.dispatch("ctrl-9", false);
+    EXPECT_EQ(k.redraws, 1);
     EXPECT_EQ(k.get().tabs.active_id, "request-tab-1");
 }
 
