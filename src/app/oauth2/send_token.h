@@ -12,6 +12,7 @@
 #include "domain/auth/auth_state.h"
 #include "domain/auth/oauth2.h"
 #include "domain/auth/oauth2/token_request.h"
+#include "platform/http/message.h"
 #include "platform/result.h"
 
 namespace app::oauth2 {
@@ -32,15 +33,16 @@ SendTokenStep oauth2_send_step(domain::auth::AuthState const& auth, std::int64_t
 
 // POSTs the token request on the default-settings client and reads the
 // answer into a token, or the client's or the endpoint's message. The whole
-// exchange ends after `limit` with the client's time-out text.
+// exchange ends after `limit` with the client's time-out text; `stop` ends it
+// early ("cancelled").
 platform::Result<domain::auth::OAuth2Token> oauth2_token_request(
     domain::auth::oauth2::TokenRequest const& request,
-    std::chrono::milliseconds limit = kTokenRequestTimeLimit);
+    std::chrono::milliseconds limit = kTokenRequestTimeLimit, platform::http::StopFlag stop = {});
 
 // A refresh (falling back to a fetch when that is allowed) or a fetch; each
 // token request within `limit`.
 platform::Result<domain::auth::OAuth2Token> oauth2_token_for_send(
     domain::auth::AuthState const& auth, bool refresh,
-    std::chrono::milliseconds limit = kTokenRequestTimeLimit);
+    std::chrono::milliseconds limit = kTokenRequestTimeLimit, platform::http::StopFlag const& stop = {});
 
 }  // namespace app::oauth2

@@ -1,5 +1,7 @@
 #include "app/run_request/resolver.h"
 
+#include "app/run_request/resolve.h"
+
 namespace app::run_request {
 
 namespace {
@@ -22,7 +24,7 @@ std::shared_ptr<domain::script::RunRequestResolver const> make_resolver(Resolver
                                    std::vector<domain::variables::VariableChange> const& changes)
             -> platform::Result<domain::response::ResponseRecord> {
             auto handler = current_handler();
-            if (!handler) return platform::fail(std::string(kRunRequestNotAvailable));
+            if (!handler) return resolve_run_request(state, target, changes);
             return handler(state, target, changes);
         });
 }

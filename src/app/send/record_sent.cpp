@@ -60,11 +60,12 @@ void VelmorApp::record_sent_request(platform::ui::Context<VelmorApp>& cx, std::s
     // JSON pretty-printed unless it goes to background formatting.
     bool const large = !record.error && domain::response::is_large_json_response(record);
     auto& view = record.view;
-    if (view.raw && !domain::response::is_image_content_type(record.headers) && *view.raw == view.body)
-        view.raw.reset();
+    if (view.raw.is_body() && !domain::response::is_image_content_type(record.headers)) view.raw = {};
     bool body_changed = false;
     if (!record.error && !large)
         if (auto pretty = domain::response::parse_body_json(view.body); pretty && *pretty != view.body) {
+            // Bytes that are the body's own outlive the text replacing them.
+            if (view.raw.is_body()) view.raw = domain::response::RawBytes(std::move(view.body));
             view.body = std::move(*pretty);
             body_changed = true;
         }

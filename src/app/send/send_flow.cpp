@@ -188,6 +188,8 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     if (collection) context->collection = *collection;
     context->run_control = run.run_control;
     context->cookies_enabled = settings.cookies_enabled;
+    context->cookie_jar = run.cookie_jar;
+    context->stop = send->cancel.shared();
     run.run_request = run_request::new_run_request_resolver(std::move(context), saved_id);
 
     auto& ui = cx.app();

@@ -42,20 +42,20 @@ ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& 
     record.stop_requested = done.stop_requested;
     if (platform::json::valid_utf8(bytes)) {
         record.view.body = bytes;
-        if (domain::response::is_image_content_type(record.headers)) record.view.raw = bytes;
+        if (domain::response::is_image_content_type(record.headers))
+            record.view.raw = domain::response::RawBytes::same_as_body();
     } else {
         record.view.body = platform::url::utf8_decode_lossy(bytes);
-        record.view.raw = bytes;
+        record.view.raw = domain::response::RawBytes(bytes);
     }
 
     if (tab_request) {
         run.sent_request = std::make_shared<domain::request::RequestState const>(*tab_request);
         if (done.cookie_lines) transport::replace_jar_cookies(run.cookie_jar, *done.cookie_lines);
-        // As the streamed path has always run it: no send callback.
+        // As the streamed path has always run it: no send callback. The
+        // chain appends its rows to the record's.
         auto after = domain::script::run_after_response_chain(run.inherited_chain, tab_request->runtime,
                                                               record, run, nullptr);
-        record.test_results.insert(record.test_results.end(), after.test_results.begin(),
-                                   after.test_results.end());
         if (after.next_request.is_set()) record.next_request = after.next_request;
         record.stop_requested = record.stop_requested || after.stop;
         if (done.cookie_lines) record.cookie_lines_after = transport::cookie_jar_snapshot(run.cookie_jar);

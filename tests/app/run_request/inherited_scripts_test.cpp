@@ -107,11 +107,12 @@ TEST(InheritedScripts, ResolverCarriesChainToHandler) {
     context->environment_label = "Staging";
     auto resolver = new_run_request_resolver(context, "r-1");
 
-    // Nothing installed: every call is refused.
+    // Nothing installed: the real resolver runs, and a context without a
+    // collection knows no target.
     install_run_request_handler({});
     auto refused = (*resolver)("Login", {});
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, kRunRequestNotAvailable);
+    EXPECT_EQ(refused.error().message, "runRequest target not found: Login");
 
     // A handler that runs one level deeper through the nested resolver, and
     // refuses a target already in the chain the way the real one does.

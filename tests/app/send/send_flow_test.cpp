@@ -201,9 +201,9 @@ TEST(SendFlow, RunStateOfASend) {
     domain::script::ScriptRunState seen;
     phases->pre =
         [&](domain::request::RequestState request, domain::script::ScriptRunState const& state,
-            domain::script::SendCallback const&) -> platform::Result<domain::script::PreRequestOutcome> {
+            domain::script::SendCallback const&) -> platform::Result<transport::testing::PreRequestOutcome> {
         seen = state;
-        domain::script::PreRequestOutcome outcome;
+        transport::testing::PreRequestOutcome outcome;
         outcome.request = std::move(request);
         return outcome;
     };
@@ -361,7 +361,7 @@ TEST(SendFlow, RecordingOnABackgroundTabAndLargeBodies) {
         domain::response::ResponseRecord record;
         record.status = 200;
         record.view.body = c.body;
-        record.view.raw = c.body;
+        record.view.raw = domain::response::RawBytes::same_as_body();
         if (c.content_type) record.headers = {{"Content-Type", *c.content_type}};
         f.with(
             [&](VelmorApp& v, auto& cx) { v.record_sent_request(cx, "request-tab-1", std::move(record)); });

@@ -13,8 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using app::testing::AppFixture;
-using transport::TransferEvent;
 using platform::ui::Context;
+using transport::TransferEvent;
 
 TransferEvent head(std::uint16_t status, std::string text,
                    std::vector<domain::response::HeaderPair> headers = {}) {
@@ -221,7 +221,7 @@ TEST(StreamedSend, AfterResponsePhaseRunsOffTheUiThreadOnTheTabsCurrentRequest) 
         seen_body = record.view.body;
         had_callback = send != nullptr;
         EXPECT_EQ(run.sent_request->url, "http://edited/");
-        domain::script::AfterResponseOutcome out;
+        transport::testing::AfterResponseOutcome out;
         out.test_results.push_back({});
         out.test_results.back().name = "status is 200";
         out.stop = true;
