@@ -90,20 +90,24 @@ int main() {
     });
     writer->flush();
 
-    std::vector<double> ui_ms, applied_ms;
+    std::vector<double> ui_ms, start_ms, apply_ms, applied_ms;
     std::size_t requests = 0;
     for (int i = 0; i < kSwitches; ++i) {
         std::string const target = i % 2 == 0 ? "w2" : "w1";
         auto const t0 = Clock::now();
         entity.update(*ui.app, [&](app::VelmorApp& a, auto& cx) { a.switch_workspace_task(target, cx); });
         double ui_thread = ms_since(t0);
+        start_ms.push_back(ui_thread);
         // The one step that finds the switch loading and leaves it applied
         // is the UI thread's apply; the others are the read and small hops.
         while (dispatcher.has_pending_work()) {
             bool const loading = entity.read(*ui.app).workspace_switch.loading;
             auto const step = Clock::now();
             dispatcher.tick();
-            if (loading && !entity.read(*ui.app).workspace_switch.loading) ui_thread += ms_since(step);
+            if (loading && !entity.read(*ui.app).workspace_switch.loading) {
+                apply_ms.push_back(ms_since(step));
+                ui_thread += apply_ms.back();
+            }
         }
         applied_ms.push_back(ms_since(t0));
         ui_ms.push_back(ui_thread);
@@ -124,6 +128,8 @@ int main() {
                 requests);
     std::printf("  UI thread per switch (save + apply): median %.1f ms, worst %.1f ms (target < 50 ms)\n",
                 median(ui_ms), *std::max_element(ui_ms.begin(), ui_ms.end()));
+    std::printf("    of which the save and start: median %.1f ms; the apply: median %.1f ms\n",
+                median(start_ms), median(apply_ms));
     std::printf("  until applied: median %.1f ms, worst %.1f ms (target < 1000 ms)\n", median(applied_ms),
                 *std::max_element(applied_ms.begin(), applied_ms.end()));
     return 0;

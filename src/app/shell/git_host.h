@@ -128,6 +128,10 @@ public:
         return false;
     }
     virtual void refresh_changes(VelmorApp&, AppContext&) {}
+    // After a git panel preference changed: a loaded project diff takes the
+    // word and split flags, avatar look-ups follow `show_avatars`, and the
+    // status is read again at the panel's next update.
+    virtual void apply_panel_prefs(VelmorApp&) {}
     virtual void open_entry_menu(VelmorApp&) {}
     virtual void set_panel_tab(VelmorApp&, bool) {}
     virtual void set_commit_amend(VelmorApp&, bool) {}
