@@ -44,7 +44,9 @@ namespace {
 
 struct SendJob {
     std::shared_ptr<PreparedSend const> send;
-    ResponseRecord operator()() const { return send_task(send->request, send->cookie_lines, send->run); }
+    FinishedSend operator()() const {
+        return prepare_finished_send(send_task(send->request, send->cookie_lines, send->run));
+    }
 };
 
 struct TokenJob {
@@ -88,13 +90,13 @@ Task<void> send_token_task(WeakEntity<VelmorApp> app, App& ui, std::shared_ptr<T
 Task<void> finish_buffered_send(WeakEntity<VelmorApp> app, App& ui,
                                 std::shared_ptr<PreparedSend const> send) {
     auto exchange = ui.background(SendJob{send});
-    ResponseRecord record = co_await exchange;
+    FinishedSend finished = co_await exchange;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
         // Cancelled, closed or sent again meanwhile: dropped without a word.
         if (!v.send_is_current(send->tab_id, send->sequence)) return;
-        cookies::absorb_response_cookies(v, send->final_url, record.headers, send->handed_over,
-                                         record.cookie_lines_after);
-        v.record_sent_request(cx, send->tab_id, std::move(record));
+        cookies::absorb_response_cookies(v, send->final_url, finished.record.headers, send->handed_over,
+                                         finished.record.cookie_lines_after);
+        v.record_finished_send(cx, send->tab_id, std::move(finished));
         cx.notify();
     });
 }

@@ -44,6 +44,24 @@ struct PreparedSend {
     CancelFlag cancel;
 };
 
+// A finished send made ready to record: the record prepared for display,
+// whether it goes to background formatting, and the copies that the tab and
+// the history keep. Pure, so the send paths make it off the UI thread.
+struct FinishedSend {
+    domain::response::ResponseRecord record;
+    bool large = false;
+    domain::response::ParkedResponse parked;
+    domain::response::ParkedResponse history;
+};
+
+FinishedSend prepare_finished_send(domain::response::ResponseRecord record);
+
+// Bodies replaced by a recorded send, handed to a background thread to free.
+struct ReplacedBodies {
+    std::optional<domain::response::ParkedResponse> parked;
+    std::optional<domain::response::ResponseBodyView> view;
+};
+
 // The whole background part of a buffered send: the execution, then the
 // display index of a body too large to index on the UI thread.
 domain::response::ResponseRecord send_task(domain::request::RequestState const& request,
