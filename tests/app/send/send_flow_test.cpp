@@ -373,5 +373,49 @@ TEST(SendFlow, RecordingOnABackgroundTabAndLargeBodies) {
     }
 }
 
+TEST(SendFlow, RecordingStampsMatchingFavouritesAndSavedRequests) {
+    AppFixture f;
+    f.with([](VelmorApp& v) {
+        auto& request = v.tabs.tabs[0].request;
+        request.url = "https://example.com/items";
+        auto favourite = domain::collection::SavedRequest::make("fav-1", "Items", request, 5);
+        favourite.response = domain::response::ParkedResponse{};
+        favourite.response_id = "old-response";
+        auto second = favourite;
+        second.id = "fav-2";
+        v.profile.favorites = {favourite, second};
+        domain::collection::RequestCollection a, b;
+        a.id = "a";
+        b.id = "b";
+        a.items.emplace_back(domain::collection::SavedRequest::make("s-a", "Items", request, 5));
+        b.items.emplace_back(domain::collection::SavedRequest::make("s-b", "Items", request, 5));
+        auto other = request;
+        other.url = "https://example.com/other";
+        b.items.emplace_back(domain::collection::SavedRequest::make("s-other", "Other", other, 5));
+        v.profile.collections = std::make_shared<model::CollectionList const>(model::CollectionList{a, b});
+    });
+    domain::response::ResponseRecord image;
+    image.status = 200;
+    image.headers = {{"Content-Type", "image/png"}};
+    image.view.body = "\x89PNG";
+    image.view.raw = "\x89PNG";
+    f.with([&](VelmorApp& v, auto& cx) { v.record_sent_request(cx, "request-tab-1", std::move(image)); });
+    auto const& v = f.get();
+    // Only the first favourite with the same headers text is stamped.
+    EXPECT_FALSE(v.profile.favorites[0].response);
+    EXPECT_FALSE(v.profile.favorites[0].response_id);
+    EXPECT_GT(v.profile.favorites[0].timestamp, 5u);
+    EXPECT_TRUE(v.profile.favorites[1].response);
+    EXPECT_EQ(v.profile.favorites[1].timestamp, 5u);
+    // Every saved request with the same signature is.
+    auto const& list = v.profile.collection_list();
+    EXPECT_GT(list[0].items[0].request()->timestamp, 5u);
+    EXPECT_GT(list[1].items[0].request()->timestamp, 5u);
+    EXPECT_EQ(list[1].items[1].request()->timestamp, 5u);
+    // An image keeps its raw bytes.
+    ASSERT_TRUE(v.active_response_view->raw);
+    EXPECT_EQ(v.status.text, "Response received: 200  in 0ms");
+}
+
 }  // namespace
 }  // namespace app::send
