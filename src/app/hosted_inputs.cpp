@@ -89,7 +89,9 @@ std::string placeholder_for(VelmorApp const& app, InputField f) {
         case Tag::KeymapSearch: return "Search actions or keys";
         case Tag::ThemeSelectorSearch: return "Select Theme\xE2\x80\xA6";
         case Tag::WorkspaceSearch: return "Switch workspace, or type a name to create one";
-        case Tag::EnvironmentSearch: return "Switch environment, or type a name to create one";
+        case Tag::EnvironmentSearch:
+            return app.environment_switcher.naming ? "Type to create environment..."
+                                                   : "Switch environment, or type a name to create one";
         case Tag::FeedbackTitle: return "Short summary";
         case Tag::FeedbackMessage: return "Describe the issue\xE2\x80\xA6";
         case Tag::FeedbackEmail: return "you@example.com";
@@ -294,6 +296,8 @@ void VelmorApp::on_hosted_input_event(HostedKey const& key, Entity<TextInput> co
 bool VelmorApp::place_caret_at_pointer(InputField field, platform::ui::Point at, int click_count,
                                        Window& window, Context<VelmorApp>& cx) {
     if (field.tag() == Tag::AuthOAuthAccessToken || field.tag() == Tag::GitChanges) return false;
+    // The code area has text once an edit of the generated code starts.
+    if (field.tag() == Tag::CodeEditor) focus_code_editor();
     if (!field_text(field)) return false;
     HostedKey key{hosted_scope_key(field), field};
     auto it = hosted_inputs.find(key);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/cookies/jar_file.h"
+#include "app/environments/lookup.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/tree_read/workspace_collections.h"
@@ -21,7 +22,7 @@ using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
 
 bool has_environment(std::vector<domain::variables::Environment> const& envs, std::string_view id) {
-    return std::any_of(envs.begin(), envs.end(), [&](auto const& e) { return e.id == id; });
+    return environments::environment_by_id(envs, id) != nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the scripts' sets, unsets and clears): each lands in the variable list of
 // the scope it targets, or a wider one when that is not available, and one
 // status line reports them all.
+#include "app/environments/lookup.h"
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/collection/tree.h"
@@ -36,14 +37,6 @@ domain::collection::RequestCollection const* collection_with_id(model::Collectio
     if (!id) return nullptr;
     for (auto const& c : list)
         if (c.id == *id) return &c;
-    return nullptr;
-}
-
-domain::variables::Environment const* environment_with_id(
-    std::vector<domain::variables::Environment> const& envs, std::optional<std::string> const& id) {
-    if (!id) return nullptr;
-    for (auto const& e : envs)
-        if (e.id == *id) return &e;
     return nullptr;
 }
 
@@ -84,10 +77,11 @@ CaptureScope VelmorApp::resolve_capture_scope(VarTarget target, std::optional<st
         case VarTarget::environment: {
             // The run's own collection decides, not the active tab's.
             if (c)
-                if (auto const* e = environment_with_id(c->environments, c->active_environment_id))
+                if (auto const* e =
+                        environments::environment_by_id(c->environments, c->active_environment_id))
                     return {Kind::Environment, e->id, e->name};
             auto const& ws = profile.environments;
-            if (auto const* e = environment_with_id(ws.environments, ws.active_environment_id))
+            if (auto const* e = environments::environment_by_id(ws.environments, ws.active_environment_id))
                 return {Kind::Environment, e->id, e->name};
             break;
         }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/environments/lookup.h"
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/collection/tree.h"
@@ -28,13 +29,6 @@ inline constexpr std::string_view kDeletedEnvironment = "Deleted environment";
 inline constexpr std::string_view kEnvironmentSeparator = " \xC2\xB7 ";
 
 namespace {
-
-Environment const* env_with_id(std::vector<Environment> const& envs, std::optional<std::string> const& id) {
-    if (!id) return nullptr;
-    for (auto const& e : envs)
-        if (e.id == *id) return &e;
-    return nullptr;
-}
 
 Environment const* env_named(std::vector<Environment> const& envs, std::string_view name) {
     for (auto const& e : envs)
@@ -69,18 +63,22 @@ RequestCollection* VelmorApp::active_collection_mut() {
 
 std::optional<std::string> VelmorApp::active_environment_name() const {
     if (auto const* c = active_collection())
-        if (auto const* e = env_with_id(c->environments, c->active_environment_id)) return e->name;
+        if (auto const* e = environments::environment_by_id(c->environments, c->active_environment_id))
+            return e->name;
     auto const& ws = profile.environments;
-    if (auto const* e = env_with_id(ws.environments, ws.active_environment_id)) return e->name;
+    if (auto const* e = environments::environment_by_id(ws.environments, ws.active_environment_id))
+        return e->name;
     return std::nullopt;
 }
 
 std::string VelmorApp::active_environment_label() const {
     std::vector<std::string> parts;
     if (auto const* c = active_collection())
-        if (auto const* e = env_with_id(c->environments, c->active_environment_id)) parts.push_back(e->name);
+        if (auto const* e = environments::environment_by_id(c->environments, c->active_environment_id))
+            parts.push_back(e->name);
     auto const& ws = profile.environments;
-    if (auto const* e = env_with_id(ws.environments, ws.active_environment_id)) parts.push_back(e->name);
+    if (auto const* e = environments::environment_by_id(ws.environments, ws.active_environment_id))
+        parts.push_back(e->name);
     if (parts.empty()) return std::string(kNoEnvironment);
     std::string out = parts[0];
     for (std::size_t i = 1; i < parts.size(); ++i) out += std::string(kEnvironmentSeparator) + parts[i];
@@ -89,9 +87,9 @@ std::string VelmorApp::active_environment_label() const {
 
 bool VelmorApp::has_active_environment() const {
     auto const& ws = profile.environments;
-    if (env_with_id(ws.environments, ws.active_environment_id)) return true;
+    if (environments::environment_by_id(ws.environments, ws.active_environment_id)) return true;
     auto const* c = active_collection();
-    return c && env_with_id(c->environments, c->active_environment_id);
+    return c && environments::environment_by_id(c->environments, c->active_environment_id);
 }
 
 // ---- the switcher ----
@@ -266,7 +264,8 @@ void VelmorApp::delete_environment(std::string_view id) {
         if (owner == list.end()) return;
         auto& c = profile.collections_mut()[static_cast<std::size_t>(owner - list.begin())];
         auto removed = remove_environment(c.environments, id);
-        if (!env_with_id(c.environments, c.active_environment_id)) c.active_environment_id.reset();
+        if (!environments::environment_by_id(c.environments, c.active_environment_id))
+            c.active_environment_id.reset();
         neighbour = removed->value_or(c.id);
     }
     if (layout.env_editing_id == id) layout.env_editing_id = neighbour;
@@ -281,7 +280,7 @@ void VelmorApp::sync_environment_scope() {
         case ScopeKind::Folder: return;
         case ScopeKind::Collection:
             if (auto const* c = active_collection()) {
-                auto const* e = env_with_id(c->environments, c->active_environment_id);
+                auto const* e = environments::environment_by_id(c->environments, c->active_environment_id);
                 target = e ? e->id : c->id;
             }
             break;
@@ -346,7 +345,8 @@ void VelmorApp::show_collection_variables(std::string_view collection_id) {
     std::string target(collection_id);
     for (auto const& c : profile.collection_list())
         if (c.id == collection_id) {
-            if (auto const* e = env_with_id(c.environments, c.active_environment_id)) target = e->id;
+            if (auto const* e = environments::environment_by_id(c.environments, c.active_environment_id))
+                target = e->id;
             break;
         }
     select_scope(target);
@@ -365,7 +365,7 @@ void VelmorApp::show_folder_variables(std::string_view collection_id, std::strin
 RequestCollection const* VelmorApp::selected_scope_collection() const {
     if (auto const& id = layout.env_editing_id)
         for (auto const& c : profile.collection_list())
-            if (c.id == *id || env_with_id(c.environments, *id)) return &c;
+            if (c.id == *id || environments::environment_by_id(c.environments, *id)) return &c;
     return active_collection();
 }
 
@@ -395,7 +395,7 @@ bool VelmorApp::selected_scope_is(ScopeKind kind) const {
         }
         case ScopeKind::Collection: {
             auto const* c = active_collection();
-            return c && (c->id == *id || env_with_id(c->environments, *id));
+            return c && (c->id == *id || environments::environment_by_id(c->environments, *id));
         }
         case ScopeKind::Workspace: return true;
     }
@@ -412,7 +412,8 @@ std::optional<std::string> VelmorApp::scope_id_for_kind(ScopeKind kind) const {
         case ScopeKind::Collection: {
             auto const* c = active_collection();
             if (!c) return std::nullopt;
-            if (auto const* e = env_with_id(c->environments, c->active_environment_id)) return e->id;
+            if (auto const* e = environments::environment_by_id(c->environments, c->active_environment_id))
+                return e->id;
             return c->id;
         }
         case ScopeKind::Workspace:
@@ -438,7 +439,7 @@ std::vector<std::pair<RequestCollection const*, CollectionFolder const*>> Velmor
 void VelmorApp::set_workspace_environment(std::optional<std::string_view> id) {
     auto& ws = profile.environments;
     std::optional<std::string> wanted = id ? std::optional<std::string>(std::string(*id)) : std::nullopt;
-    auto const* e = env_with_id(ws.environments, wanted);
+    auto const* e = environments::environment_by_id(ws.environments, wanted);
     if (id && !e) return;
     ws.active_environment_id = wanted;
     set_status(e ? "Workspace environment: " + e->name : std::string("No workspace environment selected"));
@@ -451,7 +452,7 @@ void VelmorApp::set_collection_environment(std::string_view collection_id,
     auto found = std::find_if(list.begin(), list.end(), [&](auto const& c) { return c.id == collection_id; });
     if (found == list.end()) return;
     std::optional<std::string> wanted = id ? std::optional<std::string>(std::string(*id)) : std::nullopt;
-    auto const* e = env_with_id(found->environments, wanted);
+    auto const* e = environments::environment_by_id(found->environments, wanted);
     if (id && !e) return;
     std::string const env_name = e ? e->name : std::string();
     auto& c = profile.collections_mut()[static_cast<std::size_t>(found - list.begin())];

@@ -1,49 +1,36 @@
 // What the import operations read of other API clients on this machine: the
 // probe for another application's local store and its import, and the
-// finders and readers of the import dialog's sources. This base finds
-// nothing and probes no store; the readers of other clients' data replace
-// it. Called on background threads (the store probe on the UI thread), so
-// every implementation is const and keeps no shared state.
+// finders and readers of the import dialog's sources. The defaults are the
+// onboarding readers; tests put readers of their own in their place. Called
+// on background threads (the store probe on the UI thread), so every
+// implementation is const and keeps no shared state.
 #pragma once
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/import/state.h"
 #include "domain/collection/model.h"
+#include "domain/import/native_store/native_store.h"
+#include "domain/onboarding/bruno.h"
+#include "domain/onboarding/environment.h"
+#include "domain/onboarding/insomnia/database.h"
+#include "domain/onboarding/postman/items.h"
+#include "domain/onboarding/yaak.h"
 #include "platform/json/value.h"
 #include "platform/result.h"
 
 namespace app::import {
 
-// Another application's local store found in a folder.
-struct NativeStore {
-    enum class Kind : std::uint8_t { Insomnia, Yaak };
-    Kind kind = Kind::Insomnia;
-    std::filesystem::path folder;
-    // The store's database file.
-    std::filesystem::path file;
-};
-
-// Whether a client's application or data was found, and the finder's note.
-struct ClientSearch {
-    bool found = false;
-    std::optional<std::string> note;
-};
-
-struct PostmanFindings {
-    std::vector<DiscoveredPostmanItem> items;
-    ClientSearch search;
-};
-
-struct InsomniaFindings {
-    std::vector<DiscoveredInsomniaWorkspace> workspaces;
-    ClientSearch search;
-    std::optional<std::filesystem::path> data_folder;
-    std::optional<std::string> error;
-};
+using domain::import::native_store::NativeStore;
+using domain::onboarding::BrunoScan;
+using domain::onboarding::Detection;
+using domain::onboarding::YaakScan;
+using domain::onboarding::insomnia::InsomniaScan;
+using domain::onboarding::postman::PostmanScan;
 
 class ImportReaders {
 public:
@@ -54,25 +41,25 @@ public:
     virtual platform::Result<ImportResult> import_workspace(NativeStore const& store) const;
 
     // Finders.
-    virtual PostmanFindings find_postman_data() const;
-    virtual ClientSearch find_bruno_install() const;
+    virtual PostmanScan find_postman_data() const;
+    virtual Detection find_bruno_install() const;
     virtual std::optional<std::filesystem::path> bruno_data_folder() const;
-    virtual std::vector<DiscoveredBrunoFolder> find_bruno_collections(
-        std::filesystem::path const& data) const;
-    virtual ClientSearch find_yaak_install() const;
+    virtual std::vector<BrunoFolderEntry> find_bruno_collections(std::filesystem::path const& data) const;
+    virtual Detection find_yaak_install() const;
     virtual std::optional<std::filesystem::path> yaak_database_path() const;
-    virtual platform::Result<std::vector<DiscoveredYaakWorkspace>> list_yaak_workspaces(
+    virtual platform::Result<std::vector<YaakWorkspaceEntry>> list_yaak_workspaces(
         std::filesystem::path const& database) const;
-    virtual InsomniaFindings scan_insomnia() const;
+    virtual InsomniaScan scan_insomnia() const;
 
     // Readers of what the finders found.
-    virtual platform::Result<std::vector<domain::collection::SavedRequest>> read_postman_history(
+    virtual platform::Result<std::vector<domain::collection::SavedRequest>> import_postman_history(
         std::filesystem::path const& file) const;
-    virtual platform::Result<ImportResult> read_postman_item(std::filesystem::path const& file,
-                                                             PostmanItemKind kind) const;
+    virtual platform::Result<ImportResult> import_postman_item(std::filesystem::path const& file,
+                                                               PostmanItemKind kind) const;
+    // The key text is only read; the caller wipes it.
     virtual platform::Result<ImportResult> read_yaak_workspace(std::filesystem::path const& database,
                                                                std::string const& workspace_id,
-                                                               std::optional<std::string> const& key) const;
+                                                               std::optional<std::string_view> key) const;
     virtual platform::Result<platform::json::Value> read_insomnia_workspace(
         std::filesystem::path const& data, std::string const& workspace_id) const;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/import/selection.h"
+#include "platform/crypto/wipe.h"
 #include "platform/ui/app.h"
 #include "platform/ui/task.h"
 
@@ -40,53 +41,50 @@ Selection ticked(List const& list, Pick pick) {
 
 }  // namespace
 
-void store_postman_findings(ImportHost& host, PostmanFindings findings) {
+void store_postman_findings(ImportHost& host, PostmanScan findings) {
     auto& s = host.import_state();
     s.postman_scanning = false;
     s.postman_items = std::move(findings.items);
-    s.postman_app_found = findings.search.found;
-    s.postman_app_note = std::move(findings.search.note);
+    s.postman_app_found = findings.detected;
+    s.postman_app_note = std::move(findings.note);
     s.postman_selection =
         ticked(s.postman_items, [](auto const& item) { return item.kind == PostmanItemKind::Collection; });
     s.collapsed_postman_groups = {PostmanItemKind::Collection, PostmanItemKind::Environment,
-                                  PostmanItemKind::History, PostmanItemKind::Backup};
+                                  PostmanItemKind::History, PostmanItemKind::BackupSnapshot};
 }
 
-void store_bruno_findings(ImportHost& host, ClientSearch search, std::vector<DiscoveredBrunoFolder> folders) {
+void store_bruno_findings(ImportHost& host, BrunoScan findings) {
     auto& s = host.import_state();
     s.bruno_scanning = false;
-    s.bruno_folders = std::move(folders);
-    s.bruno_app_found = search.found;
-    s.bruno_app_note = std::move(search.note);
+    s.bruno_folders = std::move(findings.folders);
+    s.bruno_app_found = findings.detected;
+    s.bruno_app_note = std::move(findings.note);
     auto selectable = selectable_bruno_items(host, std::nullopt);
     s.bruno_selection = Selection(selectable.begin(), selectable.end());
-    s.collapsed_bruno_groups = {BrunoFolderKind::OpenCollection, BrunoFolderKind::Bruno,
+    s.collapsed_bruno_groups = {BrunoFolderKind::OpenCollection, BrunoFolderKind::NativeBruno,
                                 BrunoFolderKind::Missing, BrunoFolderKind::Unrecognized};
 }
 
-void store_yaak_findings(ImportHost& host, YaakFindings findings) {
+void store_yaak_findings(ImportHost& host, YaakScan findings) {
     auto& s = host.import_state();
     s.yaak_scanning = false;
-    s.yaak_app_found = findings.search.found;
-    s.yaak_app_note = std::move(findings.search.note);
+    s.yaak_app_found = findings.detected;
+    s.yaak_app_note = std::move(findings.note);
     s.yaak_database = std::move(findings.database);
-    if (findings.workspaces) {
-        s.yaak_workspaces = std::move(*findings.workspaces);
-        s.yaak_scan_error.reset();
-    } else {
-        s.yaak_workspaces.clear();
-        s.yaak_scan_error = findings.workspaces.error().message;
-    }
+    s.yaak_scan_error = std::move(findings.error);
+    s.yaak_workspaces =
+        s.yaak_scan_error ? std::vector<YaakWorkspaceEntry>{} : std::move(findings.workspaces);
     s.yaak_selection = ticked(s.yaak_workspaces, [](auto const& w) { return w.request_count > 0; });
+    platform::crypto::wipe(s.yaak_workspace_keys);
     s.yaak_workspace_keys.assign(s.yaak_workspaces.size(), std::string());
 }
 
-void store_insomnia_findings(ImportHost& host, InsomniaFindings findings) {
+void store_insomnia_findings(ImportHost& host, InsomniaScan findings) {
     auto& s = host.import_state();
     s.insomnia_scanning = false;
     s.insomnia_workspaces = std::move(findings.workspaces);
-    s.insomnia_app_found = findings.search.found;
-    s.insomnia_app_note = std::move(findings.search.note);
+    s.insomnia_app_found = findings.detected;
+    s.insomnia_app_note = std::move(findings.note);
     s.insomnia_data_folder = std::move(findings.data_folder);
     s.insomnia_scan_error = std::move(findings.error);
     if (s.insomnia_scan_error) s.insomnia_workspaces.clear();
@@ -98,25 +96,22 @@ void scan_postman_sources(ImportHost& host, ImportContext const& cx) {
     start_scan(
         host, cx, &ImportState::postman_scanning,
         [readers = host.import_readers()] { return readers->find_postman_data(); },
-        [](ImportHost& h, PostmanFindings found) { store_postman_findings(h, std::move(found)); });
+        [](ImportHost& h, PostmanScan found) { store_postman_findings(h, std::move(found)); });
 }
 
 void scan_bruno_sources(ImportHost& host, ImportContext const& cx) {
-    struct Found {
-        ClientSearch search;
-        std::vector<DiscoveredBrunoFolder> folders;
-    };
     start_scan(
         host, cx, &ImportState::bruno_scanning,
         [readers = host.import_readers()] {
-            Found out{readers->find_bruno_install(), {}};
-            if (auto data = readers->bruno_data_folder())
-                out.folders = readers->find_bruno_collections(*data);
+            BrunoScan out;
+            auto found = readers->find_bruno_install();
+            out.detected = found.detected;
+            out.note = std::move(found.note);
+            out.data_folder = readers->bruno_data_folder();
+            if (out.data_folder) out.folders = readers->find_bruno_collections(*out.data_folder);
             return out;
         },
-        [](ImportHost& h, Found found) {
-            store_bruno_findings(h, std::move(found.search), std::move(found.folders));
-        });
+        [](ImportHost& h, BrunoScan found) { store_bruno_findings(h, std::move(found)); });
 }
 
 void scan_yaak_sources(ImportHost& host, ImportContext const& cx) {
@@ -124,18 +119,28 @@ void scan_yaak_sources(ImportHost& host, ImportContext const& cx) {
     start_scan(
         host, cx, &ImportState::yaak_scanning,
         [readers = host.import_readers()] {
-            YaakFindings out{readers->find_yaak_install(), readers->yaak_database_path()};
-            if (out.database) out.workspaces = readers->list_yaak_workspaces(*out.database);
+            YaakScan out;
+            auto found = readers->find_yaak_install();
+            out.detected = found.detected;
+            out.note = std::move(found.note);
+            out.database = readers->yaak_database_path();
+            if (out.database) {
+                auto listed = readers->list_yaak_workspaces(*out.database);
+                if (listed)
+                    out.workspaces = std::move(*listed);
+                else
+                    out.error = listed.error().message;
+            }
             return out;
         },
-        [](ImportHost& h, YaakFindings found) { store_yaak_findings(h, std::move(found)); });
+        [](ImportHost& h, YaakScan found) { store_yaak_findings(h, std::move(found)); });
 }
 
 void scan_insomnia_sources(ImportHost& host, ImportContext const& cx) {
     start_scan(
         host, cx, &ImportState::insomnia_scanning,
         [readers = host.import_readers()] { return readers->scan_insomnia(); },
-        [](ImportHost& h, InsomniaFindings found) { store_insomnia_findings(h, std::move(found)); });
+        [](ImportHost& h, InsomniaScan found) { store_insomnia_findings(h, std::move(found)); });
 }
 
 }  // namespace app::import

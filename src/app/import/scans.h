@@ -17,15 +17,9 @@ void scan_yaak_sources(ImportHost& host, ImportContext const& cx);
 void scan_insomnia_sources(ImportHost& host, ImportContext const& cx);
 
 // What the finders found, as the scans store it.
-void store_postman_findings(ImportHost& host, PostmanFindings findings);
-void store_bruno_findings(ImportHost& host, ClientSearch search, std::vector<DiscoveredBrunoFolder> folders);
-struct YaakFindings {
-    ClientSearch search;
-    std::optional<std::filesystem::path> database;
-    platform::Result<std::vector<DiscoveredYaakWorkspace>> workspaces =
-        std::vector<DiscoveredYaakWorkspace>{};
-};
-void store_yaak_findings(ImportHost& host, YaakFindings findings);
-void store_insomnia_findings(ImportHost& host, InsomniaFindings findings);
+void store_postman_findings(ImportHost& host, PostmanScan findings);
+void store_bruno_findings(ImportHost& host, BrunoScan findings);
+void store_yaak_findings(ImportHost& host, YaakScan findings);
+void store_insomnia_findings(ImportHost& host, InsomniaScan findings);
 
 }  // namespace app::import

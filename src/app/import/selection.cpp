@@ -29,8 +29,8 @@ void set_all(Selection& selection, List const& list, bool selected) {
     for (std::size_t i = 0; i < list.size(); ++i) selection.insert(i);
 }
 
-bool selectable(ImportHost& host, DiscoveredBrunoFolder const& folder) {
-    return (folder.kind == BrunoFolderKind::OpenCollection || folder.kind == BrunoFolderKind::Bruno) &&
+bool selectable(ImportHost& host, BrunoFolderEntry const& folder) {
+    return (folder.kind == BrunoFolderKind::OpenCollection || folder.kind == BrunoFolderKind::NativeBruno) &&
            !is_linked_path(host.collections(), folder.path);
 }
 

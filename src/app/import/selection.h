@@ -14,6 +14,7 @@
 
 #include "app/import/host.h"
 #include "app/import/state.h"
+#include "platform/crypto/wipe.h"
 
 namespace app::import {
 
@@ -52,8 +53,17 @@ std::vector<std::size_t> selection_indices(Selection const& selection);
 struct YaakWorkItem {
     std::string id;
     std::string name;
-    // Trimmed; none when nothing but blanks was typed.
+    // Trimmed; none when nothing but blanks was typed. Wiped when the item
+    // goes, however the import ends.
     std::optional<std::string> key;
+
+    YaakWorkItem(std::string id_, std::string name_, std::optional<std::string> key_)
+        : id(std::move(id_)), name(std::move(name_)), key(std::move(key_)) {}
+    YaakWorkItem(YaakWorkItem const&) = default;
+    YaakWorkItem(YaakWorkItem&&) = default;
+    YaakWorkItem& operator=(YaakWorkItem const&) = default;
+    YaakWorkItem& operator=(YaakWorkItem&&) = default;
+    ~YaakWorkItem() { platform::crypto::wipe(key); }
     bool operator==(YaakWorkItem const&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include "domain/collection/names.h"
 #include "domain/import/bru/folder.h"
 #include "domain/import/insomnia/import.h"
+#include "platform/crypto/wipe.h"
 #include "platform/ui/app.h"
 #include "platform/ui/task.h"
 
@@ -52,7 +53,7 @@ Task<void> postman_task(ImportContext cx, std::vector<PostmanWork> work,
         for (auto const& item : work) {
             auto name = domain::collection::path_display_name(item.path);
             if (item.kind == PostmanItemKind::History) {
-                auto entries = readers->read_postman_history(item.path);
+                auto entries = readers->import_postman_history(item.path);
                 if (!entries) {
                     out.outcomes.push_back({std::move(name), platform::fail(entries.error().message)});
                     continue;
@@ -60,7 +61,7 @@ Task<void> postman_task(ImportContext cx, std::vector<PostmanWork> work,
                 for (auto& e : *entries) out.history.push_back(std::move(e));
                 continue;
             }
-            out.outcomes.push_back({std::move(name), readers->read_postman_item(item.path, item.kind)});
+            out.outcomes.push_back({std::move(name), readers->import_postman_item(item.path, item.kind)});
         }
         return out;
     });
@@ -94,7 +95,7 @@ void import_selected_bruno_items(ImportHost& host, ImportContext const& cx) {
         if (i >= s.bruno_folders.size()) continue;
         auto const& f = s.bruno_folders[i];
         if (f.kind == BrunoFolderKind::OpenCollection) link.push_back(f.path);
-        if (f.kind == BrunoFolderKind::Bruno) import.push_back(f.path);
+        if (f.kind == BrunoFolderKind::NativeBruno) import.push_back(f.path);
     }
     if (link.empty() && import.empty()) {
         host.set_status(std::string(kNoBrunoItems), false);
@@ -167,10 +168,17 @@ void import_selected_yaak_workspaces(ImportHost& host, ImportContext const& cx) 
     s.yaak_selection.clear();
     host.set_status(
         "Reading " + std::to_string(work.size()) + " Yaak " + workspaces_label(work.size()) + "...", false);
-    auto read = [work = std::move(work), database = *s.yaak_database, readers = host.import_readers()] {
+    // The keys were for this import alone.
+    platform::crypto::wipe(s.yaak_workspace_keys);
+    s.yaak_workspace_keys.assign(s.yaak_workspaces.size(), std::string());
+    auto read = [work = std::move(work), database = *s.yaak_database,
+                 readers = host.import_readers()]() mutable {
         std::vector<ItemOutcome> out;
-        for (auto const& item : work)
-            out.push_back({item.name, readers->read_yaak_workspace(database, item.id, item.key)});
+        for (auto& item : work) {
+            auto key = item.key ? std::optional<std::string_view>(*item.key) : std::nullopt;
+            out.push_back({item.name, readers->read_yaak_workspace(database, item.id, key)});
+            platform::crypto::wipe(item.key);
+        }
         return out;
     };
     cx.app->spawn(source_task(cx, std::move(read), DialogSource::Yaak, {}, false)).detach();

@@ -17,6 +17,10 @@
 #include <vector>
 
 #include "domain/import/result.h"
+#include "domain/onboarding/bruno.h"
+#include "domain/onboarding/insomnia/database.h"
+#include "domain/onboarding/postman/items.h"
+#include "domain/onboarding/yaak.h"
 
 namespace app::import {
 
@@ -69,51 +73,13 @@ enum class ReportTab : std::uint8_t { All = 0, Skipped = 1, Warnings = 2, Script
 // The import dialog's sources, in dialog order.
 enum class ImportSource : std::uint8_t { Postman, Bruno, Yaak, Insomnia };
 
-enum class PostmanItemKind : std::uint8_t { Collection = 0, Environment = 1, History = 2, Backup = 3 };
-
-// One Postman file found on the machine.
-struct DiscoveredPostmanItem {
-    PostmanItemKind kind = PostmanItemKind::Collection;
-    std::string name;
-    // The second display line, such as the number of requests.
-    std::string detail;
-    std::filesystem::path path;
-    bool operator==(DiscoveredPostmanItem const&) const = default;
-};
-
-enum class BrunoFolderKind : std::uint8_t { OpenCollection = 0, Bruno = 1, Missing = 2, Unrecognized = 3 };
-
-// One collection folder Bruno knows about.
-struct DiscoveredBrunoFolder {
-    BrunoFolderKind kind = BrunoFolderKind::Bruno;
-    std::string name;
-    std::filesystem::path path;
-    // "recently opened in Bruno", "in Bruno workspace" or "in Bruno's
-    // default folder".
-    std::string found_in;
-    bool operator==(DiscoveredBrunoFolder const&) const = default;
-};
-
-struct DiscoveredYaakWorkspace {
-    std::string id;
-    std::string name;
-    std::string detail;
-    std::uint64_t request_count = 0;
-    std::uint64_t other_request_count = 0;
-    // Its secure values need the workspace key.
-    bool encrypted = false;
-    bool operator==(DiscoveredYaakWorkspace const&) const = default;
-};
-
-struct DiscoveredInsomniaWorkspace {
-    std::string id;
-    std::string name;
-    std::string detail;
-    std::string scope;
-    std::uint64_t request_count = 0;
-    std::uint64_t other_request_count = 0;
-    bool operator==(DiscoveredInsomniaWorkspace const&) const = default;
-};
+using domain::onboarding::BrunoFolderEntry;
+using domain::onboarding::BrunoFolderKind;
+using domain::onboarding::BrunoFolderOrigin;
+using domain::onboarding::YaakWorkspaceEntry;
+using domain::onboarding::insomnia::InsomniaWorkspaceEntry;
+using domain::onboarding::postman::PostmanItem;
+using domain::onboarding::postman::PostmanItemKind;
 
 // Indices into a list of findings; an index may lie beyond the list.
 using Selection = std::set<std::size_t>;
@@ -135,17 +101,17 @@ struct ImportState {
     bool postman_scanning = false;
     bool postman_app_found = false;
     std::optional<std::string> postman_app_note;
-    std::vector<DiscoveredPostmanItem> postman_items;
+    std::vector<PostmanItem> postman_items;
 
     bool bruno_scanning = false;
     bool bruno_app_found = false;
     std::optional<std::string> bruno_app_note;
-    std::vector<DiscoveredBrunoFolder> bruno_folders;
+    std::vector<BrunoFolderEntry> bruno_folders;
 
     bool yaak_scanning = false;
     bool yaak_app_found = false;
     std::optional<std::string> yaak_app_note;
-    std::vector<DiscoveredYaakWorkspace> yaak_workspaces;
+    std::vector<YaakWorkspaceEntry> yaak_workspaces;
     std::optional<std::filesystem::path> yaak_database;
     std::optional<std::string> yaak_scan_error;
     // One typed key per workspace, same order; memory only.
@@ -154,7 +120,7 @@ struct ImportState {
     bool insomnia_scanning = false;
     bool insomnia_app_found = false;
     std::optional<std::string> insomnia_app_note;
-    std::vector<DiscoveredInsomniaWorkspace> insomnia_workspaces;
+    std::vector<InsomniaWorkspaceEntry> insomnia_workspaces;
     std::optional<std::filesystem::path> insomnia_data_folder;
     std::optional<std::string> insomnia_scan_error;
     bool insomnia_scanned = false;

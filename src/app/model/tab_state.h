@@ -43,6 +43,10 @@ struct RunnerTabs {
     std::vector<RunnerTab> closed;
 };
 
+// The number of "<prefix><n>": an optional "+" may lead the digits; a lone
+// sign, other characters or a number past 64 bits make none.
+std::optional<std::uint64_t> tab_number(std::string_view id, std::string_view prefix);
+
 enum class ClosedTabKind : std::uint8_t { Request, Runner };
 
 struct PageState {

@@ -3,7 +3,6 @@
 // request tabs, entering the runner, Extensions and git pages, and the focus
 // that follows a page change.
 #include <algorithm>
-#include <charconv>
 
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -27,19 +26,6 @@ std::optional<std::size_t> tab_index(std::vector<model::RequestTab> const& tabs,
 
 bool has_runner(std::vector<model::RunnerTab> const& tabs, std::string_view id) {
     return std::any_of(tabs.begin(), tabs.end(), [&](auto const& t) { return t.id == id; });
-}
-
-// The number of "runner-tab-<n>"; an optional "+" may lead, a lone sign or
-// anything past 64 bits is no number.
-std::optional<std::uint64_t> runner_number(std::string_view id) {
-    if (!id.starts_with(model::kRunnerTabPrefix)) return std::nullopt;
-    auto rest = id.substr(model::kRunnerTabPrefix.size());
-    if (rest.starts_with('+')) rest.remove_prefix(1);
-    if (rest.empty()) return std::nullopt;
-    std::uint64_t n = 0;
-    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-    if (ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
-    return n;
 }
 
 std::size_t enabled_rows(std::vector<domain::request::KeyValue> const& rows) {
@@ -70,7 +56,7 @@ std::vector<model::ActivePage> VelmorApp::page_tabs() const {
         for (auto const& runner : runners.tabs) {
             if (std::min<std::uint64_t>(runner.strip_index, n) != a) continue;
             if (pending) {
-                auto number = runner_number(runner.id);
+                auto number = model::tab_number(runner.id, model::kRunnerTabPrefix);
                 if (number && *number > gallery.tab_order) {
                     strip.push_back({PageKind::Extensions, {}});
                     pending = false;

@@ -130,17 +130,27 @@ bool VelmorApp::fit_panels_to_width(float content_width) {
     return changed;
 }
 
+namespace {
+
+// The environment and shared-scripts panels give way to a panel that opens;
+// their fields lose the focus.
+void close_side_panels(VelmorApp& app) {
+    app.layout.env_panel_open = false;
+    app.drop_env_panel_focus();
+    app.save();
+    app.layout.scripts_panel_open = false;
+    app.transient.scripts_scope_picker = false;
+    app.clear_focus_in({Tag::ScopeScript});
+}
+
+}  // namespace
+
 void VelmorApp::toggle_code_panel() {
     auto& l = layout;
     l.code_panel_open = !l.code_panel_open;
     code_panel.cache.reset();
     if (l.code_panel_open) {
-        l.env_panel_open = false;
-        drop_env_panel_focus();
-        save();
-        l.scripts_panel_open = false;
-        transient.scripts_scope_picker = false;
-        clear_focus_in({Tag::ScopeScript});
+        close_side_panels(*this);
         l.sync_panel_open = false;
     }
     l.drag.kind = DragKind::None;
@@ -155,12 +165,7 @@ void VelmorApp::toggle_sync_panel() {
     if (l.sync_panel_open) {
         l.code_panel_open = false;
         code_panel.cache.reset();
-        l.env_panel_open = false;
-        drop_env_panel_focus();
-        save();
-        l.scripts_panel_open = false;
-        transient.scripts_scope_picker = false;
-        clear_focus_in({Tag::ScopeScript});
+        close_side_panels(*this);
     }
     l.drag.kind = DragKind::None;
     if (!l.sync_panel_open && focus.focused_field) {

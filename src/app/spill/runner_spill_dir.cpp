@@ -14,29 +14,16 @@
 
 #include <fmt/format.h>
 
+#include "platform/fs/private_dir.h"
+
 namespace app::spill {
+
+using platform::fs::make_private_folder;
 
 namespace {
 
 // Deeper trees than this are not ours; they are left alone.
 constexpr int kMaxRemoveDepth = 16;
-
-bool is_private_folder(std::filesystem::path const& path, uid_t uid) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 07777) == 0700;
-}
-
-// Makes `path` 0700 when it is new; an existing one is checked as it is.
-bool make_private_folder(std::filesystem::path const& path, uid_t uid) {
-    if (::mkdir(path.c_str(), 0700) == 0) {
-        // The umask may have taken bits away; never more than 0700 is set.
-        if (::chmod(path.c_str(), 0700) != 0) return false;
-    } else if (errno != EEXIST) {
-        return false;
-    }
-    return is_private_folder(path, uid);
-}
 
 std::optional<pid_t> pid_from_name(std::string_view name) {
     if (name.empty()) return std::nullopt;
@@ -112,11 +99,7 @@ void sweep_runner_folders(std::filesystem::path const& user_dir, pid_t own_pid,
 
 std::optional<std::filesystem::path> open_private_user_dir(std::filesystem::path const& temp_dir,
                                                            std::string_view prefix, uid_t uid) {
-    std::error_code ec;
-    std::filesystem::create_directories(temp_dir, ec);
-    std::filesystem::path user_dir = temp_dir / fmt::format("{}-{}", prefix, uid);
-    if (!make_private_folder(user_dir, uid)) return std::nullopt;
-    return user_dir;
+    return platform::fs::private_user_folder(temp_dir, prefix, uid);
 }
 
 std::optional<std::filesystem::path> open_runner_spill_dir(std::filesystem::path const& temp_dir, uid_t uid,

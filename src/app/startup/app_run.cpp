@@ -86,6 +86,10 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
         root->update(a, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             v.sync_hosted_inputs(w, cx);
             v.update_field_scroll();
+            v.refresh_variables();
+            v.refresh_code_cache();
+            v.drop_stale_code_edit();
+            if (!v.settings.animations) v.settle_animations();
         });
         return ::ui::render_root(root->read(a), w, a);
     });

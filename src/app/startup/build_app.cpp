@@ -1,7 +1,6 @@
 #include "app/startup/build_app.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -32,15 +31,9 @@ std::uint64_t request_tab_counter(std::span<model::RequestTab const> tabs) {
     std::uint64_t highest = 0;
     bool any = false;
     for (auto const& tab : tabs) {
-        std::string_view id = tab.id;
-        if (id.size() < 12 || !id.starts_with(model::kRequestTabPrefix)) continue;
-        std::string_view rest = id.substr(model::kRequestTabPrefix.size());
-        if (rest.starts_with('+')) rest.remove_prefix(1);
-        if (rest.empty()) continue;
-        std::uint64_t n = 0;
-        auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-        if (ec != std::errc() || end != rest.data() + rest.size()) continue;
-        highest = any ? std::max(highest, n) : n;
+        auto n = model::tab_number(tab.id, model::kRequestTabPrefix);
+        if (!n) continue;
+        highest = any ? std::max(highest, *n) : *n;
         any = true;
     }
     // The largest number leaves no next one; the counter stays there.
@@ -142,6 +135,10 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
     // 5-6: runner tabs as stored, expanded collections, the first focus.
     app.runners.tabs = std::move(s.runner_tabs);
     app.runners.active_id = std::move(s.active_runner_id);
+    // New runner tabs continue after the restored ones.
+    for (auto const& r : app.runners.tabs)
+        if (auto n = model::tab_number(r.id, model::kRunnerTabPrefix))
+            app.runners.counter = std::max(app.runners.counter, *n);
     if (!app.runners.active_id) app.focus.focused_field = model::InputField(model::InputFieldTag::Url);
 
     // 7: workspaces.

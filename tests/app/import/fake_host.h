@@ -33,15 +33,14 @@ class FakeReaders : public ImportReaders {
 public:
     std::map<std::filesystem::path, NativeStore> stores;
     platform::Result<ImportResult> store_result = platform::fail("no store result");
-    PostmanFindings postman;
-    ClientSearch bruno_search;
+    PostmanScan postman;
+    Detection bruno_search;
     std::optional<std::filesystem::path> bruno_data;
-    std::vector<DiscoveredBrunoFolder> bruno_folders;
-    ClientSearch yaak_search;
+    std::vector<BrunoFolderEntry> bruno_folders;
+    Detection yaak_search;
     std::optional<std::filesystem::path> yaak_database;
-    platform::Result<std::vector<DiscoveredYaakWorkspace>> yaak_workspaces =
-        std::vector<DiscoveredYaakWorkspace>{};
-    InsomniaFindings insomnia;
+    platform::Result<std::vector<YaakWorkspaceEntry>> yaak_workspaces = std::vector<YaakWorkspaceEntry>{};
+    InsomniaScan insomnia;
     // Keyed by file path, workspace id or "<id>" for the readers below.
     std::map<std::string, platform::Result<ImportResult>> results;
     std::map<std::string, platform::Result<std::vector<SavedRequest>>> histories;
@@ -57,31 +56,31 @@ public:
     platform::Result<ImportResult> import_workspace(NativeStore const&) const override {
         return store_result;
     }
-    PostmanFindings find_postman_data() const override { return postman; }
-    ClientSearch find_bruno_install() const override { return bruno_search; }
+    PostmanScan find_postman_data() const override { return postman; }
+    Detection find_bruno_install() const override { return bruno_search; }
     std::optional<std::filesystem::path> bruno_data_folder() const override { return bruno_data; }
-    std::vector<DiscoveredBrunoFolder> find_bruno_collections(std::filesystem::path const&) const override {
+    std::vector<BrunoFolderEntry> find_bruno_collections(std::filesystem::path const&) const override {
         return bruno_folders;
     }
-    ClientSearch find_yaak_install() const override { return yaak_search; }
+    Detection find_yaak_install() const override { return yaak_search; }
     std::optional<std::filesystem::path> yaak_database_path() const override { return yaak_database; }
-    platform::Result<std::vector<DiscoveredYaakWorkspace>> list_yaak_workspaces(
+    platform::Result<std::vector<YaakWorkspaceEntry>> list_yaak_workspaces(
         std::filesystem::path const&) const override {
         return yaak_workspaces;
     }
-    InsomniaFindings scan_insomnia() const override { return insomnia; }
-    platform::Result<std::vector<SavedRequest>> read_postman_history(
+    InsomniaScan scan_insomnia() const override { return insomnia; }
+    platform::Result<std::vector<SavedRequest>> import_postman_history(
         std::filesystem::path const& file) const override {
         auto it = histories.find(file.string());
         return it == histories.end() ? platform::fail("no history") : it->second;
     }
-    platform::Result<ImportResult> read_postman_item(std::filesystem::path const& file,
-                                                     PostmanItemKind) const override {
+    platform::Result<ImportResult> import_postman_item(std::filesystem::path const& file,
+                                                       PostmanItemKind) const override {
         return result_for(file.string());
     }
     platform::Result<ImportResult> read_yaak_workspace(std::filesystem::path const&, std::string const& id,
-                                                       std::optional<std::string> const& key) const override {
-        yaak_reads.push_back(id + ":" + key.value_or("-"));
+                                                       std::optional<std::string_view> key) const override {
+        yaak_reads.push_back(id + ":" + std::string(key.value_or("-")));
         return result_for(id);
     }
     platform::Result<platform::json::Value> read_insomnia_workspace(std::filesystem::path const&,

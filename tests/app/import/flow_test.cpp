@@ -235,7 +235,7 @@ TEST(ImportFlow, AnotherApplicationsStore) {
     Sources src;
     HostFixture fx;
     auto store = src.temp.path() / "empty";
-    fx.readers().stores[store] = NativeStore{NativeStore::Kind::Yaak, store, store / "db.sqlite"};
+    fx.readers().stores[store] = NativeStore{NativeStore::Kind::YaakDatabase, store / "db.sqlite"};
     fx.readers().store_result = collection_result("Yaak space", 2);
     EXPECT_FALSE(opencollection_root(store, fx.readers()));
     begin(fx, store);

@@ -14,7 +14,7 @@ using namespace testing;
 class CountingReaders : public FakeReaders {
 public:
     mutable int postman_runs = 0;
-    PostmanFindings find_postman_data() const override {
+    PostmanScan find_postman_data() const override {
         ++postman_runs;
         return FakeReaders::find_postman_data();
     }
@@ -49,14 +49,15 @@ TEST(ImportScans, PostmanAndBrunoFindingsTickWhatIsWorthImporting) {
     r.postman = {{{P::Collection, "c1"},
                   {P::Environment, "e"},
                   {P::History, "h"},
-                  {P::Backup, "b"},
+                  {P::BackupSnapshot, "b"},
                   {P::Collection, "c2"}},
-                 {true, "Found Postman"}};
+                 "Found Postman",
+                 true};
     r.bruno_search = {true, "Found Bruno"};
     r.bruno_data = "/bruno-data";
     r.bruno_folders = {{B::OpenCollection, "linked", "/linked", "recently opened in Bruno"},
                        {B::OpenCollection, "oc", "/oc", "in Bruno workspace"},
-                       {B::Bruno, "native", "/native", "in Bruno workspace"},
+                       {B::NativeBruno, "native", "/native", "in Bruno workspace"},
                        {B::Missing, "gone", "/gone", "in Bruno workspace"},
                        {B::Unrecognized, "odd", "/odd", "in Bruno's default folder"}};
     fx.edit([](FakeHost& h) {
@@ -77,12 +78,12 @@ TEST(ImportScans, PostmanAndBrunoFindingsTickWhatIsWorthImporting) {
     EXPECT_EQ(s.postman_app_note, "Found Postman");
     EXPECT_EQ(s.postman_selection, (Selection{0, 4}));
     EXPECT_EQ(s.collapsed_postman_groups,
-              (std::set<P>{P::Collection, P::Environment, P::History, P::Backup}));
+              (std::set<P>{P::Collection, P::Environment, P::History, P::BackupSnapshot}));
     EXPECT_EQ(s.bruno_folders.size(), 5u);
     EXPECT_EQ(s.bruno_app_note, "Found Bruno");
     EXPECT_EQ(s.bruno_selection, (Selection{1, 2}));
     EXPECT_EQ(s.collapsed_bruno_groups,
-              (std::set<B>{B::OpenCollection, B::Bruno, B::Missing, B::Unrecognized}));
+              (std::set<B>{B::OpenCollection, B::NativeBruno, B::Missing, B::Unrecognized}));
 
     // Without Bruno's data folder nothing is listed.
     fx.readers().bruno_data.reset();
@@ -118,8 +119,8 @@ TEST(ImportScans, YaakFindingsErrorsAndKeys) {
     EXPECT_EQ(fx.host().state.yaak_scan_error, "database is locked");
     EXPECT_TRUE(fx.host().state.yaak_workspaces.empty());
     EXPECT_EQ(fx.host().state.yaak_database, "/y/db.sqlite");
-    fx.readers().yaak_workspaces = std::vector<DiscoveredYaakWorkspace>{
-        {"a", "A", "", 5}, {"b", "B", "", 0, 3}, {"c", "C", "", 2, 0, true}};
+    fx.readers().yaak_workspaces =
+        std::vector<YaakWorkspaceEntry>{{"a", "A", "", 5}, {"b", "B", "", 0, 3}, {"c", "C", "", 2, 0, true}};
     fx.run([](FakeHost& h, ImportContext const& cx) { scan_yaak_sources(h, cx); });
     fx.finish();
     auto const& s = fx.host().state;
@@ -135,10 +136,11 @@ TEST(ImportScans, InsomniaScanCompletesEvenWithoutData) {
     fx.finish();
     EXPECT_TRUE(fx.host().state.insomnia_scanned);
     EXPECT_FALSE(fx.host().state.insomnia_data_folder);
-    fx.readers().insomnia = {{{"w1", "Api", "", "collection", 4}, {"w2", "Empty", "", "design", 0}},
-                             {true, "Found Insomnia"},
+    fx.readers().insomnia = {{{"w1", "Api", "", std::nullopt, 4}, {"w2", "Empty", "", "Designs", 0}},
+                             "Found Insomnia",
                              "/insomnia",
-                             std::nullopt};
+                             std::nullopt,
+                             true};
     fx.run([](FakeHost& h, ImportContext const& cx) { scan_insomnia_sources(h, cx); });
     fx.finish();
     auto const& s = fx.host().state;

@@ -11,7 +11,7 @@ namespace {
 using namespace testing;
 using K = BrunoFolderKind;
 
-DiscoveredBrunoFolder bruno(K kind, std::string path) { return {kind, path, path, "in Bruno workspace"}; }
+BrunoFolderEntry bruno(K kind, std::string path) { return {kind, path, path, "in Bruno workspace"}; }
 
 void linked_to(FakeHost& h, std::string folder) {
     auto c = collection("Linked");
@@ -24,7 +24,7 @@ TEST(ImportSelection, SelectAllAndClear) {
     fx.edit([](FakeHost& h) {
         h.state.postman_items.resize(5);
         h.state.postman_selection = {0, 1, 2, 3, 4, 5, 6};
-        h.state.bruno_folders = {bruno(K::OpenCollection, "/a"), bruno(K::Bruno, "/b"),
+        h.state.bruno_folders = {bruno(K::OpenCollection, "/a"), bruno(K::NativeBruno, "/b"),
                                  bruno(K::Missing, "/c"), bruno(K::OpenCollection, "/d"),
                                  bruno(K::Unrecognized, "/e")};
         h.state.bruno_selection = {2, 4, 9};
@@ -52,9 +52,9 @@ TEST(ImportSelection, SelectAllAndClear) {
 TEST(ImportSelection, BrunoRowsAndGroups) {
     HostFixture fx;
     fx.edit([](FakeHost& h) {
-        h.state.bruno_folders = {bruno(K::OpenCollection, "/linked"), bruno(K::Bruno, "/one"),
+        h.state.bruno_folders = {bruno(K::OpenCollection, "/linked"), bruno(K::NativeBruno, "/one"),
                                  bruno(K::Missing, "/m"), bruno(K::Unrecognized, "/u"),
-                                 bruno(K::Bruno, "/four")};
+                                 bruno(K::NativeBruno, "/four")};
         linked_to(h, "/linked");
         EXPECT_EQ(selectable_bruno_items(h, std::nullopt), (std::vector<std::size_t>{1, 4}));
         EXPECT_EQ(selectable_bruno_items(h, K::Missing), (std::vector<std::size_t>{}));
@@ -62,16 +62,16 @@ TEST(ImportSelection, BrunoRowsAndGroups) {
         EXPECT_TRUE(h.state.bruno_selection.empty());
         toggle_bruno_item(h, 1);
         EXPECT_EQ(h.state.bruno_selection, (Selection{1}));
-        toggle_bruno_group(h, K::Bruno);
+        toggle_bruno_group(h, K::NativeBruno);
         EXPECT_EQ(h.state.bruno_selection, (Selection{1, 4}));
-        toggle_bruno_group(h, K::Bruno);
+        toggle_bruno_group(h, K::NativeBruno);
         EXPECT_TRUE(h.state.bruno_selection.empty());
         toggle_bruno_group(h, K::OpenCollection);
         EXPECT_TRUE(h.state.bruno_selection.empty());
         toggle_bruno_group_collapsed(h, K::Missing);
-        toggle_bruno_group_collapsed(h, K::Bruno);
+        toggle_bruno_group_collapsed(h, K::NativeBruno);
         toggle_bruno_group_collapsed(h, K::Missing);
-        EXPECT_EQ(h.state.collapsed_bruno_groups, (std::set<K>{K::Bruno}));
+        EXPECT_EQ(h.state.collapsed_bruno_groups, (std::set<K>{K::NativeBruno}));
     });
 }
 
@@ -92,8 +92,8 @@ TEST(ImportSelection, PostmanRowsAndGroups) {
         toggle_postman_item(h, 9);
         toggle_postman_item(h, 0);
         EXPECT_EQ(h.state.postman_selection, (Selection{2, 3, 9}));
-        toggle_postman_group_collapsed(h, P::Backup);
-        EXPECT_EQ(h.state.collapsed_postman_groups, (std::set<P>{P::Backup}));
+        toggle_postman_group_collapsed(h, P::BackupSnapshot);
+        EXPECT_EQ(h.state.collapsed_postman_groups, (std::set<P>{P::BackupSnapshot}));
         h.state.yaak_workspaces.resize(1);
         toggle_yaak_workspace(h, 0);
         toggle_yaak_workspace(h, 1);

@@ -38,7 +38,7 @@ TEST(ImportSources, GuardsRefuseAndKeepTheTicks) {
         fx.edit([&](FakeHost& h) {
             if (c.flow) h.state.import_flow = ImportFlow{"x"};
             h.collection_operation = c.opening;
-            h.state.bruno_folders = {{B::Bruno, "b", "/b"}};
+            h.state.bruno_folders = {{B::NativeBruno, "b", "/b"}};
             h.state.bruno_selection = {0};
             h.state.yaak_workspaces = {{"y", "Y"}};
             h.state.yaak_selection = {0};
@@ -116,7 +116,7 @@ TEST(ImportSources, BrunoLinksAndImports) {
     LinkSummary const all_failed{"1 failed", 0, 0, 1};
     struct Case {
         char const* name;
-        std::vector<DiscoveredBrunoFolder> folders;
+        std::vector<BrunoFolderEntry> folders;
         LinkSummary link;
         std::vector<Status> statuses;
         bool marked;
@@ -135,21 +135,21 @@ TEST(ImportSources, BrunoLinksAndImports) {
          false,
          false},
         {"two native collections",
-         {{B::Bruno, "native", native}, {B::Bruno, "native", native}},
+         {{B::NativeBruno, "native", native}, {B::NativeBruno, "native", native}},
          one_opened,
          {{"Reading 2 Bruno collection folder(s)...", false},
           {"Imported 2 collection(s), 2 request(s) from Bruno", false}},
          true,
          false},
         {"a link and a failing collection",
-         {{B::OpenCollection, "oc", "/oc"}, {B::Bruno, "broken", broken}},
+         {{B::OpenCollection, "oc", "/oc"}, {B::NativeBruno, "broken", broken}},
          one_opened,
          {{"Reading 1 Bruno collection folder(s)...", false},
           {"Opened linked collection; failed: broken from Bruno", false}},
          true,
          true},
         {"failed links and a failing collection",
-         {{B::OpenCollection, "oc", "/oc"}, {B::Bruno, "broken", broken}},
+         {{B::OpenCollection, "oc", "/oc"}, {B::NativeBruno, "broken", broken}},
          all_failed,
          {{"Reading 1 Bruno collection folder(s)...", false},
           {"Import failed: 1 failed; failed: broken from Bruno", true}},
@@ -203,6 +203,8 @@ TEST(ImportSources, YaakWorkspacesWithAFailure) {
     ::testing::internal::CaptureStderr();
     start(fx, confirm_yaak_import);
     EXPECT_EQ(fx.host().status(), (Status{"Reading 2 Yaak workspaces...", false}));
+    // The typed keys serve this import only.
+    EXPECT_EQ(fx.host().state.yaak_workspace_keys, (std::vector<std::string>{"", ""}));
     fx.finish();
     auto err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(

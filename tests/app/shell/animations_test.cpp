@@ -36,8 +36,7 @@ TEST(ShellAnimations, QuickTweenFollowsTheBezierOverItsDuration) {
     struct Step {
         Duration at;
         double value;
-    } const steps[] = {
-        {Duration(0), 10}, {70ms, 10 + 10 * reference_quick_ease(0.5)}, {140ms, 20}, {1s, 20}};
+    } const steps[] = {{Duration(0), 10}, {70ms, 10 + 10 * reference_quick_ease(0.5)}, {140ms, 20}, {1s, 20}};
     for (auto const& st : steps) EXPECT_NEAR(q.value_at(st.at), st.value, 1e-4);
     EXPECT_TRUE(q.running(139ms));
     EXPECT_FALSE(q.running(140ms));

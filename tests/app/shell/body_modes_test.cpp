@@ -81,56 +81,66 @@ TEST(ShellBodyModes, TheSummarySaysWhatTheBodySends) {
         std::string summary;
     } const cases[] = {
         {"raw says nothing", [](auto& r) { r.body = "text"; }, ""},
-        {"form rows", [](auto& r) {
+        {"form rows",
+         [](auto& r) {
              r.body_mode = BodyMode::form_url_encoded;
              r.form_params = {{" a ", "1", "", true}, {"b", "2", "", false}};
          },
          "a=1"},
         {"no form rows", [](auto& r) { r.body_mode = BodyMode::form_url_encoded; }, "nothing"},
-        {"two fields and a file", [](auto& r) {
+        {"two fields and a file",
+         [](auto& r) {
              r.body_mode = BodyMode::multipart_form;
              r.multipart_params = {part("a", MultipartKind::text), part("b", MultipartKind::text),
                                    part("f", MultipartKind::file), part("off", MultipartKind::file, false),
                                    part("  ", MultipartKind::text)};
          },
          "2 fields, 1 file"},
-        {"one field", [](auto& r) {
+        {"one field",
+         [](auto& r) {
              r.body_mode = BodyMode::multipart_form;
              r.multipart_params = {part("a", MultipartKind::text)};
          },
          "1 field"},
-        {"two files", [](auto& r) {
+        {"two files",
+         [](auto& r) {
              r.body_mode = BodyMode::multipart_form;
              r.multipart_params = {part("a", MultipartKind::file), part("b", MultipartKind::file)};
          },
          "2 files"},
-        {"only disabled parts", [](auto& r) {
+        {"only disabled parts",
+         [](auto& r) {
              r.body_mode = BodyMode::multipart_form;
              r.multipart_params = {part("a", MultipartKind::text, false)};
          },
          "nothing"},
-        {"a GraphQL query", [](auto& r) {
+        {"a GraphQL query",
+         [](auto& r) {
              r.body_mode = BodyMode::graph_ql;
              r.graphql.query = "{ me }";
          },
          "33 bytes of application/json"},
-        {"a blank GraphQL query", [](auto& r) {
+        {"a blank GraphQL query",
+         [](auto& r) {
              r.body_mode = BodyMode::graph_ql;
              r.graphql.query = "  ";
          },
          "nothing"},
-        {"GraphQL variables that are no JSON", [](auto& r) {
+        {"GraphQL variables that are no JSON",
+         [](auto& r) {
              r.body_mode = BodyMode::graph_ql;
              r.graphql.query = "{ me }";
              r.graphql.variables = "{";
          },
          "GraphQL variables aren't valid JSON: "},
-        {"a binary file after a backslash, spaces around", [](auto& r) {
+        {"a binary file after a backslash, spaces around",
+         [](auto& r) {
              r.body_mode = BodyMode::binary_file;
              r.binary_file = "  C:\\data\\photo.png  ";
          },
          "photo.png as image/png"},
-        {"a file of an unknown kind", [](auto& r) {
+        {"a file of an unknown kind",
+         [](auto& r) {
              r.body_mode = BodyMode::binary_file;
              r.binary_file = "/tmp/blob.xyz";
          },
@@ -252,12 +262,14 @@ TEST(ShellBodyModes, APickedFileGoesToTheTabThePickerWasOpenedFor) {
         std::string value;
         for (auto const& t : app.tabs.tabs)
             if (t.id == "request-tab-1")
-                value = c.binary ? t.request.binary_file
-                                 : (t.request.multipart_params.empty() ? "" : t.request.multipart_params[0].value);
+                value = c.binary
+                            ? t.request.binary_file
+                            : (t.request.multipart_params.empty() ? "" : t.request.multipart_params[0].value);
         EXPECT_EQ(value, c.tab1_value);
         EXPECT_EQ(app.status.text, c.status);
         for (auto const& t : app.tabs.tabs)
-            if (t.id == "request-tab-2") EXPECT_TRUE(t.request.binary_file.empty() && t.request.multipart_params.empty());
+            if (t.id == "request-tab-2")
+                EXPECT_TRUE(t.request.binary_file.empty() && t.request.multipart_params.empty());
     }
 }
 
@@ -286,7 +298,8 @@ TEST(ShellRequestSettings, SwitchesSaveAndSayTheirNewState) {
          "URL encoding on \xE2\x80\x94 query and path values are percent-encoded on send"},
         {"TLS", &VelmorApp::toggle_verify_ssl, "TLS certificate checks off for this request",
          "TLS certificates verified"},
-        {"redirects", &VelmorApp::toggle_follow_redirects, "Redirects: returned as-is", "Redirects: followed"},
+        {"redirects", &VelmorApp::toggle_follow_redirects, "Redirects: returned as-is",
+         "Redirects: followed"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

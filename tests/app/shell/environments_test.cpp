@@ -14,8 +14,8 @@ using RowKind = EnvironmentRow::Kind;
 
 // A tab on request "r1" in collection "c1" (inside folders "f-outer" and
 // "f:inner"), with collection environments and workspace environments.
-void with_collection(VelmorApp& app, std::vector<Environment> collection_envs, std::vector<Environment> workspace_envs,
-                     bool kept_in_folder = false) {
+void with_collection(VelmorApp& app, std::vector<Environment> collection_envs,
+                     std::vector<Environment> workspace_envs, bool kept_in_folder = false) {
     RequestCollection c;
     c.id = "c1";
     c.name = "Shop";
@@ -37,7 +37,9 @@ void with_collection(VelmorApp& app, std::vector<Environment> collection_envs, s
 std::vector<std::string> row_texts(std::vector<EnvironmentRow> const& rows) {
     std::vector<std::string> out;
     for (auto const& r : rows)
-        out.push_back(r.kind == RowKind::NoEnvironment ? "(none)" : r.kind == RowKind::Create ? "(create)" : r.name);
+        out.push_back(r.kind == RowKind::NoEnvironment ? "(none)"
+                      : r.kind == RowKind::Create      ? "(create)"
+                                                       : r.name);
     return out;
 }
 
@@ -112,7 +114,8 @@ TEST(ShellEnvironments, CreatingWithAnEmptyQueryAsksForTheName) {
 TEST(ShellEnvironments, TheHighlightStartsOnTheEnvironmentInEffectAndWraps) {
     Shell s;
     s.with([](VelmorApp& app) {
-        with_collection(app, {}, {environment_named("a", "A"), environment_named("b", "B"), environment_named("c", "C")});
+        with_collection(
+            app, {}, {environment_named("a", "A"), environment_named("b", "B"), environment_named("c", "C")});
         app.profile.environments.active_environment_id = "b";
         app.transient.app_menu = true;
         app.open_environment_switcher();
@@ -177,9 +180,16 @@ TEST(ShellEnvironments, DeletingMovesThePanelToANeighbour) {
         std::string deleted;
         std::optional<std::string> selected_after;
     } const cases[] = {
-        {"a workspace environment: the one that followed", {},
-         {environment_named("a", "A"), environment_named("b", "B"), environment_named("c", "C")}, "b", "c"},
-        {"the last one: the new last", {}, {environment_named("a", "A"), environment_named("b", "B")}, "b", "a"},
+        {"a workspace environment: the one that followed",
+         {},
+         {environment_named("a", "A"), environment_named("b", "B"), environment_named("c", "C")},
+         "b",
+         "c"},
+        {"the last one: the new last",
+         {},
+         {environment_named("a", "A"), environment_named("b", "B")},
+         "b",
+         "a"},
         {"the only one: nothing", {}, {environment_named("a", "A")}, "a", std::nullopt},
         {"a collection's only environment: the collection", {environment_named("ce", "Dev")}, {}, "ce", "c1"},
     };
@@ -248,7 +258,9 @@ TEST(ShellEnvironments, ScopeIdsNameWhatExists) {
         {"nothing", false, ScopeKind::Collection},
     };
     Shell s;
-    s.with([](VelmorApp& app) { with_collection(app, {environment_named("ce", "Dev")}, {environment_named("we", "W")}); });
+    s.with([](VelmorApp& app) {
+        with_collection(app, {environment_named("ce", "Dev")}, {environment_named("we", "W")});
+    });
     for (auto const& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(s.get().scope_exists(c.id), c.exists);

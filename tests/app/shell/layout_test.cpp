@@ -25,19 +25,20 @@ TEST(ShellLayout, DragsStayWithinEachPanelsBounds) {
         float x, y;
         float expected;
     } const cases[] = {
-        {"code panel far to the right stops at its minimum", DragKind::CodePanel, 1200, 800, 400, 0, false, 5000, 0,
-         320},
-        {"code panel far to the left stops at the space left", DragKind::CodePanel, 1200, 800, 400, 0, false, -5000,
-         0, 954},
-        {"code panel with little space left keeps its minimum", DragKind::CodePanel, 500, 400, 320, 0, false, -900,
-         0, 320},
+        {"code panel far to the right stops at its minimum", DragKind::CodePanel, 1200, 800, 400, 0, false,
+         5000, 0, 320},
+        {"code panel far to the left stops at the space left", DragKind::CodePanel, 1200, 800, 400, 0, false,
+         -5000, 0, 954},
+        {"code panel with little space left keeps its minimum", DragKind::CodePanel, 500, 400, 320, 0, false,
+         -900, 0, 320},
         {"before the window is measured there is no upper bound", DragKind::CodePanel, 0, 800, 400, 0, false,
          -5000, 0, 6200},
         {"environment panel", DragKind::SidePanel, 1200, 800, 300, 0, false, 850, 0, 280},
-        {"sync panel, a fractional pointer rounds", DragKind::SyncPanel, 1200, 800, 400, 0, false, 700.4f, 0, 500},
+        {"sync panel, a fractional pointer rounds", DragKind::SyncPanel, 1200, 800, 400, 0, false, 700.4f, 0,
+         500},
         {"sidebar to the right", DragKind::Sidebar, 1200, 100, 300, 0, false, 150, 0, 350},
-        {"sidebar dragged from its right-hand edge leftward", DragKind::Sidebar, 1200, 100, 300, 0, true, 150, 0,
-         250},
+        {"sidebar dragged from its right-hand edge leftward", DragKind::Sidebar, 1200, 100, 300, 0, true, 150,
+         0, 250},
         {"sidebar stops at 240", DragKind::Sidebar, 1200, 100, 300, 0, false, -500, 0, 240},
         {"sidebar stops short of the window", DragKind::Sidebar, 1200, 100, 300, 0, false, 5000, 0, 1194},
         {"a 100 px split is limited to 0.06", DragKind::Split, 0, 50, 0.5f, 100, false, 0, 500, 0.06f},
@@ -84,7 +85,8 @@ TEST(ShellLayout, FittingShrinksTheSidebarFirstThenThePanels) {
         {"a collapsed sidebar takes no space", 600, true, 300, 400, true},
         {"300 px: every width at its minimum", 300, false, 240, 320, true},
         {"not measured yet", 0, false, 300, 400, false},
-        {"not a number counts as not measured", std::numeric_limits<float>::quiet_NaN(), false, 300, 400, false},
+        {"not a number counts as not measured", std::numeric_limits<float>::quiet_NaN(), false, 300, 400,
+         false},
         {"an infinite width bounds nothing", std::numeric_limits<float>::infinity(), false, 300, 400, true},
     };
     for (auto const& c : cases) {
@@ -198,8 +200,8 @@ TEST(ShellLayout, SubSectionsDropTheFocusOfTheFieldsTheyHide) {
         {"the URL under the vars", Tag::Url, true, false},
         {"a script", Tag::ScriptTests, false, true},
         {"an assertion", InputField(Tag::AssertOperator, 0), false, true},
-        {"the shared script stays", InputField::scope_script(domain::opencollection::ScriptKind::tests), false,
-         false},
+        {"the shared script stays", InputField::scope_script(domain::opencollection::ScriptKind::tests),
+         false, false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -457,5 +457,20 @@ TEST(ShellPages, BadgesCountEnabledRowsWithAKey) {
     EXPECT_EQ(s.get().active_enabled_header_count(), 1u);
 }
 
+TEST(ShellPages, RestoredRunnerTabsContinueTheirCounter) {
+    startup::StartupState state;
+    state.profile.runner_tabs = {runner("runner-tab-3", 0), runner("runner-tab-+7", 0),
+                                 runner("runner-tab-x", 0), runner("runner-tab-99999999999999999999", 0)};
+    Shell s(std::move(state));
+    EXPECT_EQ(s.get().runners.counter, 7u);
+    s.with([](VelmorApp& app) {
+        auto closed = app.runners.tabs[0];
+        app.runners.tabs.erase(app.runners.tabs.begin());
+        app.remember_closed_tab(std::nullopt, closed);
+        app.reopen_closed_tab();
+    });
+    EXPECT_EQ(s.get().runners.tabs.back().id, "runner-tab-8");
+}
+
 }  // namespace
 }  // namespace app::shell::testing

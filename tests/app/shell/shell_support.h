@@ -9,6 +9,7 @@
 
 #include "../startup/startup_support.h"
 #include "app/velmor_app.h"
+#include "domain/collection/tree.h"
 
 namespace app::shell::testing {
 

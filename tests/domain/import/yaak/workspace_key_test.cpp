@@ -5,36 +5,16 @@
 
 #include <array>
 
+#include "domain/import/yaak/seal.h"
 #include "platform/encoding/base64.h"
 
 namespace {
 
 using namespace domain::import::yaak;
 
-constexpr std::string_view kKeyText = "041061050R3GG28A1C60T3GF208H44RM2MB1E60S38DHR78Y3WG0";
-
-WorkspaceKey test_key(unsigned char first = 1) {
-    std::array<unsigned char, 32> bytes{};
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(first + i);
-    return WorkspaceKey(bytes);
-}
-
-// A block as Yaak writes it, sealed here with libsodium.
-std::string seal(WorkspaceKey const& key, std::string_view plain, unsigned char nonce_byte = 3) {
-    EXPECT_GE(sodium_init(), 0);
-    std::string block = "yA4k3nC";
-    block.push_back('\x01');
-    std::string nonce(24, static_cast<char>(nonce_byte));
-    block += nonce;
-    std::string sealed(plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
-    unsigned long long n = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char*>(sealed.data()), &n,
-        reinterpret_cast<unsigned char const*>(plain.data()), plain.size(), nullptr, 0, nullptr,
-        reinterpret_cast<unsigned char const*>(nonce.data()), key.data());
-    sealed.resize(n);
-    return block + sealed;
-}
+using yaak_test::kKeyText;
+using yaak_test::seal;
+using yaak_test::test_key;
 
 TEST(YaakWorkspaceKey, DecodesTheForms) {
     auto expected = test_key();
