@@ -13,6 +13,7 @@
 #include "../tests/platform/http/loopback_server.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/velmor_app.h"
+#include "json_body.h"
 #include "platform/ui/app.h"
 #include "platform/ui/fake_platform.h"
 
@@ -22,19 +23,6 @@ using clock_type = std::chrono::steady_clock;
 using platform::ui::Context;
 
 constexpr std::size_t kBodyBytes = 50'000'000;
-
-std::string json_body() {
-    std::string body = "[";
-    body.reserve(kBodyBytes);
-    for (int i = 0; body.size() < kBodyBytes - 200; ++i) {
-        if (i > 0) body += ",";
-        body += fmt::format(R"({{"id":{},"name":"item {}","price":{}.25,"tags":["a","b"],"ok":true}})", i, i,
-                            i % 97);
-    }
-    body.resize(kBodyBytes - 1, ' ');
-    body += ']';
-    return body;
-}
 
 // Times every job it runs on the UI thread.
 class TimingDispatcher final : public platform::ui::ThreadDispatcher {
@@ -66,7 +54,7 @@ private:
 }  // namespace
 
 int main() {
-    auto const body = json_body();
+    auto const body = json_body(kBodyBytes);
     platform::http::testing::LoopbackServer server([&](platform::http::testing::WireRequest const&) {
         return platform::http::testing::response(200, body, {{"Content-Type", "application/json"}});
     });

@@ -92,13 +92,18 @@ Task<void> finish_buffered_send(WeakEntity<VelmorApp> app, App& ui,
     auto exchange = ui.background(SendJob{send});
     FinishedSend finished = co_await exchange;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-        // Cancelled, closed or sent again meanwhile: dropped without a word.
-        if (!v.send_is_current(send->tab_id, send->sequence)) return;
-        cookies::absorb_response_cookies(v, send->final_url, finished.record.headers, send->handed_over,
-                                         finished.record.cookie_lines_after);
-        v.record_finished_send(cx, send->tab_id, std::move(finished));
-        cx.notify();
+        record_if_current(v, cx, *send, std::move(finished));
     });
+}
+
+void record_if_current(VelmorApp& app, Context<VelmorApp>& cx, PreparedSend const& send,
+                       FinishedSend finished) {
+    // Cancelled, closed or sent again meanwhile: dropped without a word.
+    if (!app.send_is_current(send.tab_id, send.sequence)) return;
+    cookies::absorb_response_cookies(app, send.final_url, finished.record.headers, send.handed_over,
+                                     finished.record.cookie_lines_after);
+    app.record_finished_send(cx, send.tab_id, std::move(finished));
+    cx.notify();
 }
 
 }  // namespace send

@@ -79,6 +79,11 @@ domain::response::ResponseRecord finish_streamed_record(
     transport::TransferEvent::Done const& done, domain::script::ScriptRunState run,
     std::optional<domain::request::RequestState> const& tab_request);
 
+// Absorbs the response's cookies and records the send, when it is still the
+// tab's newest.
+void record_if_current(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, PreparedSend const& send,
+                       FinishedSend finished);
+
 platform::ui::Task<void> finish_buffered_send(platform::ui::WeakEntity<VelmorApp> app, platform::ui::App& ui,
                                               std::shared_ptr<PreparedSend const> send);
 

@@ -147,11 +147,7 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
     auto job = ui.background(std::move(*finish));
     FinishedSend finished = co_await job;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-        if (!v.send_is_current(send->tab_id, send->sequence)) return;
-        cookies::absorb_response_cookies(v, send->final_url, finished.record.headers, send->handed_over,
-                                         finished.record.cookie_lines_after);
-        v.record_finished_send(cx, send->tab_id, std::move(finished));
-        cx.notify();
+        record_if_current(v, cx, *send, std::move(finished));
     });
 }
 
