@@ -12,6 +12,7 @@
 #include "domain/auth/auth_state.h"
 #include "domain/auth/oauth2.h"
 #include "domain/auth/oauth2/token_request.h"
+#include "platform/http/message.h"
 #include "platform/result.h"
 
 namespace app::oauth2 {
@@ -31,16 +32,17 @@ inline constexpr std::chrono::milliseconds kTokenRequestTimeLimit = std::chrono:
 SendTokenStep oauth2_send_step(domain::auth::AuthState const& auth, std::int64_t now);
 
 // POSTs the token request on the default-settings client and reads the
-// answer into a token, or the client's or the endpoint's message. The whole
-// exchange ends after `limit` with the client's time-out text.
+// answer into a token, or the client's or the endpoint's message. `stop`
+// ends the exchange early ("cancelled"); the whole exchange ends after
+// `limit` with the client's time-out text.
 platform::Result<domain::auth::OAuth2Token> oauth2_token_request(
-    domain::auth::oauth2::TokenRequest const& request,
+    domain::auth::oauth2::TokenRequest const& request, platform::http::StopFlag stop = {},
     std::chrono::milliseconds limit = kTokenRequestTimeLimit);
 
 // A refresh (falling back to a fetch when that is allowed) or a fetch; each
 // token request within `limit`.
 platform::Result<domain::auth::OAuth2Token> oauth2_token_for_send(
-    domain::auth::AuthState const& auth, bool refresh,
+    domain::auth::AuthState const& auth, bool refresh, platform::http::StopFlag const& stop = {},
     std::chrono::milliseconds limit = kTokenRequestTimeLimit);
 
 }  // namespace app::oauth2

@@ -52,11 +52,13 @@ FinishedSend prepare_finished_send(ResponseRecord record) {
     // pretty-printed unless it goes to background formatting.
     out.large = !record.error && domain::response::is_large_json_response(record);
     auto& view = record.view;
-    if (view.raw && !domain::response::is_image_content_type(record.headers) && *view.raw == view.body)
-        view.raw.reset();
+    if (!domain::response::is_image_content_type(record.headers) &&
+        (view.raw.is_body() || (view.raw && view.raw.own() == view.body)))
+        view.raw = {};
     bool body_changed = false;
     if (!record.error && !out.large)
         if (auto pretty = domain::response::parse_body_json(view.body); pretty && *pretty != view.body) {
+            if (view.raw.is_body()) view.raw = domain::response::RawBytes(view.body);
             view.body = std::move(*pretty);
             body_changed = true;
         }

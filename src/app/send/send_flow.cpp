@@ -54,7 +54,7 @@ struct TokenJob {
     bool refresh = false;
     std::chrono::milliseconds limit{};
     platform::Result<domain::auth::OAuth2Token> operator()() const {
-        return oauth2::oauth2_token_for_send(auth, refresh, limit);
+        return oauth2::oauth2_token_for_send(auth, refresh, {}, limit);
     }
 };
 
@@ -196,6 +196,9 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     context->run_control = run.run_control;
     context->cookies_enabled = settings.cookies_enabled;
     run.run_request = run_request::new_run_request_resolver(std::move(context), saved_id);
+    // A cancelled or superseded send stops its exchange, buffered or not;
+    // its result would be dropped anyway.
+    run.stop = send->cancel.shared();
 
     auto& ui = cx.app();
     if (!settings.stream_responses) {

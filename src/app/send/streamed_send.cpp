@@ -43,10 +43,11 @@ ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& 
     record.stop_requested = done.stop_requested;
     if (platform::json::valid_utf8(bytes)) {
         record.view.body = bytes;
-        if (domain::response::is_image_content_type(record.headers)) record.view.raw = bytes;
+        if (domain::response::is_image_content_type(record.headers))
+            record.view.raw = domain::response::RawBytes::same_as_body();
     } else {
         record.view.body = platform::url::utf8_decode_lossy(bytes);
-        record.view.raw = bytes;
+        record.view.raw = domain::response::RawBytes(bytes);
     }
 
     if (tab_request) {

@@ -19,8 +19,17 @@ using domain::response::TestResult;
 using domain::script::PreRequestOutcome;
 using domain::script::ScriptRunState;
 
-domain::script::SendCallback script_send_callback() {
-    return [](RequestState request) { return send_request_for_script(std::move(request)); };
+// A script's own sends stop with the run that started them.
+domain::script::SendCallback script_send_callback(platform::http::StopFlag stop) {
+    return [stop = std::move(stop)](RequestState request) {
+        return send_request_for_script(std::move(request), stop);
+    };
+}
+
+bool is_set(platform::http::StopFlag const& stop) { return stop && stop->load(std::memory_order_acquire); }
+
+ResponseRecord cancelled_record(MonotonicClock::time_point start) {
+    return failed_record(std::string(platform::http::kStopped), elapsed_ms(start));
 }
 
 }  // namespace
@@ -56,14 +65,14 @@ platform::Result<PreRequestOutcome> pre_request_stage(RequestState const& reques
         return outcome;
     }
     return domain::script::run_pre_request_chain(state.inherited_chain, request.runtime, request, state,
-                                                 script_send_callback());
+                                                 script_send_callback(state.stop));
 }
 
-void oauth2_token_step(RequestState& request) {
+void oauth2_token_step(RequestState& request, platform::http::StopFlag const& stop) {
     if (request.auth.kind != domain::auth::AuthKind::oauth2) return;
     auto step = oauth2::oauth2_send_step(request.auth, platform::time::unix_seconds_now());
     if (step == oauth2::SendTokenStep::none) return;
-    auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh);
+    auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh, stop);
     // A failed token request is not this send's failure: it goes out with
     // the token it has, and the server's answer tells the user.
     if (token) request.auth.oauth2.token = std::move(*token);
@@ -75,7 +84,9 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     auto prepared = prepare_request(state, request, cookie_lines);
     auto& run = prepared.state;
 
+    auto const& stop = run.stop;
     auto stage = pre_request_stage(request, run);
+    if (is_set(stop)) return cancelled_record(start);
     if (!stage) {
         ResponseRecord failed;
         failed.error = std::move(stage.error().message);
@@ -97,9 +108,11 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     }
 
     RequestState sending = std::move(outcome.request);
-    oauth2_token_step(sending);
+    oauth2_token_step(sending, stop);
+    if (is_set(stop)) return cancelled_record(start);
     auto lines = transfer_cookie_lines(cookie_lines, run.cookie_jar, prepared.snapshot);
-    ResponseRecord record = perform_transfer(sending, lines);
+    ResponseRecord record = perform_transfer(sending, lines, stop);
+    if (is_set(stop)) return cancelled_record(start);
 
     domain::script::apply_script_variable_changes(run.variables, outcome.variable_changes,
                                                   outcome.runtime_values);
@@ -109,9 +122,10 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
 
     if (record.cookie_lines_after) replace_jar_cookies(run.cookie_jar, *record.cookie_lines_after);
 
-    auto send = script_send_callback();
+    auto send = script_send_callback(stop);
     auto after =
         domain::script::run_after_response_chain(run.inherited_chain, request.runtime, record, run, &send);
+    if (is_set(stop)) return cancelled_record(start);
     if (after.next_request.is_set()) record.next_request = after.next_request;
     record.stop_requested = outcome.stop || after.stop;
     record.test_results = pre_request_results(outcome);

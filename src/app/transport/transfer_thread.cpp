@@ -37,6 +37,8 @@ void transfer_thread(domain::request::RequestState const& request,
     };
 
     auto prepared = prepare_request(state, request, cookie_lines);
+    // The scripts' own sends stop with the send.
+    if (!prepared.state.stop) prepared.state.stop = cancel.shared();
     auto stage = pre_request_stage(request, prepared.state);
     if (!stage) return failed(std::move(stage.error().message));
     auto& outcome = *stage;

@@ -25,6 +25,7 @@
 #include "domain/response/record.h"
 #include "domain/variables/script_variables.h"
 #include "domain/variables/variable_context.h"
+#include "platform/http/message.h"
 
 namespace domain::script {
 
@@ -45,7 +46,7 @@ using RunRequestResolver = std::function<platform::Result<response::ResponseReco
     std::string_view name, std::vector<variables::VariableChange> const& changes)>;
 
 // Copies share the variables holder (until one copy swaps it), the jar, the
-// sent request, the run-control record and the resolver.
+// sent request, the run-control record, the resolver and the stop flag.
 struct ScriptRunState {
     std::string label;
     std::string request_id;
@@ -62,6 +63,10 @@ struct ScriptRunState {
     std::shared_ptr<request::RequestState const> sent_request;
     std::shared_ptr<RunControl> run_control;
     std::shared_ptr<RunRequestResolver const> run_request;
+    // Set from another thread (a cancel, a closed tab, a stopped run) to end
+    // every exchange of the run early, the scripts' own sends included; empty
+    // when nothing can stop it.
+    platform::http::StopFlag stop;
 };
 
 // Empty texts and lists, a fresh variable store, jar and run-control record,

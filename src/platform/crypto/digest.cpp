@@ -14,6 +14,8 @@ EVP_MD const* detail::evp_md(Hash hash) {
         case Hash::sha1: return EVP_sha1();
         case Hash::sha256: return EVP_sha256();
         case Hash::sha512: return EVP_sha512();
+        case Hash::sha224: return EVP_sha224();
+        case Hash::sha384: return EVP_sha384();
     }
     fatal("unknown hash");
 }

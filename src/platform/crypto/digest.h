@@ -1,4 +1,4 @@
-// Message digests (MD5, SHA-1, SHA-256, SHA-512) over bytes through OpenSSL, one
+// Message digests (MD5, SHA-1, SHA-224, SHA-256, SHA-384, SHA-512) over bytes through OpenSSL, one
 // shot or fed in pieces; used by the response store, request signing and scripts.
 #pragma once
 
@@ -10,14 +10,14 @@
 
 namespace platform::crypto {
 
-enum class Hash { md5, sha1, sha256, sha512 };
+enum class Hash { md5, sha1, sha256, sha512, sha224, sha384 };
 
 using Md5Digest = std::array<std::uint8_t, 16>;
 using Sha1Digest = std::array<std::uint8_t, 20>;
 using Sha256Digest = std::array<std::uint8_t, 32>;
 using Sha512Digest = std::array<std::uint8_t, 64>;
 
-// Raw digest bytes; the size follows the hash (16, 20, 32 or 64).
+// Raw digest bytes; the size follows the hash (16, 20, 28, 32, 48 or 64).
 std::string digest(Hash hash, std::string_view data);
 std::size_t digest_size(Hash hash);
 

@@ -18,6 +18,8 @@ char const* digest_name(HmacHash hash) {
         case HmacHash::sha256: return "SHA256";
         case HmacHash::sha512: return "SHA512";
         case HmacHash::md5: return "MD5";
+        case HmacHash::sha224: return "SHA224";
+        case HmacHash::sha384: return "SHA384";
     }
     fatal("unknown HMAC hash");
 }

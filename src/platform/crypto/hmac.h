@@ -1,4 +1,4 @@
-// HMAC (RFC 2104) over MD5, SHA-1, SHA-256 and SHA-512 through OpenSSL's
+// HMAC (RFC 2104) over MD5, SHA-1, SHA-224, SHA-256, SHA-384 and SHA-512 through OpenSSL's
 // EVP_MAC; used by auth signing and scripts.
 #pragma once
 
@@ -9,9 +9,9 @@
 
 namespace platform::crypto {
 
-enum class HmacHash { sha1, sha256, sha512, md5 };
+enum class HmacHash { sha1, sha256, sha512, md5, sha224, sha384 };
 
-// Raw MAC bytes (20, 32, 64 or 16). Any key length works: keys longer than the
+// Raw MAC bytes (20, 32, 64, 16, 28 or 48). Any key length works: keys longer than the
 // block are hashed first, as RFC 2104 says.
 std::string hmac(HmacHash hash, std::string_view key, std::string_view data);
 

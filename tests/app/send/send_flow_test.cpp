@@ -131,9 +131,11 @@ TEST(SendFlow, NewestSendOfATabWins) {
     EXPECT_TRUE(first_flag.is_set());
     EXPECT_EQ(s.get().sends.in_flight.at("request-tab-1"), 2u);
     s.settle();
-    // Both went out; only the second one's answer landed.
-    EXPECT_EQ(s.peer.count, 2);
-    EXPECT_EQ(s.body(), "2");
+    // The first exchange stops on its flag, whether or not it reached the
+    // server first; only the second one's answer lands.
+    EXPECT_GE(s.peer.count, 1);
+    EXPECT_EQ(s.body(), std::to_string(s.peer.count.load()));
+    EXPECT_FALSE(s.tab().response->error);
     EXPECT_EQ(s.get().profile.history.size(), 1u);
 }
 
@@ -361,7 +363,7 @@ TEST(SendFlow, RecordingOnABackgroundTabAndLargeBodies) {
         domain::response::ResponseRecord record;
         record.status = 200;
         record.view.body = c.body;
-        record.view.raw = c.body;
+        record.view.raw = domain::response::RawBytes(c.body);
         if (c.content_type) record.headers = {{"Content-Type", *c.content_type}};
         f.with(
             [&](VelmorApp& v, auto& cx) { v.record_sent_request(cx, "request-tab-1", std::move(record)); });
@@ -398,7 +400,7 @@ TEST(SendFlow, RecordingStampsMatchingFavouritesAndSavedRequests) {
     image.status = 200;
     image.headers = {{"Content-Type", "image/png"}};
     image.view.body = "\x89PNG";
-    image.view.raw = "\x89PNG";
+    image.view.raw = domain::response::RawBytes("\x89PNG");
     f.with([&](VelmorApp& v, auto& cx) { v.record_sent_request(cx, "request-tab-1", std::move(image)); });
     auto const& v = f.get();
     // Only the first favourite with the same headers text is stamped.

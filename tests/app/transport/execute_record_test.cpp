@@ -74,7 +74,8 @@ TEST(ExecuteRecord, ADoneExchangeFillsStatusHeadersAndBody) {
         EXPECT_EQ(record.status_text, c.text);
         EXPECT_EQ(record.ok, c.ok) << c.status;
         EXPECT_EQ(record.view.body, "{\"a\":1}");
-        EXPECT_EQ(record.view.raw, std::string("{\"a\":1}"));
+        EXPECT_EQ(record.view.raw_bytes(), "{\"a\":1}");
+        EXPECT_TRUE(record.view.raw.is_body()) << "valid UTF-8 is held once";
         EXPECT_FALSE(record.view.display);
         EXPECT_EQ(record.view.view_version, 0u);
         EXPECT_EQ(record.size, 7u);
@@ -91,7 +92,7 @@ TEST(ExecuteRecord, AnEmptyBodyKeepsEmptyRawBytes) {
     ASSERT_FALSE(record.error);
     EXPECT_EQ(record.view.body, "");
     ASSERT_TRUE(record.view.raw);
-    EXPECT_EQ(*record.view.raw, "");
+    EXPECT_EQ(record.view.raw_bytes(), "");
     EXPECT_EQ(record.size, 0u);
 }
 
@@ -106,7 +107,8 @@ TEST(ExecuteRecord, InvalidUtf8BecomesReplacementCharactersInTheTextOnly) {
     LoopbackServer server([&](WireRequest const&) { return response(200, body); });
     auto record = execute_request(get(server.url("/")), std::nullopt, domain::script::new_script_run_state());
     ASSERT_FALSE(record.error);
-    EXPECT_EQ(*record.view.raw, body);
+    EXPECT_EQ(record.view.raw_bytes(), body);
+    EXPECT_FALSE(record.view.raw.is_body());
     EXPECT_EQ(record.size, body.size());
     std::string expected(65534, 'a');
     expected +=
@@ -231,8 +233,8 @@ TEST(ReadWholeBody, ADeclaredLengthTheBodyFallsShortOfIsNotKeptReserved) {
         auto record = execute_request(c.request, std::nullopt, domain::script::new_script_run_state());
         ASSERT_FALSE(record.error) << c.name << ": " << *record.error;
         ASSERT_TRUE(record.view.raw) << c.name;
-        EXPECT_EQ(*record.view.raw, c.body) << c.name;
-        EXPECT_LE(record.view.raw->capacity(), kReadChunkBytes) << c.name;
+        EXPECT_EQ(record.view.raw_bytes(), c.body) << c.name;
+        EXPECT_LE(record.view.body.capacity(), kReadChunkBytes) << c.name;
     }
 }
 
@@ -242,16 +244,12 @@ TEST(ReadWholeBody, ADeclaredLengthReservesWithinBounds) {
         std::uint64_t limit;
         std::size_t expected;
     } const cases[] = {
-        {nullptr, 1u << 30, 65536},
-        {"", 1u << 30, 65536},
-        {"0", 1u << 30, 65536},
-        {"1000000", 1u << 30, 1000000},
-        {"1000000", 200000, 200000},
-        {"1000000", 10, 65536},
-        {"70000000", 1u << 30, 64u << 20},
-        {"99999999999999999999999", 1u << 30, 65536},
-        {"+5000000", 1u << 30, 65536},
-        {"5000000 ", 1u << 30, 65536},
+        {nullptr, 1u << 30, 65536},       {"", 1u << 30, 65536},
+        {"0", 1u << 30, 65536},           {"1000000", 1u << 30, 1000000},
+        {"1000000", 200000, 65536},       {"1000000", 10, 65536},
+        {"70000000", 1u << 30, 70000000}, {"1073741824", 1u << 30, 1u << 30},
+        {"1073741825", 1u << 30, 65536},  {"99999999999999999999999", 1u << 30, 65536},
+        {"+5000000", 1u << 30, 65536},    {"5000000 ", 1u << 30, 65536},
         {"-1", 1u << 30, 65536},
     };
     for (auto const& c : cases) {
@@ -279,7 +277,7 @@ TEST(ReadWholeBody, BodiesOfEverySizeArriveWholeWithOrWithoutADeclaredLength) {
             auto record =
                 execute_request(get(peer.url("/")), std::nullopt, domain::script::new_script_run_state());
             ASSERT_FALSE(record.error) << size << ": " << *record.error;
-            EXPECT_EQ(*record.view.raw, body) << size << " declared " << declared;
+            EXPECT_EQ(record.view.raw_bytes(), body) << size << " declared " << declared;
             EXPECT_EQ(record.size, size);
         }
     }

@@ -15,8 +15,8 @@ struct HmacCase {
     char const* hex;
 };
 
-// RFC 2202 (SHA-1) and RFC 4231 (SHA-256, SHA-512) test cases 1, 2 and 6; case
-// 6 has a key longer than the block, which must be hashed first.
+// RFC 2202 (SHA-1) and RFC 4231 (SHA-256, SHA-512) test cases 1, 2 and 6, and RFC 4231
+// case 2 for SHA-224 and SHA-384; case 6 has a key longer than the block, which must be hashed first.
 TEST(Hmac, KnownAnswers) {
     std::string const k20(20, '\x0b');
     std::string const jefe = "Jefe";
@@ -42,6 +42,10 @@ TEST(Hmac, KnownAnswers) {
         {"sha512 case 6", HmacHash::sha512, std::string(131, '\xaa'), large,
          "80b24263c7c1a3ebb71493c1dd7be8b49b46d1f41b4aeec1121b013783f8f3526b56d037e05f2598bd0fd2215d6a1e52"
          "95e64f73f63f0aec8b915a985d786598"},
+        {"sha224 case 2", HmacHash::sha224, jefe, want,
+         "a30e01098bc6dbbf45690f3a7e9e6d0f8bbea2a39e6148008fd05e44"},
+        {"sha384 case 2", HmacHash::sha384, jefe, want,
+         "af45d2e376484031617f78d2b58a6b1b9c7ef464f5a01b47e42ec3736322445e8e2240ca5e69e2c78b3239ecfab21649"},
         // An empty key is valid HMAC and must not be refused.
         {"sha256 empty key and data", HmacHash::sha256, "", "",
          "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},

@@ -46,6 +46,10 @@ rhai::EvalError const& innermost_error(rhai::EvalError const& error) {
     return *e;
 }
 
+rhai::EvalError runtime_error_from_text(std::string_view message) {
+    return rhai::runtime_error(rhai::Value::string(std::string(message)));
+}
+
 rhai::EvalError script_error(std::string_view kind, std::string_view message) {
     std::string text(kind);
     text += ": ";

@@ -24,6 +24,9 @@ platform::rhai::EvalError const& innermost_error(platform::rhai::EvalError const
 
 // A thrown run-time error whose value is the text "<kind>: <message>".
 platform::rhai::EvalError script_error(std::string_view kind, std::string_view message);
+// A thrown run-time error whose value is the message text as it is, with no
+// error-kind prefix (the failures of the crypto-js emulation).
+platform::rhai::EvalError runtime_error_from_text(std::string_view message);
 
 // The message shown for a failed script phase: the engine's own text for
 // Rhai, a JavaScript-style text for the two JavaScript dialects.

@@ -14,6 +14,7 @@
 #include "platform/ascii.h"
 #include "platform/rhai/ast.h"
 #include "platform/text/white_space.h"
+#include "platform/time/civil.h"
 #include "platform/url/form.h"
 #include "platform/url/url.h"
 
@@ -324,13 +325,10 @@ std::string decode_utf8_lossy(std::span<std::uint8_t const> bytes) {
 }
 
 std::int64_t time_unit_boundary(std::int64_t time_ms, std::string_view unit_text, bool end) {
-    using namespace std::chrono;
     while (unit_text.starts_with('"')) unit_text.remove_prefix(1);
     while (unit_text.ends_with('"')) unit_text.remove_suffix(1);
     std::string unit = platform::ascii::lowered(unit_text);
-    auto unknown = [&] {
-        return end && time_ms > std::numeric_limits<std::int64_t>::min() ? time_ms - 1 : time_ms;
-    };
+    auto unknown = [&] { return end && platform::time::in_calendar_range(time_ms) ? time_ms - 1 : time_ms; };
 
     auto in = [&](std::initializer_list<std::string_view> names) {
         return std::find(names.begin(), names.end(), unit) != names.end();
@@ -356,60 +354,54 @@ std::int64_t time_unit_boundary(std::int64_t time_ms, std::string_view unit_text
     else
         return unknown();
 
-    // The calendar arithmetic covers years -32766 to 32766 (a unit's end may
-    // reach into the next year); beyond them the time stays as it is.
-    constexpr std::int64_t kDayMs = 86'400'000;
-    constexpr std::int64_t kFirstDay = sys_days{year{-32766} / January / 1}.time_since_epoch().count();
-    constexpr std::int64_t kLastDay = sys_days{year{32766} / December / 31}.time_since_epoch().count();
-    std::int64_t day_number = time_ms / kDayMs - (time_ms % kDayMs < 0 ? 1 : 0);
-    if (day_number < kFirstDay || day_number > kLastDay) return time_ms;
-    sys_days day{days{day_number}};
-    year_month_day ymd{day};
-    std::int64_t in_day = time_ms - day_number * kDayMs;
-    auto ms_of = [](sys_days d) { return static_cast<std::int64_t>(d.time_since_epoch().count()) * kDayMs; };
+    namespace civil = platform::time;
+    using civil::kDayMs;
+    auto t = civil::split_ms(time_ms);
+    if (!t) return time_ms;
+    std::int64_t day_start = t->days * kDayMs;
+    std::int64_t in_day = time_ms - day_start;
+    // Month steps from the first of a month never need day clamping.
+    auto first_of = [](std::int64_t year, std::int64_t month_index) {
+        std::int64_t y = year + civil::floor_div(month_index, 12);
+        auto m = static_cast<unsigned>(civil::floor_mod(month_index, 12) + 1);
+        return civil::days_from_civil(y, m, 1) * kDayMs;
+    };
+    std::int64_t year = t->date.year;
+    std::int64_t month_index = static_cast<std::int64_t>(t->date.month) - 1;
 
     std::int64_t start = 0;
     std::int64_t next = 0;
     switch (u) {
-        case Unit::Year: {
-            year_month_day first{ymd.year(), January, 1d};
-            start = ms_of(sys_days{first});
-            next = ms_of(sys_days{first + years{1}});
+        case Unit::Year:
+            start = first_of(year, 0);
+            next = first_of(year, 12);
             break;
-        }
-        case Unit::Quarter: {
-            unsigned m = static_cast<unsigned>(ymd.month());
-            year_month_day first{ymd.year(), month{(m - 1) / 3 * 3 + 1}, 1d};
-            start = ms_of(sys_days{first});
-            next = ms_of(sys_days{first + months{3}});
+        case Unit::Quarter:
+            start = first_of(year, month_index / 3 * 3);
+            next = first_of(year, month_index / 3 * 3 + 3);
             break;
-        }
-        case Unit::Month: {
-            year_month_day first{ymd.year(), ymd.month(), 1d};
-            start = ms_of(sys_days{first});
-            next = ms_of(sys_days{first + months{1}});
+        case Unit::Month:
+            start = first_of(year, month_index);
+            next = first_of(year, month_index + 1);
             break;
-        }
-        case Unit::Week: {
-            sys_days sunday = day - days{weekday{day}.c_encoding()};
-            start = ms_of(sunday);
+        case Unit::Week:
+            start = day_start - static_cast<std::int64_t>(t->weekday) * kDayMs;
             next = start + 7 * kDayMs;
             break;
-        }
         case Unit::Day:
-            start = ms_of(day);
+            start = day_start;
             next = start + kDayMs;
             break;
         case Unit::Hour:
-            start = ms_of(day) + in_day / 3'600'000 * 3'600'000;
+            start = day_start + in_day / 3'600'000 * 3'600'000;
             next = start + 3'600'000;
             break;
         case Unit::Minute:
-            start = ms_of(day) + in_day / 60'000 * 60'000;
+            start = day_start + in_day / 60'000 * 60'000;
             next = start + 60'000;
             break;
         case Unit::Second:
-            start = ms_of(day) + in_day / 1000 * 1000;
+            start = day_start + in_day / 1000 * 1000;
             next = start + 1000;
             break;
     }
@@ -437,14 +429,34 @@ rhai::NativeResult call_js_callback(rhai::CallContext& context, rhai::Value cons
     }
 }
 
-void flatten_values_deep(std::span<rhai::Value const> values, std::vector<rhai::Value>& out) {
-    for (auto const& v : values) {
+bool flatten_deep_into(std::span<rhai::Value const> values, std::vector<rhai::Value>& out,
+                       std::size_t max_visits) {
+    // A stack of positions instead of recursion: nesting of any depth is
+    // walked, and the visit count ends arrays that hold themselves.
+    std::vector<std::pair<rhai::Value const*, rhai::Value const*>> stack{
+        {values.data(), values.data() + values.size()}};
+    std::size_t visits = 0;
+    while (!stack.empty()) {
+        auto& [at, end] = stack.back();
+        if (at == end) {
+            stack.pop_back();
+            continue;
+        }
+        rhai::Value const& v = *at++;
+        if (++visits > max_visits) return false;
         rhai::Value const* inner = rhai::readable(v);
-        if (inner && inner->kind() == rhai::Kind::Array)
-            flatten_values_deep(inner->items(), out);
-        else
+        if (inner && inner->kind() == rhai::Kind::Array) {
+            auto const& items = inner->items();
+            stack.push_back({items.data(), items.data() + items.size()});
+        } else {
             out.push_back(v);
+        }
     }
+    return true;
+}
+
+void flatten_values_deep(std::span<rhai::Value const> values, std::vector<rhai::Value>& out) {
+    flatten_deep_into(values, out, SIZE_MAX);
 }
 
 std::string map_key_text(rhai::Value const& value) {

@@ -79,7 +79,8 @@ std::string decode_utf8_lossy(std::string_view bytes);
 // The start (or, with `end`, the last millisecond) of the calendar unit that
 // holds `time_ms` in UTC: year, quarter, month, week (from Sunday), day,
 // hour, minute, second, singular or plural. An unknown unit gives the time,
-// or the time minus one millisecond with `end`.
+// or the time minus one millisecond with `end`; a time outside the years
+// -262143 to 262142 is returned unchanged.
 std::int64_t time_unit_boundary(std::int64_t time_ms, std::string_view unit, bool end);
 
 // Calls a script callback as JavaScript does: a closure gets the arguments
@@ -90,6 +91,10 @@ rhai::NativeResult call_js_callback(rhai::CallContext& context, rhai::Value cons
 
 // Appends the elements to `out`, arrays flattened recursively.
 void flatten_values_deep(std::span<rhai::Value const> values, std::vector<rhai::Value>& out);
+// The same, giving up (false) once more than `max_visits` elements, nested
+// ones included, have been looked at.
+bool flatten_deep_into(std::span<rhai::Value const> values, std::vector<rhai::Value>& out,
+                       std::size_t max_visits);
 
 // The plain text of a map's "key" entry; empty for anything else.
 std::string map_key_text(rhai::Value const& value);

@@ -23,7 +23,7 @@ namespace tr = domain::script::translate;
 // What of the script runtime an entry needs, by the issue that builds it.
 // Switch a need on here as its issue lands (and run such entries through the
 // script phases once those build the request-script engine).
-std::set<std::string> const kLanded = {"value-model", "execution"};
+std::set<std::string> const kLanded = {"value-model", "execution", "libraries"};
 
 struct Entry {
     std::string name;

@@ -9,8 +9,11 @@
 #include <set>
 #include <sstream>
 
+#include "domain/script/crypto_js/register.h"
 #include "domain/script/event_loop/functions.h"
 #include "domain/script/js/builtin_registry.h"
+#include "domain/script/lodash/lodash.h"
+#include "domain/script/moment/moment.h"
 #include "domain/script/objects/object_model_registry.h"
 #include "domain/script/test_functions.h"
 #include "domain/script/translate/stub_runtime.h"
@@ -55,6 +58,9 @@ rhai::Engine landed_engine() {
     domain::script::event_loop::register_event_loop_fns(e, loop);
     domain::script::register_test_functions(e, std::make_shared<domain::script::TestResultList>(), loop,
                                             domain::opencollection::ScriptSyntax::bruno);
+    domain::script::crypto_js::register_fns(e);
+    domain::script::moment::register_fns(e);
+    domain::script::lodash::register_fns(e);
     return e;
 }
 

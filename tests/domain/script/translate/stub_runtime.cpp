@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "domain/script/crypto_js/register.h"
 #include "domain/script/event_loop/functions.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/js/deep_equal.h"
@@ -13,6 +14,8 @@
 #include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
+#include "domain/script/lodash/lodash.h"
+#include "domain/script/moment/moment.h"
 #include "domain/script/objects/object_model_registry.h"
 #include "domain/script/run_script.h"
 #include "domain/script/test_functions.h"
@@ -107,6 +110,9 @@ StubRuntime::StubRuntime(domain::opencollection::ScriptSyntax syntax)
     el::register_event_loop_fns(e, loop_);
     if (syntax == domain::opencollection::ScriptSyntax::bruno) el::register_immediate_send_request(e, loop_);
     domain::script::register_test_functions(e, results_, loop_, syntax);
+    domain::script::crypto_js::register_fns(e);
+    domain::script::moment::register_fns(e);
+    domain::script::lodash::register_fns(e);
 
     auto record = record_;
     auto any = P::any_value();

@@ -1,0 +1,114 @@
+// The engine registrations of the WordArray and CipherParams types.
+#include <memory>
+
+#include "domain/script/crypto_js/functions.h"
+#include "platform/encoding/hex.h"
+#include "platform/rhai/typed.h"
+
+namespace domain::script::crypto_js {
+
+namespace {
+
+namespace rhai = platform::rhai;
+using rhai::Kind;
+using rhai::Value;
+
+rhai::ParamType word_array() { return rhai::ParamType::custom_type(kWordArrayType); }
+rhai::ParamType cipher_params() { return rhai::ParamType::custom_type(kCipherParamsType); }
+rhai::ParamType text() { return rhai::ParamType::of(Kind::String); }
+rhai::ParamType any() { return rhai::ParamType::any_value(); }
+
+std::string const& bytes_of(Value* v) { return word_array_of(*v)->bytes; }
+CipherParams const& params_of(Value* v) { return *cipher_params_of(*v); }
+
+rhai::NativeResult text_result(std::string s) { return Value::string(std::move(s)); }
+
+rhai::NativeResult result_of(CryptoResult<std::string> r) {
+    if (!r) return platform::unexpected(r.error());
+    return Value::string(std::move(*r));
+}
+
+}  // namespace
+
+void register_types(rhai::Engine& engine) {
+    engine.register_type_with_name<WordArray>(kWordArrayType);
+    engine.register_getter(kWordArrayType, "sigBytes",
+                           [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                               return Value::integer(static_cast<std::int64_t>(bytes_of(a[0]).size()));
+                           });
+    engine.register_getter(kWordArrayType, "words",
+                           [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                               return Value::array(words_of(bytes_of(a[0])));
+                           });
+    auto hex = [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+        return text_result(platform::encoding::hex_encode(bytes_of(a[0])));
+    };
+    engine.register_fn("to_string", {word_array()}, hex);
+    engine.register_fn("to_string", {word_array(), text()},
+                       [](rhai::CallContext&, std::span<Value* const> a) {
+                           return result_of(encode(bytes_of(a[0]), a[1]->deref().text()));
+                       });
+    engine.register_fn("to_debug", {word_array()}, hex);
+    engine.register_fn(
+        "concat", {word_array(), word_array()},
+        [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+            // Word arrays are values: the receiver gets a new one, so other
+            // copies of it stay as they were.
+            std::string joined = bytes_of(a[0]) + bytes_of(a[1]);
+            *a[0] = make_word_array(joined);
+            return make_word_array(std::move(joined));
+        },
+        true, false);
+    engine.register_fn("clone", {word_array()},
+                       [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                           return make_word_array(bytes_of(a[0]));
+                       });
+    engine.register_fn("==", {word_array(), word_array()},
+                       [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                           return Value::boolean(bytes_of(a[0]) == bytes_of(a[1]));
+                       });
+    engine.register_fn("!=", {word_array(), word_array()},
+                       [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                           return Value::boolean(bytes_of(a[0]) != bytes_of(a[1]));
+                       });
+    engine.register_fn("+", {text(), word_array()}, [](rhai::CallContext&, std::span<Value* const> a) {
+        return text_result(a[0]->deref().text() + platform::encoding::hex_encode(bytes_of(a[1])));
+    });
+    engine.register_fn("+", {word_array(), text()}, [](rhai::CallContext&, std::span<Value* const> a) {
+        return text_result(platform::encoding::hex_encode(bytes_of(a[0])) + a[1]->deref().text());
+    });
+
+    engine.register_type_with_name<CipherParams>(kCipherParamsType);
+    engine.register_getter(kCipherParamsType, "ciphertext",
+                           [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                               return make_word_array(params_of(a[0]).ciphertext);
+                           });
+    engine.register_getter(kCipherParamsType, "key",
+                           [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                               return make_word_array(params_of(a[0]).key);
+                           });
+    engine.register_getter(kCipherParamsType, "iv",
+                           [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                               auto const& iv = params_of(a[0]).iv;
+                               return iv ? make_word_array(*iv) : Value();
+                           });
+    engine.register_getter(kCipherParamsType, "salt",
+                           [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+                               auto const& salt = params_of(a[0]).salt;
+                               return salt ? make_word_array(*salt) : Value();
+                           });
+    auto params_text = [](rhai::CallContext&, std::span<Value* const> a) {
+        return text_result(openssl_text(params_of(a[0])));
+    };
+    engine.register_fn("to_string", {cipher_params()}, params_text);
+    engine.register_fn("to_string", {cipher_params(), any()}, params_text);
+    engine.register_fn("to_debug", {cipher_params()}, params_text);
+    engine.register_fn("+", {text(), cipher_params()}, [](rhai::CallContext&, std::span<Value* const> a) {
+        return text_result(a[0]->deref().text() + openssl_text(params_of(a[1])));
+    });
+    engine.register_fn("+", {cipher_params(), text()}, [](rhai::CallContext&, std::span<Value* const> a) {
+        return text_result(openssl_text(params_of(a[0])) + a[1]->deref().text());
+    });
+}
+
+}  // namespace domain::script::crypto_js

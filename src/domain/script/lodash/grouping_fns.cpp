@@ -1,0 +1,160 @@
+// The grouping, sorting, aggregate and random-choice functions of the
+// lodash dispatcher.
+#include <algorithm>
+#include <numeric>
+
+#include "domain/script/js/deep_equal.h"
+#include "domain/script/js/plain_text.h"
+#include "domain/script/js_extras/sources.h"
+#include "domain/script/lodash/families.h"
+#include "domain/script/lodash/iteratee.h"
+
+namespace domain::script::lodash {
+
+namespace {
+
+using rhai::Value;
+using Values = std::vector<Value>;
+
+rhai::NativeResult apply(Call const& c, Iteratee const& it, Entry const& e) {
+    return apply_iteratee(c.ctx, it, e.value, key_value(e.key), c.subject);
+}
+
+rhai::NativeResult group(Call const& c) {
+    Iteratee it = iteratee_arg(c.args);
+    rhai::Map out;
+    for (auto const& e : collection_entries(c.subject)) {
+        auto r = apply(c, it, e);
+        if (!r) return r;
+        std::string key = js::to_plain_string(*r);
+        Value* slot = out.find(key);
+        if (c.name == "keyBy") {
+            out.set(key, e.value);
+        } else if (c.name == "countBy") {
+            if (slot)
+                *slot = Value::integer(slot->as_int() + 1);
+            else
+                out.set(key, Value::integer(1));
+        } else if (slot) {
+            slot->make_unique();
+            slot->items().push_back(e.value);
+        } else {
+            out.set(key, Value::array({e.value}));
+        }
+    }
+    return Value::map(std::move(out));
+}
+
+rhai::NativeResult sort_by(Call const& c) {
+    std::vector<Iteratee> iteratees;
+    if (auto list = try_array(c.arg(1)))
+        for (auto const& v : *list) iteratees.push_back(make_iteratee(v));
+    else
+        iteratees.push_back(iteratee_arg(c.args));
+    std::vector<bool> descending;
+    for (auto const& o : array_or_empty(c.arg(2))) descending.push_back(js::to_plain_string(o) == "desc");
+
+    auto entries = collection_entries(c.subject);
+    std::vector<Values> criteria(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (auto const& it : iteratees) {
+            auto r = apply(c, it, entries[i]);
+            if (!r) return r;
+            criteria[i].push_back(std::move(*r));
+        }
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = 0; k < iteratees.size(); ++k) {
+            Order o = compare_values(criteria[a][k], criteria[b][k]);
+            if (o == Order::Equal) continue;
+            bool less = o == Order::Less;
+            return k < descending.size() && descending[k] ? !less : less;
+        }
+        return false;
+    });
+    Values out;
+    for (std::size_t i : order) out.push_back(entries[i].value);
+    return Value::array(std::move(out));
+}
+
+rhai::NativeResult uniq_by(Call const& c) {
+    Iteratee it = iteratee_arg(c.args);
+    Values seen, out;
+    for (auto const& e : collection_entries(c.subject)) {
+        auto r = apply(c, it, e);
+        if (!r) return r;
+        bool dup =
+            std::any_of(seen.begin(), seen.end(), [&](Value const& s) { return js::js_deep_equal(s, *r); });
+        if (dup) continue;
+        seen.push_back(std::move(*r));
+        out.push_back(e.value);
+    }
+    return Value::array(std::move(out));
+}
+
+rhai::NativeResult sum_or_mean(Call const& c) {
+    bool by = c.name.ends_with("By");
+    Iteratee it = by ? iteratee_arg(c.args) : Iteratee{Identity{}};
+    double total = 0;
+    std::size_t count = 0;
+    for (auto const& e : collection_entries(c.subject)) {
+        auto r = apply(c, it, e);
+        if (!r) return r;
+        if (auto n = as_number(*r)) {
+            total += *n;
+            ++count;
+        }
+    }
+    if (c.name.starts_with("sum")) return number_result(total);
+    return number_result(count ? total / static_cast<double>(count)
+                               : std::numeric_limits<double>::quiet_NaN());
+}
+
+rhai::NativeResult extreme(Call const& c) {
+    bool by = c.name.ends_with("By");
+    Iteratee it = by ? iteratee_arg(c.args) : Iteratee{Identity{}};
+    std::optional<Value> best, best_criterion;
+    for (auto const& e : collection_entries(c.subject)) {
+        auto r = apply(c, it, e);
+        if (!r) return r;
+        if (is_undefined(*r)) continue;
+        if (!best || is_more_extreme(*r, *best_criterion, c.name)) {
+            best = e.value;
+            best_criterion = std::move(*r);
+        }
+    }
+    return best ? *best : Value();
+}
+
+rhai::NativeResult sample(Call const& c) {
+    Values values = collection_values(c.subject);
+    if (values.empty()) return Value();
+    auto draw = js_extras::random_u64();
+    if (!draw) return platform::unexpected(draw.error());
+    return values[*draw % values.size()];
+}
+
+rhai::NativeResult shuffle(Call const& c) {
+    Values values = collection_values(c.subject);
+    for (std::size_t i = values.size(); i-- > 1;) {
+        auto draw = js_extras::random_u64();
+        if (!draw) return platform::unexpected(draw.error());
+        std::swap(values[i], values[*draw % (i + 1)]);
+    }
+    return Value::array(std::move(values));
+}
+
+}  // namespace
+
+void add_grouping_functions(Table& t) {
+    for (auto n : {"groupBy", "countBy", "keyBy"}) t[n] = group;
+    for (auto n : {"sortBy", "orderBy"}) t[n] = sort_by;
+    t["uniqBy"] = uniq_by;
+    for (auto n : {"sum", "sumBy", "mean", "meanBy"}) t[n] = sum_or_mean;
+    for (auto n : {"max", "min", "maxBy", "minBy"}) t[n] = extreme;
+    t["sample"] = sample;
+    t["shuffle"] = shuffle;
+}
+
+}  // namespace domain::script::lodash

@@ -1,0 +1,223 @@
+// The object, number and type functions of the lodash dispatcher.
+#include <cmath>
+#include <limits>
+
+#include "domain/script/helpers/number_text.h"
+#include "domain/script/js/plain_text.h"
+#include "domain/script/js/truthy.h"
+#include "domain/script/js/value_access.h"
+#include "domain/script/js_extras/limits.h"
+#include "domain/script/js_extras/sources.h"
+#include "domain/script/lodash/families.h"
+#include "domain/script/lodash/iteratee.h"
+#include "platform/text/white_space.h"
+
+namespace domain::script::lodash {
+
+namespace {
+
+using rhai::Kind;
+using rhai::Value;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+rhai::NativeResult get(Call const& c) {
+    auto found = get_path(c.subject, to_path(c.arg(1)));
+    if (!found || is_undefined(*found)) return c.arg(2);
+    return *found;
+}
+
+rhai::NativeResult has(Call const& c) {
+    Path path = to_path(c.arg(1));
+    if (path.empty()) return Value::boolean(false);
+    std::string last = path.back();
+    path.pop_back();
+    auto parent = get_path(c.subject, path);
+    return Value::boolean(parent && has_own(last, *parent));
+}
+
+rhai::NativeResult set(Call const& c) {
+    Value copy = c.subject;
+    auto ok = set_path(copy, to_path(c.arg(1)), c.arg(2), js_extras::max_array_items(c.ctx.engine()));
+    if (!ok) return platform::unexpected(ok.error());
+    return copy;
+}
+
+rhai::NativeResult unset(Call const& c) {
+    Value copy = c.subject;
+    unset_path(copy, to_path(c.arg(1)));
+    return copy;
+}
+
+rhai::NativeResult defaults_deep_fn(Call const& c) {
+    Value result = c.subject;
+    for (std::size_t i = 1; i < c.args.size(); ++i) {
+        auto next = defaults_deep(result, c.args[i]);
+        if (!next) return next;
+        result = std::move(*next);
+    }
+    return result;
+}
+
+rhai::NativeResult invert(Call const& c) {
+    rhai::Map out;
+    for (auto const& e : collection_entries(c.subject))
+        out.set(js::to_plain_string(e.value), Value::string(key_text(e.key)));
+    return Value::map(std::move(out));
+}
+
+rhai::NativeResult by_entry(Call const& c) {
+    Iteratee it = iteratee_arg(c.args);
+    rhai::Map out;
+    for (auto const& e : collection_entries(c.subject)) {
+        auto r = apply_iteratee(c.ctx, it, e.value, key_value(e.key), c.subject);
+        if (!r) return r;
+        if (c.name == "pickBy" || c.name == "omitBy") {
+            if (js::is_js_truthy(*r) == (c.name == "pickBy")) out.set(key_text(e.key), e.value);
+        } else if (c.name == "mapKeys") {
+            out.set(js::to_plain_string(*r), e.value);
+        } else {
+            out.set(key_text(e.key), std::move(*r));
+        }
+    }
+    return Value::map(std::move(out));
+}
+
+rhai::NativeResult is_match_fn(Call const& c) {
+    Value source = c.arg(1);
+    if (js::read_kind(source) != Kind::Map) return Value::boolean(false);
+    auto r = is_match(c.subject, source);
+    if (!r) return platform::unexpected(r.error());
+    return Value::boolean(*r);
+}
+
+rhai::NativeResult type_test(Call const& c) {
+    Value const* v = js::read_value(c.subject);
+    Kind k = v ? v->kind() : Kind::Shared;
+    std::string_view n = c.name;
+    bool r = false;
+    if (n == "isEmpty")
+        r = (k == Kind::String || k == Kind::Array || k == Kind::Map) ? collection_entries(*v).empty() : true;
+    else if (n == "isNaN")
+        r = k == Kind::Float && std::isnan(v->as_float());
+    else if (n == "isFinite")
+        r = k == Kind::Int || (k == Kind::Float && std::isfinite(v->as_float()));
+    else if (n == "isInteger")
+        r = k == Kind::Int ||
+            (k == Kind::Float && std::isfinite(v->as_float()) && v->as_float() == std::trunc(v->as_float()));
+    else if (n == "isArrayLike")
+        r = k == Kind::String || k == Kind::Array;
+    else if (n == "isFunction")
+        r = k == Kind::Fn;
+    return Value::boolean(r);
+}
+
+std::string trimmed_text(Value const& v) { return std::string(platform::text::trim(js::to_plain_string(v))); }
+
+rhai::NativeResult to_number(Call const& c) {
+    if (auto n = as_number(c.subject)) return number_result(*n);
+    std::string s = trimmed_text(c.subject);
+    if (s.empty()) return Value::integer(0);
+    auto parsed = helpers::read_decimal_float(s);
+    return parsed ? number_result(*parsed) : Value::floating(kNaN);
+}
+
+rhai::NativeResult to_integer(Call const& c) {
+    double x = 0;
+    if (auto n = as_number(c.subject))
+        x = *n;
+    else
+        x = helpers::read_decimal_float(trimmed_text(c.subject)).value_or(0.0);
+    return number_result(std::trunc(x));
+}
+
+rhai::NativeResult parse_int(Call const& c) {
+    std::int64_t radix = std::clamp<std::int64_t>(to_integer_or(c.arg(1), 10), 2, 36);
+    std::string s = trimmed_text(c.subject);
+    auto digit_value = [](char ch) -> int {
+        if (ch >= '0' && ch <= '9') return ch - '0';
+        if (ch >= 'a' && ch <= 'z') return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'Z') return ch - 'A' + 10;
+        return 99;
+    };
+    std::size_t run = 0;
+    while (run < s.size() && (s[run] == '-' || digit_value(s[run]) < radix)) ++run;
+    std::string_view taken(s.data(), run);
+    bool negative = taken.starts_with('-');
+    if (negative) taken.remove_prefix(1);
+    if (taken.empty() || taken.find('-') != std::string_view::npos) return Value::floating(kNaN);
+    // Accumulated negatively so that the smallest integer reads too.
+    std::int64_t value = 0;
+    for (char ch : taken) {
+        if (__builtin_mul_overflow(value, radix, &value) ||
+            __builtin_sub_overflow(value, digit_value(ch), &value))
+            return Value::floating(kNaN);
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<std::int64_t>::min()) return Value::floating(kNaN);
+        value = -value;
+    }
+    return Value::integer(value);
+}
+
+rhai::NativeResult random(Call const& c) {
+    double lower = 0, upper = 1;
+    if (auto a = as_number(c.arg(0))) {
+        if (auto b = as_number(c.arg(1))) {
+            lower = *a;
+            upper = *b;
+        } else {
+            upper = *a;
+        }
+    }
+    Value floating_arg = c.arg(2);
+    Value const* f = js::read_value(floating_arg);
+    bool floating = f && f->kind() == Kind::Bool && f->as_bool();
+    auto draw = js_extras::random_u64();
+    if (!draw) return platform::unexpected(draw.error());
+    double r = static_cast<double>(*draw >> 11) / 9007199254740992.0;
+    auto integral = [](double x) { return std::isfinite(x) && x == std::trunc(x); };
+    if (!floating && integral(lower) && integral(upper))
+        return Value::integer(js_extras::saturating_int(lower + std::floor((upper - lower + 1) * r)));
+    return Value::floating(lower + (upper - lower) * r);
+}
+
+rhai::NativeResult in_range(Call const& c) {
+    double n = as_number(c.arg(0)).value_or(kNaN);
+    double start = 0, end = 0;
+    if (c.args.size() >= 3) {
+        start = as_number(c.arg(1)).value_or(0);
+        end = as_number(c.arg(2)).value_or(0);
+    } else {
+        end = as_number(c.arg(1)).value_or(0);
+    }
+    double low = std::min(start, end), high = std::max(start, end);
+    return Value::boolean(low <= n && n < high);
+}
+
+rhai::NativeResult same_function(Call const& c) { return c.subject; }
+rhai::NativeResult always_false(Call const&) { return Value::boolean(false); }
+
+}  // namespace
+
+void add_object_functions(Table& t) {
+    t["get"] = get;
+    t["has"] = has;
+    t["set"] = set;
+    t["unset"] = unset;
+    t["defaultsDeep"] = defaults_deep_fn;
+    t["invert"] = invert;
+    for (auto n : {"pickBy", "omitBy", "mapKeys", "mapValues"}) t[n] = by_entry;
+    t["isMatch"] = is_match_fn;
+    for (auto n : {"isEmpty", "isNaN", "isFinite", "isInteger", "isArrayLike", "isFunction"})
+        t[n] = type_test;
+    for (auto n : {"isDate", "isError", "isRegExp", "isSymbol"}) t[n] = always_false;
+    t["toNumber"] = to_number;
+    t["toInteger"] = to_integer;
+    t["parseInt"] = parse_int;
+    t["random"] = random;
+    t["inRange"] = in_range;
+    for (auto n : {"flip", "once", "negate"}) t[n] = same_function;
+}
+
+}  // namespace domain::script::lodash

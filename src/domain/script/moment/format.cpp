@@ -1,0 +1,251 @@
+#include "domain/script/moment/format.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace domain::script::moment {
+
+namespace {
+
+namespace civil = platform::time;
+
+constexpr std::string_view kTokens[] = {
+    "YYYYYY", "YYYY", "YY",   "Y",   "Qo",  "Q",  "MMMM", "MMM", "MM", "Mo", "M", "DDDD", "DDDo", "DDD", "DD",
+    "Do",     "D",    "dddd", "ddd", "dd",  "do", "d",    "E",   "e",  "HH", "H", "hh",   "h",    "kk",  "k",
+    "mm",     "m",    "ss",   "s",   "SSS", "SS", "S",    "ZZ",  "Z",  "X",  "x", "A",    "a"};
+
+std::string padded(std::int64_t n, int width) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return n < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+std::vector<FormatPiece> tokenize_format(std::string_view f) {
+    std::vector<FormatPiece> out;
+    std::size_t i = 0;
+    while (i < f.size()) {
+        if (f[i] == '[') {
+            std::size_t close = f.find(']', i + 1);
+            if (close != std::string_view::npos) {
+                out.push_back({false, std::string(f.substr(i + 1, close - i - 1))});
+                i = close + 1;
+                continue;
+            }
+        }
+        bool matched = false;
+        for (auto token : kTokens)
+            if (f.substr(i).starts_with(token)) {
+                out.push_back({true, std::string(token)});
+                i += token.size();
+                matched = true;
+                break;
+            }
+        if (!matched) out.push_back({false, std::string(1, f[i++])});
+    }
+    return out;
+}
+
+std::string ordinal(std::uint32_t n) {
+    std::uint32_t tens = n % 100, last = n % 10;
+    std::string_view suffix = "th";
+    if (tens < 11 || tens > 13) suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+    return std::to_string(n) + std::string(suffix);
+}
+
+std::string name_prefix(std::string_view name, std::size_t n) {
+    return std::string(n == 0 ? name : name.substr(0, n));
+}
+
+std::string format_token(civil::DateTime const& t, TimeValue time, FormatPiece const& piece) {
+    if (!piece.token) return piece.text;
+    std::string_view k = piece.text;
+    std::int64_t year = t.date.year;
+    unsigned month = t.date.month, quarter = (month - 1) / 3 + 1;
+    unsigned hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+    unsigned hour24 = t.hour == 0 ? 24 : t.hour;
+    unsigned iso_weekday = t.weekday == 0 ? 7 : t.weekday;
+    std::string_view month_name = MONTH_NAMES[month - 1];
+    std::string_view weekday_name = WEEKDAY_NAMES[t.weekday];
+    if (k == "YYYYYY") return (year < 0 ? "-" : "+") + padded(year < 0 ? -year : year, 6);
+    if (k == "YYYY") return year < 0 ? "-" + padded(-year, 3) : padded(year, 4);
+    if (k == "YY") return padded(civil::floor_mod(year, 100), 2);
+    if (k == "Y") return std::to_string(year);
+    if (k == "Qo") return ordinal(quarter);
+    if (k == "Q") return std::to_string(quarter);
+    if (k == "MMMM") return std::string(month_name);
+    if (k == "MMM") return name_prefix(month_name, 3);
+    if (k == "MM") return padded(month, 2);
+    if (k == "Mo") return ordinal(month);
+    if (k == "M") return std::to_string(month);
+    if (k == "DDDD") return padded(t.day_of_year, 3);
+    if (k == "DDDo") return ordinal(t.day_of_year);
+    if (k == "DDD") return std::to_string(t.day_of_year);
+    if (k == "DD") return padded(t.date.day, 2);
+    if (k == "Do") return ordinal(t.date.day);
+    if (k == "D") return std::to_string(t.date.day);
+    if (k == "dddd") return std::string(weekday_name);
+    if (k == "ddd") return name_prefix(weekday_name, 3);
+    if (k == "dd") return name_prefix(weekday_name, 2);
+    if (k == "do") return ordinal(t.weekday);
+    if (k == "d" || k == "e") return std::to_string(t.weekday);
+    if (k == "E") return std::to_string(iso_weekday);
+    if (k == "HH") return padded(t.hour, 2);
+    if (k == "H") return std::to_string(t.hour);
+    if (k == "hh") return padded(hour12, 2);
+    if (k == "h") return std::to_string(hour12);
+    if (k == "kk") return padded(hour24, 2);
+    if (k == "k") return std::to_string(hour24);
+    if (k == "mm") return padded(t.minute, 2);
+    if (k == "m") return std::to_string(t.minute);
+    if (k == "ss") return padded(t.second, 2);
+    if (k == "s") return std::to_string(t.second);
+    if (k == "SSS") return padded(t.millisecond, 3);
+    if (k == "SS") return padded(t.millisecond / 10, 2);
+    if (k == "S") return std::to_string(t.millisecond / 100);
+    if (k == "ZZ") return "+0000";
+    if (k == "Z") return "+00:00";
+    if (k == "X") return std::to_string(civil::floor_div(time, 1000));
+    if (k == "x") return std::to_string(time);
+    bool am = t.hour * 3600 + t.minute * 60 + t.second < 43200;
+    if (k == "A") return am ? "AM" : "PM";
+    if (k == "a") return am ? "am" : "pm";
+    return piece.text;
+}
+
+std::string format_millis(TimeValue time, std::string_view format) {
+    auto fields = civil::split_ms(time);
+    if (!fields) return std::string(kInvalidDate);
+    std::string out;
+    for (auto const& piece : tokenize_format(format)) out += format_token(*fields, time, piece);
+    return out;
+}
+
+std::string relative_text(double difference, bool without_suffix) {
+    double a = std::fabs(difference);
+    double seconds = std::round(a / 1000);
+    double minutes = std::round(seconds / 60);
+    double hours = std::round(minutes / 60);
+    double days = std::round(hours / 24);
+    double month_count = a / 86'400'000 * 4800 / 146'097;
+    double months = std::round(month_count);
+    double years = std::round(month_count / 12);
+    auto count = [](double n, std::string_view unit) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.0f", n);
+        return std::string(buffer) + " " + std::string(unit);
+    };
+    std::string text;
+    if (seconds <= 44)
+        text = "a few seconds";
+    else if (minutes <= 1)
+        text = "a minute";
+    else if (minutes <= 44)
+        text = count(minutes, "minutes");
+    else if (hours <= 1)
+        text = "an hour";
+    else if (hours <= 21)
+        text = count(hours, "hours");
+    else if (days <= 1)
+        text = "a day";
+    else if (days <= 25)
+        text = count(days, "days");
+    else if (months <= 1)
+        text = "a month";
+    else if (months <= 10)
+        text = count(months, "months");
+    else if (years <= 1)
+        text = "a year";
+    else
+        text = count(years, "years");
+    if (without_suffix) return text;
+    return difference > 0 ? "in " + text : text + " ago";
+}
+
+std::string calendar_text(TimeValue time, TimeValue reference) {
+    if (time == INVALID_TIME) return std::string(kInvalidDate);
+    std::int64_t dd = civil::floor_div(time, civil::kDayMs) - civil::floor_div(reference, civil::kDayMs);
+    if (dd <= -7 || dd >= 7) return format_millis(time, "MM/DD/YYYY");
+    std::string clock = format_millis(time, "h:mm A");
+    if (dd == -1) return "Yesterday at " + clock;
+    if (dd == 0) return "Today at " + clock;
+    if (dd == 1) return "Tomorrow at " + clock;
+    if (dd > 1) return format_millis(time, "dddd [at]") + " " + clock;
+    return format_millis(time, "[Last] dddd [at]") + " " + clock;
+}
+
+std::string format_strftime(TimeValue time, std::string_view pattern) {
+    auto t = civil::split_ms(time);
+    if (!t) return {};
+    std::string out;
+    auto two = [](unsigned n) { return padded(n, 2); };
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%' || i + 1 == pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        std::string_view rest = pattern.substr(i + 1);
+        if (rest.starts_with(".3f") || rest.starts_with(".6f") || rest.starts_with(".9f") ||
+            rest.starts_with(".f")) {
+            int digits = rest[1] == 'f' ? 3 : rest[1] - '0';
+            std::string frac = padded(t->millisecond, 3);
+            frac.append(static_cast<std::size_t>(digits - 3), '0');
+            out += "." + frac;
+            i += rest[1] == 'f' ? 2 : 3;
+            continue;
+        }
+        char c = rest[0];
+        ++i;
+        switch (c) {
+            case 'Y': out += civil::year_text(t->date.year); break;
+            case 'C': out += padded(civil::floor_div(t->date.year, 100), 2); break;
+            case 'y': out += padded(civil::floor_mod(t->date.year, 100), 2); break;
+            case 'm': out += two(t->date.month); break;
+            case 'd': out += two(t->date.day); break;
+            case 'e': out += (t->date.day < 10 ? " " : "") + std::to_string(t->date.day); break;
+            case 'j': out += padded(t->day_of_year, 3); break;
+            case 'H': out += two(t->hour); break;
+            case 'I': out += two(t->hour % 12 == 0 ? 12 : t->hour % 12); break;
+            case 'M': out += two(t->minute); break;
+            case 'S': out += two(t->second); break;
+            case 'p': out += t->hour < 12 ? "AM" : "PM"; break;
+            case 'a': out += name_prefix(WEEKDAY_NAMES[t->weekday], 3); break;
+            case 'A': out += WEEKDAY_NAMES[t->weekday]; break;
+            case 'b':
+            case 'h': out += name_prefix(MONTH_NAMES[t->date.month - 1], 3); break;
+            case 'B': out += MONTH_NAMES[t->date.month - 1]; break;
+            case 'u': out += std::to_string(t->weekday == 0 ? 7 : t->weekday); break;
+            case 'w': out += std::to_string(t->weekday); break;
+            case 's': out += std::to_string(civil::floor_div(time, 1000)); break;
+            case 'F':
+                out += civil::year_text(t->date.year) + "-" + two(t->date.month) + "-" + two(t->date.day);
+                break;
+            case 'D':
+                out += two(t->date.month) + "/" + two(t->date.day) + "/" +
+                       padded(civil::floor_mod(t->date.year, 100), 2);
+                break;
+            case 'T': out += two(t->hour) + ":" + two(t->minute) + ":" + two(t->second); break;
+            case 'R': out += two(t->hour) + ":" + two(t->minute); break;
+            case 'Z': out += "UTC"; break;
+            case 'z': out += "+0000"; break;
+            case ':':
+                if (rest.starts_with(":z")) {
+                    out += "+00:00";
+                    ++i;
+                } else {
+                    out += "%:";
+                }
+                break;
+            case 'n': out += '\n'; break;
+            case 't': out += '\t'; break;
+            case '%': out += '%'; break;
+            // A specification this writer does not know is kept as written.
+            default: out += '%', out += c; break;
+        }
+    }
+    return out;
+}
+
+}  // namespace domain::script::moment

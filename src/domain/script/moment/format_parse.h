@@ -1,0 +1,17 @@
+// Reading a date text by walking a moment format string (moment(input,
+// format)): one field of the text for each token, lenient and never failing
+// loudly.
+#pragma once
+
+#include <string_view>
+
+#include "domain/script/moment/time_value.h"
+#include "platform/rhai/value.h"
+
+namespace domain::script::moment {
+
+// A non-text input ignores the format and reads as `to_millis` does.
+TimeValue from_format(platform::rhai::Value const& input, std::string_view format);
+TimeValue from_format_text(std::string_view text, std::string_view format);
+
+}  // namespace domain::script::moment
