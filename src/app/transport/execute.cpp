@@ -16,7 +16,7 @@ namespace {
 using domain::request::RequestState;
 using domain::response::ResponseRecord;
 using domain::response::TestResult;
-using domain::script::PreRequestOutcome;
+using domain::script::ScriptChainOutcome;
 using domain::script::ScriptRunState;
 
 // A script's own sends stop with the run that started them.
@@ -34,7 +34,7 @@ ResponseRecord cancelled_record(MonotonicClock::time_point start) {
 
 }  // namespace
 
-std::vector<TestResult> pre_request_results(PreRequestOutcome const& outcome) {
+std::vector<TestResult> pre_request_results(ScriptChainOutcome const& outcome) {
     std::vector<TestResult> rows = outcome.nested_results;
     rows.insert(rows.end(), outcome.test_results.begin(), outcome.test_results.end());
     return rows;
@@ -54,17 +54,13 @@ PreparedRun prepare_request(ScriptRunState const& state, RequestState const& req
     return prepared;
 }
 
-platform::Result<PreRequestOutcome> pre_request_stage(RequestState const& request,
-                                                      ScriptRunState const& state) {
+platform::Result<ScriptChainOutcome> pre_request_stage(RequestState& request, ScriptRunState const& state) {
     bool any = domain::script::has_before_request_script(request.runtime);
     for (auto const& level : state.inherited_chain)
         any = any || domain::script::has_before_request_script(level);
-    if (!any) {
-        PreRequestOutcome outcome;
-        outcome.request = request;
-        return outcome;
-    }
-    return domain::script::run_pre_request_chain(state.inherited_chain, request.runtime, request, state,
+    if (!any) return ScriptChainOutcome{};
+    auto const own = request.runtime;
+    return domain::script::run_pre_request_chain(state.inherited_chain, own, request, state,
                                                  script_send_callback(state.stop));
 }
 
@@ -85,7 +81,8 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     auto& run = prepared.state;
 
     auto const& stop = run.stop;
-    auto stage = pre_request_stage(request, run);
+    RequestState sending = request;
+    auto stage = pre_request_stage(sending, run);
     if (is_set(stop)) return cancelled_record(start);
     if (!stage) {
         ResponseRecord failed;
@@ -93,7 +90,7 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
         failed.duration_ms = elapsed_ms(start);
         return failed;
     }
-    PreRequestOutcome& outcome = *stage;
+    ScriptChainOutcome& outcome = *stage;
 
     if (outcome.skip || outcome.stop) {
         ResponseRecord skipped;
@@ -107,7 +104,6 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
         return skipped;
     }
 
-    RequestState sending = std::move(outcome.request);
     oauth2_token_step(sending, stop);
     if (is_set(stop)) return cancelled_record(start);
     auto lines = transfer_cookie_lines(cookie_lines, run.cookie_jar, prepared.snapshot);
@@ -122,15 +118,14 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
 
     if (record.cookie_lines_after) replace_jar_cookies(run.cookie_jar, *record.cookie_lines_after);
 
+    // The after-response chain appends its rows and entries to the phase's.
+    record.test_results = pre_request_results(outcome);
     auto send = script_send_callback(stop);
     auto after =
         domain::script::run_after_response_chain(run.inherited_chain, request.runtime, record, run, &send);
     if (is_set(stop)) return cancelled_record(start);
     if (after.next_request.is_set()) record.next_request = after.next_request;
     record.stop_requested = outcome.stop || after.stop;
-    record.test_results = pre_request_results(outcome);
-    record.test_results.insert(record.test_results.end(), after.test_results.begin(),
-                               after.test_results.end());
 
     if (cookie_lines)
         record.cookie_lines_after = cookie_jar_snapshot(run.cookie_jar);

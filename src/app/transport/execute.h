@@ -30,13 +30,14 @@ PreparedRun prepare_request(domain::script::ScriptRunState const& state,
                             std::optional<CookieLines> const& cookie_lines);
 
 // Runs the before-request phase only when some level has a non-blank
-// before-request script; otherwise an empty outcome over the request.
-platform::Result<domain::script::PreRequestOutcome> pre_request_stage(
-    domain::request::RequestState const& request, domain::script::ScriptRunState const& state);
+// before-request script, changing the request in place; otherwise an empty
+// outcome.
+platform::Result<domain::script::ScriptChainOutcome> pre_request_stage(
+    domain::request::RequestState& request, domain::script::ScriptRunState const& state);
 
 // The phase's two result lists as records and events carry them.
 std::vector<domain::response::TestResult> pre_request_results(
-    domain::script::PreRequestOutcome const& outcome);
+    domain::script::ScriptChainOutcome const& outcome);
 
 // Replaces an oauth2 request's token for this send when it needs a refresh
 // or a fetch; a failed or stopped token request leaves the request as it was.

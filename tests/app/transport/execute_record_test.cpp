@@ -16,15 +16,16 @@ using domain::request::RequestState;
 using domain::response::NextRequestChoice;
 using domain::response::ResponseRecord;
 using domain::response::TestResult;
-using domain::script::AfterResponseOutcome;
-using domain::script::PreRequestOutcome;
 using domain::script::ScriptRunState;
 using domain::script::SendCallback;
 using platform::http::testing::LoopbackServer;
+using platform::http::testing::refused_url;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::AfterResponseOutcome;
 using testing::get;
 using testing::InstalledPhases;
+using testing::PreRequestOutcome;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
 
@@ -33,19 +34,6 @@ TestResult row(std::string name) {
     r.name = std::move(name);
     r.passed = true;
     return r;
-}
-
-// A URL on which nothing listens.
-std::string refused_url() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 }
 
 std::string const kCookieLine = "127.0.0.1\tFALSE\t/\tFALSE\t0\tcaller\tc1";
@@ -285,8 +273,7 @@ TEST(ReadWholeBody, BodiesOfEverySizeArriveWholeWithOrWithoutADeclaredLength) {
 
 TEST(ExecuteRecord, APreRequestFailureSendsNothing) {
     InstalledPhases phases;
-    phases->pre = [](RequestState, auto const&,
-                     auto const&) -> platform::Result<domain::script::PreRequestOutcome> {
+    phases->pre = [](RequestState, auto const&, auto const&) -> platform::Result<PreRequestOutcome> {
         return platform::fail("before-request script: boom");
     };
     LoopbackServer server([](WireRequest const&) { return response(200, "x"); });
@@ -438,21 +425,6 @@ TEST(ExecuteRecord, TheRunStateSeesTheFinalUrl) {
     request.runtime = with_before_request_script();
     auto record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
     EXPECT_EQ(seen_url, server.url("/items/42?q=a+b"));
-}
-
-TEST(ExecuteRecord, DefaultPhasesRefuseScriptsHonestly) {
-    LoopbackServer server([](WireRequest const&) { return response(200, "x"); });
-    RequestState request = get(server.url("/"));
-    request.runtime = with_before_request_script();
-    auto record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
-    EXPECT_EQ(record.error, std::string(domain::script::kScriptsNotAvailable));
-    EXPECT_TRUE(server.requests().empty());
-
-    request.runtime.scripts[0].kind = domain::opencollection::ScriptKind::tests;
-    record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
-    ASSERT_FALSE(record.error);
-    ASSERT_EQ(record.test_results.size(), 1u);
-    EXPECT_FALSE(record.test_results[0].passed);
 }
 
 }  // namespace

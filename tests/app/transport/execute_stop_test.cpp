@@ -18,11 +18,12 @@ namespace {
 
 using domain::request::RequestState;
 using domain::response::ResponseRecord;
-using domain::script::PreRequestOutcome;
 using domain::script::ScriptRunState;
 using domain::script::SendCallback;
+using testing::AfterResponseOutcome;
 using testing::get;
 using testing::InstalledPhases;
+using testing::PreRequestOutcome;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
 using Clock = std::chrono::steady_clock;
@@ -159,7 +160,7 @@ TEST(ExecuteStop, TheFlagEndsAScriptsOwnSend) {
         };
         phases->after = [&](ResponseRecord const&, ScriptRunState const&, SendCallback const* send) {
             if (!before_request && send) script_saw = (*send)(get(peer.url("/body"))).error;
-            return domain::script::AfterResponseOutcome{};
+            return AfterResponseOutcome{};
         };
         RequestState request = get(peer.url("/fast"));
         request.runtime = with_before_request_script();
