@@ -53,11 +53,10 @@ ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& 
     if (tab_request) {
         run.sent_request = std::make_shared<domain::request::RequestState const>(*tab_request);
         if (done.cookie_lines) transport::replace_jar_cookies(run.cookie_jar, *done.cookie_lines);
-        // As the streamed path has always run it: no send callback.
+        // As the streamed path has always run it: no send callback. The
+        // chain appends its rows and variable entries to the record.
         auto after = domain::script::run_after_response_chain(run.inherited_chain, tab_request->runtime,
                                                               record, run, nullptr);
-        record.test_results.insert(record.test_results.end(), after.test_results.begin(),
-                                   after.test_results.end());
         if (after.next_request.is_set()) record.next_request = after.next_request;
         record.stop_requested = record.stop_requested || after.stop;
         if (done.cookie_lines) record.cookie_lines_after = transport::cookie_jar_snapshot(run.cookie_jar);

@@ -203,9 +203,9 @@ TEST(SendFlow, RunStateOfASend) {
     domain::script::ScriptRunState seen;
     phases->pre =
         [&](domain::request::RequestState request, domain::script::ScriptRunState const& state,
-            domain::script::SendCallback const&) -> platform::Result<domain::script::PreRequestOutcome> {
+            domain::script::SendCallback const&) -> platform::Result<transport::testing::PreRequestOutcome> {
         seen = state;
-        domain::script::PreRequestOutcome outcome;
+        transport::testing::PreRequestOutcome outcome;
         outcome.request = std::move(request);
         return outcome;
     };

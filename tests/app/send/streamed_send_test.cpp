@@ -223,7 +223,7 @@ TEST(StreamedSend, AfterResponsePhaseRunsOffTheUiThreadOnTheTabsCurrentRequest) 
         seen_body = record.view.body;
         had_callback = send != nullptr;
         EXPECT_EQ(run.sent_request->url, "http://edited/");
-        domain::script::AfterResponseOutcome out;
+        transport::testing::AfterResponseOutcome out;
         out.test_results.push_back({});
         out.test_results.back().name = "status is 200";
         out.stop = true;
