@@ -20,10 +20,10 @@ namespace app::send {
 // What one tick takes at most, so that a fast stream never holds the UI
 // thread long; the rest waits for the next tick.
 inline constexpr std::size_t kDrainBytesPerTick = std::size_t{4} << 20;
-inline constexpr std::chrono::milliseconds kDrainTimePerTick{4};
+inline constexpr std::chrono::milliseconds kDrainTimePerTick{3};
 inline constexpr std::size_t kShowBytesPerTick = std::size_t{2} << 20;
 inline constexpr std::size_t kShowSlice = std::size_t{256} << 10;
-inline constexpr std::chrono::milliseconds kShowTimePerTick{6};
+inline constexpr std::chrono::milliseconds kShowTimePerTick{4};
 
 using FinalEvent = std::variant<transport::TransferEvent::Failed, transport::TransferEvent::Done>;
 
