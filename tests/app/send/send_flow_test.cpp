@@ -6,6 +6,7 @@
 
 #include "app/send/app_fixture.h"
 #include "app/send/send_flow.h"
+#include "app/transport/execute_peer.h"
 #include "app/transport/execute_phases_double.h"
 #include "domain/request_url/labels.h"
 #include "platform/http/loopback_server.h"
@@ -196,6 +197,40 @@ TEST(SendFlow, CancelCloseAndEscape) {
     s.send();
     s.settle();
     EXPECT_EQ(s.get().profile.history.size(), 1u);
+}
+
+// A buffered exchange stops on the send's flag: a server that trickles its
+// body for a minute does not hold the send's thread once the send is
+// cancelled. The harness runs the exchange on the test thread, so the flag
+// is raised from another thread while the body trickles, as a cancel on the
+// UI thread would raise it.
+TEST(SendFlow, CancelledBufferedSendEndsItsExchange) {
+    std::atomic<bool> client_gone{false};
+    transport::testing::ScriptedPeer peer([&](transport::testing::ScriptedPeer::Connection const& c) {
+        if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: 600\r\n\r\n")) return;
+        for (int i = 0; i < 600; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!c.send("a")) break;
+        }
+        client_gone = true;
+    });
+    Sending s(peer.url("/slow"));
+    s.send();
+    auto flag = s.get().sends.cancel_flags.at("request-tab-1");
+    std::thread canceller([&] {
+        peer.wait_for_requests(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        flag.set();
+    });
+    auto const started = std::chrono::steady_clock::now();
+    s.settle();
+    canceller.join();
+    // Well under the minute the server would trickle for.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    for (int i = 0; i < 50 && !client_gone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(client_gone);
+    ASSERT_TRUE(s.tab().response);
+    EXPECT_EQ(s.tab().response->error, std::string(platform::http::kStopped));
 }
 
 TEST(SendFlow, RunStateOfASend) {
