@@ -61,6 +61,10 @@ namespace platform::ui {
 class App;
 }
 
+namespace app::send {
+struct FinishedSend;
+}
+
 namespace app {
 
 inline constexpr std::string_view kSavedRequestToCollection = "Saved request to collection";
@@ -491,6 +495,9 @@ public:
     // active tab entered in the history with the outcome in the status line.
     void record_sent_request(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
                              domain::response::ResponseRecord record);
+    // The same for a record prepared off the UI thread.
+    void record_finished_send(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
+                              send::FinishedSend finished);
 
     // ---- OAuth 2.0 runs (the token widget and the send's token step) ----
     // The active request's auth with every placeholder filled in.

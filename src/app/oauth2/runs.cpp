@@ -46,7 +46,7 @@ struct TokenJob {
     std::string kept_refresh_token;
 
     TokenResult operator()() const {
-        auto result = oauth2::oauth2_token_request(request, limit);
+        auto result = oauth2::oauth2_token_request(request, {}, limit);
         if (result && platform::text::is_blank(result->refresh_token))
             result->refresh_token = kept_refresh_token;
         return result;

@@ -32,17 +32,17 @@ inline constexpr std::chrono::milliseconds kTokenRequestTimeLimit = std::chrono:
 SendTokenStep oauth2_send_step(domain::auth::AuthState const& auth, std::int64_t now);
 
 // POSTs the token request on the default-settings client and reads the
-// answer into a token, or the client's or the endpoint's message. The whole
-// exchange ends after `limit` with the client's time-out text; `stop` ends it
-// early ("cancelled").
+// answer into a token, or the client's or the endpoint's message. `stop`
+// ends the exchange early ("cancelled"); the whole exchange ends after
+// `limit` with the client's time-out text.
 platform::Result<domain::auth::OAuth2Token> oauth2_token_request(
-    domain::auth::oauth2::TokenRequest const& request,
-    std::chrono::milliseconds limit = kTokenRequestTimeLimit, platform::http::StopFlag stop = {});
+    domain::auth::oauth2::TokenRequest const& request, platform::http::StopFlag stop = {},
+    std::chrono::milliseconds limit = kTokenRequestTimeLimit);
 
 // A refresh (falling back to a fetch when that is allowed) or a fetch; each
 // token request within `limit`.
 platform::Result<domain::auth::OAuth2Token> oauth2_token_for_send(
-    domain::auth::AuthState const& auth, bool refresh,
-    std::chrono::milliseconds limit = kTokenRequestTimeLimit, platform::http::StopFlag const& stop = {});
+    domain::auth::AuthState const& auth, bool refresh, platform::http::StopFlag const& stop = {},
+    std::chrono::milliseconds limit = kTokenRequestTimeLimit);
 
 }  // namespace app::oauth2

@@ -44,41 +44,59 @@ void stamp_saved_requests(std::vector<domain::collection::CollectionItem>& items
 
 }  // namespace
 
+namespace send {
+
+FinishedSend prepare_finished_send(ResponseRecord record) {
+    FinishedSend out;
+    // Raw bytes are kept only where they say more than the text; JSON is
+    // pretty-printed unless it goes to background formatting.
+    out.large = !record.error && domain::response::is_large_json_response(record);
+    auto& view = record.view;
+    if (!domain::response::is_image_content_type(record.headers) &&
+        (view.raw.is_body() || (view.raw && view.raw.own() == view.body)))
+        view.raw = {};
+    bool body_changed = false;
+    if (!record.error && !out.large)
+        if (auto pretty = domain::response::parse_body_json(view.body); pretty && *pretty != view.body) {
+            if (view.raw.is_body()) view.raw = domain::response::RawBytes(view.body);
+            view.body = std::move(*pretty);
+            body_changed = true;
+        }
+    // A large body's rows may have been indexed already, off the UI thread.
+    bool const indexed =
+        view.view_version != 0 && view.body.size() > domain::response::kMaxRebuildPrettyBytes;
+    if (body_changed || !indexed) view.rebuild();
+    out.parked = domain::response::parked_response_from(record);
+    out.history = out.parked;
+    out.record = std::move(record);
+    return out;
+}
+
+}  // namespace send
+
 void VelmorApp::record_sent_request(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
                                     ResponseRecord record) {
-    // 1. The tab's send ends.
+    record_finished_send(cx, tab_id, send::prepare_finished_send(std::move(record)));
+}
+
+void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
+                                     send::FinishedSend finished) {
+    auto& record = finished.record;
+    // The tab's send ends.
     bool const was_in_flight = sends.in_flight.erase(tab_id) > 0;
     bool const body_started = sends.started_at.erase(tab_id) > 0 && was_in_flight;
     sends.cancel_flags.erase(tab_id);
 
+    // What the tab showed goes, freed off the UI thread: it may be large.
+    auto replaced = std::make_shared<send::ReplacedBodies>();
     auto tab =
         std::find_if(tabs.tabs.begin(), tabs.tabs.end(), [&](auto const& t) { return t.id == tab_id; });
-    if (tab != tabs.tabs.end()) tab->response.reset();
+    if (tab != tabs.tabs.end()) replaced->parked = std::exchange(tab->response, std::nullopt);
     ++send_flow.response_format_generations[tab_id];
-
-    // 4-7. Display: raw bytes kept only where they say more than the text,
-    // JSON pretty-printed unless it goes to background formatting.
-    bool const large = !record.error && domain::response::is_large_json_response(record);
-    auto& view = record.view;
-    if (view.raw.is_body() && !domain::response::is_image_content_type(record.headers)) view.raw = {};
-    bool body_changed = false;
-    if (!record.error && !large)
-        if (auto pretty = domain::response::parse_body_json(view.body); pretty && *pretty != view.body) {
-            // Bytes that are the body's own outlive the text replacing them.
-            if (view.raw.is_body()) view.raw = domain::response::RawBytes(std::move(view.body));
-            view.body = std::move(*pretty);
-            body_changed = true;
-        }
-    // A large body's rows were indexed off the UI thread.
-    bool const indexed =
-        view.view_version != 0 && view.body.size() > domain::response::kMaxRebuildPrettyBytes;
-    if (body_changed || !indexed) view.rebuild();
     response_viewer.collapsed_blocks.clear();
     ++response_viewer.generation;
 
     bool const active = tabs.active_id == tab_id;
-    std::optional<domain::response::ParkedResponse> history_copy;
-    if (active) history_copy = domain::response::parked_response_from(record);
     std::string const history_name(record.error ? send::kHistoryFailed : send::kHistorySent);
     std::string const status_text =
         fmt::format("{}{} {} in {}ms", send::kResponseReceived, record.status.value_or(0), record.status_text,
@@ -87,7 +105,7 @@ void VelmorApp::record_sent_request(platform::ui::Context<VelmorApp>& cx, std::s
         send_flow.completed_send =
             send::CompletedSendMark{body_started, record.size, tab_id, cx.app().dispatcher().now()};
 
-    // 12. Captured values, with the tab's post-response variables.
+    // Captured values, with the tab's post-response variables.
     auto captured = std::exchange(record.variable_changes, {});
     std::optional<std::string> collection_id, saved_request_id;
     if (tab != tabs.tabs.end()) {
@@ -96,12 +114,14 @@ void VelmorApp::record_sent_request(platform::ui::Context<VelmorApp>& cx, std::s
                         std::make_move_iterator(more.end()));
         collection_id = tab->collection_id;
         saved_request_id = tab->saved_request_id;
-        tab->response = domain::response::parked_response_from(record);
-        if (active) active_response_view = std::move(record.view);
+        tab->response = std::move(finished.parked);
+        if (active) {
+            replaced->view = std::exchange(active_response_view, std::move(record.view));
+        }
     }
 
-    if (history_copy) {
-        sidebar_highlight = push_history_entry(history_name, std::move(history_copy));
+    if (active) {
+        sidebar_highlight = push_history_entry(history_name, std::move(finished.history));
         auto const& request = active_tab().request;
         auto const now_ms = unix_ms_now();
         auto const headers_text = domain::request::request_content_text(request);
@@ -124,7 +144,8 @@ void VelmorApp::record_sent_request(platform::ui::Context<VelmorApp>& cx, std::s
     if (tab != tabs.tabs.end() && !captured.empty())
         apply_captured_variables(tab_id, collection_id, saved_request_id, captured);
     save();
-    if (large) note_large_minified_json(tab_id);
+    if (finished.large) note_large_minified_json(tab_id);
+    cx.app().foreground().run_in_background([replaced] {});
 }
 
 }  // namespace app

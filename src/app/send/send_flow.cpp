@@ -44,7 +44,9 @@ namespace {
 
 struct SendJob {
     std::shared_ptr<PreparedSend const> send;
-    ResponseRecord operator()() const { return send_task(send->request, send->cookie_lines, send->run); }
+    FinishedSend operator()() const {
+        return prepare_finished_send(send_task(send->request, send->cookie_lines, send->run));
+    }
 };
 
 struct TokenJob {
@@ -52,7 +54,7 @@ struct TokenJob {
     bool refresh = false;
     std::chrono::milliseconds limit{};
     platform::Result<domain::auth::OAuth2Token> operator()() const {
-        return oauth2::oauth2_token_for_send(auth, refresh, limit);
+        return oauth2::oauth2_token_for_send(auth, refresh, {}, limit);
     }
 };
 
@@ -88,15 +90,20 @@ Task<void> send_token_task(WeakEntity<VelmorApp> app, App& ui, std::shared_ptr<T
 Task<void> finish_buffered_send(WeakEntity<VelmorApp> app, App& ui,
                                 std::shared_ptr<PreparedSend const> send) {
     auto exchange = ui.background(SendJob{send});
-    ResponseRecord record = co_await exchange;
+    FinishedSend finished = co_await exchange;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-        // Cancelled, closed or sent again meanwhile: dropped without a word.
-        if (!v.send_is_current(send->tab_id, send->sequence)) return;
-        cookies::absorb_response_cookies(v, send->final_url, record.headers, send->handed_over,
-                                         record.cookie_lines_after);
-        v.record_sent_request(cx, send->tab_id, std::move(record));
-        cx.notify();
+        record_if_current(v, cx, *send, std::move(finished));
     });
+}
+
+void record_if_current(VelmorApp& app, Context<VelmorApp>& cx, PreparedSend const& send,
+                       FinishedSend finished) {
+    // Cancelled, closed or sent again meanwhile: dropped without a word.
+    if (!app.send_is_current(send.tab_id, send.sequence)) return;
+    cookies::absorb_response_cookies(app, send.final_url, finished.record.headers, send.handed_over,
+                                     finished.record.cookie_lines_after);
+    app.record_finished_send(cx, send.tab_id, std::move(finished));
+    cx.notify();
 }
 
 }  // namespace send
@@ -191,6 +198,9 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     context->cookie_jar = run.cookie_jar;
     context->stop = send->cancel.shared();
     run.run_request = run_request::new_run_request_resolver(std::move(context), saved_id);
+    // A cancelled or superseded send stops its exchange, buffered or not;
+    // its result would be dropped anyway.
+    run.stop = send->cancel.shared();
 
     auto& ui = cx.app();
     if (!settings.stream_responses) {

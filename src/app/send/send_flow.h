@@ -44,6 +44,24 @@ struct PreparedSend {
     CancelFlag cancel;
 };
 
+// A finished send made ready to record: the record prepared for display,
+// whether it goes to background formatting, and the copies that the tab and
+// the history keep. Pure, so the send paths make it off the UI thread.
+struct FinishedSend {
+    domain::response::ResponseRecord record;
+    bool large = false;
+    domain::response::ParkedResponse parked;
+    domain::response::ParkedResponse history;
+};
+
+FinishedSend prepare_finished_send(domain::response::ResponseRecord record);
+
+// Bodies replaced by a recorded send, handed to a background thread to free.
+struct ReplacedBodies {
+    std::optional<domain::response::ParkedResponse> parked;
+    std::optional<domain::response::ResponseBodyView> view;
+};
+
 // The whole background part of a buffered send: the execution, then the
 // display index of a body too large to index on the UI thread.
 domain::response::ResponseRecord send_task(domain::request::RequestState const& request,
@@ -60,6 +78,11 @@ domain::response::ResponseRecord finish_streamed_record(
     std::optional<transport::TransferEvent::Head> const& head, std::string const& bytes,
     transport::TransferEvent::Done const& done, domain::script::ScriptRunState run,
     std::optional<domain::request::RequestState> const& tab_request);
+
+// Absorbs the response's cookies and records the send, when it is still the
+// tab's newest.
+void record_if_current(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, PreparedSend const& send,
+                       FinishedSend finished);
 
 platform::ui::Task<void> finish_buffered_send(platform::ui::WeakEntity<VelmorApp> app, platform::ui::App& ui,
                                               std::shared_ptr<PreparedSend const> send);

@@ -1,5 +1,9 @@
 #include "app/send/streamed_progress.h"
 
+#include <charconv>
+
+#include "platform/ascii.h"
+
 namespace app::send {
 
 using transport::TransferEvent;
@@ -7,7 +11,9 @@ using transport::TransferEvent;
 void drain_events(platform::thread::Receiver<TransferEvent>& events, StreamProgress& progress,
                   std::size_t byte_budget) {
     std::size_t taken = 0;
-    while (!progress.final_event && taken < byte_budget) {
+    auto const began = std::chrono::steady_clock::now();
+    while (!progress.final_event && taken < byte_budget &&
+           std::chrono::steady_clock::now() - began < kDrainTimePerTick) {
         auto event = events.try_recv();
         if (!event) return;
         if (auto* head = std::get_if<TransferEvent::Head>(&event->value)) {
@@ -33,6 +39,19 @@ std::size_t complete_utf8_length(std::string_view bytes) {
         return need > back ? size - back : size;
     }
     return size;
+}
+
+std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPair const> headers) {
+    constexpr std::size_t kLargestReserve = std::size_t{1} << 30;
+    for (auto const& [name, value] : headers) {
+        if (!platform::ascii::equals_ignoring_case(name, "content-length")) continue;
+        std::size_t length = 0;
+        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+        if (error != std::errc() || end != value.data() + value.size() || length > kLargestReserve)
+            return std::nullopt;
+        return length;
+    }
+    return std::nullopt;
 }
 
 std::string_view bytes_to_show(StreamProgress const& progress, std::size_t budget) {

@@ -4,6 +4,7 @@
 // the record and runs the after-response phase off the UI thread, then
 // records it like a buffered send.
 #include <algorithm>
+#include <chrono>
 
 #include "app/send/send_flow.h"
 #include "app/velmor_app.h"
@@ -53,7 +54,7 @@ ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& 
         run.sent_request = std::make_shared<domain::request::RequestState const>(*tab_request);
         if (done.cookie_lines) transport::replace_jar_cookies(run.cookie_jar, *done.cookie_lines);
         // As the streamed path has always run it: no send callback. The
-        // chain appends its rows to the record's.
+        // chain appends its rows and variable entries to the record.
         auto after = domain::script::run_after_response_chain(run.inherited_chain, tab_request->runtime,
                                                               record, run, nullptr);
         if (after.next_request.is_set()) record.next_request = after.next_request;
@@ -93,7 +94,9 @@ struct FinishJob {
     TransferEvent::Done done;
     domain::script::ScriptRunState run;
     std::optional<domain::request::RequestState> tab_request;
-    ResponseRecord operator()() const { return finish_streamed_record(head, *bytes, done, run, tab_request); }
+    FinishedSend operator()() const {
+        return prepare_finished_send(finish_streamed_record(head, *bytes, done, run, tab_request));
+    }
 };
 
 void record_result(VelmorApp& v, Context<VelmorApp>& cx, PreparedSend const& send, ResponseRecord record) {
@@ -142,9 +145,9 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
     });
     if (!finish) co_return;
     auto job = ui.background(std::move(*finish));
-    ResponseRecord record = co_await job;
+    FinishedSend finished = co_await job;
     (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-        if (v.send_is_current(send->tab_id, send->sequence)) record_result(v, cx, *send, std::move(record));
+        record_if_current(v, cx, *send, std::move(finished));
     });
 }
 
@@ -173,6 +176,12 @@ void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamPro
         shown.headers = progress.pending_head->headers;
         shown.ok = *shown.status >= 200 && *shown.status <= 299;
         progress.head_applied = true;
+        // Growing a large body by doubling would copy it on this thread.
+        if (auto length = send::announced_length(shown.headers)) {
+            progress.bytes.reserve(*length);
+            shown.body.reserve(*length);
+            if (active) active_response_view->body.reserve(*length);
+        }
     }
     progress.pending_head.reset();
 
@@ -183,18 +192,28 @@ void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamPro
             active_response_view->view_version = domain::response::next_view_version();
         }
     }
-    auto const part = send::bytes_to_show(progress);
-    if (!part.empty()) {
-        auto const text = platform::url::utf8_decode_lossy(part);
+    // In slices, so that a slow moment ends the tick early; the rest waits
+    // for the next one.
+    auto const began = std::chrono::steady_clock::now();
+    std::size_t taken = 0;
+    while (taken < send::kShowBytesPerTick &&
+           std::chrono::steady_clock::now() - began < send::kShowTimePerTick) {
+        auto const part =
+            send::bytes_to_show(progress, std::min(send::kShowSlice, send::kShowBytesPerTick - taken));
+        if (part.empty()) break;
+        std::string decoded;
+        std::string_view text = part;
+        if (!platform::json::valid_utf8(part)) text = decoded = platform::url::utf8_decode_lossy(part);
         shown.body += text;
         if (active) {
             auto& view = *active_response_view;
             view.body += text;
             domain::response::extend_row_starts(view.line_index.rows, view.body);
-            view.view_version = domain::response::next_view_version();
         }
         progress.shown += part.size();
+        taken += part.size();
     }
+    if (taken > 0 && active) active_response_view->view_version = domain::response::next_view_version();
     sends.started_at.try_emplace(tab_id, now);
 }
 

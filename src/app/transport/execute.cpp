@@ -68,8 +68,7 @@ void oauth2_token_step(RequestState& request, platform::http::StopFlag const& st
     if (request.auth.kind != domain::auth::AuthKind::oauth2) return;
     auto step = oauth2::oauth2_send_step(request.auth, platform::time::unix_seconds_now());
     if (step == oauth2::SendTokenStep::none) return;
-    auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh,
-                                               oauth2::kTokenRequestTimeLimit, stop);
+    auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh, stop);
     // A failed token request is not this send's failure: it goes out with
     // the token it has, and the server's answer tells the user.
     if (token) request.auth.oauth2.token = std::move(*token);

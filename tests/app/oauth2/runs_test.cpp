@@ -174,6 +174,20 @@ TEST(OAuth2Run, InteractiveRunFailsBeforeListening) {
     }
 }
 
+TEST(OAuth2Run, OnlyWebAddressesReachTheBrowser) {
+    for (std::string const authorize :
+         {"file:///etc/passwd", "javascript:alert(1)", "ftp://host/authorize"}) {
+        SCOPED_TRACE(authorize);
+        Runs r;
+        r.settings().authorize_url = authorize;
+        r.with([](VelmorApp& v, auto& cx) { v.start_oauth2_authorization(cx); });
+        r.settle();
+        EXPECT_EQ(r.status(), "OAuth: Couldn't open a browser: only http and https addresses are opened");
+        EXPECT_TRUE(r.browser->opened().empty());
+        EXPECT_TRUE(platform::net::listen_tcp("127.0.0.1", r.port, 1));
+    }
+}
+
 TEST(OAuth2Run, FetchAndRefreshAgainstTheTokenEndpoint) {
     LoopbackServer endpoint([](WireRequest const& req) {
         if (req.target == "/denied")

@@ -6,6 +6,7 @@
 
 #include "app/send/app_fixture.h"
 #include "app/send/send_flow.h"
+#include "app/transport/execute_peer.h"
 #include "app/transport/execute_phases_double.h"
 #include "domain/request_url/labels.h"
 #include "platform/http/loopback_server.h"
@@ -131,9 +132,11 @@ TEST(SendFlow, NewestSendOfATabWins) {
     EXPECT_TRUE(first_flag.is_set());
     EXPECT_EQ(s.get().sends.in_flight.at("request-tab-1"), 2u);
     s.settle();
-    // Both went out; only the second one's answer landed.
-    EXPECT_EQ(s.peer.count, 2);
-    EXPECT_EQ(s.body(), "2");
+    // The first exchange stops on its flag, whether or not it reached the
+    // server first; only the second one's answer lands.
+    EXPECT_GE(s.peer.count, 1);
+    EXPECT_EQ(s.body(), std::to_string(s.peer.count.load()));
+    EXPECT_FALSE(s.tab().response->error);
     EXPECT_EQ(s.get().profile.history.size(), 1u);
 }
 
@@ -194,6 +197,40 @@ TEST(SendFlow, CancelCloseAndEscape) {
     s.send();
     s.settle();
     EXPECT_EQ(s.get().profile.history.size(), 1u);
+}
+
+// A buffered exchange stops on the send's flag: a server that trickles its
+// body for a minute does not hold the send's thread once the send is
+// cancelled. The harness runs the exchange on the test thread, so the flag
+// is raised from another thread while the body trickles, as a cancel on the
+// UI thread would raise it.
+TEST(SendFlow, CancelledBufferedSendEndsItsExchange) {
+    std::atomic<bool> client_gone{false};
+    transport::testing::ScriptedPeer peer([&](transport::testing::ScriptedPeer::Connection const& c) {
+        if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: 600\r\n\r\n")) return;
+        for (int i = 0; i < 600; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!c.send("a")) break;
+        }
+        client_gone = true;
+    });
+    Sending s(peer.url("/slow"));
+    s.send();
+    auto flag = s.get().sends.cancel_flags.at("request-tab-1");
+    std::thread canceller([&] {
+        peer.wait_for_requests(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        flag.set();
+    });
+    auto const started = std::chrono::steady_clock::now();
+    s.settle();
+    canceller.join();
+    // Well under the minute the server would trickle for.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    for (int i = 0; i < 50 && !client_gone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(client_gone);
+    ASSERT_TRUE(s.tab().response);
+    EXPECT_EQ(s.tab().response->error, std::string(platform::http::kStopped));
 }
 
 TEST(SendFlow, RunStateOfASend) {
@@ -361,7 +398,7 @@ TEST(SendFlow, RecordingOnABackgroundTabAndLargeBodies) {
         domain::response::ResponseRecord record;
         record.status = 200;
         record.view.body = c.body;
-        record.view.raw = domain::response::RawBytes::same_as_body();
+        record.view.raw = domain::response::RawBytes(c.body);
         if (c.content_type) record.headers = {{"Content-Type", *c.content_type}};
         f.with(
             [&](VelmorApp& v, auto& cx) { v.record_sent_request(cx, "request-tab-1", std::move(record)); });
@@ -371,6 +408,50 @@ TEST(SendFlow, RecordingOnABackgroundTabAndLargeBodies) {
         EXPECT_FALSE(f.get().active_response_view->raw);
         EXPECT_FALSE(f.get().active_response_view->line_index.rows.empty());
     }
+}
+
+TEST(SendFlow, RecordingStampsMatchingFavouritesAndSavedRequests) {
+    AppFixture f;
+    f.with([](VelmorApp& v) {
+        auto& request = v.tabs.tabs[0].request;
+        request.url = "https://example.com/items";
+        auto favourite = domain::collection::SavedRequest::make("fav-1", "Items", request, 5);
+        favourite.response = domain::response::ParkedResponse{};
+        favourite.response_id = "old-response";
+        auto second = favourite;
+        second.id = "fav-2";
+        v.profile.favorites = {favourite, second};
+        domain::collection::RequestCollection a, b;
+        a.id = "a";
+        b.id = "b";
+        a.items.emplace_back(domain::collection::SavedRequest::make("s-a", "Items", request, 5));
+        b.items.emplace_back(domain::collection::SavedRequest::make("s-b", "Items", request, 5));
+        auto other = request;
+        other.url = "https://example.com/other";
+        b.items.emplace_back(domain::collection::SavedRequest::make("s-other", "Other", other, 5));
+        v.profile.collections = std::make_shared<model::CollectionList const>(model::CollectionList{a, b});
+    });
+    domain::response::ResponseRecord image;
+    image.status = 200;
+    image.headers = {{"Content-Type", "image/png"}};
+    image.view.body = "\x89PNG";
+    image.view.raw = domain::response::RawBytes("\x89PNG");
+    f.with([&](VelmorApp& v, auto& cx) { v.record_sent_request(cx, "request-tab-1", std::move(image)); });
+    auto const& v = f.get();
+    // Only the first favourite with the same headers text is stamped.
+    EXPECT_FALSE(v.profile.favorites[0].response);
+    EXPECT_FALSE(v.profile.favorites[0].response_id);
+    EXPECT_GT(v.profile.favorites[0].timestamp, 5u);
+    EXPECT_TRUE(v.profile.favorites[1].response);
+    EXPECT_EQ(v.profile.favorites[1].timestamp, 5u);
+    // Every saved request with the same signature is.
+    auto const& list = v.profile.collection_list();
+    EXPECT_GT(list[0].items[0].request()->timestamp, 5u);
+    EXPECT_GT(list[1].items[0].request()->timestamp, 5u);
+    EXPECT_EQ(list[1].items[1].request()->timestamp, 5u);
+    // An image keeps its raw bytes.
+    ASSERT_TRUE(v.active_response_view->raw);
+    EXPECT_EQ(v.status.text, "Response received: 200  in 0ms");
 }
 
 }  // namespace
