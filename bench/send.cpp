@@ -13,6 +13,7 @@
 #include "domain/response/body_view.h"
 #include "domain/response/line_index.h"
 #include "domain/script/run_state.h"
+#include "json_body.h"
 
 namespace {
 
@@ -23,19 +24,6 @@ using clock_type = std::chrono::steady_clock;
 
 double ms_since(clock_type::time_point start) {
     return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-}
-
-std::string json_body() {
-    std::string body = "[";
-    for (int i = 0; body.size() < kBodyBytes - 200; ++i) {
-        if (i > 0) body += ",";
-        body += fmt::format(R"({{"id":{},"name":"item {}","price":{}.25,"tags":["a","b"],"ok":true}})", i, i,
-                            i % 97);
-    }
-    // White space before the closing bracket brings it to the exact size.
-    body.resize(kBodyBytes - 1, ' ');
-    body += ']';
-    return body;
 }
 
 // What a tab does with a finished record: rebuild the view, and for a body
@@ -104,7 +92,7 @@ double run_curl(std::string const& url) {
 
 int main() {
     for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
-    std::string body = json_body();
+    std::string body = json_body(kBodyBytes);
     std::string answer = platform::http::testing::response(200, body, {{"Content-Type", "application/json"}});
     platform::http::testing::LoopbackServer server(
         [&](platform::http::testing::WireRequest const&) { return answer; });

@@ -82,7 +82,7 @@ model::RequestTab& VelmorApp::active_tab_mut() {
 void VelmorApp::open_request_tab() {
     runners.active_id.reset();
     pages.project_diff_page_active = pages.git_graph_page_active = false;
-    gallery.page_active = false;
+    extensions.page_active = false;
     model::RequestTab tab;
     tab.id = std::string(model::kRequestTabPrefix) + std::to_string(tabs.counter++);
     tabs.active_id = tab.id;
@@ -91,12 +91,6 @@ void VelmorApp::open_request_tab() {
     focus_active_page();
     pages.strip_scrolled_by_hand = false;
     scroll_active_tab_into_view();
-}
-
-std::optional<std::string> VelmorApp::active_workspace_id() const {
-    if (profile.active_workspace) return profile.active_workspace;
-    if (!profile.workspaces.empty()) return profile.workspaces.front().id;
-    return std::nullopt;
 }
 
 RequestCollection const* VelmorApp::active_collection() const {
@@ -354,15 +348,49 @@ std::vector<std::string> VelmorApp::linked_collection_ids() const {
 // there are no events to hold back.
 void VelmorApp::suppress_linked_events(std::string_view) {}
 
+namespace {
+
+domain::collection::SavedRequest without_response(domain::collection::SavedRequest const& e) {
+    return {.request = e.request,
+            .id = e.id,
+            .name = e.name,
+            .signature = e.signature,
+            .endpoint_label = e.endpoint_label,
+            .curl_text = e.curl_text,
+            .search_text = e.search_text,
+            .loose_signature = e.loose_signature,
+            .response = std::nullopt,
+            .response_id = e.response_id,
+            .timestamp = e.timestamp,
+            .seq = e.seq};
+}
+
+model::RequestTab without_response(model::RequestTab const& t) {
+    return {.id = t.id,
+            .request = t.request,
+            .response = std::nullopt,
+            .response_id = t.response_id,
+            .collection_id = t.collection_id,
+            .saved_request_id = t.saved_request_id,
+            .project_request_id = t.project_request_id};
+}
+
+}  // namespace
+
 storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     storage::ProfileSnapshot s;
     s.workspaces = profile.workspaces;
     s.active_workspace = profile.active_workspace;
     s.collections = profile.collections;
     s.globals = profile.environments;
-    s.history = profile.history;
-    s.favorites = profile.favorites;
-    s.tabs = tabs.tabs;
+    // Kept responses are not part of a save: copying their bodies on every
+    // save would cost the UI thread their size each time.
+    s.history.reserve(profile.history.size());
+    for (auto const& h : profile.history) s.history.push_back(without_response(h));
+    s.favorites.reserve(profile.favorites.size());
+    for (auto const& f : profile.favorites) s.favorites.push_back(without_response(f));
+    s.tabs.reserve(tabs.tabs.size());
+    for (auto const& t : tabs.tabs) s.tabs.push_back(without_response(t));
     s.active_request_tab_id = tabs.active_id;
     s.runner_tabs = runners.tabs;
     s.active_runner_id = runners.active_id;

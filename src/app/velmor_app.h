@@ -27,6 +27,7 @@
 #include "app/model/environment_ui.h"
 #include "app/model/field_texts.h"
 #include "app/model/focus_state.h"
+#include "app/model/key_chords.h"
 #include "app/model/keymap_state.h"
 #include "app/model/layout.h"
 #include "app/model/profile_state.h"
@@ -34,12 +35,21 @@
 #include "app/model/response_state.h"
 #include "app/model/scan_state.h"
 #include "app/model/settings.h"
+#include "app/model/settings_window.h"
 #include "app/model/status_line.h"
 #include "app/model/sync_state.h"
 #include "app/model/tab_state.h"
 #include "app/model/transient_ui.h"
+#include "app/model/workspace_state.h"
+#include "app/oauth2/runs.h"
+#include "app/send/send_state.h"
+#include "app/send/streamed_progress.h"
+#include "app/shared_scripts/shared_scripts.h"
+#include "app/shell/git_host.h"
 #include "app/storage/coordinator/save_app_state.h"
 #include "app/storage/tree_read/load_error.h"
+#include "app/storage/tree_read/workspace_loader.h"
+#include "app/template_input/completions.h"
 #include "app/theme/registry.h"
 #include "app/theme_gallery/gallery.h"
 #include "app/view_services.h"
@@ -51,6 +61,10 @@
 
 namespace platform::ui {
 class App;
+}
+
+namespace app::send {
+struct FinishedSend;
 }
 
 namespace app {
@@ -97,12 +111,12 @@ struct CaptureScope {
 // "request", "folder", "collection", the environment's name or "Globals".
 std::string capture_scope_label(CaptureScope const& scope);
 
+// The system clock's time in the local UTC offset.
+domain::templates::DateTime local_now();
+
 // A folder scope id of the environment panel: "__folder__:" followed by the
 // collection id, ":" and the folder id; none for other ids.
 std::optional<std::pair<std::string_view, std::string_view>> folder_scope_parts(std::string_view scope_id);
-
-// The system clock's time in the local UTC offset.
-domain::templates::DateTime local_now();
 
 // dotenv-style "KEY=value" lines as pairs, when there are at least two.
 std::vector<std::pair<std::string, std::string>> parse_env_lines(std::string_view text);
@@ -123,7 +137,9 @@ struct AppEnvironment {
     static AppEnvironment process();
 };
 
-class VelmorApp final : public storage::coordinator::AppSaveSource, public cookies::CookieHost {
+class VelmorApp final : public storage::coordinator::AppSaveSource,
+                        public cookies::CookieHost,
+                        public theme_gallery::GalleryHost {
 public:
     explicit VelmorApp(AppEnvironment environment) : env(std::move(environment)) {}
 
@@ -176,6 +192,25 @@ public:
     // What the shared view parts reach through the application.
     std::shared_ptr<ViewServices> services = std::make_shared<ViewServices>();
 
+    // ---- completions while typing ----
+    template_input::CompletionState completions;
+    std::vector<template_input::CompletionItem> variable_completion_items(std::string_view filter) const;
+    // The page of at most 12 rows around the selection, previews cached.
+    std::vector<template_input::CompletionRow> template_completion_rows();
+    // Wraps at both ends.
+    void move_variable_completion(std::int64_t step);
+    // Replaces the "{{" and what was typed after it with the selected item;
+    // the popup closes either way.
+    bool accept_variable_completion();
+    void update_template_completion();
+    void update_script_completion();
+    void close_template_completion();
+
+    // ---- sending, OAuth 2.0 runs and shared scripts ----
+    send::SendFlowState send_flow;
+    shared_scripts::ScriptsPanel scripts_panel;
+    oauth2::OAuth2Runs oauth2;
+
     // ---- the shell's window state ----
     model::PageState pages;
     model::TransientUi transient;
@@ -185,9 +220,23 @@ public:
     model::EnvironmentSwitcher environment_switcher;
     model::CodePanel code_panel;
     // The theme gallery, with the Extensions tab's flags and place.
-    theme_gallery::GalleryState gallery;
+    theme_gallery::GalleryState extensions;
     // The request editor's section strip ("request-tabs-scroll").
     platform::ui::ScrollHandle section_strip_scroll;
+
+    // ---- settings window, theme selector, workspaces and the keyboard ----
+    model::SettingsWindow settings_window;
+    model::ThemeSelector theme_selector;
+    model::FeedbackDialog feedback;
+    model::WorkspaceSwitch workspace_switch;
+    model::WorkspaceSwitcher workspace_switcher;
+    model::DeleteConfirmation pending_delete;
+    model::KeyChords chords;
+    // The git panel and profile sync as the keyboard and the question modal
+    // see them; nothing behind it until those are built.
+    std::shared_ptr<shell::GitHost> git = std::make_shared<shell::GitHost>();
+    // The "About Velmor" dialog.
+    bool about_open = false;
 
     // ---- status line and transient UI ----
     void set_status(std::string text, bool is_error) override;
@@ -195,7 +244,7 @@ public:
     void set_error_status(std::string text) { set_status(std::move(text), true); }
     // Closes every menu, picker, context menu and completion popup; whether
     // any was open.
-    bool reset_transient_ui();
+    bool reset_transient_ui() override;
     void toggle_method_menu();
     void toggle_code_language_menu();
     void toggle_new_collection_popover();
@@ -404,6 +453,81 @@ public:
     // every linked collection; false when there is none.
     bool update_linked_saved_request(std::string_view saved_request_id);
 
+    // ---- the shared-scripts panel ----
+    // The given scope when it exists, else the one kept, the innermost scope
+    // of the active request, the first collection; the other side panels
+    // close. No kind keeps the one shown.
+    void open_scripts_panel(std::optional<model::ScriptsScope> scope,
+                            std::optional<domain::opencollection::ScriptKind> kind);
+    void close_scripts_panel();
+    void toggle_scripts_panel();
+    void select_script_scope(model::ScriptsScope const& scope);
+    // Folder level picks the innermost folder of the active request in the
+    // scope's collection, else its first folder.
+    void set_scope_level(bool folder);
+    void blur_scope_script();
+    bool script_scope_exists(model::ScriptsScope const& scope) const;
+    bool scope_has_script(model::ScriptsScope const& scope, domain::opencollection::ScriptKind kind) const;
+    // The collection and the folders around the active tab's saved request.
+    std::vector<shared_scripts::ScriptScopeChoice> script_scope_choices() const;
+    // Those of them with a script that is not blank.
+    std::vector<shared_scripts::SharedScriptScope> shared_script_scopes() const;
+    // Adds or removes "<folder id or collection>|<kind>" in the active
+    // request's skip list.
+    void toggle_inherited_script_skip(std::optional<std::string_view> folder_id,
+                                      domain::opencollection::ScriptKind kind);
+
+    // ---- sending ----
+    // The active tab's request, buffered or streamed by the setting; first
+    // the OAuth 2.0 token step unless it is done. Never waits.
+    void send_active_request(platform::ui::Context<VelmorApp>& cx, bool token_step_done);
+    // Cancels the active tab's send, saying so when there was one.
+    void cancel_request();
+    // The end of the Escape chain: whether a field had the focus.
+    bool blur_input();
+    // Whether the tab's newest send in flight has this number.
+    bool send_is_current(std::string const& tab_id, std::uint64_t sequence) const;
+    // Makes the send the tab's newest: its number and cancel flag; an older
+    // send's flag is set.
+    std::pair<std::uint64_t, send::CancelFlag> register_send(std::string const& tab_id);
+    // Starts the send-time token run when the request needs one; whether it
+    // did (the send then waits for it).
+    bool start_send_token_step(platform::ui::Context<VelmorApp>& cx);
+    // Shows a streamed send's head and the body text new since the last tick.
+    void apply_stream_progress(std::string const& tab_id, send::StreamProgress& progress,
+                               platform::ui::Duration now);
+    // Ends the tab's send with its record: parked on the tab, and for the
+    // active tab entered in the history with the outcome in the status line.
+    void record_sent_request(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
+                             domain::response::ResponseRecord record);
+    // The same for a record prepared off the UI thread.
+    void record_finished_send(platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
+                              send::FinishedSend finished);
+
+    // ---- OAuth 2.0 runs (the token widget and the send's token step) ----
+    // The active request's auth with every placeholder filled in.
+    domain::auth::AuthState resolved_request_auth();
+    // The implicit flow for the implicit grant, the code flow for the others.
+    void start_oauth2_authorization(platform::ui::Context<VelmorApp>& cx);
+    // The password grant's request, else client credentials.
+    void fetch_oauth2_token(platform::ui::Context<VelmorApp>& cx);
+    void refresh_oauth2_token(platform::ui::Context<VelmorApp>& cx);
+    void cancel_oauth2_run();
+    void clear_oauth2_token();
+    void add_oauth2_param();
+    void remove_oauth2_param(std::size_t index);
+    // Registers the run for the active tab and closes transient UI; its id.
+    std::uint64_t begin_oauth2_run(std::shared_ptr<std::atomic<bool>> cancel, oauth2::OAuth2RunPhase phase);
+    // Ends the run in flight, if any, with "OAuth: <message>" as an error.
+    void fail_oauth2_run(std::string message);
+    // A result of another run than the one in flight is dropped unseen.
+    void apply_oauth2_result(std::uint64_t run_id, oauth2::OAuth2Outcome outcome);
+
+    // ---- collection menu ----
+    // Trimmed and ASCII case-insensitive; in project mode only the project
+    // collection's name counts.
+    bool collection_name_taken(std::string_view name) const;
+
     // ---- detection scans ----
     void install_bruno_scan(model::ScanResult result);
     void install_postman_scan(model::ScanResult result);
@@ -480,8 +604,8 @@ public:
     void push_undo_snapshot(model::InputField field, editor::EditKind kind);
     // The rules that keep the rest of the model in step with an edited field.
     void apply_field_edit(model::InputField field);
-    // What the completion popups list for the focused field; they come with
-    // the send flow's variables.
+    // After every edit and caret move: opens, follows or closes the template
+    // popup ("{{" before the caret) and then the script popup.
     void update_completions();
 
     // ---- rows, URL and curl paste ----
@@ -647,6 +771,87 @@ public:
     void apply_git_refresh(std::string const& folder, collection_git::GitRefreshResult result,
                            GitContext& cx);
 
+    // ---- settings window and preference toggles ----
+    void toggle_settings();
+    void close_settings();
+    void close_settings_page();
+    void settings_page_back();
+    // The sync sub-page shown: the selected one, or 4 when the window is
+    // closed, no sync remote is known or the search hides the page.
+    std::uint8_t settings_page_shown() const;
+    void select_import_source(model::ImportSource source);
+    void toggle_stream_responses();
+    void toggle_animations();
+    void toggle_show_full_url_params();
+    void toggle_compact_sidebar();
+    void toggle_show_sidebar_age();
+    void toggle_label_requests_by_endpoint();
+    void toggle_kv_grid_layout();
+    void toggle_always_show_full_kv();
+    void toggle_show_kv_notes();
+    void toggle_auto_date_parsing();
+    void toggle_git_sync_on_close();
+    void toggle_show_advanced_sync_panel();
+    void toggle_autosave_requests();
+    void toggle_telemetry_diagnostics();
+    void toggle_git_sync_schedule();
+    // After a git preference changed: the open diff follows, the status is
+    // read again, and the state is saved.
+    void apply_git_panel_prefs();
+
+    // ---- themes ----
+    void set_theme(std::string_view name);
+    void open_theme_selector(std::optional<std::vector<std::string>> allow);
+    std::vector<std::size_t> filtered_theme_indices() const;
+    void move_theme_selection(int offset);
+    void pick_selected_theme();
+    void revert_theme_preview() override;
+    void close_theme_selector();
+
+    // ---- the shortcut recorder ----
+    void record_shortcut_key(keymap::KeymapCommand command, platform::ui::KeyDownEvent const& event,
+                             platform::ui::App& ui);
+
+    // ---- commands ----
+    // Whether the command listeners let the keystroke through untouched: a
+    // shortcut is being recorded or a git context holds the keyboard.
+    bool commands_held_back() const;
+    bool run_command(keymap::KeymapCommand command, platform::ui::Window& window,
+                     platform::ui::Context<VelmorApp>& cx);
+    bool git_panel_visible() const;
+    // `GitChanges` focused with the window focus on the root, the changes
+    // list read again.
+    void focus_git_changes(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
+
+    // ---- workspaces ----
+    std::vector<model::WorkspacePickerEntry> workspace_picker_entries() const;
+    void move_workspace_selection(int offset);
+    void open_workspace_switcher();
+    void close_workspace_switcher();
+    void confirm_workspace_selection(platform::ui::Context<VelmorApp>& cx);
+    void create_workspace(std::string_view text, platform::ui::Context<VelmorApp>& cx);
+    void switch_workspace_task(std::string const& id, platform::ui::Context<VelmorApp>& cx);
+    void switch_workspace(std::string const& id);
+    void delete_workspace(std::string const& id);
+    void cancel_pending_delete();
+    void confirm_pending_delete();
+    void apply_workspace_state(storage::tree_read::LoadedWorkspace loaded);
+    // The sync panel's workspace, else the active one, else the first one.
+    std::string active_workspace_name() const;
+    // The status after a switch: the workspace's name, or the files that
+    // failed to load, as an error.
+    void report_workspace_switch(storage::tree_read::LoadErrors const& errors);
+
+    // ---- the git question modal ----
+    struct GitPrompt {
+        std::string title;
+        std::string question;
+        model::InputField field;
+        bool masked = false;
+    };
+    std::optional<GitPrompt> git_prompt() const;
+    void dismiss_git_prompt();
+
     // ---- saving ----
     // `save_app_state` for this application's root and writer.
     void save();
@@ -664,7 +869,40 @@ public:
     void save_app_state() override { save(); }
     // Through this application's writer, under its data root.
     void save_cookie_jar(std::vector<cookies::Cookie> const& cookies) override;
+
+    // GalleryHost
+    theme_gallery::GalleryState& gallery() override { return extensions; }
+    theme::ThemeRegistry& theme_registry() override { return themes; }
+    std::filesystem::path themes_root() const override;
+    std::vector<std::filesystem::path> theme_folders() const override;
+    theme_gallery::ExtensionServer extension_server() const override;
+    std::string gallery_search_text() const override { return boxes.theme_gallery_search; }
+    void show_status(std::string text, bool error) override { set_status(std::move(text), error); }
+    void request_redraw() override;
+    void spawn_gallery_job(theme_gallery::GalleryJob job) override;
+    bool settings_window_open() const override { return settings_window.open; }
+    void close_settings_window() override { close_settings(); }
+    bool theme_selector_open() const override { return theme_selector.open; }
+    void open_theme_selector(std::vector<std::string> names) override;
+    std::uint64_t next_page_tab_order() override;
+    std::size_t request_tab_count() const override { return tabs.tabs.size(); }
+    void clear_git_pages() override;
+    bool extensions_page_shown() const override;
+    void focus_gallery_search() override;
+    bool gallery_search_focused() const override;
+    bool any_field_focused() const override { return focus.focused_field.has_value(); }
+    void blur_field() override { clear_focus(); }
+    // Set by the root view so that background completions can reach the
+    // entity; unset in tests that build the model alone.
+    platform::ui::App* ui_app = nullptr;
+    platform::ui::WeakEntity<VelmorApp> self;
 };
+
+// The text itself when no workspace has that name (ASCII case-insensitive),
+// else the text with the first free " <n>" from 2 on; "Workspace" for a
+// blank text.
+std::string unique_workspace_name(std::vector<storage::WorkspaceSummary> const& workspaces,
+                                  std::string_view text);
 
 // A fresh random version 4 UUID text that `ids` does not hold yet; it is
 // added to `ids`.

@@ -1,5 +1,6 @@
 #include "ui/root_view.h"
 
+#include "app/keymap_runtime/dispatcher.h"
 #include "app/startup/trace.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -16,7 +17,7 @@ AnyElement render_root(app::VelmorApp const& app, Window& window, App& ui) {
     Hsla const status_bar = from_rgba(palette.status_bar_background);
     Hsla const text_muted = from_rgba(palette.text_muted);
     Hsla const text_error = from_rgba(palette.error);
-    return div()
+    return app::keymap_runtime::with_root_keyboard(div(), app.self)
         .id("velmor-root")
         .size_full()
         .flex_col()

@@ -1,5 +1,6 @@
 // The root view of the main window (`render_root`): draws the whole window
-// from `VelmorApp`. This first form paints the theme's background and the
+// from `VelmorApp`, with the keyboard of the root element. This first form
+// paints the theme's background and the
 // status line; the window's first frame writes the start-up mark
 // "first frame" and keeps its instant.
 #pragma once

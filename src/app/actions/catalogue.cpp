@@ -77,6 +77,11 @@ std::optional<AppAction> app_action_of(ui::AnyAction const& action) {
     return std::nullopt;
 }
 
+std::type_index command_action_type(AppAction command) {
+    static auto const types = Velmor::types();
+    return types[keymap::command_id(command)];
+}
+
 ui::AnyAction command_action(AppAction command) {
     static auto const values = Velmor::values();
     return values[keymap::command_id(command)];

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <typeindex>
 
 #include "keymap/command.h"
 #include "platform/ui/action.h"
@@ -131,6 +132,9 @@ using AppAction = keymap::KeymapCommand;
 // every other action (text input, menu, pseudo-actions). This is also how a
 // matched key binding maps back to its keymap command.
 std::optional<AppAction> app_action_of(platform::ui::AnyAction const& action);
+
+// The type of the command's action, for registering its listener.
+std::type_index command_action_type(AppAction command);
 
 // A new value of the command's action.
 platform::ui::AnyAction command_action(AppAction command);

@@ -482,6 +482,4 @@ void VelmorApp::apply_field_edit(InputField field) {
         code_copied = false;
 }
 
-void VelmorApp::update_completions() {}
-
 }  // namespace app

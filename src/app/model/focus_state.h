@@ -12,11 +12,23 @@
 
 namespace app::model {
 
+// An open completion popup: the word typed (after "{{", or the script word
+// before the caret), the field, where the "{{" or the word starts, and the
+// selected entry.
+struct OpenCompletion {
+    std::string prefix;
+    InputField field = InputFieldTag::Url;
+    std::size_t start = 0;
+    std::size_t selected = 0;
+
+    bool operator==(OpenCompletion const&) const = default;
+};
+
 // The variable and script completion popups go with every focus change; the
 // missing-variable popup, opened by the press that focuses its field, stays.
 struct CompletionPopup {
-    std::optional<std::string> template_completion;
-    std::optional<std::string> script_completion;
+    std::optional<OpenCompletion> template_completion;
+    std::optional<OpenCompletion> script_completion;
     std::optional<std::string> missing_variable;
 
     void drop_all() {

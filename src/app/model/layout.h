@@ -51,6 +51,8 @@ struct Layout {
     float response_split = kDefaultResponseSplit;
     bool response_hidden = false;
     bool split_ratio_set = false;
+    // The response beside the request rather than below it.
+    bool response_beside_request = false;
     bool sync_panel_open = false;
     bool scripts_panel_open = false;
     // The content area's last measured width; 0 until measured.

@@ -42,6 +42,8 @@ struct SyncState {
     bool changes_refresh_running = false;
 
     bool side_panel_open = false;
+    // The status bar's sync button keeps the side panel open while set.
+    bool side_panel_hold = false;
     bool alternate_view = false;
     bool preview_running = false;
     std::optional<std::vector<domain::sync::PendingChange>> preview;

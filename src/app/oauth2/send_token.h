@@ -4,6 +4,7 @@
 // background threads.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -22,6 +23,8 @@ inline constexpr std::string_view kTokenEndpointReturned = "token endpoint retur
 inline constexpr std::size_t kMaxTokenAnswerBytes = 16 * 1024 * 1024;
 inline constexpr std::string_view kTokenAnswerTooLarge =
     "the token endpoint's answer is larger than the 16 MiB limit";
+// A silent endpoint must not hold a thread per run or send for ever.
+inline constexpr std::chrono::milliseconds kTokenRequestTimeLimit = std::chrono::seconds(60);
 
 // Only for the oauth2 kind: refresh an expired token that has a refresh
 // token and auto_refresh on; otherwise fetch a missing or expired token when
@@ -30,13 +33,16 @@ SendTokenStep oauth2_send_step(domain::auth::AuthState const& auth, std::int64_t
 
 // POSTs the token request on the default-settings client and reads the
 // answer into a token, or the client's or the endpoint's message. `stop`
-// ends the exchange early ("cancelled").
+// ends the exchange early ("cancelled"); the whole exchange ends after
+// `limit` with the client's time-out text.
 platform::Result<domain::auth::OAuth2Token> oauth2_token_request(
-    domain::auth::oauth2::TokenRequest const& request, platform::http::StopFlag stop = {});
+    domain::auth::oauth2::TokenRequest const& request, platform::http::StopFlag stop = {},
+    std::chrono::milliseconds limit = kTokenRequestTimeLimit);
 
-// A refresh (falling back to a fetch when that is allowed) or a fetch.
-platform::Result<domain::auth::OAuth2Token> oauth2_token_for_send(domain::auth::AuthState const& auth,
-                                                                  bool refresh,
-                                                                  platform::http::StopFlag const& stop = {});
+// A refresh (falling back to a fetch when that is allowed) or a fetch; each
+// token request within `limit`.
+platform::Result<domain::auth::OAuth2Token> oauth2_token_for_send(
+    domain::auth::AuthState const& auth, bool refresh, platform::http::StopFlag const& stop = {},
+    std::chrono::milliseconds limit = kTokenRequestTimeLimit);
 
 }  // namespace app::oauth2

@@ -5,6 +5,7 @@
 
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
+#include "platform/text/white_space.h"
 
 namespace app {
 
@@ -381,7 +382,11 @@ std::string* VelmorApp::scope_script_text_mut(ScriptKind kind) {
         auto* runtime = &c.runtime;
         if (scope.folder_id)
             runtime = &domain::collection::find_folder_mut(c.items, *scope.folder_id)->runtime;
-        if (auto* s = runtime_script(*runtime, kind)) return &s->code;
+        if (auto* s = runtime_script(*runtime, kind)) {
+            // An empty script takes the syntax new scripts are written in.
+            if (platform::text::is_blank(s->code)) s->syntax = settings.script_syntax;
+            return &s->code;
+        }
         runtime->scripts.push_back({kind, {}, settings.script_syntax});
         return &runtime->scripts.back().code;
     }

@@ -39,7 +39,7 @@ std::size_t enabled_rows(std::vector<domain::request::KeyValue> const& rows) {
 model::ActivePage VelmorApp::active_page() const {
     if (pages.project_diff_page_active && pages.project_diff_open) return {PageKind::ProjectDiff, {}};
     if (pages.git_graph_page_active && pages.git_graph_open) return {PageKind::GitGraph, {}};
-    if (gallery.page_active && gallery.tab_open) return {PageKind::Extensions, {}};
+    if (extensions.page_active && extensions.tab_open) return {PageKind::Extensions, {}};
     if (runners.active_id && has_runner(runners.tabs, *runners.active_id))
         return ActivePage::runner(*runners.active_id);
     if (tabs.active_id && tab_index(tabs.tabs, *tabs.active_id)) return ActivePage::request(*tabs.active_id);
@@ -52,12 +52,12 @@ std::vector<model::ActivePage> VelmorApp::page_tabs() const {
     for (std::size_t a = 0; a <= n; ++a) {
         // The Extensions tab stands among the runner tabs of its place after
         // those made before it opened.
-        bool pending = gallery.tab_open && std::min(gallery.tab_request_tabs, n) == a;
+        bool pending = extensions.tab_open && std::min(extensions.tab_request_tabs, n) == a;
         for (auto const& runner : runners.tabs) {
             if (std::min<std::uint64_t>(runner.strip_index, n) != a) continue;
             if (pending) {
                 auto number = model::tab_number(runner.id, model::kRunnerTabPrefix);
-                if (number && *number > gallery.tab_order) {
+                if (number && *number > extensions.tab_order) {
                     strip.push_back({PageKind::Extensions, {}});
                     pending = false;
                 }
@@ -88,7 +88,7 @@ void VelmorApp::select_request_tab(std::string_view id) {
     if (!tab_index(tabs.tabs, id)) return;
     runners.active_id.reset();
     pages.project_diff_page_active = pages.git_graph_page_active = false;
-    gallery.page_active = false;
+    extensions.page_active = false;
     tabs.active_id = std::string(id);
     sidebar_highlight.reset();
     transient.revealed.clear();
@@ -108,7 +108,7 @@ void VelmorApp::close_request_tab(std::string_view id_view) {
     auto const page = active_page();
     bool const was_shown = page.kind == PageKind::RequestTab && page.id == id;
     bool const was_active = tabs.active_id == id;
-    if (gallery.tab_request_tabs > i) --gallery.tab_request_tabs;
+    if (extensions.tab_request_tabs > i) --extensions.tab_request_tabs;
 
     std::optional<std::string> runner_instead;
     if (was_shown) {
@@ -203,7 +203,7 @@ bool VelmorApp::reopen_closed_tab() {
     }
     runners.active_id.reset();
     pages.project_diff_page_active = pages.git_graph_page_active = false;
-    gallery.page_active = false;
+    extensions.page_active = false;
     tabs.active_id = tab.id;
     tabs.tabs.push_back(std::move(tab));
     sidebar_highlight.reset();
@@ -226,7 +226,7 @@ void VelmorApp::duplicate_active_tab() {
     tabs.tabs.insert(tabs.tabs.begin() + static_cast<std::ptrdiff_t>(*i + 1), std::move(copy));
     runners.active_id.reset();
     pages.project_diff_page_active = pages.git_graph_page_active = false;
-    gallery.page_active = false;
+    extensions.page_active = false;
     sidebar_highlight.reset();
     focus_active_page();
     pages.strip_scrolled_by_hand = false;
@@ -297,13 +297,13 @@ void VelmorApp::activate_runner_tab(std::string_view id) {
     if (!has_runner(runners.tabs, id)) return;
     runners.active_id = std::string(id);
     pages.project_diff_page_active = pages.git_graph_page_active = false;
-    gallery.page_active = false;
+    extensions.page_active = false;
     enter_page(*this);
 }
 
 void VelmorApp::activate_extensions_tab() {
-    if (!gallery.tab_open) return;
-    gallery.page_active = true;
+    if (!extensions.tab_open) return;
+    extensions.page_active = true;
     pages.project_diff_page_active = pages.git_graph_page_active = false;
     enter_page(*this);
 }
@@ -312,7 +312,7 @@ void VelmorApp::show_project_diff_tab() {
     if (!pages.project_diff_open) return;
     pages.project_diff_page_active = true;
     pages.git_graph_page_active = false;
-    gallery.page_active = false;
+    extensions.page_active = false;
     enter_page(*this);
 }
 
@@ -320,7 +320,7 @@ void VelmorApp::show_git_graph_tab() {
     if (!pages.git_graph_open) return;
     pages.git_graph_page_active = true;
     pages.project_diff_page_active = false;
-    gallery.page_active = false;
+    extensions.page_active = false;
     enter_page(*this);
 }
 

@@ -112,6 +112,8 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
                     UnixClock now_ms) {
     auto& ui = cx.app();
     VelmorApp app(std::move(environment));
+    app.ui_app = &ui;
+    app.self = cx.weak_entity();
     auto& s = state.profile;
     app.settings = model::settings_from_snapshot(s);
 

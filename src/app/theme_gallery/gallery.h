@@ -97,7 +97,8 @@ public:
     virtual std::size_t request_tab_count() const = 0;
     virtual void clear_git_pages() = 0;
     virtual bool extensions_page_shown() const = 0;
-    virtual void reset_transient_ui() = 0;
+    // Whether anything was open.
+    virtual bool reset_transient_ui() = 0;
     virtual void scroll_active_tab_into_view() = 0;
     virtual void focus_active_page() = 0;
     virtual void on_active_tab_shown() = 0;

@@ -1,5 +1,8 @@
 #include "domain/response/record.h"
 
+#include "domain/response/line_index.h"
+#include "platform/ascii.h"
+
 namespace domain::response {
 
 ParkedResponse parked_response_from(ResponseRecord const& record) {
@@ -29,6 +32,20 @@ ResponseRecord record_from_parked(ParkedResponse parked) {
     record.test_results = std::move(parked.test_results);
     record.view.rebuild();
     return record;
+}
+
+bool is_large_json_response(ResponseRecord const& record) {
+    std::string_view body = record.view.body;
+    if (body.size() <= kMaxRebuildPrettyBytes) return false;
+    for (auto const& [name, value] : record.headers) {
+        if (!platform::ascii::equals_ignoring_case(name, "content-type")) continue;
+        if (platform::ascii::lowered(value).find("json") != std::string::npos) return true;
+        break;
+    }
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    while (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+    body = fast_trim_start(body);
+    return !body.empty() && (body.front() == '{' || body.front() == '[');
 }
 
 }  // namespace domain::response

@@ -68,4 +68,9 @@ ParkedResponse parked_response_from(ResponseRecord const& record);
 // The record back, with its view rebuilt.
 ResponseRecord record_from_parked(ParkedResponse parked);
 
+// A body over 131072 bytes that the first Content-Type row calls JSON, or
+// that starts with "{" or "[" after byte-order marks and white space; such a
+// body is formatted off the UI thread.
+bool is_large_json_response(ResponseRecord const& record);
+
 }  // namespace domain::response

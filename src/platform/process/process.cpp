@@ -11,6 +11,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "platform/thread/named_thread.h"
+
 extern char** environ;
 
 namespace platform::process {
@@ -54,6 +56,43 @@ struct SpawnAttr {
     SpawnAttr() { posix_spawnattr_init(&attr); }
     ~SpawnAttr() { posix_spawnattr_destroy(&attr); }
 };
+
+// The C strings handed to the child would end at a NUL byte and cut the text
+// short without a word.
+Result<void> check_command(Command const& command) {
+    auto has_nul = [](std::string_view s) { return s.find('\0') != std::string_view::npos; };
+    bool cut = has_nul(command.program) || (command.cwd && has_nul(*command.cwd));
+    for (auto const& a : command.args) cut = cut || has_nul(a);
+    for (auto const& e : command.env) cut = cut || has_nul(e);
+    if (cut) return fail(std::string(kNulInCommand));
+    return {};
+}
+
+// The child starts with no blocked signals and SIGPIPE at its default,
+// whatever this thread holds.
+void clean_signals(SpawnAttr& sa, short extra_flags) {
+    sigset_t empty, defaults;
+    sigemptyset(&empty);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&sa.attr, &empty);
+    posix_spawnattr_setsigdefault(&sa.attr, &defaults);
+    posix_spawnattr_setflags(&sa.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extra_flags);
+}
+
+Result<pid_t> spawn(Command const& command, SpawnActions& fa, SpawnAttr& sa) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(command.program.c_str()));
+    for (auto const& a : command.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto const& e : command.env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, command.program.c_str(), &fa.actions, &sa.attr, argv.data(), envp.data());
+    if (rc != 0) return fail(errno_text(rc));
+    return pid;
+}
 
 // Writing to a child that already exited raises SIGPIPE; the signal is held
 // back on this thread for the writes and a pending one is consumed afterwards,
@@ -100,13 +139,7 @@ std::vector<std::string> environment_with(std::vector<std::pair<std::string, std
 }
 
 Result<Output> run(Command const& command) {
-    // The C strings handed to the child would end at a NUL byte and cut the
-    // text short without a word.
-    auto has_nul = [](std::string_view s) { return s.find('\0') != std::string_view::npos; };
-    bool cut = has_nul(command.program) || (command.cwd && has_nul(*command.cwd));
-    for (auto const& a : command.args) cut = cut || has_nul(a);
-    for (auto const& e : command.env) cut = cut || has_nul(e);
-    if (cut) return fail(std::string(kNulInCommand));
+    TRY(check_command(command));
 
     Pipe out, err, in;
     TRY(make_pipe(out));
@@ -124,28 +157,9 @@ Result<Output> run(Command const& command) {
     posix_spawn_file_actions_adddup2(&fa.actions, err.write.fd, 2);
     if (command.cwd) posix_spawn_file_actions_addchdir_np(&fa.actions, command.cwd->c_str());
 
-    // The child starts with no blocked signals and SIGPIPE at its default,
-    // whatever this thread holds.
     SpawnAttr sa;
-    sigset_t empty, defaults;
-    sigemptyset(&empty);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&sa.attr, &empty);
-    posix_spawnattr_setsigdefault(&sa.attr, &defaults);
-    posix_spawnattr_setflags(&sa.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(command.program.c_str()));
-    for (auto const& a : command.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto const& e : command.env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, command.program.c_str(), &fa.actions, &sa.attr, argv.data(), envp.data());
-    if (rc != 0) return fail(errno_text(rc));
+    clean_signals(sa, 0);
+    pid_t const pid = TRY(spawn(command, fa, sa));
     out.write.reset();
     err.write.reset();
     in.read.reset();
@@ -209,6 +223,25 @@ Result<std::string> current_executable() {
     if (static_cast<std::size_t>(n) >= path.size()) return fail("the executable path is too long");
     path.resize(static_cast<std::size_t>(n));
     return path;
+}
+
+Result<void> spawn_detached(Command const& command) {
+    TRY(check_command(command));
+    SpawnActions fa;
+    for (int stream = 0; stream <= 2; ++stream)
+        posix_spawn_file_actions_addopen(&fa.actions, stream, "/dev/null", stream == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    if (command.cwd) posix_spawn_file_actions_addchdir_np(&fa.actions, command.cwd->c_str());
+    SpawnAttr sa;
+    clean_signals(sa, POSIX_SPAWN_SETSID);
+    pid_t const pid = TRY(spawn(command, fa, sa));
+    // Nobody waits for the child's end; this thread only keeps it from
+    // lingering as a zombie.
+    auto reaper = thread::start_named_thread("velmor-reaper", [pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
+    });
+    if (reaper) reaper->detach();
+    return {};
 }
 
 }  // namespace platform::process

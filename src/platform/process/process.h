@@ -1,6 +1,7 @@
 // Starting child processes without a shell: an argument vector, an explicit
 // environment, a working folder and optional standard input; both output
-// streams are collected whole. Used by the git runners and the trash fallback.
+// streams are collected whole, or the child is started detached. Used by the
+// git runners, the trash fallback and the browser launcher.
 #pragma once
 
 #include <optional>
@@ -46,6 +47,11 @@ std::vector<std::string> environment_with(std::vector<std::pair<std::string, std
 // waits for the child. Fails with the system's error text when the child
 // cannot be started (program not found, working folder missing) or waited for.
 Result<Output> run(Command const& command);
+
+// Starts the command in a session of its own with all three streams on
+// /dev/null and returns at once; the child is reaped when it ends but not
+// awaited. Fails with the system's error text when it cannot be started.
+Result<void> spawn_detached(Command const& command);
 
 // The absolute path of the running program's executable.
 Result<std::string> current_executable();

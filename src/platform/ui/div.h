@@ -370,6 +370,10 @@ public:
     Div&& capture_action(std::function<void(A const&, Window&, App&)> fn) {
         return add_action(typeid(A), DispatchPhase::Capture, wrap_action<A>(std::move(fn)));
     }
+    // A bubble-phase listener for the action type given at run time.
+    Div&& on_action_type(std::type_index type, ActionHandler fn) {
+        return add_action(type, DispatchPhase::Bubble, std::move(fn));
+    }
     Div&& on_key_down(Handler<KeyDownEvent> fn);
     Div&& capture_key_down(Handler<KeyDownEvent> fn);
 

@@ -88,9 +88,9 @@ TEST(ShellPages, StripOrdersRunnersAndTheExtensionsTabByTheirCounters) {
         s.with([&](VelmorApp& app) {
             open_tabs(app, 2);
             app.runners.tabs = c.runners;
-            app.gallery.tab_open = c.extensions;
-            app.gallery.tab_order = c.mark;
-            app.gallery.tab_request_tabs = c.extensions_place;
+            app.extensions.tab_open = c.extensions;
+            app.extensions.tab_order = c.mark;
+            app.extensions.tab_request_tabs = c.extensions_place;
             app.pages.project_diff_open = app.pages.git_graph_open = c.git_pages;
         });
         EXPECT_EQ(strip_names(s.get()), c.strip);
@@ -136,8 +136,8 @@ TEST(ShellPages, ClosingShiftsThePlacesBehindTheClosedTab) {
         open_tabs(app, 3);
         app.runners.tabs = {runner("runner-tab-1", 0),
                             runner("runner-tab-2", 2, {"request-tab-1", "request-tab-3"})};
-        app.gallery.tab_open = true;
-        app.gallery.tab_request_tabs = 1;
+        app.extensions.tab_open = true;
+        app.extensions.tab_request_tabs = 1;
         app.close_request_tab("request-tab-1");
         app.close_request_tab("request-tab-9");
     });
@@ -145,7 +145,7 @@ TEST(ShellPages, ClosingShiftsThePlacesBehindTheClosedTab) {
     EXPECT_EQ(app.runners.tabs[0].strip_index, 0u);
     EXPECT_EQ(app.runners.tabs[1].strip_index, 1u);
     EXPECT_EQ(app.runners.tabs[1].opened_request_tab_ids, std::vector<std::string>{"request-tab-3"});
-    EXPECT_EQ(app.gallery.tab_request_tabs, 0u);
+    EXPECT_EQ(app.extensions.tab_request_tabs, 0u);
     EXPECT_EQ(tab_ids(app), (std::vector<std::string>{"request-tab-2", "request-tab-3"}));
 }
 
@@ -281,9 +281,9 @@ TEST(ShellPages, SelectingByIndexReachesEveryKindOfPage) {
     s.with([](VelmorApp& app) {
         open_tabs(app, 1);
         app.runners.tabs = {runner("runner-tab-1", 1)};
-        app.gallery.tab_open = true;
-        app.gallery.tab_request_tabs = 1;
-        app.gallery.tab_order = 1;
+        app.extensions.tab_open = true;
+        app.extensions.tab_request_tabs = 1;
+        app.extensions.tab_order = 1;
         app.pages.project_diff_open = true;
     });
     std::vector<std::string> const expected = {"req:request-tab-1", "run:runner-tab-1", "ext", "diff"};
@@ -306,7 +306,7 @@ TEST(ShellPages, SelectingByIndexReachesEveryKindOfPage) {
     EXPECT_EQ(page_name(s.get().active_page()), "diff");
     s.with([](VelmorApp& app) { app.select_request_tab("request-tab-1"); });
     auto const& app = s.get();
-    EXPECT_FALSE(app.pages.project_diff_page_active || app.gallery.page_active || app.runners.active_id);
+    EXPECT_FALSE(app.pages.project_diff_page_active || app.extensions.page_active || app.runners.active_id);
 }
 
 TEST(ShellPages, FocusMovesResetWhatBelongedToThePreviousField) {
@@ -314,7 +314,7 @@ TEST(ShellPages, FocusMovesResetWhatBelongedToThePreviousField) {
     s.with([](VelmorApp& app) {
         open_tabs(app, 2);
         app.tabs.tabs[0].request.url = "https://example.com";
-        app.focus.completions = {"tmpl", "script", "missing"};
+        app.focus.completions = {model::OpenCompletion{"tmpl"}, model::OpenCompletion{"script"}, "missing"};
         app.response_viewer.collapsed_blocks = {1, 4};
         app.code_copied = true;
         app.focus_field(InputField(Tag::ParamKey, 5));

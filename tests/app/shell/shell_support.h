@@ -24,6 +24,17 @@ using model::InputField;
 using platform::ui::Context;
 using Tag = model::InputFieldTag;
 
+// Runs `f(app)` or `f(app, cx)` inside an update of the entity.
+template <class F>
+decltype(auto) update_app(platform::ui::TestApp& ui, platform::ui::Entity<VelmorApp>& app, F&& f) {
+    return app.update(*ui.app, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        if constexpr (std::is_invocable_v<F&, VelmorApp&, Context<VelmorApp>&>)
+            return f(v, cx);
+        else
+            return f(v);
+    });
+}
+
 struct Shell {
     TempDir root;
     platform::ui::TestApp ui;
@@ -36,12 +47,7 @@ struct Shell {
     // Runs `f(app)` or `f(app, cx)` inside an update.
     template <class F>
     decltype(auto) with(F&& f) {
-        return app.update(*ui.app, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-            if constexpr (std::is_invocable_v<F&, VelmorApp&, Context<VelmorApp>&>)
-                return f(v, cx);
-            else
-                return f(v);
-        });
+        return update_app(ui, app, std::forward<F>(f));
     }
     VelmorApp const& get() { return app.read(*ui.app); }
     platform::ui::Duration now() { return ui.dispatcher->now(); }

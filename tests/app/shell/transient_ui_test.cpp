@@ -77,7 +77,7 @@ TEST(ShellTransientUi, ResetClosesEverythingAndSaysWhetherAnythingWasOpen) {
         {"nothing", [](VelmorApp&) {}, false},
         {"only the completion popups of the focused field",
          [](VelmorApp& a) {
-             a.focus.completions = {"t", "s", std::nullopt};
+             a.focus.completions = {model::OpenCompletion{"t"}, model::OpenCompletion{"s"}, std::nullopt};
          },
          false},
         {"the missing-variable popup", [](VelmorApp& a) { a.focus.completions.missing_variable = "host"; },

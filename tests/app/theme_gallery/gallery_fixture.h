@@ -197,7 +197,10 @@ public:
     std::size_t request_tab_count() const override { return 3; }
     void clear_git_pages() override { git_page = false; }
     bool extensions_page_shown() const override { return state.page_active && !git_page; }
-    void reset_transient_ui() override { calls.push_back("reset transient"); }
+    bool reset_transient_ui() override {
+        calls.push_back("reset transient");
+        return false;
+    }
     void scroll_active_tab_into_view() override { calls.push_back("scroll tab"); }
     void focus_active_page() override { calls.push_back("focus page"); }
     void on_active_tab_shown() override { calls.push_back("tab shown"); }

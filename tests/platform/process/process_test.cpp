@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace platform::process {
 namespace {
@@ -104,6 +109,38 @@ TEST(Process, StartFailuresCarryTheSystemText) {
     auto c = sh("true");
     c.cwd = "/nonexistent/velmor";
     r = run(c);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "No such file or directory");
+}
+
+TEST(Process, DetachedChildRunsInItsOwnSessionWithStreamsClosed) {
+    auto const dir =
+        std::filesystem::temp_directory_path() / ("velmor-detached-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto const marker = dir / "marker";
+    // The child writes its session id and where its streams lead, then ends.
+    auto c =
+        sh("s=$(ps -o sid= -p $$); a=$(readlink /proc/$$/fd/0); b=$(readlink /proc/$$/fd/1); "
+           "e=$(readlink /proc/$$/fd/2); echo $s $a $b $e > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"",
+           {marker.string()});
+    ASSERT_TRUE(spawn_detached(c));
+    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(marker);
+    long sid = 0;
+    in >> sid;
+    EXPECT_NE(sid, static_cast<long>(::getsid(0)));
+    std::string stream;
+    for (int i = 0; i < 3; ++i) {
+        in >> stream;
+        EXPECT_EQ(stream, "/dev/null");
+    }
+    std::filesystem::remove_all(dir);
+
+    Command missing;
+    missing.program = "velmor-no-such-program";
+    missing.env = environment_with({});
+    auto r = spawn_detached(missing);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "No such file or directory");
 }

@@ -1,0 +1,282 @@
+// The list, Tab, Enter and Escape chains of the root key-down dispatcher:
+// each key serves the innermost open thing first. And the press-again
+// confirmation of deletions: a second Enter within two seconds (or
+// ctrl-Enter) carries it out; otherwise Enter arms it and a task disarms it
+// two seconds later.
+#include "app/keymap_runtime/key_steps.h"
+#include "app/theme_gallery/gallery.h"
+
+namespace app::keymap_runtime {
+
+namespace {
+
+using Tag = model::InputFieldTag;
+using platform::ui::Duration;
+
+constexpr Duration kPressAgainWindow = std::chrono::seconds(2);
+
+platform::ui::Task<void> disarm_task(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
+                                     model::PendingDelete pending, Duration armed) {
+    co_await ui.timer(kPressAgainWindow);
+    (void)weak.update(ui, [&](VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+        auto& d = app.pending_delete;
+        if (d.pending != pending || d.armed_at != armed) return;
+        d.armed_at.reset();
+        cx.notify();
+    });
+}
+
+void press_again_delete(KeyCx& k) {
+    auto& d = k.app.pending_delete;
+    auto const now = k.now();
+    // A clock that reads earlier than the instant counts as within.
+    bool const within = d.armed_at && (now < *d.armed_at || now - *d.armed_at <= kPressAgainWindow);
+    if (k.mods().control || within) {
+        k.app.confirm_pending_delete();
+        return;
+    }
+    d.armed_at = now;
+    k.cx.app().spawn(disarm_task(k.cx.weak_entity(), k.cx.app(), d.pending, now)).detach();
+}
+
+bool template_popup_shown(VelmorApp const& app) {
+    return app.focus.completions.template_completion.has_value();
+}
+
+void send(KeyCx& k) { k.app.send_active_request(k.cx, false); }
+
+// Enter by the focused field; false for fields without a row.
+bool field_enter(KeyCx& k) {
+    auto& app = k.app;
+    auto& git = *app.git;
+    if (!app.focus.focused_field) return false;
+    bool const ctrl = k.mods().control;
+    switch (app.focus.focused_field->tag()) {
+        case Tag::Url:
+        case Tag::ParamKey:
+        case Tag::ParamValue:
+        case Tag::HeaderKey:
+        case Tag::HeaderValue:
+        case Tag::AuthUsername:
+        case Tag::AuthPassword:
+        case Tag::AuthToken:
+        case Tag::AuthApiKeyName:
+        case Tag::AuthApiKeyValue: send(k); return true;
+        case Tag::Body:
+        case Tag::GraphQlQuery:
+        case Tag::GraphQlVariables:
+        case Tag::ScriptPreRequest:
+        case Tag::ScriptAfterResponse:
+        case Tag::ScriptTests:
+        case Tag::ScopeScript: ctrl ? send(k) : (void)app.insert_text("\n"); return true;
+        case Tag::CodeEditor: app.insert_text("\n"); return true;
+        case Tag::GitCommitMessage: ctrl ? git.commit(app, k.cx) : (void)app.insert_text("\n"); return true;
+        case Tag::SyncRemoteUrl:
+            git.sync_url_prompt = false;
+            git.submit_sync_remote_url(app, k.cx);
+            return true;
+        case Tag::SyncSecret: git.submit_sync_answer(app); return true;
+        case Tag::SyncEnvPassword:
+        case Tag::SyncEnvPasswordConfirm:
+        case Tag::SyncEnvUnlock: git.confirm_sync_step(app, k.cx); return true;
+        case Tag::GitBranchName: git.create_branch(app, k.cx); return true;
+        case Tag::GitPickerQuery: git.confirm_picker(app, false, k.cx); return true;
+        case Tag::GitStashMessage:
+            if (git.stash_modal) git.stash(app, *git.stash_modal, k.cx);
+            return true;
+        case Tag::GitSecret: git.submit_answer(app); return true;
+        case Tag::GitRemoteUrl: git.push(app, k.cx); return true;
+        default: return false;
+    }
+}
+
+void close_environment_switcher(VelmorApp& app) {
+    app.environment_switcher.open = false;
+    app.environment_switcher.naming = false;
+    app.environment_switcher.scroll = platform::ui::UniformListScrollHandle();
+    app.clear_focus_in({Tag::EnvironmentSearch});
+}
+
+// Row 21: nothing after it runs while the settings window is open.
+void settings_escape(KeyCx& k) {
+    auto& app = k.app;
+    auto clear_search = [&](Tag tag, std::string& text) {
+        if (!k.focused_is(tag) || text.empty()) return false;
+        text.clear();
+        app.focus.field_caret = 0;
+        app.focus.field_selection.reset();
+        return true;
+    };
+    if (clear_search(Tag::SettingsSearch, app.boxes.settings_search)) return;
+    if (clear_search(Tag::KeymapSearch, app.boxes.keymap_search)) return;
+    auto const page = app.settings_window.sync_subpage;
+    if (page == model::kNoSyncSubpage) {
+        app.close_settings();
+    } else if (page == 0 && shell::sync_state_belongs_to(app.settings_page_shown(), app.git->sync_state)) {
+        if (app.git->sync_state == shell::kSyncConfirmPending)
+            app.git->drop_sync_confirmation(app);
+        else
+            app.git->cancel_sync_operation(app);
+    } else {
+        app.settings_page_back();
+    }
+}
+
+// Rows 1 to 20.
+bool popup_escape(KeyCx& k) {
+    auto& app = k.app;
+    auto& git = *app.git;
+    auto& popups = app.focus.completions;
+    if (app.pending_delete.present()) {
+        app.cancel_pending_delete();
+    } else if (popups.template_completion) {
+        app.close_template_completion();
+    } else if (popups.script_completion) {
+        popups.script_completion.reset();
+    } else if (popups.missing_variable) {
+        popups.missing_variable.reset();
+    } else if (app.boxes.open_collection_search) {
+        app.boxes.open_collection_search.reset();
+    } else if (app.theme_selector.open) {
+        app.revert_theme_preview();
+    } else if (app.workspace_switcher.open) {
+        app.close_workspace_switcher();
+        app.workspace_switcher.scroll = platform::ui::UniformListScrollHandle();
+    } else if (app.environment_switcher.open) {
+        close_environment_switcher(app);
+    } else if (git.sync_state == shell::kSyncAwaitingAnswer) {
+        git.cancel_sync_operation(app);
+    } else if (app.git_prompt()) {
+        app.dismiss_git_prompt();
+    } else if (git.output_window_shown) {
+        git.output_window_shown = false;
+    } else if (git.stash_modal) {
+        git.close_stash_modal(app);
+    } else if (git.commit_editor_open && git.picker.open) {
+        git.close_picker(app, k.cx);
+        app.focus_field(Tag::GitCommitMessage);
+    } else if (git.commit_editor_open) {
+        git.close_commit_editor(app);
+    } else if (git.pending_confirmation) {
+        git.cancel_confirmation(app);
+    } else if (git.sync_state >= shell::kSyncModalFirst &&
+               !shell::sync_state_belongs_to(app.settings_page_shown(), git.sync_state)) {
+        if (git.sync_state == shell::kSyncConfirmPending)
+            git.drop_sync_confirmation(app);
+        else
+            git.cancel_sync_operation(app);
+    } else if (app.about_open) {
+        app.about_open = false;
+    } else if (k.focused_is(Tag::ResponseSearch)) {
+        if (!app.boxes.response_search.empty()) {
+            app.boxes.response_search.clear();
+            app.focus.field_caret = 0;
+        } else {
+            app.clear_focus();
+        }
+    } else if (k.focused_is(Tag::BodySearch)) {
+        app.body_search.open = false;
+        app.body_search.match_active = false;
+        app.focus_field(Tag::Body);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Rows 22 to 40.
+void panel_escape(KeyCx& k) {
+    auto& app = k.app;
+    auto& git = *app.git;
+    if (app.feedback.open) {
+        app.feedback.open = false;
+        app.feedback.message.reset();
+        app.clear_focus_in({Tag::FeedbackTitle, Tag::FeedbackMessage, Tag::FeedbackEmail});
+    } else if (app.layout.env_panel_open) {
+        app.layout.env_panel_open = false;
+        app.clear_focus_in(
+            {Tag::EnvName, Tag::EnvVarKey, Tag::EnvVarValue, Tag::EnvCaptureName, Tag::EnvCaptureExpression});
+        app.save();
+    } else if (app.transient.scripts_scope_picker) {
+        app.transient.scripts_scope_picker = false;
+    } else if (app.layout.scripts_panel_open) {
+        app.layout.scripts_panel_open = false;
+        app.clear_focus_in({Tag::ScopeScript});
+    } else if (app.rename.collection_id) {
+        app.rename.collection_id.reset();
+        app.rename.text.clear();
+    } else if (git.picker.open) {
+        git.close_picker(app, k.cx);
+    } else if (git.has_transient_ui()) {
+        git.clear_transient_ui();
+    } else if (app.active_tab_sending()) {
+        app.cancel_request();
+    } else if (!app.reset_transient_ui()) {
+        app.blur_input();
+    }
+}
+
+}  // namespace
+
+bool list_keys(KeyCx& k, int d) {
+    auto& app = k.app;
+    if (template_popup_shown(app)) {
+        app.move_variable_completion(d);
+    } else if (app.theme_selector.open) {
+        app.move_theme_selection(d);
+    } else if (app.workspace_switcher.open) {
+        app.move_workspace_selection(d);
+    } else if (app.environment_switcher.open) {
+        app.move_environment_highlight(d);
+    } else if (k.focused_is(Tag::GitPickerQuery)) {
+        app.git->move_picker_selection(app, d);
+    } else if (app.git->list_keyboard_active(app)) {
+        app.git->move_history_selection(app, d);
+    } else {
+        return false;
+    }
+    return k.took();
+}
+
+bool tab_key(KeyCx& k) {
+    if (!template_popup_shown(k.app)) return false;
+    k.app.accept_variable_completion();
+    return k.took();
+}
+
+void enter_key(KeyCx& k) {
+    auto& app = k.app;
+    auto& git = *app.git;
+    k.redraw = true;
+    if (git.sync_state >= shell::kSyncModalFirst) {
+        git.confirm_sync_step(app, k.cx);
+    } else if (app.pending_delete.present()) {
+        press_again_delete(k);
+    } else if (template_popup_shown(app)) {
+        app.accept_variable_completion();
+    } else if (app.theme_selector.open) {
+        app.pick_selected_theme();
+    } else if (app.workspace_switcher.open) {
+        app.confirm_workspace_selection(k.cx);
+    } else if (app.environment_switcher.open) {
+        app.confirm_environment_switcher();
+    } else if (k.focused_is(Tag::BodySearch)) {
+        app.step_body_match(k.mods().shift);
+    } else if (k.focused_is(Tag::ThemeGallerySearch)) {
+        theme_gallery::fetch_gallery_listing(app);
+    } else if (!field_enter(k) && git.list_keyboard_active(app)) {
+        git.open_selected_commit_diff(app, k.cx);
+    }
+}
+
+void escape_key(KeyCx& k) {
+    k.redraw = true;
+    if (popup_escape(k)) return;
+    if (k.app.settings_window.open) {
+        settings_escape(k);
+        return;
+    }
+    panel_escape(k);
+}
+
+}  // namespace app::keymap_runtime

@@ -1,0 +1,171 @@
+// The application's 34 commands: when their listeners hold them back (a
+// shortcut being recorded, a git context with the keyboard), and what each
+// does when run.
+#include "app/velmor_app.h"
+#include "platform/ui/window.h"
+
+namespace app {
+
+namespace {
+
+using Command = keymap::KeymapCommand;
+using Tag = model::InputFieldTag;
+using platform::ui::Context;
+using platform::ui::Window;
+
+constexpr std::size_t kBodySection = 3;
+constexpr std::size_t kCookiesSection = 7;
+
+bool focused_is(VelmorApp const& app, std::initializer_list<Tag> tags) {
+    auto const& f = app.focus.focused_field;
+    return f && std::find(tags.begin(), tags.end(), f->tag()) != tags.end();
+}
+
+void close_tab(VelmorApp& app) {
+    if (app.pages.project_diff_page_active && app.pages.project_diff_open) {
+        app.git->close_project_diff(app);
+    } else if (app.pages.git_graph_page_active && app.pages.git_graph_open) {
+        app.git->close_graph_tab(app);
+    } else if (app.extensions_page_shown()) {
+        theme_gallery::close_extensions_tab(app);
+    } else if (app.active_page().kind == model::ActivePage::Kind::RunnerTab) {
+        auto id = *app.runners.active_id;
+        auto at = std::find_if(app.runners.tabs.begin(), app.runners.tabs.end(),
+                               [&](auto const& r) { return r.id == id; });
+        auto closed = *at;
+        app.runners.tabs.erase(at);
+        app.runners.active_id.reset();
+        app.remember_closed_tab(std::nullopt, std::move(closed));
+        app.focus_active_page();
+    } else if (!app.tabs.tabs.empty()) {
+        app.close_request_tab(app.active_tab().id);
+    }
+}
+
+void sidebar_search(VelmorApp& app, Window& window) {
+    if (focused_is(app, {Tag::Body, Tag::BodySearch})) {
+        app.select_request_section(kBodySection);
+        app.open_body_search();
+    } else if (focused_is(app, {Tag::ResponseSearch})) {
+        app.layout.response_panel = domain::persistence::ResponsePanel::body;
+        app.save();
+        app.focus_field(Tag::ResponseSearch);
+    } else {
+        app.layout.sidebar_collapsed = false;
+        app.focus_field(Tag::SidebarSearch);
+    }
+    app.root_focus.focus(window);
+}
+
+void collapse_sidebar(VelmorApp& app) {
+    app.layout.sidebar_collapsed = !app.layout.sidebar_collapsed;
+    app.layout.drag.kind = model::DragKind::None;
+    app.animations.hovered.reset();
+    app.animations.window_hover = {};
+    if (focused_is(app, {Tag::SidebarSearch})) app.focus_active_page();
+    app.save();
+}
+
+void focus_url(VelmorApp& app, Window& window) {
+    app.focus_field(Tag::Url);
+    if (auto const* url = app.field_text(Tag::Url); url && !url->empty())
+        app.focus.field_selection = std::pair<std::uint64_t, std::uint64_t>{0, url->size()};
+    app.root_focus.focus(window);
+}
+
+void toggle_workspace_switcher(VelmorApp& app) {
+    if (app.workspace_switcher.open) {
+        app.workspace_switcher.open = false;
+        app.workspace_switcher.naming = false;
+        app.workspace_switcher.scroll = platform::ui::UniformListScrollHandle();
+        app.clear_focus_in({Tag::WorkspaceSearch});
+    } else {
+        app.open_workspace_switcher();
+    }
+}
+
+}  // namespace
+
+bool VelmorApp::git_panel_visible() const {
+    return git->panel_shown && (!layout.sidebar_collapsed || git->panel_kept);
+}
+
+bool VelmorApp::commands_held_back() const {
+    if (settings_window.recording) return true;
+    if (git->picker.open) return true;
+    if (focused_is(*this, {Tag::GitCommitMessage, Tag::GitChanges, Tag::GitPickerQuery, Tag::GitGraphSearch}))
+        return true;
+    if (!focus.focused_field && pages.project_diff_page_active && pages.project_diff_open) return true;
+    if (git_panel_visible()) return true;
+    return pages.git_graph_page_active && pages.git_graph_open;
+}
+
+void VelmorApp::focus_git_changes(Window& window, Context<VelmorApp>& cx) {
+    git->set_panel_tab(*this, false);
+    focus_field(Tag::GitChanges);
+    root_focus.focus(window);
+    git->refresh_changes(*this, cx);
+}
+
+bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>& cx) {
+    switch (command) {
+        case Command::CloseTab: close_tab(*this); break;
+        case Command::CloseAllTabs:
+            if (pages.git_graph_open) git->close_graph_tab(*this);
+            while (!tabs.tabs.empty()) close_request_tab(tabs.tabs.front().id);
+            break;
+        case Command::Save:
+        case Command::SaveAllTabs: save_request_to_collection(); break;
+        case Command::ReopenLastClosedTab: reopen_closed_tab(); break;
+        case Command::SwitchToLastTab: select_last_page_tab(); break;
+        case Command::SwitchToPreviousTab: cycle_page(-1); break;
+        case Command::SwitchToNextTab: cycle_page(1); break;
+        case Command::MoveTabLeft: move_active_tab(-1); break;
+        case Command::MoveTabRight: move_active_tab(1); break;
+        case Command::SidebarSearch: sidebar_search(*this, window); break;
+        case Command::CloneItem: duplicate_active_tab(); break;
+        case Command::RenameItem:
+            // Only a sidebar collection selection can be renamed so far.
+            return false;
+        case Command::CollapseSidebar: collapse_sidebar(*this); break;
+        case Command::SendRequest: send_active_request(cx, false); break;
+        case Command::ChangeLayout:
+            layout.response_beside_request = !layout.response_beside_request;
+            save();
+            break;
+        case Command::FocusUrl: focus_url(*this, window); break;
+        case Command::ShowCookies: select_request_section(kCookiesSection); break;
+        case Command::OpenCollection:
+        case Command::ImportCollection:
+            // Their flows run from the sidebar and the import dialog, which
+            // the application does not host yet.
+            return false;
+        case Command::EditEnvironment: toggle_environment_panel(); break;
+        case Command::NewRequest: open_request_tab(); break;
+        case Command::GlobalSearch: toggle_workspace_switcher(*this); break;
+        case Command::ToggleCodePanel: toggle_code_panel(); break;
+        case Command::SelectTheme:
+            if (theme_selector.open)
+                revert_theme_preview();
+            else
+                open_theme_selector(std::optional<std::vector<std::string>>{});
+            break;
+        case Command::OpenTerminal:
+            set_status("Terminal shortcut triggered (" + shortcut_label(Command::OpenTerminal) + ")");
+            break;
+        case Command::OpenPreferences: toggle_settings(); break;
+        case Command::CloseApp:
+            if (!refresh_sync_changes()) cx.app().quit();
+            break;
+        case Command::SwitchToTabGroup:
+        case Command::CopyItem:
+        case Command::PasteItem:
+        case Command::GitFocusPanel:
+        case Command::GitStageEntry:
+        case Command::GitUnstageEntry: return false;
+    }
+    cx.notify();
+    return true;
+}
+
+}  // namespace app

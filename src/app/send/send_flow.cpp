@@ -1,0 +1,232 @@
+// Sending the active tab's request (`VelmorApp::send_active_request`): the URL
+// check, the send-time OAuth 2.0 token step, interpolation, registration of
+// the send as the tab's newest, the run state, and the start of the buffered
+// or streamed exchange; cancelling and blurring; and the buffered send's
+// background step and foreground task.
+#include "app/send/send_flow.h"
+
+#include <fmt/format.h>
+
+#include "app/run_request/inherited_scripts.h"
+#include "app/run_request/resolver.h"
+#include "app/transport/execute.h"
+#include "app/velmor_app.h"
+#include "domain/collection/tree.h"
+#include "domain/request_url/labels.h"
+#include "domain/request_url/query.h"
+#include "domain/templates/interpolate_request.h"
+#include "platform/text/white_space.h"
+#include "platform/time/unix_now.h"
+
+namespace app {
+
+namespace send {
+
+using domain::response::ResponseRecord;
+using platform::ui::App;
+using platform::ui::Context;
+using platform::ui::Task;
+using platform::ui::WeakEntity;
+
+void prepare_large_view(ResponseRecord& record) {
+    if (record.view.body.size() > domain::response::kMaxRebuildPrettyBytes) record.view.rebuild();
+}
+
+ResponseRecord send_task(domain::request::RequestState const& request,
+                         std::optional<transport::CookieLines> const& cookie_lines,
+                         domain::script::ScriptRunState const& state) {
+    auto record = transport::execute_request(request, cookie_lines, state);
+    prepare_large_view(record);
+    return record;
+}
+
+namespace {
+
+struct SendJob {
+    std::shared_ptr<PreparedSend const> send;
+    FinishedSend operator()() const {
+        return prepare_finished_send(send_task(send->request, send->cookie_lines, send->run));
+    }
+};
+
+struct TokenJob {
+    domain::auth::AuthState auth;
+    bool refresh = false;
+    std::chrono::milliseconds limit{};
+    platform::Result<domain::auth::OAuth2Token> operator()() const {
+        return oauth2::oauth2_token_for_send(auth, refresh, {}, limit);
+    }
+};
+
+struct TokenRun {
+    std::string tab_id;
+    TokenJob job;
+};
+
+// Background steps are awaited through named awaiters: g++ 12 destroys the
+// temporaries of a co_await expression twice.
+Task<void> send_token_task(WeakEntity<VelmorApp> app, App& ui, std::shared_ptr<TokenRun const> run) {
+    auto step = ui.background(run->job);
+    platform::Result<domain::auth::OAuth2Token> token = co_await step;
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        if (!token) {
+            v.set_status(std::string(oauth2::kSendTokenFailed) + token.error().message, true);
+        } else {
+            for (auto& tab : v.tabs.tabs)
+                if (tab.id == run->tab_id) {
+                    tab.request.auth.oauth2.token = std::move(*token);
+                    v.save();
+                    break;
+                }
+        }
+        // The request goes out after a failed step too, with the token it has.
+        if (v.active_tab().id == run->tab_id) v.send_active_request(cx, true);
+        cx.notify();
+    });
+}
+
+}  // namespace
+
+Task<void> finish_buffered_send(WeakEntity<VelmorApp> app, App& ui,
+                                std::shared_ptr<PreparedSend const> send) {
+    auto exchange = ui.background(SendJob{send});
+    FinishedSend finished = co_await exchange;
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        record_if_current(v, cx, *send, std::move(finished));
+    });
+}
+
+void record_if_current(VelmorApp& app, Context<VelmorApp>& cx, PreparedSend const& send,
+                       FinishedSend finished) {
+    // Cancelled, closed or sent again meanwhile: dropped without a word.
+    if (!app.send_is_current(send.tab_id, send.sequence)) return;
+    cookies::absorb_response_cookies(app, send.final_url, finished.record.headers, send.handed_over,
+                                     finished.record.cookie_lines_after);
+    app.record_finished_send(cx, send.tab_id, std::move(finished));
+    cx.notify();
+}
+
+}  // namespace send
+
+using platform::ui::Context;
+
+bool VelmorApp::send_is_current(std::string const& tab_id, std::uint64_t sequence) const {
+    auto it = sends.in_flight.find(tab_id);
+    return it != sends.in_flight.end() && it->second == sequence;
+}
+
+std::pair<std::uint64_t, send::CancelFlag> VelmorApp::register_send(std::string const& tab_id) {
+    auto const sequence = ++send_flow.send_sequence;
+    sends.in_flight[tab_id] = sequence;
+    send::CancelFlag flag;
+    // An older send of the tab still streaming stops.
+    if (auto old = sends.cancel_flags.extract(tab_id)) old.mapped().set();
+    sends.cancel_flags.emplace(tab_id, flag);
+    sends.started_at.erase(tab_id);
+    return {sequence, flag};
+}
+
+bool VelmorApp::start_send_token_step(Context<VelmorApp>& cx) {
+    auto const& request = active_tab().request;
+    if (request.auth.kind != domain::auth::AuthKind::oauth2 || oauth2.run) return false;
+    auto auth = resolved_request_auth();
+    auto const step = oauth2::oauth2_send_step(auth, platform::time::unix_seconds_now());
+    if (step == oauth2::SendTokenStep::none) return false;
+    bool const refresh = step == oauth2::SendTokenStep::refresh;
+    set_status(std::string(refresh ? oauth2::kRefreshingBeforeSend : oauth2::kFetchingBeforeSend));
+    auto run = std::make_shared<send::TokenRun const>(
+        send::TokenRun{active_tab().id, {std::move(auth), refresh, oauth2.token_time_limit}});
+    cx.app().spawn(send::send_token_task(cx.weak_entity(), cx.app(), std::move(run))).detach();
+    return true;
+}
+
+void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done) {
+    domain::request::RequestState const edited = active_tab().request;
+    if (platform::text::is_blank(edited.url)) {
+        set_status(std::string(send::kEnterUrl), true);
+        return;
+    }
+    if (!token_step_done && start_send_token_step(cx)) return;
+
+    refresh_variables();
+    auto send = std::make_shared<send::PreparedSend>();
+    send->tab_id = active_tab().id;
+    send->request = domain::templates::interpolate_request(edited, local_now(), variables);
+    std::tie(send->sequence, send->cancel) = register_send(send->tab_id);
+
+    if (send_flow.completed_send && send_flow.completed_send->tab_id == send->tab_id)
+        send_flow.completed_send.reset();
+    auto const& prepared = send->request;
+    send->final_url = domain::request_url::full_url(prepared.url, prepared.params, prepared.path_params,
+                                                    prepared.settings.encode_url);
+    set_status(prepared == edited ? std::string(send::kSendingRequest)
+                                  : std::string(send::kSendingPrefix) + send->final_url);
+
+    reset_transient_ui();
+    response_viewer.collapsed_blocks.clear();
+    ++response_viewer.generation;
+
+    auto cookie_lines = cookies::request_cookie_lines(*this, prepared);
+    send->cookie_lines = std::move(cookie_lines.lines);
+    send->handed_over = std::move(cookie_lines.handed_over);
+
+    auto const* collection = active_collection();
+    std::string const saved_id = active_tab().saved_request_id.value_or("");
+    auto& run = send->run;
+    run = domain::script::new_script_run_state();
+    run.label = domain::request_url::url_path_label(edited.url);
+    run.request_id = saved_id;
+    run.environment_label = active_environment_label();
+    run.collection_name = collection ? collection->name : "";
+    if (collection)
+        run.inherited_chain = run_request::collect_inherited_scripts(*collection, saved_id, edited.runtime);
+    run.variable_context = variables;
+    auto store = variables.merged();
+    store.no_collection = collection == nullptr;
+    std::vector<domain::collection::CollectionFolder const*> folders;
+    store.no_folder = !collection ||
+                      !domain::collection::find_request_path(collection->items, saved_id, folders) ||
+                      folders.empty();
+    run.variables = std::make_shared<domain::variables::ScriptVariables const>(std::move(store));
+
+    auto context = std::make_shared<run_request::RunRequestContext>();
+    context->variables = variables;
+    context->environment_label = run.environment_label;
+    if (collection) context->collection = *collection;
+    context->run_control = run.run_control;
+    context->cookies_enabled = settings.cookies_enabled;
+    context->cookie_jar = run.cookie_jar;
+    context->stop = send->cancel.shared();
+    run.run_request = run_request::new_run_request_resolver(std::move(context), saved_id);
+    // A cancelled or superseded send stops its exchange, buffered or not;
+    // its result would be dropped anyway.
+    run.stop = send->cancel.shared();
+
+    auto& ui = cx.app();
+    if (!settings.stream_responses) {
+        ui.spawn(send::finish_buffered_send(cx.weak_entity(), ui, std::move(send))).detach();
+        return;
+    }
+    auto [sender, receiver] = platform::thread::make_channel<transport::TransferEvent>();
+    auto events = std::make_shared<platform::thread::Sender<transport::TransferEvent>>(std::move(sender));
+    ui.foreground().run_in_background([send, events] {
+        transport::transfer_thread(send->request, send->cookie_lines, send->run, std::move(*events),
+                                   send->cancel);
+    });
+    auto receiving =
+        std::make_shared<platform::thread::Receiver<transport::TransferEvent>>(std::move(receiver));
+    ui.spawn(send::follow_streamed_send(cx.weak_entity(), ui, std::move(send), std::move(receiving)))
+        .detach();
+}
+
+void VelmorApp::cancel_request() {
+    if (cancel_request_for_tab(active_tab().id)) set_status(std::string(send::kCancelledRequest));
+}
+
+bool VelmorApp::blur_input() {
+    if (!focus.focused_field) return false;
+    clear_focus();
+    return true;
+}
+
+}  // namespace app

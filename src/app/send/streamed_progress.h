@@ -1,0 +1,59 @@
+// The state a streamed send keeps between its UI ticks (`StreamProgress`):
+// the newest head not yet shown, every body byte received, how many of them
+// are shown, and the final event once it came; with the steps that drain the
+// transfer's channel and cut the bytes shown per tick at a character border.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "app/transport/transfer_thread.h"
+#include "platform/thread/channel.h"
+
+namespace app::send {
+
+// What one tick takes at most, so that a fast stream never holds the UI
+// thread long; the rest waits for the next tick.
+inline constexpr std::size_t kDrainBytesPerTick = std::size_t{4} << 20;
+inline constexpr std::chrono::milliseconds kDrainTimePerTick{3};
+inline constexpr std::size_t kShowBytesPerTick = std::size_t{2} << 20;
+inline constexpr std::size_t kShowSlice = std::size_t{256} << 10;
+inline constexpr std::chrono::milliseconds kShowTimePerTick{4};
+
+using FinalEvent = std::variant<transport::TransferEvent::Failed, transport::TransferEvent::Done>;
+
+struct StreamProgress {
+    // Received and not shown yet; a later head replaces it.
+    std::optional<transport::TransferEvent::Head> pending_head;
+    // The head that the final record takes.
+    std::optional<transport::TransferEvent::Head> head;
+    bool head_applied = false;
+    std::string bytes;
+    std::size_t shown = 0;
+    std::optional<FinalEvent> final_event;
+};
+
+// Takes what the channel holds without waiting, up to the tick's byte and
+// time budgets; stops at the final event.
+void drain_events(platform::thread::Receiver<transport::TransferEvent>& events, StreamProgress& progress,
+                  std::size_t byte_budget = kDrainBytesPerTick);
+
+// The length of the longest start of `bytes` that does not end inside an
+// announced UTF-8 sequence (lead byte 110xxxxx, 1110xxxx or 11110xxx with too
+// few continuation bytes after it); at most four bytes are held back.
+std::size_t complete_utf8_length(std::string_view bytes);
+
+// The Content-Length of a head, when it gives one up to 1 GiB: room for the
+// body can then be made once.
+std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPair const> headers);
+
+// The next bytes to show, at most `budget` of them and never the start of a
+// character whose rest has not come.
+std::string_view bytes_to_show(StreamProgress const& progress, std::size_t budget = kShowBytesPerTick);
+
+}  // namespace app::send

@@ -1,0 +1,220 @@
+// The streamed send's foreground task (`follow_streamed_send`): every 40 ms
+// it takes what the transfer sent and shows the head and the new body text on
+// the tab, the row index extended rather than rebuilt; at the end it builds
+// the record and runs the after-response phase off the UI thread, then
+// records it like a buffered send.
+#include <algorithm>
+#include <chrono>
+
+#include "app/send/send_flow.h"
+#include "app/velmor_app.h"
+#include "domain/response/line_index.h"
+#include "domain/script/phases.h"
+#include "platform/json/scan.h"
+#include "platform/url/percent.h"
+
+namespace app {
+
+namespace send {
+
+using domain::response::ResponseRecord;
+using platform::ui::App;
+using platform::ui::Context;
+using platform::ui::Task;
+using platform::ui::WeakEntity;
+using transport::TransferEvent;
+
+ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& head,
+                                      std::string const& bytes, TransferEvent::Done const& done,
+                                      domain::script::ScriptRunState run,
+                                      std::optional<domain::request::RequestState> const& tab_request) {
+    ResponseRecord record;
+    if (head) {
+        record.status = head->status;
+        record.status_text = head->status_text;
+        record.headers = head->headers;
+        record.ok = head->status >= 200 && head->status <= 299;
+    }
+    record.duration_ms = done.elapsed_ms;
+    record.size = bytes.size();
+    record.test_results = done.test_results;
+    record.variable_changes = done.variable_changes;
+    record.next_request = done.next_request;
+    record.stop_requested = done.stop_requested;
+    if (platform::json::valid_utf8(bytes)) {
+        record.view.body = bytes;
+        if (domain::response::is_image_content_type(record.headers))
+            record.view.raw = domain::response::RawBytes::same_as_body();
+    } else {
+        record.view.body = platform::url::utf8_decode_lossy(bytes);
+        record.view.raw = domain::response::RawBytes(bytes);
+    }
+
+    if (tab_request) {
+        run.sent_request = std::make_shared<domain::request::RequestState const>(*tab_request);
+        if (done.cookie_lines) transport::replace_jar_cookies(run.cookie_jar, *done.cookie_lines);
+        // As the streamed path has always run it: no send callback. The
+        // chain appends its rows and variable entries to the record.
+        auto after = domain::script::run_after_response_chain(run.inherited_chain, tab_request->runtime,
+                                                              record, run, nullptr);
+        if (after.next_request.is_set()) record.next_request = after.next_request;
+        record.stop_requested = record.stop_requested || after.stop;
+        if (done.cookie_lines) record.cookie_lines_after = transport::cookie_jar_snapshot(run.cookie_jar);
+    } else {
+        record.cookie_lines_after = done.cookie_lines;
+    }
+    prepare_large_view(record);
+    return record;
+}
+
+namespace {
+
+ResponseRecord failed_record(TransferEvent::Failed const& failed) {
+    ResponseRecord record;
+    record.error = failed.error;
+    record.duration_ms = failed.elapsed_ms;
+    return record;
+}
+
+ResponseRecord not_sent_record(TransferEvent::Done const& done) {
+    ResponseRecord record;
+    record.duration_ms = done.elapsed_ms;
+    record.test_results = done.test_results;
+    record.variable_changes = done.variable_changes;
+    record.next_request = done.next_request;
+    record.stop_requested = done.stop_requested;
+    record.skipped = true;
+    record.cookie_lines_after = done.cookie_lines;
+    return record;
+}
+
+struct FinishJob {
+    std::optional<TransferEvent::Head> head;
+    std::shared_ptr<std::string const> bytes;
+    TransferEvent::Done done;
+    domain::script::ScriptRunState run;
+    std::optional<domain::request::RequestState> tab_request;
+    FinishedSend operator()() const {
+        return prepare_finished_send(finish_streamed_record(head, *bytes, done, run, tab_request));
+    }
+};
+
+void record_result(VelmorApp& v, Context<VelmorApp>& cx, PreparedSend const& send, ResponseRecord record) {
+    cookies::absorb_response_cookies(v, send.final_url, record.headers, send.handed_over,
+                                     record.cookie_lines_after);
+    v.record_sent_request(cx, send.tab_id, std::move(record));
+    cx.notify();
+}
+
+}  // namespace
+
+Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_ptr<PreparedSend const> send,
+                                std::shared_ptr<platform::thread::Receiver<TransferEvent>> events) {
+    StreamProgress progress;
+    for (;;) {
+        drain_events(*events, progress);
+        if (progress.final_event) break;
+        bool current = false;
+        (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            current = v.send_is_current(send->tab_id, send->sequence);
+            if (!current) return;
+            v.apply_stream_progress(send->tab_id, progress, ui.dispatcher().now());
+            cx.notify();
+        });
+        if (!current) {
+            send->cancel.set();
+            co_return;
+        }
+        auto tick = ui.timer(kStreamTick);
+        co_await tick;
+    }
+
+    std::optional<FinishJob> finish;
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        if (!v.send_is_current(send->tab_id, send->sequence)) return;
+        if (auto* failed = std::get_if<TransferEvent::Failed>(&*progress.final_event))
+            return record_result(v, cx, *send, failed_record(*failed));
+        auto& done = std::get<TransferEvent::Done>(*progress.final_event);
+        if (done.skipped) return record_result(v, cx, *send, not_sent_record(done));
+        std::optional<domain::request::RequestState> tab_request;
+        for (auto const& tab : v.tabs.tabs)
+            if (tab.id == send->tab_id) tab_request = tab.request;
+        finish = FinishJob{std::move(progress.head),
+                           std::make_shared<std::string const>(std::move(progress.bytes)), std::move(done),
+                           send->run, std::move(tab_request)};
+    });
+    if (!finish) co_return;
+    auto job = ui.background(std::move(*finish));
+    FinishedSend finished = co_await job;
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        record_if_current(v, cx, *send, std::move(finished));
+    });
+}
+
+}  // namespace send
+
+void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamProgress& progress,
+                                      platform::ui::Duration now) {
+    auto tab =
+        std::find_if(tabs.tabs.begin(), tabs.tabs.end(), [&](auto const& t) { return t.id == tab_id; });
+    if ((!progress.head && progress.bytes.empty()) || tab == tabs.tabs.end()) return;
+    if (!tab->response) tab->response.emplace();
+    auto& shown = *tab->response;
+    bool const active = tabs.active_id == tab_id;
+    if (active && (!active_response_view || active_response_view->body.size() != shown.body.size())) {
+        // The view belonged to another tab: it starts over from what this
+        // tab shows so far.
+        active_response_view.emplace();
+        active_response_view->body = shown.body;
+        domain::response::extend_row_starts(active_response_view->line_index.rows,
+                                            active_response_view->body);
+    }
+
+    if (progress.pending_head && !progress.head_applied) {
+        shown.status = progress.pending_head->status;
+        shown.status_text = progress.pending_head->status_text;
+        shown.headers = progress.pending_head->headers;
+        shown.ok = *shown.status >= 200 && *shown.status <= 299;
+        progress.head_applied = true;
+        // Growing a large body by doubling would copy it on this thread.
+        if (auto length = send::announced_length(shown.headers)) {
+            progress.bytes.reserve(*length);
+            shown.body.reserve(*length);
+            if (active) active_response_view->body.reserve(*length);
+        }
+    }
+    progress.pending_head.reset();
+
+    if (progress.shown == 0) {
+        shown.body.clear();
+        if (active) {
+            active_response_view->clear();
+            active_response_view->view_version = domain::response::next_view_version();
+        }
+    }
+    // In slices, so that a slow moment ends the tick early; the rest waits
+    // for the next one.
+    auto const began = std::chrono::steady_clock::now();
+    std::size_t taken = 0;
+    while (taken < send::kShowBytesPerTick &&
+           std::chrono::steady_clock::now() - began < send::kShowTimePerTick) {
+        auto const part =
+            send::bytes_to_show(progress, std::min(send::kShowSlice, send::kShowBytesPerTick - taken));
+        if (part.empty()) break;
+        std::string decoded;
+        std::string_view text = part;
+        if (!platform::json::valid_utf8(part)) text = decoded = platform::url::utf8_decode_lossy(part);
+        shown.body += text;
+        if (active) {
+            auto& view = *active_response_view;
+            view.body += text;
+            domain::response::extend_row_starts(view.line_index.rows, view.body);
+        }
+        progress.shown += part.size();
+        taken += part.size();
+    }
+    if (taken > 0 && active) active_response_view->view_version = domain::response::next_view_version();
+    sends.started_at.try_emplace(tab_id, now);
+}
+
+}  // namespace app

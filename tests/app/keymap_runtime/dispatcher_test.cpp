@@ -1,0 +1,225 @@
+// The root key-down dispatcher through the window: which stage takes a key
+// when several could, the control table, function keys, the caret keys of
+// the field model and what a focused text input keeps for itself.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "key_support.h"
+
+namespace app::keymap_runtime::testing {
+namespace {
+
+using Command = keymap::KeymapCommand;
+using Prepare = std::function<void(VelmorApp&)>;
+
+struct StageCase {
+    char const* name;
+    Prepare setup;
+    std::string keys;
+    std::vector<std::string> calls;
+    std::function<void(VelmorApp const&)> check;
+};
+
+TEST(KeyDispatch, EarlierStagesTakeTheKeyFirst) {
+    StageCase const cases[] = {
+        {"a recorded shortcut takes f5 instead of sending",
+         [](VelmorApp& a) { a.settings_window.recording = Command::SendRequest; },
+         "f5",
+         {},
+         [](VelmorApp const& a) {
+             EXPECT_FALSE(a.settings_window.recording);
+             EXPECT_EQ(shortcut_text(a, Command::SendRequest), "f5");
+             EXPECT_NE(a.status.text, send::kEnterUrl);
+         }},
+        {"the git picker's ctrl-c closes it before the control table copies",
+         [](VelmorApp& a) {
+             a.git->picker.open = true;
+             a.focus_field(Tag::GitPickerQuery);
+             a.boxes.git_picker_query = "mai";
+             a.focus.field_selection = std::pair<std::uint64_t, std::uint64_t>{0, 3};
+         },
+         "ctrl-c",
+         {"close picker"},
+         {}},
+        {"the git panel takes plain keys before the caret keys",
+         [](VelmorApp& a) {
+             a.git->panel_shown = true;
+             a.focus_field(Tag::GitChanges);
+         },
+         "down",
+         {"menu down", "history down", "changes down"},
+         {}},
+        {"with the git panel visible its table wins over the git graph page",
+         [](VelmorApp& a) {
+             a.git->panel_shown = true;
+             a.pages.git_graph_open = a.pages.git_graph_page_active = true;
+             a.clear_focus();
+         },
+         "j",
+         {"menu j", "history j"},
+         {}},
+        {"the project diff page takes f7 with no field focused",
+         [](VelmorApp& a) {
+             a.pages.project_diff_open = a.pages.project_diff_page_active = true;
+             a.git->project_diff.loaded = true;
+             a.clear_focus();
+         },
+         "f7 shift-f7",
+         {"next hunk", "previous hunk"},
+         {}},
+        {"a project diff still loading leaves f5 to the function keys",
+         [](VelmorApp& a) {
+             a.pages.project_diff_open = a.pages.project_diff_page_active = true;
+             a.git->project_diff.loaded = a.git->project_diff.load_pending = true;
+             a.clear_focus();
+         },
+         "f7 f5",
+         {},
+         [](VelmorApp const& a) { EXPECT_EQ(a.status.text, send::kEnterUrl); }},
+        {"a typed character goes into the focused field of the model",
+         [](VelmorApp& a) { a.focus_field(Tag::Url); },
+         "h i",
+         {},
+         [](VelmorApp const& a) { EXPECT_EQ(a.active_tab().request.url, "hi"); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys k;
+        k.with(c.setup);
+        k.calls();
+        k.press(c.keys);
+        EXPECT_EQ(k.calls(), c.calls);
+        if (c.check) c.check(k.get());
+    }
+}
+
+TEST(KeyDispatch, ControlTable) {
+    struct Case {
+        char const* name;
+        Prepare setup;
+        std::string keys;
+        std::function<void(Keys&)> check;
+    } const cases[] = {
+        {"ctrl-] on the last section wraps to the first", [](VelmorApp& a) { a.select_request_section(7); },
+         "ctrl-]", [](Keys& k) { EXPECT_EQ(static_cast<int>(k.get().layout.request_panel), 0); }},
+        {"ctrl-[ on the first section wraps to the last, and ctrl-{ acts the same",
+         [](VelmorApp& a) { a.select_request_section(0); }, "ctrl-[ ctrl-shift-{",
+         [](Keys& k) { EXPECT_EQ(static_cast<int>(k.get().layout.request_panel), 6); }},
+        {"ctrl-2 selects the second page tab; ctrl-shift-1 is no page switch",
+         [](VelmorApp& a) { open_tabs(a, 3); }, "ctrl-2 ctrl-shift-1",
+         [](Keys& k) { EXPECT_EQ(k.get().tabs.active_id, "request-tab-2"); }},
+        {"ctrl-tab and ctrl-shift-tab cycle the pages", [](VelmorApp& a) { open_tabs(a, 3); },
+         "ctrl-tab ctrl-tab ctrl-shift-tab",
+         [](Keys& k) { EXPECT_EQ(k.get().tabs.active_id, "request-tab-2"); }},
+        {"ctrl-x cuts the selection to the clipboard; ctrl-z, ctrl-shift-z and ctrl-y undo and redo",
+         [](VelmorApp& a) {
+             a.focus_field(Tag::Url);
+             a.insert_text("abc");
+             a.focus.field_selection = std::pair<std::uint64_t, std::uint64_t>{1, 3};
+         },
+         "ctrl-x",
+         [](Keys& k) {
+             EXPECT_EQ(k.ui.platform->clipboard, "bc");
+             EXPECT_EQ(k.get().active_tab().request.url, "a");
+             k.press("ctrl-z");
+             EXPECT_EQ(k.get().active_tab().request.url, "abc");
+             k.press("ctrl-shift-z");
+             EXPECT_EQ(k.get().active_tab().request.url, "a");
+             k.press("ctrl-z ctrl-y");
+             EXPECT_EQ(k.get().active_tab().request.url, "a");
+         }},
+        {"ctrl-shift-f in the body opens the body search", [](VelmorApp& a) { a.focus_field(Tag::Body); },
+         "ctrl-shift-f",
+         [](Keys& k) {
+             EXPECT_TRUE(k.get().body_search.open);
+             EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::BodySearch));
+         }},
+        {"ctrl-shift-f elsewhere focuses the response search on the body tab",
+         [](VelmorApp& a) { a.layout.response_panel = domain::persistence::ResponsePanel::headers; },
+         "ctrl-shift-F",
+         [](Keys& k) {
+             EXPECT_EQ(k.get().layout.response_panel, domain::persistence::ResponsePanel::body);
+             EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::ResponseSearch));
+         }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Keys k;
+        k.with(c.setup);
+        EXPECT_GT(k.press(c.keys), 0);
+        c.check(k);
+    }
+}
+
+TEST(KeyDispatch, PageSwitchPastTheLastTabStillRedraws) {
+    Keys k;
+    k.with([](VelmorApp& a) { open_tabs(a, 3); });
+    // Straight to the dispatcher: the keymap binds ctrl-9 to the last tab.
+    k.redraws = 0;
+    k.dispatch("ctrl-9", false);
+    EXPECT_EQ(k.redraws, 1);
+    EXPECT_EQ(k.get().tabs.active_id, "request-tab-1");
+}
+
+TEST(KeyDispatch, CaretKeysOfTheFieldModel) {
+    Keys k;
+    k.with([](VelmorApp& a) {
+        a.focus_field(Tag::Body);
+        a.insert_text("one\ntwo");
+        a.focus.field_selection = std::pair<std::uint64_t, std::uint64_t>{1, 5};
+    });
+    k.press("home");
+    EXPECT_EQ(k.get().focus.field_caret, 0u);
+    EXPECT_FALSE(k.get().focus.field_selection);
+    k.press("shift-end");
+    EXPECT_EQ(k.get().selected_text(), "one\ntwo");
+    k.press("end left left backspace");
+    EXPECT_EQ(k.get().active_tab().request.body, "one\nwo");
+    k.press("ctrl-backspace space");
+    EXPECT_EQ(k.get().active_tab().request.body, " wo");
+}
+
+TEST(KeyDispatch, TypedCharactersAndKeysNoStageTakes) {
+    Keys k;
+    k.with([](VelmorApp& a) { a.focus_field(Tag::Url); });
+    k.window->window().dispatch_keystroke(Keystroke{{}, "e", std::string("\xC3\xA9")});
+    EXPECT_EQ(k.get().active_tab().request.url, "\xC3\xA9");
+    EXPECT_EQ(k.press("f13"), 0);
+    EXPECT_EQ(k.get().active_tab().request.url, "\xC3\xA9");
+}
+
+TEST(KeyDispatch, FunctionKeys) {
+    Keys k;
+    EXPECT_EQ(k.press("f2"), 0);
+    EXPECT_EQ(k.press("f11"), 0);
+    EXPECT_TRUE(k.ui.platform->windows.back()->fullscreen);
+    EXPECT_GT(k.press("ctrl-f5"), 0);
+    EXPECT_TRUE(k.sent());
+    // shift-f10 opens the git entry menu only in the git list keyboard mode.
+    k.git->list_active = true;
+    k.press("shift-f10 menu");
+    EXPECT_EQ(k.calls(), (std::vector<std::string>{"entry menu", "entry menu"}));
+}
+
+TEST(KeyDispatch, AFocusedTextInputKeepsItsCaretKeysButNotF5) {
+    Keys k;
+    k.with([](VelmorApp& a) {
+        a.focus_field(Tag::Url);
+        a.active_tab_mut().request.url = "abc";
+        a.focus.field_caret = 3;
+    });
+    k.window->draw();
+    auto const* input = k.get().hosted_input(InputField(Tag::Url));
+    ASSERT_NE(input, nullptr);
+    input->read(*k.ui.app).focus_handle().focus(k.window->window());
+    // The input moves its own caret; the dispatcher leaves the model's alone.
+    k.press("left");
+    EXPECT_EQ(k.get().focus.field_caret, 3u);
+    k.with([](VelmorApp& a) { a.active_tab_mut().request.url.clear(); });
+    k.press("f5");
+    EXPECT_TRUE(k.sent());
+}
+
+}  // namespace
+}  // namespace app::keymap_runtime::testing

@@ -1,0 +1,267 @@
+// The streamed send's foreground task fed by hand: what each 40 ms tick
+// shows on the tab, how the final event is recorded, and when the task
+// stops its transfer; then one whole streamed send against a loopback peer.
+#include <gtest/gtest.h>
+
+#include "app/send/app_fixture.h"
+#include "app/send/send_flow.h"
+#include "app/transport/execute_phases_double.h"
+#include "platform/http/loopback_server.h"
+
+namespace app::send {
+namespace {
+
+using namespace std::chrono_literals;
+using app::testing::AppFixture;
+using platform::ui::Context;
+using transport::TransferEvent;
+
+TransferEvent head(std::uint16_t status, std::string text,
+                   std::vector<domain::response::HeaderPair> headers = {}) {
+    return {TransferEvent::Head{status, std::move(text), std::move(headers)}};
+}
+TransferEvent chunk(std::string bytes) { return {TransferEvent::Chunk{std::move(bytes)}}; }
+TransferEvent done(std::uint64_t elapsed, bool skipped = false) {
+    TransferEvent::Done d;
+    d.elapsed_ms = elapsed;
+    d.skipped = skipped;
+    return {std::move(d)};
+}
+TransferEvent failed(std::string error, std::uint64_t elapsed) {
+    return {TransferEvent::Failed{std::move(error), elapsed}};
+}
+
+struct Streaming : AppFixture {
+    std::optional<platform::thread::Sender<TransferEvent>> events;
+    std::shared_ptr<PreparedSend> send;
+
+    Streaming() {
+        with([](VelmorApp& v) {
+            // An earlier answer that the stream replaces.
+            v.tabs.tabs[0].response = domain::response::ParkedResponse{404, "Not Found", false, {}, "old"};
+        });
+        with([&](VelmorApp& v, Context<VelmorApp>& cx) {
+            send = std::make_shared<PreparedSend>();
+            send->tab_id = "request-tab-1";
+            send->final_url = "http://127.0.0.1:9/";
+            send->run = domain::script::new_script_run_state();
+            std::tie(send->sequence, send->cancel) = v.register_send(send->tab_id);
+            auto [tx, rx] = platform::thread::make_channel<TransferEvent>();
+            events.emplace(std::move(tx));
+            auto receiver = std::make_shared<platform::thread::Receiver<TransferEvent>>(std::move(rx));
+            cx.app().spawn(follow_streamed_send(cx.weak_entity(), cx.app(), send, receiver)).detach();
+        });
+        settle();
+    }
+    void push(TransferEvent e) { (void)events->send(std::move(e)); }
+    void tick() { ui.advance_clock(kStreamTick); }
+    std::string body() const { return tab().response ? tab().response->body : "<none>"; }
+};
+
+TEST(StreamedSend, SplitCharactersShowWhole) {
+    Streaming s;
+    EXPECT_EQ(s.body(), "old");  // nothing came yet: nothing changes
+    struct Step {
+        std::string bytes;
+        std::string shown;
+    } const steps[] = {
+        {"caf\xC3", "caf"},
+        {"\xA9 ", "caf\xC3\xA9 "},
+        {"\xF0\x9F", "caf\xC3\xA9 "},
+        {"\x98", "caf\xC3\xA9 "},
+        {"\x80!", "caf\xC3\xA9 \xF0\x9F\x98\x80!"},
+    };
+    for (auto const& step : steps) {
+        s.push(chunk(step.bytes));
+        s.tick();
+        EXPECT_EQ(s.body(), step.shown);
+        ASSERT_TRUE(s.get().active_response_view);
+        EXPECT_EQ(s.get().active_response_view->body, step.shown);
+        EXPECT_EQ(s.body().find("\xEF\xBF\xBD"), std::string::npos);
+    }
+    s.push(chunk("\nline two"));
+    s.tick();
+    EXPECT_EQ(s.get().active_response_view->line_index.rows.size(), 2u);
+}
+
+TEST(StreamedSend, HeadShowsBeforeTheBodyEnds) {
+    Streaming s;
+    s.push(head(201, "Created", {{"location", "/items/9"}}));
+    s.tick();
+    auto const& shown = *s.tab().response;
+    EXPECT_EQ(shown.status, 201);
+    EXPECT_TRUE(shown.ok);
+    EXPECT_EQ(shown.headers.size(), 1u);
+    EXPECT_EQ(shown.body, "");
+    EXPECT_TRUE(s.get().sends.started_at.contains("request-tab-1"));
+    EXPECT_TRUE(s.get().profile.history.empty());
+
+    s.push(chunk("{\"id\":9}"));
+    s.push(done(7));
+    s.tick();
+    s.settle();
+    auto const& v = s.get();
+    EXPECT_FALSE(v.active_tab_sending());
+    EXPECT_FALSE(v.sends.started_at.contains("request-tab-1"));
+    EXPECT_EQ(v.status.text, "Response received: 201 Created in 7ms");
+    EXPECT_EQ(s.tab().response->status, 201);
+    // A small JSON body is pretty-printed once whole.
+    EXPECT_EQ(s.body(), "{\n  \"id\": 9\n}");
+    ASSERT_EQ(v.profile.history.size(), 1u);
+    EXPECT_EQ(v.profile.history[0].name, "Sent");
+    ASSERT_TRUE(v.send_flow.completed_send);
+    EXPECT_TRUE(v.send_flow.completed_send->body_started);
+    EXPECT_EQ(v.send_flow.completed_send->size, 8u);
+}
+
+TEST(StreamedSend, FinalEvents) {
+    struct Case {
+        char const* name;
+        std::vector<TransferEvent> before;  // shown first
+        TransferEvent last;
+        std::optional<std::uint16_t> status;
+        std::string body;
+        std::optional<std::string> error;
+        std::string history;
+        bool skipped;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a skipped request shows no status and no body",
+                     {},
+                     done(3, true),
+                     std::nullopt,
+                     "",
+                     std::nullopt,
+                     "Sent",
+                     true});
+    cases.push_back({"Failed replaces the head and body shown",
+                     {},
+                     failed("connection reset", 12),
+                     std::nullopt,
+                     "",
+                     "connection reset",
+                     "Failed",
+                     false});
+    cases.back().before.push_back(head(200, "OK"));
+    cases.back().before.push_back(chunk("partial"));
+    cases.push_back(
+        {"bytes that are not UTF-8", {}, done(2), 200, "a\xEF\xBF\xBD", std::nullopt, "Sent", false});
+    cases.back().before.push_back(head(200, "OK"));
+    cases.back().before.push_back(chunk("a\xFF"));
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Streaming s;
+        for (auto& e : c.before) s.push(std::move(e));
+        if (!c.before.empty()) {
+            s.tick();
+            EXPECT_EQ(s.tab().response->status, 200);
+        }
+        s.push(std::move(c.last));
+        s.tick();
+        s.settle();
+        auto const& shown = *s.tab().response;
+        EXPECT_EQ(shown.status, c.status);
+        EXPECT_EQ(shown.body, c.body);
+        EXPECT_EQ(shown.error, c.error);
+        if (c.error) EXPECT_TRUE(shown.headers.empty());
+        ASSERT_EQ(s.get().profile.history.size(), 1u);
+        EXPECT_EQ(s.get().profile.history[0].name, c.history);
+        EXPECT_FALSE(s.get().active_tab_sending());
+    }
+}
+
+TEST(StreamedSend, StopsWhenNoLongerTheNewestSend) {
+    struct Case {
+        char const* name;
+        std::function<void(VelmorApp&)> change;
+    } const cases[] = {
+        {"a newer send of the tab", [](VelmorApp& v) { (void)v.register_send("request-tab-1"); }},
+        {"a cancel", [](VelmorApp& v) { v.cancel_request(); }},
+        {"the tab closed", [](VelmorApp& v) { v.close_request_tab("request-tab-1"); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Streaming s;
+        s.push(head(200, "OK"));
+        s.tick();
+        s.with([&](VelmorApp& v) { c.change(v); });
+        EXPECT_TRUE(s.send->cancel.is_set());
+        s.push(chunk("late"));
+        s.push(done(5));
+        s.tick();
+        s.settle();
+        EXPECT_TRUE(s.get().profile.history.empty());
+        if (!s.get().tabs.tabs.empty()) EXPECT_EQ(s.body(), "");
+    }
+}
+
+TEST(StreamedSend, ATickMayLeaveBytesForTheNext) {
+    Streaming s;
+    std::string const big(kShowBytesPerTick + 100, 'x');
+    for (std::size_t at = 0; at < big.size(); at += 65536) s.push(chunk(big.substr(at, 65536)));
+    s.tick();
+    auto const first = s.body().size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LE(first, kShowBytesPerTick);
+    for (int i = 0; i < 100 && s.body().size() < big.size(); ++i) s.tick();
+    EXPECT_EQ(s.body().size(), big.size());
+    // The final record is built from every byte, shown or not.
+    s.push(chunk("tail"));
+    s.push(done(1));
+    s.tick();
+    s.settle();
+    EXPECT_EQ(s.body(), big + "tail");
+    EXPECT_EQ(s.get().active_response_view->body, big + "tail");
+}
+
+TEST(StreamedSend, AfterResponsePhaseRunsOffTheUiThreadOnTheTabsCurrentRequest) {
+    transport::testing::InstalledPhases phases;
+    std::string seen_body;
+    bool had_callback = true;
+    phases->after = [&](domain::response::ResponseRecord const& record,
+                        domain::script::ScriptRunState const& run, domain::script::SendCallback const* send) {
+        seen_body = record.view.body;
+        had_callback = send != nullptr;
+        EXPECT_EQ(run.sent_request->url, "http://edited/");
+        transport::testing::AfterResponseOutcome out;
+        out.test_results.push_back({});
+        out.test_results.back().name = "status is 200";
+        out.stop = true;
+        return out;
+    };
+    Streaming s;
+    s.with([](VelmorApp& v) { v.tabs.tabs[0].request.url = "http://edited/"; });
+    s.push(head(200, "OK"));
+    s.push(chunk("body"));
+    s.push(done(4));
+    s.tick();
+    s.settle();
+    EXPECT_EQ(phases->after_calls, 1);
+    EXPECT_EQ(seen_body, "body");
+    EXPECT_FALSE(had_callback);
+    ASSERT_EQ(s.tab().response->test_results.size(), 1u);
+    EXPECT_EQ(s.tab().response->test_results[0].name, "status is 200");
+}
+
+TEST(StreamedSend, WholeSendAgainstAPeer) {
+    std::string const body(300000, 'z');
+    platform::http::testing::LoopbackServer peer([&](platform::http::testing::WireRequest const&) {
+        return platform::http::testing::response(200, body, {{"Content-Type", "text/plain"}});
+    });
+    AppFixture f;
+    f.with([&](VelmorApp& v) {
+        v.settings.stream_responses = true;
+        v.tabs.tabs[0].request.url = peer.url("/big");
+    });
+    f.with([](VelmorApp& v, auto& cx) { v.send_active_request(cx, false); });
+    EXPECT_EQ(f.get().status.text, "Sending request");
+    for (int i = 0; i < 50 && f.get().active_tab_sending(); ++i) f.ui.advance_clock(kStreamTick);
+    EXPECT_FALSE(f.get().active_tab_sending());
+    EXPECT_EQ(f.tab().response->body, body);
+    EXPECT_EQ(f.tab().response->size, body.size());
+    EXPECT_TRUE(f.get().status.text.starts_with("Response received: 200 ")) << f.get().status.text;
+    EXPECT_EQ(f.get().active_response_view->line_index.rows.size(), (body.size() + 511) / 512);
+}
+
+}  // namespace
+}  // namespace app::send
