@@ -17,6 +17,10 @@ void drain_events(platform::thread::Receiver<TransferEvent>& events, StreamProgr
         auto event = events.try_recv();
         if (!event) return;
         if (auto* head = std::get_if<TransferEvent::Head>(&event->value)) {
+            // Room for the announced body before its bytes come, so they
+            // are never copied to a larger buffer on this thread.
+            if (auto length = announced_length(head->headers); length && progress.bytes.empty())
+                progress.bytes.reserve(*length);
             progress.pending_head = *head;
             progress.head = std::move(*head);
         } else if (auto* chunk = std::get_if<TransferEvent::Chunk>(&event->value)) {
