@@ -22,6 +22,7 @@
 #include "app/editor/text.h"
 #include "app/hosted_inputs.h"
 #include "app/model/animations.h"
+#include "app/model/chrome_state.h"
 #include "app/model/code_panel.h"
 #include "app/model/environment_ui.h"
 #include "app/model/field_texts.h"
@@ -183,6 +184,7 @@ public:
     theme_gallery::GalleryState gallery;
     // The request editor's section strip ("request-tabs-scroll").
     platform::ui::ScrollHandle section_strip_scroll;
+    model::ChromeState chrome;
 
     // ---- status line and transient UI ----
     void set_status(std::string text, bool is_error) override;
