@@ -1,10 +1,15 @@
 // Sequential GETs over one client against a loopback server, beside libcurl's
-// own easy interface reusing one handle for the same requests.
+// own easy interface reusing one handle for the same requests; and a server's
+// flood of distinct header names: 100,000 of them into a header map, and one
+// answer whose header lines run into the client's header cap.
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "../tests/platform/http/loopback_server.h"
 #include "platform/http/client.h"
@@ -56,6 +61,39 @@ double run_curl(std::string const& url) {
     return kRequests / elapsed;
 }
 
+constexpr int kHeaderNames = 100'000;
+
+double ms_since(clock_type::time_point start) {
+    return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+}
+
+// Adds every name, then looks each one up again as a reader of the head would.
+double fill_header_map() {
+    std::vector<std::string> names;
+    names.reserve(kHeaderNames);
+    for (int i = 0; i < kHeaderNames; ++i) names.push_back(fmt::format("X-Flood-{}", i));
+    auto start = clock_type::now();
+    platform::http::HeaderMap map;
+    for (auto const& name : names) map.add(name, "v");
+    std::size_t found = 0;
+    for (auto const& name : names) found += map.find(name) != nullptr;
+    double const ms = ms_since(start);
+    if (found != names.size() || map.entries().size() != names.size())
+        platform::fatal("header map lost names");
+    return ms;
+}
+
+// One answer of distinct header lines, far more than the header cap allows.
+double flood_until_the_cap(std::string const& url) {
+    auto client = platform::http::ClientBuilder().no_overall_timeout().build();
+    if (!client) platform::fatal(client.error().message);
+    auto start = clock_type::now();
+    auto res = (*client)->send(platform::http::Request{"GET", url, {}, {}, {}});
+    double const ms = ms_since(start);
+    if (res) platform::fatal("the header flood was accepted");
+    return ms;
+}
+
 }  // namespace
 
 int main() {
@@ -74,5 +112,19 @@ int main() {
     fmt::print("  libcurl easy, reused  : {:9.0f} requests/s ({:6.1f} us per request)\n", theirs,
                1e6 / theirs);
     fmt::print("  per-request cost ratio: {:.2f}x (target: at most 1.50x)\n", theirs / ours);
+
+    std::string flood = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < kHeaderNames; ++i) flood += fmt::format("X-Flood-{}: v\r\n", i);
+    flood += "Content-Length: 0\r\n\r\n";
+    LoopbackServer flooding([&](platform::http::testing::WireRequest const&) { return flood; });
+    std::vector<double> fills;
+    for (int i = 0; i < 5; ++i) fills.push_back(fill_header_map());
+    std::sort(fills.begin(), fills.end());
+    double const map_ms = fills[2];
+    double const cap_ms = flood_until_the_cap(flooding.url("/flood"));
+    fmt::print("{} distinct header names\n", kHeaderNames);
+    fmt::print("  into a header map and found again: {:7.1f} ms, median of 5 (target: under 50 ms)\n",
+               map_ms);
+    fmt::print("  one answer, until the header cap : {:7.1f} ms\n", cap_ms);
     return 0;
 }

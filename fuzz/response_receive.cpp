@@ -1,6 +1,7 @@
 // Feeds what a server controls in an answer (status, header lines, body
 // bytes) to the parts that turn it into a record: header pairs, the reserve
 // a declared length buys and the record's body text.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -41,12 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 
     for (std::uint64_t limit : {std::uint64_t(10), std::uint64_t(1) << 30}) {
         auto reserve = app::transport::first_body_capacity(headers, limit);
-        if (reserve < app::transport::kReadChunkBytes || reserve > (std::size_t(64) << 20)) std::abort();
+        if (reserve < app::transport::kReadChunkBytes ||
+            reserve > std::max<std::uint64_t>(limit, app::transport::kReadChunkBytes))
+            std::abort();
     }
 
     std::string body(rest);
     auto record = app::transport::received_record(status, std::move(pairs), body);
-    if (!record.view.raw || *record.view.raw != body || record.size != body.size()) std::abort();
+    if (record.view.raw_bytes() != body || record.size != body.size()) std::abort();
+    if (record.view.raw.is_body() != platform::json::valid_utf8(body)) std::abort();
     if (!platform::json::valid_utf8(record.view.body)) std::abort();
     if (platform::json::valid_utf8(body) && record.view.body != body) std::abort();
     if (record.ok != (status >= 200 && status <= 299)) std::abort();

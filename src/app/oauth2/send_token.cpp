@@ -42,17 +42,17 @@ bool fetch_allowed(OAuth2State const& state) {
                                 state.grant_type == OAuth2GrantType::password);
 }
 
-platform::Result<OAuth2Token> fetch(AuthState const& auth) {
+platform::Result<OAuth2Token> fetch(AuthState const& auth, platform::http::StopFlag const& stop) {
     auto request =
         auth.oauth2.grant_type == OAuth2GrantType::password
             ? domain::auth::oauth2::password_token_request(auth.oauth2, auth.username, auth.password)
             : domain::auth::oauth2::client_credentials_token_request(auth.oauth2);
     if (!request) return platform::unexpected(std::move(request).error());
-    return oauth2_token_request(*request);
+    return oauth2_token_request(*request, stop);
 }
 
-platform::Result<OAuth2Token> refresh(AuthState const& auth) {
-    auto token = oauth2_token_request(TRY(domain::auth::oauth2::refresh_token_request(auth.oauth2)));
+platform::Result<OAuth2Token> refresh(AuthState const& auth, platform::http::StopFlag const& stop) {
+    auto token = oauth2_token_request(TRY(domain::auth::oauth2::refresh_token_request(auth.oauth2)), stop);
     if (token && is_blank(token->refresh_token)) token->refresh_token = auth.oauth2.token.refresh_token;
     return token;
 }
@@ -71,7 +71,8 @@ SendTokenStep oauth2_send_step(AuthState const& auth, std::int64_t now) {
     return SendTokenStep::none;
 }
 
-platform::Result<OAuth2Token> oauth2_token_request(domain::auth::oauth2::TokenRequest const& request) {
+platform::Result<OAuth2Token> oauth2_token_request(domain::auth::oauth2::TokenRequest const& request,
+                                                   platform::http::StopFlag stop) {
     auto client = TRY(transport::build_http_client(domain::request::RequestSettings{}, std::nullopt));
 
     platform::http::Request post;
@@ -86,6 +87,7 @@ platform::Result<OAuth2Token> oauth2_token_request(domain::auth::oauth2::TokenRe
     }
     for (auto const& [name, value] : request.headers) post.headers.push_back({name, value});
     post.body = request.body;
+    post.stop = std::move(stop);
 
     auto response = client->send(post);
     if (!response) return platform::fail(transport::client_error_text(response.error()));
@@ -100,11 +102,13 @@ platform::Result<OAuth2Token> oauth2_token_request(domain::auth::oauth2::TokenRe
     return token;
 }
 
-platform::Result<OAuth2Token> oauth2_token_for_send(AuthState const& auth, bool refresh_first) {
-    if (!refresh_first) return fetch(auth);
-    auto refreshed = refresh(auth);
-    if (refreshed || !fetch_allowed(auth.oauth2)) return refreshed;
-    return fetch(auth);
+platform::Result<OAuth2Token> oauth2_token_for_send(AuthState const& auth, bool refresh_first,
+                                                    platform::http::StopFlag const& stop) {
+    if (!refresh_first) return fetch(auth, stop);
+    auto refreshed = refresh(auth, stop);
+    if (refreshed || !fetch_allowed(auth.oauth2) || (stop && stop->load(std::memory_order_acquire)))
+        return refreshed;
+    return fetch(auth, stop);
 }
 
 }  // namespace app::oauth2

@@ -11,6 +11,7 @@
 #include "domain/auth/auth_state.h"
 #include "domain/auth/oauth2.h"
 #include "domain/auth/oauth2/token_request.h"
+#include "platform/http/message.h"
 #include "platform/result.h"
 
 namespace app::oauth2 {
@@ -28,12 +29,14 @@ inline constexpr std::string_view kTokenAnswerTooLarge =
 SendTokenStep oauth2_send_step(domain::auth::AuthState const& auth, std::int64_t now);
 
 // POSTs the token request on the default-settings client and reads the
-// answer into a token, or the client's or the endpoint's message.
+// answer into a token, or the client's or the endpoint's message. `stop`
+// ends the exchange early ("cancelled").
 platform::Result<domain::auth::OAuth2Token> oauth2_token_request(
-    domain::auth::oauth2::TokenRequest const& request);
+    domain::auth::oauth2::TokenRequest const& request, platform::http::StopFlag stop = {});
 
 // A refresh (falling back to a fetch when that is allowed) or a fetch.
 platform::Result<domain::auth::OAuth2Token> oauth2_token_for_send(domain::auth::AuthState const& auth,
-                                                                  bool refresh);
+                                                                  bool refresh,
+                                                                  platform::http::StopFlag const& stop = {});
 
 }  // namespace app::oauth2

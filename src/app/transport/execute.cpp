@@ -16,16 +16,25 @@ namespace {
 using domain::request::RequestState;
 using domain::response::ResponseRecord;
 using domain::response::TestResult;
-using domain::script::PreRequestOutcome;
+using domain::script::ScriptChainOutcome;
 using domain::script::ScriptRunState;
 
-domain::script::SendCallback script_send_callback() {
-    return [](RequestState request) { return send_request_for_script(std::move(request)); };
+// A script's own sends stop with the run that started them.
+domain::script::SendCallback script_send_callback(platform::http::StopFlag stop) {
+    return [stop = std::move(stop)](RequestState request) {
+        return send_request_for_script(std::move(request), stop);
+    };
+}
+
+bool is_set(platform::http::StopFlag const& stop) { return stop && stop->load(std::memory_order_acquire); }
+
+ResponseRecord cancelled_record(MonotonicClock::time_point start) {
+    return failed_record(std::string(platform::http::kStopped), elapsed_ms(start));
 }
 
 }  // namespace
 
-std::vector<TestResult> pre_request_results(PreRequestOutcome const& outcome) {
+std::vector<TestResult> pre_request_results(ScriptChainOutcome const& outcome) {
     std::vector<TestResult> rows = outcome.nested_results;
     rows.insert(rows.end(), outcome.test_results.begin(), outcome.test_results.end());
     return rows;
@@ -45,25 +54,21 @@ PreparedRun prepare_request(ScriptRunState const& state, RequestState const& req
     return prepared;
 }
 
-platform::Result<PreRequestOutcome> pre_request_stage(RequestState const& request,
-                                                      ScriptRunState const& state) {
+platform::Result<ScriptChainOutcome> pre_request_stage(RequestState& request, ScriptRunState const& state) {
     bool any = domain::script::has_before_request_script(request.runtime);
     for (auto const& level : state.inherited_chain)
         any = any || domain::script::has_before_request_script(level);
-    if (!any) {
-        PreRequestOutcome outcome;
-        outcome.request = request;
-        return outcome;
-    }
-    return domain::script::run_pre_request_chain(state.inherited_chain, request.runtime, request, state,
-                                                 script_send_callback());
+    if (!any) return ScriptChainOutcome{};
+    auto const own = request.runtime;
+    return domain::script::run_pre_request_chain(state.inherited_chain, own, request, state,
+                                                 script_send_callback(state.stop));
 }
 
-void oauth2_token_step(RequestState& request) {
+void oauth2_token_step(RequestState& request, platform::http::StopFlag const& stop) {
     if (request.auth.kind != domain::auth::AuthKind::oauth2) return;
     auto step = oauth2::oauth2_send_step(request.auth, platform::time::unix_seconds_now());
     if (step == oauth2::SendTokenStep::none) return;
-    auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh);
+    auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh, stop);
     // A failed token request is not this send's failure: it goes out with
     // the token it has, and the server's answer tells the user.
     if (token) request.auth.oauth2.token = std::move(*token);
@@ -75,14 +80,17 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     auto prepared = prepare_request(state, request, cookie_lines);
     auto& run = prepared.state;
 
-    auto stage = pre_request_stage(request, run);
+    auto const& stop = run.stop;
+    RequestState sending = request;
+    auto stage = pre_request_stage(sending, run);
+    if (is_set(stop)) return cancelled_record(start);
     if (!stage) {
         ResponseRecord failed;
         failed.error = std::move(stage.error().message);
         failed.duration_ms = elapsed_ms(start);
         return failed;
     }
-    PreRequestOutcome& outcome = *stage;
+    ScriptChainOutcome& outcome = *stage;
 
     if (outcome.skip || outcome.stop) {
         ResponseRecord skipped;
@@ -96,10 +104,11 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
         return skipped;
     }
 
-    RequestState sending = std::move(outcome.request);
-    oauth2_token_step(sending);
+    oauth2_token_step(sending, stop);
+    if (is_set(stop)) return cancelled_record(start);
     auto lines = transfer_cookie_lines(cookie_lines, run.cookie_jar, prepared.snapshot);
-    ResponseRecord record = perform_transfer(sending, lines);
+    ResponseRecord record = perform_transfer(sending, lines, stop);
+    if (is_set(stop)) return cancelled_record(start);
 
     domain::script::apply_script_variable_changes(run.variables, outcome.variable_changes,
                                                   outcome.runtime_values);
@@ -109,14 +118,14 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
 
     if (record.cookie_lines_after) replace_jar_cookies(run.cookie_jar, *record.cookie_lines_after);
 
-    auto send = script_send_callback();
+    // The after-response chain appends its rows and entries to the phase's.
+    record.test_results = pre_request_results(outcome);
+    auto send = script_send_callback(stop);
     auto after =
         domain::script::run_after_response_chain(run.inherited_chain, request.runtime, record, run, &send);
+    if (is_set(stop)) return cancelled_record(start);
     if (after.next_request.is_set()) record.next_request = after.next_request;
     record.stop_requested = outcome.stop || after.stop;
-    record.test_results = pre_request_results(outcome);
-    record.test_results.insert(record.test_results.end(), after.test_results.begin(),
-                               after.test_results.end());
 
     if (cookie_lines)
         record.cookie_lines_after = cookie_jar_snapshot(run.cookie_jar);

@@ -2,7 +2,8 @@
 // (`execute_request`): preparation, the before-request scripts, the OAuth 2.0
 // token step, the exchange, the variable write-back, the after-response
 // scripts and the cookie bookkeeping. The buffered send, the collection runner
-// and script-started runs call it off the UI thread; it blocks to the end.
+// and script-started runs call it off the UI thread; it blocks to the end or
+// until the run state's stop flag is set.
 #pragma once
 
 #include <optional>
@@ -29,18 +30,22 @@ PreparedRun prepare_request(domain::script::ScriptRunState const& state,
                             std::optional<CookieLines> const& cookie_lines);
 
 // Runs the before-request phase only when some level has a non-blank
-// before-request script; otherwise an empty outcome over the request.
-platform::Result<domain::script::PreRequestOutcome> pre_request_stage(
-    domain::request::RequestState const& request, domain::script::ScriptRunState const& state);
+// before-request script, changing the request in place; otherwise an empty
+// outcome.
+platform::Result<domain::script::ScriptChainOutcome> pre_request_stage(
+    domain::request::RequestState& request, domain::script::ScriptRunState const& state);
 
 // The phase's two result lists as records and events carry them.
 std::vector<domain::response::TestResult> pre_request_results(
-    domain::script::PreRequestOutcome const& outcome);
+    domain::script::ScriptChainOutcome const& outcome);
 
 // Replaces an oauth2 request's token for this send when it needs a refresh
-// or a fetch; a failed token request leaves the request as it was.
-void oauth2_token_step(domain::request::RequestState& request);
+// or a fetch; a failed or stopped token request leaves the request as it was.
+void oauth2_token_step(domain::request::RequestState& request, platform::http::StopFlag const& stop = {});
 
+// The run state's stop flag ends it early wherever it is (the token request,
+// the exchange, a script's own send) with the failed record whose error is
+// "cancelled"; only a script's own code runs on to its end first.
 domain::response::ResponseRecord execute_request(domain::request::RequestState const& request,
                                                  std::optional<CookieLines> const& cookie_lines,
                                                  domain::script::ScriptRunState const& state);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <utility>
@@ -98,45 +100,120 @@ bool is_printable_header_value(std::string_view value) {
 }  // namespace
 
 std::size_t first_body_capacity(platform::http::HeaderMap const& headers, std::uint64_t limit) {
-    constexpr std::uint64_t kMaxReservedBytes = std::uint64_t(64) << 20;
     auto declared = headers.first("content-length");
     std::uint64_t length = 0;
     if (!declared || declared->empty()) return kReadChunkBytes;
     for (char c : *declared) {
-        if (c < '0' || c > '9' || length > kMaxReservedBytes) return kReadChunkBytes;
+        // A body declared past the limit fails on the way; it reserves nothing.
+        if (c < '0' || c > '9' || length > limit) return kReadChunkBytes;
         length = length * 10 + static_cast<std::uint64_t>(c - '0');
     }
-    return static_cast<std::size_t>(
-        std::max<std::uint64_t>(kReadChunkBytes, std::min({length, limit, kMaxReservedBytes})));
+    if (length > limit) return kReadChunkBytes;
+    return static_cast<std::size_t>(std::max<std::uint64_t>(kReadChunkBytes, length));
 }
 
+namespace {
+
+// Growing one buffer holds the old and the new copy at once, up to three
+// times the body at the last step. Past the first block, bytes go to blocks
+// of their own, joined once at the end with each block freed as soon as it
+// is copied, so a body costs its size and about one block. Blocks this large
+// are mapped and unmapped whole, so a freed one leaves the memory at once.
+constexpr std::size_t kBodyBlockBytes = std::size_t{32} << 20;
+
+class BodyBlocks {
+public:
+    BodyBlocks(std::size_t first_capacity, std::uint64_t limit) : limit_(limit) {
+        auto& first = blocks_.emplace_back();
+        // The length is the server's word; a system that will not set that
+        // much aside gets the body in blocks as they come.
+        try {
+            first.reserve(first_capacity);
+        } catch (std::bad_alloc const&) {
+            first.reserve(kReadChunkBytes);
+        }
+    }
+
+    // The current block while it has room for another read.
+    std::string* block_with_room() {
+        std::string& last = blocks_.back();
+        return last.size() < last.capacity() ? &last : nullptr;
+    }
+
+    // Makes room by growing the first block while it is small, else by a
+    // block of its own, never reserving more than one read past the limit,
+    // and appends. Only bytes that arrived make room, so the read that
+    // finds the end reserves nothing.
+    void append(std::string_view bytes) {
+        std::string& last = blocks_.back();
+        std::uint64_t const allowed = limit_ - std::min(limit_, total_) + kReadChunkBytes;
+        if (blocks_.size() == 1 && last.capacity() < kBodyBlockBytes) {
+            last.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
+                {std::uint64_t{last.capacity()} * 2, kBodyBlockBytes, last.size() + allowed})));
+            last.append(bytes);
+            return;
+        }
+        std::string& next = blocks_.emplace_back();
+        next.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(kBodyBlockBytes, allowed)));
+        next.append(bytes);
+    }
+
+    void counted(std::size_t n) { total_ += n; }
+    std::uint64_t total() const { return total_; }
+
+    std::string join() && {
+        if (blocks_.size() == 1) {
+            std::string body = std::move(blocks_.front());
+            // A declared length that the body fell far short of (a HEAD
+            // answer, a lie) must not stay reserved for as long as the record
+            // lives.
+            if (body.capacity() - body.size() > std::max(body.size(), kReadChunkBytes)) body.shrink_to_fit();
+            return body;
+        }
+        std::string body;
+        body.resize_and_overwrite(static_cast<std::size_t>(total_), [&](char* out, std::size_t) {
+            std::size_t at = 0;
+            for (std::string& block : blocks_) {
+                std::memcpy(out + at, block.data(), block.size());
+                at += block.size();
+                std::string().swap(block);
+            }
+            return at;
+        });
+        return body;
+    }
+
+private:
+    std::vector<std::string> blocks_;
+    std::uint64_t total_ = 0;
+    std::uint64_t limit_;
+};
+
+}  // namespace
+
 platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit) {
-    std::string body;
-    body.reserve(first_body_capacity(response.headers(), limit));
+    BodyBlocks blocks(first_body_capacity(response.headers(), limit), limit);
     std::array<char, kReadChunkBytes> spare;
     for (;;) {
-        std::size_t const had = body.size();
-        std::size_t const room = std::min(body.capacity() - had, kReadChunkBytes);
         platform::Result<std::size_t> n = std::size_t{0};
-        if (room > 0) {
-            // Straight into the body while it has room, so each byte is
-            // copied once.
-            body.resize_and_overwrite(had + room, [&](char* data, std::size_t) {
+        if (std::string* block = blocks.block_with_room()) {
+            // Straight into the block, so each byte is copied once on the way in.
+            std::size_t const had = block->size();
+            std::size_t const room = std::min(block->capacity() - had, kReadChunkBytes);
+            block->resize_and_overwrite(had + room, [&](char* data, std::size_t) {
                 n = response.read(std::span<char>(data + had, room));
                 return had + (n ? *n : 0);
             });
         } else {
             n = response.read(spare);
-            if (n && *n > 0) body.append(spare.data(), *n);
+            if (n && *n > 0) blocks.append(std::string_view(spare.data(), *n));
         }
         if (!n) return platform::fail(client_error_text(n.error()));
         if (*n == 0) break;
-        if (body.size() > limit) return platform::fail(std::string(kBodyTooLarge));
+        blocks.counted(*n);
+        if (blocks.total() > limit) return platform::fail(std::string(kBodyTooLarge));
     }
-    // A declared length that the body fell far short of (a HEAD answer, a
-    // lie) must not stay reserved for as long as the record lives.
-    if (body.capacity() - body.size() > std::max(body.size(), kReadChunkBytes)) body.shrink_to_fit();
-    return body;
+    return std::move(blocks).join();
 }
 
 std::uint64_t elapsed_ms(MonotonicClock::time_point start) {
@@ -152,7 +229,7 @@ std::string_view status_reason_phrase(std::uint16_t status) {
 
 std::vector<HeaderPair> response_header_pairs(platform::http::HeaderMap const& headers) {
     std::vector<HeaderPair> pairs;
-    for (auto const& entry : headers.entries)
+    for (auto const& entry : headers.entries())
         for (auto const& value : entry.values)
             pairs.emplace_back(entry.name,
                                is_printable_header_value(value) ? value : std::string(kBinaryHeaderValue));
@@ -177,20 +254,26 @@ ResponseRecord received_record(std::uint16_t status, std::vector<HeaderPair> hea
     record.status_text = std::string(status_reason_phrase(status));
     record.ok = status >= 200 && status <= 299;
     record.headers = std::move(headers);
-    // Most bodies are valid UTF-8: one fast check spares the decoder.
-    record.view.body = platform::json::valid_utf8(body) ? body : platform::url::utf8_decode_lossy(body);
     record.size = body.size();
-    record.view.raw = std::move(body);
+    // Most bodies are valid UTF-8: their bytes are the text, held once.
+    if (platform::json::valid_utf8(body)) {
+        record.view.body = std::move(body);
+        record.view.raw = domain::response::RawBytes::same_as_body();
+    } else {
+        record.view.body = platform::url::utf8_decode_lossy(body);
+        record.view.raw = domain::response::RawBytes(std::move(body));
+    }
     return record;
 }
 
 ResponseRecord perform_transfer(domain::request::RequestState const& request,
-                                std::optional<CookieLines> const& cookie_lines) {
+                                std::optional<CookieLines> const& cookie_lines,
+                                platform::http::StopFlag stop) {
     auto start = MonotonicClock::now();
     std::optional<domain::cookies::SharedCookieJar> jar;
     if (cookie_lines) jar = transfer_jar_from_lines(*cookie_lines);
 
-    auto response = send_outgoing_request(request, jar);
+    auto response = send_outgoing_request(request, jar, std::move(stop));
     if (!response) return failed_record(std::move(response.error().message), elapsed_ms(start));
     auto headers = response_header_pairs(*response);
     auto status = response->status();
@@ -205,11 +288,11 @@ ResponseRecord perform_transfer(domain::request::RequestState const& request,
     return record;
 }
 
-ResponseRecord send_request_for_script(domain::request::RequestState request) {
+ResponseRecord send_request_for_script(domain::request::RequestState request, platform::http::StopFlag stop) {
     request.runtime.scripts.clear();
     request.runtime.assertions.clear();
     request.runtime.skip_inherited.clear();
-    auto record = perform_transfer(request, std::nullopt);
+    auto record = perform_transfer(request, std::nullopt, std::move(stop));
     record.cookie_lines_after.reset();
     return record;
 }

@@ -39,13 +39,14 @@ std::string_view status_reason_phrase(std::uint16_t status);
 std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::HeaderMap const& headers);
 std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::Response const& response);
 
-// What a declared Content-Length lets a whole body reserve at first: between
-// one read and 64 MiB, and never beyond `limit`; one read for a missing or
-// malformed length.
+// What a declared Content-Length lets a whole body reserve at first: the
+// declared length, at least one read; one read for a missing or malformed
+// length, or one beyond `limit`.
 std::size_t first_body_capacity(platform::http::HeaderMap const& headers, std::uint64_t limit);
 
 // The whole body, or the text of why it could not be read; a body longer
-// than `limit` fails with "Response body is larger than 1 GiB".
+// than `limit` fails with "Response body is larger than 1 GiB". It takes about
+// its own size in memory on the way, plus one block, never twice its size.
 platform::Result<std::string> read_whole_body(platform::http::Response& response, std::uint64_t limit);
 
 // The record of an exchange that failed: the error text and "(empty body)".
@@ -61,10 +62,13 @@ domain::response::ResponseRecord received_record(std::uint16_t status,
 // Sends, reads the whole body and builds the record. With cookie lines the
 // exchange runs on a jar of its own and the record carries that jar's lines
 // afterwards; a failed record never carries lines.
+// `stop` ends the send and the body's reads within one 25 ms wait.
 domain::response::ResponseRecord perform_transfer(domain::request::RequestState const& request,
-                                                  std::optional<CookieLines> const& cookie_lines);
+                                                  std::optional<CookieLines> const& cookie_lines,
+                                                  platform::http::StopFlag stop = {});
 
 // For requests that scripts send: no scripts of its own and no cookie jar.
-domain::response::ResponseRecord send_request_for_script(domain::request::RequestState request);
+domain::response::ResponseRecord send_request_for_script(domain::request::RequestState request,
+                                                         platform::http::StopFlag stop = {});
 
 }  // namespace app::transport

@@ -37,7 +37,10 @@ void transfer_thread(domain::request::RequestState const& request,
     };
 
     auto prepared = prepare_request(state, request, cookie_lines);
-    auto stage = pre_request_stage(request, prepared.state);
+    // The scripts' waits and own sends stop with the send.
+    if (!prepared.state.stop) prepared.state.stop = cancel.shared();
+    domain::request::RequestState sending = request;
+    auto stage = pre_request_stage(sending, prepared.state);
     if (!stage) return failed(std::move(stage.error().message));
     auto& outcome = *stage;
 
@@ -63,9 +66,9 @@ void transfer_thread(domain::request::RequestState const& request,
     if (start_thread)
         // The cancel flag stops the worker's send and the reads of its
         // response below, so neither outlives a cancel by more than one wait.
-        started =
-            start_thread(kTransferThreadName, [request = std::move(outcome.request), jar,
-                                               tx = std::move(result_tx), stop = cancel.shared()]() mutable {
+        started = start_thread(
+            kTransferThreadName,
+            [request = std::move(sending), jar, tx = std::move(result_tx), stop = cancel.shared()]() mutable {
                 transfer_thread_body(std::move(request), std::move(jar), std::move(tx), std::move(stop));
             });
     if (!started) return failed(std::string(kTransferThreadNotStarted) + started.error().message);

@@ -27,13 +27,6 @@ ImportFormat detect_wrapped(JsonValue const& doc) {
     return ImportFormat::other;
 }
 
-ImportResult bruno_environment(JsonValue const& doc) {
-    ImportResult result(ImportFormat::bruno_environment);
-    IdCounter ids;
-    result.environments.push_back(bruno::convert_environment(doc, ids, result.notes));
-    return result;
-}
-
 }  // namespace
 
 platform::Result<JsonValue> parse_document(std::string_view text) {
@@ -70,7 +63,7 @@ platform::Result<ImportResult> import_document(std::string_view text) {
         case ImportFormat::postman_collection: return postman::import_collection(doc);
         case ImportFormat::postman_environment: return postman::import_environment(doc);
         case ImportFormat::bruno_collection: return bruno::import_collection(doc);
-        case ImportFormat::bruno_environment: return bruno_environment(doc);
+        case ImportFormat::bruno_environment: return bruno::import_environment(doc);
         case ImportFormat::openapi: return openapi::import_spec(doc);
         case ImportFormat::yaak: return yaak::import_export(doc, std::nullopt);
         case ImportFormat::insomnia: return insomnia::import_export(doc);

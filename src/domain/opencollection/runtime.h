@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/records/record.h"
@@ -15,6 +16,17 @@ namespace domain::opencollection {
 enum class ScriptSyntax { rhai, postman, bruno };
 
 enum class ScriptKind { before_request, after_response, tests };
+
+// The syntax a free-text name stands for: "rhai" and "velmor", "pm" and
+// "postman", "bru" and "bruno", trimmed and in any ASCII letter case; none
+// for every other text.
+std::optional<ScriptSyntax> script_syntax_from_name(std::string_view name);
+
+// The kind a collection file's script type names, loosely: trimmed, ASCII
+// case ignored, "pre-request" and "prerequest" for before-request,
+// "post-response" and "postresponse" for after-response, "test" for tests.
+// None for anything else; the reader drops such scripts.
+std::optional<ScriptKind> script_kind_from_type(std::string_view type);
 
 struct RuntimeScript {
     ScriptKind kind = ScriptKind::before_request;

@@ -81,7 +81,17 @@ std::string trimmed_lower(std::string_view text) {
     return platform::ascii::lowered(platform::text::trim(text));
 }
 
-std::optional<ScriptKind> kind_from_name(std::string_view type) {
+}  // namespace
+
+std::optional<ScriptSyntax> script_syntax_from_name(std::string_view name) {
+    auto s = trimmed_lower(name);
+    if (s == "rhai" || s == "velmor") return ScriptSyntax::rhai;
+    if (s == "pm" || s == "postman") return ScriptSyntax::postman;
+    if (s == "bru" || s == "bruno") return ScriptSyntax::bruno;
+    return std::nullopt;
+}
+
+std::optional<ScriptKind> script_kind_from_type(std::string_view type) {
     auto t = trimmed_lower(type);
     if (t == "test" || t == "tests") return ScriptKind::tests;
     if (t == "prerequest" || t == "pre-request" || t == "before-request") return ScriptKind::before_request;
@@ -89,15 +99,6 @@ std::optional<ScriptKind> kind_from_name(std::string_view type) {
         return ScriptKind::after_response;
     return std::nullopt;
 }
-
-ScriptSyntax syntax_from_name(std::string_view syntax) {
-    auto s = trimmed_lower(syntax);
-    if (s == "pm" || s == "postman") return ScriptSyntax::postman;
-    if (s == "bru" || s == "bruno") return ScriptSyntax::bruno;
-    return ScriptSyntax::rhai;
-}
-
-}  // namespace
 
 std::string describe_scripts_value(yaml::Value const& v) { return describe_inner(v); }
 
@@ -129,9 +130,10 @@ RequestRuntime runtime_from_file(std::optional<OcRuntime> const& runtime) {
     RequestRuntime out;
     if (!runtime) return out;
     for (auto const& s : runtime->scripts) {
-        auto kind = kind_from_name(s.type);
+        auto kind = script_kind_from_type(s.type);
         if (!kind || platform::text::is_blank(s.code)) continue;
-        out.scripts.push_back(RuntimeScript{*kind, s.code, syntax_from_name(s.syntax)});
+        out.scripts.push_back(
+            RuntimeScript{*kind, s.code, script_syntax_from_name(s.syntax).value_or(ScriptSyntax::rhai)});
     }
     for (auto const& a : runtime->assertions) {
         if (platform::text::is_blank(a.expression)) continue;

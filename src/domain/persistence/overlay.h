@@ -16,9 +16,29 @@
 
 namespace domain::persistence {
 
+// One owner whose entries a save changes while its plain file may change
+// too. Staged beside the new entries until every other file of the save is
+// in place: a load that does not find the owner's new file takes the
+// entries as the save before left them, so the two never mix.
+struct PendingOwner {
+    // The owner's plain file as the save leaves it (relative to the data root
+    // when it lies below it); none when the owner goes away.
+    std::optional<std::string> file;
+    // SHA-256 of that file's bytes, 64 lower-case hexadecimal digits.
+    std::optional<std::string> sha256;
+    // The changed keys that had a value before, with that value.
+    std::map<std::string, std::string> previous;
+    // The changed keys that had none.
+    std::vector<std::string> added;
+
+    bool operator==(PendingOwner const&) const = default;
+};
+
 // Overlay key (scope key, ".", field path) to secret value.
 struct SecretOverlay {
     std::map<std::string, std::string> values;
+    // Only while a save is under way; keyed by owner.
+    std::map<std::string, PendingOwner> pending;
 
     bool operator==(SecretOverlay const&) const = default;
 };
@@ -26,6 +46,7 @@ struct SecretOverlay {
 // Overlay key to a file path that only makes sense on this machine.
 struct DevicePathOverlay {
     std::map<std::string, std::string> paths;
+    std::map<std::string, PendingOwner> pending;
 
     bool operator==(DevicePathOverlay const&) const = default;
 };
@@ -127,15 +148,24 @@ void erase_owner_entries(FieldMap& overlay, std::string_view owner);
 }  // namespace domain::persistence::overlay_keys
 
 template <>
+struct platform::records::Record<domain::persistence::PendingOwner> {
+    using T = domain::persistence::PendingOwner;
+    static constexpr std::string_view name = "PendingOwner";
+    static constexpr FieldInfo fields[] = {omissible<&T::file>("file"), omissible<&T::sha256>("sha256"),
+                                           omissible<&T::previous>("previous"),
+                                           omissible<&T::added>("added")};
+};
+
+template <>
 struct platform::records::Record<domain::persistence::SecretOverlay> {
     using T = domain::persistence::SecretOverlay;
     static constexpr std::string_view name = "SecretOverlay";
-    static constexpr FieldInfo fields[] = {field<&T::values>("values")};
+    static constexpr FieldInfo fields[] = {field<&T::values>("values"), omissible<&T::pending>("pending")};
 };
 
 template <>
 struct platform::records::Record<domain::persistence::DevicePathOverlay> {
     using T = domain::persistence::DevicePathOverlay;
     static constexpr std::string_view name = "DevicePathOverlay";
-    static constexpr FieldInfo fields[] = {field<&T::paths>("paths")};
+    static constexpr FieldInfo fields[] = {field<&T::paths>("paths"), omissible<&T::pending>("pending")};
 };

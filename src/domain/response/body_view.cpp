@@ -40,6 +40,18 @@ std::optional<std::string> pretty_json_document(std::string_view text) {
 
 std::uint64_t next_view_version() { return view_version_counter.fetch_add(1, std::memory_order_relaxed); }
 
+RawBytes RawBytes::same_as_body() {
+    RawBytes raw;
+    raw.kind_ = Kind::same_as_body;
+    return raw;
+}
+
+std::optional<std::string_view> ResponseBodyView::raw_bytes() const {
+    if (!raw) return std::nullopt;
+    if (raw.is_body()) return std::string_view(body);
+    return std::string_view(raw.own());
+}
+
 std::string_view ResponseBodyView::shown_text() const {
     if (display && !display->empty()) return *display;
     return body;
@@ -70,6 +82,8 @@ void ResponseBodyView::rebuild() {
 }
 
 void ResponseBodyView::set_text(std::string text, LineIndex index) {
+    // The bytes as received outlive the text that stood for them.
+    if (raw.is_body() && text != body) raw = RawBytes(std::move(body));
     body = std::move(text);
     display.reset();
     line_index = std::move(index);
@@ -78,7 +92,7 @@ void ResponseBodyView::set_text(std::string text, LineIndex index) {
 
 void ResponseBodyView::clear() {
     body.clear();
-    raw.reset();
+    raw = {};
     display.reset();
     line_index = {};
     view_version = 0;

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "domain/response/example.h"
 #include "domain/response/line_index.h"
@@ -31,11 +32,35 @@ using SharedText = std::shared_ptr<std::string const>;
 // Rebuilds, set_text and streamed appends each take one.
 std::uint64_t next_view_version();
 
+// The body bytes as received, when a view keeps them. Bytes that are valid
+// UTF-8 are the body text itself and are not held a second time: the view
+// reads them from its text (`ResponseBodyView::raw_bytes`).
+class RawBytes {
+public:
+    RawBytes() = default;  // none kept
+    explicit RawBytes(std::string bytes) : kind_(Kind::own), own_(std::move(bytes)) {}
+    static RawBytes same_as_body();
+
+    bool has_value() const { return kind_ != Kind::none; }
+    explicit operator bool() const { return has_value(); }
+    bool is_body() const { return kind_ == Kind::same_as_body; }
+    // The bytes held apart from the text; empty unless they are.
+    std::string const& own() const { return own_; }
+
+    friend bool operator==(RawBytes const&, RawBytes const&) = default;
+
+private:
+    enum class Kind : std::uint8_t { none, own, same_as_body };
+    Kind kind_ = Kind::none;
+    std::string own_;
+};
+
 struct ResponseBodyView {
-    // The decoded body as UTF-8.
+    // The decoded body as UTF-8. Code that changes it in place while `raw`
+    // is the body's own bytes first moves them apart (`set_text` does).
     std::string body;
     // The body bytes as received.
-    std::optional<std::string> raw;
+    RawBytes raw;
     // Shown instead of the body when non-empty; never changed in place.
     SharedText display;
     // Over the shown text.
@@ -45,6 +70,8 @@ struct ResponseBodyView {
 
     // The display text when it is non-empty, else the body text.
     std::string_view shown_text() const;
+    // The raw bytes, wherever they are held; none when they are not kept.
+    std::optional<std::string_view> raw_bytes() const;
 
     void rebuild();
     // Installs a body whose index was computed elsewhere (off the UI thread).

@@ -40,8 +40,9 @@ CompactBody compact_body(std::string_view text, std::optional<std::string_view> 
 CompactBody compact_body_cached(ResponseRecord const& record, BodyBlobCache& cache,
                                 std::optional<std::filesystem::path> const& spill_dir) {
     std::string const& text = record.view.body;
-    auto const& raw = record.view.raw;
-    bool const raw_needed = raw && (is_image_content_type(record.headers) || *raw != text);
+    auto const raw = record.view.raw_bytes();
+    bool const raw_needed =
+        raw && (is_image_content_type(record.headers) || (!record.view.raw.is_body() && *raw != text));
     CompactBody body;
     if (!raw_needed && text.empty()) return body;
 

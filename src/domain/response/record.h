@@ -34,6 +34,10 @@ struct NextRequestChoice {
     friend bool operator==(NextRequestChoice const&, NextRequestChoice const&) = default;
 };
 
+// Whether the record has a body: a received response has content; a script
+// that sets the body to null or undefined leaves null or absent.
+enum class BodyKind : std::uint8_t { null = 0, absent = 1, content = 2 };
+
 struct ResponseRecord {
     // Absent when no status line arrived.
     std::optional<std::uint16_t> status;
@@ -47,6 +51,7 @@ struct ResponseRecord {
     std::optional<std::string> error;
     std::uint64_t duration_ms = 0;
     std::uint64_t size = 0;
+    BodyKind body_kind = BodyKind::content;
 
     // Filled by request execution from the script phases.
     std::vector<variables::VariableChange> variable_changes;

@@ -1,10 +1,11 @@
 // The two script phases of a request execution, reached through one installed
 // implementation (`ScriptPhases`): the before-request chain and the
 // after-response chain. Request execution calls the free functions; the
-// script runtime installs itself with `install_script_phases`, and tests
-// install doubles. Until then the installed default runs no script and says so.
+// default runs the scripts on a thread with a large fixed stack (or on the
+// calling thread when it is one), and tests install doubles.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
@@ -13,32 +14,37 @@
 #include "domain/opencollection/runtime.h"
 #include "domain/request/request_state.h"
 #include "domain/response/record.h"
+#include "domain/script/after_response.h"
+#include "domain/script/pre_request.h"
 #include "domain/script/run_state.h"
+#include "domain/script/script_http.h"
 #include "platform/result.h"
 
 namespace domain::script {
 
-inline constexpr std::string_view kScriptsNotAvailable = "Scripts don't run in this build yet";
-
-// How scripts send requests of their own.
-using SendCallback = std::function<response::ResponseRecord(request::RequestState)>;
-
-using RuntimeChain = std::span<opencollection::RequestRuntime const>;
+// Eight nested run_request levels, each 96 calls deep through awaited
+// closures, take about 6.4 MB under the address sanitizer (1.2 MB in an
+// optimised build); ten times that leaves room for deep expressions in
+// every frame.
+inline constexpr std::size_t kScriptStackBytes = std::size_t{64} << 20;
+inline constexpr std::string_view kScriptThreadName = "velmor-script";
 
 class ScriptPhases {
 public:
     virtual ~ScriptPhases() = default;
 
-    // Runs the before-request scripts of the chain, then the request's own.
-    // A failing script fails the whole phase with its text.
-    virtual platform::Result<PreRequestOutcome> run_pre_request_chain(
-        RuntimeChain inherited, opencollection::RequestRuntime const& own, request::RequestState request,
+    // Runs the before-request scripts of the chain, then the request's own,
+    // changing the request in place. A failing script fails the whole phase
+    // with its text.
+    virtual platform::Result<ScriptChainOutcome> run_pre_request_chain(
+        RuntimeChain inherited, opencollection::RequestRuntime const& own, request::RequestState& request,
         ScriptRunState const& state, SendCallback const& send) = 0;
 
-    // Runs the after-response scripts, tests and assertions against the record.
+    // Runs the after-response scripts, assertions and tests, adding their
+    // rows and variable entries to the record.
     virtual AfterResponseOutcome run_after_response_chain(RuntimeChain inherited,
                                                           opencollection::RequestRuntime const& own,
-                                                          response::ResponseRecord const& record,
+                                                          response::ResponseRecord& record,
                                                           ScriptRunState const& state,
                                                           SendCallback const* send) = 0;
 };
@@ -48,18 +54,14 @@ public:
 void install_script_phases(std::shared_ptr<ScriptPhases> phases);
 std::shared_ptr<ScriptPhases> installed_script_phases();
 
-// Whether a level would run anything in the phase.
-bool has_before_request_script(opencollection::RequestRuntime const& runtime);
-bool has_after_response_work(opencollection::RequestRuntime const& runtime);
-
-platform::Result<PreRequestOutcome> run_pre_request_chain(RuntimeChain inherited,
-                                                          opencollection::RequestRuntime const& own,
-                                                          request::RequestState request,
-                                                          ScriptRunState const& state,
-                                                          SendCallback const& send);
+platform::Result<ScriptChainOutcome> run_pre_request_chain(RuntimeChain inherited,
+                                                           opencollection::RequestRuntime const& own,
+                                                           request::RequestState& request,
+                                                           ScriptRunState const& state,
+                                                           SendCallback const& send);
 AfterResponseOutcome run_after_response_chain(RuntimeChain inherited,
                                               opencollection::RequestRuntime const& own,
-                                              response::ResponseRecord const& record,
-                                              ScriptRunState const& state, SendCallback const* send);
+                                              response::ResponseRecord& record, ScriptRunState const& state,
+                                              SendCallback const* send);
 
 }  // namespace domain::script

@@ -32,7 +32,7 @@ platform::expected<void, rhai::EvalError> run_script_and_drain(rhai::Engine& eng
     return {};
 }
 
-std::string substitute_placeholders(std::string_view text, PlaceholderValues const* values) {
+std::string fill_placeholders(std::string_view text, PlaceholderLookup const& lookup) {
     if (text.find("{{") == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(text.size());
@@ -45,15 +45,7 @@ std::string substitute_placeholders(std::string_view text, PlaceholderValues con
             out += text.substr(open);
             return out;
         }
-        auto inner = text.substr(open + 2, close - open - 2);
-        auto name = platform::text::trim(inner);
-        std::string const* value = nullptr;
-        if (values) {
-            auto it =
-                std::find_if(values->begin(), values->end(), [&](auto const& p) { return p.first == name; });
-            if (it != values->end()) value = &it->second;
-        }
-        if (value)
+        if (auto value = lookup(platform::text::trim(text.substr(open + 2, close - open - 2))))
             out += *value;
         else
             out += text.substr(open, close + 2 - open);
@@ -61,6 +53,16 @@ std::string substitute_placeholders(std::string_view text, PlaceholderValues con
     }
     out += text;
     return out;
+}
+
+std::string substitute_placeholders(std::string_view text, PlaceholderValues const* values) {
+    return fill_placeholders(text, [values](std::string_view name) -> std::optional<std::string> {
+        if (!values) return std::nullopt;
+        auto it =
+            std::find_if(values->begin(), values->end(), [&](auto const& p) { return p.first == name; });
+        if (it == values->end()) return std::nullopt;
+        return it->second;
+    });
 }
 
 }  // namespace domain::script

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,14 @@ platform::expected<void, platform::rhai::EvalError> run_script_and_drain(
     event_loop::SharedEventLoop const& loop, CompletionHook const& hook);
 
 using PlaceholderValues = std::vector<std::pair<std::string, std::string>>;
+
+// The value for a placeholder's trimmed name; none leaves it as written.
+using PlaceholderLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// Replaces each {{name}} that `lookup` knows; every other placeholder, and a
+// "{{" without "}}", stays as written. Values are not scanned again, and
+// the scan does not nest: the name runs to the first "}}".
+std::string fill_placeholders(std::string_view text, PlaceholderLookup const& lookup);
 
 // Replaces each {{name}} (name trimmed) that `values` holds by its value;
 // every other placeholder, and a "{{" without "}}", stays as written.

@@ -3,19 +3,18 @@
 #include <algorithm>
 
 #include "domain/script/helpers/error_text.h"
+#include "domain/templates/interpolate.h"
 
 namespace domain::script {
 
 ScriptRunState new_script_run_state() {
     ScriptRunState state;
+    state.interpolator = std::make_shared<Interpolator const>(
+        [](std::string_view text) { return resolve_dynamic_placeholders(text); });
     state.variables = std::make_shared<variables::ScriptVariables const>();
+    state.iteration_data = std::make_shared<IterationData const>();
     state.cookie_jar = std::make_shared<cookies::LockedCookieJar>();
     state.run_control = std::make_shared<RunControl>();
-    state.run_request = std::make_shared<RunRequestResolver const>(
-        [](std::string_view,
-           std::vector<variables::VariableChange> const&) -> platform::Result<response::ResponseRecord> {
-            return platform::fail(std::string(kNoRunRequest));
-        });
     return state;
 }
 
@@ -41,8 +40,7 @@ void apply_script_variable_changes(SharedScriptVariables& holder,
     holder = std::make_shared<variables::ScriptVariables const>(std::move(copy));
 }
 
-void merge_runtime_values(std::vector<std::pair<std::string, std::string>>& target,
-                          std::vector<std::pair<std::string, std::string>> source) {
+void merge_runtime_values(NamedValues& target, NamedValues source) {
     for (auto& entry : source) {
         auto it = std::find_if(target.begin(), target.end(),
                                [&](auto const& pair) { return pair.first == entry.first; });
@@ -53,18 +51,38 @@ void merge_runtime_values(std::vector<std::pair<std::string, std::string>>& targ
     }
 }
 
+void merge_runtime_values(RuntimeValues& target, RuntimeValues source) {
+    merge_runtime_values(target.values, std::move(source.values));
+    for (auto& [name, kind] : source.kinds) target.kinds[name] = kind;
+}
+
+std::string_view script_kind_name(ScriptKind kind) {
+    return platform::records::Enum<ScriptKind>::names[static_cast<std::size_t>(kind)];
+}
+
 bool skips_inherited(opencollection::RequestRuntime const& runtime, std::optional<std::string_view> owner,
                      opencollection::ScriptKind kind) {
     std::string key(owner.value_or("collection"));
     key += '|';
-    key += platform::records::Enum<opencollection::ScriptKind>::names[static_cast<std::size_t>(kind)];
+    key += script_kind_name(kind);
     return std::find(runtime.skip_inherited.begin(), runtime.skip_inherited.end(), key) !=
            runtime.skip_inherited.end();
+}
+
+std::string resolve_dynamic_placeholders(std::string_view text) {
+    if (text.find("{{") == std::string_view::npos) return std::string(text);
+    return templates::interpolate(text, templates::local_now(), variables::VariableContext{});
 }
 
 std::string_view strip_error_kind_prefix(std::string_view message) {
     if (!helpers::has_error_kind_prefix(message)) return message;
     return message.substr(message.find(": ") + 2);
+}
+
+bool is_skip_request_signal(platform::rhai::EvalError const& error) {
+    if (error.kind != platform::rhai::ErrorKind::Terminated) return false;
+    auto const& value = error.value;
+    return value.kind() == platform::rhai::Kind::String && value.text() == kSkipRequestSignal;
 }
 
 cookies::CookieJar cookie_jar_from_lines(std::span<std::string const> lines, std::uint64_t now_ms) {

@@ -1,10 +1,10 @@
 // The shared state of one request run (`ScriptRunState`) that the send flow,
 // the runner and script-started runs hand to request execution and from there
-// to every script phase; what the phases hand back (`PreRequestOutcome`,
-// `AfterResponseOutcome`); and the two helpers both sides share: writing
-// variable changes into a run and building a jar from cookie-file lines;
-// and the small helpers of the script phases (runtime-value merging, the
-// inherited-script skip test, error-kind prefixes).
+// to every script phase; what a phase hands back (`ScriptChainOutcome`,
+// `AfterResponseOutcome`); and the small operations both sides share:
+// writing variable changes into a run, building a jar from cookie-file
+// lines, resolving dynamic placeholders, runtime-value merging, the
+// inherited-script skip test, error-kind prefixes and the skip signal.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +25,17 @@
 #include "domain/response/record.h"
 #include "domain/variables/script_variables.h"
 #include "domain/variables/variable_context.h"
+#include "platform/http/message.h"
+#include "platform/rhai/error.h"
 
 namespace domain::script {
 
 using SharedScriptVariables = std::shared_ptr<variables::ScriptVariables const>;
+using opencollection::ScriptKind;
+using opencollection::ScriptSyntax;
 
 // Shared by a send's run state and its run-request context; what the fields
-// mean is the script runtime's business, this side only makes and shares it.
+// mean is the runner's business, the script phases only pass it on.
 struct RunControl {
     std::mutex run_control_lock;  // guards every member below
     bool stop = false;
@@ -44,28 +48,48 @@ struct RunControl {
 using RunRequestResolver = std::function<platform::Result<response::ResponseRecord>(
     std::string_view name, std::vector<variables::VariableChange> const& changes)>;
 
+// Resolves the placeholders a text still holds, the way a send does.
+using Interpolator = std::function<std::string(std::string_view)>;
+
+// The runner's current data row: column names and their texts, in order.
+using IterationData = std::vector<std::pair<std::string, std::string>>;
+
 // Copies share the variables holder (until one copy swaps it), the jar, the
-// sent request, the run-control record and the resolver.
+// sent request, the run-control record, the resolver and the stop flag.
 struct ScriptRunState {
-    std::string label;
+    std::string label;  // the request's name
     std::string request_id;
+    // The kind name of the scripts a phase runs; each phase sets its own copy's.
+    std::string event_name;
     std::string environment_label;
-    std::string collection_name;
-    SharedScriptVariables variables;
-    variables::VariableContext variable_context;
     // The collection's level first, then each enclosing folder from the outside in.
     std::vector<opencollection::RequestRuntime> inherited_chain;
     // The request's final URL, set before any script runs.
     std::string url;
+    std::string collection_name;
+    std::vector<std::string> tags;
+    std::shared_ptr<Interpolator const> interpolator;
+    SharedScriptVariables variables;
+    variables::VariableContext variable_context;
+    std::shared_ptr<IterationData const> iteration_data;
     cookies::SharedCookieJar cookie_jar;
+    std::shared_ptr<RunControl> run_control;
+    std::uint64_t iteration = 0;
+    std::uint64_t iteration_count = 0;
+    // Null outside a collection run that can reach other requests.
+    std::shared_ptr<RunRequestResolver const> run_request;
     // The request as it went out; null until it has.
     std::shared_ptr<request::RequestState const> sent_request;
-    std::shared_ptr<RunControl> run_control;
-    std::shared_ptr<RunRequestResolver const> run_request;
+    // Each level run sets its own copy's to the syntax of its scripts.
+    ScriptSyntax syntax = ScriptSyntax::rhai;
+    // Set from another thread (a cancel, a closed tab, a stopped run) to end
+    // every exchange of the run early, the scripts' own sends included; empty
+    // when nothing can stop it.
+    platform::http::StopFlag stop;
 };
 
-// Empty texts and lists, a fresh variable store, jar and run-control record,
-// and a resolver that refuses every call.
+// Empty texts and lists, the dynamic-placeholder interpolator, a fresh
+// variable store, data row, jar and run-control record, no resolver.
 ScriptRunState new_script_run_state();
 
 inline constexpr std::string_view kNoRunRequest =
@@ -74,29 +98,42 @@ inline constexpr std::string_view kNoRunRequest =
 using response::NextRequestChoice;
 using response::TestResult;
 
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+
 // Values a script set in the request's own scope, and the kinds of the typed
 // ones (names missing from `kinds` are plain text).
 struct RuntimeValues {
-    std::vector<std::pair<std::string, std::string>> values;
+    NamedValues values;
     std::map<std::string, variables::VariableKind> kinds;
 };
 
-struct PreRequestOutcome {
-    request::RequestState request;  // as the scripts left it
-    std::vector<variables::VariableChange> variable_changes;
+// What a level of the before-request chain, or the whole chain, hands back.
+struct ScriptChainOutcome {
     RuntimeValues runtime_values;
+    std::vector<variables::VariableChange> variable_changes;
+    std::vector<std::string> console_lines;
     // Rows of the runs that scripts started, then the scripts' own tests;
     // records list them in this order.
     std::vector<TestResult> nested_results;
     std::vector<TestResult> test_results;
+    // The message of the script error that ended the run.
+    std::optional<std::string> failure;
     NextRequestChoice next_request;
     bool skip = false;
     bool stop = false;
 };
 
+// What one level of the after-response chain, or the whole chain, hands back;
+// the rows went into the response record.
 struct AfterResponseOutcome {
+    RuntimeValues runtime_values;
+    std::vector<variables::VariableChange> variable_changes;
+    std::vector<std::string> console_lines;
+    std::vector<std::string> further_texts;
+    // Positions in `variable_changes` of the entries made from runtime values.
+    std::vector<std::size_t> promoted;
     NextRequestChoice next_request;
-    std::vector<TestResult> test_results;
+    bool skip = false;
     bool stop = false;
 };
 
@@ -109,17 +146,44 @@ void apply_script_variable_changes(SharedScriptVariables& variables,
 
 // Moves every value of `source` into `target`: a name already there keeps
 // its place and takes the new value, a new name goes at the end.
-void merge_runtime_values(std::vector<std::pair<std::string, std::string>>& target,
-                          std::vector<std::pair<std::string, std::string>> source);
+void merge_runtime_values(NamedValues& target, NamedValues source);
+// The same over values and kinds; a later kind replaces an earlier one.
+void merge_runtime_values(RuntimeValues& target, RuntimeValues source);
+
+// Takes what a later script or level handed back into `into`: runtime values
+// merged, variable entries and console lines appended, a next-request choice
+// it made replacing, the skip and stop flags added.
+template <class Into, class From>
+void merge_run_results(Into& into, From& from) {
+    merge_runtime_values(into.runtime_values, std::move(from.runtime_values));
+    into.variable_changes.insert(into.variable_changes.end(), from.variable_changes.begin(),
+                                 from.variable_changes.end());
+    into.console_lines.insert(into.console_lines.end(), from.console_lines.begin(), from.console_lines.end());
+    if (from.next_request.is_set()) into.next_request = std::move(from.next_request);
+    into.skip = into.skip || from.skip;
+    into.stop = into.stop || from.stop;
+}
 
 // Whether the request leaves out the inherited scripts of `kind` at the level
 // of `owner` (a folder id; none for the collection's level).
 bool skips_inherited(opencollection::RequestRuntime const& runtime, std::optional<std::string_view> owner,
                      opencollection::ScriptKind kind);
 
+// "before-request", "after-response" or "tests".
+std::string_view script_kind_name(ScriptKind kind);
+
+// The text with its dynamic values ({{$timestamp}} and the like) resolved
+// and every other placeholder left as written.
+std::string resolve_dynamic_placeholders(std::string_view text);
+
 // A script error's message without a leading error-kind word such as
 // "TypeError: "; other texts unchanged.
 std::string_view strip_error_kind_prefix(std::string_view message);
+
+// The termination value of `pm.execution.skipRequest`.
+inline constexpr std::string_view kSkipRequestSignal = "pm.execution.skipRequest";
+// Whether the error is the engine's termination carrying that value.
+bool is_skip_request_signal(platform::rhai::EvalError const& error);
 
 // Lines that give no cookie are dropped; the rest are inserted in order.
 cookies::CookieJar cookie_jar_from_lines(std::span<std::string const> lines, std::uint64_t now_ms);

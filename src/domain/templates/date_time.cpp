@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <ctime>
+
 namespace domain::templates {
 
 namespace {
@@ -43,6 +46,18 @@ CivilTime civil_from_days(std::int64_t z) {
     c.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
     c.year = yoe + era * 400 + (c.month <= 2);
     return c;
+}
+
+DateTime local_now() {
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+    DateTime t;
+    t.unix_seconds = floor_div(ns, 1'000'000'000);
+    t.nanos = static_cast<std::uint32_t>(floor_mod(ns, 1'000'000'000));
+    std::time_t seconds = static_cast<std::time_t>(t.unix_seconds);
+    std::tm local{};
+    if (::localtime_r(&seconds, &local)) t.offset_seconds = static_cast<std::int32_t>(local.tm_gmtoff);
+    return t;
 }
 
 CivilTime local_civil(DateTime const& t) {

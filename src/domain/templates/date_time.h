@@ -17,6 +17,9 @@ struct DateTime {
     friend bool operator==(DateTime const&, DateTime const&) = default;
 };
 
+// The system clock's instant in the local time zone's offset.
+DateTime local_now();
+
 struct CivilTime {
     std::int64_t year = 1970;
     int month = 1;  // 1 to 12

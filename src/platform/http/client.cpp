@@ -177,11 +177,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     }
     if ((line.front() == ' ' || line.front() == '\t') && !t.last_name.empty()) {
         // Obsolete line folding: the line continues the previous value.
-        for (HeaderEntry& e : t.headers.entries)
-            if (e.name == t.last_name) {
-                auto more = trim_ows(line);
-                if (!more.empty()) e.values.back().append(" ").append(more);
-            }
+        t.headers.continue_last(t.last_name, trim_ows(line));
         return len;
     }
     auto colon = line.find(':');
@@ -189,8 +185,6 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     std::string_view name = line.substr(0, colon);
     t.headers.add(name, trim_ows(line.substr(colon + 1)));
     t.last_name.assign(name);
-    for (char& c : t.last_name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return len;
 }
 
@@ -325,6 +319,10 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
 Result<void> read_head(Transfer& t) {
     TRY(run_until(t, [&] { return t.head_done; }));
     if (t.head_done) return {};
+    // libcurl's only word for a head line past its buffer is "Out of memory".
+    if (t.result == CURLE_OUT_OF_MEMORY)
+        return fail(fmt::format("The server sent a {} line longer than {} bytes",
+                                t.status == 0 ? "status" : "header", kMaxHeadLineBytes));
     if (t.result != CURLE_OK) return fail(t.error_text());
     return fail("the server closed the connection without sending a response");
 }

@@ -19,6 +19,9 @@
 
 namespace platform::http {
 
+// The longest status or header line a response may have (libcurl's buffer).
+inline constexpr std::size_t kMaxHeadLineBytes = 100 * 1024;
+
 // The hooks through which a cookie jar takes part in every hop of a send.
 struct CookieProvider {
     // The Cookie header value for a request to `url`, or none.

@@ -2,8 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "platform/ascii.h"
+#include "platform/crypto/siphash.h"
 #include "platform/debug_text.h"
+#include "platform/random/random.h"
 
 namespace platform::http {
 
@@ -34,23 +41,91 @@ bool is_tchar(unsigned char c) {
 // Tab and bytes from 0x80 up are allowed in values; other controls are not.
 bool is_bad_value_byte(unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
+// SipHash-1-3 of the ASCII-lowered name under a key drawn once per process.
+std::uint64_t folded_hash(std::string_view name) {
+    static std::array<std::uint64_t, 2> const key = [] {
+        std::array<std::uint8_t, 16> bytes{};
+        // Without the kernel's randomness the index still works; it only
+        // loses its guard against chosen collisions.
+        (void)random::fill_random(bytes);
+        std::array<std::uint64_t, 2> k{};
+        std::memcpy(k.data(), bytes.data(), bytes.size());
+        return k;
+    }();
+    crypto::SipHasher hasher(key[0], key[1], 1, 3);
+    std::array<char, 64> folded;
+    while (!name.empty()) {
+        std::size_t const n = std::min(name.size(), folded.size());
+        for (std::size_t i = 0; i < n; ++i) folded[i] = ascii::to_lower(name[i]);
+        hasher.update(std::string_view(folded.data(), n));
+        name.remove_prefix(n);
+    }
+    return hasher.finish();
+}
+
 }  // namespace
 
-void HeaderMap::add(std::string_view name, std::string_view value) {
-    std::string lowered = ascii::lowered(name);
-    for (HeaderEntry& e : entries) {
-        if (e.name == lowered) {
-            e.values.emplace_back(value);
-            return;
+namespace {
+
+// A slot holds the row plus one in its low 24 bits and the top byte of the
+// name's hash above them, so most probes never touch a row.
+constexpr std::uint32_t kRowBits = 24;
+constexpr std::uint32_t kRowMask = (std::uint32_t{1} << kRowBits) - 1;
+constexpr std::uint32_t tag_of(std::uint32_t hash) { return hash & ~kRowMask; }
+
+}  // namespace
+
+std::optional<std::size_t> HeaderMap::row_of(std::string_view name, std::uint32_t hash) const {
+    if (!slots_.empty()) {
+        std::size_t const mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            std::uint32_t const slot = slots_[at];
+            if (slot == 0) break;
+            std::size_t const row = (slot & kRowMask) - 1;
+            if ((slot & ~kRowMask) == tag_of(hash) && hashes_[row] == hash &&
+                ascii::equals_ignoring_case(entries_[row].name, name))
+                return row;
         }
     }
-    entries.push_back(HeaderEntry{std::move(lowered), {std::string(value)}});
+    // Rows past what a slot can name are looked through one by one; no
+    // answer that a client accepts comes near that many names.
+    for (std::size_t row = kRowMask; row < entries_.size(); ++row)
+        if (hashes_[row] == hash && ascii::equals_ignoring_case(entries_[row].name, name)) return row;
+    return std::nullopt;
+}
+
+void HeaderMap::place(std::size_t row) {
+    if (row >= kRowMask) return;
+    std::size_t const mask = slots_.size() - 1;
+    std::size_t at = hashes_[row] & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = tag_of(hashes_[row]) | static_cast<std::uint32_t>(row + 1);
+}
+
+void HeaderMap::add(std::string_view name, std::string_view value) {
+    auto const hash = static_cast<std::uint32_t>(folded_hash(name));
+    if (auto row = row_of(name, hash)) {
+        entries_[*row].values.emplace_back(value);
+        return;
+    }
+    entries_.push_back(HeaderEntry{ascii::lowered(name), {std::string(value)}});
+    hashes_.push_back(hash);
+    if (entries_.size() * 2 > slots_.size() && entries_.size() <= kRowMask) {
+        slots_.assign(std::max<std::size_t>(16, std::bit_ceil(entries_.size() * 2)), 0);
+        for (std::size_t row = 0; row + 1 < entries_.size(); ++row) place(row);
+    }
+    place(entries_.size() - 1);
+}
+
+void HeaderMap::continue_last(std::string_view name, std::string_view more) {
+    auto row = row_of(name, static_cast<std::uint32_t>(folded_hash(name)));
+    if (!row || more.empty()) return;
+    entries_[*row].values.back().append(" ").append(more);
 }
 
 std::vector<std::string> const* HeaderMap::find(std::string_view name) const {
-    for (HeaderEntry const& e : entries)
-        if (ascii::equals_ignoring_case(e.name, name)) return &e.values;
-    return nullptr;
+    auto row = row_of(name, static_cast<std::uint32_t>(folded_hash(name)));
+    return row ? &entries_[*row].values : nullptr;
 }
 
 std::optional<std::string_view> HeaderMap::first(std::string_view name) const {

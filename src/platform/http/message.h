@@ -41,19 +41,36 @@ struct Request {
 };
 
 // Response headers: names lower-cased, each name once in the order it was first
-// seen, its values in arrival order.
+// seen, its values in arrival order. An index by name beside the rows keeps
+// adding and looking up constant-time however many names a server sends; its
+// hash is keyed per process, so chosen names cannot make them collide.
 struct HeaderEntry {
     std::string name;
     std::vector<std::string> values;
 };
 
-struct HeaderMap {
-    std::vector<HeaderEntry> entries;
-
+class HeaderMap {
+public:
     void add(std::string_view name, std::string_view value);
+    // Obsolete line folding: `more` continues the newest value of `name`;
+    // nothing happens when the name has no value yet.
+    void continue_last(std::string_view name, std::string_view more);
+
+    std::vector<HeaderEntry> const& entries() const { return entries_; }
     // Values of a name, compared ASCII case-insensitively; null when absent.
     std::vector<std::string> const* find(std::string_view name) const;
     std::optional<std::string_view> first(std::string_view name) const;
+
+private:
+    // The row of a name, or none; `hash` is the name's folded hash.
+    std::optional<std::size_t> row_of(std::string_view name, std::uint32_t hash) const;
+    void place(std::size_t row);
+
+    std::vector<HeaderEntry> entries_;
+    std::vector<std::uint32_t> hashes_;  // of each row's name
+    // Open addressing over the rows, at most half full and a power of two
+    // long; 0 is a free slot.
+    std::vector<std::uint32_t> slots_;
 };
 
 // RFC 9110 token characters (method and header names).

@@ -227,6 +227,7 @@ Engine::Engine(Engine const& o)
       fail_on_missing_property(o.fail_on_missing_property),
       strict_variables(o.strict_variables),
       natives_(o.natives_),
+      shared_(o.shared_),
       standard_(o.standard_),
       stamp_(next_stamp()),
       print_(o.print_),
@@ -242,6 +243,7 @@ Engine::Engine(Engine&& o) noexcept
       fail_on_missing_property(o.fail_on_missing_property),
       strict_variables(o.strict_variables),
       natives_(std::move(o.natives_)),
+      shared_(std::move(o.shared_)),
       standard_(std::move(o.standard_)),
       stamp_(o.stamp_),
       print_(std::move(o.print_)),
@@ -266,6 +268,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     fail_on_missing_property = o.fail_on_missing_property;
     strict_variables = o.strict_variables;
     natives_ = std::move(o.natives_);
+    shared_ = std::move(o.shared_);
     standard_ = std::move(o.standard_);
     stamp_ = o.stamp_;
     o.stamp_ = next_stamp();
@@ -303,29 +306,51 @@ void Engine::register_fn(std::string name, std::vector<ParamType> params, Native
 }
 
 bool Engine::has_native(std::string_view name) const {
-    return natives_.overloads(name) || (standard_ && standard_->overloads(name));
-}
-
-bool Engine::has_native(std::string_view name, std::size_t arity) const {
-    for (auto const* list : {natives_.overloads(name), standard_ ? standard_->overloads(name) : nullptr})
-        if (list)
-            for (auto const& e : *list)
-                if (e.params.size() == arity) return true;
+    if (natives_.overloads(name) || (standard_ && standard_->overloads(name))) return true;
+    for (auto const& table : shared_)
+        if (table->overloads(name)) return true;
     return false;
 }
 
-// Exact kinds first (the engine's own, then the standard packages); then
-// any-value parameters, fewest and latest arguments first: the wildcard
-// masks are tried in counting order with the last argument as the lowest bit.
+void Engine::share_natives(std::shared_ptr<NativeTable const> table) {
+    if (!table) return;
+    stamp_ = next_stamp();
+    shared_.push_back(std::move(table));
+}
+
+std::shared_ptr<NativeTable const> Engine::build_shared_natives(
+    std::function<void(Engine&)> const& registrar) {
+    Engine bare{RawTag{}};
+    registrar(bare);
+    return std::make_shared<NativeTable const>(std::move(bare.natives_));
+}
+
+bool Engine::has_native(std::string_view name, std::size_t arity) const {
+    auto takes = [&](NativeTable const* table) {
+        auto const* list = table ? table->overloads(name) : nullptr;
+        if (list)
+            for (auto const& e : *list)
+                if (e.params.size() == arity) return true;
+        return false;
+    };
+    if (takes(&natives_) || takes(standard_.get())) return true;
+    for (auto const& table : shared_)
+        if (takes(table.get())) return true;
+    return false;
+}
+
+// Exact kinds first (the engine's own, the shared tables in order, then the
+// standard packages); then any-value parameters, fewest and latest
+// arguments first: the wildcard masks are tried in counting order with the
+// last argument as the lowest bit.
 NativeEntry const* Engine::find_native(std::string_view name, std::span<Value const* const> args) const {
-    std::deque<NativeEntry> const* lists[2] = {natives_.overloads(name),
-                                               standard_ ? standard_->overloads(name) : nullptr};
-    if (!lists[0] && !lists[1]) return nullptr;
     size_t argc = args.size();
     NativeEntry const* best = nullptr;
     uint64_t best_mask = UINT64_MAX;
-    for (auto const* list : lists) {
-        if (!list) continue;
+    // An exact match in `table`; the best wildcard match is kept aside.
+    auto search = [&](NativeTable const* table) -> NativeEntry const* {
+        auto const* list = table ? table->overloads(name) : nullptr;
+        if (!list) return nullptr;
         for (auto const& e : *list) {
             if (e.params.size() != argc) continue;
             uint64_t mask = 0;
@@ -338,14 +363,18 @@ NativeEntry const* Engine::find_native(std::string_view name, std::span<Value co
                     ok = false;
             }
             if (!ok) continue;
-            // The engine's own list comes first, so nothing beats an exact match.
             if (mask == 0) return &e;
             if (mask < best_mask) {
                 best = &e;
                 best_mask = mask;
             }
         }
-    }
+        return nullptr;
+    };
+    if (auto const* e = search(&natives_)) return e;
+    for (auto const& table : shared_)
+        if (auto const* e = search(table.get())) return e;
+    if (auto const* e = search(standard_.get())) return e;
     return best;
 }
 

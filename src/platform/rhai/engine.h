@@ -236,6 +236,14 @@ public:
     bool has_native(std::string_view name) const;
     // Whether some native function of that name takes `arity` arguments.
     bool has_native(std::string_view name, std::size_t arity) const;
+
+    // Adds functions that no engine changes, built once and shared by many
+    // engines: found after the engine's own, before the standard packages.
+    void share_natives(std::shared_ptr<NativeTable const> table);
+    // What `registrar` registers on an engine without packages, as a table
+    // to share; types and hooks it sets are not kept.
+    static std::shared_ptr<NativeTable const> build_shared_natives(
+        std::function<void(Engine&)> const& registrar);
     // Changes whenever the functions an engine finds may change, so cached
     // lookups can tell they are stale (also differs between engines).
     uint64_t natives_stamp() const { return stamp_; }
@@ -319,6 +327,8 @@ private:
     friend std::shared_ptr<NativeTable const> build_standard_table();
 
     NativeTable natives_;
+    // Tables shared with other engines, searched in the order added.
+    std::vector<std::shared_ptr<NativeTable const>> shared_;
     // The standard packages, shared by every engine of the process.
     std::shared_ptr<NativeTable const> standard_;
     uint64_t stamp_ = 0;

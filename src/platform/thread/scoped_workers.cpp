@@ -26,11 +26,12 @@ extern "C" void* worker_entry(void* arg) {
 }
 
 // Starts the block on a new thread; the thread owns the block once it runs.
-Result<pthread_t> start_block(std::string_view name, std::function<void()> body, bool detached) {
+Result<pthread_t> start_block(std::string_view name, std::function<void()> body, bool detached,
+                              std::size_t stack_bytes) {
     auto block = std::make_unique<StartBlock>(StartBlock{os_thread_name(name), std::move(body)});
     pthread_attr_t attr;
     if (int rc = pthread_attr_init(&attr); rc != 0) return fail(std::generic_category().message(rc));
-    int rc = pthread_attr_setstacksize(&attr, worker_stack_bytes());
+    int rc = pthread_attr_setstacksize(&attr, stack_bytes);
     if (rc == 0 && detached) rc = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     pthread_t handle{};
     if (rc == 0) rc = pthread_create(&handle, &attr, worker_entry, block.get());
@@ -83,13 +84,20 @@ std::size_t worker_stack_bytes() {
 }
 
 Result<WorkerThread> start_worker_thread(std::string_view name, std::function<void()> body) {
-    auto handle = start_block(name, std::move(body), false);
+    auto handle = start_block(name, std::move(body), false, worker_stack_bytes());
     if (!handle) return fail(std::move(handle.error().message));
     return WorkerThread(*handle);
 }
 
 Result<void> start_detached_thread(std::string_view name, std::function<void()> body) {
-    auto handle = start_block(name, std::move(body), true);
+    auto handle = start_block(name, std::move(body), true, worker_stack_bytes());
+    if (!handle) return fail(std::move(handle.error().message));
+    return {};
+}
+
+Result<void> start_detached_thread_with_stack(std::string_view name, std::size_t stack_bytes,
+                                              std::function<void()> body) {
+    auto handle = start_block(name, std::move(body), true, std::max(stack_bytes, worker_stack_bytes()));
     if (!handle) return fail(std::move(handle.error().message));
     return {};
 }

@@ -63,6 +63,11 @@ Result<WorkerThread> start_worker_thread(std::string_view name, std::function<vo
 // with it but what the body owns.
 Result<void> start_detached_thread(std::string_view name, std::function<void()> body);
 
+// Like `start_detached_thread`, with a stack of at least `stack_bytes` (and
+// never below the worker default).
+Result<void> start_detached_thread_with_stack(std::string_view name, std::size_t stack_bytes,
+                                              std::function<void()> body);
+
 // How detached threads are started; tests pass one that fails.
 using DetachedStarter = std::function<Result<void>(std::string_view name, std::function<void()> body)>;
 

@@ -151,8 +151,8 @@ TEST(OverlaySave, KeepForeignEntriesFollowsTheWorkspaceAndTheOwnersWritten) {
     collections[1].source_folder = "/nowhere";
     collections[1].unreachable = true;
     tree_write::OverlayAccumulator written;
-    written.add_fields("request/r1", {{"auth.token", "new"}});
-    written.add_fields("request/r.dotted", {});
+    written.add_fields("request/r1", {{"auth.token", "new"}}, {});
+    written.add_fields("request/r.dotted", {}, {});
     FieldMap const old = {
         {"workspace/A/history/h1.headers[0].value", "drop: this workspace"},
         {"workspace/B/history/h1.headers[0].value", "keep: another workspace"},

@@ -318,14 +318,16 @@ TEST(ScanTree, SiblingsSortByOrderThenIdBytes) {
     put_file(d / "4.yml", request_text("Four", "ab", 3));
     put_file(d / "5.yml", request_text("Five", "B", 3));
     put_file(d / "f" / "folder.yml", folder_text("F", "aa", 3));
-    // Equal in both: walk order (by path) stays.
+    // Equal in both (a request and a folder may share an id): walk order
+    // (by path) stays.
     put_file(d / "6.yml", request_text("Six", "same", 9));
-    put_file(d / "7.yml", request_text("Seven", "same", 9));
+    put_file(d / "g" / "folder.yml", folder_text("Seven", "same", 9));
     LoadErrors errors;
     auto items = scan_tree(d, errors);
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(ids_of(items), (std::vector<std::string>{"x", "B", "a", "aa", "ab", "b", "same", "same"}));
     EXPECT_EQ(items[6].name(), "Six");
+    EXPECT_TRUE(items[7].is_folder());
 }
 
 TEST(ScanTree, OverlaysAreMergedIntoRequests) {

@@ -186,25 +186,25 @@ TEST(ReadScan, NamesOrdersAndSortsCollections) {
         {"3", "minus", -5, "", "Collection"},
         {"4", "zero-abc", 0, "info:\n  name: '   '\n", "Collection"},
         {"5", "zero-ab", 0, "info:\n  name: ''\n", "Collection"},
+        // One id in two folders is one collection: the file written last.
         {"6", "zero-ab", 0, "info:\n  name: Second ab\n", "Second ab"},
     };
     for (auto const& e : entries)
         put_file(root / e.folder / "opencollection.yml", collection_file_text(e.id, e.order, e.name_line));
+    write_testing::set_modified_later(root / "6" / "opencollection.yml", root / "5" / "opencollection.yml");
     LoadErrors errors;
     auto const got = scan(root, {}, errors);
     // Their own collection files are not taken for requests.
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(ids_of(got),
-              (std::vector<std::string>{"minus", "zero-ab", "zero-ab", "zero-abc", "zero-b", "three"}));
-    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(ids_of(got), (std::vector<std::string>{"minus", "zero-ab", "zero-abc", "zero-b", "three"}));
+    ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].name, "Collection");
-    EXPECT_EQ(got[1].name, "Collection");  // equal keys keep folder order
-    EXPECT_EQ(got[2].name, "Second ab");
-    EXPECT_EQ(got[3].name, "Collection");
-    EXPECT_EQ(got[4].name, "  spaced  ");
-    EXPECT_EQ(got[5].name, "Three");
+    EXPECT_EQ(got[1].name, "Second ab");
+    EXPECT_EQ(got[2].name, "Collection");
+    EXPECT_EQ(got[3].name, "  spaced  ");
+    EXPECT_EQ(got[4].name, "Three");
     EXPECT_EQ(got[0].order, -5);
-    EXPECT_EQ(got[5].order, 3);
+    EXPECT_EQ(got[4].order, 3);
     for (auto const& c : got) {
         EXPECT_FALSE(c.source_folder.has_value());
         EXPECT_FALSE(c.active_environment_id.has_value());

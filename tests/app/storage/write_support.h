@@ -2,6 +2,7 @@
 // afterwards, small file helpers and records holding secrets.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -23,8 +24,13 @@ namespace fs = std::filesystem;
 
 class DataRoot {
 public:
-    DataRoot() {
-        std::string pattern = (fs::temp_directory_path() / "velmor-write-XXXXXX").string();
+    // `in_memory`: below /dev/shm when there is one, for tests that save
+    // many times (every save flushes each file it writes).
+    explicit DataRoot(bool in_memory = false) {
+        std::error_code ec;
+        auto const base =
+            in_memory && fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "velmor-write-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
         path_ = made ? fs::path(made) : fs::path();
     }
@@ -74,6 +80,21 @@ inline std::map<std::string, long long> mtimes_of(fs::path const& folder) {
             static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     }
     return out;
+}
+
+inline void set_modified_ns(fs::path const& path, long long ns) {
+    timespec const times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+// Gives `path` a modification time one second after `other`'s, as a file
+// written by a later save has.
+inline void set_modified_later(fs::path const& path, fs::path const& other) {
+    struct stat st {};
+    ::stat(other.c_str(), &st);
+    set_modified_ns(path,
+                    (static_cast<long long>(st.st_mtim.tv_sec) + 1) * 1000000000LL + st.st_mtim.tv_nsec);
 }
 
 inline unsigned mode_of(fs::path const& path) {

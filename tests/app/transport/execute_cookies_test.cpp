@@ -14,14 +14,15 @@ namespace {
 
 using domain::request::RequestState;
 using domain::response::ResponseRecord;
-using domain::script::PreRequestOutcome;
 using domain::script::ScriptRunState;
 using domain::script::SendCallback;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::AfterResponseOutcome;
 using testing::get;
 using testing::InstalledPhases;
+using testing::PreRequestOutcome;
 using testing::with_before_request_script;
 
 std::string line(std::string name, std::string value) {
@@ -124,7 +125,7 @@ TEST(ExecuteCookies, TheAfterPhaseSeesTheAnswersCookiesAndItsOwnChangesComeBack)
         std::lock_guard lock(state.cookie_jar->cookie_jar_lock);
         for (auto const& c : state.cookie_jar->jar.cookies) saw_fresh = saw_fresh || c.name == "fresh";
         state.cookie_jar->jar.insert(*domain::cookies::parse_netscape_cookie_line(line("after", "a"), 1), 1);
-        return domain::script::AfterResponseOutcome{};
+        return AfterResponseOutcome{};
     };
     LoopbackServer server([](WireRequest const&) {
         return response(200, "x", {{"Set-Cookie", "fresh=yes; Path=/"}});

@@ -6,16 +6,27 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "domain/script/phases.h"
 
 namespace app::transport::testing {
 
-using domain::script::AfterResponseOutcome;
-using domain::script::PreRequestOutcome;
 using domain::script::RuntimeChain;
 using domain::script::ScriptRunState;
 using domain::script::SendCallback;
+
+// What a test's before-request phase gives: the outcome and the request as
+// the scripts would have left it.
+struct PreRequestOutcome : domain::script::ScriptChainOutcome {
+    domain::request::RequestState request;
+};
+
+// What a test's after-response phase gives: the outcome and the rows the
+// chain would have added to the record.
+struct AfterResponseOutcome : domain::script::AfterResponseOutcome {
+    std::vector<domain::response::TestResult> test_results;
+};
 
 struct PhasesDouble final : domain::script::ScriptPhases {
     using Pre = std::function<platform::Result<PreRequestOutcome>(
@@ -27,24 +38,25 @@ struct PhasesDouble final : domain::script::ScriptPhases {
     std::atomic<int> pre_calls{0};
     std::atomic<int> after_calls{0};
 
-    platform::Result<PreRequestOutcome> run_pre_request_chain(RuntimeChain,
-                                                              domain::opencollection::RequestRuntime const&,
-                                                              domain::request::RequestState request,
-                                                              ScriptRunState const& state,
-                                                              SendCallback const& send) override {
+    platform::Result<domain::script::ScriptChainOutcome> run_pre_request_chain(
+        RuntimeChain, domain::opencollection::RequestRuntime const&, domain::request::RequestState& request,
+        ScriptRunState const& state, SendCallback const& send) override {
         ++pre_calls;
-        if (pre) return pre(std::move(request), state, send);
-        PreRequestOutcome outcome;
-        outcome.request = std::move(request);
-        return outcome;
+        if (!pre) return domain::script::ScriptChainOutcome{};
+        auto result = pre(request, state, send);
+        if (!result) return platform::unexpected(std::move(result.error()));
+        request = std::move(result->request);
+        return static_cast<domain::script::ScriptChainOutcome>(std::move(*result));
     }
-    AfterResponseOutcome run_after_response_chain(RuntimeChain, domain::opencollection::RequestRuntime const&,
-                                                  domain::response::ResponseRecord const& record,
-                                                  ScriptRunState const& state,
-                                                  SendCallback const* send) override {
+    domain::script::AfterResponseOutcome run_after_response_chain(
+        RuntimeChain, domain::opencollection::RequestRuntime const&, domain::response::ResponseRecord& record,
+        ScriptRunState const& state, SendCallback const* send) override {
         ++after_calls;
-        if (after) return after(record, state, send);
-        return {};
+        if (!after) return {};
+        auto result = after(record, state, send);
+        record.test_results.insert(record.test_results.end(), result.test_results.begin(),
+                                   result.test_results.end());
+        return result;
     }
 };
 

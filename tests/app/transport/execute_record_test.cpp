@@ -16,15 +16,16 @@ using domain::request::RequestState;
 using domain::response::NextRequestChoice;
 using domain::response::ResponseRecord;
 using domain::response::TestResult;
-using domain::script::AfterResponseOutcome;
-using domain::script::PreRequestOutcome;
 using domain::script::ScriptRunState;
 using domain::script::SendCallback;
 using platform::http::testing::LoopbackServer;
+using platform::http::testing::refused_url;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
+using testing::AfterResponseOutcome;
 using testing::get;
 using testing::InstalledPhases;
+using testing::PreRequestOutcome;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
 
@@ -33,19 +34,6 @@ TestResult row(std::string name) {
     r.name = std::move(name);
     r.passed = true;
     return r;
-}
-
-// A URL on which nothing listens.
-std::string refused_url() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
 }
 
 std::string const kCookieLine = "127.0.0.1\tFALSE\t/\tFALSE\t0\tcaller\tc1";
@@ -74,7 +62,8 @@ TEST(ExecuteRecord, ADoneExchangeFillsStatusHeadersAndBody) {
         EXPECT_EQ(record.status_text, c.text);
         EXPECT_EQ(record.ok, c.ok) << c.status;
         EXPECT_EQ(record.view.body, "{\"a\":1}");
-        EXPECT_EQ(record.view.raw, std::string("{\"a\":1}"));
+        EXPECT_EQ(record.view.raw_bytes(), "{\"a\":1}");
+        EXPECT_TRUE(record.view.raw.is_body()) << "valid UTF-8 is held once";
         EXPECT_FALSE(record.view.display);
         EXPECT_EQ(record.view.view_version, 0u);
         EXPECT_EQ(record.size, 7u);
@@ -91,7 +80,7 @@ TEST(ExecuteRecord, AnEmptyBodyKeepsEmptyRawBytes) {
     ASSERT_FALSE(record.error);
     EXPECT_EQ(record.view.body, "");
     ASSERT_TRUE(record.view.raw);
-    EXPECT_EQ(*record.view.raw, "");
+    EXPECT_EQ(record.view.raw_bytes(), "");
     EXPECT_EQ(record.size, 0u);
 }
 
@@ -106,7 +95,8 @@ TEST(ExecuteRecord, InvalidUtf8BecomesReplacementCharactersInTheTextOnly) {
     LoopbackServer server([&](WireRequest const&) { return response(200, body); });
     auto record = execute_request(get(server.url("/")), std::nullopt, domain::script::new_script_run_state());
     ASSERT_FALSE(record.error);
-    EXPECT_EQ(*record.view.raw, body);
+    EXPECT_EQ(record.view.raw_bytes(), body);
+    EXPECT_FALSE(record.view.raw.is_body());
     EXPECT_EQ(record.size, body.size());
     std::string expected(65534, 'a');
     expected +=
@@ -231,8 +221,8 @@ TEST(ReadWholeBody, ADeclaredLengthTheBodyFallsShortOfIsNotKeptReserved) {
         auto record = execute_request(c.request, std::nullopt, domain::script::new_script_run_state());
         ASSERT_FALSE(record.error) << c.name << ": " << *record.error;
         ASSERT_TRUE(record.view.raw) << c.name;
-        EXPECT_EQ(*record.view.raw, c.body) << c.name;
-        EXPECT_LE(record.view.raw->capacity(), kReadChunkBytes) << c.name;
+        EXPECT_EQ(record.view.raw_bytes(), c.body) << c.name;
+        EXPECT_LE(record.view.body.capacity(), kReadChunkBytes) << c.name;
     }
 }
 
@@ -242,16 +232,12 @@ TEST(ReadWholeBody, ADeclaredLengthReservesWithinBounds) {
         std::uint64_t limit;
         std::size_t expected;
     } const cases[] = {
-        {nullptr, 1u << 30, 65536},
-        {"", 1u << 30, 65536},
-        {"0", 1u << 30, 65536},
-        {"1000000", 1u << 30, 1000000},
-        {"1000000", 200000, 200000},
-        {"1000000", 10, 65536},
-        {"70000000", 1u << 30, 64u << 20},
-        {"99999999999999999999999", 1u << 30, 65536},
-        {"+5000000", 1u << 30, 65536},
-        {"5000000 ", 1u << 30, 65536},
+        {nullptr, 1u << 30, 65536},       {"", 1u << 30, 65536},
+        {"0", 1u << 30, 65536},           {"1000000", 1u << 30, 1000000},
+        {"1000000", 200000, 65536},       {"1000000", 10, 65536},
+        {"70000000", 1u << 30, 70000000}, {"1073741824", 1u << 30, 1u << 30},
+        {"1073741825", 1u << 30, 65536},  {"99999999999999999999999", 1u << 30, 65536},
+        {"+5000000", 1u << 30, 65536},    {"5000000 ", 1u << 30, 65536},
         {"-1", 1u << 30, 65536},
     };
     for (auto const& c : cases) {
@@ -279,7 +265,7 @@ TEST(ReadWholeBody, BodiesOfEverySizeArriveWholeWithOrWithoutADeclaredLength) {
             auto record =
                 execute_request(get(peer.url("/")), std::nullopt, domain::script::new_script_run_state());
             ASSERT_FALSE(record.error) << size << ": " << *record.error;
-            EXPECT_EQ(*record.view.raw, body) << size << " declared " << declared;
+            EXPECT_EQ(record.view.raw_bytes(), body) << size << " declared " << declared;
             EXPECT_EQ(record.size, size);
         }
     }
@@ -287,8 +273,7 @@ TEST(ReadWholeBody, BodiesOfEverySizeArriveWholeWithOrWithoutADeclaredLength) {
 
 TEST(ExecuteRecord, APreRequestFailureSendsNothing) {
     InstalledPhases phases;
-    phases->pre = [](RequestState, auto const&,
-                     auto const&) -> platform::Result<domain::script::PreRequestOutcome> {
+    phases->pre = [](RequestState, auto const&, auto const&) -> platform::Result<PreRequestOutcome> {
         return platform::fail("before-request script: boom");
     };
     LoopbackServer server([](WireRequest const&) { return response(200, "x"); });
@@ -440,21 +425,6 @@ TEST(ExecuteRecord, TheRunStateSeesTheFinalUrl) {
     request.runtime = with_before_request_script();
     auto record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
     EXPECT_EQ(seen_url, server.url("/items/42?q=a+b"));
-}
-
-TEST(ExecuteRecord, DefaultPhasesRefuseScriptsHonestly) {
-    LoopbackServer server([](WireRequest const&) { return response(200, "x"); });
-    RequestState request = get(server.url("/"));
-    request.runtime = with_before_request_script();
-    auto record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
-    EXPECT_EQ(record.error, std::string(domain::script::kScriptsNotAvailable));
-    EXPECT_TRUE(server.requests().empty());
-
-    request.runtime.scripts[0].kind = domain::opencollection::ScriptKind::tests;
-    record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
-    ASSERT_FALSE(record.error);
-    ASSERT_EQ(record.test_results.size(), 1u);
-    EXPECT_FALSE(record.test_results[0].passed);
 }
 
 }  // namespace

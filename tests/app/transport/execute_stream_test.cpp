@@ -17,13 +17,13 @@ namespace app::transport {
 namespace {
 
 using domain::request::RequestState;
-using domain::script::PreRequestOutcome;
 using platform::http::testing::HoldingPeer;
 using platform::http::testing::LoopbackServer;
 using platform::http::testing::response;
 using platform::http::testing::WireRequest;
 using testing::get;
 using testing::InstalledPhases;
+using testing::PreRequestOutcome;
 using testing::ScriptedPeer;
 using testing::with_before_request_script;
 

@@ -216,3 +216,26 @@ skipInherited: [auth, scripts]
 
 }  // namespace
 }  // namespace domain::opencollection::testing
+
+TEST(ScriptSyntaxNames, FromName) {
+    using domain::opencollection::script_syntax_from_name;
+    using domain::opencollection::ScriptSyntax;
+    struct Case {
+        char const* name;
+        std::optional<ScriptSyntax> syntax;
+    } const cases[] = {
+        {" Postman ", ScriptSyntax::postman},
+        {"PM", ScriptSyntax::postman},
+        {"Bru", ScriptSyntax::bruno},
+        {"bruno", ScriptSyntax::bruno},
+        {"VELMOR", ScriptSyntax::rhai},
+        {"\u00a0rhai\n", ScriptSyntax::rhai},
+        {"javascript", std::nullopt},
+        {"js", std::nullopt},
+        {"rhai script", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"R\u0130HAI", std::nullopt},
+    };
+    for (auto const& c : cases) EXPECT_EQ(script_syntax_from_name(c.name), c.syntax) << c.name;
+}

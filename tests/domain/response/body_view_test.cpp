@@ -82,7 +82,7 @@ TEST(ResponseBodyView, VersionsIncreaseAndClearResets) {
     EXPECT_GT(view.view_version, first);
     EXPECT_GT(next_view_version(), view.view_version);
 
-    view.raw = "raw";
+    view.raw = RawBytes("raw");
     view.display = std::make_shared<std::string const>("shown");
     view.clear();
     EXPECT_TRUE(view.body.empty());
@@ -94,16 +94,28 @@ TEST(ResponseBodyView, VersionsIncreaseAndClearResets) {
 }
 
 TEST(ResponseBodyView, SetTextInstallsTheGivenIndexAndDropsTheDisplay) {
-    ResponseBodyView view;
-    view.body = "{}";
-    view.raw = "{}";
-    view.rebuild();
-    LineIndex index{{0, 4}, {}};
-    view.set_text("abc\ndef", index);
-    EXPECT_EQ(view.body, "abc\ndef");
-    EXPECT_FALSE(view.display);
-    EXPECT_EQ(view.line_index, index);
-    EXPECT_EQ(view.raw, "{}");
+    // Raw bytes held apart, and raw bytes that were the body text itself:
+    // either way they stay the bytes as received.
+    for (bool shared : {false, true}) {
+        ResponseBodyView view;
+        view.body = "{}";
+        view.raw = shared ? RawBytes::same_as_body() : RawBytes("{}");
+        view.rebuild();
+        LineIndex index{{0, 4}, {}};
+        view.set_text("abc\ndef", index);
+        EXPECT_EQ(view.body, "abc\ndef");
+        EXPECT_FALSE(view.display);
+        EXPECT_EQ(view.line_index, index);
+        EXPECT_EQ(view.raw_bytes(), "{}") << shared;
+        EXPECT_FALSE(view.raw.is_body()) << shared;
+    }
+    // A text equal to the body keeps sharing it.
+    ResponseBodyView same;
+    same.body = "{}";
+    same.raw = RawBytes::same_as_body();
+    same.set_text("{}", build_line_index("{}"));
+    EXPECT_TRUE(same.raw.is_body());
+    EXPECT_EQ(same.raw_bytes(), "{}");
 }
 
 TEST(ParseBodyJson, Cases) {

@@ -36,8 +36,15 @@ ResponseRecord record_with(std::string body, std::optional<std::string> raw,
                            std::vector<HeaderPair> headers = {}) {
     ResponseRecord r;
     r.view.body = std::move(body);
-    r.view.raw = std::move(raw);
+    if (raw) r.view.raw = RawBytes(std::move(*raw));
     r.headers = std::move(headers);
+    return r;
+}
+
+// Raw bytes that are the body text itself, as a received UTF-8 body has them.
+ResponseRecord record_sharing(std::string body, std::vector<HeaderPair> headers = {}) {
+    ResponseRecord r = record_with(std::move(body), std::nullopt, std::move(headers));
+    r.view.raw = RawBytes::same_as_body();
     return r;
 }
 
@@ -136,6 +143,9 @@ TEST_F(SpillFolder, RawStoredOnlyWhenNeeded) {
     };
     Case const cases[] = {
         {"raw equals text", record_with("same", "same"), true, false},
+        {"raw is the text", record_sharing("same"), true, false},
+        {"image whose raw is the text", record_sharing("<svg/>", {{"Content-Type", "image/svg+xml"}}), true,
+         true},
         {"no raw", record_with("text", std::nullopt), true, false},
         {"raw differs in content", record_with("abcd", "abce"), true, true},
         {"raw differs in length", record_with("abc", "abcd"), true, true},
@@ -153,7 +163,7 @@ TEST_F(SpillFolder, RawStoredOnlyWhenNeeded) {
         auto const restored = restore_body(body);
         EXPECT_EQ(restored.text, c.record.view.body) << c.name;
         if (c.raw_blob) {
-            EXPECT_EQ(restored.raw, c.record.view.raw) << c.name;
+            EXPECT_EQ(restored.raw, c.record.view.raw_bytes()) << c.name;
         }
         EXPECT_FALSE(body.text->is_spilled()) << c.name;
     }

@@ -12,7 +12,7 @@ TEST(ParkedResponse, RoundTripsTheKeptFields) {
     record.ok = true;
     record.headers = {{"Content-Type", "application/json"}, {"X-A", "1"}, {"x-a", "2"}};
     record.view.body = R"({"a":[1,2]})";
-    record.view.raw = record.view.body;
+    record.view.raw = RawBytes::same_as_body();
     record.test_results = {TestResult{"t", true, std::nullopt, {}, false}};
     record.error = "partial";
     record.duration_ms = 42;

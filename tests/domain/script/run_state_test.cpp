@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace domain::script {
 namespace {
 
@@ -9,25 +11,52 @@ using variables::VariableChange;
 using variables::VariableKind;
 using variables::VarScope;
 
-TEST(ScriptRunState, FreshStateHasItsOwnSharedPartsAndARefusingResolver) {
+TEST(ScriptRunState, FreshStateHasItsOwnSharedPartsAndNoRunRequestHook) {
     auto a = new_script_run_state();
     auto b = new_script_run_state();
     EXPECT_TRUE(a.label.empty() && a.request_id.empty() && a.url.empty() && a.inherited_chain.empty());
-    ASSERT_TRUE(a.variables && a.cookie_jar && a.run_control && a.run_request);
-    EXPECT_FALSE(a.sent_request);
+    EXPECT_TRUE(a.event_name.empty() && a.tags.empty());
+    ASSERT_TRUE(a.variables && a.cookie_jar && a.run_control && a.iteration_data && a.interpolator);
+    EXPECT_FALSE(a.sent_request || a.run_request || a.stop);
+    EXPECT_EQ(a.iteration, 0u);
+    EXPECT_EQ(a.iteration_count, 0u);
+    EXPECT_EQ(a.syntax, ScriptSyntax::rhai);
     EXPECT_NE(a.variables, b.variables);
     EXPECT_NE(a.cookie_jar, b.cookie_jar);
     EXPECT_NE(a.run_control, b.run_control);
     EXPECT_TRUE(a.cookie_jar->jar.cookies.empty());
-
-    auto refused = (*a.run_request)("Login", {});
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, kNoRunRequest);
+    EXPECT_EQ((*a.interpolator)("{{name}} stays"), "{{name}} stays");
 
     // A copy shares the jar and the run-control record.
     auto copy = a;
     EXPECT_EQ(copy.cookie_jar, a.cookie_jar);
     EXPECT_EQ(copy.run_control, a.run_control);
+}
+
+TEST(ScriptRunState, DynamicPlaceholdersAreResolvedAndOthersStay) {
+    EXPECT_EQ(resolve_dynamic_placeholders("no braces"), "no braces");
+    EXPECT_EQ(resolve_dynamic_placeholders("Bearer {{token}}"), "Bearer {{token}}");
+    auto stamped = resolve_dynamic_placeholders("t={{$timestamp}} u={{user}}");
+    ASSERT_TRUE(stamped.starts_with("t=")) << stamped;
+    EXPECT_TRUE(stamped.ends_with(" u={{user}}")) << stamped;
+    auto digits = stamped.substr(2, stamped.size() - 2 - std::string_view(" u={{user}}").size());
+    EXPECT_FALSE(digits.empty());
+    EXPECT_TRUE(std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        << stamped;
+}
+
+TEST(ScriptRunState, OnlyTheSkipTerminationIsTheSkipSignal) {
+    namespace rhai = platform::rhai;
+    auto terminated = [](rhai::Value value) {
+        auto e = rhai::make_error(rhai::ErrorKind::Terminated, "");
+        e.value = std::move(value);
+        return e;
+    };
+    EXPECT_TRUE(is_skip_request_signal(terminated(rhai::Value::string("pm.execution.skipRequest"))));
+    EXPECT_FALSE(is_skip_request_signal(terminated(rhai::Value::string("pm.execution.skipRequest "))));
+    EXPECT_FALSE(is_skip_request_signal(terminated(rhai::Value::integer(1))));
+    EXPECT_FALSE(
+        is_skip_request_signal(rhai::runtime_error(rhai::Value::string("pm.execution.skipRequest"))));
 }
 
 TEST(ApplyScriptVariableChanges, NothingToWriteLeavesTheHolderAlone) {

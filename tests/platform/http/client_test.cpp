@@ -96,7 +96,7 @@ TEST(HttpClient, ResponseHeadersAreLowerCasedAndGroupedInFirstSeenOrder) {
     auto res = client()->send(get(server.url("/")));
     ASSERT_TRUE(res) << res.error().message;
     std::vector<std::pair<std::string, std::vector<std::string>>> got;
-    for (auto const& e : res->headers().entries) got.emplace_back(e.name, e.values);
+    for (auto const& e : res->headers().entries()) got.emplace_back(e.name, e.values);
     std::vector<std::pair<std::string, std::vector<std::string>>> const want = {
         {"x-b", {"one", "three"}},      {"x-a", {"two"}},          {"set-cookie", {"a=1"}},
         {"x-folded", {"first second"}}, {"content-length", {"2"}},
@@ -104,6 +104,40 @@ TEST(HttpClient, ResponseHeadersAreLowerCasedAndGroupedInFirstSeenOrder) {
     EXPECT_EQ(got, want);
     EXPECT_EQ(*res->headers().first("X-A"), "two");
     EXPECT_EQ(*res->read_to_end(), "ok");
+}
+
+// libcurl's own word for a line past its buffer is "Out of memory"; the
+// user is told what the server did. Lines just inside the limit arrive whole.
+TEST(HttpClient, HeadLinesTooLongForTheClientSaySo) {
+    std::string const over(kMaxHeadLineBytes + 50'000, 'a');
+    std::string const inside(kMaxHeadLineBytes - 1000, 'b');
+    struct Case {
+        char const* name;
+        std::string answer;
+        char const* error;  // null: the answer arrives
+    } const cases[] = {
+        {"status line", "HTTP/1.1 200 " + over + "\r\nContent-Length: 2\r\n\r\nok",
+         "The server sent a status line longer than 102400 bytes"},
+        {"header line", "HTTP/1.1 200 OK\r\nX-Long: " + over + "\r\nContent-Length: 2\r\n\r\nok",
+         "The server sent a header line longer than 102400 bytes"},
+        {"header line after others",
+         "HTTP/1.1 200 OK\r\nX-A: 1\r\nX-B: 2\r\nX-Long: " + over + "\r\nContent-Length: 2\r\n\r\nok",
+         "The server sent a header line longer than 102400 bytes"},
+        {"long line inside the limit",
+         "HTTP/1.1 200 OK\r\nX-Long: " + inside + "\r\nContent-Length: 2\r\n\r\nok", nullptr},
+    };
+    for (auto const& c : cases) {
+        LoopbackServer server([&](WireRequest const&) { return c.answer + "\r\n"; });
+        auto res = client()->send(get(server.url("/")));
+        if (!c.error) {
+            ASSERT_TRUE(res) << c.name << ": " << res.error().message;
+            EXPECT_EQ(res->headers().first("x-long"), inside) << c.name;
+            EXPECT_EQ(*res->read_to_end(), "ok") << c.name;
+            continue;
+        }
+        ASSERT_FALSE(res) << c.name;
+        EXPECT_EQ(res.error().message, c.error) << c.name;
+    }
 }
 
 TEST(HttpClient, InterimResponsesAreNotTheHead) {
@@ -114,8 +148,8 @@ TEST(HttpClient, InterimResponsesAreNotTheHead) {
     auto res = client()->send(Request{"POST", server.url("/"), {}, "x", {}});
     ASSERT_TRUE(res) << res.error().message;
     EXPECT_EQ(res->status(), 201);
-    ASSERT_EQ(res->headers().entries.size(), 2u);
-    EXPECT_EQ(res->headers().entries[0].name, "x-final");
+    ASSERT_EQ(res->headers().entries().size(), 2u);
+    EXPECT_EQ(res->headers().entries()[0].name, "x-final");
 }
 
 // CR, LF and other controls in a header, or a method that is not a token, fail

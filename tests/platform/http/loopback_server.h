@@ -108,6 +108,19 @@ struct LoopbackListener {
     }
 };
 
+// A URL on 127.0.0.1 on which nothing listens: its port was just free.
+inline std::string refused_url() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+}
+
 // The handler returns the complete response bytes.
 using Handler = std::function<std::string(WireRequest const&)>;
 

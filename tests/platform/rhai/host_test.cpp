@@ -172,3 +172,47 @@ TEST(RhaiHost, TranslatedScriptShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+rhai::NativeFn answer(char const* text) {
+    return [text](rhai::CallContext&, std::span<rhai::Value* const>) -> rhai::NativeResult {
+        return rhai::Value::string(text);
+    };
+}
+
+}  // namespace
+
+TEST(RhaiHost, SharedTablesSitBetweenTheEnginesOwnFunctionsAndThePackages) {
+    auto shared = rhai::Engine::build_shared_natives([](rhai::Engine& e) {
+        e.register_fn("who", {}, answer("shared"));
+        e.register_fn("kind", {P::any_value()}, answer("shared any"));
+        e.register_fn("len", {P::of(rhai::Kind::String)}, answer("shared len"));
+        e.register_fn("only_shared", {P::of(rhai::Kind::Int)}, answer("shared int"));
+    });
+    ASSERT_EQ(shared->size(), 4u);
+    rhai::Engine e;
+    e.share_natives(shared);
+    e.register_fn("who", {}, answer("own"));
+    e.register_fn("kind", {P::of(rhai::Kind::Int)}, answer("own int"));
+    struct Case {
+        char const* script;
+        char const* expected;
+    } const cases[] = {
+        {"who()", "own"},        // the engine's own first
+        {"kind(1)", "own int"},  // an exact kind beats the shared any-value one
+        {"kind(\"x\")", "shared any"},
+        {"\"abc\".len()", "shared len"},  // shared tables come before the packages
+        {"only_shared(1)", "shared int"},
+        {"[1, 2].len()", "2"},  // the packages still serve what the tables lack
+    };
+    for (auto const& c : cases) {
+        auto r = e.eval(c.script);
+        ASSERT_TRUE(r) << c.script;
+        EXPECT_EQ(rhai::display_text(*r), c.expected) << c.script;
+    }
+    EXPECT_TRUE(e.has_native("only_shared"));
+    rhai::Engine copy = e;
+    EXPECT_EQ(rhai::display_text(*copy.eval("only_shared(2)")), "shared int");
+    EXPECT_FALSE(rhai::Engine().has_native("only_shared"));
+}

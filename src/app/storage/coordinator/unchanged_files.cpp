@@ -22,8 +22,10 @@ bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view b
 
 void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
     if (files_.empty()) return;
+    // A staged file's write must stay: it replaces what was staged.
     for (auto it = plan.writes.begin(); it != plan.writes.end();)
-        it = holds(it->first, it->second.bytes) ? plan.writes.erase(it) : std::next(it);
+        it = !plan.staged.contains(it->first) && holds(it->first, it->second.bytes) ? plan.writes.erase(it)
+                                                                                    : std::next(it);
 }
 
 void UnchangedFiles::remember(root::TreeWritePlan&& plan) {

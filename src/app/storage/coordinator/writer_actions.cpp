@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "app/storage/coordinator/known_workspaces.h"
@@ -17,7 +20,28 @@ namespace {
 struct SaveMemory {
     tree_write::RenderMemo rendered;
     UnchangedFiles files;
+    // The process that last swept the root and these linked folders for
+    // temporary files that crashed writers left (a forked child starts over).
+    pid_t swept_by = 0;
+    std::set<std::filesystem::path> swept_folders;
 };
+
+// Once per process and folder: the first save of a root, and the first that
+// writes a linked folder, remove what writers that no longer run left.
+void sweep_temporary_files(SaveMemory& memory, std::filesystem::path const& root,
+                           ProfileSnapshot const& snapshot) {
+    if (memory.swept_by != ::getpid()) {
+        memory.swept_by = ::getpid();
+        memory.swept_folders.clear();
+        root::remove_stale_temporary_files(root);
+    }
+    if (!snapshot.collections) return;
+    for (auto const& c : *snapshot.collections) {
+        if (!c.source_folder || c.unreachable) continue;
+        if (memory.swept_folders.insert(c.source_folder->lexically_normal()).second)
+            root::remove_stale_temporary_files(*c.source_folder);
+    }
+}
 
 struct SaveMemories {
     std::mutex save_memories_mutex;  // held for a whole save
@@ -35,6 +59,7 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     auto& all = memories();
     std::lock_guard lock(all.save_memories_mutex);
     auto& memory = all.by_root[path_key(root)];
+    sweep_temporary_files(memory, root, snapshot);
     auto const unloaded = unloaded_paths(root);
     auto plan = tree_write::write_profile_tree(root, snapshot, known_workspaces(root), &memory.rendered,
                                                &memory.files, &unloaded);

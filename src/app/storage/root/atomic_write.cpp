@@ -4,19 +4,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <iterator>
+#include <limits>
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
+#include "platform/process/liveness.h"
 
 namespace app::storage::root {
 
 namespace {
 
 std::atomic<std::uint64_t> TEMP_FILE_COUNTER{0};
+
+std::function<void()>& file_operation_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+void file_operation_done() {
+    if (auto const& hook = file_operation_hook()) hook();
+}
 
 constexpr mode_t kOwnerOnlyFile = 0600;
 constexpr mode_t kOwnerOnlyFolder = 0700;
@@ -62,11 +78,30 @@ IoResult<void> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
+// Later than the last time this process gave a file, at the clock's full
+// precision. A load that finds two files of one item takes the one written
+// last, and the file system's own times are coarse enough for two writes
+// in a row to share one.
+timespec next_modification_time() {
+    static std::atomic<std::uint64_t> last{0};
+    std::uint64_t const now = now_nanoseconds();
+    std::uint64_t previous = last.load();
+    std::uint64_t next = 0;
+    do {
+        next = std::max(now, previous + 1);
+    } while (!last.compare_exchange_weak(previous, next));
+    return timespec{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
+}
+
 // The temporary file, written, flushed and closed.
 IoResult<void> write_temporary(std::filesystem::path const& temporary, std::string_view bytes, mode_t mode) {
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return errno_fail();
     auto written = write_all(fd, bytes);
+    if (written) {
+        timespec const times[2] = {{0, UTIME_OMIT}, next_modification_time()};
+        (void)::futimens(fd, times);
+    }
     if (written && ::fsync(fd) != 0) written = errno_fail();
     if (written && ::close(fd) != 0) return errno_fail();
     if (!written) ::close(fd);
@@ -138,12 +173,14 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
         if (written.error().message == io_error_from_errno(EEXIST).message) return written;
         return fail_and_clean(std::move(written).error());
     }
+    file_operation_done();
     if (steps.before_rename) {
         if (auto ok = steps.before_rename(temporary); !ok) return fail_and_clean(std::move(ok).error());
     }
     // rename(2) replaces the target in one step; the old file stays until then.
     if (::rename(temporary.c_str(), target.c_str()) != 0) return fail_and_clean(io_error_from_errno(errno));
     flush_folder(folder);
+    file_operation_done();
     return {};
 }
 
@@ -152,14 +189,118 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan) {
     auto remember = [&](std::filesystem::path const& path, IoError const& error) {
         if (!first) first = IoError{error.kind, path.string() + ": " + error.message};
     };
-    for (auto const& [path, file] : plan.writes) {
-        if (auto ok = write_managed_file(path, file.bytes, file.access); !ok) remember(path, ok.error());
+    bool staged_in_place = true;
+    for (auto const& [path, file] : plan.staged) {
+        if (auto ok = write_managed_file(path, file.bytes, file.access); !ok) {
+            remember(path, ok.error());
+            staged_in_place = false;
+        }
     }
-    for (auto const& path : plan.removals) {
-        if (::unlink(path.c_str()) != 0 && errno != ENOENT) remember(path, io_error_from_errno(errno));
+    // Without the staged files the files that depend on them stay as they
+    // are, and so does everything a removal would take: an item's new file
+    // may be among those held back while its old one is not.
+    // Collection and folder files first, outer ones before inner ones.
+    std::vector<std::pair<std::filesystem::path const*, PlannedFile const*>> order;
+    order.reserve(plan.writes.size());
+    for (auto const& [path, file] : plan.writes)
+        if (file.container) order.emplace_back(&path, &file);
+    auto depth = [](std::filesystem::path const& p) { return std::distance(p.begin(), p.end()); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](auto const& a, auto const& b) { return depth(*a.first) < depth(*b.first); });
+    for (auto const& [path, file] : plan.writes)
+        if (!file.container) order.emplace_back(&path, &file);
+    for (auto const& [path, file] : order) {
+        if (plan.staged.contains(*path)) continue;
+        if (!staged_in_place && plan.after_staged.contains(*path)) continue;
+        if (auto ok = write_managed_file(*path, file->bytes, file->access); !ok) remember(*path, ok.error());
+    }
+    if (staged_in_place) {
+        for (auto const& path : plan.removals) {
+            if (::unlink(path.c_str()) == 0)
+                file_operation_done();
+            else if (errno != ENOENT)
+                remember(path, io_error_from_errno(errno));
+        }
+    }
+    // A failure above leaves the staged files as they are, so a load still
+    // finds both saves' values for what did not land.
+    if (!first) {
+        for (auto const& [path, file] : plan.staged) {
+            auto final_file = plan.writes.find(path);
+            if (final_file == plan.writes.end()) continue;
+            if (auto ok = write_managed_file(path, final_file->second.bytes, final_file->second.access); !ok)
+                remember(path, ok.error());
+        }
     }
     if (first) return platform::unexpected(std::move(*first));
     return {};
+}
+
+void set_file_operation_hook(std::function<void()> hook) { file_operation_hook() = std::move(hook); }
+
+std::optional<TemporaryName> parse_temporary_file_name(std::string_view name) {
+    constexpr std::string_view kMark = ".tmp-";
+    if (!name.starts_with('.')) return std::nullopt;
+    auto const mark = name.rfind(kMark);
+    if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+    std::string_view rest = name.substr(mark + kMark.size());
+    std::uint64_t parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        auto const end = i < 2 ? rest.find('-') : rest.size();
+        if (end == 0 || end == std::string_view::npos || end > 20) return std::nullopt;
+        std::uint64_t value = 0;
+        for (char c : rest.substr(0, end)) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        parts[i] = value;
+        rest.remove_prefix(i < 2 ? end + 1 : end);
+    }
+    if (parts[0] == 0 || parts[0] > std::uint64_t{std::numeric_limits<long>::max()}) return std::nullopt;
+    return TemporaryName{static_cast<long>(parts[0]), parts[1]};
+}
+
+namespace {
+
+// How far the start time that the system reports may lie after the true one
+// (boot time in whole seconds, start in clock ticks).
+constexpr std::uint64_t kStartTimeSlackNs = 2'000'000'000;
+
+bool writer_gone(TemporaryName const& name) {
+    auto const started = platform::process::process_started_at_ns(name.pid);
+    if (!started) return true;
+    // The id now belongs to a process that started after the file was made.
+    return *started > name.nanoseconds + kStartTimeSlackNs;
+}
+
+void sweep(std::filesystem::path const& folder, std::set<std::pair<dev_t, ino_t>>& visited,
+           std::size_t& removed) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (!visited.insert({st.st_dev, st.st_ino}).second) return;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        auto const status = it->symlink_status(kind_ec);
+        if (kind_ec) continue;
+        if (std::filesystem::is_directory(status)) {
+            sweep(it->path(), visited, removed);
+            continue;
+        }
+        if (!std::filesystem::is_regular_file(status)) continue;
+        auto const name = parse_temporary_file_name(it->path().filename().native());
+        if (name && writer_gone(*name) && ::unlink(it->path().c_str()) == 0) ++removed;
+    }
+}
+
+}  // namespace
+
+std::size_t remove_stale_temporary_files(std::filesystem::path const& folder) {
+    std::set<std::pair<dev_t, ino_t>> visited;
+    std::size_t removed = 0;
+    sweep(folder, visited, removed);
+    return removed;
 }
 
 }  // namespace app::storage::root

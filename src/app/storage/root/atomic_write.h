@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,9 +42,32 @@ std::string temporary_file_name(std::filesystem::path const& target, long pid, s
 // The value the next write that forms a temporary name will take.
 std::uint64_t next_temp_file_counter();
 
-// Every write in path order, then every removal in list order (a missing
-// file is no failure); the walk never stops early. The first failure comes
-// back as "<path>: <message>" with its kind.
+// The writer's process id and time in a temporary file's name; none for a
+// name of another form.
+struct TemporaryName {
+    long pid = 0;
+    std::uint64_t nanoseconds = 0;
+};
+std::optional<TemporaryName> parse_temporary_file_name(std::string_view name);
+
+// Removes, below the folder (links not followed), the temporary files whose
+// writer no longer runs: its process is gone, or the process with its id
+// started after the file was named. A live writer's files stay. Returns how
+// many went.
+std::size_t remove_stale_temporary_files(std::filesystem::path const& folder);
+
+// Called after each file operation of a write or a plan (a temporary file
+// written and flushed, a rename, a removal). For tests that stop a save at
+// a chosen point; set it before any write, empty puts it away.
+void set_file_operation_hook(std::function<void()> hook);
+
+// The staged writes first, then every other write in path order (collection
+// and folder files before the rest, outer ones first), then every
+// removal in list order (a missing file is no failure), never stopping
+// early; then, when all of that succeeded, the writes that replace the
+// staged files. When a staged write fails, the writes that depend on the
+// staged files and every removal are left out. The first failure comes back
+// as "<path>: <message>" with its kind.
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan);
 
 }  // namespace app::storage::root

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ enum class FileAccess { shared, owner_only };
 struct PlannedFile {
     std::string bytes;
     FileAccess access = FileAccess::shared;
+    // A collection or folder file: in place before the files of its folder,
+    // so that none of those is ever on disk where a load cannot reach it.
+    bool container = false;
 
     friend bool operator==(PlannedFile const&, PlannedFile const&) = default;
 };
@@ -26,10 +30,22 @@ struct TreeWritePlan {
     // std::filesystem::path orders and compares by component.
     std::map<std::filesystem::path, PlannedFile> writes;
     std::vector<std::filesystem::path> removals;
+    // Put in place before every other write and removal; the write of the
+    // same path replaces each once all of them have succeeded. A save stages
+    // the overlay files so that both saves' values of what it changes are on
+    // disk until its other files are.
+    std::map<std::filesystem::path, PlannedFile> staged;
+    // Written only when every staged file could be: the plain files whose
+    // owners' values the staged files hold both ways.
+    std::set<std::filesystem::path> after_staged;
 
     void write(std::filesystem::path&& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);
+    void write(std::filesystem::path const& path, PlannedFile file);
+    void write_container(std::filesystem::path const& path, std::string bytes);
     void remove(std::filesystem::path const& path);
+    // Only for a path that is also written.
+    void stage(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);
 };
 
 }  // namespace app::storage::root

@@ -1,10 +1,15 @@
 #include "app/storage/tree_read/collection_tree.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "app/storage/tree_read/collection_tree_files.h"
+#include "app/storage/tree_read/listing.h"
 
 namespace app::storage::tree_read {
 
@@ -77,38 +82,128 @@ std::int64_t order_of(CollectionItem const& item) {
     return request ? request->seq : item.folder()->seq;
 }
 
-struct Assembly {
-    std::span<TreeFileEntry const> entries;
-    std::span<TreeEntryResult> results;
-    LoadErrors& errors;
+}  // namespace
 
-    std::vector<CollectionItem> level(std::span<TreeNode const> nodes) {
-        std::vector<CollectionItem> items;
-        for (auto const& node : nodes) {
-            // Indexes from another walk would point anywhere; pass them over.
-            if (node.entry >= entries.size() || node.entry >= results.size()) continue;
-            auto result = std::exchange(results[node.entry].value, NoFolderDocument{});
-            auto const& path = entries[node.entry].path;
-            if (node.kind == TreeNode::Kind::file) {
-                if (auto* request = std::get_if<SavedRequest>(&result))
-                    items.emplace_back(std::move(*request));
-                else if (auto* failure = std::get_if<root::IoError>(&result))
-                    record_io_error(errors, path, *failure);
-                continue;
-            }
-            if (auto* document = std::get_if<FolderDocument>(&result)) {
-                auto children = level(node.children);
-                items.emplace_back(tree_files::folder_item(std::move(*document), std::move(children)));
-            } else if (auto* failure = std::get_if<root::IoError>(&result)) {
-                record_io_error(errors, path / kFolderDocumentName, *failure);
-            }
-        }
-        sort_tree_items(items);
-        return items;
+// What a walk found, one item per file, before copies of one id are settled.
+// A request or folder a walk found, left in its result until the item is
+// built, so that a body is moved once.
+struct TreeAssembly::Found {
+    TreeEntryResult* result;
+    fs::path const* entry;
+    // What lies directly inside a folder, as indexes of found items.
+    std::vector<std::size_t> children;
+    std::optional<std::int64_t> modified;  // read only for a copy of another's id
+
+    bool is_folder() const { return result->folder() != nullptr; }
+    std::string const& id() const {
+        return is_folder() ? result->folder()->extension.id : result->request()->id;
     }
+    // The request file, or the folder's "folder.yml".
+    fs::path file() const { return is_folder() ? *entry / kFolderDocumentName : *entry; }
 };
 
-}  // namespace
+TreeAssembly::TreeAssembly(LoadErrors& errors) : errors_(errors) {}
+TreeAssembly::~TreeAssembly() = default;
+
+void TreeAssembly::add(std::span<TreeNode const> nodes, std::span<TreeFileEntry const> entries,
+                       std::span<TreeEntryResult> results) {
+    found_.reserve(found_.size() + results.size());
+    auto top = collect(nodes, entries, results);
+    roots_.insert(roots_.end(), top.begin(), top.end());
+}
+
+std::vector<std::size_t> TreeAssembly::collect(std::span<TreeNode const> nodes,
+                                               std::span<TreeFileEntry const> entries,
+                                               std::span<TreeEntryResult> results) {
+    std::vector<std::size_t> level;
+    for (auto const& node : nodes) {
+        // Indexes from another walk would point anywhere; pass them over.
+        if (node.entry >= entries.size() || node.entry >= results.size()) continue;
+        auto& result = results[node.entry];
+        auto const& path = entries[node.entry].path;
+        bool const is_file = node.kind == TreeNode::Kind::file;
+        if (is_file ? result.request() != nullptr : result.folder() != nullptr) {
+            auto const index = found_.size();
+            level.push_back(index);
+            found_.push_back(Found{&result, &path, {}, {}});
+            if (!is_file) {
+                auto children = collect(node.children, entries, results);
+                found_[index].children = std::move(children);
+            }
+        } else if (auto const* failure = result.failure()) {
+            record_io_error(errors_, is_file ? path : path / kFolderDocumentName, *failure);
+        }
+    }
+    return level;
+}
+
+std::vector<CollectionItem> TreeAssembly::items() && {
+    // A save cut short between writing an item's new file and removing its
+    // old one leaves two files of one id: the one written last is the newer
+    // save's, and its copy is the item. The other copy is left out without a
+    // word (the next save removes its file); what lies inside a left-out
+    // copy of a folder joins the kept one.
+    std::unordered_map<std::string_view, std::size_t> requests, folders;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> copies;
+    bool doubled = false;
+    auto modified = [&](Found& f) {
+        if (!f.modified) f.modified = file_modified_ns(f.file()).value_or(0);
+        return *f.modified;
+    };
+    for (std::size_t i = 0; i < found_.size(); ++i) {
+        Found& f = found_[i];
+        auto& by_id = f.is_folder() ? folders : requests;
+        auto [it, fresh] = by_id.try_emplace(f.id(), i);
+        if (fresh) continue;
+        doubled = true;
+        if (f.is_folder()) {
+            auto& list = copies[f.id()];
+            if (list.empty()) list.push_back(it->second);
+            list.push_back(i);
+        }
+        if (modified(f) > modified(found_[it->second])) it->second = i;
+    }
+    // Settled before any item moves out: the maps' keys view the items' ids.
+    std::vector<bool> chosen(found_.size(), false);
+    for (auto const& [id, i] : requests) chosen[i] = true;
+    for (auto const& [id, i] : folders) chosen[i] = true;
+    std::unordered_map<std::size_t, std::vector<std::size_t>> gathered;
+    for (auto& [id, list] : copies) gathered.emplace(folders.find(id)->second, std::move(list));
+
+    // Each kept item is placed once, so a ring of copies moved into one
+    // another ends where it comes round.
+    std::vector<bool> placed(found_.size(), false);
+    std::function<CollectionItem(std::size_t)> item = [&](std::size_t i) -> CollectionItem {
+        Found& f = found_[i];
+        placed[i] = true;
+        if (!f.is_folder()) return CollectionItem(std::move(std::get<SavedRequest>(f.result->value)));
+        std::vector<std::size_t> inside;
+        if (auto g = gathered.find(i); g != gathered.end()) {
+            for (std::size_t copy : g->second)
+                inside.insert(inside.end(), found_[copy].children.begin(), found_[copy].children.end());
+        } else {
+            inside = f.children;
+        }
+        std::vector<CollectionItem> children;
+        for (std::size_t child : inside)
+            if (chosen[child] && !placed[child]) children.push_back(item(child));
+        sort_tree_items(children);
+        return CollectionItem(tree_files::folder_item(std::move(std::get<FolderDocument>(f.result->value)),
+                                                      std::move(children)));
+    };
+    std::vector<CollectionItem> top;
+    for (std::size_t i : roots_)
+        if (chosen[i] && !placed[i]) top.push_back(item(i));
+    // What such a ring holds never hangs below the top; it stays at the top
+    // rather than go missing.
+    if (doubled)
+        for (std::size_t i = 0; i < found_.size(); ++i)
+            if (chosen[i] && !placed[i]) top.push_back(item(i));
+    sort_tree_items(top);
+    return top;
+}
+
+namespace {}  // namespace
 
 std::vector<TreeNode> walk_tree_folder(fs::path const& folder, std::vector<TreeFileEntry>& entries,
                                        LoadErrors& errors) {
@@ -133,7 +228,9 @@ TreeEntryResult read_tree_entry(OverlayMap const& request_secrets, OverlayMap co
 std::vector<CollectionItem> assemble_tree_items(std::span<TreeNode const> nodes,
                                                 std::span<TreeFileEntry const> entries,
                                                 std::span<TreeEntryResult> results, LoadErrors& errors) {
-    return Assembly{entries, results, errors}.level(nodes);
+    TreeAssembly assembly(errors);
+    assembly.add(nodes, entries, results);
+    return std::move(assembly).items();
 }
 
 void sort_tree_items(std::vector<CollectionItem>& items) {

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,8 +112,36 @@ std::vector<TreeNode> walk_tree_folder(std::filesystem::path const& folder,
 TreeEntryResult read_tree_entry(OverlayMap const& request_secrets, OverlayMap const& device_paths,
                                 TreeFileEntry const& entry);
 
-// The items of the nodes' level, sorted by order and id. `entries` and
-// `results` start at the walk's first entry; each result is moved out once.
+// The items of one collection from the walks of its trees (a collection
+// whose folder a save cut short was renamed has two): each level sorted by
+// order and id, and of two files holding one folder's or one request's id,
+// the one written last. Copies of a folder gather their items under the one
+// kept. Failures are recorded as each walk is added.
+class TreeAssembly {
+public:
+    explicit TreeAssembly(LoadErrors& errors);
+    ~TreeAssembly();
+    TreeAssembly(TreeAssembly const&) = delete;
+    TreeAssembly& operator=(TreeAssembly const&) = delete;
+
+    // `entries` and `results` start at the walk's first entry; each result
+    // is moved out once.
+    void add(std::span<TreeNode const> nodes, std::span<TreeFileEntry const> entries,
+             std::span<TreeEntryResult> results);
+    std::vector<domain::collection::CollectionItem> items() &&;
+
+private:
+    struct Found;
+    // The indexes of the level's found items.
+    std::vector<std::size_t> collect(std::span<TreeNode const> nodes, std::span<TreeFileEntry const> entries,
+                                     std::span<TreeEntryResult> results);
+
+    LoadErrors& errors_;
+    std::vector<Found> found_;
+    std::vector<std::size_t> roots_;
+};
+
+// One walk's items (`TreeAssembly` over one tree).
 std::vector<domain::collection::CollectionItem> assemble_tree_items(std::span<TreeNode const> nodes,
                                                                     std::span<TreeFileEntry const> entries,
                                                                     std::span<TreeEntryResult> results,

@@ -1,6 +1,8 @@
 #include "app/storage/tree_read/environments.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "app/storage/root/file_read.h"
 #include "app/storage/tree_read/listing.h"
@@ -52,18 +54,36 @@ std::vector<domain::persistence::secret_overlay::StoredVar> env_vars_from_file(
 std::vector<domain::variables::Environment> read_environments(std::filesystem::path const& folder,
                                                               std::string_view key_prefix,
                                                               SecretMap const& secrets, LoadErrors& errors) {
+    return read_environments(std::span<std::filesystem::path const>(&folder, 1), key_prefix, secrets, errors);
+}
+
+std::vector<domain::variables::Environment> read_environments(std::span<std::filesystem::path const> folders,
+                                                              std::string_view key_prefix,
+                                                              SecretMap const& secrets, LoadErrors& errors) {
     std::vector<domain::variables::Environment> out;
-    for (auto const& path : list_yml_files(folder, errors)) {
-        auto file = read_environment_file(path, errors);
-        if (!file) continue;
-        auto const& ext = file->extensions.velmor;
-        domain::variables::Environment env;
-        env.id = ext.id;
-        env.name = name_or_stem(file->name, path);
-        env.variables = domain::persistence::secret_overlay::merge_env_vars(
-            environment_key(key_prefix, ext.id), env_vars_from_file(file->variables), secrets);
-        env.order = ext.order;
-        out.push_back(std::move(env));
+    // A save cut short after writing a renamed environment's new file and
+    // before removing its old one leaves two files of one id: the one
+    // written last is the environment.
+    std::map<std::string, std::pair<std::size_t, std::filesystem::path>> seen;
+    for (auto const& folder : folders) {
+        for (auto const& path : list_yml_files(folder, errors)) {
+            auto file = read_environment_file(path, errors);
+            if (!file) continue;
+            auto const& ext = file->extensions.velmor;
+            domain::variables::Environment env;
+            env.id = ext.id;
+            env.name = name_or_stem(file->name, path);
+            env.variables = domain::persistence::secret_overlay::merge_env_vars(
+                environment_key(key_prefix, ext.id), env_vars_from_file(file->variables), secrets);
+            env.order = ext.order;
+            auto [it, fresh] = seen.try_emplace(env.id, out.size(), path);
+            if (fresh) {
+                out.push_back(std::move(env));
+            } else if (file_modified_ns(path).value_or(0) > file_modified_ns(it->second.second).value_or(0)) {
+                out[it->second.first] = std::move(env);
+                it->second.second = path;
+            }
+        }
     }
     std::stable_sort(out.begin(), out.end(), [](auto const& a, auto const& b) {
         if (a.order != b.order) return a.order < b.order;

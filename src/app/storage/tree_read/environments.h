@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -32,7 +33,12 @@ std::vector<domain::persistence::secret_overlay::StoredVar> env_vars_from_file(
     std::vector<domain::opencollection::OpenCollectionVar> const& rows);
 
 // Every ".yml" file below the folder; secrets under "<prefix>environment/<id>".
+// Of two files holding one id, the one written last.
 std::vector<domain::variables::Environment> read_environments(std::filesystem::path const& folder,
+                                                              std::string_view key_prefix,
+                                                              SecretMap const& secrets, LoadErrors& errors);
+// The same over the folders of copies of one collection.
+std::vector<domain::variables::Environment> read_environments(std::span<std::filesystem::path const> folders,
                                                               std::string_view key_prefix,
                                                               SecretMap const& secrets, LoadErrors& errors);
 

@@ -77,4 +77,10 @@ std::vector<std::filesystem::path> list_yml_files(std::filesystem::path const& f
     return out;
 }
 
+std::optional<std::int64_t> file_modified_ns(std::filesystem::path const& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 }  // namespace app::storage::tree_read

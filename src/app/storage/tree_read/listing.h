@@ -5,7 +5,9 @@
 // enters each folder once (by device and inode), so a link loop ends.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/storage/tree_read/load_error.h"
@@ -18,5 +20,9 @@ std::vector<std::filesystem::path> list_subfolders(std::filesystem::path const& 
 // Files whose extension is exactly "yml" (".yaml" and a bare ".yml" do not
 // count); an entry that is not a folder is judged by its name alone.
 std::vector<std::filesystem::path> list_yml_files(std::filesystem::path const& folder, LoadErrors& errors);
+
+// The file's modification time in nanoseconds since 1970; none when it
+// cannot be read.
+std::optional<std::int64_t> file_modified_ns(std::filesystem::path const& path);
 
 }  // namespace app::storage::tree_read

@@ -1,18 +1,43 @@
 #include "app/storage/tree_read/overlay_files.h"
 
+#include "app/storage/root/file_read.h"
 #include "app/storage/tree_read/json_document.h"
+#include "platform/crypto/digest.h"
 
 namespace app::storage::tree_read {
+
+std::filesystem::path data_root_of_overlay(std::filesystem::path const& overlay_file) {
+    return overlay_file.parent_path().parent_path().parent_path();
+}
+
+bool pending_file_stands(domain::persistence::PendingOwner const& owner,
+                         std::filesystem::path const& data_root) {
+    if (!owner.file || !owner.sha256) return false;
+    std::filesystem::path const file(*owner.file);
+    auto bytes = root::read_profile_file(file.is_absolute() ? file : data_root / file);
+    return bytes && platform::crypto::sha256_hex(*bytes) == *owner.sha256;
+}
+
+void settle_pending_owners(OverlayMap& entries, PendingOwners const& pending,
+                           std::filesystem::path const& data_root) {
+    for (auto const& [owner, state] : pending) {
+        if (pending_file_stands(state, data_root)) continue;
+        for (auto const& [key, value] : state.previous) entries.insert_or_assign(key, value);
+        for (auto const& key : state.added) entries.erase(key);
+    }
+}
 
 std::optional<OverlayMap> read_secret_overlay(std::filesystem::path const& path, LoadErrors& errors) {
     auto doc = parse_json_file<domain::persistence::SecretOverlay>(path, errors);
     if (!doc) return std::nullopt;
+    settle_pending_owners(doc->values, doc->pending, data_root_of_overlay(path));
     return std::move(doc->values);
 }
 
 std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& path, LoadErrors& errors) {
     auto doc = parse_json_file<domain::persistence::DevicePathOverlay>(path, errors);
     if (!doc) return std::nullopt;
+    settle_pending_owners(doc->paths, doc->pending, data_root_of_overlay(path));
     return std::move(doc->paths);
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "app/startup/trace.h"
@@ -111,20 +112,38 @@ std::string collection_name(domain::opencollection::CollectionFile const& file) 
     return std::string(kDefaultCollectionName);
 }
 
-RequestCollection assemble_collection(ScanCandidate const& candidate, WalkedTree const& tree,
+// One collection from its candidates: one, or more when a save that renamed
+// the collection was cut short and left its old folder beside the new one.
+// The collection file written last is the collection's; the items and
+// environments of all copies come together, one of each id.
+RequestCollection assemble_collection(std::span<ScanCandidate const> candidates,
+                                      std::span<std::size_t const> copies, std::span<WalkedTree const> trees,
                                       std::span<TreeFileEntry const> entries,
                                       std::span<TreeEntryResult> results,
                                       OverlayMap const& environment_secrets, LoadErrors& errors) {
-    auto const& file = candidate.collection_file;
+    std::size_t newest = copies.front();
+    if (copies.size() > 1) {
+        auto modified = [&](std::size_t i) {
+            return file_modified_ns(candidates[i].collection_folder / kScanCollectionFileName).value_or(0);
+        };
+        for (std::size_t i : copies.subspan(1))
+            if (modified(i) > modified(newest)) newest = i;
+    }
+    auto const& file = candidates[newest].collection_file;
     RequestCollection collection;
     collection.id = file.extensions.velmor.id;
     std::string const key = keys::collection_owner(collection.id);
-    collection.environments = read_environments(candidate.collection_folder / kScanEnvironmentsFolderName,
-                                                key + "/", environment_secrets, errors);
+    std::vector<fs::path> environment_folders;
+    for (std::size_t i : copies)
+        environment_folders.push_back(candidates[i].collection_folder / kScanEnvironmentsFolderName);
+    collection.environments = read_environments(environment_folders, key + "/", environment_secrets, errors);
     collection.variables = domain::persistence::secret_overlay::merge_env_vars(
         key, env_vars_from_file(file.variables), environment_secrets);
-    collection.items = assemble_tree_items(tree.nodes, entries.subspan(tree.start, tree.count),
-                                           results.subspan(tree.start, tree.count), errors);
+    TreeAssembly assembly(errors);
+    for (std::size_t i : copies)
+        assembly.add(trees[i].nodes, entries.subspan(trees[i].start, trees[i].count),
+                     results.subspan(trees[i].start, trees[i].count));
+    collection.items = std::move(assembly).items();
     merge_folder_secrets(collection.items, environment_secrets);
     collection.name = collection_name(file);
     collection.runtime = file.runtime;
@@ -187,11 +206,20 @@ std::vector<RequestCollection> scan_collections(fs::path const& collections_fold
     auto results = parse_all(entries, request_secrets, device_paths, options);
     startup::startup_trace(kCollectionsParsedMark);
 
+    // Candidates by collection id, in the order each id was first met.
+    std::vector<std::vector<std::size_t>> collections;
+    std::unordered_map<std::string_view, std::size_t> collection_of;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        auto [it, fresh] =
+            collection_of.try_emplace(candidates[i].collection_file.extensions.velmor.id, collections.size());
+        if (fresh) collections.emplace_back();
+        collections[it->second].push_back(i);
+    }
     std::vector<RequestCollection> out;
-    out.reserve(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i)
+    out.reserve(collections.size());
+    for (auto const& copies : collections)
         out.push_back(
-            assemble_collection(candidates[i], trees[i], entries, results, environment_secrets, errors));
+            assemble_collection(candidates, copies, trees, entries, results, environment_secrets, errors));
     std::stable_sort(out.begin(), out.end(), [](RequestCollection const& a, RequestCollection const& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.id < b.id;

@@ -74,7 +74,7 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
     in.variables = vars;
     in.runtime = &runtime;
     auto text = ocw::write_folder_file(in);
-    if (text && *text) plan.write(path, with_final_line_break(std::move(**text)));
+    if (text && *text) plan.write_container(path, with_final_line_break(std::move(**text)));
 }
 
 void write_folder_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
@@ -82,7 +82,7 @@ void write_folder_document(TreeWritePlan& plan, fs::path const& path, std::strin
                            domain::opencollection::RequestRuntime const& runtime, std::string_view id,
                            std::int64_t order) {
     if (auto text = document_text(folder_document(name, rows, runtime, id, order)))
-        plan.write(path, std::move(*text));
+        plan.write_container(path, std::move(*text));
 }
 
 // The request defaults of a linked request file: the collection file, then
@@ -136,7 +136,7 @@ struct ItemsWriter {
             linked ? keys::folder_owner(collection.id, domain::opencollection::folder_id_at(items_root, dir))
                    : keys::folder_owner(std::nullopt, folder.id);
         auto split = split_env_vars(owner, folder.variables);
-        overlays.environment_secrets.add_keys(owner, split.secrets);
+        overlays.environment_secrets.add_keys(owner, split.secrets, file);
         if (linked) {
             auto const fallback = files::file_name_text(dir).value_or(folder.name);
             write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, split.stored,
@@ -155,8 +155,8 @@ struct ItemsWriter {
             linked
                 ? keys::request_owner(collection.id, domain::opencollection::request_id_at(items_root, path))
                 : keys::request_owner(std::nullopt, request.id);
-        overlays.request_secrets.add_fields(owner, split.secrets);
-        overlays.device_paths.add_fields(owner, split.device_paths);
+        overlays.request_secrets.add_fields(owner, split.secrets, path);
+        overlays.device_paths.add_fields(owner, split.device_paths, path);
         RequestFileMeta meta{order,        std::string(ocw::kCollectionRequestKind),
                              request.id,   request.timestamp,
                              std::nullopt, request.response_id};
@@ -311,9 +311,9 @@ void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, std::se
 void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collection, std::int64_t order,
                            CollectionPlace const& place, SaveOverlays& overlays, RenderMemo* memo) {
     auto const owner = keys::collection_owner(collection.id);
-    auto split = split_env_vars(owner, collection.variables);
-    overlays.environment_secrets.add_keys(owner, split.secrets);
     auto const collection_file = place.collection_folder / kCollectionFileName;
+    auto split = split_env_vars(owner, collection.variables);
+    overlays.environment_secrets.add_keys(owner, split.secrets, collection_file);
     if (!place.linked) {
         write_folder_document(plan, collection_file, collection.name, split.stored, collection.runtime,
                               collection.id, order);

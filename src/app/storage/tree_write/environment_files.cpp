@@ -113,7 +113,7 @@ platform::Result<void> write_environment_file(TreeWritePlan& plan, fs::path cons
                                               std::string_view owner_key,
                                               OverlayAccumulator& environment_secrets) {
     auto split = split_env_vars(owner_key, std::vector<EnvVar>(vars.begin(), vars.end()));
-    environment_secrets.add_keys(owner_key, split.secrets);
+    environment_secrets.add_keys(owner_key, split.secrets, path);
     auto text = TRY(document_text(environment_document(name, split.stored, id, order)));
     plan.write(path, std::move(text));
     return {};
@@ -149,7 +149,7 @@ void write_linked_environments(TreeWritePlan& plan, fs::path const& collection_f
         auto const owner = keys::collection_environment_owner(
             collection_id, domain::opencollection::environment_id(collection_id, env.name));
         auto split = split_env_vars(owner, shared);
-        environment_secrets.add_keys(owner, split.secrets);
+        environment_secrets.add_keys(owner, split.secrets, path);
         if (!file_holds(path, stem_or(path, "Environment"), env.name, split.stored))
             (void)write_variables_document(plan, path, env.name, split.stored);
 

@@ -22,13 +22,15 @@ bool under_written_owner(std::string_view key, OverlayAccumulator const& written
 
 }  // namespace
 
-void OverlayAccumulator::add_fields(std::string_view owner, FieldMap const& by_field_path) {
-    owners.emplace(owner);
+void OverlayAccumulator::add_fields(std::string_view owner, FieldMap const& by_field_path,
+                                    std::filesystem::path const& file) {
+    owners.insert_or_assign(std::string(owner), file);
     for (auto const& [field, value] : by_field_path) entries[keys::overlay_key(owner, field)] = value;
 }
 
-void OverlayAccumulator::add_keys(std::string_view owner, FieldMap const& by_key) {
-    owners.emplace(owner);
+void OverlayAccumulator::add_keys(std::string_view owner, FieldMap const& by_key,
+                                  std::filesystem::path const& file) {
+    owners.insert_or_assign(std::string(owner), file);
     for (auto const& [key, value] : by_key) entries[key] = value;
 }
 
@@ -41,7 +43,7 @@ void OverlayAccumulator::add(std::shared_ptr<OverlayAccumulator const> other) {
     // Own entries are already there: the other's must land after them.
     for (auto const& part : other->parts) add(part);
     for (auto const& [key, value] : other->entries) entries.insert_or_assign(key, value);
-    owners.insert(other->owners.begin(), other->owners.end());
+    for (auto const& [owner, file] : other->owners) owners.insert_or_assign(owner, file);
 }
 
 bool OverlayAccumulator::has_owner(std::string_view owner) const {
@@ -49,6 +51,14 @@ bool OverlayAccumulator::has_owner(std::string_view owner) const {
     for (auto const& part : parts)
         if (part->has_owner(owner)) return true;
     return false;
+}
+
+std::filesystem::path const* OverlayAccumulator::file_of(std::string_view owner) const {
+    // Later parts and the own owners win, as their entries do.
+    if (auto it = owners.find(owner); it != owners.end()) return &it->second;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part)
+        if (auto const* file = (*part)->file_of(owner)) return file;
+    return nullptr;
 }
 
 FieldMap OverlayAccumulator::all_entries() const {
@@ -105,12 +115,57 @@ FieldMap merged_overlay(FieldMap const& old, std::string_view workspace_id,
     return out;
 }
 
-std::string secret_overlay_text(FieldMap const& values) {
-    return platform::records::write_json_pretty(SecretOverlay{values}) + "\n";
+PendingOwners pending_owners(
+    FieldMap const& old, FieldMap const& merged, OverlayAccumulator const& written,
+    std::filesystem::path const& data_root,
+    std::function<std::optional<std::string>(std::filesystem::path const&)> const& digest_of) {
+    PendingOwners out;
+    auto owner_of = [&](std::string_view key) -> std::string {
+        // The longest owner wins: ids may hold dots themselves.
+        std::string found;
+        for (std::size_t dot = key.find('.'); dot != std::string_view::npos; dot = key.find('.', dot + 1))
+            if (written.has_owner(key.substr(0, dot))) found = std::string(key.substr(0, dot));
+        return found;
+    };
+    auto entry_for = [&](std::string_view key) -> domain::persistence::PendingOwner& {
+        auto owner = owner_of(key);
+        auto [it, fresh] = out.try_emplace(owner);
+        if (fresh && !owner.empty()) {
+            if (auto const* file = written.file_of(owner); file && !file->empty()) {
+                if (auto digest = digest_of(*file)) {
+                    auto const relative = file->lexically_relative(data_root);
+                    bool const below = !relative.empty() && *relative.begin() != "..";
+                    it->second.file = (below ? relative : *file).string();
+                    it->second.sha256 = std::move(*digest);
+                }
+            }
+        }
+        return it->second;
+    };
+    auto o = old.begin();
+    auto m = merged.begin();
+    while (o != old.end() || m != merged.end()) {
+        if (m == merged.end() || (o != old.end() && o->first < m->first)) {
+            entry_for(o->first).previous.insert_or_assign(o->first, o->second);
+            ++o;
+        } else if (o == old.end() || m->first < o->first) {
+            entry_for(m->first).added.push_back(m->first);
+            ++m;
+        } else {
+            if (o->second != m->second) entry_for(o->first).previous.insert_or_assign(o->first, o->second);
+            ++o;
+            ++m;
+        }
+    }
+    return out;
 }
 
-std::string device_path_overlay_text(FieldMap const& paths) {
-    return platform::records::write_json_pretty(DevicePathOverlay{paths}) + "\n";
+std::string secret_overlay_text(FieldMap const& values, PendingOwners const& pending) {
+    return platform::records::write_json_pretty(SecretOverlay{values, pending}) + "\n";
+}
+
+std::string device_path_overlay_text(FieldMap const& paths, PendingOwners const& pending) {
+    return platform::records::write_json_pretty(DevicePathOverlay{paths, pending}) + "\n";
 }
 
 std::optional<FieldMap> read_secret_overlay_or_none(std::filesystem::path const& path) {

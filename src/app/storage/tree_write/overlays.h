@@ -5,6 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,19 +24,20 @@ namespace app::storage::tree_write {
 using FieldMap = domain::persistence::secret_overlay::FieldMap;
 
 // Entries of one overlay file gathered by a save, and every owner the save
-// wrote, also those that had no entry this time.
+// wrote, also those that had no entry this time, with the plain file that
+// holds the owner's record.
 struct OverlayAccumulator {
     // Whole accumulators of collections replayed from the last save, shared
     // rather than copied; they come first and the own entries after them, a
     // later entry replacing an earlier one with the same key.
     std::vector<std::shared_ptr<OverlayAccumulator const>> parts;
     FieldMap entries;
-    std::set<std::string, std::less<>> owners;
+    std::map<std::string, std::filesystem::path, std::less<>> owners;
 
     // Entries keyed by field path ("auth.token"), as the request split gives them.
-    void add_fields(std::string_view owner, FieldMap const& by_field_path);
+    void add_fields(std::string_view owner, FieldMap const& by_field_path, std::filesystem::path const& file);
     // Entries keyed by whole overlay keys, as the variable split gives them.
-    void add_keys(std::string_view owner, FieldMap const& by_key);
+    void add_keys(std::string_view owner, FieldMap const& by_key, std::filesystem::path const& file);
     // Another accumulator's entries and owners after these ones.
     void add(std::shared_ptr<OverlayAccumulator const> other);
 
@@ -45,6 +48,8 @@ struct OverlayAccumulator {
         for (auto const& [key, value] : entries) f(key, value);
     }
     bool has_owner(std::string_view owner) const;
+    // The plain file of an owner the save wrote; null for another owner.
+    std::filesystem::path const* file_of(std::string_view owner) const;
     FieldMap all_entries() const;
 
     // Equal parts (the same shared one or equal content) and equal own ones.
@@ -71,10 +76,23 @@ FieldMap merged_overlay(FieldMap const& old, std::string_view workspace_id,
                         std::span<domain::collection::RequestCollection const> collections,
                         OverlayAccumulator const& written);
 
+using PendingOwners = std::map<std::string, domain::persistence::PendingOwner>;
+
+// The owners whose entries the save changes, with where each one's plain
+// file goes and the digest of what it will hold (`digest_of`: none when the
+// file will not be there), and the changed entries as `old` has them. A
+// changed key under no owner the save wrote belongs to a record that goes
+// away and comes under the owner "", which has no file.
+PendingOwners pending_owners(
+    FieldMap const& old, FieldMap const& merged, OverlayAccumulator const& written,
+    std::filesystem::path const& data_root,
+    std::function<std::optional<std::string>(std::filesystem::path const&)> const& digest_of);
+
 // The pretty JSON text of a secret overlay ({"values": ...}) or a device
-// path overlay ({"paths": ...}), ending with a line break.
-std::string secret_overlay_text(FieldMap const& values);
-std::string device_path_overlay_text(FieldMap const& paths);
+// path overlay ({"paths": ...}), ending with a line break; pending owners
+// only while a save stages it.
+std::string secret_overlay_text(FieldMap const& values, PendingOwners const& pending = {});
+std::string device_path_overlay_text(FieldMap const& paths, PendingOwners const& pending = {});
 
 // The map of an overlay file; none, silently, when the file is missing,
 // cannot be read or does not parse.

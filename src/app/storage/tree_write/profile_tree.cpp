@@ -22,6 +22,7 @@
 #include "domain/persistence/session.h"
 #include "domain/persistence/settings.h"
 #include "domain/response/stored.h"
+#include "platform/crypto/digest.h"
 #include "platform/records/read.h"
 
 namespace app::storage::tree_write {
@@ -178,7 +179,7 @@ struct TreeWriter {
             if (replayed && disk && disk->holds(path, file.bytes))
                 kept_files.push_back(&path);
             else
-                plan.write(path, file.bytes, file.access);
+                plan.write(path, file);
         }
         // Shared, not copied: the memo keeps them unchanged.
         auto const& shared = output->overlays;
@@ -197,8 +198,10 @@ struct TreeWriter {
             auto split = split_request(e.request);
             auto const owner =
                 history ? keys::history_owner(active, e.id) : keys::favorite_owner(active, e.id);
-            overlays.request_secrets.add_fields(owner, split.secrets);
-            overlays.device_paths.add_fields(owner, split.device_paths);
+            auto const path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
+                                      : root::favorite_file(data_root, active, e.id);
+            overlays.request_secrets.add_fields(owner, split.secrets, path);
+            overlays.device_paths.add_fields(owner, split.device_paths, path);
             if (e.response_id) referenced_ids.insert(*e.response_id);
             RequestFileMeta meta;
             meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
@@ -207,8 +210,6 @@ struct TreeWriter {
             meta.time_ms = e.timestamp;
             if (history) meta.request_id = e.id;
             meta.response_id = e.response_id;
-            auto const path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
-                                      : root::favorite_file(data_root, active, e.id);
             write_request_document(plan, path, e.name, defaults, meta, false, split.stored, memo);
         }
     }
@@ -237,11 +238,12 @@ struct TreeWriter {
         doc.vars_tab = s.vars_tab;
         doc.env_panel_tab = s.env_panel_tab;
         doc.env_editing_id = s.env_editing_id;
+        auto const session_file = root::session_file_path(data_root, active);
         for (auto const& tab : s.tabs) {
             auto split = split_request(tab.request);
             auto const owner = keys::session_tab_owner(active, tab.id);
-            overlays.request_secrets.add_fields(owner, split.secrets);
-            overlays.device_paths.add_fields(owner, split.device_paths);
+            overlays.request_secrets.add_fields(owner, split.secrets, session_file);
+            overlays.device_paths.add_fields(owner, split.device_paths, session_file);
             doc.tabs.push_back({tab.id,
                                 {std::move(split.stored)},
                                 std::nullopt,
@@ -251,7 +253,7 @@ struct TreeWriter {
         }
         doc.runner_tabs = s.runner_tabs;
         doc.active_runner_id = s.active_runner_id;
-        plan.write(root::session_file_path(data_root, active), encode_document(doc));
+        plan.write(session_file, encode_document(doc));
     }
 
     // The old file's entries; when it still holds what the last save wrote,
@@ -265,6 +267,15 @@ struct TreeWriter {
         }
         return (device_paths ? read_device_path_overlay_or_none(path) : read_secret_overlay_or_none(path))
             .value_or(FieldMap{});
+    }
+
+    // What a plain file will hold once this save is applied: its planned
+    // bytes, or what it holds now when the save leaves it as it is.
+    std::optional<std::string> planned_digest(fs::path const& file) const {
+        if (auto it = plan.writes.find(file); it != plan.writes.end())
+            return platform::crypto::sha256_hex(it->second.bytes);
+        if (auto bytes = root::read_profile_file(file)) return platform::crypto::sha256_hex(*bytes);
+        return std::nullopt;
     }
 
     std::vector<std::string> collection_ids() const {
@@ -285,12 +296,26 @@ struct TreeWriter {
             kept_files.push_back(&kept_overlay_paths.emplace_back(path));
             return;
         }
-        auto merged = merged_overlay(old_overlay(path, device_paths), active, collections(), written);
+        auto const old = old_overlay(path, device_paths);
+        auto merged = merged_overlay(old, active, collections(), written);
         std::string bytes;
         if (last && last->entries == merged)
             bytes = last->bytes;
         else
             bytes = device_paths ? device_path_overlay_text(merged) : secret_overlay_text(merged);
+        // Until this save's other files are in place, the file holds the old
+        // entries of what changes beside the new ones.
+        if (auto pending = pending_owners(old, merged, written, data_root,
+                                          [&](fs::path const& file) { return planned_digest(file); });
+            !pending.empty()) {
+            for (auto const& [owner, state] : pending)
+                if (auto const* file = owner.empty() ? nullptr : written.file_of(owner))
+                    plan.after_staged.insert(*file);
+            plan.stage(path,
+                       device_paths ? device_path_overlay_text(merged, pending)
+                                    : secret_overlay_text(merged, pending),
+                       root::FileAccess::owner_only);
+        }
         plan.write(path, bytes, root::FileAccess::owner_only);
         if (memo)
             memo->remember_overlay(path,

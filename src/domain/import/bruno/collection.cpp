@@ -325,4 +325,11 @@ variables::Environment convert_environment(JsonValue const& environment, IdCount
     return env;
 }
 
+ImportResult import_environment(JsonValue const& document) {
+    ImportResult result(ImportFormat::bruno_environment);
+    IdCounter ids;
+    result.environments.push_back(convert_environment(document, ids, result.notes));
+    return result;
+}
+
 }  // namespace domain::import::bruno

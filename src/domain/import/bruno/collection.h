@@ -28,6 +28,10 @@ platform::Result<ImportResult> import_collection(JsonValue const& document);
 variables::Environment convert_environment(JsonValue const& environment, IdCounter& ids,
                                            std::vector<ImportNote>& notes);
 
+// A lone Bruno environment document: one environment (id "import-env-1",
+// from a counter of its own), the conversion's notes, kind Bruno environment.
+ImportResult import_environment(JsonValue const& document);
+
 // What a collection root or folder root (`root`, may be null) passes down.
 LevelDefaults level_defaults(JsonValue const* root, LevelDefaults const& parent);
 

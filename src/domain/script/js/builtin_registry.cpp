@@ -11,17 +11,9 @@ namespace domain::script::js {
 
 namespace {
 
+using arg::Args;
 using rhai::CallContext;
 using rhai::Value;
-using Args = std::span<Value* const>;
-
-Value const& value_arg(Args a, size_t i) { return a[i]->deref(); }
-std::string const& text_arg(Args a, size_t i) { return a[i]->deref().text(); }
-std::vector<Value> const& list_arg(Args a, size_t i) { return a[i]->deref().items(); }
-rhai::Map const& map_arg(Args a, size_t i) { return a[i]->deref().entries(); }
-// An "any" argument as given: a shared cell stays a cell, which the value
-// model reads through.
-Value const& any_arg(Args a, size_t i) { return *a[i]; }
 
 Value text_value(std::string s) { return Value::string(std::move(s)); }
 
@@ -34,39 +26,39 @@ std::vector<Registration> js_builtin_registrations() {
          {text()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return text_value(js_trim(text_arg(a, 0))); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return text_value(js_trim(arg::text(a, 0))); }},
         {"js_trim_start",
          {text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_value(js_trim_start(text_arg(a, 0)));
+             return text_value(js_trim_start(arg::text(a, 0)));
          }},
         {"js_trim_end",
          {text()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return text_value(js_trim_end(text_arg(a, 0))); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return text_value(js_trim_end(arg::text(a, 0))); }},
         {"js_push",
          {array(), array()},
          true,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::integer(js_push(*a[0], list_arg(a, 1)));
+             return Value::integer(js_push(*a[0], arg::list(a, 1)));
          }},
         {"js_join",
          {array()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_value(js_join(list_arg(a, 0), Value()));
+             return text_value(js_join(arg::list(a, 0), Value()));
          }},
         {"js_join",
          {array(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_value(js_join(list_arg(a, 0), any_arg(a, 1)));
+             return text_value(js_join(arg::list(a, 0), arg::any(a, 1)));
          }},
         {"js_reverse",
          {array()},
@@ -82,250 +74,252 @@ std::vector<Registration> js_builtin_registrations() {
          {array(), any()},
          true,
          true,
-         [](CallContext& c, Args a) { return js_sort_with(c, *a[0], any_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_sort_with(c, *a[0], arg::any(a, 1)); }},
         {"js_string",
          {any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return text_value(js_string(any_arg(a, 0))); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return text_value(js_string(arg::any(a, 0))); }},
         {"js_length",
          {any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return js_length(any_arg(a, 0)); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return js_length(arg::any(a, 0)); }},
         {"js_div",
          {any(), any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return js_div(any_arg(a, 0), any_arg(a, 1)); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return js_div(arg::any(a, 0), arg::any(a, 1)); }},
         {"js_mod",
          {any(), any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return js_mod(any_arg(a, 0), any_arg(a, 1)); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return js_mod(arg::any(a, 0), arg::any(a, 1)); }},
         {"js_number",
          {any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::floating(js_number(any_arg(a, 0)));
+             return Value::floating(js_number(arg::any(a, 0)));
          }},
         {"js_parse_float",
          {any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return helpers::js_parse_float(any_arg(a, 0)); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return helpers::js_parse_float(arg::any(a, 0)); }},
         {"js_parse_int",
          {any(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::floating(js_parse_int(any_arg(a, 0), any_arg(a, 1)));
+             return Value::floating(js_parse_int(arg::any(a, 0), arg::any(a, 1)));
          }},
         {"js_number_static",
          {text(), array()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_number_static(text_arg(a, 0), list_arg(a, 1));
+             return js_number_static(arg::text(a, 0), arg::list(a, 1));
          }},
         {"js_number_constant",
          {text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::floating(js_number_constant(text_arg(a, 0)));
+             return Value::floating(js_number_constant(arg::text(a, 0)));
          }},
         {"js_math",
          {text(), array()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return js_math(text_arg(a, 0), list_arg(a, 1)); }},
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return js_math(arg::text(a, 0), arg::list(a, 1));
+         }},
         {"js_math_constant",
          {text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::floating(js_math_constant(text_arg(a, 0)));
+             return Value::floating(js_math_constant(arg::text(a, 0)));
          }},
         {"js_string_pad_start",
          {any(), any(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_value(js_string_pad_start(any_arg(a, 0), any_arg(a, 1), any_arg(a, 2)));
+             return text_value(js_string_pad_start(arg::any(a, 0), arg::any(a, 1), arg::any(a, 2)));
          }},
         {"js_string_char_at",
          {any(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_value(js_string_char_at(any_arg(a, 0), any_arg(a, 1)));
+             return text_value(js_string_char_at(arg::any(a, 0), arg::any(a, 1)));
          }},
         {"js_string_repeat",
          {any(), any()},
          false,
          false,
-         [](CallContext& c, Args a) { return js_string_repeat(c, any_arg(a, 0), any_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_string_repeat(c, arg::any(a, 0), arg::any(a, 1)); }},
         {"js_string_match",
          {any(), text(), text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_string_match(any_arg(a, 0), text_arg(a, 1), text_arg(a, 2));
+             return js_string_match(arg::any(a, 0), arg::text(a, 1), arg::text(a, 2));
          }},
         {"js_string_match_or_null",
          {any(), text(), text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_string_match_or_null(any_arg(a, 0), text_arg(a, 1), text_arg(a, 2));
+             return js_string_match_or_null(arg::any(a, 0), arg::text(a, 1), arg::text(a, 2));
          }},
         {"js_array_from",
          {any()},
          false,
          true,
-         [](CallContext& c, Args a) -> rhai::NativeResult { return js_array_from(c, any_arg(a, 0)); }},
+         [](CallContext& c, Args a) -> rhai::NativeResult { return js_array_from(c, arg::any(a, 0)); }},
         {"js_at",
          {any(), any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return js_at(any_arg(a, 0), any_arg(a, 1)); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return js_at(arg::any(a, 0), arg::any(a, 1)); }},
         {"js_slice",
          {any(), text(), any(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_slice(any_arg(a, 0), text_arg(a, 1), any_arg(a, 2), any_arg(a, 3));
+             return js_slice(arg::any(a, 0), arg::text(a, 1), arg::any(a, 2), arg::any(a, 3));
          }},
         {"js_search",
          {any(), text(), any(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_search(any_arg(a, 0), text_arg(a, 1), any_arg(a, 2), any_arg(a, 3));
+             return js_search(arg::any(a, 0), arg::text(a, 1), arg::any(a, 2), arg::any(a, 3));
          }},
         {"js_replace",
          {any(), any(), any(), boolean()},
          false,
          false,
          [](CallContext& c, Args a) {
-             return js_replace(c, any_arg(a, 0), any_arg(a, 1), any_arg(a, 2), value_arg(a, 3).as_bool());
+             return js_replace(c, arg::any(a, 0), arg::any(a, 1), arg::any(a, 2), arg::value(a, 3).as_bool());
          }},
         {"js_concat",
          {any(), array()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_concat(c, any_arg(a, 0), list_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_concat(c, arg::any(a, 0), arg::list(a, 1)); }},
         {"js_array_push",
          {array(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_array_push(list_arg(a, 0), any_arg(a, 1));
+             return js_array_push(arg::list(a, 0), arg::any(a, 1));
          }},
         {"js_array_extend",
          {array(), any()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_array_extend(c, list_arg(a, 0), any_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_array_extend(c, arg::list(a, 0), arg::any(a, 1)); }},
         {"js_array_slice",
          {array(), any(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_array_slice(list_arg(a, 0), any_arg(a, 1), any_arg(a, 2));
+             return js_array_slice(arg::list(a, 0), arg::any(a, 1), arg::any(a, 2));
          }},
         {"js_string_from_char_code",
          {array()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_value(js_string_from_char_code(list_arg(a, 0)));
+             return text_value(js_string_from_char_code(arg::list(a, 0)));
          }},
         {"buffer_from",
          {any(), text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_value(buffer_from(any_arg(a, 0), text_arg(a, 1)));
+             return text_value(buffer_from(arg::any(a, 0), arg::text(a, 1)));
          }},
         {"buffer_to_string",
          {any(), text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return text_value(postman::buffer_bytes_to_string(any_arg(a, 0), text_arg(a, 1)));
+             return text_value(postman::buffer_bytes_to_string(arg::any(a, 0), arg::text(a, 1)));
          }},
         {"url_search_params",
          {text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::map(url_search_params(text_arg(a, 0)));
+             return Value::map(url_search_params(arg::text(a, 0)));
          }},
         {"url_params_get",
          {map(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return url_params_get(map_arg(a, 0), any_arg(a, 1));
+             return url_params_get(arg::map(a, 0), arg::any(a, 1));
          }},
         {"url_params_get_all",
          {map(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return url_params_get_all(map_arg(a, 0), any_arg(a, 1));
+             return url_params_get_all(arg::map(a, 0), arg::any(a, 1));
          }},
         {"url_params_has",
          {map(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::boolean(url_params_has(map_arg(a, 0), any_arg(a, 1)));
+             return Value::boolean(url_params_has(arg::map(a, 0), arg::any(a, 1)));
          }},
         {"url_params_set",
          {map(), any(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::map(url_params_set(map_arg(a, 0), any_arg(a, 1), any_arg(a, 2)));
+             return Value::map(url_params_set(arg::map(a, 0), arg::any(a, 1), arg::any(a, 2)));
          }},
         {"url_params_append",
          {map(), any(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::map(url_params_append(map_arg(a, 0), any_arg(a, 1), any_arg(a, 2)));
+             return Value::map(url_params_append(arg::map(a, 0), arg::any(a, 1), arg::any(a, 2)));
          }},
         {"url_params_delete",
          {map(), any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::map(url_params_delete(map_arg(a, 0), any_arg(a, 1)));
+             return Value::map(url_params_delete(arg::map(a, 0), arg::any(a, 1)));
          }},
         {"js_array_for_each",
          {array(), function(), integer()},
          false,
          true,
          [](CallContext& c, Args a) {
-             return js_array_for_each(c, list_arg(a, 0), value_arg(a, 1), value_arg(a, 2).as_int());
+             return js_array_for_each(c, arg::list(a, 0), arg::value(a, 1), arg::value(a, 2).as_int());
          }},
         {"js_array_every",
          {array(), function(), integer()},
          false,
          true,
          [](CallContext& c, Args a) {
-             return js_array_every(c, list_arg(a, 0), value_arg(a, 1), value_arg(a, 2).as_int());
+             return js_array_every(c, arg::list(a, 0), arg::value(a, 1), arg::value(a, 2).as_int());
          }},
         {"js_array_find_index",
          {array(), function(), integer()},
          false,
          true,
          [](CallContext& c, Args a) {
-             return js_array_find_index(c, list_arg(a, 0), value_arg(a, 1), value_arg(a, 2).as_int());
+             return js_array_find_index(c, arg::list(a, 0), arg::value(a, 1), arg::value(a, 2).as_int());
          }},
     };
 }

@@ -11,14 +11,9 @@ namespace domain::script::objects {
 
 namespace {
 
+using js::arg::Args;
 using rhai::CallContext;
 using rhai::Value;
-using Args = std::span<Value* const>;
-
-Value const& any_arg(Args a, size_t i) { return *a[i]; }
-Value const& value_arg(Args a, size_t i) { return a[i]->deref(); }
-std::string const& text_arg(Args a, size_t i) { return a[i]->deref().text(); }
-std::vector<Value> const& list_arg(Args a, size_t i) { return a[i]->deref().items(); }
 
 }  // namespace
 
@@ -35,79 +30,83 @@ std::vector<js::Registration> js_object_model_registrations() {
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::map(js_class(value_arg(a, 0).entries()));
+             return Value::map(js_class(js::arg::value(a, 0).entries()));
          }},
         {"js_new",
          {js::param::any(), array()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_new(c, any_arg(a, 0), list_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_new(c, js::arg::any(a, 0), js::arg::list(a, 1)); }},
         {"js_call",
          {js::param::any(), array()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_call(c, any_arg(a, 0), list_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_call(c, js::arg::any(a, 0), js::arg::list(a, 1)); }},
         {"js_call_with_this",
          {js::param::any(), js::param::any(), array()},
          true,
          true,
-         [](CallContext& c, Args a) { return js_call_with_this(c, *a[0], any_arg(a, 1), list_arg(a, 2)); }},
+         [](CallContext& c, Args a) {
+             return js_call_with_this(c, *a[0], js::arg::any(a, 1), js::arg::list(a, 2));
+         }},
         {"js_super_init",
          {js::param::any(), js::param::any(), array()},
          true,
          true,
-         [](CallContext& c, Args a) { return js_super_init(c, *a[0], any_arg(a, 1), list_arg(a, 2)); }},
+         [](CallContext& c, Args a) {
+             return js_super_init(c, *a[0], js::arg::any(a, 1), js::arg::list(a, 2));
+         }},
         {"js_super_call",
          {js::param::any(), js::param::any(), text(), array()},
          true,
          true,
          [](CallContext& c, Args a) {
-             return js_super_call(c, *a[0], any_arg(a, 1), text_arg(a, 2), list_arg(a, 3));
+             return js_super_call(c, *a[0], js::arg::any(a, 1), js::arg::text(a, 2), js::arg::list(a, 3));
          }},
         {"js_get",
          {js::param::any(), text()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_property_get(c, any_arg(a, 0), text_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_property_get(c, js::arg::any(a, 0), js::arg::text(a, 1)); }},
         {"js_set",
          {js::param::any(), text(), js::param::any()},
          true,
          true,
-         [](CallContext& c, Args a) { return js_set(c, *a[0], text_arg(a, 1), any_arg(a, 2)); }},
+         [](CallContext& c, Args a) { return js_set(c, *a[0], js::arg::text(a, 1), js::arg::any(a, 2)); }},
         {"js_object_integrity",
          {js::param::any(), text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_object_integrity(any_arg(a, 0), text_arg(a, 1));
+             return js_object_integrity(js::arg::any(a, 0), js::arg::text(a, 1));
          }},
         {"js_object_is",
          {js::param::any(), text()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::boolean(js_object_integrity_of(any_arg(a, 0), text_arg(a, 1)));
+             return Value::boolean(js_object_integrity_of(js::arg::any(a, 0), js::arg::text(a, 1)));
          }},
         {"js_object_keys",
          {js::param::any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return js_object_keys(any_arg(a, 0)); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return js_object_keys(js::arg::any(a, 0)); }},
         {"js_object_create",
          {js::param::any()},
          false,
          false,
-         [](CallContext&, Args a) -> rhai::NativeResult { return js_object_create(any_arg(a, 0)); }},
+         [](CallContext&, Args a) -> rhai::NativeResult { return js_object_create(js::arg::any(a, 0)); }},
         {"js_generator",
          {function(), function()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_generator(c, value_arg(a, 0), value_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_generator(c, js::arg::value(a, 0), js::arg::value(a, 1)); }},
         {"js_generator_yielded",
          {integer()},
          false,
          false,
-         [](CallContext&, Args a) { return js_generator_yielded(value_arg(a, 0).as_int()); }},
+         [](CallContext&, Args a) { return js_generator_yielded(js::arg::value(a, 0).as_int()); }},
         {"js_generator_next",
          {map()},
          true,
@@ -123,47 +122,50 @@ std::vector<js::Registration> js_object_model_registrations() {
          true,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return js_generator_return(*a[0], any_arg(a, 1));
+             return js_generator_return(*a[0], js::arg::any(a, 1));
          }},
         {"js_static_call",
          {js::param::any(), text(), array()},
          false,
          true,
          [](CallContext& c, Args a) {
-             return js_static_call(c, any_arg(a, 0), text_arg(a, 1), list_arg(a, 2));
+             return js_static_call(c, js::arg::any(a, 0), js::arg::text(a, 1), js::arg::list(a, 2));
          }},
         {"js_iter",
          {js::param::any()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_iter(c, any_arg(a, 0)); }},
+         [](CallContext& c, Args a) { return js_iter(c, js::arg::any(a, 0)); }},
         {"chai_assert_check",
          {boolean(), text()},
          false,
          false,
-         [](CallContext&, Args a) { return chai_assert_check(value_arg(a, 0).as_bool(), text_arg(a, 1)); }},
+         [](CallContext&, Args a) {
+             return chai_assert_check(js::arg::value(a, 0).as_bool(), js::arg::text(a, 1));
+         }},
         {"js_index",
          {js::param::any(), js::param::any()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_index(c, any_arg(a, 0), any_arg(a, 1)); }},
+         [](CallContext& c, Args a) { return js_index(c, js::arg::any(a, 0), js::arg::any(a, 1)); }},
         {"js_object_with",
          {map(), js::param::any(), js::param::any()},
          false,
          false,
          [](CallContext&, Args a) -> rhai::NativeResult {
-             return Value::map(js::url_params_set(value_arg(a, 0).entries(), any_arg(a, 1), any_arg(a, 2)));
+             return Value::map(
+                 js::url_params_set(js::arg::value(a, 0).entries(), js::arg::any(a, 1), js::arg::any(a, 2)));
          }},
         {"js_map_from",
          {js::param::any()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_map_from(c, any_arg(a, 0)); }},
+         [](CallContext& c, Args a) { return js_map_from(c, js::arg::any(a, 0)); }},
         {"js_set_from",
          {js::param::any()},
          false,
          true,
-         [](CallContext& c, Args a) { return js_set_from(c, any_arg(a, 0)); }},
+         [](CallContext& c, Args a) { return js_set_from(c, js::arg::any(a, 0)); }},
     };
 }
 

@@ -221,6 +221,43 @@ TEST(BrunoEnvironment, OnItsOwn) {
                           false}));
 }
 
+TEST(BrunoEnvironment, ALoneDocumentImportsAsOneEnvironment) {
+    auto staging = import_environment(js(R"({"name": "Staging", "variables": [
+        {"name": "host", "value": "s.test"}, {"name": "port", "value": 8080}]})"));
+    EXPECT_EQ(staging.format, ImportFormat::bruno_environment);
+    EXPECT_TRUE(staging.collections.empty());
+    EXPECT_FALSE(staging.globals);
+    EXPECT_EQ(staging.request_count, 0u);
+    EXPECT_TRUE(staging.script_summaries.empty());
+    EXPECT_TRUE(staging.notes.empty());
+    ASSERT_EQ(staging.environments.size(), 1u);
+    EXPECT_EQ(staging.environments[0].name, "Staging");
+    EXPECT_EQ(staging.environments[0].id, "import-env-1");
+    ASSERT_EQ(staging.environments[0].variables.size(), 2u);
+    EXPECT_EQ(staging.environments[0].variables[1].value, "8080");
+
+    // Each import counts its own ids; a bare document still gives one environment.
+    auto bare = import_environment(js(R"({"variables": []})"));
+    ASSERT_EQ(bare.environments.size(), 1u);
+    EXPECT_EQ(bare.environments[0].id, "import-env-1");
+    EXPECT_EQ(bare.environments[0].name, "Imported");
+    EXPECT_TRUE(bare.environments[0].variables.empty());
+
+    auto secrets = import_environment(js(R"({"name": "Prod", "variables": [{"name": "key", "secret": true}],
+        "externalSecrets": {"variables": [{}, {}, {}]}})"));
+    std::vector<ImportNote> expected = {
+        {"Prod",
+         "Secret variable \"key\" arrived without a value — Bruno keeps secrets out of the export, so "
+         "re-enter it "
+         "here",
+         false},
+        {"Prod",
+         "3 externally-managed secret(s) not imported — Velmor reads no secret vault, so enter these here",
+         false}};
+    EXPECT_EQ(secrets.notes, expected);
+    ASSERT_EQ(secrets.environments.at(0).variables.size(), 1u);
+}
+
 TEST(BrunoItems, NestingLimitSkipsDeeperFolders) {
     std::string doc = R"({"name": "C", "items": [)";
     std::size_t const levels = kMaxNestingDepth + 2;

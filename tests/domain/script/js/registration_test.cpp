@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "domain/script/js/builtin_registry.h"
+#include "domain/script/js/registration_rows.h"
 #include "domain/script/js/script_engine.h"
 #include "domain/script/objects/object_model_registry.h"
 
@@ -12,44 +13,10 @@ namespace {
 namespace rhai = platform::rhai;
 using domain::script::js::Registration;
 
-std::string kind_name(rhai::ParamType const& p) {
-    if (p.any) return "any";
-    switch (p.kind) {
-        case rhai::Kind::String: return "string";
-        case rhai::Kind::Array: return "array";
-        case rhai::Kind::Map: return "map";
-        case rhai::Kind::Int: return "int";
-        case rhai::Kind::Bool: return "bool";
-        case rhai::Kind::Fn: return "fn";
-        default: return "?";
-    }
-}
-
 std::vector<std::string> dump(std::vector<Registration> const& entries) {
     std::vector<std::string> lines;
-    for (auto const& e : entries) {
-        std::string line = e.name + "(";
-        for (size_t i = 0; i < e.params.size(); ++i) line += (i ? ", " : "") + kind_name(e.params[i]);
-        line += ")";
-        if (e.method) line += " method";
-        if (e.context) line += " context";
-        lines.push_back(line);
-    }
+    for (auto const& e : entries) lines.push_back(registration_test::row_text(e));
     return lines;
-}
-
-// A value of the parameter's kind, so the engine's lookup can be asked.
-rhai::Value sample(rhai::ParamType const& p) {
-    if (p.any) return rhai::Value::integer(1);
-    switch (p.kind) {
-        case rhai::Kind::String: return rhai::Value::string("s");
-        case rhai::Kind::Array: return rhai::Value::array();
-        case rhai::Kind::Map: return rhai::Value::map();
-        case rhai::Kind::Int: return rhai::Value::integer(1);
-        case rhai::Kind::Bool: return rhai::Value::boolean(true);
-        case rhai::Kind::Fn: return rhai::Value::fn("f");
-        default: return rhai::Value();
-    }
 }
 
 // The entries as listed, and an engine that has run `registrar` finds each
@@ -60,11 +27,7 @@ void expect_registrar(std::vector<Registration> const& entries, std::vector<std:
     rhai::Engine engine;
     registrar(engine);
     for (auto const& e : entries) {
-        std::vector<rhai::Value> args;
-        for (auto const& p : e.params) args.push_back(sample(p));
-        std::vector<rhai::Value const*> ptrs;
-        for (auto const& a : args) ptrs.push_back(&a);
-        rhai::NativeEntry const* found = engine.find_native(e.name, ptrs);
+        rhai::NativeEntry const* found = registration_test::find_registered(engine, e);
         ASSERT_NE(found, nullptr) << e.name;
         EXPECT_EQ(found->params.size(), e.params.size()) << e.name;
         EXPECT_EQ(found->by_ref, e.method) << e.name;

@@ -1,0 +1,146 @@
+#include "domain/script/after_response.h"
+
+#include <algorithm>
+
+#include "domain/script/assertions/assertions.h"
+#include "domain/script/post_response.h"
+#include "domain/script/run_script.h"
+#include "platform/text/white_space.h"
+
+namespace domain::script {
+
+namespace {
+
+using opencollection::RequestRuntime;
+using opencollection::RuntimeAssertion;
+
+bool is_set(platform::http::StopFlag const& stop) { return stop && stop->load(std::memory_order_acquire); }
+
+bool is_empty_level(RequestRuntime const& level) {
+    return level.scripts.empty() && level.assertions.empty() && level.skip_inherited.empty();
+}
+
+void insert_value(PlaceholderValues& values, std::string const& name, std::string const& value) {
+    auto it = std::find_if(values.begin(), values.end(), [&](auto const& e) { return e.first == name; });
+    if (it != values.end())
+        it->second = value;
+    else
+        values.emplace_back(name, value);
+}
+
+// Globals, collection and environment, then the data row, then folder and
+// request: a later one hides an earlier one of the same name.
+PlaceholderValues assertion_values(ScriptRunState const& state) {
+    PlaceholderValues values;
+    auto add_scope = [&](variables::ScopeMap const& scope) {
+        for (auto const& [name, value] : scope.entries()) insert_value(values, name, value);
+    };
+    if (state.variables) {
+        add_scope(state.variables->global);
+        add_scope(state.variables->collection);
+        add_scope(state.variables->environment);
+    }
+    if (state.iteration_data)
+        for (auto const& [name, value] : *state.iteration_data) insert_value(values, name, value);
+    if (state.variables) {
+        add_scope(state.variables->folder);
+        add_scope(state.variables->request);
+    }
+    return values;
+}
+
+std::optional<std::string> expected_value(RuntimeAssertion const& assertion, ScriptRunState const& state) {
+    if (!assertion.value || assertion.value->find("{{") == std::string::npos) return assertion.value;
+    auto values = assertion_values(state);
+    auto text = substitute_placeholders(*assertion.value, &values);
+    return state.interpolator ? (*state.interpolator)(text) : text;
+}
+
+template <class From>
+void take_result(AfterResponseOutcome& into, From& from) {
+    merge_run_results(into, from);
+    into.further_texts.insert(into.further_texts.end(), from.further_texts.begin(), from.further_texts.end());
+}
+
+void post_response_entry(RequestRuntime const& level, ScriptKind kind, response::ResponseRecord& record,
+                         ScriptRunState& run, SharedSender const& sender, EngineGroups const& groups,
+                         AfterResponseOutcome& outcome, std::vector<TestResult>& rows) {
+    for (auto const& script : level.scripts) {
+        if (script.kind != kind || platform::text::is_blank(script.code)) continue;
+        if (is_set(run.stop)) return;
+        auto result = run_post_response_script(script, record, run, sender, groups);
+        if (result.replacement_body)
+            replace_response_body(record, std::move(*result.replacement_body), result.replacement_kind);
+        apply_script_variable_changes(run.variables, result.variable_changes, result.runtime_values);
+        rows.insert(rows.end(), result.rows.begin(), result.rows.end());
+        take_result(outcome, result);
+    }
+}
+
+}  // namespace
+
+void replace_response_body(response::ResponseRecord& record, std::string body, response::BodyKind kind) {
+    record.size = body.size();
+    // The raw bytes are the new text itself.
+    record.view.body = std::move(body);
+    record.view.raw = response::RawBytes::same_as_body();
+    record.body_kind = kind;
+}
+
+AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, response::ResponseRecord& record,
+                                              ScriptRunState const& state, SharedSender const& sender,
+                                              EngineGroups const& groups) {
+    AfterResponseOutcome outcome;
+    if (is_empty_level(level) || record.error) return outcome;
+    std::vector<TestResult> rows;
+    ScriptRunState run = state;
+
+    post_response_entry(level, ScriptKind::after_response, record, run, sender, groups, outcome, rows);
+    for (auto const& assertion : level.assertions) {
+        if (assertion.disabled || platform::text::is_blank(assertion.expression)) continue;
+        rows.push_back(assertions::evaluate_assertion(assertion, record, expected_value(assertion, run)));
+    }
+    post_response_entry(level, ScriptKind::tests, record, run, sender, groups, outcome, rows);
+
+    for (auto const& entry : outcome.runtime_values.values) {
+        auto const& name = entry.first;
+        bool recorded = std::any_of(outcome.variable_changes.begin(), outcome.variable_changes.end(),
+                                    [&name = name](auto const& change) { return change.name == name; });
+        if (recorded) continue;
+        variables::VariableChange change;
+        change.value = entry.second;
+        change.name = name;
+        auto kind = outcome.runtime_values.kinds.find(name);
+        change.kind =
+            kind == outcome.runtime_values.kinds.end() ? variables::VariableKind::Plain : kind->second;
+        change.scope = variables::VarScope::Environment;
+        outcome.promoted.push_back(outcome.variable_changes.size());
+        outcome.variable_changes.push_back(std::move(change));
+    }
+
+    record.test_results.insert(record.test_results.end(), rows.begin(), rows.end());
+    record.variable_changes.insert(record.variable_changes.end(), outcome.variable_changes.begin(),
+                                   outcome.variable_changes.end());
+    return outcome;
+}
+
+AfterResponseOutcome run_after_response_chain(RuntimeChain inherited, RequestRuntime const& own,
+                                              response::ResponseRecord& record, ScriptRunState const& state,
+                                              SharedSender const& sender) {
+    AfterResponseOutcome chain;
+    ScriptRunState run = state;
+    EngineGroups const groups = installed_engine_groups();
+    auto visit = [&](RequestRuntime const& level) {
+        if (is_empty_level(level) || is_set(run.stop)) return;
+        auto outcome = run_entry_after_response(level, record, run, sender, groups);
+        apply_script_variable_changes(run.variables, outcome.variable_changes, outcome.runtime_values);
+        std::size_t const before = chain.variable_changes.size();
+        for (auto position : outcome.promoted) chain.promoted.push_back(position + before);
+        take_result(chain, outcome);
+    };
+    visit(own);
+    for (auto it = inherited.rbegin(); it != inherited.rend(); ++it) visit(*it);
+    return chain;
+}
+
+}  // namespace domain::script

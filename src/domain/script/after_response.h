@@ -1,0 +1,34 @@
+// The after-response chain: level by level (the request's own, then its
+// folders from the innermost out, the collection last), the after-response
+// scripts, the declarative assertions and the test scripts, with every row
+// and variable entry written into the response record and a Bruno body
+// replacement seen by everything after it. Nothing stops it early; a
+// response that carries an error runs nothing.
+#pragma once
+
+#include <span>
+
+#include "domain/opencollection/runtime.h"
+#include "domain/response/record.h"
+#include "domain/script/engine_groups.h"
+#include "domain/script/run_state.h"
+#include "domain/script/script_http.h"
+
+namespace domain::script {
+
+using RuntimeChain = std::span<opencollection::RequestRuntime const>;
+
+// Without a sender the scripts have no `http`.
+AfterResponseOutcome run_after_response_chain(RuntimeChain inherited,
+                                              opencollection::RequestRuntime const& own,
+                                              response::ResponseRecord& record, ScriptRunState const& state,
+                                              SharedSender const& sender);
+
+AfterResponseOutcome run_entry_after_response(opencollection::RequestRuntime const& level,
+                                              response::ResponseRecord& record, ScriptRunState const& state,
+                                              SharedSender const& sender, EngineGroups const& groups);
+
+// The body a script left in place of the received one.
+void replace_response_body(response::ResponseRecord& record, std::string body, response::BodyKind kind);
+
+}  // namespace domain::script

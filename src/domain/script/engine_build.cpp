@@ -1,0 +1,59 @@
+#include "domain/script/engine_build.h"
+
+#include "domain/script/event_loop/functions.h"
+#include "domain/script/request_mutation.h"
+#include "domain/script/runner_control.h"
+#include "domain/script/script_maps.h"
+#include "domain/script/test_functions.h"
+
+namespace domain::script {
+
+namespace {
+
+namespace rhai = platform::rhai;
+
+static_assert(kMaxDataBufferBytes == kScriptMaxArrayItems, "dataBuffer holds one array item per byte");
+
+enum class Phase { before_request, after_response };
+
+rhai::Engine build(Phase phase, SharedJournal const& journal, SharedTestResults const& results,
+                   SharedSender const& sender, ScriptRunState const& state,
+                   event_loop::SharedEventLoop const& loop, EngineGroups const& groups) {
+    rhai::Engine engine;
+    auto& limits = engine.limits;
+    limits.max_call_levels = kScriptCallLevels;
+    limits.max_expr_depth = kScriptExpressionDepth;
+    limits.max_fn_expr_depth = kScriptExpressionDepth;
+    limits.max_operations = phase == Phase::before_request ? kPreRequestOperations : kPostResponseOperations;
+    limits.max_string_size = kScriptMaxStringBytes;
+    limits.max_array_size = kScriptMaxArrayItems;
+    limits.max_map_size = kScriptMaxMapEntries;
+
+    if (phase == Phase::before_request) register_request_mutation_fns(engine, journal);
+    if (groups.variables) groups.variables(engine, journal, state);
+    if (groups.core) groups.core(engine, state);
+    event_loop::register_event_loop_fns(engine, loop);
+    if (state.syntax == ScriptSyntax::bruno) event_loop::register_immediate_send_request(engine, loop);
+    register_run_request_fns(engine, journal, state.run_request, state.stop);
+    register_runner_control_fns(engine, journal,
+                                phase == Phase::after_response ? results : SharedTestResults(), state.stop);
+    if (sender) register_http_fns(engine, sender, state.stop);
+    register_test_functions(engine, results, loop, state.syntax);
+    return engine;
+}
+
+}  // namespace
+
+rhai::Engine register_request_api(SharedJournal const& journal, SharedTestResults const& results,
+                                  SharedSender const& sender, ScriptRunState const& state,
+                                  event_loop::SharedEventLoop const& loop, EngineGroups const& groups) {
+    return build(Phase::before_request, journal, results, sender, state, loop, groups);
+}
+
+rhai::Engine register_response_api(SharedTestResults const& results, SharedJournal const& journal,
+                                   ScriptRunState const& state, SharedSender const& sender,
+                                   event_loop::SharedEventLoop const& loop, EngineGroups const& groups) {
+    return build(Phase::after_response, journal, results, sender, state, loop, groups);
+}
+
+}  // namespace domain::script

@@ -1,0 +1,162 @@
+#include "domain/script/js_ops/core_registry.h"
+
+#include "domain/script/bruno_objects/bruno_objects.h"
+#include "domain/script/chai_runtime/chai.h"
+#include "domain/script/cookie_api.h"
+#include "domain/script/crypto_js/register.h"
+#include "domain/script/js/builtin_registry.h"
+#include "domain/script/js_ops/caught_errors.h"
+#include "domain/script/js_ops/chai_helpers.h"
+#include "domain/script/js_ops/header_functions.h"
+#include "domain/script/js_ops/json_functions.h"
+#include "domain/script/js_ops/operators.h"
+#include "domain/script/js_ops/sugar.h"
+#include "domain/script/js_ops/text_functions.h"
+#include "domain/script/js_ops/type_functions.h"
+#include "domain/script/js_ops/url_functions.h"
+#include "domain/script/js_ops/vault_and_queries.h"
+#include "domain/script/lodash/lodash.h"
+#include "domain/script/moment/moment.h"
+#include "domain/script/node_modules/registrations.h"
+#include "domain/script/objects/object_model_registry.h"
+#include "domain/script/postman/validator_errors.h"
+#include "domain/script/schema/error_objects.h"
+
+namespace domain::script::js_ops {
+
+namespace {
+
+using js::arg::Args;
+using rhai::CallContext;
+using rhai::Value;
+
+void append(std::vector<js::Registration>& to, std::vector<js::Registration> rows) {
+    for (auto& r : rows) to.push_back(std::move(r));
+}
+
+// Rows 71 to 77: the validators; their error readers belong to the Postman
+// sandbox's validator objects.
+std::vector<js::Registration> schema_registrations() {
+    using namespace js::param;
+    rhai::NativeFn tv4_valid = [](CallContext&, Args a) -> rhai::NativeResult {
+        return Value::boolean(schema::json_schema_valid(js::arg::any(a, 0), js::arg::any(a, 1)));
+    };
+    return {
+        {"json_schema_valid", {any(), any()}, false, false, tv4_valid},
+        {"ajv_validate",
+         {any(), any(), boolean()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return Value::boolean(
+                 schema::ajv_validate(js::arg::any(a, 0), js::arg::any(a, 1), js::arg::boolean(a, 2)));
+         }},
+        {"ajv_errors",
+         {},
+         false,
+         false,
+         [](CallContext&, Args) -> rhai::NativeResult { return postman::ajv_errors(); }},
+        {"ajv_errors_text",
+         {},
+         false,
+         false,
+         [](CallContext&, Args) -> rhai::NativeResult { return Value::string(postman::ajv_errors_text()); }},
+        {"tv4_validate", {any(), any()}, false, false, tv4_valid},
+        {"tv4_error",
+         {},
+         false,
+         false,
+         [](CallContext&, Args) -> rhai::NativeResult { return postman::tv4_error(); }},
+        {"tv4_validate_result",
+         {any(), any(), boolean()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return schema::tv4_validate_result(js::arg::any(a, 0), js::arg::any(a, 1),
+                                                js::arg::boolean(a, 2));
+         }},
+    };
+}
+
+js::Registration lodash_call_registration() {
+    using namespace js::param;
+    return {
+        "lodash_call", {text(), array()}, false, true, [](CallContext& ctx, Args a) -> rhai::NativeResult {
+            return lodash::call(ctx, js::arg::text(a, 0), js::arg::list(a, 1));
+        }};
+}
+
+RegistryStep functions(std::vector<js::Registration> rows) { return {std::move(rows), {}, {}}; }
+RegistryStep registrar(std::string name, std::function<void(rhai::Engine&)> call) {
+    return {{}, std::move(name), std::move(call)};
+}
+
+}  // namespace
+
+std::vector<RegistryStep> core_registry_steps(ScriptSyntax syntax,
+                                              std::shared_ptr<Interpolator const> resolver,
+                                              std::function<void(rhai::Engine&)> cookie_registrar) {
+    bool bruno = syntax == ScriptSyntax::bruno;
+    std::vector<RegistryStep> steps;
+
+    std::vector<js::Registration> first = operator_registrations();
+    append(first, to_fixed_and_caught_registrations(syntax));
+    steps.push_back(functions(std::move(first)));
+
+    if (syntax == ScriptSyntax::postman) steps.push_back(functions(sugar_registrations()));
+
+    steps.push_back(registrar("register_cookie_api", std::move(cookie_registrar)));
+    steps.push_back(functions(query_and_vault_registrations()));
+    steps.push_back(registrar("register_js_object_model_fns", objects::register_js_object_model_fns));
+
+    std::vector<js::Registration> middle{then_registration()};
+    append(middle, header_registrations());
+    append(middle, url_registrations());
+    append(middle, json_registrations(syntax));
+    append(middle, schema_registrations());
+    append(middle, regex_registrations());
+    append(middle, object_registrations());
+    append(middle, chai_predicate_registrations());
+    steps.push_back(functions(std::move(middle)));
+
+    steps.push_back(registrar(bruno ? "register_chai(bruno)" : "register_chai",
+                              [bruno](rhai::Engine& e) { chai_runtime::register_chai(e, bruno); }));
+    steps.push_back(registrar("register_bruno_objects", bruno_objects::register_bruno_objects));
+
+    std::vector<js::Registration> later = type_registrations();
+    append(later, random_registrations(std::move(resolver)));
+    append(later, assert_registrations());
+    append(later, hash_registrations());
+    steps.push_back(functions(std::move(later)));
+
+    steps.push_back(registrar("crypto_js::register_fns", crypto_js::register_fns));
+    steps.push_back(registrar("moment::register_fns", moment::register_fns));
+    steps.push_back(registrar("lodash::register_fns", lodash::register_fns));
+
+    std::vector<js::Registration> last = node_modules::url_and_query_registrations();
+    last.push_back(assert_that_registration());
+    append(last, node_modules::xml_and_csv_registrations());
+    last.push_back(lodash_call_registration());
+    steps.push_back(functions(std::move(last)));
+
+    steps.push_back(registrar("register_js_builtin_fns", js::register_js_builtin_fns));
+    return steps;
+}
+
+void register_core_fns(rhai::Engine& engine, ScriptRunState const& run) {
+    register_core_steps(engine, core_registry_steps(run.syntax, run.interpolator, [&run](rhai::Engine& e) {
+                            register_cookie_api(e, run);
+                        }));
+}
+
+void register_core_steps(rhai::Engine& engine, std::vector<RegistryStep> const& steps) {
+    schema::clear_last_errors();
+    for (auto const& step : steps) {
+        if (step.call)
+            step.call(engine);
+        else
+            js::register_all(engine, step.functions);
+    }
+}
+
+}  // namespace domain::script::js_ops

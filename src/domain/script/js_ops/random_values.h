@@ -1,0 +1,33 @@
+// Random texts, integers and identifiers for scripts (each value drawn
+// afresh from the system's random generator), dynamic-variable values, and
+// the request description of an axios call. Rows 104 to 109 of the core
+// registry.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/script/js/registration.h"
+#include "domain/script/run_state.h"
+
+namespace domain::script::js_ops {
+
+namespace rhai = platform::rhai;
+
+// Uniform over [min(a, b), max(a, b)], the whole 64-bit span included.
+rhai::NativeResult random_int(std::int64_t a, std::int64_t b);
+// `size` characters of nanoid's URL-safe alphabet, 21 for undefined; a size
+// past the engine's string limit is "RangeError: Invalid string length".
+rhai::NativeResult nanoid_id(rhai::CallContext& ctx, rhai::Value const& size);
+// The placeholder text that the resolver gets for a dynamic variable name.
+std::string dynamic_placeholder(std::string_view name);
+rhai::Value axios_spec(rhai::Value const& url, std::string const& method, rhai::Value const& data,
+                       rhai::Value const& config);
+
+std::vector<js::Registration> random_registrations(std::shared_ptr<Interpolator const> resolver);
+
+}  // namespace domain::script::js_ops

@@ -1,0 +1,100 @@
+#include "domain/script/request_mutation.h"
+
+#include <algorithm>
+
+#include "domain/script/helpers/header_lists.h"
+#include "domain/script/js/plain_text.h"
+#include "domain/script/js/registration.h"
+#include "domain/script/translate/translate.h"
+#include "platform/ascii.h"
+#include "platform/text/white_space.h"
+
+namespace domain::script {
+
+namespace {
+
+namespace rhai = platform::rhai;
+using Args = std::span<rhai::Value* const>;
+
+std::string text_of(rhai::Value const* arg) { return arg->deref().text(); }
+
+rhai::Map const& map_of(rhai::Value const* arg) { return arg->deref().entries(); }
+
+void clear_and_remove(JournalContents& j, std::vector<std::string> const& names) {
+    j.header_sets.clear();
+    j.header_removals.insert(j.header_removals.end(), names.begin(), names.end());
+}
+
+}  // namespace
+
+void register_request_mutation_fns(rhai::Engine& engine, SharedJournal const& journal) {
+    using namespace js::param;
+    auto reg = [&](char const* name, std::vector<rhai::ParamType> params, rhai::NativeFn fn) {
+        engine.register_fn(name, std::move(params), std::move(fn));
+    };
+    reg("set_header", {text(), text()}, journal_recorder(journal, [](Args a) {
+            return [name = text_of(a[0]), value = text_of(a[1])](JournalContents& j) {
+                j.header_sets.emplace_back(name, value);
+            };
+        }));
+    reg("remove_header", {text()}, journal_recorder(journal, [](Args a) {
+            return [name = text_of(a[0])](JournalContents& j) { j.header_removals.push_back(name); };
+        }));
+    reg("set_param", {text(), text()}, journal_recorder(journal, [](Args a) {
+            return [name = text_of(a[0]), value = text_of(a[1])](JournalContents& j) {
+                j.param_sets.emplace_back(name, value);
+            };
+        }));
+    reg("set_url", {text()}, journal_recorder(journal, [](Args a) {
+            return [url = text_of(a[0])](JournalContents& j) { j.pending_url = url; };
+        }));
+    reg("set_method", {text()}, journal_recorder(journal, [](Args a) {
+            return [method = text_of(a[0])](JournalContents& j) { j.pending_method = method; };
+        }));
+    reg("set_body", {text()}, journal_recorder(journal, [](Args a) {
+            return [body = text_of(a[0])](JournalContents& j) { j.pending_body = body; };
+        }));
+    reg("set_headers", {map()}, journal_recorder(journal, [](Args a) {
+            std::vector<HeaderPair> pairs;
+            for (auto const& [key, value] : map_of(a[0]).items())
+                pairs.emplace_back(key, js::to_plain_string(value));
+            return [pairs = std::move(pairs)](JournalContents& j) {
+                j.header_sets.insert(j.header_sets.end(), pairs.begin(), pairs.end());
+            };
+        }));
+    // Scripts written for other clients set a timeout; sends keep their own.
+    reg("set_timeout", {any()}, [](rhai::CallContext&, Args) { return rhai::NativeResult(rhai::Value()); });
+    reg("set_header_object", {any()}, journal_recorder(journal, [](Args a) {
+            return [pairs = helpers::header_pairs_from_value(*a[0])](JournalContents& j) {
+                j.header_sets.insert(j.header_sets.end(), pairs.begin(), pairs.end());
+            };
+        }));
+    reg("clear_headers", {map()}, journal_recorder(journal, [](Args a) {
+            return [names = helpers::headers_from_map(map_of(a[0]))](JournalContents& j) {
+                clear_and_remove(j, names);
+            };
+        }));
+    reg("repopulate_headers", {map(), any()}, journal_recorder(journal, [](Args a) {
+            return [names = helpers::headers_from_map(map_of(a[0])),
+                    pairs = helpers::header_pairs_from_value(*a[1])](JournalContents& j) {
+                clear_and_remove(j, names);
+                j.header_sets.insert(j.header_sets.end(), pairs.begin(), pairs.end());
+            };
+        }));
+}
+
+void apply_request_changes(request::RequestState& request, JournalContents const& recorded) {
+    if (recorded.pending_method)
+        request.method = platform::ascii::uppered(platform::text::trim(*recorded.pending_method));
+    if (recorded.pending_url) request.url = *recorded.pending_url;
+    if (recorded.pending_body) request.body = *recorded.pending_body;
+    for (auto const& name : recorded.header_removals)
+        std::erase_if(request.headers,
+                      [&](auto const& row) { return platform::ascii::equals_ignoring_case(row.key, name); });
+    for (auto const& [name, value] : recorded.header_sets)
+        translate::upsert_request_row(request.headers, name, value);
+    for (auto const& [name, value] : recorded.param_sets)
+        translate::upsert_request_row(request.params, name, value);
+}
+
+}  // namespace domain::script

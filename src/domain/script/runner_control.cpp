@@ -1,0 +1,145 @@
+#include "domain/script/runner_control.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "domain/script/event_loop/event_loop.h"
+#include "domain/script/js/plain_text.h"
+#include "domain/script/js/registration.h"
+#include "domain/script/script_maps.h"
+#include "domain/script/test_functions.h"
+#include "platform/text/white_space.h"
+
+namespace domain::script {
+
+namespace {
+
+namespace rhai = platform::rhai;
+using rhai::Value;
+using Args = std::span<Value* const>;
+
+bool is_set(platform::http::StopFlag const& stop) { return stop && stop->load(std::memory_order_acquire); }
+
+void choose_next(JournalContents& j, std::string name) {
+    j.next_request = NextRequestChoice::named(std::string(platform::text::trim(name)));
+}
+
+}  // namespace
+
+bool sleep_unless_stopped(std::chrono::milliseconds duration, platform::http::StopFlag const& stop) {
+    auto const due = std::chrono::steady_clock::now() + duration;
+    if (!stop) {
+        std::this_thread::sleep_until(due);
+        return true;
+    }
+    while (true) {
+        if (is_set(stop)) return false;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= due) return true;
+        std::this_thread::sleep_until(std::min(due, now + kStopWaitSlice));
+    }
+}
+
+rhai::EvalError script_error_from_text(std::string_view text) {
+    return rhai::runtime_error(Value::string(std::string(text)));
+}
+
+void register_runner_control_fns(rhai::Engine& engine, SharedJournal const& journal,
+                                 SharedTestResults const& results, platform::http::StopFlag const& stop) {
+    using namespace js::param;
+    engine.register_fn("sleep", {integer()}, [stop](rhai::CallContext&, Args a) -> rhai::NativeResult {
+        auto ms = std::clamp<std::int64_t>(a[0]->deref().as_int(), 0, kMaxSleep.count());
+        if (!sleep_unless_stopped(std::chrono::milliseconds(ms), stop))
+            return platform::unexpected(event_loop::cancelled_error());
+        return Value();
+    });
+    engine.register_fn("set_next_request", {text()}, journal_recorder(journal, [](Args a) {
+                           return [name = a[0]->deref().text()](JournalContents& j) { choose_next(j, name); };
+                       }));
+    engine.register_fn("set_next_request", {any()}, journal_recorder(journal, [](Args a) {
+                           rhai::Value const* v = rhai::readable(*a[0]);
+                           bool stop_run = v && v->is_unit();
+                           return [stop_run, name = js::to_plain_string(*a[0])](JournalContents& j) {
+                               if (stop_run)
+                                   j.stop_execution = true;
+                               else
+                                   choose_next(j, name);
+                           };
+                       }));
+    auto stop_run =
+        journal_recorder(journal, [](Args) { return [](JournalContents& j) { j.stop_execution = true; }; });
+    engine.register_fn("set_next_request", {}, stop_run);
+    engine.register_fn("stop_execution", {}, stop_run);
+    engine.register_fn("skip_request", {}, journal_recorder(journal, [](Args) {
+                           return [](JournalContents& j) { j.skip_request = true; };
+                       }));
+    if (!results) return;
+    engine.register_fn("test_index", {}, [results](rhai::CallContext&, Args) -> rhai::NativeResult {
+        std::lock_guard lock(results->test_results_lock);
+        return Value::integer(static_cast<std::int64_t>(results->rows.size()));
+    });
+    engine.register_fn("skip_test", {text()}, [results](rhai::CallContext&, Args a) -> rhai::NativeResult {
+        record_test_result(*results, std::string(kSkippedTestPrefix) + a[0]->deref().text(), true,
+                           std::nullopt);
+        return Value();
+    });
+}
+
+rhai::NativeResult run_request_from_script(ScriptVarJournal& journal, RunRequestResolver const* hook,
+                                           std::string_view name, platform::http::StopFlag const& stop) {
+    if (!hook) return platform::unexpected(script_error_from_text(kNoRunRequest));
+    std::vector<variables::VariableChange> handed;
+    {
+        std::lock_guard lock(journal.journal_lock);
+        auto const& j = journal.contents;
+        for (auto const& [var, value] : j.runtime.values) {
+            variables::VariableChange change;
+            change.name = var;
+            change.value = value;
+            handed.push_back(std::move(change));
+        }
+        handed.insert(handed.end(), j.changes.begin(), j.changes.end());
+    }
+    auto ran = (*hook)(platform::text::trim(name), handed);
+    if (is_set(stop)) return platform::unexpected(event_loop::cancelled_error());
+    if (!ran) return platform::unexpected(script_error_from_text(ran.error().message));
+    response::ResponseRecord const& record = *ran;
+    {
+        std::lock_guard lock(journal.journal_lock);
+        auto& j = journal.contents;
+        for (auto const& change : record.variable_changes) {
+            if (change.value_tag != 0 || change.unset || change.scope != variables::VarScope::Request)
+                continue;
+            merge_runtime_values(j.runtime.values, {{change.name, change.value}});
+            if (change.kind == variables::VariableKind::Plain)
+                j.runtime.kinds.erase(change.name);
+            else
+                j.runtime.kinds[change.name] = change.kind;
+        }
+        j.changes.insert(j.changes.end(), record.variable_changes.begin(), record.variable_changes.end());
+        j.nested_results.insert(j.nested_results.end(), record.test_results.begin(),
+                                record.test_results.end());
+    }
+    if (record.error)
+        return platform::unexpected(
+            script_error_from_text(fmt::format("runRequest({}) failed: {}", name, *record.error)));
+    if (!record.status) return Value();
+    auto map = script_response_map(record);
+    map.set("code", Value::integer(*record.status));
+    return Value::map(std::move(map));
+}
+
+void register_run_request_fns(rhai::Engine& engine, SharedJournal const& journal,
+                              std::shared_ptr<RunRequestResolver const> const& hook,
+                              platform::http::StopFlag const& stop) {
+    using namespace js::param;
+    auto run = [journal, hook, stop](rhai::CallContext&, Args a) {
+        return run_request_from_script(*journal, hook.get(), a[0]->deref().text(), stop);
+    };
+    engine.register_fn("run_request", {text()}, run);
+    engine.register_fn("run_request", {text(), map()}, run);
+}
+
+}  // namespace domain::script

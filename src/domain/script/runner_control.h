@@ -1,0 +1,50 @@
+// The functions through which a script steers a collection run: `sleep`,
+// `set_next_request`, `stop_execution`, `skip_request`, and in
+// post-response engines `test_index` and `skip_test`; and `run_request`,
+// which runs another request of the collection through the run's hook and
+// gives its response. They record the script's wishes in the level's
+// journal; the phases hand them on.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+
+#include "domain/script/journal.h"
+#include "domain/script/test_results.h"
+#include "platform/http/message.h"
+#include "platform/rhai/engine.h"
+
+namespace domain::script {
+
+inline constexpr std::chrono::milliseconds kMaxSleep{5000};
+inline constexpr std::string_view kSkippedTestPrefix = "(skipped) ";
+
+// The longest a wait goes on after the run's stop flag is set; a stopped
+// wait ends the script with the run's cancellation.
+inline constexpr std::chrono::milliseconds kStopWaitSlice{20};
+
+// Without a results list there are no `test_index` and `skip_test`.
+void register_runner_control_fns(platform::rhai::Engine& engine, SharedJournal const& journal,
+                                 SharedTestResults const& results, platform::http::StopFlag const& stop);
+
+// `run_request` (name) and (name, options).
+void register_run_request_fns(platform::rhai::Engine& engine, SharedJournal const& journal,
+                              std::shared_ptr<RunRequestResolver const> const& hook,
+                              platform::http::StopFlag const& stop);
+
+// Hands the level's variables to the hook, runs the named request, takes
+// its variables and rows into the journal and gives its response map (with
+// "code"), unit when it has no status, or the failure as a script error.
+platform::rhai::NativeResult run_request_from_script(ScriptVarJournal& journal,
+                                                     RunRequestResolver const* hook, std::string_view name,
+                                                     platform::http::StopFlag const& stop = {});
+
+// A run-time error whose value is the text itself, without a kind word.
+platform::rhai::EvalError script_error_from_text(std::string_view text);
+
+// Sleeps for `duration`, in slices while a stop flag can end it; false
+// when the flag ended it.
+bool sleep_unless_stopped(std::chrono::milliseconds duration, platform::http::StopFlag const& stop);
+
+}  // namespace domain::script

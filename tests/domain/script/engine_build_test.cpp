@@ -1,0 +1,119 @@
+#include "domain/script/engine_build.h"
+
+#include <gtest/gtest.h>
+
+#include "domain/script/run_script.h"
+#include "stand_ins.h"
+
+namespace domain::script {
+namespace {
+
+namespace rhai = platform::rhai;
+using testing::InstalledStandIns;
+using testing::SenderStandIn;
+
+enum class Which { pre, post, post_without_sender };
+
+struct Built {
+    SharedJournal journal = std::make_shared<ScriptVarJournal>();
+    SharedTestResults results = std::make_shared<TestResultList>();
+    event_loop::SharedEventLoop loop = std::make_shared<event_loop::EventLoop>(results);
+    SenderStandIn sender;
+    rhai::Engine engine;
+
+    Built(Which which, ScriptSyntax syntax = ScriptSyntax::rhai) {
+        auto state = new_script_run_state();
+        state.syntax = syntax;
+        auto groups = installed_engine_groups();
+        if (which == Which::pre)
+            engine = register_request_api(journal, results, sender.sender(), state, loop, groups);
+        else
+            engine =
+                register_response_api(results, journal, state,
+                                      which == Which::post ? sender.sender() : SharedSender(), loop, groups);
+    }
+    // The error's kind, or "ok".
+    std::string run(std::string_view text) {
+        rhai::Scope scope;
+        auto ran = run_script_and_drain(engine, scope, text, loop, {});
+        if (ran) return "ok";
+        return std::string(ran.error().innermost().variant_name());
+    }
+};
+
+TEST(ScriptEngine, OperationBudgetsDifferByPhase) {
+    InstalledStandIns stand_ins;
+    // About 150,000 operations: within the before-request budget only.
+    std::string loop = "let n = 0; for i in 0..50000 { n += 1; }";
+    EXPECT_EQ(Built(Which::pre).run(loop), "ok");
+    EXPECT_EQ(Built(Which::post).run(loop), "ErrorTooManyOperations");
+    EXPECT_EQ(Built(Which::pre).run("let n = 0; for i in 0..100000 { n += 1; }"), "ErrorTooManyOperations");
+}
+
+TEST(ScriptEngine, CallsNestNinetySixDeep) {
+    InstalledStandIns stand_ins;
+    auto recurse = [](int depth) {
+        return "fn down(n) { if n > 0 { down(n - 1) } else { 0 } } down(" + std::to_string(depth) + ");";
+    };
+    for (auto which : {Which::pre, Which::post}) {
+        EXPECT_EQ(Built(which).run(recurse(90)), "ok");
+        EXPECT_EQ(Built(which).run(recurse(120)), "ErrorStackOverflow");
+    }
+    // A call back into the script from a native function counts as a level too.
+    std::string through_native =
+        "fn down(n) { if n > 0 { js_await(js_async(|| down(n - 1))) } else { 0 } } down(60);";
+    EXPECT_EQ(Built(Which::pre).run(through_native), "ErrorStackOverflow");
+}
+
+TEST(ScriptEngine, EachEngineHasItsOwnFunctionGroups) {
+    InstalledStandIns stand_ins;
+    struct Case {
+        char const* script;
+        Which which;
+        char const* expected;
+    } const cases[] = {
+        {"set_header(\"a\", \"b\"); set_url(\"u\"); remove_header(\"a\");", Which::pre, "ok"},
+        {"set_header(\"a\", \"b\");", Which::post, "ErrorFunctionNotFound"},
+        {"set_url(\"u\");", Which::post, "ErrorFunctionNotFound"},
+        {"test_index();", Which::pre, "ErrorFunctionNotFound"},
+        {"skip_test(\"x\");", Which::pre, "ErrorFunctionNotFound"},
+        {"test_index(); skip_test(\"x\");", Which::post, "ok"},
+        {"http(\"http://example.test/\");", Which::pre, "ok"},
+        {"http(\"http://example.test/\");", Which::post, "ok"},
+        {"http(\"http://example.test/\");", Which::post_without_sender, "ErrorFunctionNotFound"},
+        {"set_header(\"a\", 5);", Which::pre, "ErrorFunctionNotFound"},
+        {"sleep(0); set_next_request(\"x\"); stop_execution(); skip_request();", Which::post, "ok"},
+        {"cookie_count(); cookie_jar_all();", Which::post, "ok"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(Built(c.which).run(c.script), c.expected) << c.script;
+}
+
+TEST(ScriptEngine, BrunoScriptsSendWithTheImmediateForm) {
+    InstalledStandIns stand_ins;
+    // The deferred form calls back from a timer, after the script's body.
+    std::string script = R"(
+        let order = [];
+        js_send_request(#{url: "http://example.test/"}, |err, res| order.push("callback"));
+        order.push("body");
+        set_var("order", order);
+    )";
+    for (auto [syntax, expected] :
+         {std::pair{ScriptSyntax::bruno, R"(["callback","body"])"},
+          std::pair{ScriptSyntax::rhai, R"(["body"])"}, std::pair{ScriptSyntax::postman, R"(["body"])"}}) {
+        Built built(Which::pre, syntax);
+        ASSERT_EQ(built.run(script), "ok");
+        EXPECT_EQ(built.journal->contents.runtime.values.at(0).second, expected) << static_cast<int>(syntax);
+    }
+}
+
+TEST(ScriptEngine, GrowingAValuePastItsLimitFailsBeforeMemoryRunsOut) {
+    InstalledStandIns stand_ins;
+    EXPECT_EQ(Built(Which::post).run("let s = \"x\"; loop { s += s; }"), "ErrorDataTooLarge");
+    EXPECT_EQ(Built(Which::post).run("let a = [0]; loop { a += a; }"), "ErrorDataTooLarge");
+    // A map grows one entry per operation: the budget ends it first.
+    EXPECT_EQ(Built(Which::post).run("let m = #{}; let i = 0; loop { m[`k${i}`] = i; i += 1; }"),
+              "ErrorTooManyOperations");
+}
+
+}  // namespace
+}  // namespace domain::script

@@ -1,0 +1,333 @@
+// The core registry's registrations per script syntax, with their kinds and
+// flags, in order, the fixed points at which the other registrars run, and
+// what an engine finds after the whole registration.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "domain/script/js/registration_rows.h"
+#include "domain/script/js_ops/core_engine.h"
+#include "domain/script/schema/error_objects.h"
+#include "platform/json/parse.h"
+
+namespace {
+
+using namespace js_ops_test;
+using domain::script::js::Registration;
+using domain::script::js_ops::RegistryStep;
+
+using registration_test::row_text;
+
+// The rows numbered from 1 (the arities of the one volatile function share
+// a row), and "> registrar" lines where another module's registrar runs.
+std::vector<std::string> dump(std::vector<RegistryStep> const& steps) {
+    std::vector<std::string> lines;
+    int row = 0;
+    Registration const* previous = nullptr;
+    for (auto const& step : steps) {
+        if (step.call) lines.push_back("> " + step.registrar);
+        for (auto const& f : step.functions) {
+            bool same_row = previous && previous->is_volatile && f.is_volatile && previous->name == f.name;
+            if (!same_row) ++row;
+            lines.push_back(std::to_string(row) + " " + row_text(f));
+            previous = &f;
+        }
+    }
+    return lines;
+}
+
+std::vector<RegistryStep> steps_for(ScriptSyntax syntax) {
+    return domain::script::js_ops::core_registry_steps(syntax, nullptr, [](rhai::Engine&) {});
+}
+
+// The postman run's registrations: every row of the registry.
+std::vector<std::string> const kPostmanDump = {
+    "1 js_null()",
+    "2 js_strict_eq(any, any)",
+    "3 js_loose_eq(any, any)",
+    "4 js_add(any, any)",
+    "5 js_truthy(any)",
+    "6 js_nullish(any)",
+    "7 js_str(any)",
+    "8 js_to_number(any)",
+    "9 js_type_of(any)",
+    "10 ==(null, null)",
+    "11 !=(null, null)",
+    "12 to_string(null) method",
+    "13 to_debug(null) method",
+    "14 toFixed(float, any)",
+    "15 toFixed(float)",
+    "16 toFixed(int, any)",
+    "17 toFixed(int)",
+    "18 js_caught(any)",
+    "19 isEven(int)",
+    "20 isOdd(int)",
+    "21 hex(int)",
+    "22 ordinalize(int)",
+    "23 format(int)",
+    "24 format(float)",
+    "25 format(int, string)",
+    "26 daysAfter(int, any)",
+    "27 daysBefore(int, any)",
+    "28 has(string, string)",
+    "29 shift(string, int)",
+    "30 camelize(string)",
+    "31 camelize(string, bool)",
+    "32 spacify(string)",
+    "33 underscore(string)",
+    "34 none(array, any)",
+    "35 any(array, any)",
+    "36 average(array)",
+    "37 once(fn)",
+    "38 sugar_once_call() method context volatile",
+    "38 sugar_once_call(any) method context volatile",
+    "38 sugar_once_call(any, any) method context volatile",
+    "38 sugar_once_call(any, any, any) method context volatile",
+    "38 sugar_once_call(any, any, any, any) method context volatile",
+    "38 sugar_once_call(any, any, any, any, any) method context volatile",
+    "38 sugar_once_call(any, any, any, any, any, any) method context volatile",
+    "> register_cookie_api",
+    "39 bruno_query(any, any)",
+    "40 bruno_query(any, any, any) context",
+    "41 vault_get(any) context",
+    "42 vault_set(any, any) context",
+    "43 vault_unset(any) context",
+    "> register_js_object_model_fns",
+    "44 then(any, fn) context",
+    "45 header_rows(map)",
+    "46 header_has(map, string)",
+    "47 header_one(map, string)",
+    "48 header_index_of(map, any)",
+    "49 header_to_string(map)",
+    "50 header_find(map, fn) context",
+    "51 header_filter(map, fn) context",
+    "52 header_each(map, fn) context",
+    "53 header_map(map, fn) context",
+    "54 header_reduce(map, fn, any) context",
+    "55 header(map, string)",
+    "56 response_header(map, string)",
+    "57 url_encode(string)",
+    "58 url_decode(string)",
+    "59 form_decode(string)",
+    "60 form_encode(map)",
+    "61 url_parts(string)",
+    "62 url_parts_with_base(string, string)",
+    "63 url_param(string, string)",
+    "64 pkce_challenge(string)",
+    "65 parse_json(string)",
+    "66 to_json(any)",
+    "67 to_json(map)",
+    "68 to_json(array)",
+    "69 to_json(any, any, any)",
+    "70 json_path(any, string)",
+    "71 json_schema_valid(any, any)",
+    "72 ajv_validate(any, any, bool)",
+    "73 ajv_errors()",
+    "74 ajv_errors_text()",
+    "75 tv4_validate(any, any)",
+    "76 tv4_error()",
+    "77 tv4_validate_result(any, any, bool)",
+    "78 matches(string, string)",
+    "79 regex_find(string, string)",
+    "80 regex_replace(string, string, string)",
+    "81 truthy(any)",
+    "82 js_eq(any, any)",
+    "83 js_delete(any, any)",
+    "84 js_instanceof(any, any)",
+    "85 object_values(map)",
+    "86 object_entries(map)",
+    "87 chai_has_property(any, any, bool)",
+    "88 chai_property_value(any, any, bool)",
+    "89 chai_property_equals(any, any, any, bool, bool)",
+    "90 chai_equal(any, any, bool)",
+    "91 chai_include(any, any, bool, bool)",
+    "92 chai_members(any, array, bool, bool, bool)",
+    "93 chai_keys(any, any, bool, bool)",
+    "94 chai_throws(fn, any, any) context",
+    "95 chai_delta(any, any, string, any)",
+    "96 chai_regex_test(any, map)",
+    "97 get$message(string) method",
+    "98 get$name(string) method",
+    "> register_chai",
+    "> register_bruno_objects",
+    "99 object_assign(map, array)",
+    "100 type_of(any)",
+    "101 typeof(any)",
+    "102 js_typeof(any)",
+    "103 js_type_is(any, string)",
+    "104 random_string(int)",
+    "105 random_int(int, int)",
+    "106 uuid()",
+    "107 axios_spec(any, string, any, any)",
+    "108 nanoid_id(any)",
+    "109 dynamic(string)",
+    "110 assert(bool)",
+    "111 assert(bool, string)",
+    "112 assert_eq(any, any)",
+    "113 md5(string)",
+    "114 sha1(string)",
+    "115 sha256(string)",
+    "116 sha512(string)",
+    "117 hmac_sha1(string, string)",
+    "118 hmac_sha256(string, string)",
+    "119 hmac_sha512(string, string)",
+    "120 base64_encode(string)",
+    "121 base64_decode(string)",
+    "122 hex_encode(string)",
+    "123 hex_decode(string)",
+    "> crypto_js::register_fns",
+    "> moment::register_fns",
+    "> lodash::register_fns",
+    "124 url_legacy_parse(string, bool)",
+    "125 url_legacy_format(any)",
+    "126 url_legacy_resolve(string, string)",
+    "127 qs_parse(string, any, any)",
+    "128 qs_stringify(any, any, any)",
+    "129 qs_escape(any)",
+    "130 qs_unescape(string)",
+    "131 node_assert_strict_equal(any, any, any)",
+    "132 assert_that(bool, any, string)",
+    "133 xml_to_json(string)",
+    "134 xml_to_json(string, map)",
+    "135 xml2js_parse(any, any, fn) context",
+    "136 csv_parse(string)",
+    "137 csv_parse(string, map)",
+    "138 lodash_call(string, array) context",
+    "> register_js_builtin_fns",
+};
+
+int row_of(std::string const& line) { return line[0] == '>' ? 0 : std::stoi(line); }
+
+std::string without_row(std::string const& line) {
+    return line[0] == '>' ? line : line.substr(line.find(' ') + 1);
+}
+
+TEST(ScriptCoreRegistry, RegistrationsPerSyntax) {
+    EXPECT_EQ(dump(steps_for(ScriptSyntax::postman)), kPostmanDump);
+    EXPECT_EQ(row_of(kPostmanDump[kPostmanDump.size() - 2]), 138);
+    // Rhai and Bruno runs have every row but the Sugar helpers (19 to 38);
+    // chai gets its Bruno members in Bruno runs only.
+    for (auto syntax : {ScriptSyntax::rhai, ScriptSyntax::bruno}) {
+        std::vector<std::string> expected;
+        for (auto const& line : kPostmanDump) {
+            int row = row_of(line);
+            if (row >= 19 && row <= 38) continue;
+            if (line == "> register_chai" && syntax == ScriptSyntax::bruno)
+                expected.push_back("> register_chai(bruno)");
+            else
+                expected.push_back(without_row(line));
+        }
+        std::vector<std::string> got;
+        for (auto const& line : dump(steps_for(syntax))) got.push_back(without_row(line));
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(got.size(), expected.size());
+    }
+}
+
+TEST(ScriptCoreRegistry, RegistrarsRunAtTheirPoints) {
+    struct Case {
+        ScriptSyntax syntax;
+        char const* chai;
+    } const cases[] = {
+        {ScriptSyntax::rhai, "register_chai(bruno=false) +get$name -object_assign"},
+        {ScriptSyntax::postman, "register_chai(bruno=false) +get$name -object_assign"},
+        {ScriptSyntax::bruno, "register_chai(bruno=true) +get$name -object_assign"},
+    };
+    for (auto const& c : cases) {
+        calls().clear();
+        CoreEngine core(c.syntax);
+        std::vector<std::string> const expected = {
+            "register_cookie_api",
+            c.chai,
+            "register_bruno_objects +get$name -object_assign",
+            "crypto_js::register_fns +hex_decode -url_legacy_parse",
+            "moment::register_fns +hex_decode -url_legacy_parse",
+            "lodash::register_fns +hex_decode -url_legacy_parse",
+        };
+        EXPECT_EQ(calls(), expected);
+        // The value model's own registrars ran too.
+        EXPECT_TRUE(core.engine.has_native("js_class"));
+        EXPECT_TRUE(core.engine.has_native("js_trim"));
+        for (auto const& step : steps_for(c.syntax)) {
+            for (auto const& e : step.functions) {
+                auto const* found = registration_test::find_registered(core.engine, e);
+                ASSERT_NE(found, nullptr) << row_text(e);
+                EXPECT_EQ(found->params.size(), e.params.size()) << row_text(e);
+                EXPECT_EQ(found->by_ref, e.method) << row_text(e);
+                EXPECT_TRUE(found->pure) << row_text(e);
+            }
+        }
+    }
+}
+
+TEST(ScriptCoreRegistry, OverloadsAndSyntaxOnlyNames) {
+    ScriptCase const postman[] = {
+        {"isEven(4)", "true"},
+        {"4.isEven()", "true"},
+        {"to_json(#{a: 1})", R"j("{\"a\":1}")j"},
+        {"to_json([])", R"j("[]")j"},
+        {"to_json(#{})", R"j("{}")j"},
+        {"to_json(5)", R"j("5")j"},
+        {"to_json(())", "()"},
+        {"to_json([1], (), 1)", R"j("[\n 1\n]")j"},
+        {"toFixed(3)", R"j("fixed")j"},
+        {"toFixed(2.5, 1)", R"j("fixed")j"},
+        {"let f = once(|x| x); f.call(1, 2, 3, 4, 5)", "6"},
+        {"let f = once(|x| x); f.call(1, 2, 3, 4, 5, 6)",
+         "error: Function not found: sugar_once_call (map, i64, i64, i64, i64, i64, i64)"},
+        {R"j(toFixed("3"))j", "error: Function not found: toFixed (&str | ImmutableString | String)"},
+    };
+    for (auto const& c : postman)
+        EXPECT_EQ(CoreEngine(ScriptSyntax::postman).run(c.script).substr(0, 60),
+                  std::string(c.expected).substr(0, 60))
+            << c.script;
+    for (auto syntax : {ScriptSyntax::rhai, ScriptSyntax::bruno})
+        EXPECT_EQ(CoreEngine(syntax).run("isEven(4)"), "error: Function not found: isEven (i64)");
+}
+
+TEST(ScriptCoreRegistry, UuidAndLodashCall) {
+    CoreEngine core;
+    std::string a = core.run("uuid()");
+    std::string b = core.run("uuid()");
+    EXPECT_NE(a, b);
+    ASSERT_EQ(a.size(), 38u);  // with its quotes
+    EXPECT_EQ(a[15], '4');
+    EXPECT_NE(std::string("89ab").find(a[20]), std::string::npos);
+    calls().clear();
+    EXPECT_EQ(core.run(R"j(lodash_call("chunk", [[1, 2], 1]))j"), R"j("lodash chunk")j");
+    EXPECT_EQ(calls(), std::vector<std::string>{"lodash::call(chunk, 2)"});
+    EXPECT_EQ(core.run(R"j(lodash_call("bad", []))j"), "error: Error: lodash: _.bad is not supported");
+}
+
+TEST(ScriptCoreRegistry, BuildingAnEngineDropsEarlierValidationErrors) {
+    CoreEngine first;
+    EXPECT_EQ(first.run(R"j(tv4_validate(1, #{"type": "string"}))j"), "false");
+    EXPECT_EQ(domain::script::schema::last_errors().size(), 1u);
+    CoreEngine second;
+    EXPECT_TRUE(domain::script::schema::last_errors().empty());
+    EXPECT_EQ(second.run("ajv_errors()"), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptCoreRegistry, FromTheRunState) {
+    auto run = domain::script::new_script_run_state();
+    run.syntax = ScriptSyntax::bruno;
+    run.interpolator = std::make_shared<domain::script::Interpolator const>(
+        [](std::string_view text) { return "<" + std::string(text) + ">"; });
+    calls().clear();
+    rhai::Engine engine;
+    domain::script::js_ops::register_core_fns(engine, run);
+    ASSERT_EQ(calls().size(), 5u);
+    EXPECT_EQ(calls()[0], "register_chai(bruno=true) +get$name -object_assign");
+    EXPECT_TRUE(engine.has_native("cookie_get"));
+    EXPECT_FALSE(engine.has_native("isEven"));
+    auto r = engine.eval(R"j(dynamic("$guid"))j");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(rhai::display_text(*r), "<{{$guid}}>");
+}
+
+}  // namespace
