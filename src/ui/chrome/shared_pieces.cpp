@@ -1,10 +1,25 @@
 #include "ui/chrome/shared_pieces.h"
 
+#include "platform/ui/div.h"
 #include "ui/chrome/view_context.h"
 
 namespace ui::chrome {
 
 namespace pui = platform::ui;
+
+pui::AnyElement measuring_box(std::string id, std::function<void(pui::Bounds, pui::App&)> measure) {
+    auto prepaint = [measure = std::move(measure)](pui::Bounds b, pui::Window&, pui::App& ui) {
+        measure(b, ui);
+    };
+    return pui::div()
+        .id(std::move(id))
+        .absolute()
+        .top(0)
+        .left(0)
+        .size_full()
+        .child(pui::canvas(std::move(prepaint), [](pui::Bounds, pui::Window&, pui::App&) {}).size_full())
+        .into_any();
+}
 
 pui::Svg icon(std::string path, float size, pui::Hsla colour) {
     auto s = pui::svg().path(std::move(path)).size(size).color(colour);

@@ -1,4 +1,4 @@
-// Small pieces many views share: `icon` (an embedded SVG as a fixed square
+// Small pieces many views share: `measuring_box`, `icon` (an embedded SVG as a fixed square
 // in a colour), `option_hover_listener` (keeps `hovered_option` on the row
 // under the pointer) and `press_action_listener` (a left press that runs
 // one model operation and redraws). The overlay shadow is in roles.h.
@@ -13,6 +13,11 @@
 #include "platform/ui/window.h"
 
 namespace ui::chrome {
+
+// An invisible box filling its positioned parent that hands its laid-out
+// bounds to `measure` before paint, each frame.
+platform::ui::AnyElement measuring_box(std::string id,
+                                       std::function<void(platform::ui::Bounds, platform::ui::App&)> measure);
 
 // Neither grows nor shrinks in a flex row.
 platform::ui::Svg icon(std::string path, float size, platform::ui::Hsla colour);

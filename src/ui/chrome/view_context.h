@@ -18,6 +18,7 @@
 #include "platform/ui/entity.h"
 #include "platform/ui/window.h"
 #include "ui/chrome/roles.h"
+#include "ui/settings/extension_card.h"
 
 namespace ui::chrome {
 
@@ -75,6 +76,8 @@ public:
     virtual bool git_panel_open(app::VelmorApp const& app) const = 0;
     virtual bool git_panel_docked_right(app::VelmorApp const& app) const = 0;
     virtual bool git_menu_open(app::VelmorApp const& app) const = 0;
+    // Whether the first-run pages have been finished.
+    virtual bool onboarding_complete(app::VelmorApp const& app) const = 0;
 
     // What the chrome's buttons start in other parts: sending the active
     // request (with the token step), cancelling its send, importing.
@@ -82,6 +85,8 @@ public:
                                      platform::ui::Context<app::VelmorApp>& cx) const = 0;
     virtual void cancel_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const = 0;
     virtual void import_collection(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const = 0;
+    // Install and remove of the Extensions page's cards.
+    virtual settings::ExtensionCardActions extension_actions(ViewContext const& cx) const = 0;
 };
 
 // The product's slots while their owners are still to come: boxes sized as
@@ -114,13 +119,26 @@ public:
     bool git_panel_open(app::VelmorApp const& app) const override;
     bool git_panel_docked_right(app::VelmorApp const& app) const override;
     bool git_menu_open(app::VelmorApp const& app) const override;
+    bool onboarding_complete(app::VelmorApp const& app) const override;
     void send_active_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
     void cancel_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
     void import_collection(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
+    settings::ExtensionCardActions extension_actions(ViewContext const& cx) const override;
 };
 
 // The process's slots.
 ViewSlots const& product_slots();
+
+// Builds the context for one frame (palette and roles of the active theme)
+// and draws `view` with it.
+template <class View>
+AnyElement with_view_context(app::VelmorApp const& app, platform::ui::WeakEntity<app::VelmorApp> entity,
+                             platform::ui::Window& window, platform::ui::App& ui, ViewSlots const& slots,
+                             View&& view) {
+    auto const palette = app.themes.active_palette();
+    auto const roles = Roles::from(palette);
+    return view(ViewContext{app, palette, roles, std::move(entity), window, ui, slots});
+}
 
 // Runs `fn(VelmorApp&, Context&)` in an update of the entity and notifies;
 // nothing once the entity is gone.
