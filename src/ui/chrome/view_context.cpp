@@ -82,12 +82,12 @@ AnyElement EmptySlots::code_field(ViewContext const& cx, app::model::InputField,
         .into_any();
 }
 
-AnyElement EmptySlots::method_badge(ViewContext const& cx, std::string const& method) const {
+AnyElement EmptySlots::method_badge(Roles const& roles, std::string const& method) const {
     pui::TextStyle t;
     t.font_family = "JetBrains Mono";
     t.font_weight = pui::FontWeight::Bold;
     auto label = pui::text(method);
-    label.style(t).color(method_colour(cx.roles, method));
+    label.style(t).color(method_colour(roles, method));
     return pui::into_any(std::move(label));
 }
 
@@ -124,6 +124,13 @@ void EmptySlots::import_collection(app::VelmorApp&, platform::ui::Context<app::V
 settings::ExtensionCardActions EmptySlots::extension_actions(ViewContext const&) const {
     return {[](std::string const&, platform::ui::App&) {}, [](std::string const&, platform::ui::App&) {}};
 }
+
+std::string EmptySlots::runner_tab_label(app::VelmorApp const&, std::string const&) const {
+    return "Missing collection";
+}
+GitPageTexts EmptySlots::git_page_texts(app::VelmorApp const&) const { return {}; }
+void EmptySlots::close_page(app::VelmorApp&, platform::ui::Context<app::VelmorApp>&,
+                            app::model::ActivePage const&) const {}
 
 ViewSlots const& product_slots() {
     static EmptySlots const slots;

@@ -24,6 +24,14 @@ namespace ui::chrome {
 
 class ViewSlots;
 
+// What the git panel knows of its two pages, for their tabs.
+struct GitPageTexts {
+    // The commit a project diff shows; none for the working tree.
+    std::optional<std::string> diff_commit;
+    std::optional<std::string> graph_path_filter;
+    std::optional<std::string> repository_folder;
+};
+
 struct ViewContext {
     app::VelmorApp const& app;
     app::theme::Theme const& palette;
@@ -66,7 +74,7 @@ public:
                                   std::string const& text) const = 0;
     // The method text in the code font at weight 700, coloured by method;
     // the caller sets its size.
-    virtual AnyElement method_badge(ViewContext const& cx, std::string const& method) const = 0;
+    virtual AnyElement method_badge(Roles const& roles, std::string const& method) const = 0;
     // The shared text tooltip: the title, then each line.
     virtual AnyElement text_tooltip(Roles const& roles, std::string const& title,
                                     std::vector<std::string> const& lines) const = 0;
@@ -85,6 +93,12 @@ public:
                                      platform::ui::Context<app::VelmorApp>& cx) const = 0;
     virtual void cancel_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const = 0;
     virtual void import_collection(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const = 0;
+    // The title bar's tabs: runner labels, the git pages' texts, and closing
+    // the pages other parts own (runner tabs, Extensions, git graph).
+    virtual std::string runner_tab_label(app::VelmorApp const& app, std::string const& id) const = 0;
+    virtual GitPageTexts git_page_texts(app::VelmorApp const& app) const = 0;
+    virtual void close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
+                            app::model::ActivePage const& page) const = 0;
     // Install and remove of the Extensions page's cards.
     virtual settings::ExtensionCardActions extension_actions(ViewContext const& cx) const = 0;
 };
@@ -113,7 +127,7 @@ public:
                               std::string const& placeholder) const override;
     AnyElement code_field(ViewContext const& cx, app::model::InputField field,
                           std::string const& text) const override;
-    AnyElement method_badge(ViewContext const& cx, std::string const& method) const override;
+    AnyElement method_badge(Roles const& roles, std::string const& method) const override;
     AnyElement text_tooltip(Roles const& roles, std::string const& title,
                             std::vector<std::string> const& lines) const override;
     bool git_panel_open(app::VelmorApp const& app) const override;
@@ -124,6 +138,10 @@ public:
     void cancel_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
     void import_collection(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
     settings::ExtensionCardActions extension_actions(ViewContext const& cx) const override;
+    std::string runner_tab_label(app::VelmorApp const& app, std::string const& id) const override;
+    GitPageTexts git_page_texts(app::VelmorApp const& app) const override;
+    void close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
+                    app::model::ActivePage const& page) const override;
 };
 
 // The process's slots.
