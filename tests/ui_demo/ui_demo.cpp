@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/startup/assets.h"
+#include "chrome_views.h"
 #include "demo_view.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/image.h"
@@ -42,13 +44,20 @@ int main(int argc, char** argv) {
         width = update_helper::kWindowWidth;
         height = update_helper::kWindowHeight;
         root = [](Window&, App&) { return update_helper::progress_view(3); };
-    } else if (view != "demo") {
-        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper)\n", view.c_str());
+    } else if (view != "demo" && !demo::is_chrome_view(view)) {
+        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*)\n",
+                     view.c_str());
         return 2;
     }
-    auto assets = std::make_shared<MemoryAssets>();
-    demo::add_demo_assets(*assets);
-    auto rt = sdl::Runtime::create(assets);
+    std::shared_ptr<AssetSource> source;
+    if (demo::is_chrome_view(view)) {
+        source = std::make_shared<app::startup::EmbeddedAssets>();
+    } else {
+        auto assets = std::make_shared<MemoryAssets>();
+        demo::add_demo_assets(*assets);
+        source = assets;
+    }
+    auto rt = sdl::Runtime::create(source);
     if (!rt) {
         std::fprintf(stderr, "ui_demo: %s\n", rt.error().message.c_str());
         return 1;
@@ -60,6 +69,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     App app(runtime.services());
+    if (demo::is_chrome_view(view)) {
+        auto chrome = demo::chrome_view(view, app);
+        if (!chrome) {
+            std::fprintf(stderr, "ui_demo: unknown view %s\n", view.c_str());
+            return 2;
+        }
+        root = *chrome;
+    }
     WindowOptions options;
     options.title = "Velmor demo";
     options.app_id = "dev.velmor.Demo";
