@@ -1,6 +1,7 @@
 #include "ui/chrome/dropdown.h"
 
 #include "platform/ui/elements.h"
+#include "ui/chrome/widgets.h"
 #include "ui/request_panels/editor_pieces.h"
 
 namespace ui::chrome {
@@ -45,22 +46,8 @@ AnyElement render_chevron_toggle(std::string id, bool open, DropdownToggleStyle 
 }
 
 pui::Div render_dropdown_surface(float top, Roles const& roles) {
-    return pui::div()
-        .absolute()
-        .top(top)
-        .left(0)
-        .w_full()
-        .p(4)
-        .rounded(8)
-        .border(1)
-        .border_color(roles.border_variant)
-        .bg(roles.elevated_surface)
-        .shadows(overlay_shadow(roles))
-        .flex_col()
-        .gap(2)
-        .occlude()
-        .on_mouse_down(pui::MouseButton::Left,
-                       [](pui::MouseDownEvent const&, pui::Window& w, pui::App&) { w.stop_propagation(); });
+    // The menu surface, as wide as the group that holds the toggle.
+    return render_menu_surface(roles).top(top).left(0).w_full();
 }
 
 }  // namespace ui::chrome
