@@ -117,12 +117,16 @@ int main() {
         auto* renderer = runtime.offscreen_renderer();
         if (!renderer) return 1;
         auto& sw = dynamic_cast<sdl::SdlWindow&>((*w)->platform_window());
-        std::vector<double> times;
+        std::vector<double> times, build;
         for (int i = 0; i < 120; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             if (mode == "extensions") (*w)->dispatch_scroll_wheel({{640, 400}, {0, -40}, {}});
             (*w)->refresh();
             (*w)->draw();
+            build.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            build.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
             SDL_GL_MakeCurrent(sw.sdl(), runtime.platform().gl_context());
             renderer->draw((*w)->scene(), kWindow, 1, kWhite);
             SDL_GL_SwapWindow(sw.sdl());
@@ -132,8 +136,12 @@ int main() {
         }
         times.erase(times.begin());
         std::sort(times.begin(), times.end());
+        std::sort(build.begin(), build.end());
+        std::sort(build.begin(), build.end());
         fmt::print("chrome_frame: {}: median {:.2f} ms, p95 {:.2f} ms over {} frames\n", mode,
                    times[times.size() / 2], times[times.size() * 95 / 100], times.size());
+        fmt::print("chrome_frame: {}: of which building, layout and the scene: median {:.2f} ms\n", mode,
+                   build[build.size() / 2]);
         runtime.run_until(
             ui, [] { return false; }, std::chrono::milliseconds(200));
         auto frames = runtime.frames_presented();
