@@ -2,6 +2,7 @@
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/env_panel_frame.h"
 #include "ui/chrome/main_content.h"
 #include "ui/chrome/resize_handle.h"
 #include "ui/chrome/shared_pieces.h"
@@ -54,14 +55,6 @@ AnyElement code_panel_frame(ViewContext const& cx) {
         .into_any();
 }
 
-AnyElement env_panel_frame(ViewContext const& cx) {
-    float const width = cx.app.layout.env_panel_width;
-    return side_panel_frame("env-side-panel", width, app::model::kMinEnvPanelWidth, cx)
-        .child(cx.slots.env_panel(cx))
-        .child(render_resize_handle("env-panel-resize", DragKind::SidePanel, width, cx))
-        .into_any();
-}
-
 }  // namespace
 
 AnyElement render_body_layout(ViewContext const& cx, std::uint8_t stage) {
@@ -83,7 +76,7 @@ AnyElement render_body_layout(ViewContext const& cx, std::uint8_t stage) {
     if (main && git_open && git_right) row.child(s.git_panel(cx));
     if (main && l.code_panel_open) row.child(code_panel_frame(cx));
     if (main && l.sync_panel_open) row.child(s.sync_panel(cx));
-    if (main && l.env_panel_open) row.child(env_panel_frame(cx));
+    if (main && l.env_panel_open) row.child(render_env_panel_frame(cx));
     if (main && l.scripts_panel_open) row.child(s.scripts_panel(cx));
     return std::move(row).into_any();
 }

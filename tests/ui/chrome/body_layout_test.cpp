@@ -10,6 +10,7 @@
 
 #include "ui/chrome/body_layout.h"
 #include "ui/chrome/chrome_support.h"
+#include "ui/chrome/env_panel_frame.h"
 #include "ui/idle_stage.h"
 
 namespace ui::chrome {
@@ -153,6 +154,45 @@ TEST(body_layout, CodeStripOpensTheCodePanel) {
     b.w.mouse_down({strip->origin.x + 4, strip->origin.y + 50});
     EXPECT_TRUE(b.read().layout.code_panel_open);
     EXPECT_EQ(b.read().layout.drag.kind, DragKind::CodePanel);
+}
+
+}  // namespace
+}  // namespace ui::chrome
+
+namespace ui::chrome {
+namespace {
+
+TEST(body_layout, EnvironmentFrameSwitcherTabsAndDots) {
+    Body b;
+    b.model().layout.env_panel_open = true;
+    b.redraw();
+    auto button = b.w.bounds("env-switcher-button");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->size.height, 32);
+    auto tab0 = b.w.bounds(platform::ui::ElementId("env-tab", 0));
+    auto tab2 = b.w.bounds(platform::ui::ElementId("env-tab", 2));
+    ASSERT_TRUE(tab0 && tab2);
+    EXPECT_NEAR(tab0->size.width, tab2->size.width, 0.5f);
+    EXPECT_GT(tab0->size.width, 100);
+    EXPECT_FALSE(scope_tab_has_dot(b.read(), app::ScopeKind::Workspace));
+    EXPECT_FALSE(scope_tab_has_dot(b.read(), app::ScopeKind::Collection));
+    EXPECT_FALSE(scope_tab_has_dot(b.read(), app::ScopeKind::Folder));
+    domain::variables::EnvVar off;
+    off.key = "a";
+    off.enabled = false;
+    b.model().profile.environments.globals.variables = {off};
+    EXPECT_FALSE(scope_tab_has_dot(b.read(), app::ScopeKind::Workspace));
+    b.model().profile.environments.globals.variables[0].enabled = true;
+    EXPECT_TRUE(scope_tab_has_dot(b.read(), app::ScopeKind::Workspace));
+
+    int const saves = b.writer.count();
+    EXPECT_TRUE(b.w.click_on(platform::ui::ElementId("env-tab", 2)));
+    EXPECT_EQ(b.read().layout.env_panel_tab, domain::persistence::EnvPanelTab::global);
+    // Pressing the selected tab again still saves.
+    EXPECT_TRUE(b.w.click_on(platform::ui::ElementId("env-tab", 2)));
+    EXPECT_GE(b.writer.count(), saves + 2);
+    EXPECT_TRUE(b.w.click_on("env-switcher-button"));
+    EXPECT_TRUE(b.read().environment_switcher.open);
 }
 
 }  // namespace
