@@ -66,7 +66,9 @@ AnyElement EmptySlots::template_field(ViewContext const& cx, app::model::InputFi
         .border_color(cx.roles.border)
         .bg(cx.roles.element_background)
         .overflow_hidden()
-        .child(pui::text(empty ? placeholder : text).color(empty ? cx.roles.text_placeholder : cx.roles.text))
+        .child(pui::text(empty ? placeholder : text)
+                   .color(empty ? cx.roles.text_placeholder : cx.roles.text)
+                   .nowrap())
         .into_any();
 }
 
