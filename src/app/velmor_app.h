@@ -23,6 +23,7 @@
 #include "app/editor/text.h"
 #include "app/hosted_inputs.h"
 #include "app/model/animations.h"
+#include "app/model/chrome_state.h"
 #include "app/model/code_panel.h"
 #include "app/model/environment_ui.h"
 #include "app/model/field_texts.h"
@@ -223,6 +224,7 @@ public:
     theme_gallery::GalleryState extensions;
     // The request editor's section strip ("request-tabs-scroll").
     platform::ui::ScrollHandle section_strip_scroll;
+    model::ChromeState chrome;
 
     // ---- settings window, theme selector, workspaces and the keyboard ----
     model::SettingsWindow settings_window;

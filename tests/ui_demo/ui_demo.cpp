@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/startup/assets.h"
+#include "chrome_views.h"
 #include "demo_view.h"
 #include "field_views.h"
 #include "platform/ui/fonts/embedded_fonts.h"
@@ -43,17 +45,23 @@ int main(int argc, char** argv) {
         width = update_helper::kWindowWidth;
         height = update_helper::kWindowHeight;
         root = [](Window&, App&) { return update_helper::progress_view(3); };
-    } else if (view != "demo" && !view.starts_with("fields-")) {
+    } else if (view != "demo" && !view.starts_with("fields-") && !demo::is_chrome_view(view)) {
         std::string names;
         for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
-        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper%s)\n", view.c_str(),
-                     names.c_str());
+        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*%s)\n",
+                     view.c_str(), names.c_str());
         return 2;
     }
-    auto assets = std::make_shared<MemoryAssets>();
-    demo::add_demo_assets(*assets);
-    if (view.starts_with("fields-")) demo::add_app_icons(*assets);
-    auto rt = sdl::Runtime::create(assets);
+    std::shared_ptr<AssetSource> source;
+    if (demo::is_chrome_view(view)) {
+        source = std::make_shared<app::startup::EmbeddedAssets>();
+    } else {
+        auto assets = std::make_shared<MemoryAssets>();
+        demo::add_demo_assets(*assets);
+        if (view.starts_with("fields-")) demo::add_app_icons(*assets);
+        source = assets;
+    }
+    auto rt = sdl::Runtime::create(source);
     if (!rt) {
         std::fprintf(stderr, "ui_demo: %s\n", rt.error().message.c_str());
         return 1;
@@ -72,6 +80,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         root = std::move(*fields);
+    } else if (demo::is_chrome_view(view)) {
+        auto chrome = demo::chrome_view(view, app);
+        if (!chrome) {
+            std::fprintf(stderr, "ui_demo: unknown view %s\n", view.c_str());
+            return 2;
+        }
+        root = *chrome;
     }
     WindowOptions options;
     options.title = "Velmor demo";

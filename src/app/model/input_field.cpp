@@ -303,7 +303,26 @@ std::uint32_t InputField::element_number() const {
 
 bool InputField::is_tab_scoped() const {
     auto n = tag_number();
-    return n == 0 || (n >= 11 && n <= 76) || (n >= 78 && n <= 85) || (n >= 93 && n <= 96);
+    if (n == 0 || (n >= 11 && n <= 21) || (n >= 66 && n <= 76) || (n >= 78 && n <= 85) ||
+        (n >= 93 && n <= 96))
+        return true;
+    // The authentication fields are named so that one prefix finds them all.
+    return input_field_tag_name(tag_).starts_with("Auth");
+}
+
+std::string input_field_text(InputField const& field) {
+    std::string text(input_field_tag_name(field.tag()));
+    if (field.tag() == InputFieldTag::ScopeScript) {
+        using K = domain::opencollection::ScriptKind;
+        switch (field.script_kind()) {
+            case K::before_request: return text + "(BeforeRequest)";
+            case K::after_response: return text + "(AfterResponse)";
+            case K::tests: return text + "(Tests)";
+        }
+        return text;
+    }
+    if (is_row_field(field.tag())) text += "(" + std::to_string(field.row()) + ")";
+    return text;
 }
 
 }  // namespace app::model

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "domain/opencollection/runtime.h"
@@ -161,7 +162,8 @@ public:
         return a.tag_ == b.tag_ && a.payload_ == b.payload_;
     }
 
-    // Kept per request tab: `Url`, tags 11 to 76, 78 to 85 and 93 to 96.
+    // Kept per request tab: `Url`, tags 11 to 21, 66 to 76, 78 to 85 and 93
+    // to 96, and every field whose text begins with "Auth".
     bool is_tab_scoped() const;
     // With the name "field", the element id of the field's box: a base plus
     // the row for row fields, 54 plus the kind for `ScopeScript`, a fixed
@@ -174,5 +176,9 @@ private:
     // Only variants with a payload set it.
     std::uint64_t payload_ = 0;
 };
+
+// The debug text: the name, then "(row)" for row variants and
+// "(BeforeRequest)", "(AfterResponse)" or "(Tests)" for `ScopeScript`.
+std::string input_field_text(InputField const& field);
 
 }  // namespace app::model

@@ -56,6 +56,9 @@ struct TransientUi {
     std::size_t collection_menu_selection = 0;
     // Read by the menus' views; every toggle resets it.
     std::uint32_t menu_cursor = 0;
+    // The option row under the pointer, one slot for every option list
+    // (code languages, HTTP methods, the editors' and settings' options).
+    std::optional<std::size_t> hovered_option;
     // Fields whose text is shown unmasked, compared by tag and row.
     std::vector<InputField> revealed;
 };

@@ -108,7 +108,11 @@ bool VelmorApp::fit_panels_to_width(float content_width) {
     };
     std::vector<Fitted> widths{{&model::Layout::sidebar_width, l.sidebar_width, model::kMinSidebarWidth}};
     for (auto const& p : kRightPanels) widths.push_back({p.width, l.*p.width, p.minimum});
-    for (auto& f : widths) f.value = std::max(w > 0 ? std::min(f.value, w - kGap) : f.value, f.minimum);
+    for (auto& f : widths) {
+        // A hand-edited document may hold NaN or infinities.
+        if (!std::isfinite(f.value)) f.value = f.minimum;
+        f.value = std::max(w > 0 ? std::min(f.value, w - kGap) : f.value, f.minimum);
+    }
 
     if (w > 0) {
         model::Layout trial = l;
@@ -123,7 +127,7 @@ bool VelmorApp::fit_panels_to_width(float content_width) {
     }
     for (auto const& f : widths) {
         float value = std::round(f.value);
-        if (!differs(l.*f.width, value)) continue;
+        if (std::isfinite(l.*f.width) && !differs(l.*f.width, value)) continue;
         l.*f.width = value;
         changed = true;
     }

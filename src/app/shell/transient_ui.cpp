@@ -27,6 +27,7 @@ void toggle_menu(VelmorApp& app, Flag own, std::initializer_list<Flag> others) {
     for (Flag f : others) t.*f = false;
     app.close_new_collection_input();
     t.menu_cursor = 0;
+    t.hovered_option.reset();
 }
 
 using T = model::TransientUi;

@@ -1,0 +1,86 @@
+#include "ui/chrome/body_layout.h"
+
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "ui/chrome/env_panel_frame.h"
+#include "ui/chrome/main_content.h"
+#include "ui/chrome/resize_handle.h"
+#include "ui/chrome/shared_pieces.h"
+#include "ui/idle_stage.h"
+
+namespace ui::chrome {
+
+namespace pui = platform::ui;
+using app::model::DragKind;
+
+namespace {
+
+// Fits the panels to the row's width before paint; a change redraws.
+AnyElement width_measure(ViewContext const& cx) {
+    return measuring_box("body-layout-measure", [weak = cx.entity](pui::Bounds b, pui::App& ui) {
+        (void)weak.update(ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
+            if (v.fit_panels_to_width(b.size.width)) c.notify();
+        });
+    });
+}
+
+// A right-side panel's column at its stored width.
+pui::Div side_panel_frame(std::string id, float width, float minimum, ViewContext const& cx) {
+    return pui::div()
+        .id(std::move(id))
+        .relative_position()
+        .flex_col()
+        .flex_none()
+        .w(width)
+        .min_w(minimum)
+        .min_h(0.f)
+        .bg(cx.roles.panel_background)
+        .border_l(1)
+        .border_color(cx.roles.border);
+}
+
+// The code panel's frame: its stored width and the resize strip that opens
+// it when pressed closed.
+AnyElement code_panel_frame(ViewContext const& cx) {
+    float const width = cx.app.layout.code_panel_width;
+    return side_panel_frame("code-side-panel", width, app::model::kMinCodePanelWidth, cx)
+        .child(render_resize_handle("code-panel-resize", DragKind::CodePanel, width, cx,
+                                    [](app::VelmorApp& v, auto&) {
+                                        if (v.layout.code_panel_open) return;
+                                        // Opening drops any drag; this one has just begun.
+                                        auto const drag = v.layout.drag;
+                                        v.toggle_code_panel();
+                                        v.layout.drag = drag;
+                                    }))
+        .into_any();
+}
+
+}  // namespace
+
+AnyElement render_body_layout(ViewContext const& cx, std::uint8_t stage) {
+    auto const& l = cx.app.layout;
+    auto const& s = cx.slots;
+    bool const git_open = s.git_panel_open(cx.app);
+    bool const git_right = s.git_panel_docked_right(cx.app);
+    bool const main = idle_stage_builds(IdleGate::MainContent, stage);
+    auto row = pui::div()
+                   .id("body-layout")
+                   .relative_position()
+                   .flex_row()
+                   .flex_grow()
+                   .min_h(0.f)
+                   .child(width_measure(cx));
+    if (!l.sidebar_collapsed && idle_stage_builds(IdleGate::BodyLeft, stage))
+        row.child(git_open && !git_right ? s.git_panel(cx) : s.sidebar(cx));
+    if (main) render_main_content(cx, row);
+    if (main && git_open && git_right) row.child(s.git_panel(cx));
+    if (main && l.code_panel_open) row.child(code_panel_frame(cx));
+    if (main && l.sync_panel_open) row.child(s.sync_panel(cx));
+    if (main && l.env_panel_open) row.child(render_env_panel_frame(cx));
+    if (main && l.scripts_panel_open) row.child(s.scripts_panel(cx));
+    return std::move(row).into_any();
+}
+
+AnyElement render_body_layout(ViewContext const& cx) { return render_body_layout(cx, idle_stage()); }
+
+}  // namespace ui::chrome

@@ -1,0 +1,136 @@
+// The title bar's page tabs: the per-tab flags, the frame's sizes and
+// reveal, the close button and the left-button-only presses, and the git
+// pages' labels and tooltips.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "ui/chrome/chrome_support.h"
+#include "ui/chrome/page_tabs.h"
+
+namespace ui::chrome {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChromeFixture;
+using Kind = app::model::ActivePage::Kind;
+
+platform::ui::TestWindow open_strip(ChromeFixture& f) {
+    return f.open({1040, 200}, [](ViewContext const& cx) {
+        auto strip = platform::ui::div().id("strip").flex_row().w_full().h(32);
+        for (auto& tab : render_page_tabs(cx)) strip.child(std::move(tab));
+        return std::move(strip).into_any();
+    });
+}
+
+TEST(page_tabs, FlagsFollowTheDrawnTabs) {
+    ChromeFixture f;
+    EXPECT_TRUE(drawn_page_tabs(f.read()).empty());
+    f.open_tab();
+    f.open_tab();
+    f.open_tab();
+    f.open_tab();
+    f.model().select_request_tab("request-tab-3");
+    auto tabs = drawn_page_tabs(f.read());
+    ASSERT_EQ(tabs.size(), 4u);
+    struct Flags {
+        bool active, first, after_inactive;
+    };
+    Flags const expected[] = {
+        {false, true, false}, {false, false, true}, {true, false, true}, {false, false, false}};
+    for (std::size_t i = 0; i < tabs.size(); ++i) {
+        EXPECT_EQ(tabs[i].flags.is_active, expected[i].active) << i;
+        EXPECT_EQ(tabs[i].flags.is_first, expected[i].first) << i;
+        EXPECT_EQ(tabs[i].flags.after_inactive, expected[i].after_inactive) << i;
+    }
+}
+
+TEST(page_tabs, SizesSeparatorsAndTheCloseButton) {
+    ChromeFixture f;
+    f.model().settings.animations = false;
+    f.open_tab();
+    f.open_tab("POST");
+    f.model().active_tab_mut().request.url =
+        "https://example.com/a/very/long/path/that/never/fits/inside/one/tab/of/the/strip/at/all";
+    f.open_tab();
+    f.model().select_request_tab("request-tab-1");
+    auto w = open_strip(f);
+    w.draw();
+    for (auto id : {"page-tab-request-tab-1", "page-tab-request-tab-2", "page-tab-request-tab-3"}) {
+        auto b = w.bounds(id);
+        ASSERT_TRUE(b) << id;
+        EXPECT_EQ(b->size.width, kTabWidth) << id;
+        EXPECT_EQ(b->size.height, 32) << id;
+    }
+    // A press on the close button closes that tab only.
+    EXPECT_TRUE(w.click_on("page-tab-request-tab-2-close"));
+    EXPECT_EQ(f.read().tabs.tabs.size(), 2u);
+    EXPECT_EQ(f.read().tabs.active_id, "request-tab-1");
+    // Only the left button activates.
+    auto third = *w.center("page-tab-request-tab-3");
+    w.click({third.x - 40, third.y}, platform::ui::MouseButton::Right);
+    w.click({third.x - 40, third.y}, platform::ui::MouseButton::Middle);
+    EXPECT_EQ(f.read().tabs.active_id, "request-tab-1");
+    w.click({third.x - 40, third.y});
+    EXPECT_EQ(f.read().tabs.active_id, "request-tab-3");
+}
+
+TEST(page_tabs, RevealGrowsFromTheMinimumOrAppearsAtOnce) {
+    ChromeFixture f;
+    f.open_tab();
+    auto w = open_strip(f);
+    w.draw();
+    auto start = w.bounds("page-tab-request-tab-1");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->size.width, kTabMinWidth);
+    f.t.advance_clock(80ms);
+    w.draw();
+    float const mid = w.bounds("page-tab-request-tab-1")->size.width;
+    EXPECT_GT(mid, kTabMinWidth);
+    EXPECT_LT(mid, kTabWidth);
+    f.t.advance_clock(100ms);
+    w.draw();
+    EXPECT_EQ(w.bounds("page-tab-request-tab-1")->size.width, kTabWidth);
+}
+
+TEST(page_tabs, GitPageLabelsAndTooltips) {
+    struct Case {
+        GitPageTexts texts;
+        std::string graph_label;
+        std::vector<std::string> tooltip;
+        std::string diff_label;
+    };
+    Case const cases[] = {
+        {{std::nullopt, "a/b/c.yml", "repo"},
+         "c.yml",
+         {"Path History", "a/b/c.yml", "repo"},
+         "Uncommitted Changes"},
+        {{"1a2b3c4", std::nullopt, "repo"}, "repo", {"Git Graph", "repo"}, "Commit 1a2b3c4"},
+        {{std::nullopt, std::nullopt, std::nullopt}, "Git Graph", {"Git Graph"}, "Uncommitted Changes"},
+        {{std::nullopt, "dir/", std::nullopt}, "dir/", {"Path History", "dir/"}, "Uncommitted Changes"},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(git_graph_tab_label(c.texts), c.graph_label);
+        EXPECT_EQ(git_graph_tab_tooltip(c.texts), c.tooltip);
+        EXPECT_EQ(project_diff_tab_label(c.texts), c.diff_label);
+    }
+}
+
+TEST(page_tabs, ClosingTheDiffTabFallsBackToTheNextPage) {
+    ChromeFixture f;
+    f.model().settings.animations = false;
+    f.open_tab();
+    f.model().pages.project_diff_open = true;
+    f.model().show_project_diff_tab();
+    auto w = open_strip(f);
+    w.draw();
+    ASSERT_TRUE(w.bounds("git-diff-strip-tab"));
+    EXPECT_EQ(f.read().active_page().kind, Kind::ProjectDiff);
+    EXPECT_TRUE(w.click_on("git-diff-strip-tab-close"));
+    EXPECT_EQ(f.read().active_page().kind, Kind::RequestTab);
+    w.draw();
+    EXPECT_FALSE(w.bounds("git-diff-strip-tab"));
+}
+
+}  // namespace
+}  // namespace ui::chrome

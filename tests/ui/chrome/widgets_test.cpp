@@ -1,0 +1,135 @@
+// The shared widgets: presses stopped by modal parts and menu surfaces, the
+// option hover slot, the left-only press listener, icon and checkbox sizes,
+// shadow alphas by appearance and ellipsised labels.
+#include <gtest/gtest.h>
+
+#include "app/theme/palette.h"
+#include "ui/chrome/chrome_support.h"
+#include "ui/chrome/shared_pieces.h"
+#include "ui/chrome/widgets.h"
+
+namespace ui::chrome {
+namespace {
+
+namespace pui = platform::ui;
+using testing::ChromeFixture;
+
+TEST(widgets, OverlayShadowFollowsTheAppearance) {
+    auto light = Roles::from(app::theme::Theme::builtin_light());
+    auto dark = Roles::from(app::theme::Theme::from_zed_theme(domain::theme::ZedTheme{}));
+    auto ls = overlay_shadow(light), ds = overlay_shadow(dark);
+    ASSERT_EQ(ls.size(), 1u);
+    EXPECT_NEAR(ls[0].color.a, 31.f / 255, 1e-3);
+    EXPECT_NEAR(ds[0].color.a, 102.f / 255, 1e-3);
+    EXPECT_EQ(ls[0].offset, (pui::Point{0, 10}));
+    EXPECT_EQ(ls[0].blur, 30);
+    EXPECT_EQ(ls[0].spread, 0);
+    auto md = modal_window_shadow(true), ml = modal_window_shadow(false);
+    ASSERT_EQ(md.size(), 4u);
+    EXPECT_FLOAT_EQ(md[0].color.a, 0.12f);
+    EXPECT_FLOAT_EQ(ml[0].color.a, 0.06f);
+    EXPECT_FLOAT_EQ(ml[3].color.a, 0.04f);
+}
+
+TEST(widgets, HoverSlotSurvivesALateLeaveAndPressesAreLeftOnly) {
+    ChromeFixture f;
+    int presses = 0;
+    auto w = f.open({400, 300}, [&](ViewContext const& cx) {
+        auto list = pui::div().flex_col();
+        for (std::size_t i = 0; i < 5; ++i)
+            list.child(pui::div()
+                           .id(pui::ElementId("row", static_cast<std::int64_t>(i)))
+                           .w(200)
+                           .h(30)
+                           .on_hover(option_hover_listener(cx.entity, i))
+                           .on_mouse_down(
+                               pui::MouseButton::Left,
+                               press_action_listener(cx.entity, [&](app::VelmorApp&, auto&) { ++presses; })));
+        return std::move(list).into_any();
+    });
+    w.draw();
+    auto hover = option_hover_listener(f.app.downgrade(), 3);
+    auto hover4 = option_hover_listener(f.app.downgrade(), 4);
+    hover(true, w.window(), *f.t.app);
+    hover4(true, w.window(), *f.t.app);
+    hover(false, w.window(), *f.t.app);
+    EXPECT_EQ(f.read().transient.hovered_option, 4u);
+    hover4(false, w.window(), *f.t.app);
+    EXPECT_FALSE(f.read().transient.hovered_option);
+    // Entering and leaving by the pointer.
+    w.mouse_move(*w.center(pui::ElementId("row", 1)));
+    EXPECT_EQ(f.read().transient.hovered_option, 1u);
+    w.mouse_move({390, 290});
+    EXPECT_FALSE(f.read().transient.hovered_option);
+
+    auto row = *w.center(pui::ElementId("row", 2));
+    w.click(row, pui::MouseButton::Right);
+    w.click(row, pui::MouseButton::Middle);
+    EXPECT_EQ(presses, 0);
+    w.click(row);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(widgets, ModalPartsAndMenuSurfaceStopPresses) {
+    ChromeFixture f;
+    int below = 0;
+    auto w = f.open({800, 600}, [&](ViewContext const& cx) {
+        return pui::div()
+            .size_full()
+            .relative_position()
+            .on_mouse_down(pui::MouseButton::Left, [&](auto const&, pui::Window&, pui::App&) { ++below; })
+            .child(pui::div()
+                       .id("menu-holder")
+                       .absolute()
+                       .top(400)
+                       .left(10)
+                       .w(200)
+                       .h(100)
+                       .child(render_menu_surface(cx.roles).id("surface").child(pui::div().h(60))))
+            .child(pui::div().absolute().top(0).left(0).w(800).h(300).child(
+                render_modal_backdrop("import-overlay", cx.roles)))
+            .child(render_modal_window("import-window", cx.roles)
+                       .child(render_modal_header(std::string(300, 'T'), "sub", cx.roles))
+                       .child(render_loader_strip(std::string(400, 'm'), 1, false, cx.roles)))
+            .into_any();
+    });
+    w.draw();
+    auto window = w.bounds("import-window");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->size.width, 34 * 16);
+    auto header_title = w.bounds("modal-header");
+    ASSERT_TRUE(header_title);
+    EXPECT_LE(header_title->size.width, window->size.width);
+    auto message = w.bounds("loader-message");
+    ASSERT_TRUE(message);
+    EXPECT_LE(message->right(), window->right());
+    auto surface = w.bounds("surface");
+    ASSERT_TRUE(surface);
+    EXPECT_EQ(surface->size.width, 180);
+    for (auto id : {"import-window", "import-overlay", "surface"}) EXPECT_TRUE(w.click_on(id)) << id;
+    EXPECT_EQ(below, 0);
+    w.click({700, 550});
+    EXPECT_EQ(below, 1);
+}
+
+TEST(widgets, CheckboxAndIconSizes) {
+    ChromeFixture f;
+    auto w = f.open({400, 300}, [&](ViewContext const& cx) {
+        return pui::div()
+            .w(30)
+            .flex_row()
+            .child(pui::div().id("icon-box").flex_row().child(icon("icons/zed/check.svg", 16, cx.roles.text)))
+            .child(pui::div().w(200).h(10))
+            .child(render_checkbox(CheckState::Checked, true, cx.roles))
+            .into_any();
+    });
+    w.draw();
+    auto icon_box = w.bounds("icon-box");
+    ASSERT_TRUE(icon_box);
+    EXPECT_EQ(icon_box->size.width, 16);
+    EXPECT_EQ(w.bounds("checkbox")->size.width, 20);
+    EXPECT_EQ(w.bounds("checkbox-box")->size.width, 16);
+}
+
+}  // namespace
+}  // namespace ui::chrome
