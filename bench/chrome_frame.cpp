@@ -56,16 +56,16 @@ void set_up(app::VelmorApp& v, std::string_view mode) {
         v.active_tab_mut().request.url = fmt::format("https://api.example.com/v1/items/{}", i);
     }
     if (mode == "extensions") {
-        v.gallery.tab_open = v.gallery.page_active = true;
-        v.gallery.listing_state.phase = app::theme_gallery::ListingPhase::Loaded;
+        v.extensions.tab_open = v.extensions.page_active = true;
+        v.extensions.listing_state.phase = app::theme_gallery::ListingPhase::Loaded;
         for (int i = 0; i < 5000; ++i)
-            v.gallery.listing.push_back({fmt::format("theme-{}", i),
-                                         fmt::format("Theme number {}", i),
-                                         "1.0.0",
-                                         "A theme with a description of one line.",
-                                         {"Someone"},
-                                         "https://example.com/theme",
-                                         static_cast<std::uint64_t>(i * 37)});
+            v.extensions.listing.push_back({fmt::format("theme-{}", i),
+                                            fmt::format("Theme number {}", i),
+                                            "1.0.0",
+                                            "A theme with a description of one line.",
+                                            {"Someone"},
+                                            "https://example.com/theme",
+                                            static_cast<std::uint64_t>(i * 37)});
     }
 }
 

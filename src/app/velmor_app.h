@@ -235,8 +235,8 @@ public:
     model::DeleteConfirmation pending_delete;
     model::KeyChords chords;
     // The git panel and profile sync as the keyboard and the question modal
-    // see them; nothing behind it until those are built.
-    std::shared_ptr<shell::GitHost> git = std::make_shared<shell::GitHost>();
+    // see them; the panel model (`git`) is not behind it yet.
+    std::shared_ptr<shell::GitHost> git_host = std::make_shared<shell::GitHost>();
     // The "About Velmor" dialog.
     bool about_open = false;
 
@@ -763,9 +763,9 @@ public:
         model::InputField input;
         bool masked = true;
     };
-    std::optional<GitPromptModal> git_prompt() const;
+    std::optional<GitPromptModal> git_panel_prompt() const;
     // Escape on the modal: the question is withdrawn.
-    void dismiss_git_prompt(GitContext& cx);
+    void dismiss_git_panel_prompt(GitContext& cx);
     // The status refresh.
     void refresh_git_status(GitContext& cx);
     // What the linked-folder watcher's drain reports for a collection.

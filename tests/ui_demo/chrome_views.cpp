@@ -95,8 +95,8 @@ void set_up(app::VelmorApp& v, std::string_view name, LabelledSlots& slots) {
         v.layout.env_panel_width = 300;
     }
     if (name == "chrome-extensions") {
-        v.gallery.tab_open = v.gallery.page_active = true;
-        v.gallery.listing_state.phase = app::theme_gallery::ListingPhase::Failed;
+        v.extensions.tab_open = v.extensions.page_active = true;
+        v.extensions.listing_state.phase = app::theme_gallery::ListingPhase::Failed;
     }
     if (name == "chrome-tabs") {
         add_tab(v, "POST", "https://api.example.com/v1/orders/with/a/very/long/path/that/will/not/fit");
@@ -104,8 +104,8 @@ void set_up(app::VelmorApp& v, std::string_view name, LabelledSlots& slots) {
         v.runners.tabs.push_back({});
         v.runners.tabs.back().id = "runner-tab-1";
         v.runners.tabs.back().strip_index = 3;
-        v.gallery.tab_open = true;
-        v.gallery.tab_request_tabs = 3;
+        v.extensions.tab_open = true;
+        v.extensions.tab_request_tabs = 3;
         v.pages.project_diff_open = v.pages.git_graph_open = true;
         v.select_request_tab("request-tab-2");
     }

@@ -48,7 +48,7 @@ void send(KeyCx& k) { k.app.send_active_request(k.cx, false); }
 // Enter by the focused field; false for fields without a row.
 bool field_enter(KeyCx& k) {
     auto& app = k.app;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     if (!app.focus.focused_field) return false;
     bool const ctrl = k.mods().control;
     switch (app.focus.focused_field->tag()) {
@@ -112,11 +112,12 @@ void settings_escape(KeyCx& k) {
     auto const page = app.settings_window.sync_subpage;
     if (page == model::kNoSyncSubpage) {
         app.close_settings();
-    } else if (page == 0 && shell::sync_state_belongs_to(app.settings_page_shown(), app.git->sync_state)) {
-        if (app.git->sync_state == shell::kSyncConfirmPending)
-            app.git->drop_sync_confirmation(app);
+    } else if (page == 0 &&
+               shell::sync_state_belongs_to(app.settings_page_shown(), app.git_host->sync_state)) {
+        if (app.git_host->sync_state == shell::kSyncConfirmPending)
+            app.git_host->drop_sync_confirmation(app);
         else
-            app.git->cancel_sync_operation(app);
+            app.git_host->cancel_sync_operation(app);
     } else {
         app.settings_page_back();
     }
@@ -125,7 +126,7 @@ void settings_escape(KeyCx& k) {
 // Rows 1 to 20.
 bool popup_escape(KeyCx& k) {
     auto& app = k.app;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     auto& popups = app.focus.completions;
     if (app.pending_delete.present()) {
         app.cancel_pending_delete();
@@ -187,7 +188,7 @@ bool popup_escape(KeyCx& k) {
 // Rows 22 to 40.
 void panel_escape(KeyCx& k) {
     auto& app = k.app;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     if (app.feedback.open) {
         app.feedback.open = false;
         app.feedback.message.reset();
@@ -229,9 +230,9 @@ bool list_keys(KeyCx& k, int d) {
     } else if (app.environment_switcher.open) {
         app.move_environment_highlight(d);
     } else if (k.focused_is(Tag::GitPickerQuery)) {
-        app.git->move_picker_selection(app, d);
-    } else if (app.git->list_keyboard_active(app)) {
-        app.git->move_history_selection(app, d);
+        app.git_host->move_picker_selection(app, d);
+    } else if (app.git_host->list_keyboard_active(app)) {
+        app.git_host->move_history_selection(app, d);
     } else {
         return false;
     }
@@ -246,7 +247,7 @@ bool tab_key(KeyCx& k) {
 
 void enter_key(KeyCx& k) {
     auto& app = k.app;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     k.redraw = true;
     if (git.sync_state >= shell::kSyncModalFirst) {
         git.confirm_sync_step(app, k.cx);

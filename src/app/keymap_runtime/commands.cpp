@@ -23,9 +23,9 @@ bool focused_is(VelmorApp const& app, std::initializer_list<Tag> tags) {
 
 void close_tab(VelmorApp& app) {
     if (app.pages.project_diff_page_active && app.pages.project_diff_open) {
-        app.git->close_project_diff(app);
+        app.git_host->close_project_diff(app);
     } else if (app.pages.git_graph_page_active && app.pages.git_graph_open) {
-        app.git->close_graph_tab(app);
+        app.git_host->close_graph_tab(app);
     } else if (app.extensions_page_shown()) {
         theme_gallery::close_extensions_tab(app);
     } else if (app.active_page().kind == model::ActivePage::Kind::RunnerTab) {
@@ -87,12 +87,12 @@ void toggle_workspace_switcher(VelmorApp& app) {
 }  // namespace
 
 bool VelmorApp::git_panel_visible() const {
-    return git->panel_shown && (!layout.sidebar_collapsed || git->panel_kept);
+    return git_host->panel_shown && (!layout.sidebar_collapsed || git_host->panel_kept);
 }
 
 bool VelmorApp::commands_held_back() const {
     if (settings_window.recording) return true;
-    if (git->picker.open) return true;
+    if (git_host->picker.open) return true;
     if (focused_is(*this, {Tag::GitCommitMessage, Tag::GitChanges, Tag::GitPickerQuery, Tag::GitGraphSearch}))
         return true;
     if (!focus.focused_field && pages.project_diff_page_active && pages.project_diff_open) return true;
@@ -101,17 +101,17 @@ bool VelmorApp::commands_held_back() const {
 }
 
 void VelmorApp::focus_git_changes(Window& window, Context<VelmorApp>& cx) {
-    git->set_panel_tab(*this, false);
+    git_host->set_panel_tab(*this, false);
     focus_field(Tag::GitChanges);
     root_focus.focus(window);
-    git->refresh_changes(*this, cx);
+    git_host->refresh_changes(*this, cx);
 }
 
 bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>& cx) {
     switch (command) {
         case Command::CloseTab: close_tab(*this); break;
         case Command::CloseAllTabs:
-            if (pages.git_graph_open) git->close_graph_tab(*this);
+            if (pages.git_graph_open) git_host->close_graph_tab(*this);
             while (!tabs.tabs.empty()) close_request_tab(tabs.tabs.front().id);
             break;
         case Command::Save:

@@ -135,8 +135,8 @@ bool function_keys(KeyCx& k) {
         return true;
     }
     if ((key == "f10" && k.mods().shift) || key == "menu") {
-        if (!k.app.git->list_keyboard_active(k.app)) return false;
-        k.app.git->open_entry_menu(k.app);
+        if (!k.app.git_host->list_keyboard_active(k.app)) return false;
+        k.app.git_host->open_entry_menu(k.app);
         return k.took();
     }
     return false;

@@ -32,7 +32,7 @@ bool take_chord(KeyCx& k, std::optional<platform::ui::Duration>& armed) {
 }
 
 bool filter_menu_keys(KeyCx& k) {
-    auto& p = k.app.git->picker;
+    auto& p = k.app.git_host->picker;
     auto const& m = k.mods();
     if (k.key == "k" && m.control && !m.shift && !m.alt) {
         p.filter_menu_open = false;
@@ -55,7 +55,7 @@ bool filter_menu_keys(KeyCx& k) {
 }  // namespace
 
 bool overlay_open(VelmorApp const& app) {
-    auto const& g = *app.git;
+    auto const& g = *app.git_host;
     return app.settings_window.open || g.sync_state >= shell::kSyncModalFirst || app.theme_selector.open ||
            app.workspace_switcher.open || app.feedback.open || app.layout.env_panel_open ||
            app.boxes.open_collection_search.has_value() || g.credential_question.has_value() ||
@@ -64,7 +64,7 @@ bool overlay_open(VelmorApp const& app) {
 
 bool git_picker_keys(KeyCx& k) {
     auto& app = k.app;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     auto& p = git.picker;
     if (!p.open || !k.focused_is(Tag::GitPickerQuery)) return false;
     if (p.filter_menu_open && filter_menu_keys(k)) return true;
@@ -121,7 +121,7 @@ bool git_focus_toggle(KeyCx& k, bool& skip_git_contexts) {
         app.clear_focus();
         return k.took();
     }
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     if (!app.git_panel_visible()) {
         git.panel_shown = true;
         if (!git.panel_kept) app.layout.sidebar_collapsed = false;
@@ -136,7 +136,7 @@ namespace {
 
 bool graph_search_keys(KeyCx& k) {
     auto& app = k.app;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     auto const& m = k.mods();
     bool const graph_page = app.pages.git_graph_page_active && app.pages.git_graph_open;
     if (!k.focused_is(Tag::GitGraphSearch) || !(app.git_panel_visible() || graph_page) ||
@@ -162,7 +162,7 @@ bool graph_search_keys(KeyCx& k) {
 
 bool panel_keys(KeyCx& k) {
     auto& app = k.app;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     auto const& m = k.mods();
     auto const& key = k.key;
     auto const& stroke = k.event.keystroke;
@@ -226,7 +226,7 @@ bool git_context_keys(KeyCx& k) {
     if (k.focused_is(Tag::GitChanges) && !app.git_panel_visible()) app.clear_focus();
     if (graph_search_keys(k)) return true;
     if (app.settings_window.open || overlay_open(app) || !git_focus(k)) return false;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     auto const& stroke = k.event.keystroke;
     if (app.git_panel_visible()) return panel_keys(k);
     if (app.pages.git_graph_page_active && app.pages.git_graph_open)
@@ -237,7 +237,7 @@ bool git_context_keys(KeyCx& k) {
 
 bool project_diff_keys(KeyCx& k) {
     auto& app = k.app;
-    auto& git = *app.git;
+    auto& git = *app.git_host;
     auto const& diff = git.project_diff;
     if (app.focus.focused_field || !(app.pages.project_diff_page_active && app.pages.project_diff_open) ||
         !diff.loaded || diff.load_pending || diff.hunk_operation_running)

@@ -26,7 +26,7 @@ std::string title_for_busy_label(std::string_view label) {
 }  // namespace
 
 std::optional<VelmorApp::GitPrompt> VelmorApp::git_prompt() const {
-    auto const& g = *git;
+    auto const& g = *git_host;
     if (g.sync_state == shell::kSyncAwaitingAnswer && g.sync_question)
         return GitPrompt{"git sync", *g.sync_question, Tag::SyncSecret, masked_question(*g.sync_question)};
     if (g.credential_question)
@@ -45,11 +45,11 @@ void VelmorApp::dismiss_git_prompt() {
     auto prompt = git_prompt();
     if (!prompt) return;
     switch (prompt->field.tag()) {
-        case Tag::SyncRemoteUrl: git->sync_url_prompt = false; break;
-        case Tag::SyncSecret: git->cancel_sync_operation(*this); break;
-        case Tag::GitSecret: git->cancel_askpass(*this); break;
+        case Tag::SyncRemoteUrl: git_host->sync_url_prompt = false; break;
+        case Tag::SyncSecret: git_host->cancel_sync_operation(*this); break;
+        case Tag::GitSecret: git_host->cancel_askpass(*this); break;
         default:
-            git->asks_origin_url = false;
+            git_host->asks_origin_url = false;
             boxes.git_remote_url.clear();
             break;
     }

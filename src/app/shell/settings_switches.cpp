@@ -8,9 +8,13 @@ namespace app::shell {
 
 namespace {
 
-using collection_git::GitEntryClick;
-using collection_git::GitGroupBy;
-using collection_git::GitPanelPrefs;
+using domain::persistence::GitEntryClick;
+using domain::persistence::GitGroupBy;
+using domain::persistence::GitPanelDock;
+using domain::persistence::GitPanelPrefs;
+using domain::persistence::GitPathStyle;
+using domain::persistence::GitSortBy;
+using domain::persistence::GitStatusStyle;
 using Row = SettingsSwitchRow;
 
 template <bool model::Settings::*Field>
@@ -281,7 +285,7 @@ SettingsSwitchRow const* find_settings_switch(std::string_view id) {
 namespace app {
 
 void VelmorApp::apply_git_panel_prefs() {
-    git->apply_panel_prefs(*this);
+    git_host->apply_panel_prefs(*this);
     save();
 }
 

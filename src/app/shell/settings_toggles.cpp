@@ -53,11 +53,12 @@ void flip(VelmorApp& app, FlagToggle const& t) {
 // Ends a sync operation of the sub-page shown, dropping the page's message.
 void end_subpage_sync_operation(VelmorApp& app) {
     auto shown = app.settings_page_shown();
-    if (shown == model::kNoSyncSubpage || !shell::sync_state_belongs_to(shown, app.git->sync_state)) return;
-    if (app.git->sync_state == shell::kSyncConfirmPending)
-        app.git->drop_sync_confirmation(app);
+    if (shown == model::kNoSyncSubpage || !shell::sync_state_belongs_to(shown, app.git_host->sync_state))
+        return;
+    if (app.git_host->sync_state == shell::kSyncConfirmPending)
+        app.git_host->drop_sync_confirmation(app);
     else
-        app.git->cancel_sync_operation(app);
+        app.git_host->cancel_sync_operation(app);
 }
 
 void scroll_settings_to_top(VelmorApp& app) { app.settings_window.scroll.set_offset({0, 0}); }

@@ -177,7 +177,7 @@ void VelmorApp::switch_workspace_task(std::string const& id, Context<VelmorApp>&
         set_status(std::string(kWorkspaceLoading));
         return;
     }
-    if (git->sync_in_progress()) git->cancel_sync_operation(*this);
+    if (git_host->sync_in_progress()) git_host->cancel_sync_operation(*this);
     save();
     auto const generation = ++workspace_switch.generation;
     workspace_switch.loading = true;
@@ -201,7 +201,7 @@ void VelmorApp::switch_workspace(std::string const& id) {
         set_status(std::string(kCollectionsLoading));
         return;
     }
-    if (git->sync_in_progress()) git->cancel_sync_operation(*this);
+    if (git_host->sync_in_progress()) git_host->cancel_sync_operation(*this);
     save();
     auto loaded = storage::tree_read::load_workspace_after_flush(env.storage(), env.data_root, id);
     profile.active_workspace = id;
@@ -308,7 +308,7 @@ void VelmorApp::delete_workspace(std::string const& id) {
         set_status(std::string(kWorkspaceLoading));
         return;
     }
-    if (git->sync_in_progress() && active_workspace_id() == id) git->cancel_sync_operation(*this);
+    if (git_host->sync_in_progress() && active_workspace_id() == id) git_host->cancel_sync_operation(*this);
     auto const* entry = find_workspace(*this, id);
     if (!entry) return;
     if (saves.collections_loading) {
@@ -324,7 +324,7 @@ void VelmorApp::delete_workspace(std::string const& id) {
                 break;
             }
     }
-    auto const& branches = git->sync_branches;
+    auto const& branches = git_host->sync_branches;
     bool const on_remote =
         std::find(branches.begin(), branches.end(), storage::root::safe_path_segment(id)) != branches.end();
     std::erase_if(profile.workspaces, [&](auto const& w) { return w.id == id; });

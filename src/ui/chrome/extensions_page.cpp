@@ -40,7 +40,7 @@ Hsla pressed_tint(Hsla c, float share) {
 
 AnyElement filter_segment(std::size_t index, ViewContext const& cx, Hsla border) {
     auto const value = static_cast<tg::GalleryFilter>(index);
-    bool const current = cx.app.gallery.filter == value;
+    bool const current = cx.app.extensions.filter == value;
     Hsla const hover = current ? pressed_tint(cx.roles.accent_tint, cx.roles.is_dark ? 0.2f : 0.05f)
                                : cx.roles.element_hover;
     return pui::div()
@@ -59,7 +59,7 @@ AnyElement filter_segment(std::size_t index, ViewContext const& cx, Hsla border)
         .on_mouse_down(pui::MouseButton::Left,
                        press_action_listener(cx.entity,
                                              [value](app::VelmorApp& v, auto&) {
-                                                 v.gallery.filter = value;
+                                                 v.extensions.filter = value;
                                                  v.chrome.gallery_scroll.state().offset = 0;
                                              }))
         .child(pui::text(std::string(kFilterLabels[index])))
@@ -142,14 +142,14 @@ AnyElement cards_list(ViewContext const& cx, std::size_t count) {
         auto view = weak.upgrade();
         if (!view) return out;
         auto const& app = view->read(ui);
-        auto const all = tg::filtered_gallery_extensions(app.gallery, search_text(app));
+        auto const all = tg::filtered_gallery_extensions(app.extensions, search_text(app));
         for (std::size_t i = begin; i < end && i < all.size(); ++i)
             out.push_back(pui::div()
                               .id(pui::ElementId("extension-row", static_cast<std::int64_t>(i)))
                               .w_full()
                               .h(kExtensionRowHeight)
                               .pt(16)
-                              .child(settings::render_extension_card(app.gallery.installing, i, all[i],
+                              .child(settings::render_extension_card(app.extensions.installing, i, all[i],
                                                                      palette, actions))
                               .into_any());
         return out;
@@ -185,13 +185,13 @@ ExtensionsMessage extensions_empty_message(tg::GalleryFilter filter, tg::Listing
 
 AnyElement render_extensions_page(ViewContext const& cx) {
     std::string const search = search_text(cx.app);
-    std::size_t const count = tg::filtered_gallery_extensions(cx.app.gallery, search).size();
+    std::size_t const count = tg::filtered_gallery_extensions(cx.app.extensions, search).size();
     auto body = pui::div().flex_1().min_h(0.f).flex_col().px(16).overflow_hidden();
     if (count > 0) {
         body.child(cards_list(cx, count));
     } else {
         auto const m =
-            extensions_empty_message(cx.app.gallery.filter, cx.app.gallery.listing_state.phase, search);
+            extensions_empty_message(cx.app.extensions.filter, cx.app.extensions.listing_state.phase, search);
         auto line = pui::div()
                         .id("extensions-message")
                         .flex_row()

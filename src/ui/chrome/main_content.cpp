@@ -151,7 +151,7 @@ PageInputs page_inputs(ViewContext const& cx) {
     in.project_diff_loaded = a.pages.project_diff_open;
     in.git_graph_active = a.pages.git_graph_page_active;
     in.git_graph_loaded = a.pages.git_graph_open;
-    in.extensions_active = a.gallery.tab_open && a.gallery.page_active;
+    in.extensions_active = a.extensions.tab_open && a.extensions.page_active;
     auto const& runners = a.runners;
     in.runner_active = runners.active_id && std::ranges::any_of(runners.tabs, [&](auto const& t) {
                            return t.id == *runners.active_id;

@@ -149,8 +149,7 @@ TEST(KeyDispatchChains, EnterByTheFocusedField) {
         EXPECT_EQ(k.calls(), c.calls);
         EXPECT_EQ(k.get().active_tab().request.body, c.body);
         EXPECT_EQ(k.sent(), c.sent);
-        if (c.field == Tag::GitCommitMessage && c.calls.empty())
-            EXPECT_EQ(k.get().boxes.git_commit_message, "\n");
+        if (c.field == Tag::GitCommitMessage && c.calls.empty()) EXPECT_EQ(k.get().git.message, "\n");
     }
 }
 

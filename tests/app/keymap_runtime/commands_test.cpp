@@ -118,7 +118,7 @@ TEST(KeyDispatchCommands, ListenersHoldCommandsBack) {
         {"nothing in the way", {}, false},
         {"a shortcut being recorded", [](VelmorApp& a) { a.settings_window.recording = Command::CloseTab; },
          true},
-        {"the git picker open", [](VelmorApp& a) { a.git->picker.open = true; }, true},
+        {"the git picker open", [](VelmorApp& a) { a.git_host->picker.open = true; }, true},
         {"the commit message focused", [](VelmorApp& a) { a.focus_field(Tag::GitCommitMessage); }, true},
         {"the project diff page with no field focused",
          [](VelmorApp& a) {
@@ -128,13 +128,13 @@ TEST(KeyDispatchCommands, ListenersHoldCommandsBack) {
          true},
         {"the git panel in a collapsed sidebar",
          [](VelmorApp& a) {
-             a.git->panel_shown = true;
+             a.git_host->panel_shown = true;
              a.layout.sidebar_collapsed = true;
          },
          false},
         {"the git panel kept in a collapsed sidebar",
          [](VelmorApp& a) {
-             a.git->panel_shown = a.git->panel_kept = true;
+             a.git_host->panel_shown = a.git_host->panel_kept = true;
              a.layout.sidebar_collapsed = true;
          },
          true},

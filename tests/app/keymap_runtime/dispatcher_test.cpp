@@ -34,9 +34,9 @@ TEST(KeyDispatch, EarlierStagesTakeTheKeyFirst) {
          }},
         {"the git picker's ctrl-c closes it before the control table copies",
          [](VelmorApp& a) {
-             a.git->picker.open = true;
+             a.git_host->picker.open = true;
              a.focus_field(Tag::GitPickerQuery);
-             a.boxes.git_picker_query = "mai";
+             a.git.picker_query = "mai";
              a.focus.field_selection = std::pair<std::uint64_t, std::uint64_t>{0, 3};
          },
          "ctrl-c",
@@ -44,7 +44,7 @@ TEST(KeyDispatch, EarlierStagesTakeTheKeyFirst) {
          {}},
         {"the git panel takes plain keys before the caret keys",
          [](VelmorApp& a) {
-             a.git->panel_shown = true;
+             a.git_host->panel_shown = true;
              a.focus_field(Tag::GitChanges);
          },
          "down",
@@ -52,7 +52,7 @@ TEST(KeyDispatch, EarlierStagesTakeTheKeyFirst) {
          {}},
         {"with the git panel visible its table wins over the git graph page",
          [](VelmorApp& a) {
-             a.git->panel_shown = true;
+             a.git_host->panel_shown = true;
              a.pages.git_graph_open = a.pages.git_graph_page_active = true;
              a.clear_focus();
          },
@@ -62,7 +62,7 @@ TEST(KeyDispatch, EarlierStagesTakeTheKeyFirst) {
         {"the project diff page takes f7 with no field focused",
          [](VelmorApp& a) {
              a.pages.project_diff_open = a.pages.project_diff_page_active = true;
-             a.git->project_diff.loaded = true;
+             a.git_host->project_diff.loaded = true;
              a.clear_focus();
          },
          "f7 shift-f7",
@@ -71,7 +71,7 @@ TEST(KeyDispatch, EarlierStagesTakeTheKeyFirst) {
         {"a project diff still loading leaves f5 to the function keys",
          [](VelmorApp& a) {
              a.pages.project_diff_open = a.pages.project_diff_page_active = true;
-             a.git->project_diff.loaded = a.git->project_diff.load_pending = true;
+             a.git_host->project_diff.loaded = a.git_host->project_diff.load_pending = true;
              a.clear_focus();
          },
          "f7 f5",

@@ -13,7 +13,7 @@ using Command = keymap::KeymapCommand;
 
 void diff_page(VelmorApp& a) {
     a.pages.project_diff_open = a.pages.project_diff_page_active = true;
-    a.git->project_diff.loaded = true;
+    a.git_host->project_diff.loaded = true;
     a.clear_focus();
 }
 
@@ -42,7 +42,7 @@ TEST(KeyDispatchGit, ChordsCountTheirSecondKeyForLessThanTwoSeconds) {
 TEST(KeyDispatchGit, TheGitChordGoesToTheChordHandlerOnce) {
     Keys k;
     k.with([](VelmorApp& a) {
-        a.git->panel_shown = true;
+        a.git_host->panel_shown = true;
         a.focus_field(Tag::GitChanges);
     });
     k.git->takes = {"chord"};
@@ -70,33 +70,33 @@ TEST(KeyDispatchGit, DiffPageCommandTable) {
 TEST(KeyDispatchGit, PickerKeys) {
     Keys k;
     k.with([](VelmorApp& a) {
-        a.git->picker.open = true;
-        a.git->picker.both_tabs = true;
+        a.git_host->picker.open = true;
+        a.git_host->picker.both_tabs = true;
         a.focus_field(Tag::GitPickerQuery);
     });
     k.press("ctrl-n tab shift-tab home pagedown ctrl-enter");
     EXPECT_EQ(k.calls(), (std::vector<std::string>{"move picker 1", "move picker 1", "move picker -1",
                                                    "picker first", "picker last", "confirm picker ctrl"}));
     k.press("ctrl-shift-i ctrl-shift-i");
-    EXPECT_EQ(k.get().git->picker.branch_filter, 2);
+    EXPECT_EQ(k.get().git_host->picker.branch_filter, 2);
     k.press("ctrl-k");
-    EXPECT_TRUE(k.get().git->picker.filter_menu_open);
-    EXPECT_EQ(k.get().git->picker.filter_menu_cursor, 2);
+    EXPECT_TRUE(k.get().git_host->picker.filter_menu_open);
+    EXPECT_EQ(k.get().git_host->picker.filter_menu_cursor, 2);
     k.press("down");
-    EXPECT_EQ(k.get().git->picker.filter_menu_cursor, 0) << "down from 2 wraps";
+    EXPECT_EQ(k.get().git_host->picker.filter_menu_cursor, 0) << "down from 2 wraps";
     k.press("up");
-    EXPECT_EQ(k.get().git->picker.filter_menu_cursor, 2) << "up from 0 wraps";
+    EXPECT_EQ(k.get().git_host->picker.filter_menu_cursor, 2) << "up from 0 wraps";
     k.press("up enter");
-    EXPECT_EQ(k.get().git->picker.branch_filter, 1);
-    EXPECT_FALSE(k.get().git->picker.filter_menu_open);
+    EXPECT_EQ(k.get().git_host->picker.branch_filter, 1);
+    EXPECT_FALSE(k.get().git_host->picker.filter_menu_open);
 
     // On the Stashes tab the branch filter keys are not the picker's.
     k.press("alt-2");
-    EXPECT_EQ(k.get().git->picker.tab, 1);
+    EXPECT_EQ(k.get().git_host->picker.tab, 1);
     k.calls();
     k.press("ctrl-shift-i ctrl-k");
     EXPECT_TRUE(k.calls().empty());
-    EXPECT_EQ(k.get().git->picker.branch_filter, 1);
+    EXPECT_EQ(k.get().git_host->picker.branch_filter, 1);
     k.press("ctrl-shift-v ctrl-shift-backspace");
     EXPECT_EQ(k.calls(), (std::vector<std::string>{"view stash", "drop stash"}));
 }
@@ -104,7 +104,7 @@ TEST(KeyDispatchGit, PickerKeys) {
 TEST(KeyDispatchGit, AnAutoRepeatedDeleteDeletesOneBranch) {
     Keys k;
     k.with([](VelmorApp& a) {
-        a.git->picker.open = true;
+        a.git_host->picker.open = true;
         a.focus_field(Tag::GitPickerQuery);
     });
     k.dispatch("ctrl-shift-backspace", false);
@@ -119,7 +119,7 @@ TEST(KeyDispatchGit, TheFocusPanelShortcut) {
     ASSERT_FALSE(shortcut.empty());
     k.with([](VelmorApp& a) { a.layout.sidebar_collapsed = true; });
     k.press(shortcut);
-    EXPECT_TRUE(k.get().git->panel_shown);
+    EXPECT_TRUE(k.get().git_host->panel_shown);
     EXPECT_FALSE(k.get().layout.sidebar_collapsed);
     EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::GitChanges));
     EXPECT_EQ(k.calls(), (std::vector<std::string>{"tab changes", "refresh changes"}));
@@ -139,7 +139,7 @@ TEST(KeyDispatchGit, HeldBackCommandsRunFromTheDispatcher) {
     Keys k;
     k.with([](VelmorApp& a) {
         open_tabs(a, 2);
-        a.git->panel_shown = true;
+        a.git_host->panel_shown = true;
         a.focus_field(Tag::GitChanges);
     });
     auto const close = shortcut_text(k.get(), Command::CloseTab);

@@ -10,7 +10,7 @@ namespace {
 struct Prompting : Shell {
     std::shared_ptr<RecordingGit> git = std::make_shared<RecordingGit>();
     Prompting() {
-        with([&](VelmorApp& a) { a.git = git; });
+        with([&](VelmorApp& a) { a.git_host = git; });
     }
     std::optional<VelmorApp::GitPrompt> prompt() { return get().git_prompt(); }
 };

@@ -140,7 +140,7 @@ struct Keys : Shell {
 
     Keys() {
         with([&](VelmorApp& a) {
-            a.git = git;
+            a.git_host = git;
             open_tabs(a, 1);
         });
         window.emplace(ui.open_window({800, 600}, [this](platform::ui::Window& w, platform::ui::App& a) {

@@ -12,8 +12,8 @@ namespace app {
 namespace {
 
 using namespace app::shell::testing;
-using collection_git::GitEntryClick;
-using collection_git::GitGroupBy;
+using domain::persistence::GitEntryClick;
+using domain::persistence::GitGroupBy;
 using shell::find_settings_switch;
 
 struct CountingGit : shell::GitHost {
@@ -24,7 +24,7 @@ struct CountingGit : shell::GitHost {
 struct Switches : Shell {
     std::shared_ptr<CountingGit> git = std::make_shared<CountingGit>();
     Switches() {
-        with([&](VelmorApp& a) { a.git = git; });
+        with([&](VelmorApp& a) { a.git_host = git; });
     }
     bool on(std::string_view id) { return find_settings_switch(id)->is_on(get()); }
     void click(std::string_view id) {

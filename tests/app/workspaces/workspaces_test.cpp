@@ -280,7 +280,7 @@ TEST(Workspaces, DeletingAndTheConfirmation) {
     auto const third = p.create("Third");
     p.ui.run_until_parked();
     p.with([&](VelmorApp& a) {
-        a.git->sync_branches = {storage::root::safe_path_segment(third)};
+        a.git_host->sync_branches = {storage::root::safe_path_segment(third)};
         a.delete_workspace(third);
     });
     EXPECT_EQ(p.status(), "Deleted workspace \"Third\" \u2014 its branch is still on the sync remote");

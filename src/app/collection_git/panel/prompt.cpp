@@ -81,7 +81,7 @@ void VelmorApp::cancel_git_prompt() {
     close_prompt_modal(*this);
 }
 
-std::optional<VelmorApp::GitPromptModal> VelmorApp::git_prompt() const {
+std::optional<VelmorApp::GitPromptModal> VelmorApp::git_panel_prompt() const {
     if (!git.pending_git_prompt) return std::nullopt;
     auto const& question = *git.pending_git_prompt;
     std::string_view const label = git.busy_label ? std::string_view(*git.busy_label) : std::string_view();
@@ -94,7 +94,7 @@ std::optional<VelmorApp::GitPromptModal> VelmorApp::git_prompt() const {
     return GitPromptModal{std::move(title), question, model::InputField(Tag::GitSecret), masked};
 }
 
-void VelmorApp::dismiss_git_prompt(GitContext& cx) {
+void VelmorApp::dismiss_git_panel_prompt(GitContext& cx) {
     cancel_git_prompt();
     cx.notify();
 }

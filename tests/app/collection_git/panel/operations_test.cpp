@@ -264,7 +264,7 @@ TEST(GitPanelOps, PromptRelay) {
     EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitSecret));
     // The modal names the operation and shows a user name as typed.
     p.with([](VelmorApp& v) { v.git.busy_label = "Pulling"; });
-    auto modal = p.get().git_prompt();
+    auto modal = p.get().git_panel_prompt();
     ASSERT_TRUE(modal);
     EXPECT_EQ(modal->title, "git pull");
     EXPECT_EQ(modal->question, "Username for 'https://h':");
@@ -288,7 +288,7 @@ TEST(GitPanelOps, PromptRelay) {
         EXPECT_FALSE(v.focus.focused_field);
     });
     EXPECT_EQ(second_rx.recv(), "s3cret");
-    EXPECT_FALSE(p.get().git_prompt());
+    EXPECT_FALSE(p.get().git_panel_prompt());
 
     struct TitleCase {
         char const* label;
@@ -303,18 +303,18 @@ TEST(GitPanelOps, PromptRelay) {
         ASSERT_TRUE(sender.send(AskpassRequest{c.prompt, AskpassReply(std::move(tx))}));
         p.advance(50ms);
         p.with([&](VelmorApp& v) { v.git.busy_label = c.label; });
-        auto shown = p.get().git_prompt();
+        auto shown = p.get().git_panel_prompt();
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->title, c.title);
         EXPECT_EQ(shown->masked, c.masked);
         // Escape withdraws the question unanswered.
         p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
             v.boxes.git_secret = "never sent";
-            v.dismiss_git_prompt(cx);
+            v.dismiss_git_panel_prompt(cx);
             EXPECT_EQ(v.boxes.git_secret, "");
         });
         EXPECT_FALSE(rx.recv());
-        EXPECT_FALSE(p.get().git_prompt());
+        EXPECT_FALSE(p.get().git_panel_prompt());
     }
     p.with([](VelmorApp& v) { v.git.busy_label.reset(); });
     EXPECT_EQ(p.notice().find("s3cret"), std::string::npos);
