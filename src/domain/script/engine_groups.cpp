@@ -2,10 +2,12 @@
 
 #include <mutex>
 
+#include "domain/script/bruno_objects/request_state.h"
 #include "domain/script/cookie_api.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/objects/object_model_registry.h"
 #include "domain/script/translate/translate.h"
+#include "domain/script/variables_api.h"
 
 namespace domain::script {
 
@@ -33,7 +35,8 @@ EngineGroups& installed() {
 
 EngineGroups default_engine_groups() {
     EngineGroups groups;
-    groups.variables = [](platform::rhai::Engine&, SharedJournal const&, ScriptRunState const&) {};
+    groups.variables = [](platform::rhai::Engine& engine, SharedJournal const& journal,
+                          ScriptRunState const& state) { register_variables_api(engine, journal, state); };
     groups.core = [](platform::rhai::Engine& engine, ScriptRunState const& state) {
         register_cookie_api(engine, state);
         engine.share_natives(stateless_core_table());
@@ -42,8 +45,7 @@ EngineGroups default_engine_groups() {
         return translate::translate_script_cached(syntax, kind, source)->text;
     };
     groups.postman = [](PostmanSandboxInputs const&) { return SharedPostmanSandbox(); };
-    groups.bruno_request = [](request::RequestState const&, std::string_view,
-                              std::vector<std::string> const&) { return SharedBrunoRequest(); };
+    groups.bruno_request = bruno_objects::make_bruno_request;
     return groups;
 }
 
