@@ -126,6 +126,8 @@ bool vars_has(Shared const& s, std::string const& name) {
 
 constexpr std::array<VarScope, 5> kScopes{VarScope::Request, VarScope::Folder, VarScope::Environment,
                                           VarScope::Collection, VarScope::Global};
+// The scope names the registered function names are formed from.
+constexpr std::array<char const*, 5> kScopeFnNames{"request", "folder", "env", "collection", "global"};
 
 }  // namespace
 
@@ -193,12 +195,12 @@ void register_variables_api(rhai::Engine& e, SharedJournal const& journal, Scrip
         return found ? Value::string(found->first) : *a[0];
     });
     for (VarScope scope : kScopes) {
-        std::string name(variables::scope_name(scope));
+        std::string name(kScopeFnNames[static_cast<std::size_t>(scope)]);
         fn(e, "set_" + name + "_var", {text(), any()}, setter(scope));
         fn(e, "get_" + name + "_var", {text()}, getter(scope));
     }
     for (VarScope scope : kScopes) {
-        std::string name(variables::scope_name(scope));
+        std::string name(kScopeFnNames[static_cast<std::size_t>(scope)]);
         fn(e, "unset_" + name + "_var", {text()}, unsetter(scope));
         fn(e, "clear_" + name + "_vars", {}, clearer(scope));
         fn(e, name + "_vars_object", {},
