@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "domain/script/bruno_objects/bruno_objects.h"
 #include "domain/script/bruno_objects/request_state.h"
 #include "domain/script/cookie_api.h"
 #include "domain/script/js/builtin_registry.h"
@@ -15,13 +16,14 @@ namespace {
 
 std::mutex engine_groups_lock;  // guards `installed` below
 
-// The JavaScript object model and built-ins capture nothing of a run: one
-// table serves every engine of the process.
+// The JavaScript object model, the built-ins and the Bruno objects capture
+// nothing of a run: one table serves every engine of the process.
 std::shared_ptr<platform::rhai::NativeTable const> const& stateless_core_table() {
     static auto const table =
         platform::rhai::Engine::build_shared_natives([](platform::rhai::Engine& engine) {
             objects::register_js_object_model_fns(engine);
             js::register_js_builtin_fns(engine);
+            bruno_objects::register_bruno_objects(engine);
         });
     return table;
 }
