@@ -89,7 +89,15 @@ struct BrunoRun {
         rhai::Value cell = rhai::Value::shared(rhai::Value::array({rhai::Value::integer(1)}));
         cell.deref_mut().items().push_back(cell);
         scope.push(name, cell);
+        cycles.push_back(cell);
     }
+
+    // Cells bound by `bind_cycle`, emptied at the end so they are freed.
+    std::vector<rhai::Value> cycles;
+    ~BrunoRun() {
+        for (auto& cell : cycles) cell.deref_mut() = rhai::Value();
+    }
+    BrunoRun(BrunoRun&&) = default;
 
     std::vector<std::string> lines() { return journal->snapshot().console_lines; }
 };
