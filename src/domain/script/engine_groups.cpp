@@ -2,10 +2,13 @@
 
 #include <mutex>
 
+#include "domain/script/bruno_objects/bruno_objects.h"
+#include "domain/script/bruno_objects/request_state.h"
 #include "domain/script/cookie_api.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/objects/object_model_registry.h"
 #include "domain/script/translate/translate.h"
+#include "domain/script/variables_api.h"
 
 namespace domain::script {
 
@@ -13,13 +16,14 @@ namespace {
 
 std::mutex engine_groups_lock;  // guards `installed` below
 
-// The JavaScript object model and built-ins capture nothing of a run: one
-// table serves every engine of the process.
+// The JavaScript object model, the built-ins and the Bruno objects capture
+// nothing of a run: one table serves every engine of the process.
 std::shared_ptr<platform::rhai::NativeTable const> const& stateless_core_table() {
     static auto const table =
         platform::rhai::Engine::build_shared_natives([](platform::rhai::Engine& engine) {
             objects::register_js_object_model_fns(engine);
             js::register_js_builtin_fns(engine);
+            bruno_objects::register_bruno_objects(engine);
         });
     return table;
 }
@@ -33,7 +37,8 @@ EngineGroups& installed() {
 
 EngineGroups default_engine_groups() {
     EngineGroups groups;
-    groups.variables = [](platform::rhai::Engine&, SharedJournal const&, ScriptRunState const&) {};
+    groups.variables = [](platform::rhai::Engine& engine, SharedJournal const& journal,
+                          ScriptRunState const& state) { register_variables_api(engine, journal, state); };
     groups.core = [](platform::rhai::Engine& engine, ScriptRunState const& state) {
         register_cookie_api(engine, state);
         engine.share_natives(stateless_core_table());
@@ -42,8 +47,7 @@ EngineGroups default_engine_groups() {
         return translate::translate_script_cached(syntax, kind, source)->text;
     };
     groups.postman = [](PostmanSandboxInputs const&) { return SharedPostmanSandbox(); };
-    groups.bruno_request = [](request::RequestState const&, std::string_view,
-                              std::vector<std::string> const&) { return SharedBrunoRequest(); };
+    groups.bruno_request = bruno_objects::make_bruno_request;
     return groups;
 }
 

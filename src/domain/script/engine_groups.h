@@ -112,9 +112,10 @@ struct EngineGroups {
 void install_engine_groups(EngineGroups groups);
 EngineGroups installed_engine_groups();
 
-// What this build has of each group: no variable functions, the cookie-jar
-// functions with the JavaScript object model and built-ins as the core, the
-// cached translation, no sandbox and no Bruno request object.
+// What this build has of each group: the variable functions, the cookie-jar
+// functions with the JavaScript object model, the built-ins and the Bruno
+// objects as the core, the cached translation, no sandbox and the Bruno
+// request object.
 EngineGroups default_engine_groups();
 
 // The completion step of a level: the sandbox's, or nothing without one.

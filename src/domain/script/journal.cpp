@@ -144,6 +144,59 @@ std::optional<std::pair<std::string, VariableKind>> ScriptVarJournal::get(
     return changed.lookup_in(name);
 }
 
+std::optional<std::pair<std::string, VariableKind>> ScriptVarJournal::lookup(
+    variables::ScriptVariables const& vars, VarScope scope, std::string_view name) {
+    VarScope const effective = vars.effective_scope(scope);
+    {
+        std::lock_guard lock(journal_lock);
+        auto const& changes = contents.changes;
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+            auto const& c = *it;
+            if (c.unset && c.name == "*") {
+                if (c.scope == scope) return std::nullopt;
+                if (vars.effective_scope(c.scope) == c.scope && c.scope == effective) return std::nullopt;
+                continue;
+            }
+            if (vars.effective_scope(c.scope) != effective || c.name != name) continue;
+            if (c.unset) return std::nullopt;
+            if (c.value_tag != 0) continue;
+            return std::pair(c.value, c.kind);
+        }
+    }
+    std::string const* found = vars.map_of(effective).find(name);
+    if (!found) return std::nullopt;
+    return std::pair(*found, vars.kind_of(effective, name));
+}
+
+std::vector<ScriptVarJournal::RuntimeVariable> ScriptVarJournal::merged_variables(
+    variables::ScriptVariables const& vars) {
+    std::vector<RuntimeVariable> list;
+    auto position = [&](std::string_view name) {
+        return std::find_if(list.begin(), list.end(), [&](auto const& e) { return std::get<0>(e) == name; });
+    };
+    for (VarScope scope :
+         {VarScope::Request, VarScope::Folder, VarScope::Environment, VarScope::Collection, VarScope::Global})
+        for (auto const& [name, value] : vars.map_of(scope).entries())
+            if (position(name) == list.end()) list.emplace_back(name, value, vars.kind_of(scope, name));
+    std::lock_guard lock(journal_lock);
+    for (auto const& change : contents.changes) {
+        if (!change.unset || change.scope != VarScope::Request) continue;
+        if (change.name == "*")
+            list.clear();
+        else
+            std::erase_if(list, [&](auto const& entry) { return std::get<0>(entry) == change.name; });
+    }
+    auto const& runtime = contents.runtime;
+    for (auto const& [name, value] : runtime.values) {
+        auto kind = runtime_kind(runtime, name);
+        if (auto it = position(name); it != list.end())
+            *it = RuntimeVariable(name, value, kind);
+        else
+            list.emplace_back(name, value, kind);
+    }
+    return list;
+}
+
 std::vector<ScriptVarJournal::RuntimeVariable> ScriptVarJournal::runtime_variables(
     variables::ScriptVariables const& vars) {
     std::vector<RuntimeVariable> list;

@@ -62,7 +62,16 @@ struct ScriptVarJournal {
     // scopes it started with, with every recorded change applied.
     std::optional<std::pair<std::string, variables::VariableKind>> get(variables::ScriptVariables const& vars,
                                                                        std::string_view name);
+    // The value one scope shows for the name: the newest recorded change
+    // that decides (scopes folded by the variables' flags), else the value
+    // the effective scope started with.
+    std::optional<std::pair<std::string, variables::VariableKind>> lookup(
+        variables::ScriptVariables const& vars, variables::VarScope scope, std::string_view name);
     using RuntimeVariable = std::tuple<std::string, std::string, variables::VariableKind>;
+    // Every name visible across the scopes once (the narrowest value), less
+    // what request-scope unsets and clears removed, with the runtime
+    // variables over them. Scoped set changes are not part of it.
+    std::vector<RuntimeVariable> merged_variables(variables::ScriptVariables const& vars);
     // The runtime variables of earlier scripts of the request, as this
     // level's clears and removals left them, then this level's, in order.
     std::vector<RuntimeVariable> runtime_variables(variables::ScriptVariables const& vars);

@@ -41,7 +41,7 @@ Value bruno_url(ScriptRunState const& state) {
     auto const& sent = *state.sent_request;
     auto text = request_url::full_url(sent.url, sent.params, sent.path_params, sent.settings.encode_url);
     auto parsed = platform::url::parse(text);
-    if (!parsed) return Value::string(std::move(text));
+    if (!parsed || !parsed->port) return Value::string(std::move(text));
     parsed->port.reset();
     return Value::string(platform::url::href(*parsed));
 }

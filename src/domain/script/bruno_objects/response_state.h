@@ -14,7 +14,7 @@
 namespace domain::script::bruno_objects {
 
 // The engine type name of `res`.
-inline constexpr char kJsResponseTypeName[] = "JsResponse";
+inline constexpr char kJsResponseTypeName[] = "BrunoResponse";
 
 struct JsResponseState {
     // Lower-cased names; "set-cookie" holds a list of its values, other

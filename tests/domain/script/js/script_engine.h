@@ -12,8 +12,7 @@
 
 namespace js_test {
 
-inline platform::rhai::Engine script_engine() {
-    platform::rhai::Engine engine;
+inline void register_script_fns(platform::rhai::Engine& engine) {
     domain::script::js::register_js_builtin_fns(engine);
     domain::script::objects::register_js_object_model_fns(engine);
     // The core registry gives scripts null; the snippets need it too.
@@ -21,6 +20,11 @@ inline platform::rhai::Engine script_engine() {
                        [](platform::rhai::CallContext&, std::span<platform::rhai::Value* const>) {
                            return platform::rhai::NativeResult(domain::script::js::js_null());
                        });
+}
+
+inline platform::rhai::Engine script_engine() {
+    platform::rhai::Engine engine;
+    register_script_fns(engine);
     return engine;
 }
 

@@ -3,6 +3,8 @@
 // The names and arities are read from the compiled Rhai of the corpus and
 // of a catalogue of the lowering's forms.
 #include <gtest/gtest.h>
+#include "domain/script/bruno_objects/bruno_objects.h"
+#include "domain/script/variables_api.h"
 
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,10 @@ rhai::Engine landed_engine() {
     domain::script::crypto_js::register_fns(e);
     domain::script::moment::register_fns(e);
     domain::script::lodash::register_fns(e);
+    domain::script::bruno_objects::register_bruno_objects(e);
+    auto state = domain::script::new_script_run_state();
+    state.syntax = domain::opencollection::ScriptSyntax::bruno;
+    domain::script::register_variables_api(e, std::make_shared<domain::script::ScriptVarJournal>(), state);
     return e;
 }
 

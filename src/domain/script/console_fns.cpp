@@ -1,0 +1,76 @@
+#include "domain/script/js/json_stringify.h"
+#include "domain/script/js/number_format.h"
+#include "domain/script/js/plain_text.h"
+#include "domain/script/variables_api.h"
+
+namespace domain::script {
+
+namespace {
+
+namespace rhai = platform::rhai;
+using rhai::Value;
+using Args = std::span<Value* const>;
+
+std::string_view prefix_of(std::string_view level) {
+    if (level == "error") return "[ERROR] ";
+    if (level == "debug") return "[DEBUG] ";
+    if (level == "warn") return "[WARN] ";
+    if (level == "info") return "[INFO] ";
+    return "";
+}
+
+std::string console_text(Value const& value, bool bruno) {
+    Value const* v = rhai::readable(value);
+    if (!v) return "undefined";
+    if (bruno && v->is_unit()) return "null";
+    switch (v->kind()) {
+        case rhai::Kind::String: return v->text();
+        case rhai::Kind::Int: return js::js_number_to_string(double(v->as_int()));
+        case rhai::Kind::Float: return js::js_number_to_string(v->as_float());
+        default: break;
+    }
+    std::string json;
+    if (!js::json_stringify_into(*v, "", "", json)) return "undefined";
+    return json;
+}
+
+void append_line(ScriptVarJournal& journal, std::string line) {
+    std::lock_guard lock(journal.journal_lock);
+    journal.contents.console_lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+std::string js_console_line(std::string_view level, std::vector<Value> const& args, bool bruno) {
+    std::string message;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) message += ' ';
+        message += console_text(args[i], bruno);
+    }
+    return std::string(prefix_of(level)) + message;
+}
+
+void register_console_fns(rhai::Engine& e, SharedJournal const& journal, bool bruno) {
+    e.register_fn("js_console",
+                  {rhai::ParamType::of(rhai::Kind::String), rhai::ParamType::of(rhai::Kind::Array)},
+                  [journal, bruno](rhai::CallContext&, Args a) -> rhai::NativeResult {
+                      std::vector<Value> args = a[1]->deref().items();
+                      append_line(*journal, js_console_line(a[0]->deref().text(), args, bruno));
+                      return Value();
+                  });
+    auto line_fn = [journal](std::string prefix) {
+        return [journal, prefix](rhai::CallContext&, Args a) -> rhai::NativeResult {
+            append_line(*journal, prefix + js::to_plain_string(*a[0]));
+            return Value();
+        };
+    };
+    e.register_fn("log", {rhai::ParamType::any_value()}, line_fn(""));
+    e.register_fn("log", {rhai::ParamType::of(rhai::Kind::Float)}, line_fn(""));
+    e.register_fn("log", {rhai::ParamType::of(rhai::Kind::Int)}, line_fn(""));
+    e.register_fn("warn", {rhai::ParamType::any_value()}, line_fn("[WARN] "));
+    e.register_fn("info", {rhai::ParamType::any_value()}, line_fn("[INFO] "));
+    e.register_fn("debug", {rhai::ParamType::any_value()}, line_fn("[DEBUG] "));
+    e.register_fn("error", {rhai::ParamType::any_value()}, line_fn("[ERROR] "));
+}
+
+}  // namespace domain::script
