@@ -8,6 +8,7 @@
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/buffer.h"
 #include "domain/script/postman/buffer_text.h"
+#include "domain/script/postman/modules.h"
 #include "domain/script/postman/test_runner.h"
 
 namespace domain::script::postman {
@@ -116,6 +117,10 @@ void register_pm_functions(rhai::Engine& engine, SharedPmState const& state) {
     engine.register_fn("pm_library_function", {}, [](rhai::CallContext&, Args) -> rhai::NativeResult {
         return Value::fn("pm_library_function");
     });
+    engine.register_fn("pm_require_module", {param::text()},
+                       with_state(weak, [](rhai::CallContext&, PmSandboxState& s, Args a) {
+                           return pm_require_module(s, arg::text(a, 0));
+                       }));
     engine.register_fn(
         "pm_global_set", {param::text(), param::any()},
         with_state(weak, [](rhai::CallContext&, PmSandboxState& s, Args a) -> rhai::NativeResult {

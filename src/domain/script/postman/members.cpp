@@ -9,6 +9,7 @@
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/buffer.h"
 #include "domain/script/postman/mod.h"
+#include "domain/script/postman/modules.h"
 
 namespace domain::script::postman {
 
@@ -172,8 +173,16 @@ rhai::NativeResult PmNativeClass::call(rhai::CallContext& ctx, std::vector<rhai:
 
 std::optional<rhai::NativeResult> PmNativeClass::construct(rhai::CallContext& ctx,
                                                            std::vector<rhai::Value> args) {
-    // Blob and File contents come with their own types.
-    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) return std::nullopt;
+    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) {
+        // new Blob(parts, options) and new File(parts, name, options).
+        args.resize(std::max<std::size_t>(args.size(), 3));
+        auto blob = std::make_shared<PmBlob>();
+        blob->bytes = blob_part_bytes(args[0]);
+        rhai::Value const& options = kind_ == PmClassKind::file ? args[2] : args[1];
+        blob->type = blob_type_option(options).value_or("");
+        if (kind_ == PmClassKind::file) blob->name = js::to_js_string(args[1]);
+        return rhai::NativeResult(pm_object_value(std::move(blob)));
+    }
     return PmBuffer::from_args(args, buffer_limit(ctx));
 }
 
