@@ -10,6 +10,7 @@
 #include "domain/script/postman/buffer.h"
 #include "domain/script/postman/mod.h"
 #include "domain/script/postman/modules.h"
+#include "domain/script/postman/url.h"
 
 namespace domain::script::postman {
 
@@ -45,7 +46,13 @@ std::shared_ptr<PmVariableScope> PmVariableScope::iteration_data(
 std::shared_ptr<PmRequest> PmRequest::from_state(request::RequestState const& request) {
     auto object = std::make_shared<PmRequest>();
     object->request = request;
+    object->url = PmUrl::from_text(request.url);
     return object;
+}
+
+rhai::NativeResult PmRequest::get(HostHandle const&, std::string_view name) {
+    if (name == "url") return pm_object_value(url);
+    return Value();
 }
 
 std::shared_ptr<PmResponse> PmResponse::from_record(response::ResponseRecord const&) {

@@ -62,7 +62,10 @@ class PmRequest : public HostObject {
 public:
     static std::shared_ptr<PmRequest> from_state(request::RequestState const& request);
     std::string_view type_name() const override { return "Request"; }
+    // "url" only; the rest of the request comes with the request type.
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
     request::RequestState request;
+    HostHandle url;
 };
 
 class PmResponse : public HostObject {
