@@ -73,12 +73,11 @@ rhai::NativeResult PmInfo::get(HostHandle const&, std::string_view name) {
     if (!state) return Value();
     ScriptRunState const& run = state->context.state;
     if (name == "eventName")
-        return Value::string(std::string(script_kind_name(static_cast<ScriptKind>(state->kind))));
+        return Value::string(state->kind == PmScriptKind::before_request ? "prerequest" : "test");
     if (name == "iteration") return Value::integer(static_cast<std::int64_t>(run.iteration));
-    if (name == "iterationCount")
-        return Value::integer(static_cast<std::int64_t>(std::max<std::uint64_t>(run.iteration_count, 1)));
-    if (name == "requestName") return Value::string(run.label);
-    if (name == "requestId") return Value::string(run.request_id);
+    if (name == "iterationCount") return Value::integer(static_cast<std::int64_t>(run.iteration_count));
+    if (name == "requestName") return run.label.empty() ? Value() : Value::string(run.label);
+    if (name == "requestId") return run.request_id.empty() ? Value() : Value::string(run.request_id);
     return Value();
 }
 

@@ -54,10 +54,13 @@ std::optional<rhai::NativeResult> PmRoot::call_method(rhai::CallContext& ctx, Ho
                                                       std::string_view name, std::vector<rhai::Value> args) {
     if (name == "test") {
         // The registered function holds the run's pending-test registry.
-        args.resize(std::clamp<std::size_t>(args.size(), 1, 2));
+        args.resize(2);
         return ctx.call_fn("pm_test", std::move(args));
     }
-    if (name == "expect") return ctx.call_fn("chai_expect", std::move(args));
+    if (name == "expect") {
+        args.resize(1);
+        return ctx.call_fn("chai_expect", std::move(args));
+    }
     if (name == "setNextRequest") {
         if (state_) set_next_request_from_value(*state_, args.empty() ? Value() : args[0]);
         return rhai::NativeResult(Value());

@@ -45,9 +45,17 @@ TEST(PmSandbox, GlobalsAtCreationAndLocalIds) {
 
 TEST(PmSandbox, PushPmOncePerScope) {
     PmRun run;
-    EXPECT_EQ(run.run("pm.info.eventName"), "\"before-request\"");
+    EXPECT_EQ(run.run("pm.info.eventName"), "\"prerequest\"");
     // The scope has pm now; a second script keeps the same one.
-    EXPECT_EQ(run.run("pm.info.requestName"), "\"\"");
+    EXPECT_EQ(run.run("pm.info.requestName"), "()");
+    auto info = run.sandbox.root->members().info;
+    EXPECT_EQ(info->keys(), (std::vector<std::string>{"eventName", "iteration", "iterationCount"}));
+    EXPECT_EQ(run.engine.debug(info->to_json()),
+              "#{\"eventName\": \"prerequest\", \"iteration\": 0, \"iterationCount\": 0}");
+    EXPECT_EQ(run.run("pm_invoke(pm)"), "error: TypeError: Postman is not a function");
+    EXPECT_EQ(run.run("pm_invoke(pm.info)"), "error: TypeError: Info is not a function");
+    EXPECT_EQ(run.run("pm.request = 1; pm.fresh = 2; [type_of(pm.request), pm.fresh]"), "[\"Object\", ()]");
+    EXPECT_EQ(run.run("pm.require()"), "error: TypeError: Postman.require is not a function");
     std::size_t count = 0;
     for (auto const& name : {"pm"})
         if (run.scope.contains(name)) ++count;
@@ -73,7 +81,7 @@ TEST(PmRoot, KeysAndMembersByRun) {
     EXPECT_NE(std::find(all.begin(), all.end(), "response"), all.end());
     EXPECT_NE(std::find(all.begin(), all.end(), "require"), all.end());
     EXPECT_EQ(std::find(all.begin(), all.end(), "vault"), all.end());
-    EXPECT_EQ(after.run("pm.info.eventName"), "\"tests\"");
+    EXPECT_EQ(after.run("pm.info.eventName"), "\"test\"");
 }
 
 TEST(PmRoot, NextRequestChoices) {
