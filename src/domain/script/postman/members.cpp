@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <mutex>
 
+#include "domain/script/js/convert.h"
 #include "domain/script/js/error.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/postman/access.h"
 #include "domain/script/postman/buffer.h"
+#include "domain/script/postman/list.h"
 #include "domain/script/postman/mod.h"
 #include "domain/script/postman/modules.h"
 #include "domain/script/postman/url.h"
+#include "platform/json/parse.h"
 
 namespace domain::script::postman {
 
@@ -55,10 +59,102 @@ rhai::NativeResult PmRequest::get(HostHandle const&, std::string_view name) {
     return Value();
 }
 
-std::shared_ptr<PmResponse> PmResponse::from_record(response::ResponseRecord const&) {
+std::shared_ptr<PmResponse> PmResponse::from_record(response::ResponseRecord const& record) {
     auto object = std::make_shared<PmResponse>();
     object->id = random_uuid_v4();
+    if (record.status) object->code = Value::integer(*record.status);
+    object->status = record.status_text;
+    auto headers = std::make_shared<PmPropertyList>(PmListKind::header);
+    for (auto const& [name, value] : record.headers)
+        headers->members.push_back(make_key_value_member(name, value, false));
+    object->headers = std::move(headers);
+    if (record.status) object->body = record.view.body;
+    if (auto raw = record.view.raw_bytes()) object->raw = std::string(*raw);
+    if (record.status) object->response_time = record.duration_ms;
     return object;
+}
+
+rhai::NativeResult PmResponse::get(HostHandle const&, std::string_view name) {
+    if (name == "code") return code;
+    if (name == "headers" && headers) return pm_object_value(headers);
+    return Value();
+}
+
+std::optional<rhai::Value> PmResponse::header_value_of(rhai::Value const& value, std::string_view name) {
+    HostHandle host = PmObject::host_of(value);
+    if (!host) return std::nullopt;
+    auto headers = host->get(host, "headers");
+    if (!headers) return std::nullopt;
+    auto list = as_host<PmPropertyList>(*headers);
+    if (!list) return std::nullopt;
+    auto at = list->index_of_key(Value::string(std::string(name)));
+    if (!at) return std::nullopt;
+    Value member = list->members[*at];
+    if (js::read_value(member) && js::read_value(member)->is_unit()) return std::nullopt;
+    return js_get_property(member, "value").value_or(Value());
+}
+
+std::optional<std::int64_t> PmResponse::code_of(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response) return std::nullopt;
+    Value const* c = js::read_value(response->code);
+    if (!c || c->kind() != rhai::Kind::Int) return std::nullopt;
+    return c->as_int();
+}
+
+platform::expected<rhai::Value, std::string> PmResponse::json_of(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response) return platform::unexpected(std::string("not a response"));
+    std::string_view text =
+        response->body ? std::string_view(*response->body) : std::string_view("undefined");
+    while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    auto parsed = platform::json::parse(text);
+    if (!parsed) return platform::unexpected(parsed.error().message);
+    return js::json_to_js_value(std::move(*parsed));
+}
+
+rhai::Value PmResponse::text_of(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response || !response->body) return Value();
+    return Value::string(*response->body);
+}
+
+std::vector<std::uint8_t> PmResponse::body_bytes_of(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response || !response->raw) return {};
+    return std::vector<std::uint8_t>(response->raw->begin(), response->raw->end());
+}
+
+std::optional<InspectionForm> PmResponse::inspection_form() const {
+    InspectionForm form{"PostmanResponse", {}};
+    rhai::Map details;
+    details.set("code", code);
+    details.set("name", Value::string(status));
+    form.pairs.emplace_back("_details", Value::map(std::move(details)));
+    form.pairs.emplace_back("id", Value::string(id));
+    if (!code.is_unit()) {
+        form.pairs.emplace_back("status", Value::string(status));
+        form.pairs.emplace_back("code", code);
+    }
+    form.pairs.emplace_back("headers", Value::map());
+    if (body) form.pairs.emplace_back("body", Value::string(*body));
+    if (raw) {
+        std::vector<Value> bytes;
+        bytes.reserve(raw->size());
+        for (unsigned char b : *raw) bytes.push_back(Value::integer(b));
+        form.pairs.emplace_back("stream", Value::array(std::move(bytes)));
+    }
+    form.pairs.emplace_back("cookies", Value::map());
+    if (response_time)
+        form.pairs.emplace_back("responseTime", Value::integer(static_cast<std::int64_t>(*response_time)));
+    if (raw) form.pairs.emplace_back("responseSize", Value::integer(static_cast<std::int64_t>(raw->size())));
+    return form;
+}
+
+std::optional<InspectionForm> PmResponse::inspect_view(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response) return std::nullopt;
+    return response->inspection_form();
 }
 
 // ---- info ----

@@ -72,8 +72,26 @@ class PmResponse : public HostObject {
 public:
     static std::shared_ptr<PmResponse> from_record(response::ResponseRecord const& record);
     std::string_view type_name() const override { return "Response"; }
-    // The status, headers and body accessors come with the response type.
+    std::optional<InspectionForm> inspection_form() const override;
+    // "code" and "headers" only for now.
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    // The script methods come with the response type; these are what the
+    // accessors read.
     std::string id;
+    rhai::Value code;
+    std::string status;
+    HostHandle headers;
+    std::optional<std::string> body;
+    std::optional<std::string> raw;
+    std::optional<std::uint64_t> response_time;
+
+    static std::optional<rhai::Value> header_value_of(rhai::Value const& value, std::string_view name);
+    static std::optional<std::int64_t> code_of(rhai::Value const& value);
+    // The parsed body, or the error text.
+    static platform::expected<rhai::Value, std::string> json_of(rhai::Value const& value);
+    static rhai::Value text_of(rhai::Value const& value);
+    static std::vector<std::uint8_t> body_bytes_of(rhai::Value const& value);
+    static std::optional<InspectionForm> inspect_view(rhai::Value const& value);
 };
 
 class PmCookieList : public HostObject {
