@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "domain/script/engine_build.h"
 #include "domain/script/helpers/error_text.h"
 #include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/error.h"
@@ -169,8 +170,9 @@ rhai::NativeResult PmBuffer::alloc(rhai::Value const& size, rhai::Value const& f
 }
 
 std::size_t buffer_limit(rhai::CallContext& ctx) {
+    // An engine without a limit still gets the script engines' own.
     std::size_t limit = ctx.engine().limits.max_array_size;
-    return limit ? limit : static_cast<std::size_t>(-1);
+    return limit ? limit : kScriptMaxArrayItems;
 }
 
 // ---- encodings ----

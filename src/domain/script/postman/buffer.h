@@ -49,7 +49,8 @@ public:
                                     rhai::Value const& encoding, std::size_t limit);
 };
 
-// The engine's byte limit for a buffer (its array-size limit, else unlimited).
+// The engine's byte limit for a buffer: its array-size limit, else the
+// script engines' one.
 std::size_t buffer_limit(rhai::CallContext& ctx);
 
 // "utf8", "hex", "base64", "base64url", "latin1", "ascii" or "utf16le".
