@@ -4,6 +4,7 @@
 
 #include "domain/script/js/ops.h"
 #include "domain/script/js/truthy.h"
+#include "domain/script/postman/cryptowords.h"
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/pm.h"
 #include "platform/uuid/uuid.h"
@@ -14,12 +15,21 @@ namespace {
 
 using rhai::Value;
 
-// The legacy globals of this share of the object model: the `tests` object.
+// The legacy globals of this share of the object model: the `tests` object
+// and the word arrays and cipher members of `CryptoJS`.
 void install_legacy_globals(SharedPmState const& state, rhai::Scope& scope, bool legacy) {
     state->legacy = legacy;
     if (!legacy) return;
     if (!scope.contains("tests"))
         scope.push("tests", pm_object_value(std::make_shared<PmLegacyTests>(state)));
+    if (!scope.contains("CryptoJS")) {
+        rhai::Map lib;
+        lib.set("WordArray", pm_object_value(std::make_shared<PmWordArrayClass>()));
+        rhai::Map crypto;
+        crypto.set("lib", Value::map(std::move(lib)));
+        for (char const* cipher : {"AES", "DES", "TripleDES"}) crypto.set(cipher, cipher_member_object());
+        scope.push("CryptoJS", Value::map(std::move(crypto)));
+    }
 }
 
 }  // namespace

@@ -87,6 +87,12 @@ TEST(PmWordArray, ScriptMethods) {
         {"Cipher.keys()", "[\"encrypt\", \"decrypt\"]"},
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+    // The legacy global holds the same class and cipher members.
+    PmRun legacy;
+    EXPECT_EQ(legacy.run("to_string(CryptoJS.lib.WordArray.create([0x61000000], 1))"), "\"61\"");
+    EXPECT_EQ(legacy.run("CryptoJS.AES.keys()"), "[\"encrypt\", \"decrypt\"]");
+    PmRun modern;
+    EXPECT_TRUE(modern.run("\"use sandbox2\"; CryptoJS").starts_with("error: "));
 }
 
 }  // namespace
