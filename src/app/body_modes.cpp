@@ -4,9 +4,11 @@
 // what the body sends, and formatting the GraphQL variables.
 #include <fmt/format.h>
 
+#include "app/body_labels.h"
 #include "app/velmor_app.h"
 #include "domain/request/body.h"
 #include "domain/response/body_view.h"
+#include "platform/json/scan.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/path_prompt.h"
 
@@ -22,10 +24,9 @@ using platform::ui::WeakEntity;
 using Tag = model::InputFieldTag;
 
 inline constexpr std::string_view kNothing = "nothing";
+inline constexpr std::string_view kPathNotUtf8 = "That file's path isn't valid UTF-8, so it can't be stored";
 inline constexpr std::string_view kVariablesNotJson = "Variables aren't valid JSON";
 inline constexpr std::string_view kVariablesFormatted = "Variables formatted";
-
-namespace {
 
 std::string_view body_mode_label(BodyMode mode) {
     switch (mode) {
@@ -47,6 +48,8 @@ std::string_view raw_format_label(RawFormat format) {
     }
     return "Text";
 }
+
+namespace {
 
 // The part of a path after its last "/" or "\", trimmed.
 std::string file_name_of(std::string_view path) {
@@ -70,9 +73,16 @@ void apply_picked_file(VelmorApp& app, PickTarget const& target, std::string con
     auto tab = std::find_if(tabs.begin(), tabs.end(), [&](auto const& t) { return t.id == target.tab_id; });
     if (tab == tabs.end()) return;
     auto& request = tab->request;
+    if (target.row && (*target.row >= request.multipart_params.size() ||
+                       request.multipart_params[*target.row].kind != MultipartKind::file))
+        return;
+    // Stored paths are text; another spelling of this one would name another file.
+    if (!platform::json::valid_utf8(path)) {
+        app.set_status(std::string(kPathNotUtf8), true);
+        return;
+    }
     std::string const name = file_name_of(path);
     if (target.row) {
-        if (*target.row >= request.multipart_params.size()) return;
         request.multipart_params[*target.row].value = path;
         app.set_status("Attached " + name);
     } else {

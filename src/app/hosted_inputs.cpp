@@ -148,10 +148,40 @@ HostedKey const* VelmorApp::hosted_input_of_entity(platform::ui::FocusId focus_i
 }
 
 input::TextInputColors VelmorApp::text_input_colors() const {
-    auto palette = themes.active_palette();
     using platform::ui::from_rgba;
-    return {from_rgba(palette.text), from_rgba(palette.accent), from_rgba(palette.text_placeholder),
-            from_rgba(palette.selection)};
+    if (auto const* theme = themes.active_theme()) {
+        auto selection = theme->accent;
+        selection.a = 0.18f;
+        return {from_rgba(theme->text), from_rgba(theme->accent), from_rgba(theme->text_placeholder),
+                from_rgba(selection)};
+    }
+    // Without a theme the inputs keep colours of their own.
+    auto rgb = [](float r, float g, float b, float a) {
+        return from_rgba({r / 255.f, g / 255.f, b / 255.f, a});
+    };
+    return {rgb(77, 80, 105, 1), rgb(135, 55, 237, 1), rgb(124, 127, 146, 1), rgb(135, 55, 237, 46 / 255.f)};
+}
+
+bool VelmorApp::cell_should_expand(InputField field, std::string_view text) const {
+    switch (field.tag()) {
+        case Tag::ParamKey:
+        case Tag::HeaderKey:
+        case Tag::FormKey:
+        case Tag::MultipartKey:
+        case Tag::AssertExpression:
+        case Tag::AssertOperator:
+        case Tag::EnvVarKey:
+        case Tag::RequestVarKey:
+        case Tag::EnvCaptureName: return false;
+        default: break;
+    }
+    if (focus.focused_field != field && !settings.always_show_full_kv) return false;
+    auto bounds = editor.field_bounds.find(field);
+    if (bounds == editor.field_bounds.end()) return false;
+    std::size_t chars = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    return static_cast<float>(chars) * 7.2f + 22 > 0.95f * bounds->second.width;
 }
 
 Entity<TextInput> VelmorApp::create_hosted_input(HostedKey const& key, Window& window,

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/collection_git/panel/panel_state.h"
 #include "app/cookies/app_cookies.h"
 #include "app/editor/search.h"
 #include "app/editor/text.h"
@@ -41,6 +42,7 @@
 #include "app/storage/tree_read/load_error.h"
 #include "app/theme/registry.h"
 #include "app/theme_gallery/gallery.h"
+#include "app/view_services.h"
 #include "domain/response/body_view.h"
 #include "domain/variables/script_variables.h"
 #include "domain/variables/variable_context.h"
@@ -170,6 +172,9 @@ public:
     // its workspace level is copied from `profile.environments` by
     // `refresh_variables`.
     domain::variables::VariableContext variables;
+
+    // What the shared view parts reach through the application.
+    std::shared_ptr<ViewServices> services = std::make_shared<ViewServices>();
 
     // ---- the shell's window state ----
     model::PageState pages;
@@ -545,7 +550,102 @@ public:
     // focused field's selection go into their inputs; inputs of closed tabs,
     // removed rows and other workspaces go.
     void sync_hosted_inputs(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
+    // The active theme's text, accent, placeholder and selection colours.
     input::TextInputColors text_input_colors() const;
+    // Whether a table cell shows its whole text over several lines: never for
+    // the key-like columns; otherwise while it is edited (always with the
+    // setting to show full values) and its text is wider than its box.
+    bool cell_should_expand(model::InputField field, std::string_view text) const;
+
+    // ---- the git panel (app/collection_git/panel) ----
+    using GitContext = platform::ui::Context<VelmorApp>;
+    collection_git::CollectionGitState git;
+
+    // Targets, tabs and the commit draft.
+    std::vector<collection_git::GitTarget> git_targets() const;
+    std::optional<collection_git::GitTarget> current_git_target() const;
+    void select_git_target(std::string id, GitContext& cx);
+    void set_git_panel_tab(bool history);
+    void flush_commit_draft(GitContext& cx);
+    void dismiss_git_picker();
+    void close_git_picker();
+    // Entry actions.
+    void click_entry_stage_box(std::string path, GitContext& cx);
+    void open_entry(std::string const& path, bool modifier, GitContext& cx);
+    void discard_paths(std::vector<std::string> const& paths, GitContext& cx);
+    void ignore_path(std::string path, bool exclude, GitContext& cx);
+    void lookup_base_branch(std::string folder, std::optional<std::string> branch, GitContext& cx);
+    void open_changed_item(std::string const& path);
+    // Staging.
+    void stage_paths(std::vector<std::string> paths, bool stage, GitContext& cx);
+    void start_staging_job(GitContext& cx);
+    void toggle_entry_staged(std::string const& path, GitContext& cx);
+    // Confirmations.
+    void request_discard(std::vector<std::string> paths, collection_git::GitConfirmAction action,
+                         GitContext& cx);
+    void open_git_confirmation(std::string title, std::string message, std::string_view confirm_label,
+                               collection_git::GitConfirmAction action);
+    void confirm_git_action(GitContext& cx);
+    void cancel_git_confirmation();
+    // The project diff page.
+    void open_project_diff(collection_git::ProjectDiffRequest request, std::optional<std::string> reveal,
+                           GitContext& cx);
+    void open_file_diff(std::string path, GitContext& cx);
+    void open_branch_diff(GitContext& cx);
+    void show_project_diff(std::optional<std::string> reveal, GitContext& cx);
+    void close_project_diff();
+    void load_project_diff(std::optional<std::string> reveal, GitContext& cx);
+    void refresh_staged_hunks(GitContext& cx);
+    void open_commit_diff(std::string sha, std::string subject, GitContext& cx);
+    void open_stash_diff(std::size_t n, GitContext& cx);
+    void toggle_diff_file_collapsed(std::string const& path);
+    void toggle_all_diff_files();
+    void set_project_diff_scope(collection_git::DiffScope scope, GitContext& cx);
+    void open_diff_file(std::string path, GitContext& cx);
+    // Hunks and conflict blocks.
+    void stage_hunk(std::size_t file, std::size_t hunk, bool advance, GitContext& cx);
+    void unstage_hunk(std::size_t file, std::size_t hunk, bool advance, GitContext& cx);
+    void confirm_restore_hunk(std::size_t file, std::size_t hunk, bool advance, GitContext& cx);
+    void restore_hunk(std::string patch, GitContext& cx);
+    void resolve_conflict(std::size_t file, std::size_t block, collection_git::ConflictChoice choice,
+                          GitContext& cx);
+    bool can_stage_hunk(std::size_t file) const;
+    // Operations.
+    void run_git_operation(std::string_view label, std::size_t stash, bool pop, GitContext& cx);
+    void git_init_task(GitContext& cx);
+    void git_commit(GitContext& cx);
+    void git_fetch(GitContext& cx);
+    void git_fetch_all(GitContext& cx);
+    void git_fetch_from(std::string remote, GitContext& cx);
+    void git_pull(bool rebase, GitContext& cx);
+    void git_push(std::optional<std::string> remote, bool republish, GitContext& cx);
+    void git_push_task(std::string url, GitContext& cx);
+    void git_stash(collection_git::GitStashKind kind, std::string message, GitContext& cx);
+    void git_create_branch_task(std::string name, GitContext& cx);
+    void uncommit(GitContext& cx);
+    void pop_latest_stash(GitContext& cx);
+    void confirm_force_push();
+    void finish_git_operation(std::string_view label, std::optional<std::string> details, bool failed);
+    // The credential prompt of remote operations.
+    collection_git::PromptSender start_git_prompt_task(GitContext& cx);
+    void submit_git_prompt();
+    void cancel_git_prompt();
+    // What the git prompt modal shows while an askpass question waits.
+    struct GitPromptModal {
+        std::string title;
+        std::string question;
+        model::InputField input;
+        bool masked = true;
+    };
+    std::optional<GitPromptModal> git_prompt() const;
+    // Escape on the modal: the question is withdrawn.
+    void dismiss_git_prompt(GitContext& cx);
+    // The status refresh.
+    void refresh_git_status(GitContext& cx);
+    // What the linked-folder watcher's drain reports for a collection.
+    void note_linked_change(std::string_view collection_id, platform::ui::Duration now);
+    void apply_git_refresh(std::string const& folder, collection_git::GitRefreshResult result,
+                           GitContext& cx);
 
     // ---- saving ----
     // `save_app_state` for this application's root and writer.

@@ -118,6 +118,12 @@ public:
     void sync_text(std::string_view text, Cx& cx);
     void set_placeholder(std::string_view text, Cx& cx);
     void set_highlights(int layer, std::vector<HighlightRange> ranges, Cx& cx);
+    // What the host computed a layer from, so that it can skip recomputing it.
+    void set_layer_stamp(int layer, std::uint64_t stamp) { layer_stamps_[layer] = stamp; }
+    std::optional<std::uint64_t> layer_stamp(int layer) const {
+        auto it = layer_stamps_.find(layer);
+        return it == layer_stamps_.end() ? std::nullopt : std::optional(it->second);
+    }
     void set_line_markers(std::vector<LineMarker> markers, Cx& cx);
     void set_colors(TextInputColors const& colors, Cx& cx);
     void set_line_number_color(std::optional<ui::Hsla> color, Cx& cx);
@@ -265,6 +271,7 @@ private:
     std::shared_ptr<std::string const> indent_unit_ = std::make_shared<std::string const>("  ");
     std::optional<std::string> comment_token_;
     std::map<int, std::vector<HighlightRange>> highlights_;
+    std::map<int, std::uint64_t> layer_stamps_;
     std::vector<LineMarker> line_markers_;
     TextInputColors colors_;
     std::optional<ui::Hsla> line_number_color_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "demo_view.h"
+#include "field_views.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
@@ -42,12 +43,16 @@ int main(int argc, char** argv) {
         width = update_helper::kWindowWidth;
         height = update_helper::kWindowHeight;
         root = [](Window&, App&) { return update_helper::progress_view(3); };
-    } else if (view != "demo") {
-        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper)\n", view.c_str());
+    } else if (view != "demo" && !view.starts_with("fields-")) {
+        std::string names;
+        for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
+        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper%s)\n", view.c_str(),
+                     names.c_str());
         return 2;
     }
     auto assets = std::make_shared<MemoryAssets>();
     demo::add_demo_assets(*assets);
+    if (view.starts_with("fields-")) demo::add_app_icons(*assets);
     auto rt = sdl::Runtime::create(assets);
     if (!rt) {
         std::fprintf(stderr, "ui_demo: %s\n", rt.error().message.c_str());
@@ -60,6 +65,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     App app(runtime.services());
+    if (view.starts_with("fields-")) {
+        auto fields = demo::field_view(view.substr(7), app);
+        if (!fields) {
+            std::fprintf(stderr, "ui_demo: unknown view %s\n", view.c_str());
+            return 2;
+        }
+        root = std::move(*fields);
+    }
     WindowOptions options;
     options.title = "Velmor demo";
     options.app_id = "dev.velmor.Demo";

@@ -1,5 +1,6 @@
 #include "app/collection_git/askpass.h"
 
+#include <sodium.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,7 +66,10 @@ void serve(us::Socket conn, std::optional<PromptSender>& sender, uid_t allowed_u
     if (!sender) return;
     if (!sender->send(AskpassRequest{decode_lossy(*prompt), AskpassReply(std::move(reply_tx))})) return;
     auto answer = reply_rx.recv();
-    if (answer) (void)us::write_all(conn, *answer);
+    if (!answer) return;
+    (void)us::write_all(conn, *answer);
+    // A credential never outlives its delivery in this process's memory.
+    sodium_memzero(answer->data(), answer->size());
 }
 
 void listen_loop(us::Socket listener, std::shared_ptr<std::atomic<bool>> stop,

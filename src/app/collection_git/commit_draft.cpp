@@ -9,6 +9,7 @@
 #include "app/collection_git/file_replace.h"
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/status.h"
 #include "platform/json/reader.h"
 #include "platform/json/writer.h"
 
@@ -59,21 +60,6 @@ Result<CommitDraft> decode(std::string_view bytes) {
     TRY(reader.finish());
     if (!message) return platform::fail("missing field `message`");
     return CommitDraft{*message, signoff.value_or(false)};
-}
-
-// Compares the folders' components: repeated and trailing separators and
-// inner "." parts do not count.
-bool same_folder(std::string_view a, std::string_view b) {
-    auto parts = [](std::string_view text) {
-        std::vector<std::string> out;
-        for (auto const& part : std::filesystem::path(std::string(text))) {
-            auto name = part.string();
-            if (name.empty() || (name == "." && !out.empty())) continue;
-            out.push_back(std::move(name));
-        }
-        return out;
-    };
-    return parts(a) == parts(b);
 }
 
 }  // namespace

@@ -113,14 +113,24 @@ std::optional<std::string> resolve_conflict_text(std::string_view text, std::siz
     return out;
 }
 
+bool same_conflict(ConflictBlock const& a, ConflictBlock const& b) {
+    return a.ours_label == b.ours_label && a.theirs_label == b.theirs_label && a.ours_lines == b.ours_lines &&
+           a.theirs_lines == b.theirs_lines;
+}
+
 Result<std::size_t> resolve_conflict_in_file(std::string_view repo, std::string_view path, std::size_t block,
-                                             ConflictChoice choice) {
+                                             ConflictChoice choice, ConflictBlock const* shown) {
     std::string full = (std::filesystem::path(repo) / std::filesystem::path(path)).string();
     auto read = read_worktree_bytes(full);
     if (!read) return fail(fmt::format("Could not read {}: {}", path, read.error().message));
     auto const& bytes = *read;
     if (!is_valid_utf8(bytes))
         return fail(fmt::format("{}, is not UTF-8 text; resolve it in an editor.", path));
+    if (shown) {
+        auto blocks = parse_conflicts(bytes);
+        if (block >= blocks.size() || !same_conflict(blocks[block], *shown))
+            return fail(std::string(kConflictChangedSinceShown));
+    }
     auto resolved = resolve_conflict_text(bytes, block, choice);
     if (!resolved) return fail(fmt::format("{} changed on disk; that conflict is no longer there.", path));
     if (auto written = replace_file(full, *resolved); !written)

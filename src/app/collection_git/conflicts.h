@@ -30,6 +30,9 @@ struct ConflictBlock {
 
 enum class ConflictChoice { Ours, Theirs, Both };
 
+inline constexpr std::string_view kConflictChangedSinceShown =
+    "This conflict changed since it was shown; reload the diff.";
+
 namespace git_repo {
 
 // Lines with their line breaks; a non-empty last piece without one is a line.
@@ -40,9 +43,15 @@ std::vector<ConflictBlock> parse_conflicts(std::string_view text);
 std::optional<std::string> resolve_conflict_text(std::string_view text, std::size_t block,
                                                  ConflictChoice choice);
 
-// The number of blocks left in the file after writing the resolution.
+// The same labels and lines on both sides; where the block sits may differ.
+bool same_conflict(ConflictBlock const& a, ConflictBlock const& b);
+
+// The number of blocks left in the file after writing the resolution. With
+// `shown`, the block the user saw: when block `block` of the file on disk is
+// no longer that one, nothing is written.
 platform::Result<std::size_t> resolve_conflict_in_file(std::string_view repo, std::string_view path,
-                                                       std::size_t block, ConflictChoice choice);
+                                                       std::size_t block, ConflictChoice choice,
+                                                       ConflictBlock const* shown = nullptr);
 
 }  // namespace git_repo
 }  // namespace app::collection_git

@@ -78,16 +78,15 @@ Result<void> discard_entries(std::string_view folder, std::vector<GitStatusEntry
             recycle.push_back(e.path);
         }
     }
-    if (!untrack.empty()) {
-        std::vector<std::string> args{"rm", "--cached", "-f", "-q", "--"};
-        args.insert(args.end(), untrack.begin(), untrack.end());
-        TRY(done(run_git_trimmed(folder, args)));
-    }
-    if (!restore.empty()) {
-        std::vector<std::string> args{"restore", "--source=HEAD", "--staged", "--worktree", "--"};
-        args.insert(args.end(), restore.begin(), restore.end());
-        TRY(done(run_git_trimmed(folder, args)));
-    }
+    if (!untrack.empty())
+        TRY(done(run_git_with_paths(
+            folder, {"rm", "--cached", "-f", "-q", "--pathspec-from-file=-", "--pathspec-file-nul"},
+            untrack)));
+    if (!restore.empty())
+        TRY(done(run_git_with_paths(folder,
+                                    {"restore", "--source=HEAD", "--staged", "--worktree",
+                                     "--pathspec-from-file=-", "--pathspec-file-nul"},
+                                    restore)));
     for (auto const& p : recycle) {
         fs::path full = fs::path(std::string(folder)) / p;
         struct stat st {};

@@ -48,6 +48,15 @@ std::string failed(std::vector<std::string> const& args, std::string_view err) {
     return fmt::format("git {} failed: {}", first, failure_detail(err));
 }
 
+// A path is never read as a pattern or an option: "a[1].yml" names that
+// file alone, not "a1.yml" too. `stash` takes no paths from the panel, and
+// "stash push --include-untracked" clears the stashed files through a
+// pattern of its own that literal pathspecs would break.
+std::vector<std::string> local_options(std::vector<std::string> const& args) {
+    if (!args.empty() && args.front() == "stash") return {"--no-optional-locks", "-c", "core.longpaths=true"};
+    return {"--no-optional-locks", "--literal-pathspecs", "-c", "core.longpaths=true"};
+}
+
 std::vector<std::string> with_leading(std::vector<std::string> leading,
                                       std::vector<std::string> const& args) {
     leading.insert(leading.end(), args.begin(), args.end());
@@ -75,15 +84,26 @@ std::string combine_remote_output(std::string_view out_bytes, std::string_view e
 
 Result<std::string> run_git(std::string_view folder, std::vector<std::string> const& args,
                             AskpassSession const* askpass) {
-    auto out =
-        TRY(start(folder, with_leading({"--no-optional-locks", "-c", "core.longpaths=true"}, args), askpass));
+    auto out = TRY(start(folder, with_leading(local_options(args), args), askpass));
+    if (out.exit_code != 0) return fail(failed(args, out.err));
+    return decode_lossy(out.out);
+}
+
+Result<std::string> run_git_with_paths(std::string_view folder, std::vector<std::string> const& args,
+                                       std::vector<std::string> const& paths) {
+    std::string input;
+    for (auto const& p : paths) {
+        input += p;
+        input += '\0';
+    }
+    auto out = TRY(start(folder, with_leading(local_options(args), args), nullptr, std::move(input)));
     if (out.exit_code != 0) return fail(failed(args, out.err));
     return decode_lossy(out.out);
 }
 
 Result<void> run_git_with_input(std::string_view folder, std::vector<std::string> const& extra,
                                 std::string_view patch, bool ignore_whitespace) {
-    std::vector<std::string> args{"apply", "--recount"};
+    std::vector<std::string> args{"--literal-pathspecs", "apply", "--recount"};
     if (ignore_whitespace) args.emplace_back("--ignore-whitespace");
     args.insert(args.end(), extra.begin(), extra.end());
     args.emplace_back("-");
@@ -101,7 +121,8 @@ Result<std::string> run_git_trimmed(std::string_view folder, std::vector<std::st
 
 Result<std::string> run_git_remote(std::string_view folder, std::vector<std::string> const& args,
                                    AskpassSession const* askpass) {
-    auto out = TRY(start(folder, with_leading({"--no-optional-locks"}, args), askpass));
+    auto out =
+        TRY(start(folder, with_leading({"--no-optional-locks", "--literal-pathspecs"}, args), askpass));
     if (out.exit_code != 0) return fail(failed(args, out.err));
     return combine_remote_output(out.out, out.err);
 }

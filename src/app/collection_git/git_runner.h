@@ -18,6 +18,12 @@ using platform::Result;
 Result<std::string> run_git(std::string_view folder, std::vector<std::string> const& args,
                             AskpassSession const* askpass = nullptr);
 
+// `run_git` with `paths` on standard input, each ended by a NUL byte, for
+// commands that read them there (`--stdin -z`, `--pathspec-from-file=-
+// --pathspec-file-nul`), so that no path reaches the command line.
+Result<std::string> run_git_with_paths(std::string_view folder, std::vector<std::string> const& args,
+                                       std::vector<std::string> const& paths);
+
 // `git apply --recount [--ignore-whitespace] <extra...> -` with the patch on
 // standard input; "git apply failed: <detail>" on a non-zero exit.
 Result<void> run_git_with_input(std::string_view folder, std::vector<std::string> const& extra,

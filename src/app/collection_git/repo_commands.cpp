@@ -11,13 +11,18 @@ using platform::fail;
 
 std::string stash_ref(std::size_t n) { return "stash@{" + std::to_string(n) + "}"; }
 
-std::vector<std::string> with_paths(std::vector<std::string> args, std::vector<std::string> const& paths) {
-    args.insert(args.end(), paths.begin(), paths.end());
-    return args;
-}
-
 Result<void> done(Result<std::string> r) {
     if (!r) return platform::unexpected(std::move(r).error());
+    return {};
+}
+
+// A stash pushed or dropped since the list was shown renumbers the others.
+Result<void> check_stash(std::string_view folder, std::size_t n,
+                         std::optional<std::string_view> expected_key) {
+    if (!expected_key) return {};
+    auto stashes = list_stashes(folder);
+    if (n >= stashes.size() || stash_row_key(stashes[n]) != *expected_key)
+        return fail(std::string(kStashListChanged));
     return {};
 }
 
@@ -31,12 +36,13 @@ Result<void> init_repo(std::string_view folder, std::optional<std::string_view> 
 
 Result<void> stage_paths(std::string_view folder, std::vector<std::string> const& paths) {
     if (paths.empty()) return {};
-    return done(run_git_trimmed(folder, with_paths({"update-index", "--add", "--remove", "--"}, paths)));
+    return done(run_git_with_paths(folder, {"update-index", "--add", "--remove", "-z", "--stdin"}, paths));
 }
 
 Result<void> unstage_paths(std::string_view folder, std::vector<std::string> const& paths) {
     if (paths.empty()) return {};
-    return done(run_git_trimmed(folder, with_paths({"reset", "--quiet", "--"}, paths)));
+    return done(run_git_with_paths(
+        folder, {"reset", "--quiet", "--pathspec-from-file=-", "--pathspec-file-nul"}, paths));
 }
 
 Result<std::string> commit(std::string_view folder, std::string const& message, CommitOptions options) {
@@ -129,11 +135,14 @@ Result<void> stash_apply(std::string_view folder, std::size_t n) {
     return done(run_git_trimmed(folder, {"stash", "apply", stash_ref(n)}));
 }
 
-Result<void> stash_pop(std::string_view folder, std::size_t n) {
+Result<void> stash_pop(std::string_view folder, std::size_t n, std::optional<std::string_view> expected_key) {
+    TRY(check_stash(folder, n, expected_key));
     return done(run_git_trimmed(folder, {"stash", "pop", stash_ref(n)}));
 }
 
-Result<std::string> stash_drop(std::string_view folder, std::size_t n) {
+Result<std::string> stash_drop(std::string_view folder, std::size_t n,
+                               std::optional<std::string_view> expected_key) {
+    TRY(check_stash(folder, n, expected_key));
     auto id = TRY(run_git_trimmed(folder, {"rev-parse", "--verify", stash_ref(n)}));
     TRY(run_git_trimmed(folder, {"stash", "drop", stash_ref(n)}));
     return id;

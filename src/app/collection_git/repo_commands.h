@@ -26,6 +26,7 @@ enum class GitStashKind { All, Tracked, Staged };
 
 inline constexpr std::string_view kNoBranchToPush = "Check out a branch before pushing";
 inline constexpr std::string_view kNoRemoteToPush = "No remote to push to";
+inline constexpr std::string_view kStashListChanged = "The stash list changed; try again.";
 // Recognised by the fetch, pull and push callers, which show their own text.
 inline constexpr std::string_view kNoRemoteMarker = "no-remote";
 
@@ -54,9 +55,14 @@ Result<void> require_remote(std::string_view folder);
 
 Result<void> stash_push(std::string_view folder, GitStashKind kind, std::string_view message);
 Result<void> stash_apply(std::string_view folder, std::size_t n);
-Result<void> stash_pop(std::string_view folder, std::size_t n);
+// With `expected_key` (`stash_row_key` of the stash the user saw), stash n is
+// popped or dropped only while it is still that stash; otherwise nothing is
+// removed and the result is "The stash list changed; try again.".
+Result<void> stash_pop(std::string_view folder, std::size_t n,
+                       std::optional<std::string_view> expected_key = std::nullopt);
 // The dropped stash's commit id.
-Result<std::string> stash_drop(std::string_view folder, std::size_t n);
+Result<std::string> stash_drop(std::string_view folder, std::size_t n,
+                               std::optional<std::string_view> expected_key = std::nullopt);
 
 Result<void> checkout_remote_branch(std::string_view folder, std::string_view remote_branch);
 

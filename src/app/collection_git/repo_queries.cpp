@@ -144,6 +144,11 @@ std::vector<GitStashInfo> list_stashes(std::string_view folder) {
     return parse_stashes(*out);
 }
 
+std::string stash_row_key(GitStashInfo const& stash) {
+    return std::to_string(stash.created_at) + kFieldSeparator + stash.branch + kFieldSeparator +
+           stash.message;
+}
+
 std::optional<LastCommit> last_commit(std::string_view folder) {
     auto subject = run_git_trimmed(folder, {"log", "-1", "--pretty=%s"});
     if (!subject || subject->empty()) return std::nullopt;

@@ -60,6 +60,9 @@ platform::Result<std::vector<std::string>> list_remotes(std::string_view folder)
 platform::Result<std::vector<GitBranchInfo>> list_branches(std::string_view folder);
 platform::Result<std::vector<std::pair<std::string, bool>>> local_branches(std::string_view folder);
 std::vector<GitStashInfo> list_stashes(std::string_view folder);
+// What names a stash whatever its number: its time, branch and message,
+// separated by U+001F.
+std::string stash_row_key(GitStashInfo const& stash);
 std::optional<LastCommit> last_commit(std::string_view folder);
 std::optional<std::string> pushed_upstream_remote(std::string_view folder);
 // (full, short): origin/main and main.

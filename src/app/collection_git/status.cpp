@@ -1,6 +1,7 @@
 #include "app/collection_git/status.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
@@ -90,6 +91,21 @@ platform::Result<GitStatus> git_status(std::string_view folder, bool with_branch
     parse_status_output(out, status);
     return status;
 }
+
+std::string folder_identity(std::string_view folder) {
+    std::string out;
+    bool first = true;
+    for (auto const& part : std::filesystem::path(std::string(folder))) {
+        auto name = part.string();
+        if (name.empty() || (name == "." && !first)) continue;
+        if (!first) out += '\0';
+        out += name;
+        first = false;
+    }
+    return out;
+}
+
+bool same_folder(std::string_view a, std::string_view b) { return folder_identity(a) == folder_identity(b); }
 
 namespace git_repo {
 

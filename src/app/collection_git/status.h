@@ -42,6 +42,12 @@ void parse_status_output(std::string_view output, GitStatus& status);
 
 platform::Result<GitStatus> git_status(std::string_view folder, bool with_branch);
 
+// Folders compared by their components: repeated and trailing separators
+// and inner "." parts do not count.
+bool same_folder(std::string_view a, std::string_view b);
+// The form of a folder that `same_folder` compares, for keys of maps.
+std::string folder_identity(std::string_view folder);
+
 namespace git_repo {
 
 // The top folder as git prints it, only when `folder` is the top itself.

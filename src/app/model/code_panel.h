@@ -12,6 +12,7 @@
 
 #include "domain/variables/env_var.h"
 #include "platform/ui/dispatcher.h"
+#include "platform/ui/element.h"
 
 namespace app::model {
 
@@ -44,6 +45,8 @@ struct CodePanel {
     // When the copy button last said "Copied"; the mark itself is
     // `VelmorApp::code_copied`.
     std::optional<platform::ui::Duration> copied_at;
+    // The generated-code view's scroll area.
+    platform::ui::ScrollHandle scroll;
 };
 
 }  // namespace app::model

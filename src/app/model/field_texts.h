@@ -49,9 +49,7 @@ struct FieldTexts {
     std::string sync_env_password;
     std::string sync_env_password_confirm;
     std::string sync_env_unlock;
-    std::string git_commit_message;
     std::string git_branch_name;
-    std::string git_picker_query;
     std::string git_stash_message;
     std::string git_graph_search;
     std::string git_secret;

@@ -163,6 +163,11 @@ public:
 
     // Kept per request tab: `Url`, tags 11 to 76, 78 to 85 and 93 to 96.
     bool is_tab_scoped() const;
+    // With the name "field", the element id of the field's box: a base plus
+    // the row for row fields, 54 plus the kind for `ScopeScript`, a fixed
+    // number for the others. Numbers repeat only between fields that never
+    // share a parent element.
+    std::uint32_t element_number() const;
 
 private:
     InputFieldTag tag_;

@@ -168,9 +168,7 @@ auto* box_text(Boxes& b, InputField f) {
         case Tag::SyncEnvPassword: return &b.sync_env_password;
         case Tag::SyncEnvPasswordConfirm: return &b.sync_env_password_confirm;
         case Tag::SyncEnvUnlock: return &b.sync_env_unlock;
-        case Tag::GitCommitMessage: return &b.git_commit_message;
         case Tag::GitBranchName: return &b.git_branch_name;
-        case Tag::GitPickerQuery: return &b.git_picker_query;
         case Tag::GitStashMessage: return &b.git_stash_message;
         case Tag::GitGraphSearch: return &b.git_graph_search;
         case Tag::GitSecret: return &b.git_secret;
@@ -225,6 +223,8 @@ std::string const* VelmorApp::field_text(InputField f) const {
         }
         case Tag::ScopeScript: return scope_script_text(f.script_kind());
         case Tag::CollectionRename: return &rename.text;
+        case Tag::GitCommitMessage: return &git.message;
+        case Tag::GitPickerQuery: return &git.picker_query;
         case Tag::EnvName: {
             auto const* env = selected_environment();
             return env ? &env->name : nullptr;
@@ -266,6 +266,8 @@ std::string* VelmorApp::field_text_mut(InputField f) {
         }
         case Tag::ScopeScript: return scope_script_text_mut(f.script_kind());
         case Tag::CollectionRename: return &rename.text;
+        case Tag::GitCommitMessage: return &git.message;
+        case Tag::GitPickerQuery: return &git.picker_query;
         case Tag::EnvName: {
             auto* env = selected_environment_mut();
             return env ? &env->name : nullptr;

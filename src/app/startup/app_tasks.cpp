@@ -57,6 +57,7 @@ Task<void> maintenance_tick(AppHandle app, App& ui) {
         // An idle window is not drawn again for nothing.
         auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             if (maintenance_step(v, ui.dispatcher().now())) cx.notify();
+            v.refresh_git_status(cx);
         });
         if (!alive) co_return;
     }

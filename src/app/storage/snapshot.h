@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/collection_git/panel_prefs.h"
 #include "app/model/request_tab.h"
 #include "domain/collection/model.h"
 #include "domain/opencollection/runtime.h"
+#include "domain/persistence/git_panel_prefs.h"
 #include "domain/persistence/session.h"
 #include "domain/variables/env_var.h"
 #include "keymap/keymap_file.h"
@@ -99,7 +99,7 @@ struct ProfileSnapshot {
     std::optional<bool> git_group_by_status;
     std::optional<std::uint32_t> git_sync_interval_minutes;
     std::optional<domain::opencollection::ScriptSyntax> script_syntax;
-    std::optional<collection_git::GitPanelPrefs> git_panel;
+    std::optional<domain::persistence::GitPanelPrefs> git_panel;
 
     // Keymap: filled by a save, not written by the tree writer.
     std::vector<keymap::KeymapFileSection> keymap;

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/collection_git/panel_prefs.h"
 #include "domain/opencollection/runtime.h"
+#include "domain/persistence/git_panel_prefs.h"
 #include "keymap/preset.h"
 #include "platform/json/value.h"
 #include "platform/records/record.h"
@@ -49,7 +49,7 @@ struct SettingsDocument {
     bool git_group_by_status = true;
     bool git_confirm_discard = true;
     bool git_collapse_untracked = false;
-    app::collection_git::GitPanelPrefs git_panel;
+    GitPanelPrefs git_panel;
     keymap::KeymapPreset keymap_preset = keymap::KeymapPreset::Velmor;
 
     bool operator==(SettingsDocument const&) const = default;

@@ -63,6 +63,10 @@ layout::NodeId Text::request_layout(Window& w, App& app) {
     return node;
 }
 
+void Text::prepaint(Window&, App&, Bounds bounds) {
+    if (on_layout_ && shaped_) on_layout_(shaped_, text_, bounds);
+}
+
 void Text::paint(Window& w, App& app, Bounds bounds) {
     if (!shaped_) return;
     Shaped& s = *shaped_;

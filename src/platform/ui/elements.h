@@ -27,7 +27,7 @@ class Text : public Element {
 public:
     explicit Text(std::string text) : text_(std::move(text)) {}
     layout::NodeId request_layout(Window& w, App& app) override;
-    void prepaint(Window&, App&, Bounds) override {}
+    void prepaint(Window& w, App& app, Bounds bounds) override;
     void paint(Window& w, App& app, Bounds bounds) override;
 
     // Runs covering the text in order; bytes after the last run use the base style.
@@ -67,12 +67,20 @@ public:
         float ellipsis_width = 0;
         bool has_breaks = false;  // a line break in the text
     };
+    // Called in prepaint with the shaped text, the text and the element's
+    // bounds, for views that map points to offsets and offsets to points.
+    using LayoutFn = std::function<void(std::shared_ptr<Shaped const>, std::string const&, Bounds)>;
+    Text& on_layout(LayoutFn fn) {
+        on_layout_ = std::move(fn);
+        return *this;
+    }
 
 private:
     std::string text_;
     TextStyle style_;
     std::vector<StyledRun> runs_;
     std::shared_ptr<Shaped> shaped_;
+    LayoutFn on_layout_;
 };
 
 inline Text text(std::string s) { return Text(std::move(s)); }

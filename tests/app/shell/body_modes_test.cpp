@@ -236,6 +236,13 @@ TEST(ShellBodyModes, APickedFileGoesToTheTabThePickerWasOpenedFor) {
         {"the row removed meanwhile", false, [](VelmorApp& a) { a.remove_multipart_row(0); },
          std::vector<std::string>{"/x/y.txt"}, "", "before"},
         {"cancelled", false, [](VelmorApp&) {}, std::nullopt, "", "before"},
+        {"the row became a text part meanwhile", false,
+         [](VelmorApp& a) { a.set_multipart_row_kind(0, MultipartKind::text); },
+         std::vector<std::string>{"/x/y.txt"}, "", "before"},
+        {"a path that is not UTF-8", false, [](VelmorApp&) {}, std::vector<std::string>{"/x/\xFF\xFE.png"},
+         "", "That file's path isn't valid UTF-8, so it can't be stored"},
+        {"a binary path that is not UTF-8", true, [](VelmorApp&) {}, std::vector<std::string>{"/x/\xC3(.bin"},
+         "", "That file's path isn't valid UTF-8, so it can't be stored"},
         {"the binary body", true, [](VelmorApp& a) { a.select_request_tab("request-tab-2"); },
          std::vector<std::string>{"/data/dump.bin"}, "/data/dump.bin", "Body set to dump.bin"},
     };

@@ -190,13 +190,13 @@ TEST(SaveAppState, ThemeAndGitGrouping) {
     EXPECT_EQ(theme_for_save(themes, 2), "One Dark");
     EXPECT_EQ(theme_for_save({}, 0), "One Dark");
     struct Case {
-        collection_git::GitGroupBy mode;
+        domain::persistence::GitGroupBy mode;
         bool grouped;
     };
-    for (auto c :
-         {Case{collection_git::GitGroupBy::status, true}, Case{collection_git::GitGroupBy::staging, true},
-          Case{collection_git::GitGroupBy::none, false}}) {
-        collection_git::GitPanelPrefs prefs;
+    for (auto c : {Case{domain::persistence::GitGroupBy::status, true},
+                   Case{domain::persistence::GitGroupBy::staging, true},
+                   Case{domain::persistence::GitGroupBy::none, false}}) {
+        domain::persistence::GitPanelPrefs prefs;
         prefs.group_by = c.mode;
         EXPECT_EQ(git_group_by_status_for_save(prefs), c.grouped);
     }

@@ -150,7 +150,7 @@ TEST(SettingsFieldMatcher, PositionsByExactKey) {
     EXPECT_EQ(SettingsDocument::field_from_name("git_panel"), 25u);
     EXPECT_EQ(SettingsDocument::field_from_name("keymap_preset"), 26u);
     EXPECT_FALSE(SettingsDocument::field_from_name("Theme"));
-    EXPECT_EQ(app::collection_git::GitPanelPrefs::field_from_name("word_diff"), 17u);
+    EXPECT_EQ(domain::persistence::GitPanelPrefs::field_from_name("word_diff"), 17u);
     EXPECT_EQ(response::StoredResponse::field_from_name("test_results"), 11u);
     EXPECT_EQ(response::TestResult::field_from_name("skipped"), 4u);
     EXPECT_EQ(response::BlobReference::field_from_name("path"), 4u);
@@ -178,7 +178,7 @@ TEST(SettingsRoundTrip, RandomDocuments) {
         s.script_syntax = g.choice<opencollection::ScriptSyntax>(3);
         s.git_sync_interval_minutes = g.integer<std::uint32_t>();
         s.git_collapse_untracked = g.flag();
-        s.git_panel.dock = g.choice<app::collection_git::GitPanelDock>(2);
+        s.git_panel.dock = g.choice<domain::persistence::GitPanelDock>(2);
         s.git_panel.fallback_branch_name = g.text();
         s.keymap_preset = g.choice<keymap::KeymapPreset>(4);
         testing::expect_round_trip(s);

@@ -62,8 +62,8 @@ std::string theme_for_save(std::span<std::string const> theme_names, std::size_t
     return std::string(kFallbackTheme);
 }
 
-bool git_group_by_status_for_save(collection_git::GitPanelPrefs const& prefs) {
-    return prefs.group_by != collection_git::GitGroupBy::none;
+bool git_group_by_status_for_save(domain::persistence::GitPanelPrefs const& prefs) {
+    return prefs.group_by != domain::persistence::GitGroupBy::none;
 }
 
 void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::path const& root) {

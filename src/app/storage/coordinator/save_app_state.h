@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/collection_git/panel_prefs.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/snapshot.h"
+#include "domain/persistence/git_panel_prefs.h"
 
 namespace app::storage::coordinator {
 
@@ -72,6 +72,6 @@ void prepare_snapshot_for_save(ProfileSnapshot& snapshot);
 std::string theme_for_save(std::span<std::string const> theme_names, std::size_t active_index);
 
 // Grouped unless the git panel's mode is "none".
-bool git_group_by_status_for_save(collection_git::GitPanelPrefs const& prefs);
+bool git_group_by_status_for_save(domain::persistence::GitPanelPrefs const& prefs);
 
 }  // namespace app::storage::coordinator

@@ -1,10 +1,10 @@
-#include "app/collection_git/panel_prefs.h"
+#include "domain/persistence/git_panel_prefs.h"
 
 #include <gtest/gtest.h>
 
 #include "domain/json_cases.h"
 
-namespace app::collection_git {
+namespace domain::persistence {
 namespace {
 
 using domain::testing::JsonCase;
@@ -111,4 +111,4 @@ TEST(GitPanelPrefsWriter, KeyPositionsAndRoundTrip) {
 }
 
 }  // namespace
-}  // namespace app::collection_git
+}  // namespace domain::persistence

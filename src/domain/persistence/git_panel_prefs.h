@@ -1,6 +1,7 @@
 // The git panel's display and behaviour preferences (`GitPanelPrefs`, kept
 // under "git_panel" of the settings document) with its JSON field table and
-// defaults; used by the settings document, the git panel and profile sync.
+// defaults; part of the settings document, read by the git panel and
+// profile sync.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 #include "platform/records/record.h"
 
-namespace app::collection_git {
+namespace domain::persistence {
 
 enum class GitGroupBy { status, staging, none };
 enum class GitSortBy { path, name };
@@ -47,36 +48,36 @@ struct GitPanelPrefs {
     static GitPanelPrefs defaults() { return {}; }
 };
 
-}  // namespace app::collection_git
+}  // namespace domain::persistence
 
 template <>
-struct platform::records::Enum<app::collection_git::GitGroupBy> {
+struct platform::records::Enum<domain::persistence::GitGroupBy> {
     static constexpr std::string_view names[] = {"status", "staging", "none"};
 };
 template <>
-struct platform::records::Enum<app::collection_git::GitSortBy> {
+struct platform::records::Enum<domain::persistence::GitSortBy> {
     static constexpr std::string_view names[] = {"path", "name"};
 };
 template <>
-struct platform::records::Enum<app::collection_git::GitStatusStyle> {
+struct platform::records::Enum<domain::persistence::GitStatusStyle> {
     static constexpr std::string_view names[] = {"icon", "label_color"};
 };
 template <>
-struct platform::records::Enum<app::collection_git::GitPanelDock> {
+struct platform::records::Enum<domain::persistence::GitPanelDock> {
     static constexpr std::string_view names[] = {"left", "right"};
 };
 template <>
-struct platform::records::Enum<app::collection_git::GitPathStyle> {
+struct platform::records::Enum<domain::persistence::GitPathStyle> {
     static constexpr std::string_view names[] = {"file_name_first", "file_path_first"};
 };
 template <>
-struct platform::records::Enum<app::collection_git::GitEntryClick> {
+struct platform::records::Enum<domain::persistence::GitEntryClick> {
     static constexpr std::string_view names[] = {"project_diff", "file_diff", "view_file"};
 };
 
 template <>
-struct platform::records::Record<app::collection_git::GitPanelPrefs> {
-    using T = app::collection_git::GitPanelPrefs;
+struct platform::records::Record<domain::persistence::GitPanelPrefs> {
+    using T = domain::persistence::GitPanelPrefs;
     static constexpr std::string_view name = "GitPanelPrefs";
     static constexpr FieldInfo fields[] = {
         field<&T::tree_view>("tree_view"),
@@ -100,6 +101,6 @@ struct platform::records::Record<app::collection_git::GitPanelPrefs> {
     };
 };
 
-inline std::optional<std::size_t> app::collection_git::GitPanelPrefs::field_from_name(std::string_view key) {
-    return platform::records::field_from_name<app::collection_git::GitPanelPrefs>(key);
+inline std::optional<std::size_t> domain::persistence::GitPanelPrefs::field_from_name(std::string_view key) {
+    return platform::records::field_from_name<domain::persistence::GitPanelPrefs>(key);
 }

@@ -1,0 +1,20 @@
+// The collection item a changed file stores: the request or folder whose id
+// the file's path inside its collection's folder gives.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app {
+class VelmorApp;
+}
+
+namespace app::collection_git {
+
+// None without a status (no target), or when no collection holding the file
+// has an item with either id the path gives ("oc-" and the path relative to
+// the collection's folder, and without a leading "items/").
+std::optional<std::string> item_for_path(VelmorApp const& app, std::string_view path);
+
+}  // namespace app::collection_git

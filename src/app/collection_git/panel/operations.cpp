@@ -1,0 +1,260 @@
+// The git panel's operations started from its buttons, menus and keys:
+// stashes, creating the repository, committing, undoing the last commit,
+// creating a branch, fetch, pull, push and publishing, and what finishing
+// one keeps (the remote log, an undone commit's message).
+#include <fmt/format.h>
+
+#include "app/collection_git/commit_log.h"
+#include "app/collection_git/git_runner.h"
+#include "app/collection_git/git_text.h"
+#include "app/collection_git/panel/operation.h"
+#include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/repo_commands.h"
+
+namespace app {
+
+using collection_git::AskpassSession;
+using collection_git::GitStashKind;
+using collection_git::GitStatus;
+using platform::Result;
+namespace git_repo = collection_git::git_repo;
+namespace ops = collection_git::ops;
+using Tag = model::InputFieldTag;
+
+namespace {
+
+Result<std::string> done_with(Result<void> r, std::string text) {
+    if (!r) return platform::unexpected(std::move(r).error());
+    return text;
+}
+
+// `summary` with git's output as details.
+Result<std::string> with_output(Result<std::string> r, std::string_view summary) {
+    if (!r) return r;
+    return collection_git::join_summary_details(summary, *r);
+}
+
+std::optional<std::string> stash_key(VelmorApp const& app, std::size_t n) {
+    if (n >= app.git.stashes.size()) return std::nullopt;
+    return git_repo::stash_row_key(app.git.stashes[n]);
+}
+
+}  // namespace
+
+void VelmorApp::run_git_operation(std::string_view label, std::size_t n, bool pop, GitContext& cx) {
+    auto key = pop ? stash_key(*this, n) : std::nullopt;
+    ops::try_start_operation(*this, cx, label,
+                             [n, pop, key](std::string const& folder, AskpassSession const*) {
+                                 if (!pop)
+                                     return done_with(git_repo::stash_apply(folder, n),
+                                                      std::string(collection_git::kAppliedStash));
+                                 return done_with(git_repo::stash_pop(folder, n, key),
+                                                  std::string(collection_git::kRestoredStash));
+                             });
+}
+
+void VelmorApp::pop_latest_stash(GitContext& cx) {
+    auto key = stash_key(*this, 0);
+    ops::try_start_operation(*this, cx, collection_git::kRestoringStash,
+                             [key](std::string const& folder, AskpassSession const*) {
+                                 return done_with(git_repo::stash_pop(folder, 0, key),
+                                                  std::string(collection_git::kRestoredStash));
+                             });
+}
+
+void VelmorApp::git_init_task(GitContext& cx) {
+    auto target = current_git_target();
+    if (!target) return;
+    std::string branch = settings.git_panel.fallback_branch_name;
+    if (git.busy_label) return;
+    ops::start_operation(*this, cx,
+                         {collection_git::kInitializing, target->folder,
+                          [branch](std::string const& folder, AskpassSession const*) {
+                              return done_with(git_repo::init_repo(folder, branch),
+                                               std::string(collection_git::kInitializedRepo));
+                          }});
+}
+
+void VelmorApp::git_commit(GitContext& cx) {
+    git.commit_modal_open = false;
+    std::string const trimmed(collection_git::trim_unicode(git.message));
+    auto refuse = [&](std::string_view text) {
+        git.notice.text = std::string(text);
+        git.notice.is_error = true;
+    };
+    if (trimmed.empty()) return refuse(collection_git::kNoCommitMessage);
+    collection_git::CommitOptions options;
+    if (git.status) {
+        auto const& entries = git.status->entries;
+        bool any_conflict = false, any_tracked = false;
+        std::size_t staged = 0;
+        for (auto const& e : entries) {
+            char const x = e.index_status, y = e.worktree_status;
+            if (git_repo::is_conflicted(x, y)) any_conflict = true;
+            if (x != ' ' && x != '?' && x != 'U') ++staged;
+            if (!(x == '?' && y == '?')) any_tracked = true;
+        }
+        if (any_conflict) return refuse(collection_git::kResolveConflictsFirst);
+        if (staged == 0) {
+            if (any_tracked)
+                options.all = true;
+            else if (!git.amend)
+                return refuse(collection_git::kNoChangesToCommit);
+        }
+    } else if (!git.amend) {
+        return refuse(collection_git::kNoChangesToCommit);
+    }
+    if (git.busy_label) return;
+    auto folder = git.repo_folder(current_git_target());
+    if (!folder) return;
+    options.amend = git.amend;
+    options.signoff = git.signoff;
+    options.no_verify = git.no_verify;
+    // A failed commit gives the message back to an editor left empty.
+    std::string typed = std::exchange(git.message, std::string());
+    bool const amend = std::exchange(git.amend, false);
+    ops::start_operation(
+        *this, cx,
+        {collection_git::kCommitting, std::move(*folder),
+         [trimmed, options](std::string const& f, AskpassSession const*) -> Result<std::string> {
+             auto summary = TRY(git_repo::commit(f, trimmed, options));
+             return fmt::format(fmt::runtime(collection_git::kCommitted), summary);
+         },
+         false, true,
+         [typed, amend](VelmorApp& v) {
+             if (!collection_git::trim_unicode(v.git.message).empty()) return;
+             v.git.message = typed;
+             v.git.amend = amend;
+         }});
+}
+
+void VelmorApp::uncommit(GitContext& cx) {
+    ops::try_start_operation(*this, cx, collection_git::kUncommitting,
+                             [](std::string const& folder, AskpassSession const*) -> Result<std::string> {
+                                 auto message = TRY(git_repo::uncommit(folder));
+                                 return collection_git::join_summary_details(collection_git::kUncommitted,
+                                                                             message);
+                             });
+}
+
+void VelmorApp::git_stash(GitStashKind kind, std::string message, GitContext& cx) {
+    ops::try_start_operation(*this, cx, collection_git::kStashing,
+                             [kind, message](std::string const& folder, AskpassSession const*) {
+                                 auto text = kind == GitStashKind::All       ? collection_git::kStashedChanges
+                                             : kind == GitStashKind::Tracked ? collection_git::kStashedTracked
+                                                                             : collection_git::kStashedStaged;
+                                 return done_with(git_repo::stash_push(folder, kind, message),
+                                                  std::string(text));
+                             });
+}
+
+void VelmorApp::git_create_branch_task(std::string name, GitContext& cx) {
+    ops::try_start_operation(*this, cx, collection_git::kCreatingBranch,
+                             [name](std::string const& folder, AskpassSession const*) -> Result<std::string> {
+                                 TRY(git_repo::run_git_trimmed(folder, {"checkout", "-b", name}));
+                                 return fmt::format(fmt::runtime(collection_git::kCreated), name);
+                             });
+}
+
+void VelmorApp::git_fetch(GitContext& cx) {
+    ops::try_start_operation(
+        *this, cx, collection_git::kFetching,
+        [](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
+            TRY(git_repo::require_remote(folder));
+            return with_output(git_repo::run_git_remote(folder, {"fetch", "--prune"}, askpass),
+                               collection_git::kFetched);
+        },
+        true);
+}
+
+void VelmorApp::git_fetch_all(GitContext& cx) {
+    ops::try_start_operation(
+        *this, cx, collection_git::kFetching,
+        [](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
+            TRY(git_repo::require_remote(folder));
+            return with_output(git_repo::run_git_remote(folder, {"fetch", "--all", "--prune"}, askpass),
+                               collection_git::kFetchedAll);
+        },
+        true);
+}
+
+void VelmorApp::git_fetch_from(std::string remote, GitContext& cx) {
+    ops::try_start_operation(
+        *this, cx, collection_git::kFetching,
+        [remote](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
+            return with_output(git_repo::run_git_remote(folder, {"fetch", "--prune", remote}, askpass),
+                               fmt::format(fmt::runtime(collection_git::kFetchedFrom), remote));
+        },
+        true);
+}
+
+void VelmorApp::git_pull(bool rebase, GitContext& cx) {
+    ops::try_start_operation(
+        *this, cx, collection_git::kPulling,
+        [rebase](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
+            TRY(git_repo::require_remote(folder));
+            std::vector<std::string> args =
+                rebase ? std::vector<std::string>{"pull", "--rebase"}
+                       : std::vector<std::string>{"pull", "--no-rebase", "--no-edit"};
+            auto output = TRY(git_repo::run_git_remote(folder, args, askpass));
+            bool const current = output.find(collection_git::kAlreadyUpToDate) != std::string::npos;
+            return collection_git::join_summary_details(
+                current ? collection_git::kAlreadyUpToDate : collection_git::kPulled, output);
+        },
+        true);
+}
+
+void VelmorApp::git_push(std::optional<std::string> remote, bool republish, GitContext& cx) {
+    GitStatus status = git.status.value_or(GitStatus{});
+    ops::try_start_operation(
+        *this, cx, collection_git::kPushing,
+        [remote, republish, status](std::string const& folder,
+                                    AskpassSession const* askpass) -> Result<std::string> {
+            if (!remote) TRY(git_repo::require_remote(folder));
+            auto output = TRY(git_repo::push_to_remote(
+                folder, status, remote ? std::optional<std::string_view>(*remote) : std::nullopt, askpass));
+            std::string summary = republish ? std::string(collection_git::kRepublished)
+                                  : remote  ? fmt::format(fmt::runtime(collection_git::kPushedTo), *remote)
+                                            : std::string(collection_git::kPushed);
+            return collection_git::join_summary_details(summary, output);
+        },
+        true);
+}
+
+void VelmorApp::git_push_task(std::string url, GitContext& cx) {
+    GitStatus status = git.status.value_or(GitStatus{});
+    ops::try_start_operation(
+        *this, cx, collection_git::kPushing,
+        [url, status](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
+            // The URL is typed: "--" keeps one that starts with "-" an URL.
+            TRY(git_repo::run_git_trimmed(folder, {"remote", "add", "--", "origin", url}));
+            return done_with(git_repo::push_branch(folder, status, askpass),
+                             std::string(collection_git::kPublished));
+        },
+        true);
+}
+
+void VelmorApp::confirm_force_push() {
+    open_git_confirmation(std::string(collection_git::kForcePushTitle),
+                          std::string(collection_git::kForcePushMessage), collection_git::kForcePushButton,
+                          collection_git::confirm_action::ForcePush{});
+}
+
+void VelmorApp::finish_git_operation(std::string_view label, std::optional<std::string> details,
+                                     bool failed) {
+    git.remote_log_sections.clear();
+    if (failed || !details) return;
+    if (label == collection_git::kPulling || label == collection_git::kPushing ||
+        label == collection_git::kFetching) {
+        git.remote_log = std::move(*details);
+        git.remote_log_sections =
+            label == collection_git::kPushing ? std::vector<std::size_t>{0, 1} : std::vector<std::size_t>{0};
+        return;
+    }
+    if (label == collection_git::kUncommitting && collection_git::trim_unicode(git.message).empty()) {
+        git.message = std::move(*details);
+        focus_field(Tag::GitCommitMessage);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,271 @@
+// The git panel's state block (`CollectionGitState`) inside `VelmorApp`: the
+// target picked, the status of its repository, the commit editor, the
+// changes list's selection and folds, the lists of the last full read, the
+// graph and history block, the refresh bookkeeping, the project diff page,
+// the waiting confirmation, the operation in flight and its notice, the
+// credential prompt, and the panel's transient menus. Plain data plus the
+// few queries and resets that only read or write the block; everything runs
+// on the UI thread.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/collection_git/askpass.h"
+#include "app/collection_git/changes/changes_memo.h"
+#include "app/collection_git/commit_draft.h"
+#include "app/collection_git/commit_log.h"
+#include "app/collection_git/graph_lanes.h"
+#include "app/collection_git/history.h"
+#include "app/collection_git/lookups.h"
+#include "app/collection_git/panel/confirm.h"
+#include "app/collection_git/panel/project_diff_state.h"
+#include "app/collection_git/panel/refresh_read.h"
+#include "app/collection_git/remote_icons.h"
+#include "app/collection_git/repo_commands.h"
+#include "app/collection_git/repo_queries.h"
+#include "app/collection_git/status.h"
+#include "app/model/input_field.h"
+#include "platform/thread/channel.h"
+#include "platform/ui/dispatcher.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/list.h"
+
+namespace app::collection_git {
+
+using platform::ui::Duration;
+
+inline constexpr std::size_t kGraphPageSize = 400;
+inline constexpr std::size_t kHistoryPageSize = 500;
+inline constexpr float kGraphDetailsWidth = 300;
+// Description, Date, Author, Commit.
+inline constexpr std::array<float, 4> kGraphColumnWidths = {0.6192f, 0.1032f, 0.0860f, 0.0516f};
+
+// A collection usable as git target; built on demand, never stored.
+struct GitTarget {
+    std::string id;
+    std::string name;
+    std::string folder;
+    friend bool operator==(GitTarget const&, GitTarget const&) = default;
+};
+
+// The panel's result line.
+struct GitNotice {
+    std::optional<std::string> text;
+    bool is_error = false;
+    std::optional<Duration> shown_at;
+};
+
+// The branch the current branch is compared with.
+struct BaseBranchLookup {
+    // The branch the lookup was made for; absent before the first one.
+    std::optional<std::string> for_branch;
+    std::optional<BaseBranch> base;
+};
+
+struct StagingRequest {
+    std::vector<std::string> paths;
+    bool stage = true;
+};
+
+enum class GitPickerTab { Branches, Stashes };
+
+struct EntryMenu {
+    std::string path;
+    platform::ui::Point at;
+};
+
+struct HistoryMenu {
+    std::string sha;
+    std::string subject;
+    std::vector<std::string> tags;
+    platform::ui::Point at;
+};
+
+struct ChangesMenu {
+    std::optional<std::string> folder;
+    platform::ui::Point at;
+};
+
+struct GraphSearchState {
+    std::string query;
+    std::set<std::string> shas;
+    bool case_sensitive = false;
+    bool pending = false;
+    bool failed = false;
+};
+
+// Graph, Description, Date, Author and Commit are shown at first.
+inline constexpr std::size_t kGraphColumnCount = 5;
+
+struct CollectionGitState {
+    // ---- target ----
+    std::optional<std::string> selected_target_id;
+
+    // ---- repository status ----
+    std::optional<GitStatus> status;
+    std::vector<std::string> conflict_paths;
+    std::vector<std::string> resolved_conflicts;
+    BaseBranchLookup base_branch;
+    bool base_lookup_running = false;
+
+    // ---- commit editor ----
+    // The text of the `GitCommitMessage` field.
+    std::string message;
+    bool amend = false;
+    bool signoff = false;
+    bool no_verify = false;
+    bool commit_modal_open = false;
+    // Target folder -> the message written for it before switching away.
+    std::map<std::string, std::string> message_drafts;
+    DraftState draft;
+
+    // ---- changes list ----
+    std::vector<std::string> selected_paths;
+    std::optional<std::string> selection_anchor;
+    bool shift_held = false;
+    std::vector<std::string> collapsed_groups;
+    std::vector<std::string> collapsed_folders;
+    git_changes::ChangesViewCache changes_view_cache;
+
+    // ---- pickers and the lists of the last full read ----
+    bool picker_open = false;
+    GitPickerTab picker_tab = GitPickerTab::Branches;
+    bool picker_tabs_switchable = false;
+    // The text of the `GitPickerQuery` field.
+    std::string picker_query;
+    std::string picker_query_seen;
+    std::optional<std::string> picker_remote_url;
+    bool picker_scrollbar_dragging = false;
+    std::optional<model::InputField> picker_saved_focus;
+    bool branch_filter_menu_open = false;
+    std::optional<std::string_view> remote_pick_operation;  // "fetch" or "push"
+    std::vector<std::string> remote_names;
+    std::vector<GitBranchInfo> branches;
+    std::vector<std::pair<std::string, bool>> local_branch_list;
+    std::vector<GitStashInfo> stashes;
+    std::size_t stash_count = 0;
+    DefaultBranchHints default_branch_hints;
+    std::uint64_t branches_generation = 0;
+    std::uint64_t stashes_generation = 0;
+    std::optional<std::string> pushed_upstream_remote;
+    std::optional<std::string> short_head;
+    std::vector<RemoteIcon> remote_host_icons;
+    std::optional<LastCommit> last_commit;
+
+    // ---- commit graph ----
+    bool graph_open = false;
+    std::vector<GraphCommit> graph_commits;
+    std::vector<GraphLaneRow> graph_lanes;
+    std::size_t graph_lane_count = 0;
+    bool graph_loaded = false;
+    std::optional<std::string> graph_error;
+    std::size_t graph_page_size = kGraphPageSize;
+    std::uint64_t graph_generation = 0;
+    std::optional<std::string> graph_path;
+    std::optional<std::size_t> graph_selection;
+    std::optional<std::string> graph_pending_sha;
+    std::optional<CommitDetails> commit_details;
+    std::optional<HostingWebBase> commit_web_base;
+    bool graph_search_open = false;
+    bool graph_search_case_sensitive = false;
+    std::optional<GraphSearchState> graph_search;
+    std::vector<std::size_t> graph_search_matches;
+    std::array<float, 4> graph_column_widths = kGraphColumnWidths;
+    float graph_details_width = kGraphDetailsWidth;
+    std::array<bool, kGraphColumnCount> graph_columns_shown = {true, true, true, true, true};
+    platform::ui::UniformListScrollHandle graph_list;
+
+    // ---- history ----
+    bool history_tab = false;
+    bool history_loaded = false;
+    std::optional<std::string> history_error;
+    std::vector<HistoryCommit> history;
+    std::optional<std::size_t> history_selection;
+    std::size_t history_page_size = kHistoryPageSize;
+    bool history_keyboard_nav = false;
+    platform::ui::UniformListScrollHandle history_list;
+
+    // ---- status refresh ----
+    bool git_panel_open = false;
+    bool refresh_in_flight = false;
+    bool refresh_requested = false;
+    bool light_refresh_requested = false;
+    std::optional<Duration> last_refresh_at;
+    std::optional<Duration> last_full_refresh_at;
+    std::optional<Duration> outside_change_at;
+    std::optional<Duration> local_save_at;
+    std::uint64_t seen_save_generation = 0;
+    std::optional<std::string> last_status_folder;
+    bool not_a_repository = false;
+    std::uint64_t last_entries_fingerprint = 0;
+    std::uint64_t last_paths_fingerprint = 0;
+    LineCounts line_counts;
+    std::optional<std::uint64_t> line_counts_fingerprint;
+
+    // ---- staging ----
+    std::vector<StagingRequest> pending_stage_requests;
+    bool staging_in_flight = false;
+
+    // ---- project diff ----
+    std::optional<ProjectDiffState> project_diff;
+    std::optional<ProjectDiffRequest> pending_diff_request;
+    // Numbers the page loads, staged rereads and commit reads; never reset.
+    std::uint64_t diff_requests = 0;
+
+    // ---- confirmation, operation, prompt ----
+    std::optional<GitConfirmation> pending_confirmation;
+    std::optional<std::string_view> busy_label;
+    GitNotice notice;
+    std::optional<std::string> pending_git_prompt;
+    std::optional<AskpassReply> pending_git_reply;
+    bool remote_url_prompt_open = false;
+    // The remote log of the last fetch, pull or push, and its open sections.
+    std::optional<std::string> remote_log;
+    std::vector<std::size_t> remote_log_sections;
+
+    // Which of the panel's pages the main area shows (see shell_links).
+    bool project_diff_page_active = false;
+    bool graph_page_active = false;
+
+    // ---- panel and transient menus ----
+    bool target_menu_open = false;
+    bool view_options_menu_open = false;
+    bool stage_menu_open = false;
+    bool remote_menu_open = false;
+    bool commit_menu_open = false;
+    bool graph_columns_menu_open = false;
+    std::optional<EntryMenu> entry_menu;
+    std::optional<HistoryMenu> history_menu;
+    std::optional<ChangesMenu> changes_menu;
+    std::optional<std::vector<CommitAuthor>> coauthor_picker;
+
+    // The folder git commands run in: the status's, else the target's.
+    std::optional<std::string> repo_folder(std::optional<GitTarget> const& target) const;
+
+    bool has_transient_ui() const;
+    void clear_transient_ui();
+    void update_search_match_rows();
+    void swap_message_draft(std::optional<std::string> const& previous,
+                            std::optional<std::string> const& next);
+    // The rows for the current status and preferences, rebuilt only when an
+    // input changed; empty without a status.
+    std::shared_ptr<git_changes::ChangesView const> changes_view(
+        domain::persistence::GitPanelPrefs const& prefs);
+    // A fresh number for a project diff load or reread.
+    std::uint64_t next_diff_request() { return ++diff_requests; }
+};
+
+// The window's record of the popover menu that is open (its element id), for
+// the views of this thread; the panel's transient reset clears it.
+std::optional<std::string>& open_popover_menu();
+
+}  // namespace app::collection_git

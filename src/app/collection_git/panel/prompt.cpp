@@ -1,0 +1,102 @@
+// The credential prompts of remote git runs: a channel per operation whose
+// requests the askpass listener sends, the UI task that shows each one in the
+// git prompt modal, and the answer or cancellation the user gives. The typed
+// answer is wiped once it is sent or withdrawn.
+#include <sodium.h>
+
+#include <chrono>
+
+#include "app/collection_git/panel/ops_support.h"
+
+namespace app {
+
+using collection_git::AskpassRequest;
+using Tag = model::InputFieldTag;
+
+namespace {
+
+// The listener threads cannot wake the UI loop through the channel, so the
+// task looks for requests this often while its operation runs.
+constexpr auto kPromptPoll = std::chrono::milliseconds(50);
+
+void wipe(std::string& text) {
+    if (!text.empty()) sodium_memzero(text.data(), text.size());
+    text.clear();
+}
+
+// The answer and every undo step that holds a piece of it.
+void forget_answer(VelmorApp& app) {
+    wipe(app.boxes.git_secret);
+    for (auto* stack : {&app.editor.undo_stack, &app.editor.redo_stack}) {
+        for (auto& step : *stack)
+            if (step.field.tag() == Tag::GitSecret) wipe(step.text);
+        std::erase_if(*stack, [](auto const& step) { return step.field.tag() == Tag::GitSecret; });
+    }
+    if (app.editor.undo_group && app.editor.undo_group->field.tag() == Tag::GitSecret)
+        app.editor.undo_group.reset();
+}
+
+platform::ui::Task<void> git_prompt_task(platform::thread::Receiver<AskpassRequest> requests,
+                                         collection_git::ops::AppHandle app, platform::ui::App& ui) {
+    for (;;) {
+        co_await ui.timer(kPromptPoll);
+        while (auto request = requests.try_recv()) {
+            auto alive = app.update(ui, [&](VelmorApp& v, VelmorApp::GitContext& cx) {
+                forget_answer(v);
+                v.git.pending_git_prompt = std::move(request->prompt);
+                v.git.pending_git_reply = std::move(request->reply);
+                v.focus_field(Tag::GitSecret);
+                cx.notify();
+            });
+            if (!alive) co_return;
+        }
+        if (requests.closed() || !app.alive()) co_return;
+    }
+}
+
+void close_prompt_modal(VelmorApp& app) {
+    forget_answer(app);
+    app.git.pending_git_prompt.reset();
+    if (app.focus.focused_field && app.focus.focused_field->tag() == Tag::GitSecret) app.clear_focus();
+}
+
+}  // namespace
+
+collection_git::PromptSender VelmorApp::start_git_prompt_task(GitContext& cx) {
+    auto [sender, receiver] = platform::thread::make_channel<AskpassRequest>();
+    cx.app().spawn(git_prompt_task(std::move(receiver), cx.weak_entity(), cx.app())).detach();
+    return sender;
+}
+
+void VelmorApp::submit_git_prompt() {
+    if (auto reply = std::exchange(git.pending_git_reply, std::nullopt)) {
+        std::string answer = boxes.git_secret;
+        (void)std::move(*reply).send(std::move(answer));
+    }
+    close_prompt_modal(*this);
+}
+
+void VelmorApp::cancel_git_prompt() {
+    git.pending_git_reply.reset();
+    close_prompt_modal(*this);
+}
+
+std::optional<VelmorApp::GitPromptModal> VelmorApp::git_prompt() const {
+    if (!git.pending_git_prompt) return std::nullopt;
+    auto const& question = *git.pending_git_prompt;
+    std::string_view const label = git.busy_label ? std::string_view(*git.busy_label) : std::string_view();
+    std::string title = label == "Pulling"    ? "git pull"
+                        : label == "Pushing"  ? "git push"
+                        : label == "Fetching" ? "git fetch"
+                                              : "git";
+    // Only answers that are no secret show as typed.
+    bool const masked = !question.contains("yes/no") && !question.contains("Username");
+    return GitPromptModal{std::move(title), question, model::InputField(Tag::GitSecret), masked};
+}
+
+void VelmorApp::dismiss_git_prompt(GitContext& cx) {
+    cancel_git_prompt();
+    cx.notify();
+}
+
+}  // namespace app

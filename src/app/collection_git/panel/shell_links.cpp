@@ -1,0 +1,61 @@
+#include "app/collection_git/panel/shell_links.h"
+
+#include "app/velmor_app.h"
+#include "domain/collection/tree.h"
+
+namespace app::collection_git::shell_links {
+
+bool reset_transient_ui(VelmorApp& app) {
+    bool const was_open = app.git.has_transient_ui();
+    app.git.clear_transient_ui();
+    return was_open;
+}
+
+bool project_diff_page_shown(VelmorApp const& app) { return app.git.project_diff_page_active; }
+bool graph_page_shown(VelmorApp const& app) { return app.git.graph_page_active; }
+
+void show_project_diff_page(VelmorApp& app) {
+    app.git.project_diff_page_active = true;
+    app.git.graph_page_active = false;
+}
+
+void show_graph_page(VelmorApp& app) {
+    app.git.graph_page_active = true;
+    app.git.project_diff_page_active = false;
+}
+
+void leave_project_diff_page(VelmorApp& app) { app.git.project_diff_page_active = false; }
+void leave_graph_page(VelmorApp& app) { app.git.graph_page_active = false; }
+
+void scroll_active_tab_into_view(VelmorApp&) {}
+
+// No linked-folder watcher runs yet.
+bool linked_watcher_active(VelmorApp const&) { return false; }
+
+bool sidebar_collapsed(VelmorApp const& app) { return app.layout.sidebar_collapsed; }
+
+bool open_request_in_tab(VelmorApp& app, std::string_view item_id) {
+    for (auto const& c : app.profile.collection_list()) {
+        auto const* saved = domain::collection::find_request_by_id(c.items, item_id);
+        if (!saved) continue;
+        for (auto const& tab : app.tabs.tabs)
+            if (tab.collection_id == c.id && tab.saved_request_id == saved->id) {
+                app.tabs.active_id = tab.id;
+                return true;
+            }
+        model::RequestTab tab;
+        tab.id = std::string(model::kRequestTabPrefix) + std::to_string(app.tabs.counter++);
+        tab.request = saved->request;
+        tab.response = saved->response;
+        tab.collection_id = c.id;
+        tab.saved_request_id = saved->id;
+        app.tabs.active_id = tab.id;
+        app.tabs.tabs.push_back(std::move(tab));
+        return true;
+    }
+    for (auto const& c : app.profile.collection_list())
+        if (domain::collection::find_folder(c.items, item_id)) return true;
+    return false;
+}
+
+}  // namespace app::collection_git::shell_links

@@ -1,0 +1,81 @@
+// Staging and unstaging files: the letters change at once, each click queues
+// one request, and one background job at a time runs the oldest request, so
+// requests run in the order they were made. The status refresh waits while
+// any is queued or running.
+#include <algorithm>
+#include <unordered_set>
+
+#include "app/collection_git/changes/change_groups.h"
+#include "app/collection_git/git_errors.h"
+#include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/ops_support.h"
+#include "app/collection_git/repo_commands.h"
+
+namespace app {
+
+namespace git_repo = collection_git::git_repo;
+namespace git_changes = collection_git::git_changes;
+namespace ops = collection_git::ops;
+
+void VelmorApp::stage_paths(std::vector<std::string> paths, bool stage, GitContext& cx) {
+    if (paths.empty()) return;
+    if (git.busy_label && !git.staging_in_flight && git.pending_stage_requests.empty()) return;
+    if (git.status) {
+        std::unordered_set<std::string_view> listed(paths.begin(), paths.end());
+        for (auto& e : git.status->entries)
+            if (listed.contains(e.path)) git_changes::apply_staging_letters(e, stage);
+    }
+    git.notice.text.reset();
+    git.clear_transient_ui();
+    git.light_refresh_requested = true;
+    git.busy_label = collection_git::kStaging;
+    git.pending_stage_requests.push_back({std::move(paths), stage});
+    start_staging_job(cx);
+    cx.notify();
+}
+
+void VelmorApp::start_staging_job(GitContext& cx) {
+    if (git.staging_in_flight || git.pending_stage_requests.empty()) return;
+    auto folder = git.repo_folder(current_git_target());
+    if (!folder) {
+        git.pending_stage_requests.clear();
+        git.busy_label.reset();
+        return;
+    }
+    auto request = std::move(git.pending_stage_requests.front());
+    git.pending_stage_requests.erase(git.pending_stage_requests.begin());
+    git.staging_in_flight = true;
+    git.busy_label = collection_git::kStaging;
+    ops::run_job(
+        cx,
+        [folder = std::move(*folder), request = std::move(request)] {
+            return request.stage ? git_repo::stage_paths(folder, request.paths)
+                                 : git_repo::unstage_paths(folder, request.paths);
+        },
+        [](VelmorApp& v, platform::Result<void>& result, GitContext& c) {
+            v.git.light_refresh_requested = true;
+            v.git.staging_in_flight = false;
+            if (!result)
+                ops::show_notice(v, collection_git::classify_git_error(result.error().message), true,
+                                 ops::now(c));
+            if (!v.git.pending_stage_requests.empty()) {
+                v.start_staging_job(c);
+            } else {
+                v.git.busy_label.reset();
+                v.refresh_git_status(c);
+            }
+            c.notify();
+        });
+}
+
+void VelmorApp::toggle_entry_staged(std::string const& path, GitContext& cx) {
+    if (!git.status) return;
+    auto const& entries = git.status->entries;
+    auto it = std::find_if(entries.begin(), entries.end(), [&](auto const& e) { return e.path == path; });
+    if (it == entries.end()) return;
+    std::vector<std::string> paths{it->path};
+    if (it->orig_path) paths.push_back(*it->orig_path);
+    stage_paths(std::move(paths), !git_changes::is_fully_staged(*it), cx);
+}
+
+}  // namespace app

@@ -1,0 +1,233 @@
+#include "ui/auth/auth_tab.h"
+
+#include "platform/ui/elements.h"
+#include "ui/auth/auth_fields.h"
+#include "ui/auth/sends_preview.h"
+#include "ui/fields/field_callbacks.h"
+#include "ui/fields/template_field.h"
+#include "ui/widgets/fixed.h"
+
+namespace ui::auth {
+
+using app::VelmorApp;
+using domain::auth::AuthKind;
+using domain::auth::AuthState;
+using platform::ui::AnyElement;
+using platform::ui::App;
+using platform::ui::Context;
+using platform::ui::Div;
+using platform::ui::from_rgba;
+using platform::ui::MouseButton;
+using platform::ui::MouseDownEvent;
+using platform::ui::Window;
+using widgets::fixed;
+
+namespace {
+
+std::vector<AnyElement> header_options(AuthState const& a, app::theme::Theme const& palette,
+                                       ViewCx const& cx) {
+    std::vector<AnyElement> out;
+    auto row = [&](char const* id, char const* label, std::vector<OptionChoice> options,
+                   OptionChange change) {
+        out.push_back(
+            render_option_row(id, label, std::move(options), palette, cx, std::move(change)).into_any());
+    };
+    auto set = [](void (*f)(AuthState&, std::size_t), bool clears) -> OptionChange {
+        return [f, clears](VelmorApp& app, std::size_t i) {
+            change_auth(
+                app, [&](AuthState& s) { f(s, i); }, clears);
+        };
+    };
+    switch (a.kind) {
+        case AuthKind::api_key: {
+            bool query = a.api_key_location == domain::auth::ApiKeyLocation::query;
+            row("api-key-location", "Add to", {{"Header", !query}, {"Query param", query}},
+                set(
+                    [](AuthState& s, std::size_t i) {
+                        s.api_key_location = i != 0 ? domain::auth::ApiKeyLocation::query
+                                                    : domain::auth::ApiKeyLocation::header;
+                    },
+                    true));
+            break;
+        }
+        case AuthKind::oauth2:
+            row("oauth2-auto-fetch", "Auto fetch",
+                {{"On", a.oauth2.auto_fetch}, {"Off", !a.oauth2.auto_fetch}},
+                set([](AuthState& s, std::size_t i) { s.oauth2.auto_fetch = i == 0; }, false));
+            row("oauth2-auto-refresh", "Auto refresh",
+                {{"On", a.oauth2.auto_refresh}, {"Off", !a.oauth2.auto_refresh}},
+                set([](AuthState& s, std::size_t i) { s.oauth2.auto_refresh = i == 0; }, false));
+            break;
+        case AuthKind::oauth1: {
+            auto p = static_cast<std::size_t>(a.oauth1_placement);
+            row("oauth1-placement", "Add to",
+                {{"Header", p == 0}, {"Query params", p == 1}, {"Body", p == 2}},
+                set([](AuthState& s,
+                       std::size_t i) { s.oauth1_placement = static_cast<domain::auth::OAuth1Placement>(i); },
+                    true));
+            row("oauth1-body-hash", "Body hash",
+                {{"On", a.oauth1_include_body_hash}, {"Off", !a.oauth1_include_body_hash}},
+                set([](AuthState& s, std::size_t i) { s.oauth1_include_body_hash = i == 0; }, true));
+            break;
+        }
+        default: break;
+    }
+    return out;
+}
+
+AnyElement kind_menu(AuthKind current, app::theme::Theme const& palette, ViewCx const& cx) {
+    auto menu = platform::ui::div()
+                    .absolute()
+                    .top(36)
+                    .left(0)
+                    .w(150)
+                    .p(4)
+                    .rounded(8)
+                    .border(1)
+                    .border_color(from_rgba(palette.border_variant))
+                    .bg(from_rgba(palette.elevated_surface_background))
+                    .shadow({from_rgba(palette.shadow), {0, 4}, 12, 0})
+                    .flex_col()
+                    .on_mouse_down(MouseButton::Left, fields::swallow_press);
+    auto hover = from_rgba(palette.element_hover);
+    for (int k = 0; k <= 10; ++k) {
+        auto kind = static_cast<AuthKind>(k);
+        bool chosen = kind == current;
+        auto option = platform::ui::div()
+                          .id({"auth-type-option", k})
+                          .flex_row()
+                          .items_center()
+                          .h(26)
+                          .px(9)
+                          .rounded(4)
+                          .text_size(12)
+                          .cursor_pointer()
+                          .text_color(from_rgba(chosen ? palette.accent : palette.text))
+                          .hover([hover](platform::ui::StyleRefinement& s) { s.bg(hover); })
+                          .child(platform::ui::text(std::string(auth_kind_label(kind))));
+        if (chosen) option.bg(from_rgba(palette.element_selected));
+        option.on_mouse_down(MouseButton::Left,
+                             [app = cx.app, kind](MouseDownEvent const&, Window& w, App& ui) {
+                                 w.stop_propagation();
+                                 (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
+                                     a.pick_auth_kind(kind);
+                                     c.notify();
+                                 });
+                             });
+        menu.child(std::move(option));
+    }
+    return platform::ui::into_any(platform::ui::deferred(std::move(menu)).priority(1));
+}
+
+AnyElement picker(VelmorApp const& app, AuthKind kind, app::theme::Theme const& palette, ViewCx const& cx) {
+    bool const open = app.transient.auth_kind_menu;
+    auto tone = from_rgba(open ? palette.accent : palette.text_placeholder);
+    auto chevron = platform::ui::svg().path("icons/chevron-down.svg").size(12).color(tone);
+    if (open) chevron.rotate(3.14159265f);
+    auto hover_border = from_rgba(palette.border);
+    auto button =
+        platform::ui::div()
+            .id({"auth-type-select", 0})
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .gap(8)
+            .w(150)
+            .h(32)
+            .pl(12)
+            .pr(10)
+            .rounded(6)
+            .border(1)
+            .border_color(from_rgba(open ? palette.border_focused : palette.border_variant))
+            .bg(from_rgba(palette.element_background))
+            .text_size(12.5f)
+            .text_color(from_rgba(open ? palette.accent : palette.text))
+            .cursor_pointer()
+            .child(platform::ui::text(std::string(auth_kind_label(kind))))
+            .child(std::move(chevron))
+            .on_mouse_down(MouseButton::Left, [app = cx.app](MouseDownEvent const&, Window&, App& ui) {
+                (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
+                    a.toggle_auth_kind_menu();
+                    c.notify();
+                });
+            });
+    if (!open) button.hover([hover_border](platform::ui::StyleRefinement& s) { s.border_col(hover_border); });
+    auto wrapper = fixed(platform::ui::div()).relative_position().child(std::move(button));
+    if (open) wrapper.child(kind_menu(kind, palette, cx));
+    return wrapper.into_any();
+}
+
+}  // namespace
+
+std::string active_sends_preview(VelmorApp const& app) {
+    auto const& auth = app.active_tab().request.auth;
+    auto field = masking_field(auth.kind);
+    bool masked = field && !app.is_revealed(app::model::InputField(*field));
+    return sends_preview(auth, masked);
+}
+
+AnyElement render_auth_tab(VelmorApp const& app, app::theme::Theme const& palette, ViewCx const& cx) {
+    auto const& auth = app.active_tab().request.auth;
+    auto panel = platform::ui::div()
+                     .id({"auth-panel", 0})
+                     .flex_col()
+                     .flex_grow()
+                     .min_h(0.f)
+                     .overflow_y_scroll()
+                     .pt(12)
+                     .pr(20)
+                     .pb(20)
+                     .pl(20)
+                     .gap(12);
+    auto header = fixed(platform::ui::div())
+                      .flex_row()
+                      .flex_wrap()
+                      .items_center()
+                      .gap(12)
+                      .child(render_field_label("Auth Type", palette))
+                      .child(picker(app, auth.kind, palette, cx))
+                      .children(header_options(auth, palette, cx))
+                      .child(platform::ui::div()
+                                 .flex_grow()
+                                 .min_w(160)
+                                 .text_size(11.5f)
+                                 .text_color(from_rgba(palette.text_placeholder))
+                                 .child(platform::ui::text(std::string(auth_kind_description(auth.kind)))));
+    panel.child(std::move(header));
+    if (!auth.unsupported_scheme.empty())
+        panel.child(
+            fixed(platform::ui::div())
+                .id({"auth-unsupported-note", 0})
+                .flex_row()
+                .items_start()
+                .gap(12)
+                .child(render_field_label("Dropped", palette))
+                .child(platform::ui::div()
+                           .flex_grow()
+                           .min_w_0()
+                           .text_size(11.5f)
+                           .text_color(from_rgba(palette.warning))
+                           .child(platform::ui::text(
+                               "This request's file asks for " + auth.unsupported_scheme +
+                               " auth, which Velmor can't send. It is being sent with no credentials \u2014 "
+                               "pick a scheme above, or add the header yourself on the Headers tab."))));
+    render_auth_fields(app, palette, cx, panel);
+    auto sends = active_sends_preview(app);
+    bool const nothing = sends == kNothing;
+    panel.child(fixed(platform::ui::div())
+                    .flex_row()
+                    .items_start()
+                    .gap(12)
+                    .pt(4)
+                    .child(render_field_label("Sends", palette))
+                    .child(platform::ui::div()
+                               .flex_grow()
+                               .min_w_0()
+                               .font_family(std::string(fields::kCodeFont))
+                               .text_size(11.5f)
+                               .text_color(from_rgba(nothing ? palette.text_placeholder : palette.text_muted))
+                               .child(platform::ui::text(std::move(sends)))));
+    return panel.into_any();
+}
+
+}  // namespace ui::auth

@@ -1,0 +1,412 @@
+#include "app/collection_git/panel/refresh_read.h"
+
+#include "panel_support.h"
+
+namespace app::collection_git::panel_testing {
+namespace {
+
+// One tick of the refresh at the test's current time; whether it started a read.
+bool tick(Panel& p) {
+    return p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.refresh_git_status(cx);
+        return v.git.refresh_in_flight;
+    });
+}
+
+TEST(GitPanelRefresh, NoticeExpiresAfterSixWholeSecondsEvenWhileBusy) {
+    RepoPanel p;
+    p.with([&](VelmorApp& v) {
+        v.git.notice = GitNotice{"Pushed", false, p.now()};
+        v.git.busy_label = "Pushing";
+    });
+    p.advance(5999ms);
+    tick(p);
+    EXPECT_EQ(p.notice(), "Pushed");
+    p.advance(1ms);
+    EXPECT_FALSE(tick(p));
+    EXPECT_FALSE(p.state().notice.text);
+    EXPECT_FALSE(p.state().notice.shown_at);
+}
+
+TEST(GitPanelRefresh, GateNeedsAVisiblePanelABadgeOrTheGraph) {
+    struct Case {
+        char const* name;
+        bool open, collapsed, dock_right, badge, graph;
+        bool reads;
+    };
+    Case const cases[] = {
+        {"panel shown", true, false, false, false, false, true},
+        {"panel closed", false, false, false, false, false, false},
+        {"sidebar collapsed, docked left", true, true, false, false, false, false},
+        {"sidebar collapsed, docked right", true, true, true, false, false, true},
+        {"count badge", false, false, false, true, false, true},
+        {"graph page open", false, false, false, false, true, true},
+    };
+    for (auto const& c : cases) {
+        RepoPanel p;
+        p.with([&](VelmorApp& v) {
+            v.git.git_panel_open = c.open;
+            v.layout.sidebar_collapsed = c.collapsed;
+            v.settings.git_panel.dock = c.dock_right ? domain::persistence::GitPanelDock::right
+                                                     : domain::persistence::GitPanelDock::left;
+            v.settings.git_panel.show_count_badge = c.badge;
+            v.git.graph_open = c.graph;
+        });
+        EXPECT_EQ(tick(p), c.reads) << c.name;
+    }
+    // Loading collections, a running operation or no target start nothing.
+    RepoPanel p;
+    p.with([](VelmorApp& v) { v.saves.collections_loading = true; });
+    EXPECT_FALSE(tick(p));
+    p.with([](VelmorApp& v) {
+        v.saves.collections_loading = false;
+        v.git.busy_label = "Committing";
+    });
+    EXPECT_FALSE(tick(p));
+    Panel empty;
+    EXPECT_FALSE(tick(empty));
+}
+
+TEST(GitPanelRefresh, LinkedChangesOfTheSelectedTargetStartTheQuietPeriodOnce) {
+    Panel p;
+    auto const first = p.now();
+    // Nothing selected: any collection's change counts, and only the first.
+    p.with([&](VelmorApp& v) { v.note_linked_change("other", first); });
+    p.advance(100ms);
+    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
+    EXPECT_EQ(p.state().outside_change_at, first);
+
+    p.with([](VelmorApp& v) {
+        v.git.outside_change_at.reset();
+        v.git.selected_target_id = "c1";
+        v.note_linked_change("other", platform::ui::Duration{});
+    });
+    EXPECT_FALSE(p.state().outside_change_at);
+    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
+    EXPECT_EQ(p.state().outside_change_at, p.now());
+}
+
+TEST(GitPanelRefresh, QuietPeriodsPollsAndTheFiveSecondRule) {
+    RepoPanel p;
+    p.read();
+    ASSERT_TRUE(p.state().status);
+    auto const start = p.now();
+    EXPECT_EQ(p.state().last_full_refresh_at, start);
+
+    // Polls: a light read once a whole second has passed.
+    p.advance(999ms);
+    EXPECT_FALSE(tick(p));
+    p.advance(1ms);
+    EXPECT_TRUE(tick(p));
+    p.settle();
+    EXPECT_EQ(p.state().last_refresh_at, p.now());
+    EXPECT_EQ(p.state().last_full_refresh_at, start);
+
+    // The application's own save: 300 ms of quiet, then a read.
+    p.with([](VelmorApp& v) { v.save(); });
+    EXPECT_FALSE(tick(p));
+    EXPECT_EQ(p.state().local_save_at, p.now());
+    p.advance(299ms);
+    EXPECT_FALSE(tick(p));
+    p.advance(1ms);
+    EXPECT_TRUE(tick(p));
+    EXPECT_FALSE(p.state().local_save_at);
+    p.settle();
+
+    // A change the watcher saw: 250 ms.
+    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
+    p.advance(249ms);
+    EXPECT_FALSE(tick(p));
+    p.advance(1ms);
+    EXPECT_TRUE(tick(p));
+    p.settle();
+
+    // Five whole seconds after the last full read, the next read is full.
+    p.advance(5s);
+    EXPECT_TRUE(tick(p));
+    p.settle();
+    EXPECT_EQ(p.state().last_full_refresh_at, p.now());
+}
+
+TEST(GitPanelRefresh, RequestsAndHolds) {
+    RepoPanel p;
+    p.read();
+    p.with([](VelmorApp& v) { v.git.light_refresh_requested = true; });
+    EXPECT_TRUE(tick(p));
+    p.settle();
+    // A staging job or a queued request holds the refresh.
+    p.with([](VelmorApp& v) {
+        v.git.refresh_requested = true;
+        v.git.staging_in_flight = true;
+    });
+    EXPECT_FALSE(tick(p));
+    p.with([](VelmorApp& v) {
+        v.git.staging_in_flight = false;
+        v.git.pending_stage_requests.push_back({{"a.yml"}, true});
+    });
+    EXPECT_FALSE(tick(p));
+    // A result that arrives during a hold changes nothing and asks again.
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        GitRefreshResult r;
+        r.outcome = RefreshOutcome::HistoryNotRead;
+        v.git.light_refresh_requested = false;
+        auto before = v.git.status;
+        v.apply_git_refresh(v.current_git_target()->folder, std::move(r), cx);
+        EXPECT_TRUE(v.git.light_refresh_requested);
+        EXPECT_EQ(v.git.status->entries, before->entries);
+    });
+}
+
+TEST(GitPanelRefresh, LateResultOfAnotherTargetIsDropped) {
+    RepoPanel p;
+    TempDir other;
+    init_local_repo(other.path);
+    write_file(other / "b.yml", "b\n");
+    commit_all(other.path, "b");
+    p.link("c2", other.path);
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.git.refresh_requested = true;
+        v.refresh_git_status(cx);
+        v.select_git_target("c2", cx);
+        v.git.refresh_requested = false;
+    });
+    p.settle();
+    EXPECT_FALSE(p.state().status);
+    EXPECT_TRUE(p.state().refresh_requested);
+    p.read();
+    EXPECT_EQ(p.state().status->folder, other.path);
+}
+
+TEST(GitPanelRefresh, LightReadKeepsTheBranchLine) {
+    RepoPanel p;
+    TempDir bare;
+    git(bare.path, {"init", "-q", "--bare"});
+    git(p.repo.path, {"remote", "add", "origin", bare.path});
+    git(p.repo.path, {"push", "-q", "-u", "origin", "main"});
+    write_file(p.repo / "a.yml", "two\n");
+    commit_all(p.repo.path, "second");
+    p.read();
+    ASSERT_EQ(p.state().status->branch, "main");
+    EXPECT_EQ(p.state().status->ahead, 1u);
+    EXPECT_EQ(p.state().remote_names, (std::vector<std::string>{"origin"}));
+    write_file(p.repo / "b.yml", "new\n");
+    p.advance(1s);
+    ASSERT_TRUE(tick(p));
+    p.settle();
+    EXPECT_EQ(p.letters("b.yml"), "??");
+    EXPECT_EQ(p.state().status->branch, "main");
+    EXPECT_EQ(p.state().status->upstream, "origin/main");
+    EXPECT_EQ(p.state().status->ahead, 1u);
+}
+
+TEST(GitPanelRefresh, NoRepositoryTop) {
+    struct Case {
+        char const* name;
+        std::string folder;
+    };
+    RepoPanel outer;
+    std::filesystem::create_directories(outer.repo / "sub");
+    write_file(outer.repo / "sub/x.yml", "x\n");
+    Case const cases[] = {{"a sub-folder of a repository", outer.repo / "sub"},
+                          {"a vanished folder", outer.repo / "gone"},
+                          {"a plain folder", outer.data.path}};
+    for (auto const& c : cases) {
+        Panel p;
+        p.link("c", c.folder);
+        p.with([](VelmorApp& v) {
+            v.git.remote_names = {"origin"};
+            v.git.stash_count = 2;
+        });
+        p.read();
+        EXPECT_FALSE(p.state().status) << c.name;
+        EXPECT_TRUE(p.state().not_a_repository) << c.name;
+        EXPECT_TRUE(p.state().remote_names.empty()) << c.name;
+        EXPECT_EQ(p.state().stash_count, 0u) << c.name;
+        EXPECT_TRUE(p.state().history_loaded) << c.name;
+    }
+    // No git on the search path reads as no repository.
+    RepoPanel p;
+    {
+        ScopedEnv no_git("PATH", "/nonexistent");
+        p.read();
+    }
+    EXPECT_TRUE(p.state().not_a_repository);
+}
+
+TEST(GitPanelRefresh, GraphLanesGenerationAndPendingCommit) {
+    auto lanes = [](std::vector<std::uint64_t> own, std::uint64_t through) {
+        std::vector<GraphLaneRow> rows;
+        for (auto l : own) rows.push_back(GraphLaneRow{{{through, 0}}, {}, {}, l, 0});
+        return rows;
+    };
+    struct Case {
+        char const* name;
+        std::optional<platform::Result<GraphRead>> graph;
+        std::size_t lane_count;
+        std::optional<std::string> error;
+    };
+    std::vector<GraphCommit> commits(2);
+    commits[0].sha = "a";
+    commits[1].sha = "b";
+    Case const cases[] = {
+        {"widest lane of any pair", GraphRead{commits, lanes({0, 1}, 4)}, 5, std::nullopt},
+        {"empty graph", GraphRead{}, 1, std::nullopt},
+        {"failed read",
+         platform::Result<GraphRead>(platform::unexpected(platform::Error{"git log failed: x"})), 0,
+         "git log failed: x"},
+    };
+    for (auto const& c : cases) {
+        RepoPanel p;
+        p.read();
+        p.with([&](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.git.graph_pending_sha = "b";
+            GitRefreshResult r;
+            r.status = v.git.status;
+            r.graph = c.graph;
+            r.graph_generation = v.git.graph_generation;
+            v.apply_git_refresh(v.current_git_target()->folder, std::move(r), cx);
+            EXPECT_EQ(v.git.graph_lane_count, c.lane_count) << c.name;
+            EXPECT_EQ(v.git.graph_error, c.error) << c.name;
+            EXPECT_TRUE(v.git.graph_loaded) << c.name;
+        });
+    }
+    RepoPanel p;
+    p.read();
+    p.with([&](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.git.graph_pending_sha = "b";
+        GitRefreshResult r;
+        r.status = v.git.status;
+        r.graph = GraphRead{commits, lanes({0, 0}, 0)};
+        r.graph_generation = v.git.graph_generation - 1;
+        v.apply_git_refresh(v.current_git_target()->folder, r, cx);
+        EXPECT_FALSE(v.git.graph_loaded);  // an older generation's graph
+        r.graph_generation = v.git.graph_generation;
+        v.apply_git_refresh(v.current_git_target()->folder, r, cx);
+        EXPECT_EQ(v.git.graph_selection, 1u);
+        EXPECT_FALSE(v.git.graph_pending_sha);
+        v.git.graph_pending_sha = "c";
+        v.apply_git_refresh(v.current_git_target()->folder, r, cx);
+        EXPECT_EQ(v.git.graph_pending_sha, "c");
+    });
+}
+
+TEST(GitPanelRefresh, ReadsTheGraphAndHistoryWhenShown) {
+    RepoPanel p;
+    write_file(p.repo / "a.yml", "two\n");
+    commit_all(p.repo.path, "second");
+    p.with([](VelmorApp& v) {
+        v.git.graph_open = true;
+        v.git.graph_page_active = true;
+        v.git.history_tab = true;
+    });
+    p.read();
+    EXPECT_TRUE(p.state().graph_loaded);
+    EXPECT_EQ(p.state().graph_commits.size(), 2u);
+    EXPECT_EQ(p.state().graph_lane_count, 1u);
+    EXPECT_EQ(p.state().history.size(), 2u);
+    EXPECT_EQ(p.state().history[0].subject, "second");
+    EXPECT_TRUE(p.state().last_commit);
+}
+
+TEST(GitPanelRefresh, LineCountsOnlyWhenPathsMoved) {
+    TempDir repo;
+    init_local_repo(repo.path);
+    write_file(repo / "a.yml", "one\n");
+    commit_all(repo.path, "first");
+    write_file(repo / "a.yml", "one\ntwo\n");
+    GitRefreshRequest request;
+    request.folder = repo.path;
+    request.read_line_counts = false;
+    auto off = read_git_refresh(request);
+    EXPECT_FALSE(off.line_counts);
+    request.read_line_counts = true;
+    auto first = read_git_refresh(request);
+    ASSERT_TRUE(first.line_counts);
+    EXPECT_EQ(first.line_counts->at("a.yml"), (std::pair<std::uint64_t, std::uint64_t>{1, 0}));
+    request.line_counts_fingerprint = first.paths_fingerprint;
+    EXPECT_FALSE(read_git_refresh(request).line_counts);
+    write_file(repo / "a.yml", "one\ntwo\nthree\n");
+    auto moved = read_git_refresh(request);
+    EXPECT_NE(moved.paths_fingerprint, first.paths_fingerprint);
+    EXPECT_TRUE(moved.line_counts);
+    // Staging changes the entries fingerprint only.
+    git(repo.path, {"add", "a.yml"});
+    auto staged = read_git_refresh(request);
+    EXPECT_EQ(staged.paths_fingerprint, moved.paths_fingerprint);
+    EXPECT_NE(staged.entries_fingerprint, moved.entries_fingerprint);
+}
+
+TEST(GitPanelRefresh, StashPageClosesWhenItsStashIsGone) {
+    RepoPanel p;
+    write_file(p.repo / "a.yml", "stashed\n");
+    git(p.repo.path, {"stash", "push", "-q", "-m", "keep"});
+    p.read();
+    ASSERT_EQ(p.state().stash_count, 1u);
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_stash_diff(0, cx); });
+    ASSERT_TRUE(p.state().project_diff);
+    EXPECT_EQ(p.state().project_diff->stash_ref, "stash@{0}");
+    EXPECT_EQ(p.state().project_diff->subject, "keep");
+    ASSERT_TRUE(p.state().project_diff->files);
+    EXPECT_EQ(p.state().project_diff->files->size(), 1u);
+    ASSERT_TRUE(p.state().project_diff->revision_header);
+    git(p.repo.path, {"stash", "drop", "-q"});
+    p.read();
+    EXPECT_FALSE(p.state().project_diff);
+}
+
+TEST(GitPanelRefresh, FollowUpsByFingerprint) {
+    RepoPanel p;
+    write_file(p.repo / "a.yml", "one\nchanged\n");
+    write_file(p.repo / "b.yml", "b\n");
+    git(p.repo.path, {"add", "b.yml"});
+    git(p.repo.path, {"commit", "-q", "-m", "b"});
+    write_file(p.repo / "b.yml", "b\nmore\n");
+    p.read();
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+    auto const& page = *p.state().project_diff;
+    ASSERT_TRUE(page.files);
+    ASSERT_EQ(page.files->size(), 2u);
+    auto load = page.load_generation, reread = page.hunks_request;
+
+    // Staging changes the letters, not the files: only the staged hunks are read again.
+    git(p.repo.path, {"add", "a.yml"});
+    p.read();
+    EXPECT_EQ(p.state().project_diff->load_generation, load);
+    EXPECT_GT(p.state().project_diff->hunks_request, reread);
+    EXPECT_EQ(p.state().project_diff->hunk_stage_state(0, 0), HunkStageState::Staged);
+    // Editing a file loads the page again.
+    write_file(p.repo / "b.yml", "b\nmore\nlines\n");
+    p.read();
+    EXPECT_GT(p.state().project_diff->load_generation, load);
+}
+
+TEST(GitPanelRefresh, CommitDraftSavedAfterQuietAndRestored) {
+    RepoPanel p;
+    p.read();
+    ASSERT_TRUE(p.state().draft.draft_repo);
+    p.with([](VelmorApp& v) { v.git.message = "half a thought"; });
+    p.read();
+    EXPECT_TRUE(p.state().draft.draft_dirty_since);
+    p.advance(600ms);
+    p.read();
+    auto draft_file = p.repo / ".git/velmor-commit-draft.json";
+    ASSERT_TRUE(exists(draft_file));
+    EXPECT_EQ(read_file(draft_file), R"({"message":"half a thought","signoff":false})");
+
+    // A new application over the same repository restores it.
+    RepoPanel fresh;
+    fresh.with([&](VelmorApp& v) { v.profile.collections_mut()[0].source_folder = p.repo.path; });
+    fresh.read();
+    EXPECT_EQ(fresh.state().message, "half a thought");
+
+    // Switching to another target writes the draft at once.
+    TempDir other;
+    init_repo_with_commit(other.path);
+    p.link("c2", other.path);
+    p.with([](VelmorApp& v) { v.git.message = "changed again"; });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.select_git_target("c2", cx); });
+    EXPECT_EQ(read_file(draft_file), R"({"message":"changed again","signoff":false})");
+}
+
+}  // namespace
+}  // namespace app::collection_git::panel_testing
