@@ -7,6 +7,7 @@
 #include "domain/script/cookie_api.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/objects/object_model_registry.h"
+#include "domain/script/postman/run_sandbox.h"
 #include "domain/script/translate/translate.h"
 #include "domain/script/variables_api.h"
 
@@ -46,7 +47,7 @@ EngineGroups default_engine_groups() {
     groups.translate = [](ScriptSyntax syntax, ScriptKind kind, std::string_view source) {
         return translate::translate_script_cached(syntax, kind, source)->text;
     };
-    groups.postman = [](PostmanSandboxInputs const&) { return SharedPostmanSandbox(); };
+    groups.postman = postman::make_postman_sandbox;
     groups.bruno_request = bruno_objects::make_bruno_request;
     return groups;
 }

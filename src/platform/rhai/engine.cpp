@@ -234,6 +234,7 @@ Engine::Engine(Engine const& o)
       debug_(o.debug_),
       progress_(o.progress_),
       resolver_(o.resolver_),
+      variable_resolver_(o.variable_resolver_),
       type_names_(o.type_names_) {}
 
 // Moving keeps the entries where they are, so lookups cached under the
@@ -250,6 +251,7 @@ Engine::Engine(Engine&& o) noexcept
       debug_(std::move(o.debug_)),
       progress_(std::move(o.progress_)),
       resolver_(std::move(o.resolver_)),
+      variable_resolver_(std::move(o.variable_resolver_)),
       type_names_(std::move(o.type_names_)) {
     o.stamp_ = next_stamp();
 }
@@ -276,6 +278,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     debug_ = std::move(o.debug_);
     progress_ = std::move(o.progress_);
     resolver_ = std::move(o.resolver_);
+    variable_resolver_ = std::move(o.variable_resolver_);
     type_names_ = std::move(o.type_names_);
     return *this;
 }

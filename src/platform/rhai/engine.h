@@ -170,6 +170,10 @@ Value native_fn_ptr(std::string name, NativeFn fn, std::optional<std::vector<std
 // other is reported as the resolver gave it.
 using ModuleResolver = std::function<expected<std::string, EvalError>(std::string_view path)>;
 
+// Asked for the value of a variable that no scope holds, before the
+// variable-not-found error; none keeps the error.
+using VariableResolver = std::function<std::optional<Value>(std::string_view name)>;
+
 struct NativeEntry {
     std::string name;
     std::vector<ParamType> params;
@@ -284,6 +288,9 @@ public:
 
     void set_module_resolver(ModuleResolver r) { resolver_ = std::move(r); }
     ModuleResolver const& module_resolver() const { return resolver_; }
+    // Replaces any earlier variable resolver; an empty one removes it.
+    void set_variable_resolver(VariableResolver r) { variable_resolver_ = std::move(r); }
+    VariableResolver const& variable_resolver() const { return variable_resolver_; }
 
     void on_print(std::function<void(std::string_view)> f) { print_ = std::move(f); }
     void on_debug(std::function<void(std::string_view, Position)> f) { debug_ = std::move(f); }
@@ -336,6 +343,7 @@ private:
     std::function<void(std::string_view, Position)> debug_;
     std::function<std::optional<Value>(uint64_t)> progress_;
     ModuleResolver resolver_;
+    VariableResolver variable_resolver_;
     std::unordered_map<std::type_index, std::string> type_names_;
 };
 

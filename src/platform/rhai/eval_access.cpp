@@ -201,7 +201,8 @@ bool Interp::prop_value(Value const& robj, std::string const& name, Value& out, 
         Value* ptrs[1] = {&x};
         return call_native(e, getter, ptrs, 1, pos, out);
     }
-    if (obj.kind() == Kind::Custom) {
+    // Custom types and function values may answer names through an indexer.
+    if (obj.kind() == Kind::Custom || obj.kind() == Kind::Fn) {
         Value key = Value::string(name);
         Value const* iargs[2] = {&obj, &key};
         if (NativeEntry const* e = eng.find_native("index$get$", iargs)) {
@@ -248,6 +249,13 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                 Value v;
                 if (!read_var(n, v)) return false;
                 return f(v, PlaceInfo{false, n->name});
+            }
+            if (!u.v && !create && eng.variable_resolver()) {
+                // A resolved value is a copy; a shared cell in it is still reached.
+                if (auto v = eng.variable_resolver()(n->name)) {
+                    Value held = std::move(*v);
+                    return through(held, PlaceInfo{false, n->name});
+                }
             }
             if (!u.v) return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
             return through(*u.v, PlaceInfo{u.constant, n->name});
@@ -442,6 +450,18 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
                     return call_native(e, setter, ptrs, 2, pos, ignored);
                 }
                 if (!create) return true;
+                if (obj.kind() == Kind::Custom) {
+                    Value key = Value::string(n->name);
+                    Value const* iargs[3] = {&obj, &key, &tmp};
+                    if (NativeEntry const* e = eng.find_native("index$set$", iargs)) {
+                        if (info.constant)
+                            return fail(ErrorKind::NonPureMethodCallOnConstant,
+                                        "Cannot modify property '" + n->name + "' of constant", pos);
+                        Value* ptrs[3] = {&obj, &key, &tmp};
+                        Value ignored;
+                        return call_native(e, "index$set$", ptrs, 3, pos, ignored);
+                    }
+                }
                 return fail(ErrorKind::DotExpr,
                             "No writable property '" + n->name + "' - a setter is not registered for type '" +
                                 std::string(type_name(obj)) + "' to handle '" + std::string(type_name(tmp)) +

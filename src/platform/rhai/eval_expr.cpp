@@ -95,6 +95,11 @@ bool Interp::read_var(Node const* n, Value& out) {
         out = Value::fn(n->name, {}, {}, module_env());
         return true;
     }
+    if (auto const& resolve = eng.variable_resolver())
+        if (auto v = resolve(n->name)) {
+            out = std::move(*v);
+            return true;
+        }
     return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
 }
 
@@ -124,6 +129,10 @@ bool Interp::make_closure(Node const* n, Value& out) {
                     curried.push_back(*u.v);
                 } else if (fr.lib && fr.lib->has_name(c.name)) {
                     curried.push_back(Value::shared(Value::fn(c.name, {}, {}, module_env())));
+                } else if (auto v = eng.variable_resolver() ? eng.variable_resolver()(c.name)
+                                                            : std::optional<Value>()) {
+                    // A resolved name is read when the closure is made.
+                    curried.push_back(Value::shared(std::move(*v)));
                 } else {
                     return fail(ErrorKind::VariableNotFound, "Variable not found: " + c.name, n->pos);
                 }

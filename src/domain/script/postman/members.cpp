@@ -1,0 +1,308 @@
+#include "domain/script/postman/members.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "domain/script/js/convert.h"
+#include "domain/script/js/error.h"
+#include "domain/script/js/null.h"
+#include "domain/script/js/ops.h"
+#include "domain/script/js/value_access.h"
+#include "domain/script/postman/access.h"
+#include "domain/script/postman/buffer.h"
+#include "domain/script/postman/list.h"
+#include "domain/script/postman/mod.h"
+#include "domain/script/postman/modules.h"
+#include "domain/script/postman/url.h"
+#include "platform/json/parse.h"
+
+namespace domain::script::postman {
+
+namespace {
+
+using rhai::Value;
+
+bool contains(std::vector<std::string> const& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+rhai::NativeResult PmNamedObject::get(HostHandle const& self, std::string_view name) {
+    if (contains(method_names_, name)) return pm_method_value(self, name);
+    return Value();
+}
+
+std::shared_ptr<PmVariableScope> PmVariableScope::create(SharedPmState state, PmScopeKind kind) {
+    auto scope = std::make_shared<PmVariableScope>();
+    scope->state = state;
+    scope->kind = kind;
+    return scope;
+}
+
+std::shared_ptr<PmVariableScope> PmVariableScope::iteration_data(
+    SharedPmState state, std::vector<std::pair<std::string, std::string>> entries) {
+    auto scope = create(std::move(state), PmScopeKind::iteration);
+    scope->entries = std::move(entries);
+    return scope;
+}
+
+std::shared_ptr<PmRequest> PmRequest::from_state(request::RequestState const& request) {
+    auto object = std::make_shared<PmRequest>();
+    object->request = request;
+    object->url = PmUrl::from_text(request.url);
+    return object;
+}
+
+rhai::NativeResult PmRequest::get(HostHandle const&, std::string_view name) {
+    if (name == "url") return pm_object_value(url);
+    return Value();
+}
+
+std::shared_ptr<PmResponse> PmResponse::from_record(response::ResponseRecord const& record) {
+    auto object = std::make_shared<PmResponse>();
+    object->id = random_uuid_v4();
+    if (record.status) object->code = Value::integer(*record.status);
+    object->status = record.status_text;
+    auto headers = std::make_shared<PmPropertyList>(PmListKind::header);
+    for (auto const& [name, value] : record.headers)
+        headers->members.push_back(make_key_value_member(name, value, false));
+    object->headers = std::move(headers);
+    if (record.status) object->body = record.view.body;
+    if (auto raw = record.view.raw_bytes()) object->raw = std::string(*raw);
+    if (record.status) object->response_time = record.duration_ms;
+    return object;
+}
+
+rhai::NativeResult PmResponse::get(HostHandle const&, std::string_view name) {
+    if (name == "code") return code;
+    if (name == "headers" && headers) return pm_object_value(headers);
+    return Value();
+}
+
+std::optional<rhai::Value> PmResponse::header_value_of(rhai::Value const& value, std::string_view name) {
+    HostHandle host = PmObject::host_of(value);
+    if (!host) return std::nullopt;
+    auto headers = host->get(host, "headers");
+    if (!headers) return std::nullopt;
+    auto list = as_host<PmPropertyList>(*headers);
+    if (!list) return std::nullopt;
+    auto at = list->index_of_key(Value::string(std::string(name)));
+    if (!at) return std::nullopt;
+    Value member = list->members[*at];
+    if (js::read_value(member) && js::read_value(member)->is_unit()) return std::nullopt;
+    return js_get_property(member, "value").value_or(Value());
+}
+
+std::optional<std::int64_t> PmResponse::code_of(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response) return std::nullopt;
+    Value const* c = js::read_value(response->code);
+    if (!c || c->kind() != rhai::Kind::Int) return std::nullopt;
+    return c->as_int();
+}
+
+platform::expected<rhai::Value, std::string> PmResponse::json_of(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response) return platform::unexpected(std::string("not a response"));
+    std::string_view text =
+        response->body ? std::string_view(*response->body) : std::string_view("undefined");
+    while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    auto parsed = platform::json::parse(text);
+    if (!parsed) return platform::unexpected(parsed.error().message);
+    return js::json_to_js_value(std::move(*parsed));
+}
+
+rhai::Value PmResponse::text_of(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response || !response->body) return Value();
+    return Value::string(*response->body);
+}
+
+std::vector<std::uint8_t> PmResponse::body_bytes_of(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response || !response->raw) return {};
+    return std::vector<std::uint8_t>(response->raw->begin(), response->raw->end());
+}
+
+std::optional<InspectionForm> PmResponse::inspection_form() const {
+    InspectionForm form{"PostmanResponse", {}};
+    rhai::Map details;
+    details.set("code", code);
+    details.set("name", Value::string(status));
+    form.pairs.emplace_back("_details", Value::map(std::move(details)));
+    form.pairs.emplace_back("id", Value::string(id));
+    if (!code.is_unit()) {
+        form.pairs.emplace_back("status", Value::string(status));
+        form.pairs.emplace_back("code", code);
+    }
+    form.pairs.emplace_back("headers", Value::map());
+    if (body) form.pairs.emplace_back("body", Value::string(*body));
+    if (raw) {
+        std::vector<Value> bytes;
+        bytes.reserve(raw->size());
+        for (unsigned char b : *raw) bytes.push_back(Value::integer(b));
+        form.pairs.emplace_back("stream", Value::array(std::move(bytes)));
+    }
+    form.pairs.emplace_back("cookies", Value::map());
+    if (response_time)
+        form.pairs.emplace_back("responseTime", Value::integer(static_cast<std::int64_t>(*response_time)));
+    if (raw) form.pairs.emplace_back("responseSize", Value::integer(static_cast<std::int64_t>(raw->size())));
+    return form;
+}
+
+std::optional<InspectionForm> PmResponse::inspect_view(rhai::Value const& value) {
+    auto response = as_host<PmResponse>(value);
+    if (!response) return std::nullopt;
+    return response->inspection_form();
+}
+
+// ---- info ----
+
+namespace {
+constexpr std::string_view kInfoKeys[] = {"eventName", "iteration", "iterationCount", "requestName",
+                                          "requestId"};
+}
+
+rhai::NativeResult PmInfo::get(HostHandle const&, std::string_view name) {
+    auto state = state_.lock();
+    if (!state) return Value();
+    ScriptRunState const& run = state->context.state;
+    if (name == "eventName")
+        return Value::string(state->kind == PmScriptKind::before_request ? "prerequest" : "test");
+    if (name == "iteration") return Value::integer(static_cast<std::int64_t>(run.iteration));
+    if (name == "iterationCount") return Value::integer(static_cast<std::int64_t>(run.iteration_count));
+    if (name == "requestName") return run.label.empty() ? Value() : Value::string(run.label);
+    if (name == "requestId") return run.request_id.empty() ? Value() : Value::string(run.request_id);
+    return Value();
+}
+
+std::vector<std::string> PmInfo::keys() const {
+    std::vector<std::string> out;
+    auto* self = const_cast<PmInfo*>(this);
+    for (std::string_view key : kInfoKeys) {
+        auto v = self->get(nullptr, key);
+        if (v && !v->is_unit()) out.emplace_back(key);
+    }
+    return out;
+}
+
+rhai::Value PmInfo::to_json() const {
+    rhai::Map map;
+    auto* self = const_cast<PmInfo*>(this);
+    for (auto const& key : keys())
+        if (auto v = self->get(nullptr, key)) map.set(key, std::move(*v));
+    return Value::map(std::move(map));
+}
+
+// ---- execution ----
+
+rhai::NativeResult PmExecution::get(HostHandle const& self, std::string_view name) {
+    if (name == "setNextRequest" || name == "skipRequest" || name == "runRequest")
+        return pm_method_value(self, name);
+    return Value();
+}
+
+std::optional<rhai::NativeResult> PmExecution::call_method(rhai::CallContext&, HostHandle const&,
+                                                           std::string_view name,
+                                                           std::vector<rhai::Value> args) {
+    if (name != "setNextRequest") return std::nullopt;
+    if (auto state = state_.lock()) set_next_request_from_value(*state, args.empty() ? Value() : args[0]);
+    return rhai::NativeResult(Value());
+}
+
+void set_next_request_from_value(PmSandboxState const& state, rhai::Value const& value) {
+    if (!state.journal) return;
+    NextRequestChoice choice =
+        js::is_js_null(value) ? NextRequestChoice::none() : NextRequestChoice::named(js::to_js_string(value));
+    // std::mutex has no broken state: the choice is always written.
+    std::lock_guard lock(state.journal->journal_lock);
+    state.journal->contents.next_request = std::move(choice);
+}
+
+// ---- legacy tests ----
+
+rhai::NativeResult PmLegacyTests::get(HostHandle const&, std::string_view name) {
+    auto state = state_.lock();
+    if (!state) return Value();
+    for (auto it = state->legacy_tests.rbegin(); it != state->legacy_tests.rend(); ++it)
+        if (it->first == name) return it->second;
+    return Value();
+}
+
+platform::expected<void, rhai::EvalError> PmLegacyTests::set(HostHandle const&, std::string_view name,
+                                                             rhai::Value value) {
+    if (auto state = state_.lock()) state->legacy_tests.emplace_back(std::string(name), std::move(value));
+    return {};
+}
+
+std::vector<std::string> PmLegacyTests::keys() const {
+    std::vector<std::string> out;
+    if (auto state = state_.lock())
+        for (auto const& [name, value] : state->legacy_tests)
+            if (!contains(out, name)) out.push_back(name);
+    return out;
+}
+
+// ---- atob / btoa ----
+
+rhai::NativeResult PmFunction::call(rhai::CallContext& ctx, std::vector<rhai::Value> args) {
+    std::string text = args.empty() ? std::string("undefined") : js::to_js_string(args[0]);
+    return ctx.call_fn(name_ == "atob" ? "base64_decode" : "base64_encode", {Value::string(std::move(text))});
+}
+
+platform::expected<std::string, rhai::EvalError> PmFunction::to_display() const {
+    return "function " + name_ + "() { [native code] }";
+}
+
+// ---- class objects ----
+
+std::string_view PmNativeClass::type_name() const {
+    switch (kind_) {
+        case PmClassKind::blob: return "Blob";
+        case PmClassKind::file: return "File";
+        default: return "Buffer";
+    }
+}
+
+rhai::NativeResult PmNativeClass::call(rhai::CallContext& ctx, std::vector<rhai::Value> args) {
+    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file)
+        return platform::unexpected(js::make_js_error(
+            "TypeError",
+            "Class constructor " + std::string(type_name()) + " cannot be invoked without 'new'"));
+    return PmBuffer::from_args(args, buffer_limit(ctx));
+}
+
+std::optional<rhai::NativeResult> PmNativeClass::construct(rhai::CallContext& ctx,
+                                                           std::vector<rhai::Value> args) {
+    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) {
+        // new Blob(parts, options) and new File(parts, name, options).
+        args.resize(std::max<std::size_t>(args.size(), 3));
+        auto blob = std::make_shared<PmBlob>();
+        blob->bytes = blob_part_bytes(args[0]);
+        rhai::Value const& options = kind_ == PmClassKind::file ? args[2] : args[1];
+        blob->type = blob_type_option(options).value_or("");
+        if (kind_ == PmClassKind::file) blob->name = js::to_js_string(args[1]);
+        return rhai::NativeResult(pm_object_value(std::move(blob)));
+    }
+    return PmBuffer::from_args(args, buffer_limit(ctx));
+}
+
+std::optional<bool> PmNativeClass::has_instance(rhai::Value const& value) const {
+    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) return std::nullopt;
+    return PmBuffer::bytes_of(value).has_value();
+}
+
+std::optional<rhai::NativeResult> PmNativeClass::call_method(rhai::CallContext& ctx, HostHandle const&,
+                                                             std::string_view name,
+                                                             std::vector<rhai::Value> args) {
+    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) return std::nullopt;
+    args.resize(std::max<std::size_t>(args.size(), 3));
+    if (name == "from") return PmBuffer::from_value(args[0], args[1], buffer_limit(ctx));
+    if (name == "alloc") return PmBuffer::alloc(args[0], args[1], args[2], buffer_limit(ctx));
+    if (name == "isBuffer")
+        return rhai::NativeResult(Value::boolean(PmBuffer::bytes_of(args[0]).has_value()));
+    return std::nullopt;
+}
+
+}  // namespace domain::script::postman

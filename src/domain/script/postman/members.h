@@ -1,0 +1,180 @@
+// The member objects of `pm` and the sandbox globals as this share of the
+// object model makes them: the info object, the execution object's next-
+// request control, the legacy `tests` object, the `atob`/`btoa` function
+// objects and the Buffer/Blob/File class objects. The scopes, request,
+// response, cookie list, vault and visualizer keep their class names and the
+// host-object defaults here (a method call says "<Class>.<name> is not a
+// function") until their own types fill them in.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/request/request_state.h"
+#include "domain/response/record.h"
+#include "domain/script/postman/host_object.h"
+#include "domain/script/postman/sandbox.h"
+
+namespace domain::script::postman {
+
+// A host object that names itself and otherwise keeps every default, apart
+// from the method names it answers with bound method values.
+class PmNamedObject : public HostObject {
+public:
+    PmNamedObject(std::string_view type_name, std::vector<std::string> method_names = {})
+        : type_name_(type_name), method_names_(std::move(method_names)) {}
+    std::string_view type_name() const override { return type_name_; }
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    std::vector<std::string> method_names() const override { return method_names_; }
+
+private:
+    std::string_view type_name_;
+    std::vector<std::string> method_names_;
+};
+
+// 4 the globals, 2 the environment, 3 the collection variables; 0 the local
+// scope, 1 the iteration data.
+enum class PmScopeKind : std::uint8_t {
+    local = 0,
+    iteration = 1,
+    environment = 2,
+    collection = 3,
+    globals = 4
+};
+
+class PmVariableScope : public HostObject {
+public:
+    static std::shared_ptr<PmVariableScope> create(SharedPmState state, PmScopeKind kind);
+    static std::shared_ptr<PmVariableScope> iteration_data(
+        SharedPmState state, std::vector<std::pair<std::string, std::string>> entries);
+    std::string_view type_name() const override { return "VariableScope"; }
+
+    std::weak_ptr<PmSandboxState> state;
+    PmScopeKind kind = PmScopeKind::local;
+    std::string id;
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+class PmRequest : public HostObject {
+public:
+    static std::shared_ptr<PmRequest> from_state(request::RequestState const& request);
+    std::string_view type_name() const override { return "Request"; }
+    // "url" only; the rest of the request comes with the request type.
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    request::RequestState request;
+    HostHandle url;
+};
+
+class PmResponse : public HostObject {
+public:
+    static std::shared_ptr<PmResponse> from_record(response::ResponseRecord const& record);
+    std::string_view type_name() const override { return "Response"; }
+    std::optional<InspectionForm> inspection_form() const override;
+    // "code" and "headers" only for now.
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    // The script methods come with the response type; these are what the
+    // accessors read.
+    std::string id;
+    rhai::Value code;
+    std::string status;
+    HostHandle headers;
+    std::optional<std::string> body;
+    std::optional<std::string> raw;
+    std::optional<std::uint64_t> response_time;
+
+    static std::optional<rhai::Value> header_value_of(rhai::Value const& value, std::string_view name);
+    static std::optional<std::int64_t> code_of(rhai::Value const& value);
+    // The parsed body, or the error text.
+    static platform::expected<rhai::Value, std::string> json_of(rhai::Value const& value);
+    static rhai::Value text_of(rhai::Value const& value);
+    static std::vector<std::uint8_t> body_bytes_of(rhai::Value const& value);
+    static std::optional<InspectionForm> inspect_view(rhai::Value const& value);
+};
+
+class PmCookieList : public HostObject {
+public:
+    std::string_view type_name() const override { return "CookieList"; }
+};
+
+class PmInfo : public HostObject {
+public:
+    explicit PmInfo(SharedPmState const& state) : state_(state) {}
+    std::string_view type_name() const override { return "Info"; }
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    std::vector<std::string> keys() const override;
+    rhai::Value to_json() const override;
+
+private:
+    std::weak_ptr<PmSandboxState> state_;
+};
+
+class PmExecution : public HostObject {
+public:
+    explicit PmExecution(SharedPmState const& state) : state_(state) {}
+    std::string_view type_name() const override { return "Execution"; }
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
+                                                  std::string_view name,
+                                                  std::vector<rhai::Value> args) override;
+
+private:
+    std::weak_ptr<PmSandboxState> state_;
+};
+
+// The legacy `tests` object: each property write is an entry.
+class PmLegacyTests : public HostObject {
+public:
+    explicit PmLegacyTests(SharedPmState const& state) : state_(state) {}
+    std::string_view type_name() const override { return "Object"; }
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    platform::expected<void, rhai::EvalError> set(HostHandle const& self, std::string_view name,
+                                                  rhai::Value value) override;
+    std::vector<std::string> keys() const override;
+
+private:
+    std::weak_ptr<PmSandboxState> state_;
+};
+
+// `atob` and `btoa`.
+class PmFunction : public HostObject {
+public:
+    explicit PmFunction(std::string name) : name_(std::move(name)) {}
+    std::string_view type_name() const override { return "Function"; }
+    bool is_callable() const override { return true; }
+    rhai::NativeResult call(rhai::CallContext& ctx, std::vector<rhai::Value> args) override;
+    platform::expected<std::string, rhai::EvalError> to_display() const override;
+
+private:
+    std::string name_;
+};
+
+// 0 and 1 Buffer, 2 Blob, 3 File.
+enum class PmClassKind : std::uint8_t { buffer = 0, slow_buffer = 1, blob = 2, file = 3 };
+
+class PmNativeClass : public HostObject {
+public:
+    explicit PmNativeClass(PmClassKind kind) : kind_(kind) {}
+    std::string_view type_name() const override;
+    bool is_callable() const override { return true; }
+    rhai::NativeResult call(rhai::CallContext& ctx, std::vector<rhai::Value> args) override;
+    std::optional<rhai::NativeResult> construct(rhai::CallContext& ctx,
+                                                std::vector<rhai::Value> args) override;
+    std::optional<bool> has_instance(rhai::Value const& value) const override;
+    // Buffer.from, Buffer.alloc and Buffer.isBuffer.
+    std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
+                                                  std::string_view name,
+                                                  std::vector<rhai::Value> args) override;
+    PmClassKind kind() const { return kind_; }
+
+private:
+    PmClassKind kind_;
+};
+
+// Writes a next-request choice into the run's journal: null stops the run,
+// any other value names the request by its String() text.
+void set_next_request_from_value(PmSandboxState const& state, rhai::Value const& value);
+
+}  // namespace domain::script::postman

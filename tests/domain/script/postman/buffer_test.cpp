@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "domain/script/postman/buffer.h"
+#include "pm_fixture.h"
+
+namespace {
+
+using platform::rhai::Value;
+using pm_test::PmRun;
+namespace pm = domain::script::postman;
+
+std::string text_of(pm::Bytes const& bytes) { return std::string(bytes.begin(), bytes.end()); }
+pm::Bytes bytes_of(std::string_view text) { return pm::Bytes(text.begin(), text.end()); }
+
+TEST(PmBuffer, DecodeEveryEncoding) {
+    struct Case {
+        std::string text;
+        std::string encoding;
+        std::string bytes;
+    };
+    Case const cases[] = {
+        {"48656c6c6f", "hex", "Hello"},     {"48656c6c6", "hex", "Hell"},
+        {"4865zz6c", "hex", "He"},          {"zz", "hex", ""},
+        {"+1+2", "hex", "\x01\x02"},        {"SGVs bG8-_w==AAAA", "base64", "Hello>\xff"},
+        {"SGVsbG8", "base64url", "Hello"},  {"\xE2\x82\xAC", "latin1", "\xAC"},
+        {"\xE2\x82\xAC", "ascii", "\xAC"},  {"A\xE2\x82\xAC", "utf16le", std::string("A\0\xAC\x20", 4)},
+        {"h\xC3\xA9", "utf8", "h\xC3\xA9"}, {"h\xC3\xA9", "nonsense", "h\xC3\xA9"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(text_of(pm::buffer_decode(c.text, c.encoding)), c.bytes) << c.text;
+}
+
+TEST(PmBuffer, EncodeEveryEncoding) {
+    struct Case {
+        std::string bytes;
+        std::string encoding;
+        std::string text;
+    };
+    Case const cases[] = {
+        {"\xC3\x28", "utf8", "\xEF\xBF\xBD("},
+        {"\xC3\x28", "latin1", "\xC3\x83("},
+        {"\xC3\x28", "ascii", "C("},
+        {"\xfb\xff", "base64", "+/8="},
+        {"\xfb\xff", "base64url", "-_8"},
+        {"\x01\xAB", "hex", "01ab"},
+        {std::string("A\0\x00\xD8!", 5), "utf16le", "A\xEF\xBF\xBD"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(pm::buffer_encode(bytes_of(c.bytes), c.encoding), c.text) << c.encoding;
+}
+
+TEST(PmBuffer, NamesIndexesBytesAndRanges) {
+    EXPECT_EQ(pm::normalize_encoding("UTF-8"), "utf8");
+    EXPECT_EQ(pm::normalize_encoding("UCS-2"), "utf16le");
+    EXPECT_EQ(pm::normalize_encoding("Binary"), "latin1");
+    EXPECT_EQ(pm::normalize_encoding("utf_8"), std::nullopt);
+    EXPECT_EQ(pm::normalize_encoding("utf-16be"), std::nullopt);
+    EXPECT_EQ(pm::normalize_encoding(""), std::nullopt);
+    EXPECT_EQ(pm::parse_array_index("0"), 0u);
+    EXPECT_EQ(pm::parse_array_index("15"), 15u);
+    for (std::string bad : {"015", "+1", "-1", "1.0", "", "18446744073709551616"})
+        EXPECT_EQ(pm::parse_array_index(bad), std::nullopt) << bad;
+    EXPECT_EQ(pm::parse_array_index("18446744073709551615"), UINT64_MAX);
+    auto bytes = pm::bytes_from_numbers(
+        std::vector<Value>{Value::integer(256), Value::integer(-1), Value::floating(1.9), Value::string("x"),
+                           Value::floating(300.7), Value::floating(std::nan("")), Value::floating(-1.5)});
+    EXPECT_EQ(bytes, (pm::Bytes{0, 255, 1, 0, 44, 0, 255}));
+    using Range = std::pair<std::size_t, std::size_t>;
+    EXPECT_EQ(pm::resolve_byte_range(10, Value::integer(-3), Value()), (Range{7, 10}));
+    EXPECT_EQ(pm::resolve_byte_range(10, Value::integer(4), Value::integer(2)), (Range{4, 4}));
+    EXPECT_EQ(pm::resolve_byte_range(10, Value::floating(std::nan("")), Value::floating(std::nan(""))),
+              (Range{0, 0}));
+    EXPECT_EQ(pm::resolve_byte_range(10, Value::integer(-30), Value::integer(99)), (Range{0, 10}));
+}
+
+TEST(PmBuffer, ScriptCallsAndErrors) {
+    PmRun run;
+    struct Case {
+        std::string script;
+        std::string expected;
+    };
+    Case const cases[] = {
+        {"js_call_global(\"Buffer\", [3]).length", "3"},
+        {"buffer_to_string(Buffer.alloc(5, \"ab\"), \"utf8\")", "\"ababa\""},
+        {"let b = Buffer.alloc(4, 257); [b[0], b[3], b.length]", "[1, 1, 4]"},
+        {"let b = Buffer.alloc(2, \"\"); [b[0], b[1]]", "[0, 0]"},
+        {"js_call_global(\"Buffer\", [-1])",
+         "error: RangeError: The value of \"size\" is out of range. It must be >= 0 && <= 9007199254740991. "
+         "Received -1"},
+        {"js_call_global(\"Buffer\", [-1.5])",
+         "error: RangeError: The value of \"size\" is out of range. It must be >= 0 && <= 9007199254740991. "
+         "Received -1.5"},
+        {"js_call_global(\"Buffer\", [])",
+         "error: TypeError: The first argument must be of type string or an instance of Buffer, ArrayBuffer, "
+         "or "
+         "Array or an Array-like Object."},
+        {"Buffer.alloc(\"5\")",
+         "error: TypeError: The \"size\" argument must be of type number. Received string"},
+        {"js_call_global(\"Buffer\", [9007199254740991])",
+         "error: RangeError: Array buffer allocation failed"},
+        {"Buffer.from(\"hi\", \"klingon\")", "error: TypeError: Unknown encoding: klingon"},
+        {"buffer_to_string(buffer_from(\"aGk=\", \"\\\"base64\\\"\"), \"hex\")", "\"6869\""},
+        {"buffer_to_string(Buffer.from(#{type: \"Buffer\", data: [104, 105]}), \"utf8\")", "\"hi\""},
+        {"buffer_to_string(Buffer.from(Buffer.from([1, 2])), \"hex\")", "\"0102\""},
+        {"Buffer.isBuffer(js_call_global(\"Buffer\", [1]))", "true"},
+        {"Buffer.isBuffer([1])", "false"},
+        {"let b = js_call_global(\"Buffer\", [2]); b[1] = 300; b[5] = 1; [b[1], b[5]]", "[44, ()]"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+}
+
+}  // namespace
