@@ -257,7 +257,8 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     set(e, CURLOPT_ERRORBUFFER, t->errbuf);
     set(e, CURLOPT_NOSIGNAL, 1L);
     set(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Every hop is its own transfer, so redirects are held to this too.
+    set(e, CURLOPT_PROTOCOLS_STR, o.https_only ? "https" : "http,https");
     set(e, CURLOPT_HEADERFUNCTION, &on_header);
     set(e, CURLOPT_HEADERDATA, t.get());
     set(e, CURLOPT_WRITEFUNCTION, &on_body);
@@ -471,6 +472,11 @@ ClientBuilder& ClientBuilder::redirect_limit(std::uint32_t limit) {
     options_.redirect_limit = limit;
     return *this;
 }
+ClientBuilder& ClientBuilder::https_only() {
+    options_.https_only = true;
+    return *this;
+}
+
 ClientBuilder& ClientBuilder::no_redirects() {
     options_.redirect_limit.reset();
     return *this;
