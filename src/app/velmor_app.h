@@ -41,6 +41,7 @@
 #include "app/storage/tree_read/load_error.h"
 #include "app/theme/registry.h"
 #include "app/theme_gallery/gallery.h"
+#include "app/update/state.h"
 #include "domain/response/body_view.h"
 #include "domain/variables/script_variables.h"
 #include "domain/variables/variable_context.h"
@@ -135,6 +136,8 @@ public:
     theme::ThemeRegistry themes;
     model::KeymapState keymap;
     model::StatusLine status;
+    // The self-update state, the check generation and whether it was asked for.
+    update::UpdateModel updates;
     model::SyncState sync;
     model::FocusState focus;
     model::DetectionScan bruno_scan;

@@ -47,6 +47,11 @@ std::vector<std::string> environment_with(std::vector<std::pair<std::string, std
 // cannot be started (program not found, working folder missing) or waited for.
 Result<Output> run(Command const& command);
 
+// Starts `program` (no arguments, this environment) once this process has
+// ended: a waiter process watches this one through a pidfd and then execs
+// it. Used for the restart target, which must not run beside us.
+Result<void> start_after_exit(std::string const& program);
+
 // The absolute path of the running program's executable.
 Result<std::string> current_executable();
 
