@@ -15,7 +15,7 @@ packages=(
   # libraries
   libfmt-dev libyaml-dev libssl-dev zlib1g-dev libsodium-dev libcurl4-openssl-dev
   libre2-dev libpcre2-dev libarchive-dev libicu-dev libhowardhinnant-date-dev
-  libsqlite3-dev libpsl-dev libargon2-dev
+  libsqlite3-dev libpsl-dev libargon2-dev libmimalloc-dev
   libsdl2-dev libepoxy-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
   librsvg2-dev libstb-dev libsecret-1-dev libx11-dev libglib2.0-dev
   fonts-inter fonts-jetbrains-mono
