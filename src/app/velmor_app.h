@@ -53,6 +53,7 @@
 #include "app/template_input/completions.h"
 #include "app/theme/registry.h"
 #include "app/theme_gallery/gallery.h"
+#include "app/update/state.h"
 #include "app/view_services.h"
 #include "domain/response/body_view.h"
 #include "domain/variables/script_variables.h"
@@ -154,6 +155,8 @@ public:
     theme::ThemeRegistry themes;
     model::KeymapState keymap;
     model::StatusLine status;
+    // The self-update state, the check generation and whether it was asked for.
+    update::UpdateModel updates;
     model::SyncState sync;
     model::FocusState focus;
     model::DetectionScan bruno_scan;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <new>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -134,8 +135,16 @@ using Result = expected<T, Error>;
 
 inline unexpected<Error> fail(std::string message) { return unexpected<Error>(Error(std::move(message))); }
 
+// Runs on the raising thread before a fatal error ends the program; the
+// default prints one line with the message and where it was raised.
+using FatalHook = void (*)(std::string_view message, std::source_location where);
+// Installs `hook` and returns the one it replaces, so hooks can chain.
+FatalHook set_fatal_hook(FatalHook hook);
+void default_fatal_hook(std::string_view message, std::source_location where);
+
 // Ends the program with a fixed message; for broken internal invariants only.
-[[noreturn]] void fatal(std::string_view message);
+[[noreturn]] void fatal(std::string_view message,
+                        std::source_location where = std::source_location::current());
 
 }  // namespace platform
 

@@ -149,7 +149,7 @@ void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx) {
     ui.spawn(theme_merge_task(self, ui, std::move(load))).detach();
 
     ui.foreground().run_in_background([] { git_sync::probe_tools(); });
-    update::start_auto_update();
+    update::start_auto_update(app, cx);
     app.sync.last_auto_push = ui.dispatcher().now();
     ui.spawn(scheduled_sync_task(self, ui)).detach();
     ui.spawn(maintenance_tick(self, ui)).detach();

@@ -257,7 +257,8 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     set(e, CURLOPT_ERRORBUFFER, t->errbuf);
     set(e, CURLOPT_NOSIGNAL, 1L);
     set(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Every hop is its own transfer, so redirects are held to this too.
+    set(e, CURLOPT_PROTOCOLS_STR, o.https_only ? "https" : "http,https");
     set(e, CURLOPT_HEADERFUNCTION, &on_header);
     set(e, CURLOPT_HEADERDATA, t.get());
     set(e, CURLOPT_WRITEFUNCTION, &on_body);
@@ -277,6 +278,14 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
         set(e, CURLOPT_NOPROXY, "");
     }
     if (timeout) set(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, timeout->count())));
+    if (o.read_timeout) {
+        // Connecting, the answer's head and every later read are each held to it.
+        auto const secs = std::max<long>(1, static_cast<long>((o.read_timeout->count() + 999) / 1000));
+        set(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(o.read_timeout->count()));
+        set(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(e, CURLOPT_LOW_SPEED_TIME, secs);
+    }
+    if (o.user_agent) set(e, CURLOPT_USERAGENT, o.user_agent->c_str());
 
     bool const head = r.method == "HEAD";
     bool const sends_body =
@@ -471,6 +480,21 @@ ClientBuilder& ClientBuilder::redirect_limit(std::uint32_t limit) {
     options_.redirect_limit = limit;
     return *this;
 }
+ClientBuilder& ClientBuilder::read_timeout(std::chrono::milliseconds limit) {
+    options_.read_timeout = limit;
+    return *this;
+}
+
+ClientBuilder& ClientBuilder::user_agent(std::string agent) {
+    options_.user_agent = std::move(agent);
+    return *this;
+}
+
+ClientBuilder& ClientBuilder::https_only() {
+    options_.https_only = true;
+    return *this;
+}
+
 ClientBuilder& ClientBuilder::no_redirects() {
     options_.redirect_limit.reset();
     return *this;

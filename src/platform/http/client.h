@@ -33,6 +33,11 @@ struct CookieProvider {
 struct ClientOptions {
     std::optional<std::uint32_t> redirect_limit = 10;  // none: 3xx answers come back as they are
     bool verify_certificates = true;
+    // Refuses every address but https, on redirects too.
+    bool https_only = false;
+    // Longest wait for the connection, the answer and each read of its body.
+    std::optional<std::chrono::milliseconds> read_timeout;
+    std::optional<std::string> user_agent;
     // PEM certificates of the only authorities trusted, in place of the
     // system's store; none: the system's store.
     std::optional<std::string> trusted_certificates;
@@ -93,6 +98,9 @@ class ClientBuilder {
 public:
     ClientBuilder& redirect_limit(std::uint32_t limit);  // 0 never follows
     ClientBuilder& no_redirects();
+    ClientBuilder& https_only();
+    ClientBuilder& read_timeout(std::chrono::milliseconds limit);
+    ClientBuilder& user_agent(std::string agent);
     ClientBuilder& verify_certificates(bool on);
     ClientBuilder& trusted_certificates(std::string pem);
     ClientBuilder& proxy(std::string url);  // for every scheme; the environment is not read

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,6 +215,33 @@ Result<Output> run(Command const& command) {
         result.exit_code = 128 + WTERMSIG(status);
     }
     return result;
+}
+
+Result<void> start_after_exit(std::string const& program) {
+    if (program.find('\0') != std::string::npos) return fail(std::string(kNulInCommand));
+    pid_t const self = ::getpid();
+    int const watch = static_cast<int>(::syscall(SYS_pidfd_open, self, 0));
+    pid_t const waiter = ::fork();
+    if (waiter < 0) {
+        int const e = errno;
+        if (watch >= 0) ::close(watch);
+        return fail(errno_text(e));
+    }
+    if (waiter == 0) {
+        ::setsid();
+        if (watch >= 0) {
+            pollfd p{watch, POLLIN, 0};
+            while (::poll(&p, 1, -1) < 0 && errno == EINTR) {}
+        } else {
+            // No pidfds: being handed to another parent means ours ended.
+            while (::getppid() == self) ::usleep(50'000);
+        }
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        ::execv(program.c_str(), argv);
+        ::_exit(127);
+    }
+    if (watch >= 0) ::close(watch);
+    return {};
 }
 
 Result<std::string> current_executable() {

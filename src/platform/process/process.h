@@ -53,6 +53,11 @@ Result<Output> run(Command const& command);
 // awaited. Fails with the system's error text when it cannot be started.
 Result<void> spawn_detached(Command const& command);
 
+// Starts `program` (no arguments, this environment) once this process has
+// ended: a waiter process watches this one through a pidfd and then execs
+// it. Used for the restart target, which must not run beside us.
+Result<void> start_after_exit(std::string const& program);
+
 // The absolute path of the running program's executable.
 Result<std::string> current_executable();
 

@@ -1,6 +1,7 @@
 // The process modes, run as the real program.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <thread>
@@ -188,6 +189,31 @@ TEST(startup_modes, ReleaseChannels) {
         else
             EXPECT_EQ(got.error().message, "invalid release channel " + std::string(c.text));
     }
+}
+
+TEST(crash_self_test, SegfaultLeavesAPairAndUnknownValuesStartNormally) {
+    TempDir dir;
+    auto r = run({}, {{"VELMOR_GENERATE_MINIDUMPS", "1"}, {"VELMOR_CRASH_TEST", "segfault"}}, dir.path());
+    EXPECT_EQ(r.status, 128 + SIGSEGV) << r.err;
+    auto const crashes = dir.path() / "velmor" / "local" / "crashes";
+    std::size_t dumps = 0, records = 0;
+    std::error_code ec;
+    for (auto const& e : fs::directory_iterator(crashes, ec)) {
+        dumps += e.path().extension() == ".dmp";
+        records += e.path().extension() == ".json";
+    }
+    EXPECT_EQ(dumps, 1u);
+    EXPECT_EQ(records, 1u);
+
+    r = run({}, {{"VELMOR_GENERATE_MINIDUMPS", "1"}, {"VELMOR_CRASH_TEST", "Panic"}}, dir.path());
+    EXPECT_NE(r.err.find("crash reports: unknown VELMOR_CRASH_TEST value \"Panic\"\n"), std::string::npos)
+        << r.err;
+
+    // Without the switch (and no endpoint in the build) nothing is armed.
+    fs::remove_all(crashes);
+    r = run({}, {{"VELMOR_CRASH_TEST", "segfault"}}, dir.path());
+    EXPECT_NE(r.status, 128 + SIGSEGV);
+    EXPECT_FALSE(fs::exists(crashes));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ Shape shape_of(platform::Result<ReleaseResponse> const& r) {
 
 TEST(ReleaseResponse, Shapes) {
     std::string const asset =
-        R"({"name": "Velmor-Setup-x86_64.exe", "browser_download_url": "https://d/x.exe"})";
+        R"({"name": "Velmor-Setup-x86_64.run", "browser_download_url": "https://d/x.exe"})";
     std::string const release = R"({"tag_name": "v1.2.0", "assets": [)" + asset + "]}";
     struct Case {
         char const* name;
@@ -58,7 +58,7 @@ TEST(ReleaseResponse, ValuesAndMessages) {
     EXPECT_EQ(std::get<SelectedRelease>(selected->shape), (SelectedRelease{"1.2.0", "https://u"}));
 
     auto list = ReleaseResponse::deserialize(
-        R"([{"tag_name": "v1.3.0-pre", "assets": [{"name": "Velmor-Setup-x86_64.exe", "browser_download_url": "d"}]}])");
+        R"([{"tag_name": "v1.3.0-pre", "assets": [{"name": "Velmor-Setup-x86_64.run", "browser_download_url": "d"}]}])");
     ASSERT_TRUE(list);
     auto const& releases = std::get<std::vector<GithubRelease>>(list->shape);
     ASSERT_EQ(releases.size(), 1u);

@@ -16,7 +16,7 @@ namespace app::storage::documents {
 
 inline constexpr std::string_view kNoReleaseShape =
     "data did not match any variant of untagged enum ReleaseResponse";
-inline constexpr std::string_view kInstallerAssetName = "Velmor-Setup-x86_64.exe";
+inline constexpr std::string_view kInstallerAssetName = "Velmor-Setup-x86_64.run";
 
 struct SelectedRelease {
     std::string version;

@@ -1,13 +1,9 @@
 #include "platform/ui/sdl/runtime.h"
 
-#include <spawn.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/process/process.h"
-
-extern char** environ;
 
 namespace platform::ui::sdl {
 
@@ -48,12 +44,6 @@ Span16 code_points(std::string_view text, int chars) {
         out.bytes = std::min(text.size(), out.bytes + len);
     }
     return out;
-}
-
-void spawn_detached(std::string const& binary) {
-    char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-    pid_t pid = 0;
-    (void)posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv, environ);
 }
 
 }  // namespace
@@ -344,7 +334,9 @@ void Runtime::run(App& app) {
             binary = *platform_->restart_binary();
         else if (auto self = process::current_executable())
             binary = *self;
-        if (!binary.empty()) spawn_detached(binary);
+        // The target (the update helper) replaces files of this program, so it
+        // starts only once this process has ended.
+        if (!binary.empty()) (void)process::start_after_exit(binary);
     }
 }
 
