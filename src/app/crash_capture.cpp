@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,10 @@ void run_self_test() {
     }
     std::string_view const v = value;
     if (v == "segfault") {
-        *static_cast<char volatile*>(nullptr) = 1;
+        // An unmapped low address, not null: the sanitizers stop a null
+        // store before the handler would see it.
+        std::uintptr_t volatile address = 16;
+        *reinterpret_cast<char volatile*>(address) = 1;
     } else if (v == "panic") {
         platform::fatal(self_test_message());
     } else if (v == "abort") {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -70,10 +71,14 @@ void arm_in_child(fs::path const& dir) {
 
 constexpr char kSecret[] = "VELMOR-SECRET-hunter2-on-the-stack";
 
+// An unmapped low address, not null: the sanitizers stop a null store before
+// the handler would see it.
+std::uintptr_t volatile kFaultAddress = 16;
+
 [[gnu::noinline]] void crash_with_secret_on_stack() {
     char volatile secret[sizeof kSecret];
     for (std::size_t i = 0; i < sizeof kSecret; ++i) secret[i] = kSecret[i];
-    *static_cast<int volatile*>(nullptr) = secret[0];
+    *reinterpret_cast<int volatile*>(kFaultAddress) = secret[0];
 }
 
 int run_child(std::function<void()> const& body) {
@@ -136,7 +141,7 @@ TEST(crash_capture, SegfaultLeavesAPairThatReadsBack) {
     ASSERT_TRUE(exc && threads && modules && d.stream(7) && d.stream(kLinuxMapsStream));
     auto const crashed_tid = d.u32(exc->second);
     EXPECT_EQ(d.u32(exc->second + 8), static_cast<std::uint32_t>(SIGSEGV));
-    EXPECT_EQ(d.u64(exc->second + 24), 0u);  // the fault address
+    EXPECT_EQ(d.u64(exc->second + 24), std::uint64_t{kFaultAddress});  // the fault address
     bool found = false;
     for (std::uint32_t i = 0; i < d.u32(threads->second); ++i) {
         auto const t = threads->second + 4 + i * 48;
@@ -181,7 +186,7 @@ TEST(crash_capture, TwoCrashingThreadsGiveOneDump) {
         pthread_barrier_init(&barrier, nullptr, 2);
         auto crash = [&] {
             pthread_barrier_wait(&barrier);
-            *static_cast<int volatile*>(nullptr) = 1;
+            *reinterpret_cast<int volatile*>(kFaultAddress) = 1;
         };
         std::thread a(crash), b(crash);
         a.join();
