@@ -126,7 +126,9 @@ void splice_rows(platform::ui::ListState& state, std::vector<Key>& stored, std::
     std::size_t const held = state.item_count();
     bool const unchanged = held == n_new && p == m - s && p == n_new - s;
     if (!unchanged) {
-        if (held != m)
+        // A first fill starts at the top; a splice at 0 would keep the old
+        // top item and land at the end.
+        if (held != m || m == 0)
             state.reset(n_new);
         else
             state.splice(p, m - s, n_new - p - s);

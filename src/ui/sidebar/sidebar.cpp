@@ -29,6 +29,29 @@ namespace {
 // and the frame's border.
 constexpr float kSwitcherOrigin = 17;
 
+// What a row renderer keeps of the frame's context: the list draws its rows
+// after `render_sidebar` returned, when the context's palette and roles are
+// gone, so it holds copies.
+struct RowContextCopy {
+    app::VelmorApp const* app;
+    app::theme::Theme palette;
+    chrome::Roles roles;
+    pui::WeakEntity<VelmorApp> entity;
+    pui::Window* window;
+    pui::App* ui;
+    chrome::ViewSlots const* slots;
+
+    explicit RowContextCopy(chrome::ViewContext const& cx)
+        : app(&cx.app),
+          palette(cx.palette),
+          roles(cx.roles),
+          entity(cx.entity),
+          window(&cx.window),
+          ui(&cx.ui),
+          slots(&cx.slots) {}
+    chrome::ViewContext view() const { return {*app, palette, roles, entity, *window, *ui, *slots}; }
+};
+
 bool list_overflows(pui::ListState const& state) {
     auto const& s = state.state();
     float total = 0;
@@ -224,8 +247,9 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
                                         .loading = app.saves.collections_loading,
                                         .project_id = app.layout.project_collection_id}));
         lib::splice_rows(state, *side.sidebar_row_keys, rows->keys);
-        list = pui::into_any(pui::list(state, [cx, rows, overflow](std::size_t i, pui::Window&, pui::App&) {
-            return render_sidebar_row(cx, *rows, i, overflow);
+        list = pui::into_any(pui::list(state, [held = std::make_shared<RowContextCopy>(cx), rows, overflow](
+                                                  std::size_t i, pui::Window&, pui::App&) {
+            return render_sidebar_row(held->view(), *rows, i, overflow);
         }));
     }
 

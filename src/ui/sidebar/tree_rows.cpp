@@ -312,14 +312,15 @@ AnyElement render_sidebar_row(chrome::ViewContext const& cx, SidebarRows const& 
                             row.kind == RowKind::Skeleton || row.kind == RowKind::CollectionHeader ||
                             (row.kind != RowKind::Favorite && row.depth == 0);
     float const pad = index == 0 ? 0 : (depth_zero ? 4 : 2);
-    auto wrapper = pui::div().relative_position().w_full().pt(pad);
+    // Nothing stretches: a row is measured against an unbounded height.
+    auto wrapper = pui::div().relative_position().flex_row().items_start().w_full().pt(pad);
     bool const fav_guides = row.kind == RowKind::Favorite || (row.kind == RowKind::Message && row.favorites);
     for (std::size_t level = 1; level <= guide_count(row); ++level) {
         float const x = fav_guides ? 20 : 14 + 27 * static_cast<float>(level - 1);
         wrapper.child(pui::div().absolute().top(pad).bottom(0).left(x).w(1).bg(r.border));
     }
     return std::move(wrapper)
-        .child(pui::div().flex_row().flex_grow().min_w_0().pl(w).child(std::move(content)))
+        .child(pui::div().flex_row().items_center().flex_grow().min_w_0().pl(w).child(std::move(content)))
         .into_any();
 }
 
