@@ -5,6 +5,7 @@
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/library_support.h"
+#include "app/library/runner_link.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/sidebar/sidebar.h"
 
@@ -64,24 +65,96 @@ TEST(SidebarView, CollectionsTreeRows) {
     EXPECT_GT(nested->origin.x, top->origin.x);
 }
 
-}  // namespace
-}  // namespace ui::sidebar
-namespace ui::sidebar {
-namespace {
-TEST(SidebarDebug, Bounds) {
+TEST(SidebarView, SwitcherSelectsTheView) {
     Sidebar s;
-    s.model().profile.history = {request("h1", "Get order", "https://shop.test/orders/1")};
+    EXPECT_FALSE(s.shown("segment-2"));
+    ASSERT_TRUE(s.w.click_on(pui::ElementId("segment", 0)));
+    s.redraw();
+    EXPECT_EQ(s.read().layout.sidebar_view, SidebarView::history);
+    EXPECT_TRUE(s.shown("sidebar-list"));
+    s.model().layout.project_collection_id = "c1";
+    s.redraw();
+    ASSERT_TRUE(s.w.click_on(pui::ElementId("segment", 2)));
+    s.redraw();
+    EXPECT_EQ(s.read().layout.sidebar_view, SidebarView::project);
+    // The project shows its tree without a header.
+    EXPECT_FALSE(s.shown("collection-header-c1"));
+    EXPECT_TRUE(s.shown("folder-header-f1"));
+    EXPECT_TRUE(s.shown("collection-item-r2"));
+}
+
+TEST(SidebarView, HeadersToggleAndRunButtonDoesNot) {
+    Sidebar s;
+    std::vector<std::string> runs;
+    app::library::set_runner_opener(
+        [&](app::VelmorApp&, std::string_view c, std::optional<std::string_view> f) {
+            runs.push_back(std::string(c) + (f ? "/" + std::string(*f) : ""));
+        });
+    ASSERT_TRUE(s.w.click_on("run-collection-c1"));
+    s.redraw();
+    EXPECT_EQ(runs, (std::vector<std::string>{"c1"}));
+    EXPECT_TRUE(s.read().layout.expanded_collections.contains("c1"));
+    ASSERT_TRUE(s.w.click_on("folder-header-f1"));
+    s.redraw();
+    EXPECT_FALSE(s.shown("collection-item-r1"));
+    ASSERT_TRUE(s.w.click_on("collection-header-c1"));
+    s.redraw();
+    EXPECT_FALSE(s.shown("folder-header-f1"));
+    // The folder menu's Run passes the folder.
+    s.model().transient.folder_menu = app::model::FolderMenu{"c1", "f1", {100, 100}};
+    s.redraw();
+    ASSERT_TRUE(s.w.click_on("folder-menu-run"));
+    EXPECT_EQ(runs.back(), "c1/f1");
+    app::library::set_runner_opener({});
+}
+
+TEST(SidebarView, RowMenusAndRenames) {
+    Sidebar s;
+    ASSERT_TRUE(s.w.click_on("folder-header-f1", pui::MouseButton::Right));
+    s.redraw();
+    ASSERT_TRUE(s.read().transient.folder_menu);
+    EXPECT_TRUE(s.shown("folder-context-menu"));
+    ASSERT_TRUE(s.w.click_on("folder-menu-rename"));
+    s.redraw();
+    EXPECT_FALSE(s.read().transient.folder_menu);
+    ASSERT_TRUE(app::library::sidebar_state(s.read()).folder_rename);
+    EXPECT_EQ(s.read().boxes.folder_rename, "Refunds");
+    // A press on a request row's main area opens it; a right press opens its menu.
+    ASSERT_TRUE(s.w.click_on("collection-item-main-r2"));
+    s.redraw();
+    EXPECT_EQ(s.read().active_tab().saved_request_id, "r2");
+    ASSERT_TRUE(s.w.click_on("collection-item-main-r2", pui::MouseButton::Right));
+    s.redraw();
+    ASSERT_TRUE(s.read().transient.request_menu);
+    EXPECT_EQ(app::library::sidebar_state(s.read()).request_menu_collection, "c1");
+    // The collection menu offers the linked rows only for a linked collection.
+    ASSERT_TRUE(s.w.click_on("collection-header-c1", pui::MouseButton::Right));
+    s.redraw();
+    EXPECT_TRUE(s.shown("collection-context-menu"));
+    EXPECT_FALSE(s.shown("collection-menu-reload"));
+    ASSERT_TRUE(s.w.click_on("collection-menu-delete"));
+    s.redraw();
+    EXPECT_FALSE(s.read().transient.collection_menu);
+    ASSERT_TRUE(app::library::sidebar_state(s.read()).delete_confirm);
+    EXPECT_EQ(s.read().profile.collection_list().size(), 2u);
+}
+
+TEST(SidebarView, EmptyStatesAndResizeHandle) {
+    Sidebar s;
     s.model().layout.sidebar_view = SidebarView::history;
     s.redraw();
-    for (auto id : {"sidebar-list", "history-item-h1", "history-item-main-h1", "history-item-delete-h1"}) {
-        auto b = s.w.bounds(id);
-        std::printf("%s %d", id, b.has_value());
-        if (b) std::printf(" %g %g %g %g", b->origin.x, b->origin.y, b->size.width, b->size.height);
-        std::printf("\n");
-    }
-    std::printf("method [%s] name [%s] custom %d\n", s.read().profile.history[0].request.method.c_str(),
-                s.read().profile.history[0].name.c_str(),
-                s.read().profile.history[0].custom_name().has_value());
+    ASSERT_TRUE(s.w.bounds("sidebar-list"));
+    s.model().profile.history = {request("h1", "Users")};
+    s.redraw();
+    EXPECT_TRUE(s.shown("history-item-h1"));
+    ASSERT_TRUE(s.w.click_on("history-item-delete-h1"));
+    s.redraw();
+    EXPECT_TRUE(s.read().profile.history.empty());
+    s.model().layout.sidebar_collapsed = true;
+    ASSERT_TRUE(s.w.click_on("sidebar-resize"));
+    EXPECT_FALSE(s.read().layout.sidebar_collapsed);
+    EXPECT_EQ(s.read().layout.drag.kind, app::model::DragKind::Sidebar);
 }
+
 }  // namespace
 }  // namespace ui::sidebar
