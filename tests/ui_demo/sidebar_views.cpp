@@ -79,6 +79,7 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     v.layout.sidebar_view = SidebarView::collections;
     v.sidebar_highlight = "r-create";
     if (name == "sidebar-history") v.layout.sidebar_view = SidebarView::history;
+    if (name == "sidebar-collections") v.profile.favorites.push_back(v.profile.history[1]);
     if (name == "sidebar-project") {
         v.layout.project_collection_id = "payments";
         v.layout.sidebar_view = SidebarView::project;

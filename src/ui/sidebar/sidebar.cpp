@@ -231,12 +231,21 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
         auto copies = std::make_shared<std::vector<domain::collection::SavedRequest>>();
         copies->reserve(entries.size());
         for (auto const* e : entries) copies->push_back(*e);
-        list = pui::into_any(
-            pui::list(state, [cx, copies, overflow](std::size_t i, pui::Window&, pui::App&) -> AnyElement {
-                if (i >= copies->size()) return pui::div().into_any();
-                return render_request_row(cx, "history-item", (*copies)[i], RowContext::History, std::nullopt,
-                                          0, overflow);
-            }));
+        list = pui::into_any(pui::list(state,
+                                       [held = std::make_shared<RowContextCopy>(cx), copies, overflow](
+                                           std::size_t i, pui::Window&, pui::App&) -> AnyElement {
+                                           if (i >= copies->size()) return pui::div().into_any();
+                                           // The list's 4 px gap between entries.
+                                           return pui::div()
+                                               .flex_row()
+                                               .items_start()
+                                               .w_full()
+                                               .pb(4)
+                                               .child(render_request_row(held->view(), "history-item",
+                                                                         (*copies)[i], RowContext::History,
+                                                                         std::nullopt, 0, overflow))
+                                               .into_any();
+                                       }));
     } else {
         auto rows = std::make_shared<lib::SidebarRows>(
             lib::build_collection_rows({.view = view,

@@ -144,12 +144,16 @@ TEST(SidebarView, EmptyStatesAndResizeHandle) {
     s.model().layout.sidebar_view = SidebarView::history;
     s.redraw();
     ASSERT_TRUE(s.w.bounds("sidebar-list"));
-    s.model().profile.history = {request("h1", "Users")};
+    s.model().profile.history = {request("h1", "Users"), request("h2", "Orders", "https://api.test/orders")};
     s.redraw();
-    EXPECT_TRUE(s.shown("history-item-h1"));
+    auto first = s.w.bounds("history-item-h1"), second = s.w.bounds("history-item-h2");
+    ASSERT_TRUE(first && second);
+    // 44 px rows, 4 px apart.
+    EXPECT_EQ(second->origin.y - first->origin.y, 48);
+    EXPECT_TRUE(s.shown("history-item-main-h1"));
     ASSERT_TRUE(s.w.click_on("history-item-delete-h1"));
     s.redraw();
-    EXPECT_TRUE(s.read().profile.history.empty());
+    EXPECT_EQ(s.read().profile.history.size(), 1u);
     s.model().layout.sidebar_collapsed = true;
     ASSERT_TRUE(s.w.click_on("sidebar-resize"));
     EXPECT_FALSE(s.read().layout.sidebar_collapsed);
