@@ -776,6 +776,16 @@ public:
     void apply_git_refresh(std::string const& folder, collection_git::GitRefreshResult result,
                            GitContext& cx);
 
+    // ---- feedback form ----
+    void open_feedback();
+    void close_feedback();
+    // Checks the form and starts a send (at most one at a time).
+    void submit_feedback(platform::ui::Context<VelmorApp>& cx);
+    // Asks the file picker for screenshots.
+    void add_feedback_screenshots(platform::ui::Context<VelmorApp>& cx);
+    void attach_feedback_screenshots(std::vector<std::filesystem::path> const& chosen);
+    void remove_feedback_screenshot(std::size_t index);
+
     // ---- settings window and preference toggles ----
     void toggle_settings();
     void close_settings();
