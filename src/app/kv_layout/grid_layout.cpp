@@ -80,7 +80,8 @@ void KvGridLayout::update(std::vector<float> const& widths, float wrap, float av
     bool const lines_changed = packed != lines;
     if (!tab_id || tab_id != tab) {
         tweens.assign(n, {});
-    } else if (animate && lines_changed && n == before) {
+    } else if (animate && lines_changed && n == before && width > 0) {
+        // (A layout made before the panel was measured has nothing to slide from.)
         for (std::size_t k = 0; k < n; ++k) {
             float const dx = old[k].x - placed[k].x, dy = old[k].y - placed[k].y,
                         dw = old[k].width - placed[k].width;

@@ -141,11 +141,11 @@ std::vector<pui::AnyElement> render_kv_table(std::vector<domain::request::KeyVal
     if (!grid) {
         out.reserve(rows.size());
         for (std::size_t i = 0; i < rows.size(); ++i)
-            out.push_back(
-                pui::div()
-                    .flex_row()
-                    .child(pui::div().flex_grow().min_w_0().child(render_kv_row(i, rows[i], is_params, cx)))
-                    .into_any());
+            out.push_back(pui::div()
+                              .flex_row()
+                              .child(pui::div().flex_col().flex_grow().min_w_0().child(
+                                  render_kv_row(i, rows[i], is_params, cx)))
+                              .into_any());
         return out;
     }
     auto const now = cx.ui.dispatcher().now();
@@ -155,8 +155,12 @@ std::vector<pui::AnyElement> render_kv_table(std::vector<domain::request::KeyVal
         auto l = fixed(pui::div()).flex_row().items_start().gap(16);
         for (auto i : line) {
             auto const d = layout.tween_offset(i, now);
-            auto cell =
-                fixed(pui::div()).relative_position().left(d.x).top(d.y).w(layout.cells[i].width + d.width);
+            auto cell = fixed(pui::div())
+                            .flex_col()
+                            .relative_position()
+                            .left(d.x)
+                            .top(d.y)
+                            .w(layout.cells[i].width + d.width);
             cell.child(chrome::measuring_box(
                 "kv-height-probe-" + std::to_string(is_params) + "-" + std::to_string(i),
                 [weak, i, is_params](pui::Bounds b, pui::App& ui) {

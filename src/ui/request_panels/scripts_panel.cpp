@@ -262,7 +262,13 @@ pui::AnyElement render_scripts_panel(ViewContext const& cx) {
                                           v.set_scope_level(is_folder);
                                       })));
     }
-    root.child(pui::div().px(12).py(6).bg(r.elevated_surface).flex_none().child(std::move(tabs)));
+    root.child(pui::div()
+                   .px(12)
+                   .py(6)
+                   .bg(r.elevated_surface)
+                   .flex_none()
+                   .flex_row()
+                   .child(std::move(tabs).flex_grow()));
     root.child(divider(r));
     if (any_collection) {
         root.child(picker_row(cx));
@@ -306,7 +312,7 @@ pui::AnyElement render_scripts_panel(ViewContext const& cx) {
                         .gap(6)
                         .overflow_y_scroll();
         pane.child(label_text(std::string(run_order_note(a.scripts_panel.kind)), 11.5f, r.text_placeholder)
-                       .line_height(16));
+                       .line_height(16.f / 11.5f));
         pane.child(fields::render_code_field(a, field, text ? *text : std::string(),
                                              example(a.scripts_panel.kind, syntax),
                                              fields::CodeFieldMode::LineNumbers, cx.palette, field_cx(cx))
@@ -334,7 +340,7 @@ pui::AnyElement render_scripts_panel(ViewContext const& cx) {
                               "tab for scripts that run for the whole collection."
                             : "Pick a collection to add scripts that run for every request in it.";
         root.child(pui::div().flex_grow().p(16).child(
-            label_text(std::move(note), 12.5f, r.text_placeholder).line_height(18)));
+            label_text(std::move(note), 12.5f, r.text_placeholder).line_height(18.f / 12.5f)));
     }
     root.child(chrome::render_resize_handle("scripts-panel-resize", app::model::DragKind::SidePanel,
                                             a.layout.env_panel_width, cx));

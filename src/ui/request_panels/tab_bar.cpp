@@ -224,7 +224,7 @@ pui::AnyElement render_request_tab(std::string label, std::size_t count, std::si
                       .justify_center()
                       .font_family("JetBrains Mono")
                       .text_size(11)
-                      .line_height(16)
+                      .line_height(16.f / 11)
                       .border_color(is_selected ? r.accent_translucent : r.border)
                       .bg(is_selected ? r.editor_background : r.elevated_surface)
                       .text_color(is_selected ? r.text_accent : r.text_placeholder)
