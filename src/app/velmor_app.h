@@ -22,6 +22,7 @@
 #include "app/editor/search.h"
 #include "app/editor/text.h"
 #include "app/hosted_inputs.h"
+#include "app/kv_layout/editor_state.h"
 #include "app/model/animations.h"
 #include "app/model/chrome_state.h"
 #include "app/model/code_panel.h"
@@ -195,6 +196,9 @@ public:
 
     // What the shared view parts reach through the application.
     std::shared_ptr<ViewServices> services = std::make_shared<ViewServices>();
+
+    // The request editor's layouts, panel width and tab bar marks.
+    kv_layout::RequestEditorState request_editor;
 
     // ---- completions while typing ----
     template_input::CompletionState completions;
