@@ -231,13 +231,17 @@ bool VelmorApp::active_request_changed_on_disk() const {
     return saved && saved->request != active_tab().request;
 }
 
+// Path ids ("oc-...") repeat across linked collections, so only the tab's
+// own collection is written.
 bool VelmorApp::update_linked_saved_request(std::string_view saved_request_id) {
-    auto const request = active_tab().request;
-    bool found = false;
-    auto& list = profile.collections_mut();
-    for (auto& c : list)
-        if (c.source_folder) found = copy_into_requests(c.items, saved_request_id, request) || found;
-    return found;
+    auto const& tab = active_tab();
+    if (!tab.collection_id) return false;
+    auto const request = tab.request;
+    auto const collection_id = *tab.collection_id;
+    for (auto& c : profile.collections_mut())
+        if (c.id == collection_id && c.source_folder)
+            return copy_into_requests(c.items, saved_request_id, request);
+    return false;
 }
 
 void VelmorApp::save_request_to_collection() {
@@ -343,10 +347,6 @@ std::vector<std::string> VelmorApp::linked_collection_ids() const {
         if (c.source_folder) out.push_back(c.id);
     return out;
 }
-
-// The linked-folder watcher comes with the collection library; until then
-// there are no events to hold back.
-void VelmorApp::suppress_linked_events(std::string_view) {}
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
+#include "sidebar_views.h"
 #include "update_helper/progress_window.h"
 
 using namespace platform::ui;
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
         height = update_helper::kWindowHeight;
         root = [](Window&, App&) { return update_helper::progress_view(3); };
     } else if (view != "demo" && !view.starts_with("fields-") && !demo::is_chrome_view(view) &&
-               !demo::is_editor_view(view)) {
+               !demo::is_editor_view(view) && !demo::is_sidebar_view(view)) {
         std::string names;
         for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
         std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*%s)\n",
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::shared_ptr<AssetSource> source;
-    if (demo::is_chrome_view(view) || demo::is_editor_view(view)) {
+    if (demo::is_chrome_view(view) || demo::is_editor_view(view) || demo::is_sidebar_view(view)) {
         source = std::make_shared<app::startup::EmbeddedAssets>();
     } else {
         auto assets = std::make_shared<MemoryAssets>();
@@ -96,6 +97,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         root = *chrome;
+    } else if (demo::is_sidebar_view(view)) {
+        auto sidebar = demo::sidebar_view(view, app);
+        if (!sidebar) {
+            std::fprintf(stderr, "ui_demo: unknown view %s\n", view.c_str());
+            return 2;
+        }
+        root = *sidebar;
     }
     WindowOptions options;
     options.title = "Velmor demo";

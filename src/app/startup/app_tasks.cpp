@@ -1,6 +1,7 @@
 #include "app/startup/app_tasks.h"
 
 #include "app/git_sync/tool_probe.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "app/startup/reload_tasks.h"
 #include "app/startup/trace.h"
 #include "app/update.h"
@@ -36,8 +37,9 @@ Task<void> install_collections_task(TaskHandle<SharedLoad> headers, TaskHandle<S
 }
 
 bool maintenance_step(VelmorApp& app, Duration now) {
-    // Linked-folder changes, the sync preview and the git status join this
-    // tick with the collection library, profile sync and the git panel.
+    // The sync preview and the git status join this tick with profile sync
+    // and the git panel.
+    bool const linked_changed = linked_watcher::poll_linked_changes(app);
     if (app.settings.autosave_requests && app.active_request_changed_on_disk()) {
         if (!app.dirty_since) app.dirty_since = now;
         if (now - *app.dirty_since >= kAutosaveDelay) {
@@ -48,7 +50,7 @@ bool maintenance_step(VelmorApp& app, Duration now) {
     } else {
         app.dirty_since.reset();
     }
-    return false;
+    return linked_changed;
 }
 
 Task<void> maintenance_tick(AppHandle app, App& ui) {

@@ -28,6 +28,14 @@ bool is_real_folder(stdfs::path const& p) {
     return !ec && st.type() == stdfs::file_type::directory;
 }
 
+WatchKind kind_of(std::uint32_t mask) {
+    if (mask & (IN_CREATE | IN_MOVED_TO)) return WatchKind::create;
+    if (mask & (IN_DELETE | IN_MOVED_FROM | IN_DELETE_SELF | IN_MOVE_SELF)) return WatchKind::remove;
+    if (mask & (IN_MODIFY | IN_CLOSE_WRITE | IN_ATTRIB)) return WatchKind::modify;
+    if (mask & IN_ACCESS) return WatchKind::access;
+    return WatchKind::other;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Watcher>> Watcher::create(Callback on_change) {
@@ -57,15 +65,15 @@ Watcher::~Watcher() {
     ::close(wake_fd_);
 }
 
-Result<void> Watcher::add_one(stdfs::path const& folder, bool recursive) {
+Result<void> Watcher::add_one(stdfs::path const& folder, stdfs::path const& root, bool recursive) {
     int wd = ::inotify_add_watch(fd_, folder.c_str(), kWatchMask | IN_DONT_FOLLOW);
     if (wd < 0) return fail(system_error_text(errno));
     std::lock_guard lock(watches_mutex_);
-    watches_[wd] = {folder, recursive};
+    watches_[wd] = {folder, root, recursive};
     return {};
 }
 
-void Watcher::add_below(stdfs::path const& folder) {
+void Watcher::add_below(stdfs::path const& folder, stdfs::path const& root) {
     std::error_code ec;
     stdfs::directory_iterator it(folder, stdfs::directory_options::skip_permission_denied, ec);
     if (ec) return;
@@ -73,21 +81,52 @@ void Watcher::add_below(stdfs::path const& folder) {
         if (ec) return;
         auto const& p = it->path();
         if (!is_real_folder(p)) continue;
-        if (add_one(p, true)) add_below(p);
+        if (add_one(p, root, true)) add_below(p, root);
     }
 }
 
 Result<void> Watcher::watch(stdfs::path const& folder, bool recursive) {
     if (!is_real_folder(folder)) return fail("not a folder");
-    TRY(add_one(folder, recursive));
-    if (recursive) add_below(folder);
+    TRY(add_one(folder, folder, recursive));
+    if (recursive) add_below(folder, folder);
     return {};
+}
+
+void Watcher::unwatch(stdfs::path const& folder) {
+    std::vector<int> gone;
+    {
+        std::lock_guard lock(watches_mutex_);
+        for (auto it = watches_.begin(); it != watches_.end();) {
+            if (it->second.root == folder) {
+                gone.push_back(it->first);
+                it = watches_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (int wd : gone) ::inotify_rm_watch(fd_, wd);
+}
+
+void Watcher::report_overflow() {
+    std::vector<stdfs::path> roots;
+    {
+        std::lock_guard lock(watches_mutex_);
+        for (auto const& [wd, w] : watches_)
+            if (w.folder == w.root) roots.push_back(w.root);
+    }
+    if (!on_change_) return;
+    for (auto& r : roots) on_change_(WatchEvent{std::move(r), WatchKind::any, true});
 }
 
 void Watcher::handle_events(char const* buffer, std::size_t length) {
     for (std::size_t at = 0; at + sizeof(inotify_event) <= length;) {
         auto const* e = reinterpret_cast<inotify_event const*>(buffer + at);
         at += sizeof(inotify_event) + e->len;
+        if (e->mask & IN_Q_OVERFLOW) {
+            report_overflow();
+            continue;
+        }
         Watched watched;
         {
             std::lock_guard lock(watches_mutex_);
@@ -104,9 +143,9 @@ void Watcher::handle_events(char const* buffer, std::size_t length) {
         // A folder made or moved in below a recursive watch joins it, with
         // whatever was already put into it.
         if (watched.recursive && (e->mask & IN_ISDIR) && (e->mask & (IN_CREATE | IN_MOVED_TO)) &&
-            is_real_folder(path) && add_one(path, true))
-            add_below(path);
-        if (on_change_) on_change_(WatchEvent{std::move(path)});
+            is_real_folder(path) && add_one(path, watched.root, true))
+            add_below(path, watched.root);
+        if (on_change_) on_change_(WatchEvent{std::move(path), kind_of(e->mask), false});
     }
 }
 

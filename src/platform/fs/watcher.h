@@ -5,6 +5,7 @@
 // tasks turn them into messages for the UI thread.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,10 +20,15 @@ namespace platform::fs {
 
 inline constexpr char kWatcherThreadName[] = "fs-watcher";
 
+enum class WatchKind : std::uint8_t { any, access, create, modify, remove, other };
+
 // One change: the file or folder it touched (the watched folder itself when
-// the event names nothing inside it).
+// the event names nothing inside it). When the kernel's queue overflowed,
+// changes were lost: one event of kind `any` per watched root says so.
 struct WatchEvent {
     std::filesystem::path path;
+    WatchKind kind = WatchKind::any;
+    bool overflow = false;
 };
 
 class Watcher {
@@ -39,13 +45,18 @@ public:
     // followed). Fails when `folder` is no folder or cannot be watched; a
     // sub-folder that cannot be watched is passed over.
     Result<void> watch(std::filesystem::path const& folder, bool recursive);
+    // Stops watching `folder` and the sub-folders its watch added; a folder
+    // that is not watched is no error.
+    void unwatch(std::filesystem::path const& folder);
 
 private:
     Watcher(int fd, int wake_fd, Callback on_change);
     void run();
     void handle_events(char const* buffer, std::size_t length);
-    Result<void> add_one(std::filesystem::path const& folder, bool recursive);
-    void add_below(std::filesystem::path const& folder);
+    Result<void> add_one(std::filesystem::path const& folder, std::filesystem::path const& root,
+                         bool recursive);
+    void add_below(std::filesystem::path const& folder, std::filesystem::path const& root);
+    void report_overflow();
 
     int fd_ = -1;
     int wake_fd_ = -1;
@@ -53,6 +64,8 @@ private:
     std::mutex watches_mutex_;  // guards watches_
     struct Watched {
         std::filesystem::path folder;
+        // The folder given to `watch` that this watch serves.
+        std::filesystem::path root;
         bool recursive = false;
     };
     std::unordered_map<int, Watched> watches_;

@@ -132,9 +132,10 @@ void LayoutEngine::compute(NodeId root, Size available) {
     if (root >= nodes_.size()) return;
     Input in{kNaN, kNaN, available.width, available.height, available.width, available.height, true};
     LayoutStyle const& s = *nodes_[root].style;
-    // The root fills the window unless it names its own size.
-    if (s.width.is_auto()) in.known_w = available.width;
-    if (s.height.is_auto()) in.known_h = available.height;
+    // The root fills the window unless it names its own size; an unbounded
+    // side (a list row being measured) takes its content's size instead.
+    if (s.width.is_auto() && std::isfinite(available.width)) in.known_w = available.width;
+    if (s.height.is_auto() && std::isfinite(available.height)) in.known_h = available.height;
     compute_node(root, in);
     nodes_[root].pos = {resolve(s.margin.left, available.width), resolve(s.margin.top, available.width)};
     if (!known(nodes_[root].pos.x)) nodes_[root].pos.x = 0;

@@ -81,14 +81,16 @@ TEST(startup_operations, SaveRequestToCollection) {
     }
 }
 
-TEST(startup_operations, EverySavedCopyOfTheRequestIsUpdated) {
+// Path ids repeat across linked collections: only the tab's own collection
+// takes the request.
+TEST(startup_operations, OnlyTheTabsCollectionIsUpdated) {
     Ops ops(with_tab(
         {collection("lc", true, {"r1"}), collection("lc2", true, {"r1"}), collection("own", false, {"r1"})},
         "lc", "r1"));
     ops.with([](VelmorApp& v) { v.save_request_to_collection(); });
     auto const& list = ops.app.read(*ops.ui.app).profile.collection_list();
     EXPECT_EQ(list[0].items[0].request()->request.url, "https://example.com/changed");
-    EXPECT_EQ(list[1].items[0].request()->request.url, "https://example.com/changed");
+    EXPECT_EQ(list[1].items[0].request()->request.url, "");
     EXPECT_EQ(list[2].items[0].request()->request.url, "");
 }
 

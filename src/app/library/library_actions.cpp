@@ -1,0 +1,372 @@
+// The sidebar's actions on the library held in memory: expanding, the row
+// menus, opening a saved request, removing history entries, favourites and
+// requests, folders made and renamed, requests and collections renamed and
+// deleted. Each posts a save when it changed what is stored.
+#include <algorithm>
+
+#include "app/library/app_state.h"
+#include "app/library/library_actions.h"
+#include "app/library/library_messages.h"
+#include "app/library/sidebar_rows.h"
+#include "app/storage/tree_write/response_store.h"
+#include "app/velmor_app.h"
+#include "domain/collection/tree.h"
+#include "domain/opencollection/naming.h"
+#include "platform/result.h"
+#include "platform/uuid/uuid.h"
+
+namespace app {
+
+using domain::collection::CollectionItem;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+using domain::persistence::SidebarView;
+using Tag = model::InputFieldTag;
+namespace lib = library;
+
+namespace library {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+    auto const blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+RequestCollection* collection_mut(auto& list, std::string_view id) {
+    for (auto& c : list)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+RequestCollection const* collection_of(auto const& list, std::string_view id) {
+    for (auto const& c : list)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+std::string without_prefix(std::string_view id, std::string_view prefix) {
+    return id.starts_with(prefix) ? std::string(id.substr(prefix.size())) : std::string();
+}
+
+void rename_in(std::vector<CollectionItem>& items, std::string_view id, std::string const& name,
+               bool& renamed) {
+    for (auto& item : items) {
+        if (auto* f = item.folder()) {
+            rename_in(f->children, id, name, renamed);
+        } else if (auto* r = item.request(); r->id == id) {
+            r->name = name.empty() ? domain::opencollection::auto_request_name(r->request) : name;
+            r->refresh_derived();
+            renamed = true;
+        }
+    }
+}
+
+std::string v7_id() {
+    auto id = platform::uuid::uuid_v7();
+    if (!id) platform::fatal("no random source for a new id: " + id.error().message);
+    return platform::uuid::to_string(*id);
+}
+
+void unlink_tabs(model::RequestTabs& open, std::string_view request_id) {
+    for (auto& t : open.tabs)
+        if (t.saved_request_id == request_id) t.saved_request_id.reset();
+}
+
+}  // namespace
+
+void select_sidebar_view(VelmorApp& app, SidebarView view) {
+    if (app.layout.sidebar_view == view) return;
+    app.layout.sidebar_view = view;
+    app.save();
+}
+
+void toggle_expanded(VelmorApp& app, std::string_view id) {
+    std::string const key(id);
+    if (!app.layout.expanded_collections.erase(key)) app.layout.expanded_collections.insert(key);
+    app.save();
+}
+
+void open_collection_context_menu(VelmorApp& app, std::string_view collection_id, platform::ui::Point at) {
+    app.reset_transient_ui();
+    app.transient.collection_menu = model::CollectionMenu{std::string(collection_id), at};
+}
+
+void open_folder_menu(VelmorApp& app, std::string_view collection_id, std::string_view folder_id,
+                      platform::ui::Point at) {
+    auto const request_menu = app.transient.request_menu;
+    app.reset_transient_ui();
+    app.transient.request_menu = request_menu;
+    app.transient.folder_menu = model::FolderMenu{std::string(collection_id), std::string(folder_id), at};
+}
+
+void open_request_menu(VelmorApp& app, std::optional<std::string_view> collection_id,
+                       std::string_view request_id, platform::ui::Point at) {
+    app.reset_transient_ui();
+    app.transient.request_menu = model::RequestMenu{std::string(request_id), at};
+    sidebar_state(app).request_menu_collection =
+        collection_id ? std::optional<std::string>(*collection_id) : std::nullopt;
+}
+
+void set_row_hover(VelmorApp& app, std::string_view request_id, bool hovered, platform::ui::Duration now) {
+    auto it = sidebar_state(app).row_hover.find(request_id);
+    if (it == sidebar_state(app).row_hover.end()) {
+        if (!hovered) return;
+        it = sidebar_state(app).row_hover.emplace(std::string(request_id), shell::QuickTween{}).first;
+    }
+    it->second.restart_toward(hovered ? 1.0f : 0.0f, now);
+    if (hovered) {
+        sidebar_state(app).hovered_request_id = std::string(request_id);
+        sidebar_state(app).hover_card_tween.set_target(1, now);
+    } else if (sidebar_state(app).hovered_request_id == request_id) {
+        sidebar_state(app).hovered_request_id.reset();
+        sidebar_state(app).hover_card_tween = {};
+    }
+}
+
+float row_hover_progress(VelmorApp const& app, std::string_view request_id, platform::ui::Duration now) {
+    auto it = sidebar_state(app).row_hover.find(request_id);
+    return it == sidebar_state(app).row_hover.end() ? 0.0f : std::clamp(it->second.value_at(now), 0.0f, 1.0f);
+}
+
+void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
+                                  std::string_view request_id) {
+    SavedRequest const* found = nullptr;
+    std::optional<std::string> owner;
+    auto const& list = app.profile.collection_list();
+    if (collection_id) {
+        if (auto const* c = collection_of(list, *collection_id))
+            if ((found = domain::collection::find_request_by_id(c->items, request_id))) owner = c->id;
+    } else {
+        for (auto const* source : {&app.profile.history, &app.profile.favorites}) {
+            auto it = std::find_if(source->begin(), source->end(),
+                                   [&](auto const& r) { return r.id == request_id; });
+            if (it != source->end()) {
+                found = &*it;
+                break;
+            }
+        }
+        if (!found)
+            for (auto const& c : list)
+                if ((found = domain::collection::find_request_by_id(c.items, request_id))) break;
+        for (auto const& c : list)
+            if (domain::collection::find_request_by_id(c.items, request_id)) {
+                owner = c.id;
+                break;
+            }
+    }
+    if (!found) return;
+    SavedRequest const record = *found;
+    app.runners.active_id.reset();
+    app.pages.project_diff_page_active = app.pages.git_graph_page_active = false;
+    app.extensions.page_active = false;
+    if (app.tabs.tabs.empty()) app.open_request_tab();
+    auto& tab = app.active_tab_mut();
+    tab.request = record.request;
+    tab.response = record.response;
+    if (!tab.response && record.response_id)
+        tab.response = storage::tree_write::read_stored_response(app.env.data_root, *record.response_id);
+    tab.response_id = record.response_id;
+    tab.collection_id = owner;
+    tab.saved_request_id = record.id;
+    app.on_active_tab_shown();
+    app.sidebar_highlight = record.id;
+    app.focus_active_page();
+}
+
+void remove_history_entry(VelmorApp& app, std::string_view request_id) {
+    std::erase_if(app.profile.history, [&](auto const& r) { return r.id == request_id; });
+    app.save();
+}
+
+void remove_favorite(VelmorApp& app, std::string_view request_id) {
+    std::erase_if(app.profile.favorites, [&](auto const& r) { return r.id == request_id; });
+    app.save();
+}
+
+void remove_request_from_collection(VelmorApp& app, std::string_view collection_id,
+                                    std::string_view request_id) {
+    auto* c = collection_mut(app.profile.collections_mut(), collection_id);
+    if (!c) return;
+    domain::collection::remove_request(c->items, request_id);
+    app.set_status(lib::removed_request(c->name), false);
+    if (app.sidebar_highlight == request_id) app.sidebar_highlight.reset();
+    unlink_tabs(app.tabs, request_id);
+    app.save();
+}
+
+void new_folder(VelmorApp& app, std::string_view collection_id, std::optional<std::string_view> parent_id,
+                std::string_view name) {
+    auto const clean = trimmed(name);
+    if (clean.empty()) return;
+    auto* c = collection_mut(app.profile.collections_mut(), collection_id);
+    if (!c) return;
+    auto const id = domain::collection::add_folder(*c, parent_id, clean, v7_id());
+    app.layout.expanded_collections.insert(c->id);
+    if (parent_id) app.layout.expanded_collections.insert(std::string(*parent_id));
+    app.set_status(std::string(lib::kCreatedFolder), false);
+    std::string const cid = c->id;
+    begin_rename_folder(app, cid, id);
+    sidebar_state(app).folder_rename_is_new = true;
+}
+
+void begin_rename_folder(VelmorApp& app, std::string_view collection_id, std::string_view folder_id) {
+    auto const* c = collection_of(app.profile.collection_list(), collection_id);
+    if (!c) return;
+    auto const* f = domain::collection::find_folder(c->items, folder_id);
+    if (!f) return;
+    app.boxes.folder_rename = f->name;
+    sidebar_state(app).folder_rename = lib::RenameTarget{c->id, f->id};
+    sidebar_state(app).folder_rename_is_new = false;
+    app.transient.folder_menu.reset();
+    app.focus_field(model::InputField(Tag::FolderRename));
+}
+
+void cancel_folder_rename(VelmorApp& app) {
+    if (!sidebar_state(app).folder_rename) return;
+    auto const target = *std::exchange(sidebar_state(app).folder_rename, std::nullopt);
+    bool const was_new = std::exchange(sidebar_state(app).folder_rename_is_new, false);
+    app.boxes.folder_rename.clear();
+    if (was_new) delete_folder(app, target.collection_id, target.item_id);
+}
+
+void commit_folder_rename(VelmorApp& app) {
+    if (!sidebar_state(app).folder_rename) return;
+    auto const target = *std::exchange(sidebar_state(app).folder_rename, std::nullopt);
+    bool const was_new = std::exchange(sidebar_state(app).folder_rename_is_new, false);
+    auto const name = trimmed(app.boxes.folder_rename);
+    app.boxes.folder_rename.clear();
+    if (name.empty()) {
+        if (was_new) delete_folder(app, target.collection_id, target.item_id);
+        return;
+    }
+    auto* c = collection_mut(app.profile.collections_mut(), target.collection_id);
+    if (!c) return;
+    auto* folder = domain::collection::find_folder_mut(c->items, target.item_id);
+    if (!folder) return;
+    folder->name = name;
+    if (c->source_folder) {
+        auto const parent = domain::collection::find_parent_folder_id(c->items, target.item_id);
+        std::vector<CollectionItem> const* siblings = &c->items;
+        std::string parent_path;
+        if (parent.outcome == domain::collection::FolderParent::Outcome::in_folder) {
+            parent_path = without_prefix(parent.parent_id, lib::kFolderIdPrefix);
+            if (auto const* p = domain::collection::find_folder(c->items, parent.parent_id))
+                siblings = &p->children;
+        }
+        std::string const old_id = folder->id;
+        auto const own_path = without_prefix(old_id, lib::kFolderIdPrefix);
+        std::vector<std::filesystem::path> taken;
+        for (auto const& s : *siblings)
+            if (auto const* f = s.folder(); f && f->id.starts_with(lib::kFolderIdPrefix) && f->id != old_id)
+                taken.emplace_back(without_prefix(f->id, lib::kFolderIdPrefix));
+        auto slug = domain::opencollection::slugify(name);
+        if (slug.empty()) slug = "folder";
+        auto const fresh_path = domain::opencollection::new_folder_name(
+            parent_path.empty() ? std::nullopt : std::optional<std::string_view>(parent_path), slug, taken);
+        bool const keeps = old_id.starts_with(lib::kFolderIdPrefix) && own_path == fresh_path;
+        if (!keeps) {
+            std::string const new_id = std::string(lib::kFolderIdPrefix) + fresh_path;
+            folder->id = new_id;
+            if (old_id.starts_with(lib::kFolderIdPrefix))
+                domain::collection::remap_item_ids(folder->children, own_path, fresh_path);
+            if (app.layout.expanded_collections.erase(old_id)) app.layout.expanded_collections.insert(new_id);
+        }
+    }
+    app.set_status(lib::renamed_folder(name), false);
+    app.save();
+}
+
+void begin_rename_request(VelmorApp& app, std::string_view collection_id, std::string_view request_id) {
+    auto const* c = collection_of(app.profile.collection_list(), collection_id);
+    if (!c) return;
+    auto const* r = domain::collection::find_request_by_id(c->items, request_id);
+    if (!r) return;
+    app.boxes.request_rename = r->custom_name().value_or("");
+    sidebar_state(app).request_rename = lib::RenameTarget{c->id, r->id};
+    app.transient.request_menu.reset();
+    app.focus_field(model::InputField(Tag::RequestRename));
+}
+
+void commit_request_rename(VelmorApp& app) {
+    if (!sidebar_state(app).request_rename) return;
+    auto const target = *std::exchange(sidebar_state(app).request_rename, std::nullopt);
+    auto const text = std::exchange(app.boxes.request_rename, std::string());
+    rename_request(app, target.collection_id, target.item_id, text);
+}
+
+bool rename_request(VelmorApp& app, std::optional<std::string_view> collection_id,
+                    std::string_view request_id, std::string_view text) {
+    auto const name = trimmed(text);
+    bool renamed = false;
+    auto& list = app.profile.collections_mut();
+    for (auto& c : list)
+        if (!collection_id || c.id == *collection_id) rename_in(c.items, request_id, name, renamed);
+    if (!renamed) return false;
+    app.transient.request_menu.reset();
+    app.set_status(name.empty() ? std::string(lib::kRequestNameCleared) : lib::renamed_request(name), false);
+    app.save();
+    return true;
+}
+
+void commit_collection_rename(VelmorApp& app) {
+    if (!app.rename.collection_id) return;
+    auto const name = trimmed(app.rename.text);
+    auto const id = *std::exchange(app.rename.collection_id, std::nullopt);
+    app.rename.text.clear();
+    if (name.empty()) return;
+    if (auto* c = collection_mut(app.profile.collections_mut(), id)) {
+        c->name = name;
+        app.set_status(lib::renamed_collection(name), false);
+        app.save();
+    }
+}
+
+void delete_collection(VelmorApp& app, std::string_view collection_id) {
+    std::string const id(collection_id);
+    std::erase_if(app.profile.collections_mut(), [&](auto const& c) { return c.id == id; });
+    if (app.layout.project_collection_id == id) {
+        app.layout.project_collection_id.reset();
+        if (app.layout.sidebar_view == SidebarView::project)
+            app.layout.sidebar_view = SidebarView::collections;
+    }
+    app.layout.expanded_collections.erase(id);
+    if (app.rename.collection_id == id) {
+        app.rename.collection_id.reset();
+        app.rename.text.clear();
+    }
+    app.transient.collection_menu.reset();
+    sidebar_state(app).delete_confirm.reset();
+    app.save();
+    app.set_status(std::string(lib::kDeletedCollection), false);
+}
+
+void delete_folder(VelmorApp& app, std::string_view collection_id, std::string_view folder_id) {
+    if (auto* c = collection_mut(app.profile.collections_mut(), collection_id);
+        c && domain::collection::remove_folder(c->items, folder_id)) {
+        app.layout.expanded_collections.erase(std::string(folder_id));
+        app.set_status(std::string(lib::kDeletedFolder), false);
+        app.save();
+    }
+    if (sidebar_state(app).folder_rename && sidebar_state(app).folder_rename->item_id == folder_id &&
+        sidebar_state(app).folder_rename->collection_id == collection_id) {
+        sidebar_state(app).folder_rename.reset();
+        sidebar_state(app).folder_rename_is_new = false;
+        app.boxes.folder_rename.clear();
+    }
+}
+
+void delete_folder_by_id(VelmorApp& app, std::string_view folder_id) {
+    for (auto const& c : app.profile.collection_list())
+        if (domain::collection::find_folder(c.items, folder_id)) {
+            std::string const id = c.id;
+            delete_folder(app, id, folder_id);
+            return;
+        }
+}
+
+}  // namespace library
+
+}  // namespace app

@@ -1,0 +1,61 @@
+// The sidebar's actions on the library held in memory, called by the rows,
+// the row menus and the key dispatcher on the UI thread: switching views,
+// expanding, opening the row menus, row hover, opening a saved request,
+// removing history entries, favourites and requests, making, renaming and
+// deleting folders, renaming requests and collections, deleting
+// collections. Each sets the status line and saves when it changed what is
+// stored.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/velmor_app.h"
+#include "domain/persistence/session.h"
+#include "platform/ui/geometry.h"
+
+namespace app::library {
+
+void select_sidebar_view(VelmorApp& app, domain::persistence::SidebarView view);
+// Adds the id to the expanded set or removes it; saves.
+void toggle_expanded(VelmorApp& app, std::string_view id);
+void open_collection_context_menu(VelmorApp& app, std::string_view collection_id, platform::ui::Point at);
+// Leaves an open request menu open.
+void open_folder_menu(VelmorApp& app, std::string_view collection_id, std::string_view folder_id,
+                      platform::ui::Point at);
+void open_request_menu(VelmorApp& app, std::optional<std::string_view> collection_id,
+                       std::string_view request_id, platform::ui::Point at);
+// The row's tween eases toward 1 or 0 over 0.14 s; entering also shows the
+// hover card, leaving hides it.
+void set_row_hover(VelmorApp& app, std::string_view request_id, bool hovered, platform::ui::Duration now);
+float row_hover_progress(VelmorApp const& app, std::string_view request_id, platform::ui::Duration now);
+// From the given collection only (ids repeat across linked collections),
+// else the history, the favourites and then every collection.
+void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
+                                  std::string_view request_id);
+void remove_history_entry(VelmorApp& app, std::string_view request_id);
+void remove_favorite(VelmorApp& app, std::string_view request_id);
+void remove_request_from_collection(VelmorApp& app, std::string_view collection_id,
+                                    std::string_view request_id);
+// A new folder "name" in the parent (or at the top), expanded into and
+// opened for renaming; saved when the rename ends.
+void new_folder(VelmorApp& app, std::string_view collection_id, std::optional<std::string_view> parent_id,
+                std::string_view name);
+void begin_rename_folder(VelmorApp& app, std::string_view collection_id, std::string_view folder_id);
+// In a collection with a folder of its own the folder's path id follows
+// its new name, and the ids below it move along.
+void commit_folder_rename(VelmorApp& app);
+// A folder made a moment ago is removed again.
+void cancel_folder_rename(VelmorApp& app);
+void begin_rename_request(VelmorApp& app, std::string_view collection_id, std::string_view request_id);
+void commit_request_rename(VelmorApp& app);
+// Renames the requests with the id in the given collection, or in every
+// collection when none is given; an empty text gives the URL's name.
+bool rename_request(VelmorApp& app, std::optional<std::string_view> collection_id,
+                    std::string_view request_id, std::string_view text);
+void commit_collection_rename(VelmorApp& app);
+void delete_collection(VelmorApp& app, std::string_view collection_id);
+void delete_folder(VelmorApp& app, std::string_view collection_id, std::string_view folder_id);
+void delete_folder_by_id(VelmorApp& app, std::string_view folder_id);
+
+}  // namespace app::library

@@ -1,0 +1,23 @@
+// The project (one collection the sidebar can show on its own) and the
+// recent-projects list, and the arming of a collection's delete or unlink
+// confirmation: operations on the application that the collection menu
+// and the root view call.
+#pragma once
+
+#include <string_view>
+
+#include "app/velmor_app.h"
+
+namespace app::library {
+
+inline constexpr std::size_t kRecentProjectLimit = 12;
+inline constexpr std::string_view kNoProjectOpen = "No project open";
+inline constexpr std::string_view kProjectClosed = "Project closed";
+
+void push_recent_project(VelmorApp& app, std::string_view collection_id);
+void open_as_project(VelmorApp& app, std::string_view collection_id);
+void close_project(VelmorApp& app);
+void arm_collection_delete(VelmorApp& app, std::string_view collection_id);
+void arm_collection_unlink(VelmorApp& app, std::string_view collection_id);
+
+}  // namespace app::library

@@ -1,0 +1,65 @@
+// The sidebar's state on the application (`SidebarState`): the hovered
+// request and its card, the row hover tweens, the list states and the row
+// keys last drawn, the request being renamed. Views read it every frame;
+// the list states and row bounds are shared cells the renderer updates
+// while it draws.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/shell/tweens.h"
+#include "components/scrollbars.h"
+#include "components/tween.h"
+#include "platform/ui/list.h"
+
+namespace app::library {
+
+// Top and height in window coordinates, by request id.
+using RowBounds = std::map<std::string, std::pair<float, float>, std::less<>>;
+
+struct RenameTarget {
+    std::string collection_id;
+    std::string item_id;
+
+    bool operator==(RenameTarget const&) const = default;
+};
+
+struct SidebarState {
+    std::optional<std::string> hovered_request_id;
+    components::ScalarTween hover_card_tween;
+    components::ScalarTween scrollbar_tween;
+    components::ScrollbarDrag scrollbar_drag;
+    std::map<std::string, shell::QuickTween, std::less<>> row_hover;
+    std::shared_ptr<RowBounds> request_row_bounds = std::make_shared<RowBounds>();
+    platform::ui::ListState history_list_state;
+    platform::ui::ListState collections_list_state;
+    std::shared_ptr<std::vector<std::uint64_t>> sidebar_row_keys =
+        std::make_shared<std::vector<std::uint64_t>>();
+    std::shared_ptr<std::vector<std::string>> history_row_keys = std::make_shared<std::vector<std::string>>();
+    // The request or folder whose row shows the rename field, with the
+    // collection it lives in (ids repeat across linked collections).
+    std::optional<RenameTarget> request_rename;
+    std::optional<RenameTarget> folder_rename;
+    // The collection of the row the request menu was opened on.
+    std::optional<std::string> request_menu_collection;
+    // The folder being renamed was just made; an empty name removes it.
+    bool folder_rename_is_new = false;
+
+    // The collection whose delete or unlink waits for the user's yes.
+    struct Confirm {
+        std::string collection_id;
+        std::optional<platform::ui::Duration> since;
+    };
+    std::optional<Confirm> delete_confirm;
+    std::optional<Confirm> unlink_confirm;
+    // Newest first, at most 12; in memory only.
+    std::vector<std::string> recent_projects;
+};
+
+}  // namespace app::library

@@ -1,0 +1,361 @@
+// Linked collections on the application: starting the watch, turning reports
+// into reloads after a quiet period, the slow modification-time scan, the
+// reload of one collection and the disk conflict of the active tab.
+#include <algorithm>
+#include <ranges>
+
+#include "app/collection_git/panel/ops_support.h"
+#include "app/library/app_state.h"
+#include "app/linked_watcher/linked_collections.h"
+#include "app/linked_watcher/linked_messages.h"
+#include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/tree_read/linked_collections.h"
+#include "app/storage/tree_write/overlays.h"
+#include "app/storage/tree_write/response_store.h"
+#include "app/velmor_app.h"
+#include "domain/collection/tree.h"
+#include "platform/process/process.h"
+
+namespace app {
+
+namespace stdfs = std::filesystem;
+using domain::collection::CollectionItem;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+using platform::ui::Duration;
+namespace lw = linked_watcher;
+
+namespace linked_watcher {
+
+namespace {
+
+RequestCollection const* find_collection(auto const& list, std::string_view id) {
+    for (auto const& c : list)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+SavedRequest const* find_in_items(std::vector<CollectionItem> const& items, std::string_view id) {
+    for (auto const& item : items)
+        for (auto const& r : item.iter_requests())
+            if (r.id == id) return &r;
+    return nullptr;
+}
+
+std::string unreachable_name(std::string name) {
+    auto const suffix = storage::tree_read::kUnreachableSuffix;
+    while (name.ends_with(suffix)) name.erase(name.size() - suffix.size());
+    return name + std::string(suffix);
+}
+
+}  // namespace
+
+Duration linked_now(VelmorApp const& app) { return library::linked_state(app).clock(); }
+
+bool linked_busy(VelmorApp const& app) {
+    return app.saves.collections_loading || library::linked_state(app).collection_operation_running;
+}
+
+void spawn_watcher(VelmorApp& app) {
+    if (library::linked_state(app).change_rx) return;
+    library::linked_state(app).change_rx = lw::spawn_linked_watcher();
+}
+
+void refresh_linked_watch(VelmorApp& app) {
+    spawn_watcher(app);
+    std::vector<std::pair<std::string, stdfs::path>> folders;
+    for (auto const& c : app.profile.collection_list())
+        if (c.source_folder) folders.emplace_back(c.id, *c.source_folder);
+    for (auto& [id, folder] : folders) {
+        auto canonical = lw::canonical_folder(folder);
+        if (!canonical) {
+            library::linked_state(app).unwatched.insert(id);
+            continue;
+        }
+        if (lw::send_linked_watch_command(lw::WatchFolder{id, std::move(*canonical)}))
+            library::linked_state(app).unwatched.erase(id);
+        else
+            library::linked_state(app).unwatched.insert(id);
+    }
+}
+
+void start_linked_watch(VelmorApp& app) {
+    if (std::exchange(library::linked_state(app).watch_started, true)) return;
+    spawn_watcher(app);
+    record_linked_stamps(app);
+}
+
+void record_linked_stamps(VelmorApp& app) {
+    for (auto const& c : app.profile.collection_list())
+        if (c.source_folder)
+            library::linked_state(app).stamps[c.id] = lw::newest_modification_time(*c.source_folder);
+    refresh_linked_watch(app);
+}
+
+}  // namespace linked_watcher
+
+void VelmorApp::suppress_linked_events(std::string_view collection_id) {
+    auto& app = *this;
+    library::linked_state(app).suppressed_until.insert_or_assign(
+        std::string(collection_id), linked_watcher::linked_now(app) + lw::kSuppression);
+    auto const* c = linked_watcher::find_collection(app.profile.collection_list(), collection_id);
+    if (c && c->source_folder)
+        library::linked_state(app).stamps.insert_or_assign(c->id,
+                                                           lw::newest_modification_time(*c->source_folder));
+}
+
+namespace linked_watcher {
+
+bool poll_linked_changes(VelmorApp& app) {
+    auto const now = linked_now(app);
+    bool changed = false;
+    if (library::linked_state(app).change_rx) {
+        while (auto id = library::linked_state(app).change_rx->try_recv()) {
+            app.note_linked_change(*id, now);
+            library::linked_state(app).pending.insert_or_assign(std::move(*id), now + lw::kQuietPeriod);
+        }
+    }
+    if (linked_busy(app)) return changed;
+    std::vector<std::string> due;
+    for (auto const& [id, at] : library::linked_state(app).pending)
+        if (at <= now) due.push_back(id);
+    if (due.empty()) return changed;
+    if (storage::coordinator::save_pending(app.env.data_root)) {
+        for (auto const& id : due) library::linked_state(app).pending[id] = now + lw::kQuietPeriod;
+        return changed;
+    }
+    for (auto const& id : due) {
+        library::linked_state(app).pending.erase(id);
+        if (auto it = library::linked_state(app).suppressed_until.find(id);
+            it != library::linked_state(app).suppressed_until.end() && it->second > now)
+            continue;
+        if (library::linked_state(app).unwatched.contains(id)) continue;
+        apply_linked_change(app, id);
+        changed = true;
+    }
+    return changed;
+}
+
+bool scan_linked_folders(VelmorApp& app) {
+    if (linked_busy(app)) return false;
+    auto const now = linked_now(app);
+    auto const interval =
+        !library::linked_state(app).unwatched.empty() || !library::linked_state(app).change_rx
+            ? lw::kUnwatchedScanInterval
+            : lw::kScanInterval;
+    if (library::linked_state(app).last_scan && std::chrono::duration_cast<std::chrono::seconds>(
+                                                    now - *library::linked_state(app).last_scan) < interval)
+        return false;
+    library::linked_state(app).last_scan = now;
+    if (storage::coordinator::save_pending(app.env.data_root)) return false;
+    std::vector<std::string> queued;
+    for (auto const& c : app.profile.collection_list()) {
+        if (!c.source_folder || c.unreachable) continue;
+        if (auto it = library::linked_state(app).suppressed_until.find(c.id);
+            it != library::linked_state(app).suppressed_until.end() && it->second > now)
+            continue;
+        auto const newest = lw::newest_modification_time(*c.source_folder);
+        auto stamp = library::linked_state(app).stamps.find(c.id);
+        if (stamp == library::linked_state(app).stamps.end() || newest <= stamp->second) continue;
+        stamp->second = newest;
+        queued.push_back(c.id);
+    }
+    for (auto const& id : queued) apply_linked_change(app, id);
+    return !queued.empty();
+}
+
+void apply_linked_change(VelmorApp& app, std::string_view collection_id) {
+    std::string const id(collection_id);
+    auto const tab = app.active_tab();
+    std::optional<std::string> request_name;
+    if (tab.saved_request_id)
+        if (auto const* c = find_collection(app.profile.collection_list(), id))
+            if (auto const* r = find_in_items(c->items, *tab.saved_request_id)) request_name = r->name;
+    bool const dirty = app.active_request_changed_on_disk();
+    reload_linked_collection(app, id);
+    if (tab.collection_id != id) {
+        app.set_status(std::string(lw::kCollectionUpdated), false);
+    } else if (!tab.saved_request_id) {
+    } else if (dirty) {
+        library::linked_state(app).disk_conflict =
+            lw::DiskConflict{id, *tab.saved_request_id, request_name.value_or("Request")};
+        app.set_status(std::string(lw::kModifiedExternally), false);
+    } else {
+        reload_active_request(app, id, *tab.saved_request_id);
+        app.set_status(std::string(lw::kReloadedRequest), false);
+    }
+}
+
+bool reload_linked_collection(VelmorApp& app, std::string_view collection_id) {
+    auto const* current = find_collection(app.profile.collection_list(), collection_id);
+    if (!current || !current->source_folder) return true;
+    stdfs::path const folder = *current->source_folder;
+    std::string const id = current->id;
+
+    storage::tree_read::LoadErrors ignored;
+    auto const local = storage::tree_write::read_local_overlays(app.env.data_root, ignored);
+    storage::tree_write::FieldMap const none;
+    storage::tree_read::LinkedOverlays const overlays{
+        local.environment_secrets ? *local.environment_secrets : none,
+        local.request_secrets ? *local.request_secrets : none,
+        local.device_paths ? *local.device_paths : none};
+
+    storage::tree_read::LoadErrors errors;
+    std::optional<RequestCollection> fresh;
+    std::error_code ec;
+    auto const manifest = folder / "opencollection.yml";
+    if (stdfs::exists(manifest, ec) && !stdfs::is_directory(manifest, ec)) {
+        auto const canonical = lw::canonical_folder(folder).value_or(folder);
+        auto read = storage::tree_read::open_linked_collection({id, canonical.string()}, overlays, errors);
+        if (!read.unreachable) fresh = std::move(read);
+    } else {
+        storage::tree_read::record_io_error(errors, folder, lw::kMissingManifest);
+    }
+
+    auto& list = app.profile.collections_mut();
+    auto it = std::find_if(list.begin(), list.end(), [&](auto const& c) { return c.id == id; });
+    if (!fresh) {
+        if (it != list.end()) {
+            it->unreachable = true;
+            it->name = unreachable_name(std::move(it->name));
+        }
+        app.set_status(
+            storage::tree_read::load_errors_message(errors).value_or(std::string(lw::kUnreachable)), true);
+        return false;
+    }
+    if (it == list.end()) return true;
+    for (auto& env_new : fresh->environments) {
+        auto old = std::find_if(it->environments.begin(), it->environments.end(),
+                                [&](auto const& e) { return e.name == env_new.name; });
+        if (old == it->environments.end()) continue;
+        for (auto const& v : old->variables)
+            if (std::ranges::all_of(v.key, [](unsigned char ch) { return std::isspace(ch); }))
+                env_new.variables.push_back(v);
+    }
+    fresh->active_environment_id.reset();
+    if (it->active_environment_id) {
+        auto old = std::find_if(it->environments.begin(), it->environments.end(),
+                                [&](auto const& e) { return e.id == *it->active_environment_id; });
+        if (old != it->environments.end()) {
+            auto match = std::find_if(fresh->environments.begin(), fresh->environments.end(),
+                                      [&](auto const& e) { return e.name == old->name; });
+            if (match != fresh->environments.end()) fresh->active_environment_id = match->id;
+        }
+    }
+    fresh->order = it->order;
+    *it = std::move(*fresh);
+    if (auto message = storage::tree_read::load_errors_message(errors)) {
+        app.set_status(*message, true);
+        return false;
+    }
+    return true;
+}
+
+void reload_active_request(VelmorApp& app, std::optional<std::string_view> collection_id,
+                           std::string_view request_id) {
+    SavedRequest const* found = nullptr;
+    for (auto const& c : app.profile.collection_list()) {
+        if (collection_id && c.id != *collection_id) continue;
+        if ((found = find_in_items(c.items, request_id))) break;
+    }
+    if (!found) return;
+    auto& tab = app.active_tab_mut();
+    tab.request = found->request;
+    tab.response = found->response;
+    if (!tab.response && found->response_id)
+        tab.response = storage::tree_write::read_stored_response(app.env.data_root, *found->response_id);
+    tab.response_id = found->response_id;
+    tab.saved_request_id = found->id;
+    app.sidebar_highlight = found->id;
+    app.on_active_tab_shown();
+}
+
+void dismiss_disk_conflict(VelmorApp& app) { library::linked_state(app).disk_conflict.reset(); }
+
+void reload_disk_version(VelmorApp& app) {
+    if (!library::linked_state(app).disk_conflict) return;
+    auto const conflict = *library::linked_state(app).disk_conflict;
+    reload_linked_collection(app, conflict.collection_id);
+    reload_active_request(app, conflict.collection_id, conflict.request_id);
+    library::linked_state(app).disk_conflict.reset();
+    app.set_status(std::string(lw::kReloadedRequest), false);
+}
+
+void overwrite_disk_version(VelmorApp& app) {
+    if (!library::linked_state(app).disk_conflict) return;
+    auto const conflict = *library::linked_state(app).disk_conflict;
+    if (!app.update_linked_saved_request(conflict.request_id)) {
+        app.set_status(std::string(lw::kCouldNotSaveLocalEdits), true);
+        return;
+    }
+    app.suppress_linked_events(conflict.collection_id);
+    app.save();
+    library::linked_state(app).disk_conflict.reset();
+    app.set_status(std::string(lw::kSavedLocalEdits), false);
+}
+
+void reload_collection_from_disk(VelmorApp& app, std::string_view collection_id) {
+    bool const ok = reload_linked_collection(app, collection_id);
+    auto const* c = find_collection(app.profile.collection_list(), collection_id);
+    if (c && c->source_folder)
+        library::linked_state(app).stamps.insert_or_assign(c->id,
+                                                           lw::newest_modification_time(*c->source_folder));
+    // A failed reload keeps its own message, so the user learns why.
+    if (ok) app.set_status(std::string(lw::kReloadedCollection), false);
+}
+
+void reveal_collection_folder(VelmorApp& app, std::string_view collection_id,
+                              platform::ui::Context<VelmorApp>& cx) {
+    auto const* c = find_collection(app.profile.collection_list(), collection_id);
+    if (!c || !c->source_folder) {
+        app.set_status(std::string(lw::kFolderNotFound), true);
+        return;
+    }
+    platform::process::Command command;
+    command.program = std::string(lw::kFileManagerProgram);
+    command.args = {c->source_folder->string()};
+    command.env = platform::process::environment_with({});
+    collection_git::ops::run_job(
+        cx,
+        [command] {
+            auto done = platform::process::run(command);
+            return done && done->exit_code == 0;
+        },
+        [](VelmorApp& v, bool& ok, platform::ui::Context<VelmorApp>& c) {
+            if (ok)
+                v.set_status(std::string(lw::kRevealed), false);
+            else
+                v.set_status(std::string(lw::kCouldNotOpenFileManager), true);
+            c.notify();
+        });
+}
+
+void unlink_collection(VelmorApp& app, std::string_view collection_id) {
+    auto& list = app.profile.collections_mut();
+    auto it = std::find_if(list.begin(), list.end(), [&](auto const& c) { return c.id == collection_id; });
+    if (it == list.end()) return;
+    if (!it->source_folder) {
+        app.set_status(std::string(lw::kNotLinked), true);
+        return;
+    }
+    std::string const id = it->id;
+    std::string const name = it->name;
+    it->source_folder.reset();
+    it->unreachable = false;
+    library::linked_state(app).stamps.erase(id);
+    library::linked_state(app).suppressed_until.erase(id);
+    library::linked_state(app).pending.erase(id);
+    library::linked_state(app).unwatched.erase(id);
+    (void)lw::send_linked_watch_command(lw::UnwatchCollection{id});
+    if (library::linked_state(app).disk_conflict &&
+        library::linked_state(app).disk_conflict->collection_id == id)
+        library::linked_state(app).disk_conflict.reset();
+    app.transient.collection_menu.reset();
+    library::sidebar_state(app).unlink_confirm.reset();
+    app.save();
+    app.set_status(lw::unlinked_message(name), false);
+}
+
+}  // namespace linked_watcher
+
+}  // namespace app

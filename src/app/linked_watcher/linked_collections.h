@@ -1,0 +1,50 @@
+// Linked collections on the application: starting the watch and recording
+// baselines, turning the watcher's reports into reloads after a quiet
+// period while hiding the application's own writes, the slow
+// modification-time scan, the reload of one collection with the disk
+// conflict of an edited active tab, and the collection menu's "Reload from
+// Disk", "Reveal in File Manager" and "Unlink Collection". UI thread only.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "app/velmor_app.h"
+#include "platform/ui/dispatcher.h"
+
+namespace app::linked_watcher {
+
+// On the clock of the application's `LinkedState`.
+platform::ui::Duration linked_now(VelmorApp const& app);
+// Loading, an import or an open-collection flow holds the list.
+bool linked_busy(VelmorApp const& app);
+// Starts the watcher thread once; later calls do nothing.
+void spawn_watcher(VelmorApp& app);
+// (Re)registers every linked folder; unresolvable ones become unwatched.
+void refresh_linked_watch(VelmorApp& app);
+// Once per application, on the first frame.
+void start_linked_watch(VelmorApp& app);
+void record_linked_stamps(VelmorApp& app);
+// Drains the watcher's reports and applies the due ones; whether the model
+// changed.
+bool poll_linked_changes(VelmorApp& app);
+// The throttled scan (30 s, 2 s while a folder is unwatched).
+bool scan_linked_folders(VelmorApp& app);
+void apply_linked_change(VelmorApp& app, std::string_view collection_id);
+// Re-reads one collection from its folder; false when that failed (it is
+// then marked unreachable and the status says why).
+bool reload_linked_collection(VelmorApp& app, std::string_view collection_id);
+// Loads a saved request into the active tab: from the given collection
+// only, or from the first that holds it.
+void reload_active_request(VelmorApp& app, std::optional<std::string_view> collection_id,
+                           std::string_view request_id);
+void dismiss_disk_conflict(VelmorApp& app);
+void reload_disk_version(VelmorApp& app);
+void overwrite_disk_version(VelmorApp& app);
+void reload_collection_from_disk(VelmorApp& app, std::string_view collection_id);
+// Starts the file manager on the folder and waits for it in the background.
+void reveal_collection_folder(VelmorApp& app, std::string_view collection_id,
+                              platform::ui::Context<VelmorApp>& cx);
+void unlink_collection(VelmorApp& app, std::string_view collection_id);
+
+}  // namespace app::linked_watcher

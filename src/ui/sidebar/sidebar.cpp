@@ -1,0 +1,345 @@
+// The sidebar's frame: the view switcher, the search field, the virtual
+// list of the shown view with its splice by row keys, the overlay
+// scrollbar, the hover card and the resize handle.
+#include "ui/sidebar/sidebar.h"
+
+#include <algorithm>
+
+#include "app/library/app_state.h"
+#include "app/library/library_actions.h"
+#include "components/scrollbars.h"
+#include "domain/collection/tree.h"
+#include "domain/request_url/query.h"
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "platform/ui/list.h"
+#include "ui/chrome/shared_pieces.h"
+#include "ui/widgets/segmented_switcher.h"
+
+namespace ui::sidebar {
+
+namespace pui = platform::ui;
+using app::VelmorApp;
+using domain::persistence::SidebarView;
+namespace lib = app::library;
+
+namespace {
+
+// Where the switcher's frame starts in the window: the header's padding
+// and the frame's border.
+constexpr float kSwitcherOrigin = 17;
+
+// What a row renderer keeps of the frame's context: the list draws its rows
+// after `render_sidebar` returned, when the context's palette and roles are
+// gone, so it holds copies.
+struct RowContextCopy {
+    app::VelmorApp const* app;
+    app::theme::Theme palette;
+    chrome::Roles roles;
+    pui::WeakEntity<VelmorApp> entity;
+    pui::Window* window;
+    pui::App* ui;
+    chrome::ViewSlots const* slots;
+
+    explicit RowContextCopy(chrome::ViewContext const& cx)
+        : app(&cx.app),
+          palette(cx.palette),
+          roles(cx.roles),
+          entity(cx.entity),
+          window(&cx.window),
+          ui(&cx.ui),
+          slots(&cx.slots) {}
+    chrome::ViewContext view() const { return {*app, palette, roles, entity, *window, *ui, *slots}; }
+};
+
+bool list_overflows(pui::ListState const& state) {
+    auto const& s = state.state();
+    float total = 0;
+    for (std::size_t i = 0; i < s.heights.size(); ++i) total += s.heights[i].value_or(0);
+    return total - s.bounds.size.height > 0;
+}
+
+AnyElement switcher(chrome::ViewContext const& cx) {
+    auto const& app = cx.app;
+    bool const three = app.layout.project_collection_id.has_value();
+    auto& strip = app.animations.three_strip;
+    int const chosen = static_cast<int>(app.layout.sidebar_view);
+    std::vector<ui::widgets::SegmentedItem> items;
+    auto add = [&](std::string label, std::string icon, SidebarView view) {
+        items.push_back(
+            {std::move(label),
+             [view](VelmorApp& v, pui::Context<VelmorApp>&) { lib::select_sidebar_view(v, view); },
+             std::move(icon), static_cast<int>(view), chosen == static_cast<int>(view)});
+    };
+    add("History", "icons/clock.svg", SidebarView::history);
+    add("Collections", "icons/list.svg", SidebarView::collections);
+    if (three) add("Project", "icons/folder_open.svg", SidebarView::project);
+    ui::widgets::SegmentedTrack track;
+    track.read_origin = [](VelmorApp const&) { return kSwitcherOrigin; };
+    track.record_bounds = [](VelmorApp& v, int i, float x, float w) {
+        return app::model::record_strip_bounds(v.animations.three_strip, static_cast<std::size_t>(i), x, w);
+    };
+    if (chosen >= 0 && chosen < 3 && strip[static_cast<std::size_t>(chosen)].recorded) {
+        auto const& b = strip[static_cast<std::size_t>(chosen)];
+        track.indicator_left = b.x;
+        track.indicator_width = b.width;
+        track.indicator_opacity = 1;
+    }
+    ui::widgets::SegmentedStyle style;
+    style.padding = 4;
+    style.item_height = 26;
+    style.font_size = 12;
+    style.compact = three;
+    return ui::widgets::render_segmented_switcher(style, track, std::move(items), cx.palette, cx.entity)
+        .into_any();
+}
+
+AnyElement empty_history_box(chrome::ViewContext const& cx, bool searching) {
+    return pui::div()
+        .m(8)
+        .py(26)
+        .px(12)
+        .border(1)
+        .border_dashed()
+        .border_color(cx.roles.border)
+        .rounded(8)
+        .text_size(12.5f)
+        .text_color(cx.roles.text_placeholder)
+        .flex_row()
+        .justify_center()
+        .child(pui::text(searching ? "No matching requests."
+                                   : "Paste a curl command or send a request to build history."))
+        .into_any();
+}
+
+std::optional<AnyElement> hover_card(chrome::ViewContext const& cx, bool overflow) {
+    auto const& app = cx.app;
+    auto& side = lib::sidebar_state(app);
+    if (!side.hovered_request_id) return std::nullopt;
+    auto const now = cx.ui.dispatcher().now();
+    float const v = side.hover_card_tween.fast_value_at(now);
+    if (v <= 0) return std::nullopt;
+    auto const& id = *side.hovered_request_id;
+    domain::collection::SavedRequest const* found = nullptr;
+    for (auto const* list : {&app.profile.history, &app.profile.favorites}) {
+        auto it = std::find_if(list->begin(), list->end(), [&](auto const& r) { return r.id == id; });
+        if (it != list->end()) {
+            found = &*it;
+            break;
+        }
+    }
+    if (!found)
+        for (auto const& c : app.profile.collection_list()) {
+            for (auto const& item : c.items) {
+                for (auto const& r : item.iter_requests())
+                    if (r.id == id) {
+                        found = &r;
+                        break;
+                    }
+                if (found) break;
+            }
+            if (found) break;
+        }
+    if (!found || app.sidebar_highlight == id) return std::nullopt;
+    auto const custom = found->custom_name();
+    std::string const label =
+        !app.settings.label_requests_by_endpoint && custom ? *custom : found->endpoint_label;
+    std::size_t chars = 0;
+    for (unsigned char c : label)
+        if ((c & 0xC0) != 0x80) ++chars;
+    if (!lib::label_cut_off(chars, app.layout.sidebar_width, app.settings.compact_sidebar, overflow))
+        return std::nullopt;
+    auto const& rq = found->request;
+    auto const url = domain::request_url::full_url(rq.url, rq.params, rq.path_params, rq.settings.encode_url);
+    auto first = url.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::nullopt;
+    auto const bounds = side.request_row_bounds->find(id);
+    if (bounds == side.request_row_bounds->end()) return std::nullopt;
+    auto const [top, height] = bounds->second;
+    auto card = pui::div()
+                    .py(7)
+                    .px(8)
+                    .rounded(6)
+                    .border(1)
+                    .border_color(cx.roles.border_variant)
+                    .bg(cx.roles.elevated_surface)
+                    .shadows(chrome::overlay_shadow(cx.roles))
+                    .opacity(v)
+                    .max_w(480)
+                    .font_family("JetBrains Mono")
+                    .text_size(11.5f)
+                    .font_weight(pui::FontWeight::Medium)
+                    .text_color(cx.roles.text)
+                    .child(pui::text(url));
+    return pui::into_any(
+        pui::deferred(pui::anchored()
+                          .position({app.layout.sidebar_width + 6 - 4 * (1 - v), top})
+                          .child(pui::div().h(height).flex_col().justify_center().child(std::move(card)))));
+}
+
+AnyElement resize_handle(chrome::ViewContext const& cx) {
+    bool const dragging = cx.app.layout.drag.kind == app::model::DragKind::Sidebar;
+    auto const lit = cx.roles.accent_translucent;
+    auto grip = pui::div().absolute().top(10).bottom(10).left(3).w(2).rounded(2).bg(
+        dragging ? lit : pui::kTransparent);
+    if (!dragging)
+        grip = std::move(grip).group_hover("sidebar-resize", [lit](pui::StyleRefinement& s) { s.bg(lit); });
+    return pui::div()
+        .id("sidebar-resize")
+        .group("sidebar-resize")
+        .absolute()
+        .top(0)
+        .bottom(0)
+        .right(-4)
+        .w(8)
+        .cursor(pui::CursorStyle::ResizeColumn)
+        .on_mouse_down(pui::MouseButton::Left,
+                       [weak = cx.entity](pui::MouseDownEvent const& e, pui::Window& w, pui::App& ui) {
+                           w.stop_propagation();
+                           chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
+                               v.layout.sidebar_collapsed = false;
+                               v.layout.drag = {app::model::DragKind::Sidebar, e.position.x,
+                                                v.layout.sidebar_width, 0, false};
+                           });
+                       })
+        .child(std::move(grip))
+        .into_any();
+}
+
+}  // namespace
+
+AnyElement render_sidebar(chrome::ViewContext const& cx) {
+    auto const& app = cx.app;
+    auto& side = lib::sidebar_state(app);
+    auto const view = app.layout.sidebar_view;
+    bool const history = view == SidebarView::history;
+    auto const query = lib::normalise_query(app.boxes.sidebar_search);
+    auto weak = cx.entity;
+
+    auto state = history ? side.history_list_state : side.collections_list_state;
+    bool const overflow = list_overflows(state);
+    AnyElement list = pui::div().into_any();
+    std::optional<AnyElement> empty;
+    if (history) {
+        auto entries = lib::filtered_history(app.profile.history, query);
+        std::vector<std::string> keys;
+        keys.reserve(entries.size());
+        for (auto const* e : entries)
+            keys.push_back(lib::history_row_key(*e, app.settings.label_requests_by_endpoint));
+        lib::splice_rows(state, *side.history_row_keys, keys);
+        if (entries.empty()) empty = empty_history_box(cx, !query.empty());
+        auto copies = std::make_shared<std::vector<domain::collection::SavedRequest>>();
+        copies->reserve(entries.size());
+        for (auto const* e : entries) copies->push_back(*e);
+        list = pui::into_any(pui::list(state,
+                                       [held = std::make_shared<RowContextCopy>(cx), copies, overflow](
+                                           std::size_t i, pui::Window&, pui::App&) -> AnyElement {
+                                           if (i >= copies->size()) return pui::div().into_any();
+                                           // The list's 4 px gap between entries.
+                                           return pui::div()
+                                               .flex_row()
+                                               .items_start()
+                                               .w_full()
+                                               .pb(4)
+                                               .child(render_request_row(held->view(), "history-item",
+                                                                         (*copies)[i], RowContext::History,
+                                                                         std::nullopt, 0, overflow))
+                                               .into_any();
+                                       }));
+    } else {
+        auto rows = std::make_shared<lib::SidebarRows>(
+            lib::build_collection_rows({.view = view,
+                                        .query = query,
+                                        .favorites = &app.profile.favorites,
+                                        .collections = &app.profile.collection_list(),
+                                        .expanded = &app.layout.expanded_collections,
+                                        .loading = app.saves.collections_loading,
+                                        .project_id = app.layout.project_collection_id}));
+        lib::splice_rows(state, *side.sidebar_row_keys, rows->keys);
+        list = pui::into_any(pui::list(state, [held = std::make_shared<RowContextCopy>(cx), rows, overflow](
+                                                  std::size_t i, pui::Window&, pui::App&) {
+            return render_sidebar_row(held->view(), *rows, i, overflow);
+        }));
+    }
+
+    auto container = pui::div()
+                         .id(history ? "sidebar-list" : "collections-list")
+                         .flex_col()
+                         .flex_grow()
+                         .min_w_0()
+                         .min_h(0.f)
+                         .size_full()
+                         .pt(4)
+                         .pb(12)
+                         .px(app.settings.compact_sidebar ? 4 : 8);
+    if (history) container.gap(4);
+    if (empty) container.child(std::move(*empty));
+    container.child(std::move(list));
+    if (!history)
+        container.on_mouse_down(pui::MouseButton::Right,
+                                [weak, view](pui::MouseDownEvent const& e, pui::Window& w, pui::App& ui) {
+                                    w.stop_propagation();
+                                    if (view != SidebarView::collections) return;
+                                    chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
+                                        v.transient.sidebar_menu = e.position;
+                                        v.transient.collection_menu.reset();
+                                        v.transient.folder_menu.reset();
+                                    });
+                                });
+
+    auto const now = cx.ui.dispatcher().now();
+    auto scrollbar = components::render_scrollbar(
+        history ? "sidebar-list-scrollbar" : "sidebar-collections-scrollbar",
+        components::list_scroll_source(state),
+        {std::nullopt, cx.roles.text_placeholder, side.scrollbar_tween.value_at(now)},
+        {[&side](pui::App&) { return side.scrollbar_drag; },
+         [&side](components::ScrollbarDrag d, pui::App&) { side.scrollbar_drag = d; },
+         {}});
+
+    auto area =
+        pui::div()
+            .id("sidebar-list-scroll-area")
+            .relative_position()
+            .flex_grow()
+            .min_h(0.f)
+            .w_full()
+            .on_hover([weak](bool entered, pui::Window&, pui::App& ui) {
+                chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
+                    lib::sidebar_state(v).scrollbar_tween.set_target(entered ? 1 : 0, ui.dispatcher().now());
+                });
+            })
+            .on_mouse_move([weak](pui::MouseMoveEvent const&, pui::Window& w, pui::App& ui) {
+                w.stop_propagation();
+                (void)weak.update(ui, [&](VelmorApp& v, pui::Context<VelmorApp>& c) {
+                    auto& s = lib::sidebar_state(v);
+                    if (!s.hovered_request_id && s.hover_card_tween.to == 0 && !s.hover_card_tween.start)
+                        return;
+                    s.hovered_request_id.reset();
+                    s.hover_card_tween = {};
+                    c.notify();
+                });
+            })
+            .child(std::move(container))
+            .child(std::move(scrollbar));
+    if (auto card = hover_card(cx, overflow)) area.child(std::move(*card));
+
+    auto search = pui::div().h(40).mx(16).mb(12).flex_shrink_0().child(
+        app::render_input_field(app, app::model::InputField(app::model::InputFieldTag::SidebarSearch),
+                                cx.palette, cx.entity, cx.window, cx.ui));
+
+    return pui::div()
+        .id("sidebar")
+        .relative_position()
+        .flex_col()
+        .w(app.layout.sidebar_width)
+        .min_w(240)
+        .flex_shrink_0()
+        .h_full()
+        .bg(cx.roles.panel_background)
+        .child(pui::div().flex_row().py(12).px(16).gap(8).child(switcher(cx)))
+        .child(pui::div().flex_col().flex_grow().min_h(0.f).child(std::move(search)).child(std::move(area)))
+        .child(resize_handle(cx))
+        .into_any();
+}
+
+}  // namespace ui::sidebar

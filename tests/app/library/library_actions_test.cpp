@@ -1,0 +1,173 @@
+// The library actions: folder renames with path ids, new folders that an
+// empty name removes, request renames, removals, deletes with the project,
+// expansion, opening a request from the row's own collection and the
+// recent projects.
+#include <gtest/gtest.h>
+
+#include "app/library/app_state.h"
+#include "app/library/library_actions.h"
+#include "app/library/projects.h"
+#include "domain/collection/tree.h"
+#include "library_support.h"
+
+namespace app::library {
+namespace {
+
+using domain::persistence::SidebarView;
+using namespace testing;
+
+struct Library : AppFixture {
+    Library() {
+        auto linked =
+            collection("c1", "Linked",
+                       {folder("oc-folder-old", "Old", {CollectionItem(request("oc-old/list.yml", "List"))}),
+                        folder("oc-folder-users", "Users"), folder("oc-folder-other", "Other")});
+        linked.source_folder = std::filesystem::path("/tmp/velmor-library-linked");
+        app.profile.collections_mut().push_back(std::move(linked));
+        app.profile.collections_mut().push_back(collection(
+            "c2", "Plain", {folder("f-plain", "Plain folder"), CollectionItem(request("r-plain", "Get"))}));
+    }
+    RequestCollection const& c(std::size_t i) { return app.profile.collection_list()[i]; }
+    void rename_folder(std::string collection_id, std::string folder_id, std::string text) {
+        begin_rename_folder(app, collection_id, folder_id);
+        app.boxes.folder_rename = std::move(text);
+        commit_folder_rename(app);
+    }
+};
+
+TEST(LibraryFolderRename, PathIdsFollowTheName) {
+    Library l;
+    l.app.layout.expanded_collections.insert("oc-folder-old");
+    l.rename_folder("c1", "oc-folder-other", "Users!");
+    EXPECT_TRUE(domain::collection::find_folder(l.c(0).items, "oc-folder-users-1"));
+    EXPECT_EQ(l.app.status.text, "Renamed folder: Users!");
+    l.rename_folder("c1", "oc-folder-old", "New");
+    auto const* moved = domain::collection::find_folder(l.c(0).items, "oc-folder-new");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->children[0].id(), "oc-new/list.yml");
+    EXPECT_TRUE(l.app.layout.expanded_collections.contains("oc-folder-new"));
+    EXPECT_FALSE(l.app.layout.expanded_collections.contains("oc-folder-old"));
+    // Its own name again keeps the id; a slug-less name is "folder".
+    l.rename_folder("c1", "oc-folder-new", "new");
+    EXPECT_TRUE(domain::collection::find_folder(l.c(0).items, "oc-folder-new"));
+    l.rename_folder("c1", "oc-folder-new", "!!!");
+    EXPECT_TRUE(domain::collection::find_folder(l.c(0).items, "oc-folder-folder"));
+    // A profile collection keeps its ids.
+    l.rename_folder("c2", "f-plain", "  Renamed  ");
+    auto const* plain = domain::collection::find_folder(l.c(1).items, "f-plain");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->name, "Renamed");
+}
+
+TEST(LibraryFolderRename, NewFolderAndEmptyNames) {
+    Library l;
+    int const before = l.saves();
+    new_folder(l.app, "c2", std::nullopt, "New Folder");
+    EXPECT_EQ(l.app.status.text, "Created new folder");
+    ASSERT_TRUE(sidebar_state(l.app).folder_rename);
+    EXPECT_TRUE(sidebar_state(l.app).folder_rename_is_new);
+    EXPECT_EQ(l.c(1).items.size(), 3u);
+    l.app.boxes.folder_rename = "   ";
+    commit_folder_rename(l.app);
+    EXPECT_EQ(l.c(1).items.size(), 2u);
+    EXPECT_EQ(l.app.status.text, "Deleted folder");
+    EXPECT_GT(l.saves(), before);
+    // Escape on a new folder removes it too; on an older one nothing changes.
+    new_folder(l.app, "c2", std::nullopt, "New Folder");
+    cancel_folder_rename(l.app);
+    EXPECT_EQ(l.c(1).items.size(), 2u);
+    l.app.set_status("unchanged", false);
+    l.rename_folder("c2", "f-plain", "");
+    EXPECT_TRUE(domain::collection::find_folder(l.c(1).items, "f-plain"));
+    EXPECT_EQ(l.app.status.text, "unchanged");
+    // Blank names make nothing.
+    new_folder(l.app, "c2", std::nullopt, "  ");
+    EXPECT_EQ(l.c(1).items.size(), 2u);
+}
+
+TEST(LibraryRequestRename, RenamesOnlyTheRowsCollection) {
+    Library l;
+    // The same path id in two linked collections.
+    auto twin = collection("c3", "Twin", {CollectionItem(request("oc-users.yml", "Users"))});
+    twin.source_folder = std::filesystem::path("/tmp/velmor-library-twin");
+    auto other = twin;
+    other.id = "c4";
+    l.app.profile.collections_mut().push_back(twin);
+    l.app.profile.collections_mut().push_back(other);
+    begin_rename_request(l.app, "c3", "oc-users.yml");
+    EXPECT_EQ(l.app.boxes.request_rename, "Users");
+    l.app.boxes.request_rename = " Renamed ";
+    commit_request_rename(l.app);
+    EXPECT_EQ(l.app.status.text, "Renamed request: Renamed");
+    EXPECT_EQ(l.c(2).items[0].name(), "Renamed");
+    EXPECT_EQ(l.c(3).items[0].name(), "Users");
+    // An empty name is the URL's.
+    EXPECT_TRUE(rename_request(l.app, std::string_view("c3"), "oc-users.yml", ""));
+    EXPECT_EQ(l.app.status.text, "Request name cleared");
+    EXPECT_EQ(l.c(2).items[0].name(), "get users");
+    EXPECT_FALSE(rename_request(l.app, std::string_view("c3"), "missing", "x"));
+}
+
+TEST(LibraryRemove, RequestsHistoryAndFavourites) {
+    Library l;
+    l.app.open_request_tab();
+    load_request_into_active_tab(l.app, std::string_view("c2"), "r-plain");
+    EXPECT_EQ(l.app.active_tab().saved_request_id, "r-plain");
+    EXPECT_EQ(l.app.active_tab().collection_id, "c2");
+    EXPECT_EQ(l.app.sidebar_highlight, "r-plain");
+    remove_request_from_collection(l.app, "c2", "r-plain");
+    EXPECT_EQ(l.app.status.text, "Removed request from collection: Plain");
+    EXPECT_FALSE(l.app.active_tab().saved_request_id);
+    EXPECT_FALSE(l.app.sidebar_highlight);
+    EXPECT_EQ(l.app.tabs.tabs.size(), 1u);
+    l.app.profile.history.push_back(request("h1", "Hist"));
+    l.app.profile.favorites.push_back(request("h1", "Fav"));
+    remove_history_entry(l.app, "h1");
+    EXPECT_TRUE(l.app.profile.history.empty());
+    EXPECT_EQ(l.app.profile.favorites.size(), 1u);
+    remove_favorite(l.app, "h1");
+    EXPECT_TRUE(l.app.profile.favorites.empty());
+}
+
+TEST(LibraryDelete, CollectionAndProject) {
+    Library l;
+    open_as_project(l.app, "c2");
+    EXPECT_EQ(l.app.layout.sidebar_view, SidebarView::project);
+    EXPECT_EQ(l.app.layout.project_collection_id, "c2");
+    l.app.layout.expanded_collections.insert("c2");
+    delete_collection(l.app, "c2");
+    EXPECT_EQ(l.app.status.text, "Deleted collection");
+    EXPECT_EQ(l.app.layout.sidebar_view, SidebarView::collections);
+    EXPECT_FALSE(l.app.layout.project_collection_id);
+    EXPECT_FALSE(l.app.layout.expanded_collections.contains("c2"));
+    EXPECT_EQ(l.app.profile.collection_list().size(), 1u);
+    close_project(l.app);
+    EXPECT_EQ(l.app.status.text, "No project open");
+}
+
+TEST(LibraryTreeState, ToggleMenusAndRecentProjects) {
+    Library l;
+    auto const before = l.app.saves.save_revision;
+    toggle_expanded(l.app, "c1");
+    toggle_expanded(l.app, "c1");
+    EXPECT_FALSE(l.app.layout.expanded_collections.contains("c1"));
+    EXPECT_EQ(l.app.saves.save_revision, before + 2);
+    // The request menu survives a folder menu; the folder menu does not survive it.
+    open_request_menu(l.app, std::string_view("c2"), "r-plain", {1, 2});
+    open_folder_menu(l.app, "c2", "f-plain", {3, 4});
+    EXPECT_TRUE(l.app.transient.request_menu);
+    EXPECT_TRUE(l.app.transient.folder_menu);
+    open_request_menu(l.app, std::string_view("c2"), "r-plain", {1, 2});
+    EXPECT_FALSE(l.app.transient.folder_menu);
+    EXPECT_EQ(sidebar_state(l.app).request_menu_collection, "c2");
+    for (int i = 0; i < 13; ++i) push_recent_project(l.app, "p" + std::to_string(i));
+    push_recent_project(l.app, "p5");
+    auto const& recent = sidebar_state(l.app).recent_projects;
+    ASSERT_EQ(recent.size(), 12u);
+    EXPECT_EQ(recent.front(), "p5");
+    EXPECT_EQ(std::count(recent.begin(), recent.end(), "p5"), 1);
+    EXPECT_EQ(std::find(recent.begin(), recent.end(), "p0"), recent.end());
+}
+
+}  // namespace
+}  // namespace app::library

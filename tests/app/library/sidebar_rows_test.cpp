@@ -1,0 +1,233 @@
+// The sidebar's row building: keys, the favourites section, loading and
+// empty states, the tree with folders first, search, label truncation and
+// the key splice of the virtual lists.
+#include <gtest/gtest.h>
+
+#include "app/collection_menu/stable_hash.h"
+#include "app/library/sidebar_rows.h"
+#include "library_support.h"
+
+namespace app::library {
+namespace {
+
+using app::collection_menu::stable_hash;
+using domain::persistence::SidebarView;
+using namespace testing;
+
+struct Rows {
+    std::vector<SavedRequest> favorites;
+    std::vector<RequestCollection> collections;
+    std::set<std::string> expanded;
+    RowInputs in(SidebarView view = SidebarView::collections, std::string_view query = "",
+                 bool loading = false, std::optional<std::string_view> project = std::nullopt) {
+        RowInputs r;
+        r.view = view;
+        r.query = query;
+        r.favorites = &favorites;
+        r.collections = &collections;
+        r.expanded = &expanded;
+        r.loading = loading;
+        r.project_id = project;
+        return r;
+    }
+};
+
+std::vector<RowKind> kinds(SidebarRows const& rows) {
+    std::vector<RowKind> out;
+    for (auto const& r : rows.rows) out.push_back(r.kind);
+    return out;
+}
+
+TEST(SidebarRowKeys, StableHashTable) {
+    EXPECT_EQ(stable_hash("favorites-header", ""), 0x66f8c9aa38ab9f0fULL);
+    EXPECT_NE(stable_hash("a", "bc"), stable_hash("ab", "c"));
+    EXPECT_EQ(stable_hash("request", "x"), stable_hash("request", "x"));
+    EXPECT_NE(stable_hash("request", "x"), stable_hash("folder", "x"));
+}
+
+TEST(SidebarRowKeys, TruncationTable) {
+    struct Case {
+        std::string text;
+        TruncateInputs in;
+        std::string want;
+    };
+    std::string const forty(40, 'a');
+    Case const cases[] = {
+        {"short", {240, false, 0, false}, "short"},
+        {forty, {240, false, 0, false}, std::string(18, 'a') + "\u2026"},
+        // 24 * 7.2 = 172.8 <= 240 - 66 + 1 = 175: fits, compact with the scrollbar.
+        {std::string(24, 'b'), {240, true, 0, true}, std::string(24, 'b')},
+        {std::string(25, 'b'), {240, true, 0, true}, std::string(23, 'b') + "\u2026"},
+        // Characters, not bytes: eight two-byte letters fit where sixteen would not.
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+         {120, false, 0, false},
+         "\u00e9\u00e9\u00e9\u2026"},
+        {"abcdef", {90, false, 0, false}, "\u2026"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(truncate_sidebar_label(c.text, c.in), c.want) << c.text;
+    EXPECT_TRUE(label_cut_off(20, 240, false, false));
+    EXPECT_FALSE(label_cut_off(20, 240, true, false));
+}
+
+TEST(SidebarRowKeys, QueryIsTrimmedAndAsciiLowered) {
+    EXPECT_EQ(normalise_query("  UsErS \t"), "users");
+    EXPECT_EQ(normalise_query("\u00c9T\u00c9"), "\u00c9t\u00c9");
+    EXPECT_TRUE(query_in("anything", ""));
+}
+
+TEST(SidebarCollectionRows, LoadingAndEmptyStates) {
+    Rows r;
+    auto empty = build_collection_rows(r.in());
+    EXPECT_EQ(kinds(empty), (std::vector{RowKind::FavoritesHeader, RowKind::CollectionsEmpty}));
+    auto loading = build_collection_rows(r.in(SidebarView::collections, "", true));
+    ASSERT_EQ(loading.rows.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(loading.keys[i + 1], stable_hash("collections-skeleton", std::to_string(i)));
+    auto project = build_collection_rows(r.in(SidebarView::project, "", true));
+    ASSERT_EQ(project.rows.size(), 4u);
+    EXPECT_EQ(project.keys[0], stable_hash("collections-skeleton", "project-0"));
+    EXPECT_EQ(project.keys[3], stable_hash("collections-skeleton", "project-req-2"));
+    // A project id that names no collection.
+    r.collections.push_back(collection("c1", "One"));
+    auto gone = build_collection_rows(r.in(SidebarView::project, "", false, "nope"));
+    EXPECT_EQ(kinds(gone), (std::vector{RowKind::CollectionsEmpty}));
+}
+
+TEST(SidebarCollectionRows, FavouritesSection) {
+    Rows r;
+    r.expanded = {"__favorites__"};
+    auto rows = build_collection_rows(r.in());
+    ASSERT_GE(rows.rows.size(), 2u);
+    EXPECT_EQ(rows.rows[1].kind, RowKind::Message);
+    EXPECT_EQ(rows.rows[1].text, kNoFavorites);
+    r.favorites.push_back(request("f1", "Users"));
+    r.favorites.push_back(request("f2", "Orders", "https://api.test/orders"));
+    // "fav" keeps the section although no favourite matches it.
+    auto fav = build_collection_rows(r.in(SidebarView::collections, "fav"));
+    EXPECT_EQ(kinds(fav), (std::vector{RowKind::FavoritesHeader, RowKind::CollectionsEmpty}));
+    auto orders = build_collection_rows(r.in(SidebarView::collections, "orders"));
+    ASSERT_EQ(orders.rows.size(), 3u);
+    EXPECT_EQ(orders.rows[1].kind, RowKind::Favorite);
+    EXPECT_EQ(orders.rows[1].index, 1u);
+    EXPECT_EQ(orders.keys[1], stable_hash("favorite", "f2"));
+}
+
+TEST(SidebarCollectionRows, PushFolderRowsTable) {
+    Rows r;
+    r.collections.push_back(collection(
+        "c1", "Api",
+        {CollectionItem(request("r1", "List", "https://api.test/list")),
+         folder("f1", "Users",
+                {CollectionItem(request("r2", "Get user", "https://api.test/users/1")),
+                 folder("f3", "Deep", {})}),
+         CollectionItem(request("r3", "Health", "https://api.test/health")), folder("f2", "Empty")}));
+    struct Case {
+        std::set<std::string> expanded;
+        std::string query;
+        std::vector<std::pair<RowKind, std::size_t>> want;  // kind, depth
+    };
+    Case const cases[] = {
+        {{}, "", {{RowKind::CollectionHeader, 0}}},
+        {{"c1"},
+         "",
+         {{RowKind::CollectionHeader, 0},
+          {RowKind::Folder, 1},
+          {RowKind::Folder, 1},
+          {RowKind::Request, 1},
+          {RowKind::Request, 1}}},
+        {{"c1", "f1", "f2", "f3"},
+         "",
+         {{RowKind::CollectionHeader, 0},
+          {RowKind::Folder, 1},
+          {RowKind::Folder, 2},
+          {RowKind::Message, 3},
+          {RowKind::Request, 2},
+          {RowKind::Folder, 1},
+          {RowKind::Message, 2},
+          {RowKind::Request, 1},
+          {RowKind::Request, 1}}},
+        // The folder's name does not match but a request below it does;
+        // it stays collapsed; an expanded folder without matches shows nothing.
+        {{"c1", "f2"}, "users/1", {{RowKind::CollectionHeader, 0}, {RowKind::Folder, 1}}},
+        {{"c1", "f1"},
+         "users/1",
+         {{RowKind::CollectionHeader, 0}, {RowKind::Folder, 1}, {RowKind::Request, 2}}},
+        // A match deep in a collapsed collection shows its header only.
+        {{}, "health", {{RowKind::CollectionHeader, 0}}},
+        {{"c1"}, "nothing-matches", {}},
+    };
+    for (auto const& c : cases) {
+        r.expanded = c.expanded;
+        auto rows = build_collection_rows(r.in(SidebarView::collections, c.query));
+        std::vector<std::pair<RowKind, std::size_t>> got;
+        for (auto const& row : rows.rows)
+            if (row.kind != RowKind::FavoritesHeader) got.push_back({row.kind, row.depth});
+        EXPECT_EQ(got, c.want) << c.query << " with " << c.expanded.size() << " expanded";
+    }
+    // Paths resolve to the items, and the project view draws no header at depth 0.
+    r.expanded = {"c1", "f1"};
+    auto project = build_collection_rows(r.in(SidebarView::project, "", false, "c1"));
+    ASSERT_EQ(project.rows[0].kind, RowKind::Folder);
+    EXPECT_EQ(project.rows[0].depth, 0u);
+    auto const* deep = resolve_row_item(r.collections[0], project.rows[1], project.paths);
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->id(), "f3");
+    auto const* get_user = resolve_row_item(r.collections[0], project.rows[2], project.paths);
+    ASSERT_NE(get_user, nullptr);
+    EXPECT_EQ(get_user->id(), "r2");
+    // A stale path draws nothing.
+    r.collections[0].items.erase(r.collections[0].items.begin() + 1, r.collections[0].items.end());
+    EXPECT_EQ(resolve_row_item(r.collections[0], project.rows[2], project.paths), nullptr);
+}
+
+TEST(SidebarCollectionRows, EmptyCollectionNotes) {
+    Rows r;
+    r.collections.push_back(collection("c1", "Empty"));
+    r.expanded = {"c1"};
+    auto rows = build_collection_rows(r.in());
+    ASSERT_EQ(rows.rows.size(), 3u);
+    EXPECT_EQ(rows.rows[2].text, kEmptyCollection);
+    EXPECT_EQ(rows.rows[2].depth, 1u);
+    auto project = build_collection_rows(r.in(SidebarView::project, "", false, "c1"));
+    ASSERT_EQ(project.rows.size(), 1u);
+    EXPECT_EQ(project.rows[0].text, kNoProjectRequests);
+    EXPECT_EQ(project.rows[0].depth, 0u);
+}
+
+TEST(SidebarHistoryRows, KeysFollowTheLabelling) {
+    auto const r = request("h1", "Users");
+    EXPECT_NE(history_row_key(r, true), history_row_key(r, false));
+    EXPECT_EQ(history_row_key(r, false),
+              std::string("h1\0Users\0", 9) + r.endpoint_label + std::string("\0false", 6));
+    std::vector<SavedRequest> history{request("h1", "Users"),
+                                      request("h2", "Orders", "https://api.test/orders")};
+    EXPECT_EQ(filtered_history(history, "").size(), 2u);
+    ASSERT_EQ(filtered_history(history, "orders").size(), 1u);
+    EXPECT_EQ(filtered_history(history, "orders")[0]->id, "h2");
+}
+
+TEST(SidebarListSplice, KeepsMeasuredRowsOutsideTheChange) {
+    platform::ui::ListState state(0);
+    std::vector<int> stored;
+    splice_rows(state, stored, std::vector<int>{1, 2, 3, 4, 5});
+    ASSERT_EQ(state.item_count(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) state.state().heights[i] = 10.0f + static_cast<float>(i);
+    // Two rows in the middle replaced by three.
+    splice_rows(state, stored, std::vector<int>{1, 2, 7, 8, 9, 5});
+    ASSERT_EQ(state.item_count(), 6u);
+    EXPECT_EQ(state.measured_height(0), 10.0f);
+    EXPECT_EQ(state.measured_height(1), 11.0f);
+    EXPECT_FALSE(state.measured_height(2));
+    EXPECT_FALSE(state.measured_height(4));
+    EXPECT_EQ(state.measured_height(5), 14.0f);
+    // The same keys again change nothing.
+    splice_rows(state, stored, std::vector<int>{1, 2, 7, 8, 9, 5});
+    EXPECT_EQ(state.measured_height(5), 14.0f);
+    // Repeated keys: prefix and suffix never overlap.
+    splice_rows(state, stored, std::vector<int>{1, 2, 5});
+    EXPECT_EQ(state.item_count(), 3u);
+    EXPECT_EQ(state.measured_height(2), 14.0f);
+}
+
+}  // namespace
+}  // namespace app::library

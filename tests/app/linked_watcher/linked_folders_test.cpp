@@ -1,0 +1,354 @@
+// Linked folders: the watcher thread over real inotify on temporary folders
+// (deepest registered folder wins, re-registration, removed paths, unwatch,
+// access events), and the application side under a virtual clock (the
+// quiet period, suppression of its own saves, waiting while saves are
+// queued, the 2 s and 30 s scans, reloads, conflicts, unreachable folders,
+// unlinking and two collections sharing one path id).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "app/library/app_state.h"
+#include "app/library/library_actions.h"
+#include "app/library/library_support.h"
+#include "app/linked_watcher/linked_collections.h"
+#include "app/linked_watcher/linked_messages.h"
+#include "app/linked_watcher/watcher_thread.h"
+#include "app/storage/coordinator/pending_saves.h"
+
+namespace app::linked_watcher {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using library::linked_state;
+using library::testing::AppFixture;
+using library::testing::collection;
+using library::testing::RequestCollection;
+
+struct TempDir {
+    fs::path root;
+    TempDir() {
+        root = fs::temp_directory_path() /
+               ("velmor-linked-" + std::to_string(::getpid()) + "-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(root);
+        root = fs::canonical(root);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+void write(fs::path const& p, std::string_view text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+constexpr std::string_view kRequest =
+    "info:\n  name: Users\nhttp:\n  method: GET\n  url: https://api.test/users\n";
+
+struct Thread {
+    std::pair<platform::thread::Sender<LinkedWatchCommand>, platform::thread::Receiver<LinkedWatchCommand>>
+        command_channel = platform::thread::make_channel<LinkedWatchCommand>();
+    std::pair<ChangeSender, ChangeReceiver> change_channel = platform::thread::make_channel<std::string>();
+    platform::thread::Sender<LinkedWatchCommand>& commands = command_channel.first;
+    ChangeReceiver& changes = change_channel.second;
+    std::thread thread;
+    Thread() {
+        thread = std::thread(
+            [crx = std::move(command_channel.second), tx = std::move(change_channel.first)]() mutable {
+                linked_watcher_main(
+                    std::move(crx), std::move(tx), std::make_shared<LinkedRoots>(),
+                    [](platform::fs::Watcher::Callback cb) { return platform::fs::Watcher::create(cb); });
+            });
+    }
+    ~Thread() {
+        commands = {};
+        thread.join();
+    }
+    // Every id within the wait, after the first arrives.
+    std::vector<std::string> drain(std::chrono::milliseconds first = 2000ms) {
+        std::vector<std::string> out;
+        auto got = changes.recv_timeout(first);
+        while (got) {
+            out.push_back(*got);
+            got = changes.recv_timeout(150ms);
+        }
+        return out;
+    }
+    // Lets the thread take its commands before files change.
+    void settle() { std::this_thread::sleep_for(100ms); }
+};
+
+TEST(LinkedFoldersWatcher, DeepestRegisteredFolderWins) {
+    TempDir dir;
+    fs::create_directories(dir.root / "outer/inner/sub");
+    Thread t;
+    (void)t.commands.send(WatchFolder{"outer", dir.root / "outer"});
+    (void)t.commands.send(WatchFolder{"inner", dir.root / "outer/inner"});
+    t.settle();
+    write(dir.root / "outer/inner/sub/a.yml", "x");
+    auto ids = t.drain();
+    ASSERT_FALSE(ids.empty());
+    for (auto const& id : ids) EXPECT_EQ(id, "inner");
+    write(dir.root / "outer/b.yml", "x");
+    ids = t.drain();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), "outer");
+    // A folder made later is watched too.
+    fs::create_directories(dir.root / "outer/later");
+    t.drain(300ms);
+    write(dir.root / "outer/later/c.yml", "x");
+    ids = t.drain();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front(), "outer");
+}
+
+TEST(LinkedFoldersWatcher, ReRegisteredRemovedAndUnwatched) {
+    TempDir dir;
+    fs::create_directories(dir.root / "old");
+    fs::create_directories(dir.root / "new");
+    Thread t;
+    (void)t.commands.send(WatchFolder{"c", dir.root / "old"});
+    (void)t.commands.send(WatchFolder{"c", dir.root / "new"});
+    t.settle();
+    write(dir.root / "old/a.yml", "x");
+    EXPECT_TRUE(t.drain(400ms).empty());
+    write(dir.root / "new/a.yml", "x");
+    EXPECT_FALSE(t.drain().empty());
+    // A deleted file no longer resolves: nothing is reported for it.
+    fs::remove(dir.root / "new/a.yml");
+    for (auto const& id : t.drain(400ms)) EXPECT_EQ(id, "c");  // the folder's own change may come
+    (void)t.commands.send(UnwatchCollection{"c"});
+    t.settle();
+    write(dir.root / "new/b.yml", "x");
+    EXPECT_TRUE(t.drain(400ms).empty());
+}
+
+TEST(LinkedFoldersWatcher, EventHandlerKindsAndPaths) {
+    TempDir dir;
+    fs::create_directories(dir.root / "c/sub");
+    write(dir.root / "c/sub/a.yml", "x");
+    LinkedRoots roots;
+    roots.folders[(dir.root / "c").native()] = "c";
+    auto [tx, rx] = platform::thread::make_channel<std::string>();
+    using platform::fs::WatchKind;
+    handle_linked_event({dir.root / "c/sub/a.yml", WatchKind::modify, false}, tx, roots);
+    handle_linked_event({dir.root / "c/sub/a.yml", WatchKind::access, false}, tx, roots);
+    handle_linked_event({dir.root / "c/sub/gone.yml", WatchKind::remove, false}, tx, roots);
+    handle_linked_event({dir.root / "elsewhere", WatchKind::create, false}, tx, roots);
+    // "cx" is not below "c": whole components only.
+    fs::create_directories(dir.root / "cx");
+    handle_linked_event({dir.root / "cx", WatchKind::create, false}, tx, roots);
+    handle_linked_event({dir.root / "c", WatchKind::any, true}, tx, roots);
+    EXPECT_EQ(rx.try_recv(), "c");
+    EXPECT_EQ(rx.try_recv(), "c");
+    EXPECT_FALSE(rx.try_recv());
+}
+
+TEST(LinkedFoldersWatcher, CommandsBeforeAnySpawnFail) {
+    // The process-wide cell may already be set by another test of this
+    // program; either way a command is consumed and answered.
+    auto sent = send_linked_watch_command(UnwatchCollection{"none"});
+    if (!sent) EXPECT_EQ(sent.error().message, kNotStarted);
+}
+
+TEST(LinkedFoldersScan, NewestModificationTimeFollowsLinksOnce) {
+    TempDir dir;
+    write(dir.root / "c/a.yml", "x");
+    fs::create_directory_symlink(dir.root / "c", dir.root / "c/loop");
+    auto const t0 = newest_modification_time(dir.root / "c");
+    EXPECT_GT(t0, kUnixEpochFileTime);
+    std::this_thread::sleep_for(20ms);
+    write(dir.root / "c/a.yml", "changed");
+    EXPECT_GT(newest_modification_time(dir.root / "c"), t0);
+    EXPECT_EQ(newest_modification_time(dir.root / "missing"), kUnixEpochFileTime);
+}
+
+// The application side, on a virtual clock with a channel in place of the
+// watcher thread.
+struct Linked : AppFixture {
+    TempDir dir;
+    platform::ui::Duration now{};
+    platform::thread::Sender<std::string> reports;
+    Linked() {
+        auto& state = linked_state(app);
+        state.clock = [this] { return now; };
+        auto [tx, rx] = platform::thread::make_channel<std::string>();
+        reports = std::move(tx);
+        state.change_rx = std::move(rx);
+        write(dir.root / "api/opencollection.yml", "info:\n  name: Api\n");
+        write(dir.root / "api/users.yml", kRequest);
+        auto c = collection("api", "Api");
+        c.source_folder = dir.root / "api";
+        app.profile.collections_mut().push_back(std::move(c));
+        state.stamps["api"] = newest_modification_time(dir.root / "api");
+    }
+    void at(std::chrono::milliseconds t) { now = t; }
+    RequestCollection const& api() { return app.profile.collection_list()[0]; }
+};
+
+TEST(LinkedFoldersTiming, BurstBecomesOneReloadAfterTheQuietPeriod) {
+    Linked l;
+    for (int i = 0; i < 3; ++i) {
+        l.at(std::chrono::milliseconds(100 * i));
+        (void)l.reports.send("api");
+        EXPECT_FALSE(poll_linked_changes(l.app));
+    }
+    l.at(449ms);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_TRUE(l.api().items.empty());
+    l.at(450ms);
+    EXPECT_TRUE(poll_linked_changes(l.app));
+    ASSERT_EQ(l.api().items.size(), 1u);
+    EXPECT_EQ(l.app.status.text, kCollectionUpdated);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+}
+
+TEST(LinkedFoldersTiming, OwnSavesAreSuppressedAndQueuedSavesWait) {
+    Linked l;
+    l.at(1000ms);
+    l.app.suppress_linked_events("api");
+    (void)l.reports.send("api");
+    poll_linked_changes(l.app);
+    l.at(1250ms);
+    // Due inside the 750 ms: dropped, not postponed.
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_TRUE(linked_state(l.app).pending.empty());
+    l.at(2000ms);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_TRUE(l.api().items.empty());
+    // A save still queued pushes a due change back by 250 ms.
+    (void)l.reports.send("api");
+    poll_linked_changes(l.app);
+    l.at(2250ms);
+    storage::coordinator::begin_pending_save(l.app.env.data_root);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_EQ(linked_state(l.app).pending.at("api"), 2500ms);
+    storage::coordinator::finish_pending_save(l.app.env.data_root);
+    l.at(2500ms);
+    EXPECT_TRUE(poll_linked_changes(l.app));
+    EXPECT_EQ(l.api().items.size(), 1u);
+    // While the collections load nothing is applied.
+    l.app.saves.collections_loading = true;
+    (void)l.reports.send("api");
+    poll_linked_changes(l.app);
+    l.at(5000ms);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_EQ(linked_state(l.app).pending.size(), 1u);
+}
+
+TEST(LinkedFoldersTiming, ScansEveryThirtyOrTwoSeconds) {
+    Linked l;
+    l.at(0ms);
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    std::this_thread::sleep_for(20ms);
+    write(l.dir.root / "api/orders.yml", kRequest);
+    l.at(29s);
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    l.at(30s);
+    EXPECT_TRUE(scan_linked_folders(l.app));
+    EXPECT_EQ(l.api().items.size(), 2u);
+    // An unwatched folder: reports are dropped, the scan runs every 2 s.
+    linked_state(l.app).unwatched.insert("api");
+    (void)l.reports.send("api");
+    poll_linked_changes(l.app);
+    l.at(31s);
+    std::this_thread::sleep_for(20ms);
+    write(l.dir.root / "api/more.yml", kRequest);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    l.at(32s);
+    EXPECT_TRUE(scan_linked_folders(l.app));
+    EXPECT_EQ(l.api().items.size(), 3u);
+}
+
+TEST(LinkedFoldersReload, UnreachableOnceAndReloadKeepsItsError) {
+    Linked l;
+    fs::remove(l.dir.root / "api/opencollection.yml");
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(reload_linked_collection(l.app, "api"));
+    EXPECT_EQ(l.api().name, "Api (unreachable)");
+    EXPECT_TRUE(l.api().unreachable);
+    EXPECT_TRUE(l.app.status.is_error);
+    EXPECT_NE(l.app.status.text.find("missing opencollection.yml"), std::string::npos) << l.app.status.text;
+    reload_collection_from_disk(l.app, "api");
+    EXPECT_NE(l.app.status.text.find("missing opencollection.yml"), std::string::npos);
+    write(l.dir.root / "api/opencollection.yml", "info:\n  name: Api\n");
+    reload_collection_from_disk(l.app, "api");
+    EXPECT_EQ(l.app.status.text, kReloadedCollection);
+    EXPECT_EQ(l.api().name, "Api");
+    EXPECT_FALSE(l.api().unreachable);
+}
+
+TEST(LinkedFoldersReload, ActiveTabReloadsOrOpensAConflict) {
+    Linked l;
+    reload_linked_collection(l.app, "api");
+    ASSERT_EQ(l.api().items.size(), 1u);
+    auto const id = l.api().items[0].id();
+    l.app.open_request_tab();
+    library::load_request_into_active_tab(l.app, std::string_view("api"), id);
+    write(l.dir.root / "api/users.yml",
+          "info:\n  name: Users\nhttp:\n  method: POST\n  url: https://api.test/users\n");
+    apply_linked_change(l.app, "api");
+    EXPECT_EQ(l.app.status.text, kReloadedRequest);
+    EXPECT_EQ(l.app.active_tab().request.method, "POST");
+    // With local edits the tab keeps them and the conflict names the request.
+    l.app.active_tab_mut().request.url = "https://api.test/edited";
+    apply_linked_change(l.app, "api");
+    EXPECT_EQ(l.app.status.text, kModifiedExternally);
+    ASSERT_TRUE(linked_state(l.app).disk_conflict);
+    EXPECT_EQ(linked_state(l.app).disk_conflict->request_name, "Users");
+    EXPECT_EQ(l.app.active_tab().request.url, "https://api.test/edited");
+    overwrite_disk_version(l.app);
+    EXPECT_EQ(l.app.status.text, kSavedLocalEdits);
+    EXPECT_FALSE(linked_state(l.app).disk_conflict);
+    EXPECT_EQ(l.api().items[0].request()->request.url, "https://api.test/edited");
+}
+
+TEST(LinkedFoldersReload, SharedPathIdsStayInTheirOwnCollection) {
+    Linked l;
+    write(l.dir.root / "twin/opencollection.yml", "info:\n  name: Twin\n");
+    write(l.dir.root / "twin/users.yml", kRequest);
+    auto twin = collection("twin", "Twin");
+    twin.source_folder = l.dir.root / "twin";
+    l.app.profile.collections_mut().push_back(std::move(twin));
+    reload_linked_collection(l.app, "api");
+    reload_linked_collection(l.app, "twin");
+    auto const id = l.api().items[0].id();
+    ASSERT_EQ(l.app.profile.collection_list()[1].items[0].id(), id);
+    l.app.open_request_tab();
+    library::load_request_into_active_tab(l.app, std::string_view("twin"), id);
+    EXPECT_EQ(l.app.active_tab().collection_id, "twin");
+    l.app.active_tab_mut().request.url = "https://api.test/twin-only";
+    l.app.save_request_to_collection();
+    EXPECT_EQ(l.app.profile.collection_list()[1].items[0].request()->request.url,
+              "https://api.test/twin-only");
+    EXPECT_EQ(l.api().items[0].request()->request.url, "https://api.test/users");
+}
+
+TEST(LinkedFoldersUnlink, ForgetsEveryTraceButKeepsTheRequests) {
+    Linked l;
+    reload_linked_collection(l.app, "api");
+    auto& state = linked_state(l.app);
+    state.pending["api"] = 1s;
+    state.unwatched.insert("api");
+    state.disk_conflict = DiskConflict{"api", "r", "Request"};
+    unlink_collection(l.app, "api");
+    EXPECT_EQ(l.app.status.text, unlinked_message("Api"));
+    EXPECT_FALSE(l.api().source_folder);
+    EXPECT_EQ(l.api().items.size(), 1u);
+    EXPECT_FALSE(state.stamps.contains("api"));
+    EXPECT_TRUE(state.pending.empty());
+    EXPECT_TRUE(state.unwatched.empty());
+    EXPECT_FALSE(state.disk_conflict);
+    unlink_collection(l.app, "api");
+    EXPECT_EQ(l.app.status.text, kNotLinked);
+    EXPECT_TRUE(fs::exists(l.dir.root / "api/users.yml"));
+}
+
+}  // namespace
+}  // namespace app::linked_watcher

@@ -1,0 +1,164 @@
+// The sidebar drawn headless: the switcher, rows by element id, run
+// buttons, the row menus, renames, the resize handle and the empty states.
+#include <gtest/gtest.h>
+
+#include "app/library/app_state.h"
+#include "app/library/library_actions.h"
+#include "app/library/library_support.h"
+#include "app/library/runner_link.h"
+#include "ui/chrome/chrome_support.h"
+#include "ui/sidebar/sidebar.h"
+
+namespace ui::sidebar {
+namespace {
+
+namespace pui = platform::ui;
+using app::library::testing::collection;
+using app::library::testing::folder;
+using app::library::testing::request;
+using domain::collection::CollectionItem;
+using domain::persistence::SidebarView;
+
+struct Sidebar : chrome::testing::ChromeFixture {
+    pui::TestWindow w = open({900, 640}, [](chrome::ViewContext const& cx) {
+        return pui::div()
+            .size_full()
+            .flex_row()
+            .child(render_sidebar(cx))
+            .child(render_folder_context_menu(cx))
+            .child(render_collection_context_menu(cx))
+            .into_any();
+    });
+    Sidebar() {
+        auto& m = model();
+        m.settings.animations = false;
+        m.profile.collections_mut() = {
+            collection("c1", "Payments",
+                       {folder("f1", "Refunds", {CollectionItem(request("r1", "List refunds"))}),
+                        CollectionItem(request("r2", "Health", "https://api.test/health"))}),
+            collection("c2", "Users")};
+        m.layout.sidebar_view = SidebarView::collections;
+        m.layout.expanded_collections = {"c1", "f1"};
+        redraw();
+    }
+    void redraw() {
+        t.app->notify(app.id());
+        w.draw();
+        w.draw();
+    }
+    bool shown(std::string const& id) { return w.bounds(id.c_str()).has_value(); }
+};
+
+TEST(SidebarView, CollectionsTreeRows) {
+    Sidebar s;
+    for (auto id : {"sidebar", "sidebar-list-scroll-area", "collections-list", "__favorites__",
+                    "collection-header-c1", "collection-header-c2", "folder-header-f1", "collection-item-r1",
+                    "collection-item-r2", "run-collection-c1", "sidebar-resize"})
+        EXPECT_TRUE(s.shown(id)) << id;
+    // Folders before requests, and deeper rows further in.
+    auto folder_row = s.w.bounds("folder-header-f1");
+    auto nested = s.w.bounds("collection-item-r1");
+    auto top = s.w.bounds("collection-item-r2");
+    ASSERT_TRUE(folder_row && nested && top);
+    EXPECT_LT(folder_row->origin.y, nested->origin.y);
+    EXPECT_LT(nested->origin.y, top->origin.y);
+    EXPECT_GT(nested->origin.x, top->origin.x);
+}
+
+TEST(SidebarView, SwitcherSelectsTheView) {
+    Sidebar s;
+    EXPECT_FALSE(s.shown("segment-2"));
+    ASSERT_TRUE(s.w.click_on(pui::ElementId("segment", 0)));
+    s.redraw();
+    EXPECT_EQ(s.read().layout.sidebar_view, SidebarView::history);
+    EXPECT_TRUE(s.shown("sidebar-list"));
+    s.model().layout.project_collection_id = "c1";
+    s.redraw();
+    ASSERT_TRUE(s.w.click_on(pui::ElementId("segment", 2)));
+    s.redraw();
+    EXPECT_EQ(s.read().layout.sidebar_view, SidebarView::project);
+    // The project shows its tree without a header.
+    EXPECT_FALSE(s.shown("collection-header-c1"));
+    EXPECT_TRUE(s.shown("folder-header-f1"));
+    EXPECT_TRUE(s.shown("collection-item-r2"));
+}
+
+TEST(SidebarView, HeadersToggleAndRunButtonDoesNot) {
+    Sidebar s;
+    std::vector<std::string> runs;
+    app::library::set_runner_opener(
+        [&](app::VelmorApp&, std::string_view c, std::optional<std::string_view> f) {
+            runs.push_back(std::string(c) + (f ? "/" + std::string(*f) : ""));
+        });
+    ASSERT_TRUE(s.w.click_on("run-collection-c1"));
+    s.redraw();
+    EXPECT_EQ(runs, (std::vector<std::string>{"c1"}));
+    EXPECT_TRUE(s.read().layout.expanded_collections.contains("c1"));
+    ASSERT_TRUE(s.w.click_on("folder-header-f1"));
+    s.redraw();
+    EXPECT_FALSE(s.shown("collection-item-r1"));
+    ASSERT_TRUE(s.w.click_on("collection-header-c1"));
+    s.redraw();
+    EXPECT_FALSE(s.shown("folder-header-f1"));
+    // The folder menu's Run passes the folder.
+    s.model().transient.folder_menu = app::model::FolderMenu{"c1", "f1", {100, 100}};
+    s.redraw();
+    ASSERT_TRUE(s.w.click_on("folder-menu-run"));
+    EXPECT_EQ(runs.back(), "c1/f1");
+    app::library::set_runner_opener({});
+}
+
+TEST(SidebarView, RowMenusAndRenames) {
+    Sidebar s;
+    ASSERT_TRUE(s.w.click_on("folder-header-f1", pui::MouseButton::Right));
+    s.redraw();
+    ASSERT_TRUE(s.read().transient.folder_menu);
+    EXPECT_TRUE(s.shown("folder-context-menu"));
+    ASSERT_TRUE(s.w.click_on("folder-menu-rename"));
+    s.redraw();
+    EXPECT_FALSE(s.read().transient.folder_menu);
+    ASSERT_TRUE(app::library::sidebar_state(s.read()).folder_rename);
+    EXPECT_EQ(s.read().boxes.folder_rename, "Refunds");
+    // A press on a request row's main area opens it; a right press opens its menu.
+    ASSERT_TRUE(s.w.click_on("collection-item-main-r2"));
+    s.redraw();
+    EXPECT_EQ(s.read().active_tab().saved_request_id, "r2");
+    ASSERT_TRUE(s.w.click_on("collection-item-main-r2", pui::MouseButton::Right));
+    s.redraw();
+    ASSERT_TRUE(s.read().transient.request_menu);
+    EXPECT_EQ(app::library::sidebar_state(s.read()).request_menu_collection, "c1");
+    // The collection menu offers the linked rows only for a linked collection.
+    ASSERT_TRUE(s.w.click_on("collection-header-c1", pui::MouseButton::Right));
+    s.redraw();
+    EXPECT_TRUE(s.shown("collection-context-menu"));
+    EXPECT_FALSE(s.shown("collection-menu-reload"));
+    ASSERT_TRUE(s.w.click_on("collection-menu-delete"));
+    s.redraw();
+    EXPECT_FALSE(s.read().transient.collection_menu);
+    ASSERT_TRUE(app::library::sidebar_state(s.read()).delete_confirm);
+    EXPECT_EQ(s.read().profile.collection_list().size(), 2u);
+}
+
+TEST(SidebarView, EmptyStatesAndResizeHandle) {
+    Sidebar s;
+    s.model().layout.sidebar_view = SidebarView::history;
+    s.redraw();
+    ASSERT_TRUE(s.w.bounds("sidebar-list"));
+    s.model().profile.history = {request("h1", "Users"), request("h2", "Orders", "https://api.test/orders")};
+    s.redraw();
+    auto first = s.w.bounds("history-item-h1"), second = s.w.bounds("history-item-h2");
+    ASSERT_TRUE(first && second);
+    // 44 px rows, 4 px apart.
+    EXPECT_EQ(second->origin.y - first->origin.y, 48);
+    EXPECT_TRUE(s.shown("history-item-main-h1"));
+    ASSERT_TRUE(s.w.click_on("history-item-delete-h1"));
+    s.redraw();
+    EXPECT_EQ(s.read().profile.history.size(), 1u);
+    s.model().layout.sidebar_collapsed = true;
+    ASSERT_TRUE(s.w.click_on("sidebar-resize"));
+    EXPECT_FALSE(s.read().layout.sidebar_collapsed);
+    EXPECT_EQ(s.read().layout.drag.kind, app::model::DragKind::Sidebar);
+}
+
+}  // namespace
+}  // namespace ui::sidebar
