@@ -28,7 +28,8 @@ AnyElement language_selector(ViewContext const& cx) {
         auto surface = render_dropdown_surface(36, r);
         for (std::size_t i = 0; i < CODE_LANGUAGES.size(); ++i)
             surface.child(render_code_language_row(i, cx));
-        group.child(std::move(surface));
+        // Drawn over the code area below the header.
+        group.child(pui::deferred(std::move(surface)).priority(1));
     }
     return std::move(group).into_any();
 }

@@ -107,9 +107,6 @@ AnyElement item_row(MenuItem const& item, std::uint8_t row_option, SubmenuCloser
 AnyElement header_row(MenuHeader const& h, ViewContext const& cx) {
     return pui::div()
         .flex_row()
-        .flex_grow()
-        .flex_shrink(1)
-        .flex_basis(pui::px(0))
         .w_full()
         .px(2)
         .pb(4)
@@ -165,7 +162,8 @@ AnyElement submenu_row(MenuSubmenu const& sub, ViewContext const& cx) {
         auto surface = render_menu_item(surface_id, cx).absolute().top(0).ml(-1).child(std::move(list));
         // Beside the row: its left edge on the row's right edge.
         surface.style.layout.inset.left = pui::relative(1);
-        outer.child(std::move(surface));
+        // Out of the scrolling list's clip, over what lies beside the menu.
+        outer.child(pui::deferred(std::move(surface)).priority(2));
     }
     return std::move(outer).into_any();
 }
