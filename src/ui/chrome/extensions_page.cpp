@@ -133,8 +133,8 @@ AnyElement category_bar(ViewContext const& cx) {
         .into_any();
 }
 
-// The list builds its rows later in the same frame, from the rows filtered
-// for this frame: 5,000 entries are filtered once, not twice.
+// The list builds its rows later in the frame from the rows filtered for
+// it.
 AnyElement cards_list(ViewContext const& cx, std::shared_ptr<std::vector<tg::GalleryRow> const> filtered) {
     auto const& palette = cx.palette;
     auto const actions = cx.slots.extension_actions(cx);
@@ -165,6 +165,26 @@ AnyElement cards_list(ViewContext const& cx, std::shared_ptr<std::vector<tg::Gal
     return pui::into_any(std::move(list));
 }
 
+// The rows for this frame: those of the last frame while nothing they are
+// filtered from has changed.
+std::shared_ptr<std::vector<tg::GalleryRow> const> filtered_rows(app::VelmorApp const& app,
+                                                                 std::string const& search) {
+    auto const& g = app.extensions;
+    auto& memo = app.chrome.gallery_rows;
+    bool const same = memo.rows && memo.filter == g.filter && memo.search == search &&
+                      memo.generation == g.generation && memo.listing == g.listing.data() &&
+                      memo.listing_size == g.listing.size() && memo.installed == g.installed;
+    if (same) return memo.rows;
+    memo = {g.filter,
+            search,
+            g.generation,
+            g.listing.data(),
+            g.listing.size(),
+            g.installed,
+            std::make_shared<std::vector<tg::GalleryRow> const>(tg::filtered_gallery_extensions(g, search))};
+    return memo.rows;
+}
+
 }  // namespace
 
 ExtensionsMessage extensions_empty_message(tg::GalleryFilter filter, tg::ListingPhase listing,
@@ -188,8 +208,7 @@ ExtensionsMessage extensions_empty_message(tg::GalleryFilter filter, tg::Listing
 
 AnyElement render_extensions_page(ViewContext const& cx) {
     std::string const search = search_text(cx.app);
-    auto filtered = std::make_shared<std::vector<tg::GalleryRow> const>(
-        tg::filtered_gallery_extensions(cx.app.extensions, search));
+    auto filtered = filtered_rows(cx.app, search);
     auto body = pui::div().flex_1().min_h(0.f).flex_col().px(16).overflow_hidden();
     if (!filtered->empty()) {
         body.child(cards_list(cx, std::move(filtered)));
