@@ -642,6 +642,9 @@ public:
     void refresh_code_cache();
     void drop_stale_code_edit();
     void focus_code_editor();
+    // What the panel shows and copies: the user's edit, else the cached
+    // code, else freshly generated code.
+    std::string shown_generated_code() const;
     void copy_generated_code(platform::ui::Context<VelmorApp>& cx);
     void copy_code_text(std::string text, platform::ui::Context<VelmorApp>& cx);
     // After a copy: clears "Copied" once two seconds have passed since the

@@ -8,8 +8,11 @@
 #include "platform/ui/elements.h"
 #include "ui/chrome/body_layout.h"
 #include "ui/chrome/dropdown.h"
+#include "ui/chrome/dropdown_menu.h"
 #include "ui/chrome/page_tabs.h"
+#include "ui/chrome/titlebar.h"
 #include "ui/chrome/view_context.h"
+#include "ui/chrome/widgets.h"
 
 namespace demo {
 
@@ -94,11 +97,19 @@ void set_up(app::VelmorApp& v, std::string_view name, LabelledSlots& slots) {
         v.layout.sidebar_width = 240;
         v.layout.env_panel_width = 300;
     }
+    if (name == "chrome-code") {
+        v.active_tab_mut().request.method = "POST";
+        v.active_tab_mut().request.body = R"({"name": "Ada", "role": "admin"})";
+        v.layout.code_panel_open = true;
+        v.layout.code_panel_width = 420;
+        v.transient.code_language_menu = true;
+        v.code_copied = true;
+    }
     if (name == "chrome-extensions") {
         v.extensions.tab_open = v.extensions.page_active = true;
         v.extensions.listing_state.phase = app::theme_gallery::ListingPhase::Failed;
     }
-    if (name == "chrome-tabs") {
+    if (name == "chrome-tabs" || name == "chrome-titlebar") {
         add_tab(v, "POST", "https://api.example.com/v1/orders/with/a/very/long/path/that/will/not/fit");
         add_tab(v, "DELETE", "https://api.example.com/v1/sessions/9");
         v.runners.tabs.push_back({});
@@ -142,13 +153,76 @@ AnyElement widget_sheet(ViewContext const& cx) {
         .into_any();
 }
 
+// The title bar's pieces: brand, workspace and project buttons, tabs and
+// caption buttons; under it the app menu, and a dropdown menu with an open
+// sub-menu.
+AnyElement titlebar_sheet(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto bar = pui::div()
+                   .flex_row()
+                   .items_center()
+                   .w_full()
+                   .h(36)
+                   .flex_none()
+                   .gap(4)
+                   .pl(8)
+                   .bg(r.panel_background)
+                   .border_b(1)
+                   .border_color(r.border_variant)
+                   .child(pui::div()
+                              .px(6)
+                              .text_size(13)
+                              .font_weight(pui::FontWeight::Semibold)
+                              .child(pui::text("Velmor")))
+                   .child(render_titlebar_button("titlebar-workspace",
+                                                 "Payments team workspace with a long name", cx, {}))
+                   .child(render_titlebar_button("titlebar-project", "Refunds", cx, {}));
+    auto tabs = pui::div().flex_row().flex_grow().min_w_0().h_full().items_end().overflow_hidden();
+    for (auto& tab : render_page_tabs(cx)) tabs.child(std::move(tab));
+    bar.child(std::move(tabs))
+        .child(render_caption_button(CaptionButton::Minimize, cx))
+        .child(render_caption_button(zoom_caption_button(cx.window), cx))
+        .child(render_caption_button(CaptionButton::Close, cx));
+    auto menu = render_menu_surface(r).top(44).left(8).w(240);
+    menu.child(render_app_menu_item("Open Settings", "Ctrl-,", cx, {}))
+        .child(render_app_menu_item("Check for Updates", std::nullopt, cx, {}))
+        .child(render_app_menu_item("Import Collection…", "Ctrl-Shift-I", cx, {}))
+        .child(render_app_menu_item("Quit", "Ctrl-Q", cx, {}));
+    using namespace ui::menus;
+    auto handler = std::make_shared<MenuHandler const>([](app::VelmorApp&, pui::Window&, auto&) {});
+    auto noop = std::make_shared<SetOpen const>([](app::VelmorApp&, bool) {});
+    DropdownMenu dm;
+    dm.entries.push_back({MenuHeader{"Remote"}});
+    dm.entries.push_back({MenuItem{"git-fetch", "Fetch", {"ctrl-shift-f"}, handler, false}});
+    dm.entries.push_back({MenuItem{"git-pull", "Pull", {}, handler, false}});
+    dm.entries.push_back({MenuItem{"git-force-push", "Force Push", {"alt-enter"}, handler, true}});
+    dm.entries.push_back({MenuSeparator{}});
+    MenuSubmenu sub{"git-remotes", "Remotes", {}, 180, true, noop};
+    sub.entries.push_back({MenuItem{"remote-origin", "origin", {}, handler, false}});
+    sub.entries.push_back({MenuItem{"remote-upstream", "upstream", {}, handler, false}});
+    dm.entries.push_back({std::move(sub)});
+    auto dropdown =
+        pui::div().absolute().top(44).left(300).child(render_dropdown_menu(dm, "git-remote-menu", cx));
+    return pui::div()
+        .size_full()
+        .relative_position()
+        .flex_col()
+        .bg(r.editor_background)
+        .text_color(r.text)
+        .child(std::move(bar))
+        .child(std::move(menu))
+        .child(std::move(dropdown))
+        .into_any();
+}
+
 }  // namespace
 
 bool is_chrome_view(std::string_view name) { return name.starts_with("chrome-"); }
 
 std::optional<pui::RootView> chrome_view(std::string_view name, pui::App& ui) {
-    static constexpr std::string_view kNames[] = {"chrome-editor", "chrome-panels", "chrome-extensions",
-                                                  "chrome-canvas", "chrome-tabs",   "chrome-widgets"};
+    static constexpr std::string_view kNames[] = {"chrome-editor", "chrome-panels",  "chrome-extensions",
+                                                  "chrome-canvas", "chrome-tabs",    "chrome-widgets",
+                                                  "chrome-code",   "chrome-titlebar"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto state = std::make_shared<State>();
     state->name = name;
@@ -161,6 +235,7 @@ std::optional<pui::RootView> chrome_view(std::string_view name, pui::App& ui) {
         return with_view_context(a.read(state->app), state->app.downgrade(), w, a, state->slots,
                                  [&](ViewContext const& cx) {
                                      if (state->name == "chrome-widgets") return widget_sheet(cx);
+                                     if (state->name == "chrome-titlebar") return titlebar_sheet(cx);
                                      auto strip = pui::div()
                                                       .id("page-strip")
                                                       .flex_row()

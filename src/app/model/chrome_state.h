@@ -1,18 +1,35 @@
 // What the window chrome keeps between frames (`ChromeState`): the measured
 // height of the request/response split, the code viewer's scrollbar fade and
 // drag, the Extensions page's list scroll, the resize edge the frame last
-// showed a cursor for, and the window height the menus size against. None
-// of it is saved.
+// showed a cursor for, the window height the menus size against, and the
+// Extensions page's filtered rows. None of it is saved.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "app/theme_gallery/rows.h"
 #include "components/scrollbars.h"
 #include "components/tween.h"
 #include "platform/ui/list.h"
 #include "platform/ui/platform.h"
 
 namespace app::model {
+
+// The Extensions page's rows for the inputs they were filtered from: the
+// listing is only ever replaced whole, so its buffer and size stand for it.
+struct GalleryRowsMemo {
+    theme_gallery::GalleryFilter filter = theme_gallery::GalleryFilter::All;
+    std::string search;
+    std::uint64_t generation = 0;
+    void const* listing = nullptr;
+    std::size_t listing_size = 0;
+    std::vector<theme_gallery::InstalledExtension> installed;
+    std::shared_ptr<std::vector<theme_gallery::GalleryRow> const> rows;
+};
 
 struct ChromeState {
     // The split area below the request tabs; 0 until measured.
@@ -24,6 +41,8 @@ struct ChromeState {
     std::optional<platform::ui::ResizeEdge> last_resize_edge;
     // The window's height at the start of the frame; 0 until known.
     float window_height = 0;
+    // Filled while drawing, so 5,000 rows are not filtered on every frame.
+    mutable GalleryRowsMemo gallery_rows;
 };
 
 }  // namespace app::model

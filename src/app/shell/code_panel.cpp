@@ -114,16 +114,13 @@ void VelmorApp::focus_code_editor() {
     focus_field(Tag::CodeEditor);
 }
 
-void VelmorApp::copy_generated_code(Context<VelmorApp>& cx) {
-    std::string text;
-    if (code_panel.edit_fingerprint && boxes.code_editor)
-        text = *boxes.code_editor;
-    else if (code_panel.cache)
-        text = code_panel.cache->resolved;
-    else
-        text = generated_code();
-    copy_code_text(std::move(text), cx);
+std::string VelmorApp::shown_generated_code() const {
+    if (code_panel.edit_fingerprint && boxes.code_editor) return *boxes.code_editor;
+    if (code_panel.cache) return code_panel.cache->resolved;
+    return generated_code();
 }
+
+void VelmorApp::copy_generated_code(Context<VelmorApp>& cx) { copy_code_text(shown_generated_code(), cx); }
 
 void VelmorApp::copy_code_text(std::string text, Context<VelmorApp>& cx) {
     App& ui = cx.app();

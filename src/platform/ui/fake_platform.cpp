@@ -22,6 +22,11 @@ public:
     }
     void start_window_resize(ResizeEdge e) override { log(fmt::format("start_window_resize {}", int(e))); }
     void start_window_move() override { log("start_window_move"); }
+    void set_resize_hit_test(std::function<std::optional<ResizeEdge>(Point)> fn) override {
+        s_->resize_hit_test = std::move(fn);
+    }
+    bool can_minimize() const override { return s_->can_minimize; }
+    bool can_maximize() const override { return s_->can_maximize; }
     void toggle_fullscreen() override {
         s_->fullscreen = !s_->fullscreen;
         log("toggle_fullscreen");

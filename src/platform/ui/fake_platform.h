@@ -3,7 +3,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@ struct FakeWindowState {
     WindowDecorations decorations = WindowDecorations::Server;
     Tiling tiling;
     float client_inset = 0;
+    std::function<std::optional<ResizeEdge>(Point)> resize_hit_test;
+    bool can_minimize = true;
+    bool can_maximize = true;
     WindowBackgroundAppearance background = WindowBackgroundAppearance::Opaque;
     WindowOptions options;
 };

@@ -64,6 +64,12 @@ public:
     virtual Tiling tiling() const = 0;
     // Space kept around client-side decorations for the resize shadow.
     virtual void set_client_inset(float inset) = 0;
+    // Which edge of a client-decorated window a point resizes from; the
+    // window's own band rule applies until one is given.
+    virtual void set_resize_hit_test(std::function<std::optional<ResizeEdge>(Point)> fn) { (void)fn; }
+    // Whether the window offers to be minimized and maximized.
+    virtual bool can_minimize() const { return true; }
+    virtual bool can_maximize() const { return true; }
     virtual void set_background_appearance(WindowBackgroundAppearance a) = 0;
     virtual void play_system_bell() = 0;
     virtual void show_character_palette() = 0;

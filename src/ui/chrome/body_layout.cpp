@@ -2,16 +2,15 @@
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/code_panel.h"
 #include "ui/chrome/env_panel_frame.h"
 #include "ui/chrome/main_content.h"
-#include "ui/chrome/resize_handle.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/idle_stage.h"
 
 namespace ui::chrome {
 
 namespace pui = platform::ui;
-using app::model::DragKind;
 
 namespace {
 
@@ -22,37 +21,6 @@ AnyElement width_measure(ViewContext const& cx) {
             if (v.fit_panels_to_width(b.size.width)) c.notify();
         });
     });
-}
-
-// A right-side panel's column at its stored width.
-pui::Div side_panel_frame(std::string id, float width, float minimum, ViewContext const& cx) {
-    return pui::div()
-        .id(std::move(id))
-        .relative_position()
-        .flex_col()
-        .flex_none()
-        .w(width)
-        .min_w(minimum)
-        .min_h(0.f)
-        .bg(cx.roles.panel_background)
-        .border_l(1)
-        .border_color(cx.roles.border);
-}
-
-// The code panel's frame: its stored width and the resize strip that opens
-// it when pressed closed.
-AnyElement code_panel_frame(ViewContext const& cx) {
-    float const width = cx.app.layout.code_panel_width;
-    return side_panel_frame("code-side-panel", width, app::model::kMinCodePanelWidth, cx)
-        .child(render_resize_handle("code-panel-resize", DragKind::CodePanel, width, cx,
-                                    [](app::VelmorApp& v, auto&) {
-                                        if (v.layout.code_panel_open) return;
-                                        // Opening drops any drag; this one has just begun.
-                                        auto const drag = v.layout.drag;
-                                        v.toggle_code_panel();
-                                        v.layout.drag = drag;
-                                    }))
-        .into_any();
 }
 
 }  // namespace
@@ -74,7 +42,7 @@ AnyElement render_body_layout(ViewContext const& cx, std::uint8_t stage) {
         row.child(git_open && !git_right ? s.git_panel(cx) : s.sidebar(cx));
     if (main) render_main_content(cx, row);
     if (main && git_open && git_right) row.child(s.git_panel(cx));
-    if (main && l.code_panel_open) row.child(code_panel_frame(cx));
+    if (main && l.code_panel_open) row.child(render_code_panel(cx));
     if (main && l.sync_panel_open) row.child(s.sync_panel(cx));
     if (main && l.env_panel_open) row.child(render_env_panel_frame(cx));
     if (main && l.scripts_panel_open) row.child(s.scripts_panel(cx));

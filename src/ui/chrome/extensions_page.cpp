@@ -1,6 +1,7 @@
 #include "ui/chrome/extensions_page.h"
 
 #include <array>
+#include <memory>
 
 #include "app/theme_gallery/rows.h"
 #include "platform/ui/div.h"
@@ -132,17 +133,19 @@ AnyElement category_bar(ViewContext const& cx) {
         .into_any();
 }
 
-AnyElement cards_list(ViewContext const& cx, std::size_t count) {
+// The list builds its rows later in the frame from the rows filtered for
+// it.
+AnyElement cards_list(ViewContext const& cx, std::shared_ptr<std::vector<tg::GalleryRow> const> filtered) {
     auto const& palette = cx.palette;
     auto const actions = cx.slots.extension_actions(cx);
-    // Rows are read afresh from the model when the list builds them.
-    auto rows = [weak = cx.entity, palette, actions](std::size_t begin, std::size_t end, pui::Window&,
-                                                     pui::App& ui) {
+    std::size_t const count = filtered->size();
+    auto rows = [weak = cx.entity, palette, actions, filtered](std::size_t begin, std::size_t end,
+                                                               pui::Window&, pui::App& ui) {
         std::vector<AnyElement> out;
         auto view = weak.upgrade();
         if (!view) return out;
         auto const& app = view->read(ui);
-        auto const all = tg::filtered_gallery_extensions(app.extensions, search_text(app));
+        auto const& all = *filtered;
         for (std::size_t i = begin; i < end && i < all.size(); ++i)
             out.push_back(pui::div()
                               .id(pui::ElementId("extension-row", static_cast<std::int64_t>(i)))
@@ -160,6 +163,26 @@ AnyElement cards_list(ViewContext const& cx, std::size_t count) {
     list.layout.min_height = pui::px(0);
     list.layout.padding.bottom = pui::px(16);
     return pui::into_any(std::move(list));
+}
+
+// The rows for this frame: those of the last frame while nothing they are
+// filtered from has changed.
+std::shared_ptr<std::vector<tg::GalleryRow> const> filtered_rows(app::VelmorApp const& app,
+                                                                 std::string const& search) {
+    auto const& g = app.extensions;
+    auto& memo = app.chrome.gallery_rows;
+    bool const same = memo.rows && memo.filter == g.filter && memo.search == search &&
+                      memo.generation == g.generation && memo.listing == g.listing.data() &&
+                      memo.listing_size == g.listing.size() && memo.installed == g.installed;
+    if (same) return memo.rows;
+    memo = {g.filter,
+            search,
+            g.generation,
+            g.listing.data(),
+            g.listing.size(),
+            g.installed,
+            std::make_shared<std::vector<tg::GalleryRow> const>(tg::filtered_gallery_extensions(g, search))};
+    return memo.rows;
 }
 
 }  // namespace
@@ -185,10 +208,10 @@ ExtensionsMessage extensions_empty_message(tg::GalleryFilter filter, tg::Listing
 
 AnyElement render_extensions_page(ViewContext const& cx) {
     std::string const search = search_text(cx.app);
-    std::size_t const count = tg::filtered_gallery_extensions(cx.app.extensions, search).size();
+    auto filtered = filtered_rows(cx.app, search);
     auto body = pui::div().flex_1().min_h(0.f).flex_col().px(16).overflow_hidden();
-    if (count > 0) {
-        body.child(cards_list(cx, count));
+    if (!filtered->empty()) {
+        body.child(cards_list(cx, std::move(filtered)));
     } else {
         auto const m =
             extensions_empty_message(cx.app.extensions.filter, cx.app.extensions.listing_state.phase, search);

@@ -141,9 +141,12 @@ AnyElement build_tab(TabSpec const& s, TabEnv const& env, float p) {
             .justify_center()
             .cursor_pointer()
             .opacity(active ? 1 : 0)
+            // The icon takes the button's text colour, which turns on hover.
+            .text_color(r.text_placeholder)
             .group_hover(s.group, [](pui::StyleRefinement& st) { st.opacity = 1; })
-            .hover([h = r.element_hover](pui::StyleRefinement& st) {
+            .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& st) {
                 st.bg(h);
+                st.text_color(t);
                 st.opacity = 1;
             })
             .on_mouse_down(pui::MouseButton::Left,
@@ -151,7 +154,7 @@ AnyElement build_tab(TabSpec const& s, TabEnv const& env, float p) {
                                                  [page, slots = env.slots](app::VelmorApp& v, auto& c) {
                                                      close(v, c, *slots, page);
                                                  }))
-            .child(icon("icons/x.svg", 14, r.text_placeholder)));
+            .child(icon("icons/x.svg", 14)));
     return std::move(outer).into_any();
 }
 

@@ -56,7 +56,8 @@ AnyElement method_selector(ViewContext const& cx, std::string const& method) {
         auto menu = render_dropdown_surface(36, cx.roles);
         for (std::size_t i = 0; i < kMenuMethods.size(); ++i)
             menu.child(method_option_row(kMenuMethods[i], i, cx));
-        selector.child(std::move(menu));
+        // Drawn over the panels below the bar.
+        selector.child(pui::deferred(std::move(menu)).priority(1));
     }
     return std::move(selector).into_any();
 }

@@ -21,11 +21,15 @@ pui::AnyElement measuring_box(std::string id, std::function<void(pui::Bounds, pu
         .into_any();
 }
 
-pui::Svg icon(std::string path, float size, pui::Hsla colour) {
-    auto s = pui::svg().path(std::move(path)).size(size).color(colour);
+pui::Svg icon(std::string path, float size) {
+    auto s = pui::svg().path(std::move(path)).size(size);
     s.layout.grow = 0;
     s.layout.shrink = 0;
     return s;
+}
+
+pui::Svg icon(std::string path, float size, pui::Hsla colour) {
+    return icon(std::move(path), size).color(colour);
 }
 
 std::function<void(bool, pui::Window&, pui::App&)> option_hover_listener(pui::WeakEntity<app::VelmorApp> weak,

@@ -21,6 +21,8 @@ platform::ui::AnyElement measuring_box(std::string id,
 
 // Neither grows nor shrinks in a flex row.
 platform::ui::Svg icon(std::string path, float size, platform::ui::Hsla colour);
+// In the text colour it inherits, so a parent's hover style can turn it.
+platform::ui::Svg icon(std::string path, float size);
 
 // Entering sets `hovered_option` to `row`; leaving clears it only while it
 // still holds `row`. Both redraw.

@@ -185,12 +185,16 @@ TEST(body_layout, EnvironmentFrameSwitcherTabsAndDots) {
     b.model().profile.environments.globals.variables[0].enabled = true;
     EXPECT_TRUE(scope_tab_has_dot(b.read(), app::ScopeKind::Workspace));
 
+    // The writer folds saves that wait together, so each is counted before
+    // the next press.
     int const saves = b.writer.count();
     EXPECT_TRUE(b.w.click_on(platform::ui::ElementId("env-tab", 2)));
     EXPECT_EQ(b.read().layout.env_panel_tab, domain::persistence::EnvPanelTab::global);
+    int const after_first = b.writer.count();
+    EXPECT_GE(after_first, saves + 1);
     // Pressing the selected tab again still saves.
     EXPECT_TRUE(b.w.click_on(platform::ui::ElementId("env-tab", 2)));
-    EXPECT_GE(b.writer.count(), saves + 2);
+    EXPECT_GE(b.writer.count(), after_first + 1);
     EXPECT_TRUE(b.w.click_on("env-switcher-button"));
     EXPECT_TRUE(b.read().environment_switcher.open);
 }

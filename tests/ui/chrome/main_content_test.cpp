@@ -224,5 +224,36 @@ TEST(main_content, ExtensionsPageMessages) {
     }
 }
 
+TEST(main_content, ExtensionsPageFiltersAgainOnlyWhenItsInputsChange) {
+    ChromeFixture f;
+    f.open_tab();
+    auto& g = f.model().extensions;
+    g.tab_open = g.page_active = true;
+    g.listing_state.phase = app::theme_gallery::ListingPhase::Loaded;
+    for (int i = 0; i < 3; ++i)
+        g.listing.push_back({"ext-" + std::to_string(i), "Theme " + std::to_string(i)});
+    auto w = f.open({1040, 720}, [](ViewContext const& cx) { return render_extensions_page(cx); });
+    auto redraw = [&] {
+        f.t.app->notify(f.app.id());
+        w.draw();
+        return f.read().chrome.gallery_rows.rows;
+    };
+    auto const first = redraw();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), 3u);
+    EXPECT_TRUE(w.bounds(platform::ui::ElementId("extension-row", 2)));
+    EXPECT_EQ(redraw(), first);
+    // An install, a filter, a new listing: filtered again.
+    f.model().extensions.installed.push_back({"ext-1", "Theme 1", "1.0.0", {}});
+    auto const installed = redraw();
+    EXPECT_NE(installed, first);
+    f.model().extensions.filter = app::theme_gallery::GalleryFilter::NotInstalled;
+    EXPECT_EQ(redraw()->size(), 2u);
+    std::vector<domain::sync::GalleryExtension> fresh{{"ext-9", "Theme 9"}};
+    f.model().extensions.listing = std::move(fresh);
+    EXPECT_EQ(redraw()->size(), 1u);
+    EXPECT_FALSE(w.bounds(platform::ui::ElementId("extension-row", 1)));
+}
+
 }  // namespace
 }  // namespace ui::chrome

@@ -72,6 +72,20 @@ Bounds to_bounds(SDL_Rect r) {
                   static_cast<float>(r.h));
 }
 
+HitArea resize_area(ResizeEdge e) {
+    switch (e) {
+        case ResizeEdge::Top: return HitArea::ResizeTop;
+        case ResizeEdge::TopRight: return HitArea::ResizeTopRight;
+        case ResizeEdge::Right: return HitArea::ResizeRight;
+        case ResizeEdge::BottomRight: return HitArea::ResizeBottomRight;
+        case ResizeEdge::Bottom: return HitArea::ResizeBottom;
+        case ResizeEdge::BottomLeft: return HitArea::ResizeBottomLeft;
+        case ResizeEdge::Left: return HitArea::ResizeLeft;
+        case ResizeEdge::TopLeft: return HitArea::ResizeTopLeft;
+    }
+    return HitArea::Normal;
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(SDL_Window* w, WindowOptions const& options)
@@ -85,7 +99,9 @@ HitArea SdlWindow::hit_area(Point p) const {
     if (decorations_ != WindowDecorations::Client || is_fullscreen()) return HitArea::Normal;
     Size s = content_size();
     float edge = std::max(static_cast<float>(kResizeBorder), inset_);
-    if (!is_maximized()) {
+    if (!is_maximized() && resize_hit_test_) {
+        if (auto e = resize_hit_test_(p)) return resize_area(*e);
+    } else if (!is_maximized()) {
         bool top = p.y < edge, bottom = p.y >= s.height - edge, left = p.x < edge,
              right = p.x >= s.width - edge;
         if (top && left) return HitArea::ResizeTopLeft;
@@ -150,6 +166,7 @@ void SdlWindow::zoom() {
         SDL_MaximizeWindow(window_);
 }
 void SdlWindow::minimize() { SDL_MinimizeWindow(window_); }
+bool SdlWindow::can_maximize() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_RESIZABLE) != 0; }
 bool SdlWindow::is_maximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
 void SdlWindow::request_decorations(WindowDecorations d) {
     decorations_ = d;

@@ -67,6 +67,11 @@ public:
     WindowDecorations decorations() const override { return decorations_; }
     Tiling tiling() const override { return {}; }
     void set_client_inset(float inset) override { inset_ = inset; }
+    void set_resize_hit_test(std::function<std::optional<ResizeEdge>(Point)> fn) override {
+        resize_hit_test_ = std::move(fn);
+    }
+    bool can_minimize() const override { return true; }
+    bool can_maximize() const override;
     float client_inset() const { return inset_; }
     void set_background_appearance(WindowBackgroundAppearance a) override { background_ = a; }
     void play_system_bell() override;
@@ -81,6 +86,7 @@ private:
     bool closed_ = false;
     bool needs_present_ = false;
     std::function<HitArea(Point)> hit_test_;
+    std::function<std::optional<ResizeEdge>(Point)> resize_hit_test_;
 };
 
 class SdlPlatform : public PlatformServices {

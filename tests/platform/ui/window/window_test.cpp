@@ -419,6 +419,18 @@ TEST_F(RealWindowTest, CaptionAndEdgesOfAClientDecoratedWindowMoveAndResizeIt) {
           Case{{150, 2}, sdl::HitArea::ResizeTop}, Case{{150, 198}, sdl::HitArea::ResizeBottom},
           Case{{1, 1}, sdl::HitArea::ResizeTopLeft}, Case{{299, 199}, sdl::HitArea::ResizeBottomRight}})
         EXPECT_EQ(sw.hit_area(p), want) << p.x << "," << p.y;
+    // The app's band replaces the window's own: wider, with larger corners;
+    // inside it the caption still drags; maximized, nothing resizes.
+    sw.set_resize_hit_test([](Point p) -> std::optional<ResizeEdge> {
+        if (p.x < 15 && p.y < 15) return ResizeEdge::TopLeft;
+        if (p.x < 10) return ResizeEdge::Left;
+        return std::nullopt;
+    });
+    for (auto [p, want] :
+         {Case{{12, 12}, sdl::HitArea::ResizeTopLeft}, Case{{8, 100}, sdl::HitArea::ResizeLeft},
+          Case{{298, 100}, sdl::HitArea::Normal}, Case{{150, 15}, sdl::HitArea::Drag}})
+        EXPECT_EQ(sw.hit_area(p), want) << p.x << "," << p.y;
+    EXPECT_TRUE(sw.can_minimize());
     sw.request_decorations(WindowDecorations::Server);
     EXPECT_EQ(sw.hit_area({150, 15}), sdl::HitArea::Normal);
 }

@@ -1,0 +1,257 @@
+#include "ui/menus/dropdown_menu.h"
+
+#include <cctype>
+
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "ui/chrome/shared_pieces.h"
+
+namespace ui::menus {
+
+namespace pui = platform::ui;
+using chrome::ViewContext;
+
+namespace {
+
+// The line height of 14 px text at 1.618.
+constexpr float kRowMinHeight = 22.652f;
+
+std::vector<pui::BoxShadow> menu_shadow(bool dark) {
+    return {{pui::kBlack.opacity(0.12f), {0, 2}, 3, 0},
+            {pui::kBlack.opacity(dark ? 0.06f : 0.03f), {0, 1}, 0, 0}};
+}
+
+pui::Div menu_row_box(bool enabled, bool highlighted, chrome::Roles const& r) {
+    auto box = pui::div().flex_row().items_center().w_full().gap(4).px(6).rounded(4).min_h(kRowMinHeight);
+    if (highlighted) box.bg(r.element_selected);
+    if (enabled) box.cursor_pointer().hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); });
+    return box;
+}
+
+AnyElement menu_label(std::string text, pui::Hsla colour) {
+    return pui::div()
+        .min_w_0()
+        .overflow_hidden()
+        .whitespace_nowrap()
+        .text_ellipsis()
+        .text_size(14)
+        .line_height(1.618f)
+        .text_color(colour)
+        .child(pui::text(std::move(text)).nowrap().ellipsis())
+        .into_any();
+}
+
+AnyElement key_hint(std::string_view keystroke, pui::Hsla colour) {
+    auto text = key_hint_text(keystroke);
+    auto inner = pui::div().flex_row().items_center().h(14).text_size(14).line_height(1).text_color(colour);
+    if (text.size() == 1)
+        inner.w(14).flex_none().justify_center();
+    else
+        inner.px(2);
+    return pui::div()
+        .flex_row()
+        .flex_none()
+        .py(2)
+        .rounded(2)
+        .child(inner.child(pui::text(std::move(text))))
+        .into_any();
+}
+
+AnyElement item_row(MenuItem const& item, std::uint8_t row_option, SubmenuCloser const& closer,
+                    ViewContext const& cx) {
+    auto const& r = cx.roles;
+    bool const enabled = item.handler && !item.disabled;
+    pui::Hsla const label_colour = item.disabled ? r.text_placeholder : r.text;
+    pui::Hsla const hint_colour = item.disabled ? r.text_placeholder : r.text_muted;
+    auto outer = pui::div().id(item.id).group(item.id + "-row").relative_position().w_full().px(4);
+    if (closer)
+        outer.on_hover([closer, weak = cx.entity](bool entered, pui::Window&, pui::App& ui) {
+            if (!entered) return;
+            chrome::update_app(weak, ui, [&](app::VelmorApp& v, auto&) { (*closer)(v); });
+        });
+    auto content = pui::div().flex_row().items_center().w_full().justify_between().child(
+        pui::div().flex_row().items_center().min_w_0().gap(6).child(menu_label(item.label, label_colour)));
+    if (!item.keys.empty()) {
+        auto hints = pui::div().flex_row().items_center().flex_none().gap(4);
+        for (auto const& k : item.keys) hints.child(key_hint(k, hint_colour));
+        content.child(pui::div().ml(16).child(std::move(hints)));
+    }
+    auto box = menu_row_box(enabled, false, r);
+    box.child(pui::div()
+                  .flex_row()
+                  .items_center()
+                  .flex_grow()
+                  .flex_shrink(0)
+                  .flex_basis(pui::relative(0.25f))
+                  .gap(6)
+                  .overflow_hidden()
+                  .child(std::move(content)));
+    if (enabled)
+        box.id(item.id + "-inner")
+            .active([sel = r.element_selected](pui::StyleRefinement& s) { s.bg(sel); })
+            .on_mouse_down(pui::MouseButton::Left,
+                           [weak = cx.entity, handler = item.handler, keep = (row_option & kKeepOpen) != 0](
+                               pui::MouseDownEvent const&, pui::Window& w, pui::App& ui) {
+                               w.stop_propagation();
+                               chrome::update_app(weak, ui,
+                                                  [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
+                                                      // Closed first, so that a menu the handler opens stays.
+                                                      if (!keep) v.reset_transient_ui();
+                                                      (*handler)(v, w, c);
+                                                  });
+                           });
+    outer.child(std::move(box));
+    return std::move(outer).into_any();
+}
+
+AnyElement header_row(MenuHeader const& h, ViewContext const& cx) {
+    return pui::div()
+        .flex_row()
+        .w_full()
+        .px(2)
+        .pb(4)
+        .child(pui::div()
+                   .flex_row()
+                   .flex_grow()
+                   .flex_shrink(1)
+                   .flex_basis(pui::px(0))
+                   .items_center()
+                   .h(20)
+                   .px(8)
+                   .text_size(12)
+                   .text_color(cx.roles.text_muted)
+                   .child(pui::text(h.label)))
+        .into_any();
+}
+
+AnyElement separator_row(ViewContext const& cx) {
+    return pui::div().h(1).w_full().flex_none().my(6).bg(cx.roles.border_variant).into_any();
+}
+
+AnyElement submenu_row(MenuSubmenu const& sub, ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto open_it = [weak = cx.entity, set_open = sub.set_open](pui::App& ui) {
+        if (!set_open) return;
+        chrome::update_app(weak, ui, [&](app::VelmorApp& v, auto&) { (*set_open)(v, true); });
+    };
+    auto outer = pui::div().id(sub.id).relative_position().w_full().px(4).on_hover(
+        [open_it](bool entered, pui::Window&, pui::App& ui) {
+            if (entered) open_it(ui);
+        });
+    outer.child(menu_row_box(true, sub.open, r)
+                    .id(sub.id + "-inner")
+                    .on_mouse_down(pui::MouseButton::Left,
+                                   [open_it](pui::MouseDownEvent const&, pui::Window& w, pui::App& ui) {
+                                       w.stop_propagation();
+                                       open_it(ui);
+                                   })
+                    .child(pui::div()
+                               .flex_row()
+                               .items_center()
+                               .w_full()
+                               .gap(8)
+                               .justify_between()
+                               .child(menu_label(sub.label, r.text))
+                               .child(chrome::icon("icons/zed/chevron_right.svg", 14, r.text_muted))));
+    if (sub.open) {
+        auto const closer = open_submenu_closer(sub.entries);
+        std::string const surface_id = sub.id + "-submenu";
+        auto list =
+            render_menu_list(surface_id + "-list", cx).flex_shrink_0().w(sub.width).overflow_x_hidden();
+        for (auto const& e : sub.entries) list.child(render_menu_rows(e, 0, closer, cx));
+        auto surface = render_menu_item(surface_id, cx).absolute().top(0).ml(-1).child(std::move(list));
+        // Beside the row: its left edge on the row's right edge.
+        surface.style.layout.inset.left = pui::relative(1);
+        // Out of the scrolling list's clip, over what lies beside the menu.
+        outer.child(pui::deferred(std::move(surface)).priority(2));
+    }
+    return std::move(outer).into_any();
+}
+
+}  // namespace
+
+SubmenuCloser open_submenu_closer(std::vector<DropdownMenuEntry> const& entries) {
+    std::vector<std::shared_ptr<SetOpen const>> open;
+    for (auto const& e : entries)
+        if (auto const* s = std::get_if<MenuSubmenu>(&e.kind); s && s->open && s->set_open)
+            open.push_back(s->set_open);
+    if (open.empty()) return nullptr;
+    return std::make_shared<std::function<void(app::VelmorApp&)> const>([open](app::VelmorApp& v) {
+        for (auto const& f : open) (*f)(v, false);
+    });
+}
+
+std::string key_hint_text(std::string_view keystroke) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        auto const dash = keystroke.find('-', start);
+        parts.push_back(keystroke.substr(start, dash == std::string_view::npos ? dash : dash - start));
+        if (dash == std::string_view::npos) break;
+        start = dash + 1;
+    }
+    std::string_view key = parts.back();
+    parts.pop_back();
+    if (key.empty()) {
+        // The minus key itself: "ctrl--" splits as "ctrl", "", "".
+        key = "-";
+        if (!parts.empty()) parts.pop_back();
+    }
+    auto has = [&](std::string_view m) {
+        for (auto p : parts)
+            if (p == m) return true;
+        return false;
+    };
+    std::string out;
+    if (has("ctrl")) out += "Ctrl-";
+    if (has("super") || has("cmd")) out += "Super-";
+    if (has("alt")) out += "Alt-";
+    if (has("shift")) out += "Shift-";
+    if (key == "pagedown") return out + "PageDown";
+    if (key == "pageup") return out + "PageUp";
+    std::string name(key);
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return out + name;
+}
+
+AnyElement render_menu_rows(DropdownMenuEntry const& entry, std::uint8_t row_option, SubmenuCloser closer,
+                            ViewContext const& cx) {
+    return std::visit(
+        [&](auto const& e) -> AnyElement {
+            using T = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<T, MenuItem>)
+                return item_row(e, row_option, closer, cx);
+            else if constexpr (std::is_same_v<T, MenuHeader>)
+                return header_row(e, cx);
+            else if constexpr (std::is_same_v<T, MenuSeparator>)
+                return separator_row(cx);
+            else
+                return submenu_row(e, cx);
+        },
+        entry.kind);
+}
+
+pui::Div render_menu_list(std::string id, ViewContext const& cx) {
+    auto list = pui::div().id(std::move(id)).flex_col().py(4).overflow_y_scroll();
+    // The window's height is known from the first frame on.
+    if (float const h = cx.app.chrome.window_height; h > 0) list.max_h(0.75f * h);
+    return list;
+}
+
+pui::Div render_menu_item(std::string id, ViewContext const& cx) {
+    auto stop = [](pui::MouseDownEvent const&, pui::Window& w, pui::App&) { w.stop_propagation(); };
+    return pui::div()
+        .id(std::move(id))
+        .flex_row()
+        .flex_shrink_0()
+        .bg(cx.roles.elevated_surface)
+        .border(1)
+        .border_color(cx.roles.border_variant)
+        .rounded(8)
+        .line_height(1.618f)
+        .shadows(menu_shadow(cx.roles.is_dark))
+        .occlude()
+        .on_mouse_down(pui::MouseButton::Left, stop)
+        .on_mouse_down(pui::MouseButton::Right, stop);
+}
+
+}  // namespace ui::menus
