@@ -92,7 +92,8 @@ void set_up(app::VelmorApp& v, std::string_view name, State& st) {
         respond(v, json, json_headers);
         v.boxes.response_search = "sku";
         v.response_ui.search_open = name == "response-json";
-        v.response_viewer.collapsed_blocks.insert(17);
+        v.response_ui.selection = std::pair<std::size_t, std::size_t>{12, 40};
+        v.response_viewer.collapsed_blocks.insert(19);
         ++v.response_viewer.generation;
         if (name == "response-headers") v.layout.response_panel = ResponsePanel::headers;
         if (name == "response-tests") {

@@ -164,7 +164,7 @@ pui::AnyElement picker(ViewContext const& cx, bool folder) {
                        .size(12)
                        .color(open ? r.text_accent : r.text_placeholder)
                        .rotate(open ? 3.14159265f : 0.f));
-    auto wrapper = pui::div().relative_position().child(std::move(button));
+    auto wrapper = pui::div().relative_position().w_full().child(std::move(button));
     if (open) {
         std::vector<pui::AnyElement> items;
         if (folder) {

@@ -92,7 +92,15 @@ pui::AnyElement body_row(RowEnv const& cx, app::VelmorApp const& app, app::model
     if (!range) return {};
     auto const text = in.view->shown_text();
     auto const piece = text.substr(range->first, range->second - range->first);
-    auto out = pui::div().flex_row().h(ar::kRowHeight).flex_none();
+    // Rows are built by the list after the view, outside the root's text style.
+    auto out = pui::div()
+                   .flex_row()
+                   .h(ar::kRowHeight)
+                   .flex_none()
+                   .font_family(std::string(ar::kCodeFont))
+                   .text_size(ar::kBodyFontSize)
+                   .line_height(kLineHeightFactor)
+                   .text_color(r.text);
     if (in.gutter > 0) {
         auto const* fold = ar::fold_at(*in.view, line);
         bool const folded = fold && app.response_viewer.collapsed_blocks.contains(line);
