@@ -9,14 +9,8 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/request_panels/kit.h"
 #include "ui/widgets/tooltips.h"
-
-// The request editor's add-row pill; it lives with the editor's shared pieces.
-namespace ui::request_panels {
-platform::ui::AnyElement render_add_row_button(
-    std::string id, std::string label, ui::chrome::ViewContext const& cx,
-    std::function<void(app::VelmorApp&, platform::ui::Context<app::VelmorApp>&)> action);
-}
 
 namespace ui::environment {
 
