@@ -35,6 +35,7 @@
 #include "app/model/profile_state.h"
 #include "app/model/rename_state.h"
 #include "app/model/response_state.h"
+#include "app/model/response_ui.h"
 #include "app/model/scan_state.h"
 #include "app/model/settings.h"
 #include "app/model/settings_window.h"
@@ -224,6 +225,7 @@ public:
     model::TransientUi transient;
     model::Animations animations;
     model::ResponseViewerState response_viewer;
+    model::ResponseUi response_ui;
     model::SendsInFlight sends;
     model::EnvironmentSwitcher environment_switcher;
     model::CodePanel code_panel;

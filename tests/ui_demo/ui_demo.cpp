@@ -14,6 +14,7 @@
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
+#include "response_views.h"
 #include "sidebar_views.h"
 #include "update_helper/progress_window.h"
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         height = update_helper::kWindowHeight;
         root = [](Window&, App&) { return update_helper::progress_view(3); };
     } else if (view != "demo" && !view.starts_with("fields-") && !demo::is_chrome_view(view) &&
-               !demo::is_editor_view(view) && !demo::is_sidebar_view(view)) {
+               !demo::is_editor_view(view) && !demo::is_sidebar_view(view) && !demo::is_response_view(view)) {
         std::string names;
         for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
         std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*%s)\n",
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::shared_ptr<AssetSource> source;
-    if (demo::is_chrome_view(view) || demo::is_editor_view(view) || demo::is_sidebar_view(view)) {
+    if (demo::is_chrome_view(view) || demo::is_editor_view(view) || demo::is_sidebar_view(view) ||
+        demo::is_response_view(view)) {
         source = std::make_shared<app::startup::EmbeddedAssets>();
     } else {
         auto assets = std::make_shared<MemoryAssets>();
@@ -83,6 +85,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         root = std::move(*fields);
+    } else if (demo::is_response_view(view)) {
+        auto response = demo::response_view(view, app);
+        if (!response) {
+            std::fprintf(stderr, "ui_demo: unknown view %s\n", view.c_str());
+            return 2;
+        }
+        root = *response;
     } else if (demo::is_editor_view(view)) {
         auto editor = demo::editor_view(view, app);
         if (!editor) {

@@ -411,6 +411,8 @@ void VelmorApp::focus_field(InputField field) {
     code_copied = false;
     response_viewer.collapsed_blocks.clear();
     ++response_viewer.generation;
+    response_ui.selection.reset();
+    response_ui.drag = false;
 }
 
 void VelmorApp::clear_focus() {

@@ -30,7 +30,10 @@ std::string_view skip_byte_order_marks(std::string_view text) {
 std::optional<std::string> pretty_json_document(std::string_view text) {
     // The one-pass printer takes what it can vouch for; the rest (not JSON,
     // repeated names, deep nesting) goes through the value tree.
-    if (auto pretty = platform::json::reformat_pretty(text)) return pretty;
+    // Numbers stay as the body has them: 12345678901234567890 and 1e2 are
+    // shown, copied and saved as sent.
+    if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten))
+        return pretty;
     auto value = platform::json::parse(text);
     if (!value) return std::nullopt;
     return platform::json::write_pretty(*value);

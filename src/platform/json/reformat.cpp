@@ -57,7 +57,8 @@ constexpr std::size_t kLinearKeys = 24;
 
 class Reformatter {
 public:
-    Reformatter(std::string_view text, std::string& out) : text_(text), out_(out) {
+    Reformatter(std::string_view text, std::string& out, Numbers numbers)
+        : text_(text), out_(out), numbers_as_written_(numbers == Numbers::AsWritten) {
         resize_for_writing(out_, out_.capacity());
         d_ = out_.data();
         limit_ = d_ + out_.size();
@@ -186,6 +187,12 @@ private:
         Number n;
         if (!well_formed::scan_number(text_, i_, n)) return false;
         std::string_view const written = text_.substr(start, i_ - start);
+        if (numbers_as_written_) {
+            need(written.size());
+            std::memcpy(d_, written.data(), written.size());
+            d_ += written.size();
+            return true;
+        }
         need(64);
         switch (n.kind) {
             case Kind::UInt: d_ = std::to_chars(d_, d_ + 24, n.u).ptr; break;
@@ -319,6 +326,7 @@ private:
     std::string_view text_;
     // Written through the cursor up to its capacity, cut to size at the end.
     std::string& out_;
+    bool numbers_as_written_ = false;
     char* d_ = nullptr;
     char* limit_ = nullptr;
     std::size_t i_ = 0;
@@ -332,11 +340,11 @@ private:
 
 }  // namespace
 
-std::optional<std::string> reformat_pretty(std::string_view text) {
+std::optional<std::string> reformat_pretty(std::string_view text, Numbers numbers) {
     std::string out;
     // Pretty text of a minified document is commonly near twice its size.
     out.reserve(text.size() * 2 + 16);
-    if (!Reformatter(text, out).run()) return std::nullopt;
+    if (!Reformatter(text, out, numbers).run()) return std::nullopt;
     return out;
 }
 

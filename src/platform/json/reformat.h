@@ -15,6 +15,9 @@ namespace platform::json {
 // is not that, or when it needs the tree to print (a repeated member name,
 // nesting deeper than the parser reads). Callers then take the tree path,
 // which also tells the two apart.
-std::optional<std::string> reformat_pretty(std::string_view text);
+// Numbers are written as the value's canonical form, or copied as the text
+// has them, so that only white space changes.
+enum class Numbers { Canonical, AsWritten };
+std::optional<std::string> reformat_pretty(std::string_view text, Numbers numbers = Numbers::Canonical);
 
 }  // namespace platform::json

@@ -81,9 +81,11 @@ std::unique_ptr<PlatformWindow> FakePlatform::open_window(WindowOptions const& o
     return std::make_unique<FakeWindow>(*this, s);
 }
 
-void FakePlatform::write_to_clipboard(std::string text) {
+bool FakePlatform::write_to_clipboard(std::string text) {
     calls.push_back(fmt::format("write_to_clipboard {}", text));
+    if (clipboard_fails) return false;
     clipboard = std::move(text);
+    return true;
 }
 
 std::optional<std::string> FakePlatform::read_from_clipboard() { return clipboard; }

@@ -34,7 +34,9 @@ struct FakeWindowState {
 class FakePlatform : public PlatformServices {
 public:
     std::unique_ptr<PlatformWindow> open_window(WindowOptions const& options) override;
-    void write_to_clipboard(std::string text) override;
+    bool write_to_clipboard(std::string text) override;
+    // Makes every clipboard write fail, leaving the clipboard as it is.
+    bool clipboard_fails = false;
     std::optional<std::string> read_from_clipboard() override;
     void open_url(std::string_view url) override;
     void reveal_path(std::string_view path) override;

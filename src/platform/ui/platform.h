@@ -90,7 +90,8 @@ class PlatformServices {
 public:
     virtual ~PlatformServices() = default;
     virtual std::unique_ptr<PlatformWindow> open_window(WindowOptions const& options) = 0;
-    virtual void write_to_clipboard(std::string text) = 0;
+    // Whether the text reached the clipboard.
+    virtual bool write_to_clipboard(std::string text) = 0;
     virtual std::optional<std::string> read_from_clipboard() = 0;
     virtual void open_url(std::string_view url) = 0;
     // Shows `path` selected in the system file manager.

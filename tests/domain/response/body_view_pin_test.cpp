@@ -80,7 +80,7 @@ std::vector<PinCase> pin_cases() {
         {"nested mixed",
          R"({"id":1,"neg":-5,"zero":-0,"f":1.50,"e":1E3,"big":18446744073709551616,"min":-9223372036854775809,)"
          R"("t":true,"n":null,"s":"a\/b\n\u00e9\ud83d\ude00\u0001","o":{},"l":[],"d":{"x":[[],{}]}})",
-         0x8e6982c5d6800136ull},
+         0x8b9e1ef8342e1cull},
         {"repeated key", R"({"k":1,"j":2,"k":[3,{"k":4,"k":5}]})", 0x4c47b03af1da398eull},
         {"escaped repeated key", R"({"a":1,"\u0061":2})", 0xe8ccfb5f7df5ab84ull},
         {"white space around", " \t\r\n[1 , 2 ,\t3]\r\n ", 0x78223d9cb834ba40ull},
@@ -88,7 +88,8 @@ std::vector<PinCase> pin_cases() {
         {"unicode spaces around", nbsp + ideo + "[true]" + ideo + nbsp, 0xa50e28f35bff39e7ull},
         {"unicode space inside", "[1," + nbsp + "2]", 0x455e4d2495cf6d73ull},
         {"scalar string", R"("just text")", 0x52c238c9c609937ull},
-        {"scalar number", "  12.5e-3  ", 0xd3a3e78c255ccf0eull},
+        // Numbers are copied as the body has them.
+        {"scalar number", "  12.5e-3  ", 0x845f7642664216c2ull},
         {"not json", "hello {\n  world [\n  ]\n}", 0xde322530a6624ddbull},
         {"trailing garbage", "[1,2]x", 0x455e4d2495cf6d73ull},
         {"trailing comma", "[1,2,]", 0x455e4d2495cf6d73ull},

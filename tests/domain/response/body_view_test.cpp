@@ -35,7 +35,7 @@ TEST(ResponseBodyViewRebuild, ShownText) {
          "{\n  \"a\": 3,\n  \"b\": 2\n}"},
         {"empty containers", R"({"o":{},"l":[]})", "{\n  \"o\": {},\n  \"l\": []\n}"},
         {"numbers", R"([18446744073709551615,-9223372036854775808,1e2,0.1,18446744073709551616])",
-         "[\n  18446744073709551615,\n  -9223372036854775808,\n  100.0,\n  0.1,\n  1.8446744073709552e19\n]"},
+         "[\n  18446744073709551615,\n  -9223372036854775808,\n  1e2,\n  0.1,\n  18446744073709551616\n]"},
         {"strings escape only quote, backslash and controls", R"(["\u00e9\/\"\\\u0001\t"])",
          "[\n  \"\xC3\xA9/\\\"\\\\\\u0001\\t\"\n]"},
         {"surrounding white space", " \t\r\n[1] \n", "[\n  1\n]"},
@@ -137,34 +137,28 @@ TEST(ParseBodyJson, Cases) {
 // Numbers are printed from their parsed values: integer tokens that fit 64
 // bits as integers; every other number is a double and keeps a fraction or an
 // exponent, so that the printed text reads back as the same double.
-TEST(ResponseBodyViewRebuild, NumbersFromTheirParsedValues) {
-    struct Case {
-        char const* token;
-        char const* shown;
-    } const cases[] = {
-        {"0", "0"},
-        {"-0", "-0.0"},
-        {"1.0", "1.0"},
-        {"1e2", "100.0"},
-        {"1E+2", "100.0"},
-        {"12.50", "12.5"},
-        {"0.30000000000000004", "0.30000000000000004"},
-        {"1e15", "1000000000000000.0"},
-        {"1e16", "1e16"},
-        {"1.5e-7", "1.5e-7"},
-        {"0.00001", "0.00001"},
-        {"1e-6", "1e-6"},
-        {"5e-324", "5e-324"},
-        {"1e300", "1e300"},
-        {"18446744073709551615", "18446744073709551615"},
-        {"-9223372036854775809", "-9.223372036854776e18"},
-        {"123456789012345678901234567890", "1.2345678901234568e29"},
-    };
-    for (auto const& c : cases) {
+TEST(ResponseBodyViewRebuild, NumbersAsTheBodyHasThem) {
+    // Only white space changes: big integers, exponents and trailing zeros
+    // are shown, copied and saved as sent.
+    char const* const tokens[] = {"0",
+                                  "-0",
+                                  "1.0",
+                                  "1e2",
+                                  "1E+2",
+                                  "12.50",
+                                  "0.30000000000000004",
+                                  "1e15",
+                                  "1.5e-7",
+                                  "5e-324",
+                                  "18446744073709551615",
+                                  "-9223372036854775809",
+                                  "12345678901234567890",
+                                  "123456789012345678901234567890"};
+    for (auto const* token : tokens) {
         ResponseBodyView view;
-        view.body = std::string("[") + c.token + "]";
+        view.body = std::string("[") + token + "]";
         view.rebuild();
-        EXPECT_EQ(view.shown_text(), std::string("[\n  ") + c.shown + "\n]") << c.token;
+        EXPECT_EQ(view.shown_text(), std::string("[\n  ") + token + "\n]") << token;
     }
     // Out of the double's range: not JSON that can be shown again.
     ResponseBodyView view;

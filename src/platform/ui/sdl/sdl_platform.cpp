@@ -246,7 +246,7 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& op
     return std::make_unique<SdlWindow>(w, options);
 }
 
-void SdlPlatform::write_to_clipboard(std::string text) { SDL_SetClipboardText(text.c_str()); }
+bool SdlPlatform::write_to_clipboard(std::string text) { return SDL_SetClipboardText(text.c_str()) == 0; }
 
 std::optional<std::string> SdlPlatform::read_from_clipboard() {
     if (!SDL_HasClipboardText()) return std::nullopt;

@@ -98,7 +98,7 @@ public:
     void set_dispatcher(std::shared_ptr<Dispatcher> d) { dispatcher_ = std::move(d); }
 
     std::unique_ptr<PlatformWindow> open_window(WindowOptions const& options) override;
-    void write_to_clipboard(std::string text) override;
+    bool write_to_clipboard(std::string text) override;
     std::optional<std::string> read_from_clipboard() override;
     void open_url(std::string_view url) override;
     void reveal_path(std::string_view path) override;

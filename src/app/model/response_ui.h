@@ -1,0 +1,66 @@
+// What the response panel, its body viewer and the environment table keep
+// on `VelmorApp` between frames (`ResponseUi`): the body search and its two
+// toggles, the mouse selection and its drag, the copy instants, the saved
+// examples' open card, the body list's scroll and scrollbar fade, the tab
+// strip's scroll and origin, the panel's bounds and the cached row map.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "components/scrollbars.h"
+#include "components/tween.h"
+#include "platform/ui/dispatcher.h"
+#include "platform/ui/element.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/list.h"
+
+namespace app::model {
+
+// The rows of the body viewer: every line (`lines` empty, `count` lines),
+// or only the line indices listed, in increasing order.
+struct VisibleRows {
+    bool all = true;
+    std::size_t count = 0;
+    std::vector<std::uint32_t> lines;
+
+    std::size_t size() const { return all ? count : lines.size(); }
+    std::size_t line_at(std::size_t row) const { return all ? row : lines[row]; }
+};
+
+struct ResponseUi {
+    bool search_open = false;
+    bool search_case_sensitive = false;
+    bool search_whole_word = false;
+    // Byte offsets into the shown text, start < end.
+    std::optional<std::pair<std::size_t, std::size_t>> selection;
+    bool drag = false;
+    std::size_t drag_anchor = 0;
+    bool autoscroll = false;
+    platform::ui::Point last_pointer;
+    std::optional<platform::ui::Duration> copied_at;
+    // The card shown open; SIZE_MAX closes them all.
+    std::optional<std::size_t> expanded_example;
+    std::optional<std::pair<std::size_t, platform::ui::Duration>> copied_example;
+
+    platform::ui::UniformListScrollHandle body_scroll;
+    components::ScalarTween scrollbar_fade;
+    components::ScrollbarDrag scrollbar_drag;
+    platform::ui::ScrollHandle tab_strip_scroll;
+    float tab_strip_origin = 0;
+    std::optional<platform::ui::Bounds> panel_bounds;
+
+    // The row map of (view version, fold generation).
+    struct RowCache {
+        std::uint64_t version = 0;
+        std::uint64_t generation = 0;
+        std::shared_ptr<VisibleRows const> rows;
+    };
+    mutable RowCache row_cache;
+};
+
+}  // namespace app::model

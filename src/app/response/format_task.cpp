@@ -1,0 +1,78 @@
+#include "app/response/format_task.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/velmor_app.h"
+#include "domain/response/body_view.h"
+#include "platform/ui/task.h"
+
+namespace app::response {
+
+namespace {
+
+platform::ui::Task<void> format_task(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
+                                     std::string tab_id, std::uint64_t generation,
+                                     std::shared_ptr<std::string const> body) {
+    auto step = ui.background([body] { return format_response_json(*body); });
+    auto result = co_await step;
+    (void)weak.update(ui, [&](VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+        auto const& gens = app.send_flow.response_format_generations;
+        auto it = gens.find(tab_id);
+        if (it == gens.end() || it->second != generation) return;
+        install_response_format(app, tab_id, generation, std::move(result));
+        cx.notify();
+    });
+}
+
+}  // namespace
+
+std::optional<FormattedBody> format_response_json(std::string_view body) {
+    auto pretty = domain::response::parse_body_json(body);
+    if (!pretty) return std::nullopt;
+    FormattedBody out;
+    out.index = domain::response::build_line_index(*pretty);
+    out.text = std::move(*pretty);
+    return out;
+}
+
+bool has_pending_response_formats(VelmorApp const& app) {
+    return std::ranges::any_of(app.response_viewer.body_format_jobs,
+                               [](auto const& job) { return !job.second.started; });
+}
+
+void spawn_pending_response_formats(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+    for (auto& [id, job] : app.response_viewer.body_format_jobs) {
+        if (job.started) continue;
+        job.started = true;
+        auto const generation = ++app.send_flow.response_format_generations[id];
+        spawn_response_format(app, cx, id, generation);
+    }
+}
+
+void spawn_response_format(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, std::string const& tab_id,
+                           std::uint64_t generation) {
+    auto tab = std::ranges::find_if(app.tabs.tabs, [&](auto const& t) { return t.id == tab_id; });
+    if (tab == app.tabs.tabs.end() || !tab->response) {
+        app.response_viewer.body_format_jobs.erase(tab_id);
+        return;
+    }
+    auto body = std::make_shared<std::string const>(tab->response->body);
+    cx.app().spawn(format_task(cx.weak_entity(), cx.app(), tab_id, generation, std::move(body))).detach();
+}
+
+void install_response_format(VelmorApp& app, std::string const& tab_id, std::uint64_t generation,
+                             std::optional<FormattedBody> result) {
+    auto const& gens = app.send_flow.response_format_generations;
+    if (auto it = gens.find(tab_id); it == gens.end() || it->second != generation) return;
+    app.response_viewer.body_format_jobs.erase(tab_id);
+    if (!result) return;
+    auto tab = std::ranges::find_if(app.tabs.tabs, [&](auto const& t) { return t.id == tab_id; });
+    if (tab == app.tabs.tabs.end() || !tab->response) return;
+    if (app.tabs.active_id != tab_id || !app.active_response_view) return;
+    app.active_response_view->set_text(std::move(result->text), std::move(result->index));
+    app.response_viewer.collapsed_blocks.clear();
+    ++app.response_viewer.generation;
+}
+
+}  // namespace app::response

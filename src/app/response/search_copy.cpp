@@ -1,0 +1,245 @@
+#include "app/response/search_copy.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "app/response/body_rows.h"
+#include "app/velmor_app.h"
+#include "domain/response/text_search.h"
+#include "platform/ui/task.h"
+
+namespace app::response {
+
+namespace {
+
+using Tag = model::InputFieldTag;
+
+std::string const& query_of(VelmorApp const& app) { return app.boxes.response_search; }
+
+// The selection's ends clamped and moved back to character boundaries; none
+// when empty.
+std::optional<std::pair<std::size_t, std::size_t>> clamped_selection(VelmorApp const& app) {
+    auto const& sel = app.response_ui.selection;
+    if (!sel) return std::nullopt;
+    auto const text = viewable_text(app);
+    auto const a = floor_boundary(text, sel->first), b = floor_boundary(text, sel->second);
+    if (a >= b) return std::nullopt;
+    return std::pair{a, b};
+}
+
+platform::ui::Task<void> redraw_task(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
+                                     platform::ui::Duration delay) {
+    co_await ui.timer(delay);
+    (void)weak.update(ui, [](VelmorApp&, platform::ui::Context<VelmorApp>& cx) { cx.notify(); });
+}
+
+std::optional<std::string> copy_text(VelmorApp const& app) {
+    if (auto t = selected_response_text(app)) return t;
+    return active_response_text(app);
+}
+
+bool write_and_report(VelmorApp& app, platform::ui::App& ui, std::string text) {
+    if (!ui.platform().write_to_clipboard(std::move(text))) {
+        app.set_error_status(std::string(kCopyFailed));
+        return false;
+    }
+    auto const* r = active_response(app);
+    if (app.response_ui.selection)
+        app.set_status(std::string(kCopiedSelection));
+    else if (r && r->error)
+        app.set_status(std::string(kCopiedError));
+    else
+        app.set_status(std::string(kCopiedBody));
+    return true;
+}
+
+}  // namespace
+
+Matches find_response_matches(VelmorApp const& app) {
+    auto const* view = active_view(app);
+    if (!view) return {};
+    auto const& ui = app.response_ui;
+    // The matches of the last search, reused while the text, the query and
+    // the toggles stay: the bar asks every frame.
+    struct Cache {
+        std::uint64_t version = 0;
+        std::string query;
+        bool case_sensitive = false, whole_word = false;
+        Matches matches;
+    };
+    thread_local Cache cache;
+    auto const& q = query_of(app);
+    if (view->view_version != 0 && cache.version == view->view_version && cache.query == q &&
+        cache.case_sensitive == ui.search_case_sensitive && cache.whole_word == ui.search_whole_word)
+        return cache.matches;
+    auto found = domain::response::find_text_matches(viewable_text(app), q, ui.search_case_sensitive,
+                                                     ui.search_whole_word);
+    if (view->view_version != 0)
+        cache = {view->view_version, q, ui.search_case_sensitive, ui.search_whole_word, found};
+    return found;
+}
+
+Matches response_search_matches(VelmorApp const& app) {
+    if (!app.response_ui.search_open) return {};
+    return find_response_matches(app);
+}
+
+std::optional<std::size_t> current_response_match(VelmorApp const& app, Matches const& matches) {
+    auto sel = clamped_selection(app);
+    if (!sel) return std::nullopt;
+    auto it = std::lower_bound(matches.begin(), matches.end(), *sel);
+    if (it == matches.end() || *it != *sel) return std::nullopt;
+    return static_cast<std::size_t>(it - matches.begin());
+}
+
+std::string search_count_text(std::optional<std::size_t> current, std::size_t total) {
+    if (total == 0) return "0/0";
+    return fmt::format("{}/{}", current.value_or(0) + 1, total);
+}
+
+void open_response_search(VelmorApp& app) {
+    app.response_ui.search_open = true;
+    app.focus_field(Tag::ResponseSearch);
+    auto const& q = query_of(app);
+    if (!q.empty()) {
+        app.focus.field_selection = std::pair<std::uint64_t, std::uint64_t>{0, q.size()};
+        app.focus.field_caret = q.size();
+    }
+}
+
+void escape_response_search(VelmorApp& app) {
+    auto& ui = app.response_ui;
+    if (!query_of(app).empty()) {
+        app.boxes.response_search.clear();
+        app.focus.field_caret = 0;
+        app.focus.field_selection.reset();
+        ui.selection.reset();
+        return;
+    }
+    ui.search_open = false;
+    ui.selection.reset();
+    app.focus.field_selection.reset();
+    if (app.focus.focused_field && app.focus.focused_field->tag() == Tag::ResponseSearch) app.clear_focus();
+}
+
+void toggle_response_search_case(VelmorApp& app) {
+    app.response_ui.search_case_sensitive = !app.response_ui.search_case_sensitive;
+}
+
+void toggle_response_search_word(VelmorApp& app) {
+    app.response_ui.search_whole_word = !app.response_ui.search_whole_word;
+}
+
+std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards) {
+    if (!active_view(app)) return std::nullopt;
+    auto const matches = find_response_matches(app);
+    auto& ui = app.response_ui;
+    if (matches.empty()) {
+        if (!query_of(app).empty()) app.set_status(std::string(kNoResponseMatches));
+        ui.selection.reset();
+        return std::nullopt;
+    }
+    auto const sel = clamped_selection(app);
+    std::size_t chosen = 0;
+    if (backwards) {
+        std::size_t const limit = sel ? sel->first : viewable_text(app).size();
+        chosen = matches.size() - 1;
+        for (std::size_t i = matches.size(); i-- > 0;)
+            if (matches[i].second <= limit) {
+                chosen = i;
+                break;
+            }
+    } else {
+        std::size_t const from = sel ? sel->second : 0;
+        auto it =
+            std::find_if(matches.begin(), matches.end(), [&](auto const& m) { return m.first >= from; });
+        chosen = it == matches.end() ? 0 : static_cast<std::size_t>(it - matches.begin());
+    }
+    // The query keeps the keyboard without the focus change's side effects.
+    app.focus.focused_field = model::InputField(Tag::ResponseSearch);
+    app.focus.field_selection.reset();
+    ui.drag = false;
+    ui.selection = matches[chosen];
+    app.set_status(fmt::format("{}{}/{}", kResponseMatch, chosen + 1, matches.size()));
+    return response_line_of_offset(app, matches[chosen].first);
+}
+
+std::optional<std::size_t> response_line_of_offset(VelmorApp const& app, std::size_t offset) {
+    auto const* view = active_view(app);
+    if (!view) return std::nullopt;
+    auto const& rows = view->line_index.rows;
+    auto const n = line_count(*view);
+    // The last row starting at or before the offset, then the ones before it
+    // while the offset sits on their end.
+    std::size_t line = 0;
+    if (!rows.empty()) {
+        auto it = std::upper_bound(rows.begin(), rows.end(), static_cast<std::uint32_t>(offset));
+        line = it == rows.begin() ? 0 : static_cast<std::size_t>(it - rows.begin()) - 1;
+    }
+    while (line > 0) {
+        auto prev = line_range(*view, line - 1);
+        if (!prev || offset > prev->second) break;
+        --line;
+    }
+    for (; line < n; ++line) {
+        auto r = line_range(*view, line);
+        if (r && offset >= r->first && offset <= r->second) return line;
+        if (r && r->first > offset) break;
+    }
+    return std::nullopt;
+}
+
+bool select_all_response(VelmorApp& app) {
+    auto const text = viewable_text(app);
+    if (!active_view(app) || text.empty()) return false;
+    app.clear_focus();
+    app.response_ui.drag = false;
+    app.response_ui.selection = std::pair<std::size_t, std::size_t>{0, text.size()};
+    return true;
+}
+
+std::optional<std::string> selected_response_text(VelmorApp const& app) {
+    if (!active_view(app)) return std::nullopt;
+    auto sel = clamped_selection(app);
+    if (!sel) return std::nullopt;
+    return std::string(viewable_text(app).substr(sel->first, sel->second - sel->first));
+}
+
+std::optional<std::string> active_response_text(VelmorApp const& app) {
+    auto const* r = active_response(app);
+    if (!r) return std::nullopt;
+    if (r->error) return std::string(kRequestFailedPrefix) + *r->error;
+    auto const text = viewable_text(app);
+    if (text.empty()) return std::nullopt;
+    return std::string(text);
+}
+
+bool recently_copied(std::optional<platform::ui::Duration> at, platform::ui::Duration now) {
+    return at && (now < *at || now - *at < kCopiedFor);
+}
+
+void redraw_after(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
+                  platform::ui::Duration delay) {
+    ui.spawn(redraw_task(std::move(weak), ui, delay)).detach();
+}
+
+bool copy_response(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+    auto& ui = cx.app();
+    auto text = copy_text(app);
+    if (!text) return false;
+    if (!write_and_report(app, ui, std::move(*text))) return false;
+    app.response_ui.copied_at = ui.dispatcher().now();
+    redraw_after(cx.weak_entity(), ui, kCopiedRedraw);
+    return true;
+}
+
+bool copy_response_from_menu(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+    auto& ui = cx.app();
+    app.transient.response_body_menu.reset();
+    auto text = copy_text(app);
+    if (!text) return false;
+    return write_and_report(app, ui, std::move(*text));
+}
+
+}  // namespace app::response

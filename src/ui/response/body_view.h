@@ -1,0 +1,49 @@
+// The response body viewer: the empty state, the header rows, the failure
+// box, or the body as a virtual list of 23 px rows (line numbers, fold
+// chevrons, syntax colours, match and selection tints, the folded summary)
+// under the search bar, with the fading overlay scrollbar, the copy button
+// and the in-flight shimmer; and the image of an image response.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/model/response_ui.h"
+#include "domain/response/body_view.h"
+#include "ui/chrome/view_context.h"
+#include "ui/syntax/highlight.h"
+
+namespace ui::response {
+
+inline constexpr std::string_view kSendToSee = "Send a request to see the response here";
+
+// What one row shows, for the row builder and its tests.
+struct RowInputs {
+    domain::response::ResponseBodyView const* view = nullptr;
+    std::vector<std::pair<std::size_t, std::size_t>> const* matches = nullptr;
+    std::optional<std::pair<std::size_t, std::size_t>> selection;
+    bool loading = false;
+    float phase = 0;
+    float gutter = 0;
+    syntax::SyntaxMode mode = syntax::SyntaxMode::Plain;
+};
+
+// The styled pieces of one line: (bytes, syntax class or none, selected,
+// matched), from its start.
+struct LinePiece {
+    std::size_t len = 0;
+    std::optional<syntax::SyntaxClass> cls;
+    bool selected = false;
+    bool matched = false;
+    bool operator==(LinePiece const&) const = default;
+};
+std::vector<LinePiece> line_pieces(std::string_view text, std::size_t start, syntax::SyntaxMode mode,
+                                   std::optional<std::pair<std::size_t, std::size_t>> selection,
+                                   std::vector<std::pair<std::size_t, std::size_t>> const& matches);
+
+platform::ui::AnyElement render_response_body(chrome::ViewContext const& cx);
+platform::ui::AnyElement render_response_copy_button(chrome::ViewContext const& cx, bool enabled);
+
+}  // namespace ui::response

@@ -1,0 +1,76 @@
+#include "ui/response/labels.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "platform/text/white_space.h"
+
+namespace ui::response {
+
+std::string size_text(std::uint64_t bytes) {
+    if (bytes < 1024) return fmt::format("{} B", bytes);
+    if (bytes < 1048576) return fmt::format("{:.1f} KB", static_cast<double>(bytes) / 1024.0);
+    return fmt::format("{:.1f} MB", static_cast<double>(bytes) / 1048576.0);
+}
+
+std::string status_pill_text(domain::response::ParkedResponse const& r) {
+    if (r.error) return "Failed";
+    return std::string(platform::text::trim(fmt::format("{} {}", r.status.value_or(0), r.status_text)));
+}
+
+PillKind status_pill_kind(domain::response::ParkedResponse const& r) {
+    if (r.error) return PillKind::Error;
+    if (!r.status) return PillKind::Neutral;
+    if (*r.status >= 400) return PillKind::Error;
+    if (*r.status >= 300) return PillKind::Warning;
+    return PillKind::Success;
+}
+
+std::optional<TestSummary> test_summary(std::span<domain::response::TestResult const> results) {
+    if (results.empty()) return std::nullopt;
+    auto const failed = std::ranges::count_if(results, [](auto const& t) { return !t.passed; });
+    if (failed > 0) return TestSummary{fmt::format("{} failed", failed), true};
+    return TestSummary{fmt::format("{} passed", results.size()), false};
+}
+
+std::string html_preview_text(std::string_view body) {
+    std::string out;
+    out.reserve(body.size());
+    bool in_tag = false;
+    for (char c : body) {
+        if (c == '<') {
+            in_tag = true;
+        } else if (c == '>') {
+            in_tag = false;
+            out.push_back('\n');
+        } else if (!in_tag) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string example_status_label(std::uint16_t status, std::string_view status_text) {
+    auto const text = platform::text::trim(status_text);
+    if (status == 0) return std::string(text);
+    if (text.empty()) return std::to_string(status);
+    return fmt::format("{} {}", status, text);
+}
+
+PillKind example_status_kind(std::uint16_t status) {
+    if (status == 0) return PillKind::Neutral;
+    if (status >= 400) return PillKind::Error;
+    if (status >= 300) return PillKind::Warning;
+    return PillKind::Success;
+}
+
+std::string via_breadcrumb(std::span<std::string const> via) {
+    if (via.empty()) return {};
+    std::string out;
+    for (auto const& v : via) out += v + " \u203A ";
+    out.pop_back();
+    return out;
+}
+
+}  // namespace ui::response

@@ -1,0 +1,389 @@
+#include "ui/response/panel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "app/response/body_rows.h"
+#include "app/response/format_task.h"
+#include "domain/response/body_view.h"
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "ui/chrome/shared_pieces.h"
+#include "ui/response/body_view.h"
+#include "ui/response/labels.h"
+#include "ui/response/lists.h"
+
+namespace ui::response {
+
+namespace pui = platform::ui;
+namespace ar = app::response;
+using chrome::Roles;
+using chrome::ViewContext;
+using domain::persistence::ResponsePanel;
+
+namespace {
+
+struct TabInfo {
+    char const* label;
+    char const* id;
+};
+constexpr std::array<TabInfo, 5> kTabs = {{{"Body", "response-tab-body"},
+                                           {"Headers", "response-tab-headers"},
+                                           {"Tests", "response-tab-tests"},
+                                           {"Visualizer", "response-tab-visualizer"},
+                                           {"Examples", "response-tab-examples"}}};
+
+pui::Hsla alpha(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
+
+float back_ease(float t) {
+    float const c = t - 1;
+    return 1 + 3.2f * c * c * c + 2.2f * c * c;
+}
+
+std::pair<pui::Hsla, pui::Hsla> pill_colours(Roles const& r, PillKind kind) {
+    switch (kind) {
+        case PillKind::Success: return {r.success, alpha(r.success, 0.10f)};
+        case PillKind::Warning: return {r.warning, alpha(r.warning, 0.12f)};
+        case PillKind::Error: return {r.error, alpha(r.error, 0.10f)};
+        case PillKind::Neutral: break;
+    }
+    return {r.text_muted, r.elevated_surface};
+}
+
+pui::AnyElement tab(ViewContext const& cx, std::size_t index) {
+    auto const& r = cx.roles;
+    bool const selected = static_cast<std::size_t>(cx.app.layout.response_panel) == index;
+    auto weak = cx.entity;
+    return pui::div()
+        .id(kTabs[index].id)
+        .relative_position()
+        .flex_row()
+        .items_center()
+        .gap(6)
+        .min_h(40)
+        .py(8)
+        .px(12)
+        .flex_none()
+        .whitespace_nowrap()
+        .text_size(12.5f)
+        .font_weight(pui::FontWeight::Medium)
+        .cursor_pointer()
+        .text_color(selected ? r.text_accent : r.text_muted)
+        .when(!selected,
+              [&](pui::Div& d) { d.hover([t = r.text](pui::StyleRefinement& s) { s.text_color(t); }); })
+        .on_mouse_down(
+            pui::MouseButton::Left,
+            chrome::press_action_listener(weak, [index](auto& v, auto&) { select_response_tab(v, index); }))
+        .child(pui::text(kTabs[index].label))
+        .child(chrome::measuring_box(std::string("response-tab-bounds-") + kTabs[index].id,
+                                     [weak, index](pui::Bounds b, pui::App& ui) {
+                                         bool changed = false;
+                                         (void)weak.update(ui, [&](app::VelmorApp& v, auto& c) {
+                                             changed = app::model::record_strip_bounds(
+                                                 v.animations.response_tab_bounds, index,
+                                                 b.origin.x - v.response_ui.tab_strip_origin, b.size.width);
+                                             if (changed) c.notify();
+                                         });
+                                     }))
+        .into_any();
+}
+
+pui::AnyElement tab_strip(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto const& bounds = cx.app.animations.response_tab_bounds;
+    auto const sel = std::min<std::size_t>(static_cast<std::size_t>(cx.app.layout.response_panel), 4);
+    auto weak = cx.entity;
+    auto strip =
+        pui::div()
+            .id("response-tabs-scroll")
+            .relative_position()
+            .flex_row()
+            .items_center()
+            .min_w_0()
+            .overflow_x_scroll()
+            .track_scroll(cx.app.response_ui.tab_strip_scroll)
+            .child(chrome::measuring_box("response-tabs-origin", [weak](pui::Bounds b, pui::App& ui) {
+                (void)weak.update(
+                    ui, [&](app::VelmorApp& v, auto&) { v.response_ui.tab_strip_origin = b.origin.x; });
+            }));
+    if (bounds[sel].recorded)
+        strip.child(pui::div()
+                        .id("response-tab-underline")
+                        .absolute()
+                        .bottom(0)
+                        .left(bounds[sel].x)
+                        .w(bounds[sel].width)
+                        .h(2)
+                        .rounded(999)
+                        .bg(r.text_accent));
+    for (std::size_t i = 0; i < kTabs.size(); ++i) strip.child(tab(cx, i));
+    return std::move(strip).into_any();
+}
+
+pui::AnyElement meta_item(std::string text, char const* id, bool animate) {
+    auto item = [text](float t) {
+        float const o = 1 - (1 - t) * (1 - t);
+        return pui::div().opacity(o).child(pui::text(text).nowrap()).into_any();
+    };
+    if (!animate) return pui::div().id(id).child(item(1)).into_any();
+    return pui::div()
+        .id(id)
+        .child(pui::animate(pui::ElementId(id), pui::Animation{std::chrono::milliseconds(180)}, item))
+        .into_any();
+}
+
+pui::AnyElement leg_icon(bool down, pui::Hsla colour, bool animate) {
+    char const* path = down ? "icons/arrow-down.svg" : "icons/arrow-up.svg";
+    if (!animate) return pui::into_any(chrome::icon(path, 12, colour));
+    return pui::into_any(pui::animate(
+        pui::ElementId("response-leg-icon", down ? 1 : 0),
+        pui::Animation{std::chrono::milliseconds(900), true}, [path, colour](float t) {
+            float const o = 0.35f + 0.65f * (0.5f + 0.5f * std::cos(2 * std::numbers::pi_v<float> * t));
+            return pui::div().opacity(o).child(chrome::icon(path, 12, colour)).into_any();
+        }));
+}
+
+pui::Div pill_box(pui::Hsla fg, pui::Hsla bg) {
+    return pui::div()
+        .flex_row()
+        .items_center()
+        .gap(5)
+        .py(3)
+        .px(8)
+        .rounded(12)
+        .font_weight(pui::FontWeight::Semibold)
+        .bg(bg)
+        .text_color(fg);
+}
+
+pui::AnyElement pill_text(std::string text, char const* key, bool animate) {
+    if (!animate) return pui::into_any(std::move(pui::text(std::move(text)).nowrap()));
+    return pui::into_any(
+        pui::animate(pui::ElementId(key), pui::Animation{std::chrono::milliseconds(450)}, [text](float t) {
+            return pui::div()
+                .relative_position()
+                .overflow_hidden()
+                .max_w(std::max(back_ease(t), 0.f) * 240)
+                .opacity(std::min(3 * t, 1.f))
+                .child(pui::text(text).nowrap())
+                .into_any();
+        }));
+}
+
+pui::AnyElement status_cluster(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto const& app = cx.app;
+    bool const animate = app.settings.animations;
+    auto const& tab = app.active_tab();
+    auto cluster = pui::div()
+                       .id("response-status")
+                       .flex_row()
+                       .items_center()
+                       .gap(8)
+                       .flex_none()
+                       .font_family("JetBrains Mono")
+                       .text_size(12.5f)
+                       .text_color(r.text_muted);
+    auto const now = cx.ui.dispatcher().now();
+    auto pills = pui::div().flex_row().items_center().gap(4);
+    if (app.active_tab_sending()) {
+        bool const down = app.active_send_started_at().has_value();
+        auto pill = pill_box(r.text_muted, r.elevated_surface).id("response-pill-size");
+        if (down)
+            pill.child(
+                pill_text(size_text(tab.response ? tab.response->size : 0), "response-pill-size", animate));
+        pill.child(leg_icon(down, r.text_muted, animate));
+        pills.child(std::move(pill));
+    } else if (!tab.response) {
+        pills.child(
+            pill_box(r.text_muted, r.elevated_surface).id("response-pill-status").child(pui::text("-")));
+    } else {
+        auto const& resp = *tab.response;
+        cluster.child(meta_item(std::to_string(resp.time_ms) + "ms", "response-meta-time", animate));
+        if (!resp.error) cluster.child(meta_item(size_text(resp.size), "response-meta-size", animate));
+        if (auto s = test_summary(resp.test_results)) {
+            auto const fg = s->failed ? r.error : r.success;
+            cluster.child(pui::div()
+                              .id("response-test-summary")
+                              .py(3)
+                              .px(8)
+                              .rounded(12)
+                              .text_size(11.5f)
+                              .font_weight(pui::FontWeight::Semibold)
+                              .bg(alpha(fg, 0.10f))
+                              .text_color(fg)
+                              .child(pui::text(s->text).nowrap()));
+        }
+        auto [fg, bg] = pill_colours(r, status_pill_kind(resp));
+        auto pill = pill_box(fg, bg).id("response-pill-status");
+        pill.child(pill_text(status_pill_text(resp), "response-pill-status", animate));
+        auto const& mark = app.send_flow.completed_send;
+        if (animate && mark && mark->tab_id == tab.id && now - mark->at < std::chrono::milliseconds(220)) {
+            bool const body_started = mark->body_started;
+            auto const size = mark->size;
+            pill.child(pui::animate(
+                "response-pill-exit", pui::Animation{std::chrono::milliseconds(220)},
+                [body_started, size, fg](float t) {
+                    float const x = (3 - 2 * t) * t * t;
+                    auto e = pui::div()
+                                 .relative_position()
+                                 .flex_row()
+                                 .items_center()
+                                 .gap(4)
+                                 .top(5 * x)
+                                 .ml(-5 * x)
+                                 .max_w((1 - x) * 100)
+                                 .overflow_hidden()
+                                 .opacity(1 - std::min(1.8f * x, 1.f))
+                                 .child(chrome::icon(
+                                     body_started ? "icons/arrow-down.svg" : "icons/arrow-up.svg", 12, fg));
+                    if (body_started) e.child(pui::text(size_text(size)).nowrap());
+                    return std::move(e).into_any();
+                }));
+        }
+        pills.child(std::move(pill));
+    }
+    cluster.child(std::move(pills));
+    return std::move(cluster).into_any();
+}
+
+pui::AnyElement centred_note(char const* id, std::string text, Roles const& r) {
+    return pui::div()
+        .id(id)
+        .flex_col()
+        .flex_grow()
+        .items_center()
+        .justify_center()
+        .text_size(13)
+        .text_color(r.text_placeholder)
+        .child(pui::text(std::move(text)))
+        .into_any();
+}
+
+pui::Div list_panel(char const* id) {
+    return pui::div()
+        .id(id)
+        .flex_col()
+        .flex_grow()
+        .min_h(0.f)
+        .w_full()
+        .overflow_y_scroll()
+        .pt(12)
+        .pr(20)
+        .pb(20)
+        .pl(20)
+        .gap(6);
+}
+
+pui::AnyElement visualizer(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto panel = pui::div().id("response-visualizer").flex_col().size_full().bg(r.editor_background).p(16);
+    auto const* resp = ar::active_response(cx.app);
+    if (!resp)
+        return std::move(panel)
+            .child(centred_note("response-visualizer-note", "No response to visualize.", r))
+            .into_any();
+    auto const* view = ar::active_view(cx.app);
+    if (domain::response::is_image_content_type(resp->headers) && view && view->raw_bytes()) {
+        auto bytes =
+            std::make_shared<std::vector<std::uint8_t>>(view->raw_bytes()->begin(), view->raw_bytes()->end());
+        auto img = pui::Img::from_bytes(std::move(bytes));
+        img.layout.width = pui::relative(1);
+        img.layout.height = pui::relative(1);
+        return std::move(panel).child(std::move(img)).into_any();
+    }
+    if (domain::response::fast_trim(resp->body).empty())
+        return std::move(panel)
+            .child(centred_note("response-visualizer-note", "No response body to visualize.", r))
+            .into_any();
+    auto const* ct = domain::response::find_header(resp->headers, "content-type");
+    if (ct && ct->second.find("html") != std::string::npos)
+        return std::move(panel)
+            .child(pui::div().text_color(r.text_accent).child(pui::text("HTML preview")))
+            .child(
+                pui::div().mt(8).w_full().text_color(r.text).child(pui::text(html_preview_text(resp->body))))
+            .into_any();
+    return std::move(panel)
+        .child(centred_note("response-visualizer-note", "No visualizer available for this content type.", r))
+        .into_any();
+}
+
+}  // namespace
+
+void select_response_tab(app::VelmorApp& app, std::size_t index) {
+    if (index >= kTabs.size()) return;
+    app.layout.response_panel = static_cast<ResponsePanel>(index);
+    app.response_ui.tab_strip_scroll.scroll_to_item(index + 3);
+    app.save();
+}
+
+pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
+    auto const& r = cx.roles;
+    auto weak = cx.entity;
+    auto header = pui::div()
+                      .id("response-header")
+                      .flex_row()
+                      .items_center()
+                      .justify_between()
+                      .min_h(kHeaderHeight)
+                      .px(20)
+                      .flex_none()
+                      .border_b(1)
+                      .border_color(r.border_variant)
+                      .child(tab_strip(cx))
+                      .child(status_cluster(cx));
+    auto root = pui::div()
+                    .id("response-panel")
+                    .relative_position()
+                    .flex_col()
+                    .w_full()
+                    .h(height)
+                    .flex_none()
+                    .overflow_hidden()
+                    .bg(r.editor_background)
+                    .child(chrome::measuring_box("response-panel-bounds",
+                                                 [weak](pui::Bounds b, pui::App& ui) {
+                                                     (void)weak.update(ui, [&](app::VelmorApp& v, auto& c) {
+                                                         v.response_ui.panel_bounds = b;
+                                                         // Queued large bodies start formatting from the
+                                                         // frame.
+                                                         if (ar::has_pending_response_formats(v)) {
+                                                             ar::spawn_pending_response_formats(v, c);
+                                                             c.notify();
+                                                         }
+                                                     });
+                                                 }))
+                    .child(std::move(header));
+    switch (cx.app.layout.response_panel) {
+        case ResponsePanel::body:
+        case ResponsePanel::headers: root.child(render_response_body(cx)); break;
+        case ResponsePanel::tests: {
+            auto panel = list_panel("response-tests-panel");
+            auto const* resp = ar::active_response(cx.app);
+            if (!resp || resp->test_results.empty())
+                panel.child(
+                    centred_note("response-tests-empty", "No assertions or tests on this request.", r));
+            else
+                panel.children(render_test_result_rows(r, resp->test_results));
+            root.child(std::move(panel));
+            break;
+        }
+        case ResponsePanel::visualizer: root.child(visualizer(cx)); break;
+        case ResponsePanel::examples: {
+            auto panel = list_panel("response-examples-panel");
+            auto const examples = cx.app.active_tab().request.examples;
+            if (examples.empty())
+                panel.child(centred_note("response-examples-empty",
+                                         "No saved response examples on this request.", r));
+            else
+                panel.children(render_response_example_rows(cx, examples));
+            root.child(std::move(panel));
+            break;
+        }
+    }
+    return std::move(root).into_any();
+}
+
+}  // namespace ui::response

@@ -1,0 +1,21 @@
+// The response panel (`render_response_panel`): the header row with the
+// five tabs (Body, Headers, Tests, Visualizer, Examples) and the status
+// cluster (status pill, duration, size, test summary; the live pill while
+// sending), then the selected tab's content. The entry the window's
+// response slot calls.
+#pragma once
+
+#include <cstddef>
+
+#include "ui/chrome/view_context.h"
+
+namespace ui::response {
+
+inline constexpr float kHeaderHeight = 41.f;
+
+platform::ui::AnyElement render_response_panel(chrome::ViewContext const& cx, float height);
+
+// The tab press: selects it, scrolls it into view and saves the session.
+void select_response_tab(app::VelmorApp& app, std::size_t tab);
+
+}  // namespace ui::response

@@ -1,0 +1,201 @@
+// The environment panel: folder options in tree order, picker menus and
+// their empty texts, the table's empty states, key widths, and the row
+// handlers with their saves, renumbering and focus rules.
+#include <gtest/gtest.h>
+
+#include "app/environments/variable_table.h"
+#include "ui/chrome/chrome_support.h"
+#include "ui/environment/env_panel.h"
+
+namespace ui::environment {
+namespace {
+
+namespace pui = platform::ui;
+namespace env = app::environments;
+using chrome::testing::ChromeFixture;
+using domain::collection::CollectionFolder;
+using domain::collection::CollectionItem;
+using domain::persistence::EnvPanelTab;
+using Tag = app::model::InputFieldTag;
+
+CollectionFolder folder(std::string id, std::vector<CollectionItem> children = {}, int enabled = 0) {
+    CollectionFolder f;
+    f.id = id;
+    f.name = "F" + id;
+    f.children = std::move(children);
+    for (int i = 0; i < enabled; ++i) f.variables.push_back({"k", "v", true});
+    f.variables.push_back({"off", "v", false});
+    return f;
+}
+
+struct Panel : ChromeFixture {
+    pui::TestWindow w = open({360, 640}, [](chrome::ViewContext const& cx) {
+        return pui::div().size_full().flex_col().child(render_env_panel(cx)).into_any();
+    });
+    Panel() {
+        auto& m = model();
+        domain::collection::RequestCollection c;
+        c.id = "c1";
+        c.name = "Payments";
+        c.source_folder = std::filesystem::path("/tmp/payments");
+        c.variables = {{"base", "https://x", true}, {"off", "1", false}};
+        domain::variables::Environment e;
+        e.id = "oc-env-dev";
+        e.name = "dev";
+        e.variables = {{"token", "abc", true, true}, {"host", "h", false}};
+        c.environments = {e};
+        c.items = {folder("A", {folder("A1", {folder("A1x")})}, 2), folder("B")};
+        m.profile.collections_mut().push_back(c);
+        m.layout.env_panel_open = true;
+        m.layout.env_panel_tab = EnvPanelTab::collection;
+        m.layout.env_editing_id = "oc-env-dev";
+    }
+    void redraw() {
+        t.app->notify(app.id());
+        w.draw();
+        w.draw();
+    }
+    bool has(pui::ElementId const& id) { return w.bounds(id).has_value(); }
+    std::vector<domain::request::EnvVar> const& vars() { return *read().selected_variables(); }
+};
+
+TEST(EnvPanelModel, FolderOptionsInTreeOrder) {
+    std::vector<CollectionItem> items = {folder("A", {folder("A1", {folder("A1x")})}, 2), folder("B")};
+    std::vector<EnvFolderOption> out;
+    collect_env_folder_options(items, "c1", 0, out);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].name, "FA");
+    EXPECT_EQ(out[0].scope_id, "__folder__:c1:A");
+    EXPECT_EQ(out[0].element_id, "env-folder-menu-A");
+    EXPECT_EQ(out[0].enabled_count, 2u);
+    EXPECT_EQ(out[2].depth, 2u);
+    EXPECT_EQ(out[3].name, "FB");
+    EXPECT_EQ(out[3].depth, 0u);
+}
+
+TEST(EnvPanelModel, KeyWidths) {
+    EXPECT_FLOAT_EQ(env::env_key_width(0), 96.f);
+    EXPECT_NEAR(env::env_key_width(10), 102.1f, 0.05f);
+    EXPECT_FLOAT_EQ(env::env_key_width(28), 240.f);
+    EXPECT_FLOAT_EQ(env::env_key_width(500), 240.f);
+}
+
+TEST(EnvPanelView, TableRowsAndLocalToggle) {
+    Panel p;
+    p.redraw();
+    EXPECT_TRUE(p.has("env-collection-picker"));
+    EXPECT_TRUE(p.has("env-variables"));
+    EXPECT_TRUE(p.has(pui::ElementId("env-var-enabled", 0)));
+    EXPECT_TRUE(p.has(pui::ElementId("env-var-local", 1)));
+    EXPECT_TRUE(p.has("env-add-variable"));
+    // Collection variables have no local-only toggle.
+    p.model().layout.env_editing_id = "c1";
+    p.redraw();
+    EXPECT_TRUE(p.has(pui::ElementId("env-var-enabled", 0)));
+    EXPECT_FALSE(p.has(pui::ElementId("env-var-local", 0)));
+}
+
+TEST(EnvPanelView, EmptyStatesByTab) {
+    Panel p;
+    auto& m = p.model();
+    m.layout.env_editing_id.reset();
+    m.layout.env_panel_tab = EnvPanelTab::folder;
+    p.redraw();
+    EXPECT_TRUE(p.has("env-variables-empty"));
+    EXPECT_TRUE(p.has("env-folder-picker"));
+    m.layout.env_panel_tab = EnvPanelTab::global;
+    p.redraw();
+    EXPECT_FALSE(p.has("env-folder-picker"));
+    EXPECT_FALSE(p.has("env-collection-picker"));
+    m.layout.env_editing_id = "__globals__";
+    m.profile.environments.globals.variables.clear();
+    p.redraw();
+    EXPECT_TRUE(p.has("env-variables"));
+    EXPECT_TRUE(p.has("env-add-variable"));
+}
+
+TEST(EnvPanelView, PickerMenusAndOptions) {
+    Panel p;
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on("env-collection-picker"));
+    p.redraw();
+    EXPECT_TRUE(p.read().transient.env_collection_picker);
+    EXPECT_TRUE(p.has("env-collection-menu-card"));
+    EXPECT_TRUE(p.has("env-col-opt-0"));
+    ASSERT_TRUE(p.w.click_on("env-col-opt-0"));
+    p.redraw();
+    EXPECT_FALSE(p.read().transient.env_collection_picker);
+    EXPECT_EQ(p.read().status.text, "Collection variables: Payments");
+    p.model().layout.env_panel_tab = EnvPanelTab::folder;
+    p.model().layout.env_editing_id = "__folder__:c1:A";
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on("env-folder-picker"));
+    p.redraw();
+    EXPECT_TRUE(p.has("env-folder-menu-A1x"));
+    ASSERT_TRUE(p.w.click_on("env-folder-menu-B"));
+    p.redraw();
+    EXPECT_EQ(p.read().layout.env_editing_id, "__folder__:c1:B");
+    EXPECT_FALSE(p.read().transient.env_folder_picker);
+}
+
+TEST(EnvPanelHandlers, TogglesAddAndDelete) {
+    Panel p;
+    p.redraw();
+    auto s0 = p.read().saves.save_revision;
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("env-var-enabled", 1)));
+    p.redraw();
+    EXPECT_TRUE(p.vars()[1].enabled);
+    EXPECT_GT(p.read().saves.save_revision, s0);
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("env-var-secret", 0)));
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("env-var-local", 0)));
+    p.redraw();
+    EXPECT_FALSE(p.vars()[0].secret);
+    EXPECT_TRUE(p.vars()[0].local);
+    ASSERT_TRUE(p.w.click_on("env-add-variable"));
+    p.redraw();
+    ASSERT_EQ(p.vars().size(), 3u);
+    EXPECT_TRUE(p.vars()[2].enabled);
+    EXPECT_TRUE(p.vars()[2].key.empty());
+    EXPECT_EQ(p.read().focus.focused_field, app::model::InputField(Tag::EnvVarKey, 2));
+    // Deleting a row before the focused one drops the focus.
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("env-var-delete", 0)));
+    p.redraw();
+    EXPECT_EQ(p.vars().size(), 2u);
+    EXPECT_EQ(p.vars()[0].key, "host");
+    EXPECT_FALSE(p.read().focus.focused_field);
+    // Out-of-range rows change nothing.
+    auto s1 = p.read().saves.save_revision;
+    env::toggle_env_var_enabled(p.model(), 9);
+    env::delete_env_var(p.model(), 9);
+    EXPECT_EQ(p.read().saves.save_revision, s1);
+}
+
+TEST(EnvPanelHandlers, DeleteAfterTheFocusKeepsIt) {
+    Panel p;
+    auto& m = p.model();
+    m.focus_field(app::model::InputField(Tag::EnvVarValue, 0));
+    env::delete_env_var(m, 1);
+    EXPECT_EQ(m.focus.focused_field, app::model::InputField(Tag::EnvVarValue, 0));
+    // The local toggle only acts on environments of folder collections.
+    m.layout.env_editing_id = "c1";
+    env::toggle_env_var_local(m, 0);
+    EXPECT_FALSE((*m.selected_variables())[0].local);
+}
+
+TEST(EnvPanelView, SmallIconKeepsItsBox) {
+    Panel p;
+    auto w2 = p.open({100, 100}, [](chrome::ViewContext const& cx) {
+        return pui::div()
+            .flex_col()
+            .items_start()
+            .child(pui::div().id("probe").flex_none().child(small_icon(std::nullopt, cx.roles)))
+            .into_any();
+    });
+    w2.draw();
+    auto b = w2.bounds("probe");
+    ASSERT_TRUE(b);
+    EXPECT_FLOAT_EQ(b->size.height, 12.f);
+}
+
+}  // namespace
+}  // namespace ui::environment

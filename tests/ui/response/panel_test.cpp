@@ -1,0 +1,194 @@
+// The response panel in the harness: the tabs and what each shows, the
+// status cluster, the body rows with folds and the search bar, the copy
+// button, the failure box and the examples' cards.
+#include <gtest/gtest.h>
+
+#include "app/response/search_copy.h"
+#include "ui/response/panel.h"
+#include "ui/response/response_support.h"
+
+namespace ui::response {
+namespace {
+
+namespace pui = platform::ui;
+using domain::persistence::ResponsePanel;
+using testing::ResponseFixture;
+
+struct Panel : ResponseFixture {
+    pui::TestWindow w = open({900, 600}, [](chrome::ViewContext const& cx) {
+        return pui::div().size_full().flex_col().child(render_response_panel(cx, 560)).into_any();
+    });
+    Panel() { model().settings.animations = false; }
+    void redraw() {
+        t.app->notify(app.id());
+        w.draw();
+        w.draw();
+    }
+    bool has(pui::ElementId const& id) { return w.bounds(id).has_value(); }
+};
+
+TEST(ResponsePanelView, EmptyStateThenBodyRows) {
+    Panel p;
+    p.model().open_request_tab();
+    p.redraw();
+    EXPECT_TRUE(p.has("response-empty"));
+    EXPECT_TRUE(p.has("response-pill-status"));
+    EXPECT_FALSE(p.has("response-meta-time"));
+    p.respond(R"({"a":{"b":1},"c":[1,2]})", {{"Content-Type", "application/json"}});
+    p.redraw();
+    EXPECT_FALSE(p.has("response-empty"));
+    EXPECT_TRUE(p.has("response-body-surface"));
+    EXPECT_TRUE(p.has("response-meta-time"));
+    EXPECT_TRUE(p.has("response-meta-size"));
+    EXPECT_TRUE(p.has(pui::ElementId("response-fold", 0)));
+    EXPECT_TRUE(p.has(pui::ElementId("response-fold", 1)));
+    EXPECT_FALSE(p.has(pui::ElementId("response-fold", 2)));
+}
+
+TEST(ResponsePanelView, FoldChevronHidesRows) {
+    Panel p;
+    p.respond(R"({"a":{"b":1},"c":[1,2]})", {{"Content-Type", "application/json"}});
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("response-fold", 1)));
+    p.redraw();
+    EXPECT_TRUE(p.read().response_viewer.collapsed_blocks.contains(1));
+    EXPECT_EQ(app::response::visible_response_rows(p.read())->size(), 7u);
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("response-fold", 1)));
+    p.redraw();
+    EXPECT_TRUE(p.read().response_viewer.collapsed_blocks.empty());
+}
+
+TEST(ResponsePanelView, TabsSwitchAndSave) {
+    Panel p;
+    p.respond("body", {{"X-One", "1"}, {"X-Two", "2"}});
+    p.redraw();
+    struct Case {
+        char const* tab;
+        ResponsePanel panel;
+        char const* shown;
+    };
+    Case const cases[] = {
+        {"response-tab-headers", ResponsePanel::headers, "response-headers"},
+        {"response-tab-tests", ResponsePanel::tests, "response-tests-panel"},
+        {"response-tab-visualizer", ResponsePanel::visualizer, "response-visualizer"},
+        {"response-tab-examples", ResponsePanel::examples, "response-examples-panel"},
+        {"response-tab-body", ResponsePanel::body, "response-body-surface"},
+    };
+    for (auto const& c : cases) {
+        auto const saves = p.read().saves.save_revision;
+        ASSERT_TRUE(p.w.click_on(c.tab)) << c.tab;
+        p.redraw();
+        EXPECT_EQ(p.read().layout.response_panel, c.panel) << c.tab;
+        EXPECT_TRUE(p.has(c.shown)) << c.shown;
+        EXPECT_GT(p.read().saves.save_revision, saves) << c.tab;
+    }
+    EXPECT_TRUE(p.has("response-tab-underline"));
+}
+
+TEST(ResponsePanelView, TestsAndExamplesEmptyStates) {
+    Panel p;
+    p.respond("x");
+    p.model().layout.response_panel = ResponsePanel::tests;
+    p.redraw();
+    EXPECT_TRUE(p.has("response-tests-empty"));
+    domain::response::TestResult ok, bad;
+    ok.name = "status is 200";
+    ok.passed = true;
+    bad.name = "has id";
+    bad.via = {"Folder", "Request"};
+    bad.error = "expected id";
+    p.model().active_tab_mut().response->test_results = {ok, bad};
+    p.redraw();
+    EXPECT_TRUE(p.has(pui::ElementId("response-test-row", 0)));
+    EXPECT_TRUE(p.has(pui::ElementId("response-test-row", 1)));
+    EXPECT_TRUE(p.has("response-test-summary"));
+    p.model().layout.response_panel = ResponsePanel::examples;
+    p.redraw();
+    EXPECT_TRUE(p.has("response-examples-empty"));
+}
+
+TEST(ResponsePanelView, ExampleCardsOpenCloseAndCopy) {
+    Panel p;
+    p.respond("x");
+    domain::response::ResponseExample a, b;
+    a.name = "Created";
+    a.status = 201;
+    a.body = "{\"id\":1}";
+    a.request_method = "POST";
+    a.request_url = "https://api.test/items";
+    b.name = "Missing";
+    b.status = 404;
+    p.model().active_tab_mut().request.examples = {a, b};
+    p.model().layout.response_panel = ResponsePanel::examples;
+    p.redraw();
+    auto const h0 = p.w.bounds(pui::ElementId("response-example-row", 0))->size.height;
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("response-example-header", 0)));
+    p.redraw();
+    EXPECT_EQ(p.read().response_ui.expanded_example, 0u);
+    EXPECT_GT(p.w.bounds(pui::ElementId("response-example-row", 0))->size.height, h0);
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("response-example-copy", 1)));
+    p.redraw();
+    EXPECT_EQ(p.read().status.text, "Copied example response");
+    EXPECT_EQ(p.t.platform->clipboard, "");
+    // The copy did not toggle the card.
+    EXPECT_EQ(p.read().response_ui.expanded_example, 0u);
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("response-example-header", 0)));
+    p.redraw();
+    EXPECT_EQ(p.read().response_ui.expanded_example, SIZE_MAX);
+}
+
+TEST(ResponsePanelView, CopyButtonAndFailureBox) {
+    Panel p;
+    p.respond("hello");
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on("response-copy-body"));
+    p.redraw();
+    EXPECT_EQ(p.t.platform->clipboard, "hello");
+    EXPECT_EQ(p.read().status.text, "Copied response body");
+    p.fail("timed out");
+    p.redraw();
+    EXPECT_TRUE(p.has("response-error"));
+    EXPECT_FALSE(p.has("response-meta-size"));
+    ASSERT_TRUE(p.w.click_on("response-copy-body"));
+    EXPECT_EQ(p.t.platform->clipboard, "Request failed: timed out");
+}
+
+TEST(ResponsePanelView, SearchBarTogglesAndSteps) {
+    Panel p;
+    p.respond("banana\nbandana");
+    auto& m = p.model();
+    m.boxes.response_search = "an";
+    m.response_ui.search_open = true;
+    p.redraw();
+    EXPECT_TRUE(p.has("response-search-bar"));
+    ASSERT_TRUE(p.w.click_on("response-search-next"));
+    p.redraw();
+    EXPECT_EQ(p.read().response_ui.selection, (std::pair<std::size_t, std::size_t>{1, 3}));
+    ASSERT_TRUE(p.w.click_on("response-search-prev"));
+    p.redraw();
+    EXPECT_EQ(p.read().response_ui.selection, (std::pair<std::size_t, std::size_t>{11, 13}));
+    ASSERT_TRUE(p.w.click_on("response-search-case"));
+    ASSERT_TRUE(p.w.click_on("response-search-word"));
+    p.redraw();
+    EXPECT_TRUE(p.read().response_ui.search_case_sensitive);
+    EXPECT_TRUE(p.read().response_ui.search_whole_word);
+}
+
+TEST(ResponsePanelView, LivePillWhileSending) {
+    Panel p;
+    p.respond("old");
+    auto& m = p.model();
+    m.sends.in_flight[m.active_tab().id] = 1;
+    p.redraw();
+    EXPECT_TRUE(p.has("response-pill-size"));
+    EXPECT_FALSE(p.has("response-meta-time"));
+    // A send on another tab leaves this tab's cluster alone.
+    m.sends.in_flight.clear();
+    m.sends.in_flight["elsewhere"] = 2;
+    p.redraw();
+    EXPECT_TRUE(p.has("response-pill-status"));
+    EXPECT_TRUE(p.has("response-meta-time"));
+}
+
+}  // namespace
+}  // namespace ui::response
