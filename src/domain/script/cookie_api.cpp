@@ -22,7 +22,7 @@ using rhai::Value;
 using Args = std::span<Value* const>;
 using Ctx = rhai::CallContext;
 
-std::string text(Args a, std::size_t i) { return a[i]->deref().text(); }
+std::string arg_text(Args a, std::size_t i) { return a[i]->deref().text(); }
 
 template <class F>
 auto with_jar(SharedCookieJar const& jar, F f) {
@@ -128,53 +128,65 @@ rhai::NativeResult iterate(Ctx& ctx, SharedCookieJar const& jar, std::string con
     return Value::array(std::move(collected));
 }
 
-}  // namespace
+// The jar and URL of the run, which the shared functions read back.
+struct Run {
+    SharedCookieJar jar;
+    std::string url;
+};
 
-void register_cookie_api(rhai::Engine& engine, ScriptRunState const& state) {
+template <class F>
+rhai::NativeFn on_run(F f) {
+    return [f](Ctx& ctx, Args a) -> rhai::NativeResult {
+        return f(*ctx.engine().run_data<Run const>(), ctx, a);
+    };
+}
+
+void register_cookie_fns(rhai::Engine& engine) {
     using namespace js::param;
-    SharedCookieJar const jar =
-        state.cookie_jar ? state.cookie_jar : std::make_shared<cookies::LockedCookieJar>();
-    std::string const url = state.url;
-    auto reg = [&](char const* name, std::vector<rhai::ParamType> params, rhai::NativeFn fn) {
-        engine.register_fn(name, std::move(params), std::move(fn));
+    auto reg = [&](char const* name, std::vector<rhai::ParamType> params, auto fn) {
+        engine.register_fn(name, std::move(params), on_run(std::move(fn)));
     };
     auto fn = function();
 
     // The cookie list of the current URL.
-    reg("cookie_get", {text()}, [jar, url](Ctx&, Args a) -> rhai::NativeResult {
-        return with_jar(
-            jar, [&](CookieJar const& j) { return script_cookies::jar_cookie_value(j, url, text(a, 0)); });
-    });
-    reg("cookie_get", {text(), text()}, [jar](Ctx&, Args a) -> rhai::NativeResult {
-        return with_jar(jar, [&](CookieJar const& j) {
-            return script_cookies::jar_cookie_value(j, text(a, 1), text(a, 0));
+    reg("cookie_get", {text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return with_jar(r.jar, [&](CookieJar const& j) {
+            return script_cookies::jar_cookie_value(j, r.url, arg_text(a, 0));
         });
     });
-    auto has_name = [jar, url](Ctx&, Args a) -> rhai::NativeResult { return jar_has(jar, url, text(a, 0)); };
-    reg("cookie_has", {text()}, has_name);
-    reg("cookie_has", {text(), text()}, [jar, url](Ctx&, Args a) -> rhai::NativeResult {
-        auto value = text(a, 1);
-        return Value::boolean(
-            with_jar(jar, [&](CookieJar const& j) { return has_named(j, url, text(a, 0), value); }));
+    reg("cookie_get", {text(), text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return with_jar(r.jar, [&](CookieJar const& j) {
+            return script_cookies::jar_cookie_value(j, arg_text(a, 1), arg_text(a, 0));
+        });
     });
-    reg("cookie_one", {text()}, [jar, url](Ctx&, Args a) -> rhai::NativeResult {
-        auto found = with_jar(jar, [&](CookieJar const& j) { return first_named(j, url, text(a, 0)); });
+    auto has_name = [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return jar_has(r.jar, r.url, arg_text(a, 0));
+    };
+    reg("cookie_has", {text()}, has_name);
+    reg("cookie_has", {text(), text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        auto value = arg_text(a, 1);
+        return Value::boolean(
+            with_jar(r.jar, [&](CookieJar const& j) { return has_named(j, r.url, arg_text(a, 0), value); }));
+    });
+    reg("cookie_one", {text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        auto found =
+            with_jar(r.jar, [&](CookieJar const& j) { return first_named(j, r.url, arg_text(a, 0)); });
         return found ? Value::map(script_cookies::cookie_to_object(*found)) : Value();
     });
     reg("cookie_all", {},
-        [jar, url](Ctx&, Args) -> rhai::NativeResult { return postman::cookie_all(jar, url); });
+        [](Run const& r, Ctx&, Args) -> rhai::NativeResult { return postman::cookie_all(r.jar, r.url); });
     reg("cookie_count", {},
-        [jar, url](Ctx&, Args) -> rhai::NativeResult { return postman::cookie_count(jar, url); });
-    reg("cookie_idx", {integer()}, [jar, url](Ctx&, Args a) -> rhai::NativeResult {
+        [](Run const& r, Ctx&, Args) -> rhai::NativeResult { return postman::cookie_count(r.jar, r.url); });
+    reg("cookie_idx", {integer()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
         auto position = std::max<std::int64_t>(a[0]->deref().as_int(), 0);
-        auto list = objects_of(jar, url);
+        auto list = objects_of(r.jar, r.url);
         if (static_cast<std::uint64_t>(position) >= list.size()) return Value();
         return list[static_cast<std::size_t>(position)];
     });
-    reg("cookie_index_of", {any()}, [jar, url](Ctx&, Args a) -> rhai::NativeResult {
-        auto list = with_jar(jar, [&](CookieJar const& j) {
+    reg("cookie_index_of", {any()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        auto list = with_jar(r.jar, [&](CookieJar const& j) {
             std::vector<cookies::Cookie> copies;
-            for (auto const* cookie : j.matching(url, now())) copies.push_back(*cookie);
+            for (auto const* cookie : j.matching(r.url, now())) copies.push_back(*cookie);
             return copies;
         });
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -185,14 +197,15 @@ void register_cookie_api(rhai::Engine& engine, ScriptRunState const& state) {
         return Value::integer(-1);
     });
     auto iteration = [&](char const* name, Iteration kind) {
-        reg(name, {fn}, [jar, url, kind](Ctx& ctx, Args a) { return iterate(ctx, jar, url, *a[0], kind); });
+        reg(name, {fn},
+            [kind](Run const& r, Ctx& ctx, Args a) { return iterate(ctx, r.jar, r.url, *a[0], kind); });
     };
     iteration("cookie_each", Iteration::each);
     iteration("cookie_find", Iteration::find);
     iteration("cookie_filter", Iteration::filter);
     iteration("cookie_map_values", Iteration::map_values);
-    reg("cookie_reduce", {fn}, [jar, url](Ctx& ctx, Args a) -> rhai::NativeResult {
-        auto list = objects_of(jar, url);
+    reg("cookie_reduce", {fn}, [](Run const& r, Ctx& ctx, Args a) -> rhai::NativeResult {
+        auto list = objects_of(r.jar, r.url);
         if (list.empty())
             return platform::unexpected(rhai::runtime_error(Value::string(std::string(kEmptyCookieReduce))));
         Value accumulator = list[0];
@@ -203,113 +216,147 @@ void register_cookie_api(rhai::Engine& engine, ScriptRunState const& state) {
         }
         return accumulator;
     });
-    reg("cookie_reduce", {fn, any()}, [jar, url](Ctx& ctx, Args a) -> rhai::NativeResult {
+    reg("cookie_reduce", {fn, any()}, [](Run const& r, Ctx& ctx, Args a) -> rhai::NativeResult {
         Value accumulator = *a[1];
-        for (auto const& cookie : objects_of(jar, url)) {
+        for (auto const& cookie : objects_of(r.jar, r.url)) {
             auto next = ctx.call_fn_ptr(*a[0], {accumulator, cookie});
             if (!next) return next;
             accumulator = std::move(*next);
         }
         return accumulator;
     });
-    reg("cookie_to_object", {},
-        [jar, url](Ctx&, Args) -> rhai::NativeResult { return postman::cookie_to_object(jar, url); });
-    reg("cookie_to_string", {},
-        [jar, url](Ctx&, Args) -> rhai::NativeResult { return postman::cookie_to_string(jar, url); });
-    auto set_here = [jar, url](Ctx&, Args a) -> rhai::NativeResult {
-        return store_text(jar, url, text(a, 0), *a[1]);
+    reg("cookie_to_object", {}, [](Run const& r, Ctx&, Args) -> rhai::NativeResult {
+        return postman::cookie_to_object(r.jar, r.url);
+    });
+    reg("cookie_to_string", {}, [](Run const& r, Ctx&, Args) -> rhai::NativeResult {
+        return postman::cookie_to_string(r.jar, r.url);
+    });
+    auto set_here = [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return store_text(r.jar, r.url, arg_text(a, 0), *a[1]);
     };
     for (auto const* name : {"cookie_set", "cookie_add", "cookie_upsert"})
         reg(name, {text(), any()}, set_here);
-    auto set_object_here = [jar, url](Ctx&, Args a) -> rhai::NativeResult {
-        return store_object(jar, url, *a[0]);
+    auto set_object_here = [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return store_object(r.jar, r.url, *a[0]);
     };
     for (auto const* name : {"cookie_add_object", "cookie_upsert_object"})
         reg(name, {any()}, set_object_here);
-    reg("cookie_delete", {text()},
-        [jar, url](Ctx&, Args a) -> rhai::NativeResult { return remove_at(jar, url, text(a, 0)); });
-    reg("cookie_clear", {}, [jar, url](Ctx&, Args) -> rhai::NativeResult {
-        postman::cookie_clear(jar, url);
+    reg("cookie_delete", {text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return remove_at(r.jar, r.url, arg_text(a, 0));
+    });
+    reg("cookie_clear", {}, [](Run const& r, Ctx&, Args) -> rhai::NativeResult {
+        postman::cookie_clear(r.jar, r.url);
         return Value();
     });
 
     // The jar, at a URL of the call's own or whole.
-    reg("cookie_jar_get", {text()},
-        [jar, url](Ctx&, Args a) -> rhai::NativeResult { return jar_get(jar, url, text(a, 0)); });
-    reg("cookie_jar_get", {text(), text()},
-        [jar](Ctx&, Args a) -> rhai::NativeResult { return jar_get(jar, text(a, 0), text(a, 1)); });
-    reg("cookie_jar_get", {text(), text(), fn},
-        [jar](Ctx& ctx, Args a) { return node(ctx, *a[2], jar_get(jar, text(a, 0), text(a, 1))); });
-    reg("cookie_jar_get_value", {text(), text()}, [jar](Ctx&, Args a) -> rhai::NativeResult {
-        return script_cookies::cookie_value(jar, text(a, 0), text(a, 1));
+    reg("cookie_jar_get", {text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return jar_get(r.jar, r.url, arg_text(a, 0));
     });
-    reg("cookie_jar_get_value", {text(), text(), fn}, [jar](Ctx& ctx, Args a) {
-        return node(ctx, *a[2], script_cookies::cookie_value(jar, text(a, 0), text(a, 1)));
+    reg("cookie_jar_get", {text(), text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return jar_get(r.jar, arg_text(a, 0), arg_text(a, 1));
+    });
+    reg("cookie_jar_get", {text(), text(), fn}, [](Run const& r, Ctx& ctx, Args a) {
+        return node(ctx, *a[2], jar_get(r.jar, arg_text(a, 0), arg_text(a, 1)));
+    });
+    reg("cookie_jar_get_value", {text(), text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return script_cookies::cookie_value(r.jar, arg_text(a, 0), arg_text(a, 1));
+    });
+    reg("cookie_jar_get_value", {text(), text(), fn}, [](Run const& r, Ctx& ctx, Args a) {
+        return node(ctx, *a[2], script_cookies::cookie_value(r.jar, arg_text(a, 0), arg_text(a, 1)));
     });
     reg("cookie_jar_has", {text()}, has_name);
-    reg("cookie_jar_has", {text(), text()},
-        [jar](Ctx&, Args a) -> rhai::NativeResult { return jar_has(jar, text(a, 0), text(a, 1)); });
-    reg("cookie_jar_has", {text(), text(), fn},
-        [jar](Ctx& ctx, Args a) { return node(ctx, *a[2], jar_has(jar, text(a, 0), text(a, 1))); });
+    reg("cookie_jar_has", {text(), text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return jar_has(r.jar, arg_text(a, 0), arg_text(a, 1));
+    });
+    reg("cookie_jar_has", {text(), text(), fn}, [](Run const& r, Ctx& ctx, Args a) {
+        return node(ctx, *a[2], jar_has(r.jar, arg_text(a, 0), arg_text(a, 1)));
+    });
     reg("cookie_jar_all", {},
-        [jar, url](Ctx&, Args) -> rhai::NativeResult { return postman::cookie_jar_all(jar, url); });
-    reg("cookie_jar_all", {text()},
-        [jar](Ctx&, Args a) -> rhai::NativeResult { return postman::cookie_jar_all(jar, text(a, 0)); });
-    reg("cookie_jar_all", {text(), fn},
-        [jar](Ctx& ctx, Args a) { return node(ctx, *a[1], postman::cookie_jar_all(jar, text(a, 0))); });
+        [](Run const& r, Ctx&, Args) -> rhai::NativeResult { return postman::cookie_jar_all(r.jar, r.url); });
+    reg("cookie_jar_all", {text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return postman::cookie_jar_all(r.jar, arg_text(a, 0));
+    });
+    reg("cookie_jar_all", {text(), fn}, [](Run const& r, Ctx& ctx, Args a) {
+        return node(ctx, *a[1], postman::cookie_jar_all(r.jar, arg_text(a, 0)));
+    });
     reg("cookie_jar_set", {text(), any()}, set_here);
-    reg("cookie_jar_set", {text(), text(), any()},
-        [jar](Ctx&, Args a) -> rhai::NativeResult { return store_text(jar, text(a, 0), text(a, 1), *a[2]); });
-    auto set_then_call = [jar](Ctx& ctx, Args a) {
-        return node(ctx, *a[3], store_text(jar, text(a, 0), text(a, 1), *a[2]));
+    reg("cookie_jar_set", {text(), text(), any()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return store_text(r.jar, arg_text(a, 0), arg_text(a, 1), *a[2]);
+    });
+    auto set_then_call = [](Run const& r, Ctx& ctx, Args a) {
+        return node(ctx, *a[3], store_text(r.jar, arg_text(a, 0), arg_text(a, 1), *a[2]));
     };
     reg("cookie_jar_set", {text(), text(), any(), fn}, set_then_call);
-    reg("cookie_jar_set_object", {text(), any()},
-        [jar](Ctx&, Args a) -> rhai::NativeResult { return store_object(jar, text(a, 0), *a[1]); });
-    reg("cookie_jar_set_object", {text(), any(), any()}, [jar](Ctx& ctx, Args a) -> rhai::NativeResult {
-        Value const* b = rhai::readable(*a[2]);
-        if (b && b->kind() == rhai::Kind::Fn) {
-            store_object(jar, text(a, 0), *a[1]);
-            return helpers::call_js_callback(ctx, *a[2], {Value()});
-        }
-        return store_text(jar, text(a, 0), js::to_plain_string(*a[1]), *a[2]);
+    reg("cookie_jar_set_object", {text(), any()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return store_object(r.jar, arg_text(a, 0), *a[1]);
     });
+    reg("cookie_jar_set_object", {text(), any(), any()},
+        [](Run const& r, Ctx& ctx, Args a) -> rhai::NativeResult {
+            Value const* b = rhai::readable(*a[2]);
+            if (b && b->kind() == rhai::Kind::Fn) {
+                store_object(r.jar, arg_text(a, 0), *a[1]);
+                return helpers::call_js_callback(ctx, *a[2], {Value()});
+            }
+            return store_text(r.jar, arg_text(a, 0), js::to_plain_string(*a[1]), *a[2]);
+        });
     reg("cookie_jar_set_object", {text(), text(), any(), fn}, set_then_call);
-    reg("cookie_jar_set_many", {any()}, [jar, url](Ctx&, Args a) -> rhai::NativeResult {
-        script_cookies::set_cookies(jar, url, *a[0]);
+    reg("cookie_jar_set_many", {any()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        script_cookies::set_cookies(r.jar, r.url, *a[0]);
         return Value();
     });
-    reg("cookie_jar_set_many_at", {text(), any()}, [jar](Ctx&, Args a) -> rhai::NativeResult {
-        script_cookies::set_cookies(jar, text(a, 0), *a[1]);
+    reg("cookie_jar_set_many_at", {text(), any()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        script_cookies::set_cookies(r.jar, arg_text(a, 0), *a[1]);
         return Value();
     });
-    reg("cookie_jar_set_many_at", {text(), any(), fn}, [jar](Ctx& ctx, Args a) {
-        script_cookies::set_cookies(jar, text(a, 0), *a[1]);
+    reg("cookie_jar_set_many_at", {text(), any(), fn}, [](Run const& r, Ctx& ctx, Args a) {
+        script_cookies::set_cookies(r.jar, arg_text(a, 0), *a[1]);
         return node(ctx, *a[2], Value());
     });
-    reg("cookie_jar_delete", {text()}, [jar](Ctx&, Args a) -> rhai::NativeResult {
-        auto name = text(a, 0);
-        with_jar(jar, [&](CookieJar& j) {
+    reg("cookie_jar_delete", {text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        auto name = arg_text(a, 0);
+        with_jar(r.jar, [&](CookieJar& j) {
             return std::erase_if(j.cookies, [&](auto const& c) { return c.name == name; });
         });
         return Value();
     });
-    reg("cookie_jar_delete_at", {text(), text()},
-        [jar](Ctx&, Args a) -> rhai::NativeResult { return remove_at(jar, text(a, 0), text(a, 1)); });
-    reg("cookie_jar_delete_at", {text(), text(), fn},
-        [jar](Ctx& ctx, Args a) { return node(ctx, *a[2], remove_at(jar, text(a, 0), text(a, 1))); });
-    reg("cookie_jar_delete_all_at", {text()},
-        [jar](Ctx&, Args a) -> rhai::NativeResult { return remove_at(jar, text(a, 0), std::nullopt); });
-    reg("cookie_jar_delete_all_at", {text(), fn},
-        [jar](Ctx& ctx, Args a) { return node(ctx, *a[1], remove_at(jar, text(a, 0), std::nullopt)); });
-    reg("cookie_jar_delete_all", {}, [jar](Ctx&, Args) -> rhai::NativeResult {
-        postman::cookie_jar_delete_all(jar);
+    reg("cookie_jar_delete_at", {text(), text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return remove_at(r.jar, arg_text(a, 0), arg_text(a, 1));
+    });
+    reg("cookie_jar_delete_at", {text(), text(), fn}, [](Run const& r, Ctx& ctx, Args a) {
+        return node(ctx, *a[2], remove_at(r.jar, arg_text(a, 0), arg_text(a, 1)));
+    });
+    reg("cookie_jar_delete_all_at", {text()}, [](Run const& r, Ctx&, Args a) -> rhai::NativeResult {
+        return remove_at(r.jar, arg_text(a, 0), std::nullopt);
+    });
+    reg("cookie_jar_delete_all_at", {text(), fn}, [](Run const& r, Ctx& ctx, Args a) {
+        return node(ctx, *a[1], remove_at(r.jar, arg_text(a, 0), std::nullopt));
+    });
+    reg("cookie_jar_delete_all", {}, [](Run const& r, Ctx&, Args) -> rhai::NativeResult {
+        postman::cookie_jar_delete_all(r.jar);
         return Value();
     });
-    reg("cookie_jar_delete_all", {fn}, [jar](Ctx& ctx, Args a) {
-        postman::cookie_jar_delete_all(jar);
+    reg("cookie_jar_delete_all", {fn}, [](Run const& r, Ctx& ctx, Args a) {
+        postman::cookie_jar_delete_all(r.jar);
         return node(ctx, *a[0], Value());
     });
+}
+
+// The cookie functions capture nothing of a run: one table serves every
+// engine, each with its own jar and URL.
+std::shared_ptr<rhai::NativeTable const> const& cookie_table() {
+    static auto const table = rhai::Engine::build_shared_natives(register_cookie_fns);
+    return table;
+}
+
+}  // namespace
+
+void register_cookie_api(rhai::Engine& engine, ScriptRunState const& state) {
+    auto run = std::make_shared<Run>();
+    run->jar = state.cookie_jar ? state.cookie_jar : std::make_shared<cookies::LockedCookieJar>();
+    run->url = state.url;
+    engine.set_run_data<Run const>(std::move(run));
+    engine.share_natives(cookie_table());
 }
 
 }  // namespace domain::script

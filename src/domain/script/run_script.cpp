@@ -8,11 +8,60 @@ namespace domain::script {
 
 namespace rhai = platform::rhai;
 
+namespace {
+
+// Parsing is a large share of a short script's run, and the same texts run
+// again and again. Programs keep lookup caches that revalidate per engine
+// but must not be shared between threads, so each thread keeps its own few.
+constexpr std::size_t kCachedPrograms = 32;
+constexpr std::size_t kLargestCachedText = 256 * 1024;
+
+struct CachedProgram {
+    std::string key;
+    rhai::Ast ast;
+};
+
+std::string program_key(rhai::Engine const& engine, std::string_view text) {
+    auto limits = engine.parse_limits();
+    std::string key;
+    for (std::size_t n : {limits.max_expr_depth, limits.max_fn_expr_depth, limits.max_string_size,
+                          limits.max_array_size, limits.max_map_size, limits.max_functions}) {
+        key += std::to_string(n);
+        key += ',';
+    }
+    key += '\n';
+    key += text;
+    return key;
+}
+
+platform::expected<rhai::Ast, rhai::ParseError> compile_cached(rhai::Engine const& engine,
+                                                               std::string_view text,
+                                                               rhai::Scope const* scope) {
+    // Strict mode reads the scope's names, which differ between runs.
+    if (engine.strict_variables || text.size() > kLargestCachedText) return engine.compile(text, scope);
+    thread_local std::vector<CachedProgram> cache;
+    std::string key = program_key(engine, text);
+    for (std::size_t i = 0; i < cache.size(); ++i)
+        if (cache[i].key == key) {
+            // Most recently used last.
+            std::rotate(cache.begin() + static_cast<std::ptrdiff_t>(i),
+                        cache.begin() + static_cast<std::ptrdiff_t>(i) + 1, cache.end());
+            return cache.back().ast;
+        }
+    auto compiled = engine.compile(text, scope);
+    if (!compiled) return compiled;
+    if (cache.size() >= kCachedPrograms) cache.erase(cache.begin());
+    cache.push_back({std::move(key), *compiled});
+    return compiled;
+}
+
+}  // namespace
+
 platform::expected<void, rhai::EvalError> run_script_and_drain(rhai::Engine& engine, rhai::Scope& scope,
                                                                std::string_view text,
                                                                event_loop::SharedEventLoop const& loop,
                                                                CompletionHook const& hook) {
-    auto compiled = engine.compile(text, &scope);
+    auto compiled = compile_cached(engine, text, &scope);
     if (!compiled)
         return platform::unexpected(
             rhai::make_error(rhai::ErrorKind::Parsing, compiled.error().message, compiled.error().pos));
@@ -23,7 +72,7 @@ platform::expected<void, rhai::EvalError> run_script_and_drain(rhai::Engine& eng
         loop->apply_test_order();
         return {};
     }
-    auto drain = engine.compile("js_drain_event_loop();");
+    auto drain = compile_cached(engine, "js_drain_event_loop();", nullptr);
     if (!drain)
         return platform::unexpected(
             rhai::make_error(rhai::ErrorKind::Parsing, drain.error().message, drain.error().pos));

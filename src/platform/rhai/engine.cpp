@@ -235,7 +235,8 @@ Engine::Engine(Engine const& o)
       progress_(o.progress_),
       resolver_(o.resolver_),
       variable_resolver_(o.variable_resolver_),
-      type_names_(o.type_names_) {}
+      type_names_(o.type_names_),
+      run_data_(o.run_data_) {}
 
 // Moving keeps the entries where they are, so lookups cached under the
 // stamp stay right.
@@ -252,7 +253,8 @@ Engine::Engine(Engine&& o) noexcept
       progress_(std::move(o.progress_)),
       resolver_(std::move(o.resolver_)),
       variable_resolver_(std::move(o.variable_resolver_)),
-      type_names_(std::move(o.type_names_)) {
+      type_names_(std::move(o.type_names_)),
+      run_data_(std::move(o.run_data_)) {
     o.stamp_ = next_stamp();
 }
 
@@ -280,6 +282,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     resolver_ = std::move(o.resolver_);
     variable_resolver_ = std::move(o.variable_resolver_);
     type_names_ = std::move(o.type_names_);
+    run_data_ = std::move(o.run_data_);
     return *this;
 }
 

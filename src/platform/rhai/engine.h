@@ -248,6 +248,26 @@ public:
     // to share; types and hooks it sets are not kept.
     static std::shared_ptr<NativeTable const> build_shared_natives(
         std::function<void(Engine&)> const& registrar);
+    // A value of the run this engine serves, one per type, for functions of
+    // shared tables to read back through their call context.
+    template <class T>
+    void set_run_data(std::shared_ptr<T> data) {
+        std::type_index key(typeid(T));
+        for (auto& [type, held] : run_data_)
+            if (type == key) {
+                held = std::move(data);
+                return;
+            }
+        run_data_.emplace_back(key, std::move(data));
+    }
+    // Null when none was set.
+    template <class T>
+    T* run_data() const {
+        std::type_index key(typeid(T));
+        for (auto const& [type, held] : run_data_)
+            if (type == key) return static_cast<T*>(const_cast<void*>(held.get()));
+        return nullptr;
+    }
     // Changes whenever the functions an engine finds may change, so cached
     // lookups can tell they are stale (also differs between engines).
     uint64_t natives_stamp() const { return stamp_; }
@@ -345,6 +365,7 @@ private:
     ModuleResolver resolver_;
     VariableResolver variable_resolver_;
     std::unordered_map<std::type_index, std::string> type_names_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void const>>> run_data_;
 };
 
 // The standard packages as one table, built on first use (thread-safe) and

@@ -181,6 +181,34 @@ rhai::NativeFn answer(char const* text) {
     };
 }
 
+TEST(RhaiHost, SharedTableFunctionsReadEachEnginesRunData) {
+    struct Tag {
+        std::string text;
+    };
+    auto table = rhai::Engine::build_shared_natives([](rhai::Engine& e) {
+        e.register_fn("tag", {},
+                      [](rhai::CallContext& ctx, std::span<rhai::Value* const>) -> rhai::NativeResult {
+                          auto const* tag = ctx.engine().run_data<Tag const>();
+                          return rhai::Value::string(tag ? tag->text : "none");
+                      });
+    });
+    rhai::Engine a;
+    rhai::Engine b;
+    a.share_natives(table);
+    b.share_natives(table);
+    a.set_run_data(std::make_shared<Tag const>(Tag{"a"}));
+    EXPECT_EQ(b.eval("tag()")->deref().text(), "none");
+    b.set_run_data(std::make_shared<Tag const>(Tag{"b"}));
+    b.set_run_data(std::make_shared<Tag const>(Tag{"b2"}));
+    EXPECT_EQ(a.eval("tag()")->deref().text(), "a");
+    EXPECT_EQ(b.eval("tag()")->deref().text(), "b2");
+    // Copies and moves carry the data along.
+    rhai::Engine c = a;
+    rhai::Engine d = std::move(b);
+    EXPECT_EQ(c.eval("tag()")->deref().text(), "a");
+    EXPECT_EQ(d.eval("tag()")->deref().text(), "b2");
+}
+
 }  // namespace
 
 TEST(RhaiHost, SharedTablesSitBetweenTheEnginesOwnFunctionsAndThePackages) {

@@ -1,6 +1,7 @@
 #include "domain/script/event_loop/functions.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "domain/script/helpers/number_text.h"
 #include "domain/script/js/callbacks.h"
@@ -93,30 +94,44 @@ std::uint64_t timer_delay_ms(Value const& delay) {
     return static_cast<std::uint64_t>(ms);
 }
 
-void register_event_loop_fns(rhai::Engine& engine, SharedEventLoop const& loop) {
-    auto reg = [&](std::string name, std::vector<ParamType> params, rhai::NativeFn fn) {
-        engine.register_fn(std::move(name), std::move(params), std::move(fn));
+namespace {
+
+// The run's loop, which the shared functions read back.
+struct RunLoop {
+    SharedEventLoop loop;
+};
+
+void register_shared_loop_fns(rhai::Engine& engine) {
+    auto reg = [&](std::string name, std::vector<ParamType> params, auto fn) {
+        if constexpr (std::is_invocable_v<decltype(fn)&, rhai::CallContext&, Args>) {
+            engine.register_fn(std::move(name), std::move(params), std::move(fn));
+        } else {
+            engine.register_fn(std::move(name), std::move(params),
+                               [fn](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+                                   return fn(ctx.engine().run_data<RunLoop const>()->loop, ctx, a);
+                               });
+        }
     };
-    engine.register_type_with_name<JsPromise>(kPromiseTypeName);
     reg("to_string", {ParamType::custom_type(kPromiseTypeName)},
         [](rhai::CallContext&, Args) -> rhai::NativeResult { return Value::string("[object Promise]"); });
 
-    reg("js_promise_new", {any()}, [loop](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-        auto id = loop->create_promise();
-        Value executor = *a[0];
-        if (!is_function(executor))
-            return platform::unexpected(
-                rhai::runtime_error(Value::string(std::string(kPromiseResolverNotFunction))));
-        auto ran = js::call_js_function_with_this(
-            ctx, executor, nullptr, {make_settle_function(id, true), make_settle_function(id, false)});
-        if (!ran) {
-            if (!ran.error().catchable()) return platform::unexpected(std::move(ran.error()));
-            loop->settle(id, Outcome::Rejected, error_value_text(ran.error(), loop->postman_sandbox));
-        }
-        return promise_value(id);
-    });
+    reg("js_promise_new", {any()},
+        [](SharedEventLoop const& loop, rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            auto id = loop->create_promise();
+            Value executor = *a[0];
+            if (!is_function(executor))
+                return platform::unexpected(
+                    rhai::runtime_error(Value::string(std::string(kPromiseResolverNotFunction))));
+            auto ran = js::call_js_function_with_this(
+                ctx, executor, nullptr, {make_settle_function(id, true), make_settle_function(id, false)});
+            if (!ran) {
+                if (!ran.error().catchable()) return platform::unexpected(std::move(ran.error()));
+                loop->settle(id, Outcome::Rejected, error_value_text(ran.error(), loop->postman_sandbox));
+            }
+            return promise_value(id);
+        });
 
-    auto settle = [loop](Args a) -> rhai::NativeResult {
+    auto settle = [](SharedEventLoop const& loop, Args a) -> rhai::NativeResult {
         auto id = static_cast<std::uint64_t>(a[0]->deref().as_int());
         Value value = a.size() > 2 ? *a[2] : Value();
         if (a[1]->deref().as_bool())
@@ -127,44 +142,52 @@ void register_event_loop_fns(rhai::Engine& engine, SharedEventLoop const& loop) 
     };
     ParamType integer = ParamType::of(rhai::Kind::Int);
     ParamType boolean = ParamType::of(rhai::Kind::Bool);
-    reg("js_promise_settle", {integer, boolean}, [settle](rhai::CallContext&, Args a) { return settle(a); });
+    reg("js_promise_settle", {integer, boolean},
+        [settle](SharedEventLoop const& loop, rhai::CallContext&, Args a) { return settle(loop, a); });
     reg("js_promise_settle", {integer, boolean, any()},
-        [settle](rhai::CallContext&, Args a) { return settle(a); });
+        [settle](SharedEventLoop const& loop, rhai::CallContext&, Args a) { return settle(loop, a); });
     reg("js_promise_settle", {integer, boolean, any(), any()},
-        [settle](rhai::CallContext&, Args a) { return settle(a); });
+        [settle](SharedEventLoop const& loop, rhai::CallContext&, Args a) { return settle(loop, a); });
 
-    reg("js_promise_resolve", {any()}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        return promise_value(loop->promise_resolve(*a[0]));
-    });
-    reg("js_promise_resolve", {}, [loop](rhai::CallContext&, Args) -> rhai::NativeResult {
-        return loop->settled_promise(Outcome::Fulfilled, Value());
-    });
-    reg("js_promise_reject", {any()}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        return loop->settled_promise(Outcome::Rejected, *a[0]);
-    });
-    reg("js_promise_then", {any(), any(), any()}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        return promise_value(loop->then(*a[0], *a[1], *a[2]));
-    });
-    reg("js_promise_then", {any(), any()}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        return promise_value(loop->then(*a[0], *a[1], Value()));
-    });
-    reg("js_promise_catch", {any(), any()}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        return promise_value(loop->then(*a[0], Value(), *a[1]));
-    });
-    reg("js_promise_finally", {any(), any()}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        auto source = loop->promise_resolve(*a[0]);
-        auto derived = loop->create_promise();
-        Reaction r;
-        r.promise = derived;
-        if (is_function(*a[1])) {
-            r.kind = Reaction::Kind::Finally;
-            r.on_fulfilled = *a[1];
-        } else {
-            r.kind = Reaction::Kind::Adopt;
-        }
-        loop->add_reaction(source, std::move(r));
-        return promise_value(derived);
-    });
+    reg("js_promise_resolve", {any()},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            return promise_value(loop->promise_resolve(*a[0]));
+        });
+    reg("js_promise_resolve", {},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args) -> rhai::NativeResult {
+            return loop->settled_promise(Outcome::Fulfilled, Value());
+        });
+    reg("js_promise_reject", {any()},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            return loop->settled_promise(Outcome::Rejected, *a[0]);
+        });
+    reg("js_promise_then", {any(), any(), any()},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            return promise_value(loop->then(*a[0], *a[1], *a[2]));
+        });
+    reg("js_promise_then", {any(), any()},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            return promise_value(loop->then(*a[0], *a[1], Value()));
+        });
+    reg("js_promise_catch", {any(), any()},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            return promise_value(loop->then(*a[0], Value(), *a[1]));
+        });
+    reg("js_promise_finally", {any(), any()},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            auto source = loop->promise_resolve(*a[0]);
+            auto derived = loop->create_promise();
+            Reaction r;
+            r.promise = derived;
+            if (is_function(*a[1])) {
+                r.kind = Reaction::Kind::Finally;
+                r.on_fulfilled = *a[1];
+            } else {
+                r.kind = Reaction::Kind::Adopt;
+            }
+            loop->add_reaction(source, std::move(r));
+            return promise_value(derived);
+        });
     struct Combination {
         char const* name;
         CombinatorKind kind;
@@ -173,16 +196,18 @@ void register_event_loop_fns(rhai::Engine& engine, SharedEventLoop const& loop) 
                               Combination{"js_promise_all_settled", CombinatorKind::AllSettled},
                               Combination{"js_promise_race", CombinatorKind::Race},
                               Combination{"js_promise_any", CombinatorKind::Any}}) {
-        reg(name, {any()}, [loop, kind = kind](rhai::CallContext&, Args a) -> rhai::NativeResult {
-            return promise_value(loop->combine(kind, *a[0]));
-        });
+        reg(name, {any()},
+            [kind = kind](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+                return promise_value(loop->combine(kind, *a[0]));
+            });
     }
 
-    reg("js_await", {any()}, [loop](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
-        return await_value(loop, ctx, *a[0]);
-    });
+    reg("js_await", {any()},
+        [](SharedEventLoop const& loop, rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            return await_value(loop, ctx, *a[0]);
+        });
     reg("js_async", {ParamType::of(rhai::Kind::Fn)},
-        [loop](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+        [](SharedEventLoop const& loop, rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
             auto id = loop->create_promise();
             auto result = js::call_js_function_with_this(ctx, *a[0], nullptr, {});
             if (result)
@@ -194,39 +219,48 @@ void register_event_loop_fns(rhai::Engine& engine, SharedEventLoop const& loop) 
             return promise_value(id);
         });
 
-    auto arm = [loop](Value const& callback, Value const& arguments, std::uint64_t delay,
-                      bool repeating) -> rhai::NativeResult {
+    auto arm = [](SharedEventLoop const& loop, Value const& callback, Value const& arguments,
+                  std::uint64_t delay, bool repeating) -> rhai::NativeResult {
         if (!is_function(callback)) return Value();
         auto id = loop->arm_timer(callback, argument_list(arguments), delay, repeating);
         return Value::integer(static_cast<std::int64_t>(id));
     };
     reg("js_set_timeout", {any(), any(), any()},
-        [arm](rhai::CallContext&, Args a) { return arm(*a[0], *a[2], timer_delay_ms(*a[1]), false); });
+        [arm](SharedEventLoop const& loop, rhai::CallContext&, Args a) {
+            return arm(loop, *a[0], *a[2], timer_delay_ms(*a[1]), false);
+        });
     reg("js_set_interval", {any(), any(), any()},
-        [arm](rhai::CallContext&, Args a) { return arm(*a[0], *a[2], timer_delay_ms(*a[1]), true); });
-    reg("js_set_immediate", {any(), any()},
-        [arm](rhai::CallContext&, Args a) { return arm(*a[0], *a[1], 0, false); });
-    reg("js_clear_timer", {any()}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        Value const* v = rhai::readable(*a[0]);
-        if (v && v->kind() == rhai::Kind::Int) loop->clear_timer(static_cast<std::uint64_t>(v->as_int()));
-        return Value();
+        [arm](SharedEventLoop const& loop, rhai::CallContext&, Args a) {
+            return arm(loop, *a[0], *a[2], timer_delay_ms(*a[1]), true);
+        });
+    reg("js_set_immediate", {any(), any()}, [arm](SharedEventLoop const& loop, rhai::CallContext&, Args a) {
+        return arm(loop, *a[0], *a[1], 0, false);
     });
+    reg("js_clear_timer", {any()},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            Value const* v = rhai::readable(*a[0]);
+            if (v && v->kind() == rhai::Kind::Int) loop->clear_timer(static_cast<std::uint64_t>(v->as_int()));
+            return Value();
+        });
 
-    reg("js_test_done", {integer}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        loop->complete_test(static_cast<std::size_t>(a[0]->deref().as_int()), true, std::nullopt);
-        return Value();
-    });
-    reg("js_test_done", {integer, any()}, [loop](rhai::CallContext&, Args a) -> rhai::NativeResult {
-        auto index = static_cast<std::size_t>(a[0]->deref().as_int());
-        if (js::is_js_truthy(*a[1]))
-            loop->complete_test(index, false, error_message_of(*a[1]));
-        else
-            loop->complete_test(index, true, std::nullopt);
-        return Value();
-    });
+    reg("js_test_done", {integer},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            loop->complete_test(static_cast<std::size_t>(a[0]->deref().as_int()), true, std::nullopt);
+            return Value();
+        });
+    reg("js_test_done", {integer, any()},
+        [](SharedEventLoop const& loop, rhai::CallContext&, Args a) -> rhai::NativeResult {
+            auto index = static_cast<std::size_t>(a[0]->deref().as_int());
+            if (js::is_js_truthy(*a[1]))
+                loop->complete_test(index, false, error_message_of(*a[1]));
+            else
+                loop->complete_test(index, true, std::nullopt);
+            return Value();
+        });
 
-    reg("js_send_request", {any(), any()},
-        [loop](rhai::CallContext& ctx, Args a) { return send_request(loop, ctx, *a[0], *a[1], false); });
+    reg("js_send_request", {any(), any()}, [](SharedEventLoop const& loop, rhai::CallContext& ctx, Args a) {
+        return send_request(loop, ctx, *a[0], *a[1], false);
+    });
 
     ParamType map = ParamType::of(rhai::Kind::Map);
     reg("json", {map}, [](rhai::CallContext&, Args a) -> rhai::NativeResult {
@@ -235,11 +269,26 @@ void register_event_loop_fns(rhai::Engine& engine, SharedEventLoop const& loop) 
     reg("text", {map}, [](rhai::CallContext&, Args a) -> rhai::NativeResult {
         return entry_of(a[0]->deref().entries(), "text");
     });
-    reg("js_drain_event_loop", {}, [loop](rhai::CallContext& ctx, Args) -> rhai::NativeResult {
-        auto drained = drain(loop, ctx);
-        if (!drained) return platform::unexpected(std::move(drained.error()));
-        return Value();
-    });
+    reg("js_drain_event_loop", {},
+        [](SharedEventLoop const& loop, rhai::CallContext& ctx, Args) -> rhai::NativeResult {
+            auto drained = drain(loop, ctx);
+            if (!drained) return platform::unexpected(std::move(drained.error()));
+            return Value();
+        });
+}
+
+// Nothing above captures a run: one table serves every engine.
+std::shared_ptr<rhai::NativeTable const> const& loop_table() {
+    static auto const table = rhai::Engine::build_shared_natives(register_shared_loop_fns);
+    return table;
+}
+
+}  // namespace
+
+void register_event_loop_fns(rhai::Engine& engine, SharedEventLoop const& loop) {
+    engine.register_type_with_name<JsPromise>(kPromiseTypeName);
+    engine.set_run_data(std::make_shared<RunLoop const>(RunLoop{loop}));
+    engine.share_natives(loop_table());
 }
 
 void register_immediate_send_request(rhai::Engine& engine, SharedEventLoop const& loop) {

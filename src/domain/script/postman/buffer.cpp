@@ -11,6 +11,7 @@
 #include "domain/script/js/ops.h"
 #include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/postman/mod.h"
 #include "platform/encoding/base64.h"
 #include "platform/encoding/hex.h"
 #include "platform/rhai/engine.h"
@@ -51,11 +52,14 @@ PmBuffer const* buffer_in(Value const& value) {
 
 // ---- the host object ----
 
-rhai::NativeResult PmBuffer::get(HostHandle const&, std::string_view name) {
+rhai::NativeResult PmBuffer::get(HostHandle const& self, std::string_view name) {
     if (name == "length") return Value::integer(static_cast<std::int64_t>(bytes.size()));
     if (auto index = parse_array_index(name)) {
         if (*index < bytes.size()) return Value::integer(bytes[*index]);
+        return Value();
     }
+    for (auto const& method : method_names())
+        if (method == name) return pm_method_value(self, name);
     return Value();
 }
 

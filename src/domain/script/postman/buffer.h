@@ -35,6 +35,11 @@ public:
     rhai::Value to_json() const override;
     platform::expected<std::string, rhai::EvalError> to_display() const override;
     std::optional<std::vector<rhai::Value>> as_array() const override;
+    // toString, toJSON, slice, subarray, equals, compare, fill, readUInt8.
+    std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
+                                                  std::string_view name,
+                                                  std::vector<rhai::Value> args) override;
+    std::vector<std::string> method_names() const override;
 
     Bytes bytes;
 
@@ -48,6 +53,12 @@ public:
     static rhai::NativeResult alloc(rhai::Value const& size, rhai::Value const& fill,
                                     rhai::Value const& encoding, std::size_t limit);
 };
+
+// The statics of the Buffer class (from, alloc, allocUnsafe,
+// allocUnsafeSlow, isBuffer, isEncoding, compare, byteLength, concat); none
+// for another name.
+std::optional<rhai::NativeResult> buffer_static(rhai::CallContext& ctx, std::string_view name,
+                                                std::vector<rhai::Value> args);
 
 // The engine's byte limit for a buffer: its array-size limit, else the
 // script engines' one.

@@ -8,6 +8,7 @@
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/buffer.h"
 #include "domain/script/postman/buffer_text.h"
+#include "domain/script/postman/legacy.h"
 #include "domain/script/postman/modules.h"
 #include "domain/script/postman/test_runner.h"
 
@@ -107,11 +108,7 @@ void register_pm_functions(rhai::Engine& engine, SharedPmState const& state) {
     engine.register_fn(
         "pm_legacy_use", {param::text()},
         with_state(weak, [](rhai::CallContext&, PmSandboxState& s, Args a) -> rhai::NativeResult {
-            // Each legacy name is noted once per run.
-            std::string const& name = arg::text(a, 0);
-            for (auto const& seen : s.legacy_warned)
-                if (seen == name) return Value();
-            s.legacy_warned.push_back(name);
+            warn_legacy_global(s, arg::text(a, 0));
             return Value();
         }));
     engine.register_fn("pm_library_function", {}, [](rhai::CallContext&, Args) -> rhai::NativeResult {

@@ -377,10 +377,31 @@ platform::expected<bool, rhai::EvalError> PmPropertyList::matches(rhai::CallCont
 
 namespace {
 constexpr std::string_view kListMethods[] = {
-    "add",        "append", "all",      "clear",    "count",  "each",       "filter",  "find",
-    "get",        "has",    "idx",      "indexOf",  "one",    "populate",   "prepend", "remove",
-    "repopulate", "toJSON", "toObject", "toString", "upsert", "contentSize"};
+    "add",        "append",      "assimilate", "all",      "clear",    "count",   "each",
+    "eachParent", "filter",      "find",       "get",      "has",      "idx",     "indexOf",
+    "insert",     "insertAfter", "map",        "one",      "populate", "prepend", "reduce",
+    "remove",     "repopulate",  "toJSON",     "toObject", "toString", "upsert",  "contentSize"};
+
+Value position_value(std::size_t i) { return Value::integer(static_cast<std::int64_t>(i)); }
+
+bool is_nothing(Value const& value) {
+    Value const* v = js::read_value(value);
+    return !v || v->is_unit() || js::is_js_null(value);
 }
+
+// An integer as is, a float truncated (NaN 0, saturating); none otherwise.
+std::optional<std::int64_t> position_of(Value const& value) {
+    Value const* v = js::read_value(value);
+    if (!v) return std::nullopt;
+    if (v->kind() == rhai::Kind::Int) return v->as_int();
+    if (v->kind() != rhai::Kind::Float) return std::nullopt;
+    double d = v->as_float();
+    if (std::isnan(d)) return 0;
+    if (d >= 9.2e18) return INT64_MAX;
+    if (d <= -9.2e18) return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+}
+}  // namespace
 
 std::vector<std::string> PmPropertyList::method_names() const {
     std::vector<std::string> out;
@@ -401,74 +422,165 @@ std::optional<rhai::NativeResult> PmPropertyList::call_method(rhai::CallContext&
                                                               std::vector<rhai::Value> args) {
     auto names = method_names();
     if (std::find(names.begin(), names.end(), name) == names.end()) return std::nullopt;
+    using R = rhai::NativeResult;
+    auto failed = [](rhai::EvalError e) { return R(platform::unexpected(std::move(e))); };
     Value a0 = args.empty() ? Value() : args[0];
+    Value a1 = args.size() > 1 ? args[1] : Value();
     if (name == "add" || name == "append") {
         append(a0, args.size() > 1 ? std::optional<Value>(args[1]) : std::nullopt);
-        return rhai::NativeResult(Value());
+        return R(Value());
     }
     if (name == "prepend") {
-        Value const* v = js::read_value(a0);
-        if (v && !v->is_unit() && !js::is_js_null(a0))
-            members.insert(members.begin(), normalize_member(kind, a0));
-        return rhai::NativeResult(Value());
+        if (!is_nothing(a0)) members.insert(members.begin(), normalize_member(kind, a0));
+        return R(Value());
     }
-    if (name == "populate") return populate(a0), rhai::NativeResult(Value());
-    if (name == "repopulate") return members.clear(), populate(a0), rhai::NativeResult(Value());
-    if (name == "clear") return members.clear(), rhai::NativeResult(Value());
-    if (name == "upsert") return rhai::NativeResult(upsert(a0));
-    if (name == "one") return rhai::NativeResult(one(a0));
-    if (name == "get") return rhai::NativeResult(get_value(a0));
-    if (name == "has") return rhai::NativeResult(Value::boolean(index_of_key(a0).has_value()));
+    if (name == "insert" || name == "insertAfter") {
+        if (is_nothing(a0)) return R(Value());
+        Value member = normalize_member(kind, a0);
+        auto at = std::find_if(members.begin(), members.end(), [&](Value const& m) {
+            return js::js_strict_equals(m, a1) || js::js_deep_equals(m, a1);
+        });
+        if (at == members.end())
+            members.push_back(std::move(member));
+        else
+            members.insert(name == "insert" ? at : at + 1, std::move(member));
+        return R(Value());
+    }
+    if (name == "assimilate") {
+        std::vector<Value> source;
+        if (auto list = as_host<PmPropertyList>(a0))
+            source = list->members;
+        else if (Value const* v = js::read_value(a0); v && v->kind() == rhai::Kind::Array)
+            source = v->items();
+        else
+            return R(Value());
+        std::vector<std::string> kept;
+        for (auto const& item : source) {
+            auto key = js_get_property(item, key_field(kind));
+            if (!key) continue;
+            kept.push_back(js::to_js_string(*key));
+            upsert(item);
+        }
+        if (js::is_js_truthy(a1)) retain_keys(key_field(kind), kept);
+        return R(Value());
+    }
+    if (name == "eachParent") return R(Value());
+    if (name == "populate") return populate(a0), R(Value());
+    if (name == "repopulate") return members.clear(), populate(a0), R(Value());
+    if (name == "clear") return members.clear(), R(Value());
+    if (name == "upsert") return R(upsert(a0));
+    if (name == "one") return R(one(a0));
+    if (name == "get") return R(get_value(a0));
+    if (name == "has") {
+        if (!is_text(a0)) return R(Value::boolean(false));
+        std::string text = js::to_plain_string(a0);
+        if (lowers_keys(kind)) text = lower(text);
+        for (auto const& m : members) {
+            if (member_key_text(kind, m) != text) continue;
+            if (args.size() < 2 || js::js_strict_equals(member_value(kind, m), a1))
+                return R(Value::boolean(true));
+        }
+        return R(Value::boolean(false));
+    }
     if (name == "indexOf") {
-        auto at = index_of_key(a0);
-        return rhai::NativeResult(Value::integer(at ? static_cast<std::int64_t>(*at) : -1));
+        if (is_text(a0)) {
+            auto at = index_of_key(a0);
+            return R(Value::integer(at ? static_cast<std::int64_t>(*at) : -1));
+        }
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (js::js_strict_equals(members[i], a0)) return R(position_value(i));
+        return R(Value::integer(-1));
     }
     if (name == "idx") {
-        Value const* v = js::read_value(a0);
-        if (v && js::is_number_kind(v->kind())) {
-            double d = js::number_of(*v);
-            if (d >= 0 && d < static_cast<double>(members.size()))
-                return rhai::NativeResult(members[static_cast<std::size_t>(d)]);
-        }
-        return rhai::NativeResult(Value());
+        auto at = position_of(a0);
+        if (at && *at >= 0 && static_cast<std::uint64_t>(*at) < members.size())
+            return R(members[static_cast<std::size_t>(*at)]);
+        return R(Value());
     }
-    if (name == "count") return rhai::NativeResult(Value::integer(static_cast<std::int64_t>(members.size())));
-    if (name == "all" || name == "toJSON") return rhai::NativeResult(to_array());
-    if (name == "toObject") return rhai::NativeResult(to_object(args));
-    if (name == "toString") return rhai::NativeResult(Value::string(to_text()));
-    if (name == "contentSize")
-        return rhai::NativeResult(Value::integer(static_cast<std::int64_t>(to_text().size())));
+    if (name == "count") return R(Value::integer(static_cast<std::int64_t>(members.size())));
+    if (name == "all" || name == "toJSON") return R(to_array());
+    if (name == "toObject") return R(to_object(args));
+    if (name == "toString") return R(Value::string(to_text()));
+    if (name == "contentSize") return R(Value::integer(static_cast<std::int64_t>(to_text().size())));
     if (name == "remove") {
         if (is_text(a0)) {
             std::string text = js::to_plain_string(a0);
             if (lowers_keys(kind)) text = lower(text);
             std::erase_if(members, [&](Value const& m) { return !key_differs(kind, m, text); });
+        } else if (is_callable_value(a0)) {
+            std::vector<Value> copy = members;
+            std::vector<Value> kept;
+            for (std::size_t i = 0; i < copy.size(); ++i) {
+                auto r = invoke_callback(ctx, a0, {copy[i], position_value(i), Value::array(copy)});
+                if (!r) return failed(std::move(r.error()));
+                if (!js::is_js_truthy(*r)) kept.push_back(copy[i]);
+            }
+            members = std::move(kept);
         }
-        return rhai::NativeResult(Value());
+        return R(Value());
     }
-    if (name == "find" || name == "filter" || name == "each") {
+    if (name == "reduce") {
+        std::vector<Value> copy = members;
+        std::size_t from = 0;
+        Value accumulator = a1;
+        if (args.size() < 2) {
+            if (copy.empty()) return R(Value());
+            accumulator = copy[0];
+            from = 1;
+        }
+        for (std::size_t i = from; i < copy.size(); ++i) {
+            auto r = invoke_callback(ctx, a0, {accumulator, copy[i], position_value(i), Value::array(copy)});
+            if (!r) return failed(std::move(r.error()));
+            accumulator = std::move(*r);
+        }
+        return R(std::move(accumulator));
+    }
+    if (name == "map") {
+        std::vector<Value> copy = members;
+        std::vector<Value> out;
+        bool callable = is_callable_value(a0);
+        std::optional<std::string> field;
+        if (!callable && is_text(a0)) field = js::to_plain_string(a0);
+        for (std::size_t i = 0; i < copy.size(); ++i) {
+            if (callable) {
+                auto r = invoke_callback(ctx, a0, {copy[i], position_value(i), Value::array(copy)});
+                if (!r) return failed(std::move(r.error()));
+                out.push_back(std::move(*r));
+            } else if (field) {
+                out.push_back(js_get_property(copy[i], *field).value_or(Value()));
+            } else {
+                out.emplace_back();
+            }
+        }
+        return R(Value::array(std::move(out)));
+    }
+    if (name == "each") {
+        if (!is_callable_value(a0)) return R(Value());
+        std::vector<Value> copy = members;
+        for (std::size_t i = 0; i < copy.size(); ++i) {
+            auto r = invoke_callback(ctx, a0, {copy[i], position_value(i), Value::array(copy)});
+            if (!r) return failed(std::move(r.error()));
+            Value const* v = js::read_value(*r);
+            if (v && v->kind() == rhai::Kind::Bool && !v->as_bool()) break;
+        }
+        return R(Value());
+    }
+    if (name == "find" || name == "filter") {
         std::vector<Value> copy = members;
         std::vector<Value> found;
         for (std::size_t i = 0; i < copy.size(); ++i) {
-            if (name == "each") {
-                auto r = invoke_callback(ctx, a0, {copy[i], Value::integer(static_cast<std::int64_t>(i))});
-                if (!r) return rhai::NativeResult(platform::unexpected(std::move(r.error())));
-                continue;
-            }
             auto m = matches(ctx, a0, copy[i], i, copy);
-            if (!m) return rhai::NativeResult(platform::unexpected(std::move(m.error())));
+            if (!m) return failed(std::move(m.error()));
             if (*m) {
-                if (name == "find") return rhai::NativeResult(copy[i]);
+                if (name == "find") return R(copy[i]);
                 found.push_back(copy[i]);
             }
         }
-        if (name == "find" || name == "each") return rhai::NativeResult(Value());
-        return rhai::NativeResult(Value::array(std::move(found)));
+        if (name == "find") return R(Value());
+        return R(Value::array(std::move(found)));
     }
     return std::nullopt;
 }
-
-// ---- query text ----
 
 std::string escape_form_part(std::string_view text, bool is_key) {
     if (text.find_first_of(is_key ? "&#=" : "&#") == std::string_view::npos) return std::string(text);

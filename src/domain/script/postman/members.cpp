@@ -50,8 +50,25 @@ std::shared_ptr<PmVariableScope> PmVariableScope::iteration_data(
 std::shared_ptr<PmRequest> PmRequest::from_state(request::RequestState const& request) {
     auto object = std::make_shared<PmRequest>();
     object->request = request;
-    object->url = PmUrl::from_text(request.url);
+    auto url = PmUrl::from_text(request.url);
+    object->created_url = url->to_string(false);
+    object->url = std::move(url);
     return object;
+}
+
+PostmanRequestState PmRequest::state() const {
+    PostmanRequestState out;
+    out.method = request.method;
+    auto current = as_host<PmUrl>(url);
+    out.url = current ? current->to_string(false) : created_url;
+    out.created_url = created_url;
+    for (auto const& row : request.headers) out.headers.push_back({row.key, row.value, !row.enabled});
+    if (request.body_mode == request::BodyMode::raw) {
+        out.body_mode = "raw";
+        out.body_text = request.body;
+        out.created_body = request.body;
+    }
+    return out;
 }
 
 rhai::NativeResult PmRequest::get(HostHandle const&, std::string_view name) {
@@ -297,12 +314,7 @@ std::optional<rhai::NativeResult> PmNativeClass::call_method(rhai::CallContext& 
                                                              std::string_view name,
                                                              std::vector<rhai::Value> args) {
     if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) return std::nullopt;
-    args.resize(std::max<std::size_t>(args.size(), 3));
-    if (name == "from") return PmBuffer::from_value(args[0], args[1], buffer_limit(ctx));
-    if (name == "alloc") return PmBuffer::alloc(args[0], args[1], args[2], buffer_limit(ctx));
-    if (name == "isBuffer")
-        return rhai::NativeResult(Value::boolean(PmBuffer::bytes_of(args[0]).has_value()));
-    return std::nullopt;
+    return buffer_static(ctx, name, std::move(args));
 }
 
 }  // namespace domain::script::postman

@@ -15,6 +15,7 @@
 
 #include "domain/request/request_state.h"
 #include "domain/response/record.h"
+#include "domain/script/engine_groups.h"
 #include "domain/script/postman/host_object.h"
 #include "domain/script/postman/sandbox.h"
 
@@ -64,8 +65,13 @@ public:
     std::string_view type_name() const override { return "Request"; }
     // "url" only; the rest of the request comes with the request type.
     rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    // The request as the script left it, for the run to write back.
+    PostmanRequestState state() const;
     request::RequestState request;
     HostHandle url;
+    // The URL as text when the object was made, so an untouched URL is
+    // not written back in its re-serialised form.
+    std::string created_url;
 };
 
 class PmResponse : public HostObject {

@@ -24,7 +24,10 @@ public:
     void complete() override {
         if (sandbox_.state) flush_legacy_tests(*sandbox_.state);
     }
-    std::optional<PostmanRequestState> request_state() const override { return std::nullopt; }
+    std::optional<PostmanRequestState> request_state() const override {
+        if (!sandbox_.request) return std::nullopt;
+        return sandbox_.request->state();
+    }
 
 private:
     PmSandbox sandbox_;

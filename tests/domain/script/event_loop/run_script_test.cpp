@@ -87,6 +87,34 @@ TEST(ScriptRunAndDrain, FailuresAreNotDrained) {
     EXPECT_EQ(line.error().pos.line, 3u);
 }
 
+TEST(ScriptRunAndDrain, ARepeatedTextRunsAfreshInEachEngine) {
+    // The same text in new engines: each run finds its own engine's
+    // functions, its own scope and its own script functions.
+    std::string const script = R"(
+        fn twice(v) { v * 2 }
+        let total = twice(base());
+        note(total);
+        js_set_timeout(|| note(`later ${twice(total)}`), 1, []);
+    )";
+    for (int base : {1, 5, 7}) {
+        Harness h;
+        h.engine.register_fn("base", {}, [base](rhai::CallContext&, std::span<rhai::Value* const>) {
+            return rhai::NativeResult(rhai::Value::integer(base));
+        });
+        auto r = h.run(script);
+        ASSERT_TRUE(r) << r.error().to_string();
+        EXPECT_EQ(*h.notes, (Notes{std::to_string(base * 2), "later " + std::to_string(base * 4)}));
+        EXPECT_EQ(h.scope.get("total")->deref().as_int(), base * 2);
+    }
+    // Limits are part of what a text compiles to.
+    for (std::size_t limit : {0u, 3u, 0u}) {
+        Harness h;
+        h.engine.limits.max_string_size = limit;
+        auto r = h.run("note(\"long text\");");
+        EXPECT_EQ(r.has_value(), limit == 0) << limit;
+    }
+}
+
 TEST(ScriptPlaceholders, FillsWhatTheMapHolds) {
     PlaceholderValues values{{"host", "example.com"}, {"empty", ""}, {"", "nameless"}, {"loop", "{{host}}"}};
     struct Case {

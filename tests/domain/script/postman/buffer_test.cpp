@@ -110,4 +110,64 @@ TEST(PmBuffer, ScriptCallsAndErrors) {
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
 }
 
+TEST(PmBuffer, InstanceMethodsAndStatics) {
+    PmRun run;
+    struct Case {
+        std::string script;
+        std::string expected;
+    };
+    Case const cases[] = {
+        {"pm_call_method(Buffer.from(\"hello\"), \"toString\")", "\"hello\""},
+        {"pm_call_method(Buffer.from(\"hello\"), \"toString\", \"hex\", 1, 3)", "\"656c\""},
+        {"pm_call_method(Buffer.from(\"hello\"), \"toString\", \"klingon\")",
+         "error: TypeError: Unknown encoding: klingon"},
+        {"Buffer.from([1, 2]).toJSON()", "#{\"type\": \"Buffer\", \"data\": [1, 2]}"},
+        {"pm_call_method(Buffer.from(\"hello\"), \"slice\", -3).to_string()", "\"llo\""},
+        {"Buffer.from(\"hello\").subarray(1, 2).to_string()", "\"e\""},
+        {"let b = Buffer.from(\"ab\"); let s = b.subarray(0, 1); s[0] = 120; b.to_string()", "\"ab\""},
+        {"Buffer.from(\"ab\").equals(Buffer.from(\"ab\"))", "true"},
+        {"Buffer.from(\"ab\").equals(\"ab\")",
+         "error: TypeError: The \"otherBuffer\" argument must be an instance of Buffer or Uint8Array. "
+         "Received "
+         "string"},
+        {"[Buffer.from(\"a\").compare(Buffer.from(\"b\")), Buffer.from(\"b\").compare(Buffer.from(\"a\")), "
+         "Buffer.from(\"ab\").compare(Buffer.from(\"a\"))]",
+         "[-1, 1, 1]"},
+        {"Buffer.alloc(5).fill(\"ab\").to_string()", "\"ababa\""},
+        {"Buffer.alloc(4).fill(7, 1, 3).toJSON().data", "[0, 7, 7, 0]"},
+        {"Buffer.alloc(4).fill(\"6869\", \"hex\").to_string()", "\"hihi\""},
+        {"let b = Buffer.alloc(2); let f = b.fill(1); f[0] = 9; b[0]", "9"},
+        {"Buffer.from([5, 6]).readUInt8(1)", "6"},
+        {"Buffer.from([5, 6]).readUInt8()", "5"},
+        {"Buffer.from([5, 6]).readUInt8(2)",
+         "error: RangeError: The value of \"offset\" is out of range. It must be >= 0 and <= 1. Received 2"},
+        {"Buffer.from([5]).readUInt8(\"0\")",
+         "error: TypeError: The \"offset\" argument must be of type number. Received string"},
+        {"Buffer.allocUnsafe(3).length", "3"},
+        {"Buffer.allocUnsafeSlow(-1)",
+         "error: RangeError: The value of \"size\" is out of range. It must be >= 0 && <= 9007199254740991. "
+         "Received -1"},
+        {"[Buffer.isEncoding(\"UTF-8\"), Buffer.isEncoding(\"utf_8\"), Buffer.isEncoding(5)]",
+         "[true, false, false]"},
+        {"[Buffer.byteLength(\"\u00e9\"), Buffer.byteLength(\"6869\", \"hex\"), "
+         "Buffer.byteLength(Buffer.alloc(4))]",
+         "[2, 2, 4]"},
+        {"Buffer.byteLength(5)",
+         "error: TypeError: The \"string\" argument must be of type string or an instance of Buffer or "
+         "ArrayBuffer. Received number"},
+        {"Buffer.compare(Buffer.from(\"a\"), Buffer.from(\"a\"))", "0"},
+        {"Buffer.concat([Buffer.from(\"ab\"), Buffer.from(\"c\")]).to_string()", "\"abc\""},
+        {"Buffer.concat([Buffer.from(\"ab\"), Buffer.from(\"c\")], 2).to_string()", "\"ab\""},
+        {"Buffer.concat([Buffer.from(\"a\")], 3).toJSON().data", "[97, 0, 0]"},
+        {"Buffer.concat([Buffer.from(\"a\"), \"b\"])",
+         "error: TypeError: The \"list[1]\" argument must be an instance of Buffer or Uint8Array. Received "
+         "string"},
+        {"Buffer.concat([Buffer.from(\"a\")], 9007199254740991)",
+         "error: RangeError: Array buffer allocation failed"},
+        {"pm_call_method(Buffer, \"nothing\")", "error: TypeError: Buffer.nothing is not a function"},
+        {"type_of(Buffer.from(\"a\").toString)", "\"Fn\""},
+    };
+    for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+}
+
 }  // namespace

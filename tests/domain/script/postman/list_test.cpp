@@ -132,4 +132,67 @@ TEST(PmPropertyList, ScriptMethods) {
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
 }
 
+TEST(PmPropertyList, IterationInsertionAndAssimilation) {
+    PmRun run;
+    run.scope.push("h", pm::pm_object_value(std::make_shared<pm::PmPropertyList>(PmListKind::header)));
+    run.scope.push("p", pm::pm_object_value(std::make_shared<pm::PmPropertyList>(PmListKind::parameter)));
+    run.scope.push("e", pm::pm_object_value(std::make_shared<pm::PmPropertyList>(PmListKind::parameter)));
+    struct Case {
+        std::string script;
+        std::string expected;
+    };
+    Case const cases[] = {
+        {"h.add(\"A: 1\"); h.add(\"B: 2\"); h.add(\"C: 3\"); h.map(|m, i, all| m.key + i + all.len())",
+         "[\"A03\", \"B13\", \"C23\"]"},
+        {"h.map(\"value\")", "[\"1\", \"2\", \"3\"]"},
+        {"h.map(5)", "[(), (), ()]"},
+        {"h.reduce(|acc, m, i, all| acc + m.value, \"\")", "\"123\""},
+        {
+            "h.reduce(|acc, m| acc.value + m.value).len()",
+            "error: ",
+        },
+        {"e.reduce(|acc, m| 1)", "()"},
+        {"e.reduce(|acc, m| 1, 10)", "10"},
+        {"e.reduce(5, 10)", "10"},
+        {"h.reduce(5, 10)", "error: TypeError: callback is not a function"},
+        {"let seen = []; h.each(|m| { seen.push(m.key); false }); seen", "[\"A\"]"},
+        {"let seen = []; h.each(|m| { seen.push(m.key); 0 }); seen.len()", "3"},
+        {"h.each(5)", "()"},
+        {"let n = 0; h.eachParent(|| { n += 1 }); n", "0"},
+        {"h.insert(\"X: 0\", h.idx(1)); h.map(\"key\")", "[\"A\", \"X\", \"B\", \"C\"]"},
+        {"h.insertAfter(\"Y: 9\", #{key: \"C\", value: \"3\"}); h.map(\"key\")",
+         "[\"A\", \"X\", \"B\", \"C\", \"Y\"]"},
+        {"h.insert(\"Z: 1\", \"nothing\"); h.insert((), h.idx(0)); h.map(\"key\")",
+         "[\"A\", \"X\", \"B\", \"C\", \"Y\", \"Z\"]"},
+        {"h.has(\"x\")", "true"},
+        {"h.has(\"x\", \"0\")", "true"},
+        {"h.has(\"x\", \"1\")", "false"},
+        {"h.has(\"x\", ())", "false"},
+        {"h.has(5)", "false"},
+        {"h.indexOf(h.idx(2))", "-1"},
+        {"h.idx(1.9).key", "\"X\""},
+        {"[h.idx(-1), h.idx(\"1\")]", "[(), ()]"},
+        {"h.remove(|m| m.value == \"0\" || m.value == \"9\"); h.map(\"key\")",
+         "[\"A\", \"B\", \"C\", \"Z\"]"},
+        {"h.remove(|m| { throw \"Error: no\" })", "error: Error: no"},
+        {"h.count()", "4"},
+        {"p.add(\"a=1\"); p.add(\"b=2\"); p.add(\"c=3\"); "
+         "p.assimilate([#{key: \"b\", value: \"20\"}, #{key: \"d\", value: \"4\"}, #{value: \"no key\"}], "
+         "false); "
+         "p.to_string()",
+         "\"a=1&b=20&c=3&d=4\""},
+        {"p.assimilate(h, true); p.to_string()", "\"A=1&B=2&C=3&Z=1\""},
+        {"p.add(\"a=1\"); p.add(\"b=2\"); p.assimilate([#{key: \"b\", value: \"5\"}], true); p.to_string()",
+         "\"b=5\""},
+        {"p.assimilate(5, true); p.to_string()", "\"b=5\""},
+    };
+    for (auto const& c : cases) {
+        auto got = run.run(c.script);
+        if (c.expected == "error: ")
+            EXPECT_TRUE(got.starts_with("error: ")) << c.script << " gave " << got;
+        else
+            EXPECT_EQ(got, c.expected) << c.script;
+    }
+}
+
 }  // namespace

@@ -72,4 +72,22 @@ TEST(PmBlob, PartsTypesAndConstruction) {
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
 }
 
+TEST(PmRequire, SdkNamespaceNamesItsClasses) {
+    PmRun run;
+    struct Case {
+        std::string script;
+        std::string expected;
+    };
+    Case const cases[] = {
+        {"pm_invoke(pm_require_module(\"postman-collection\").Header)",
+         "error: TypeError: Header is not a function"},
+        {"pm_require_module(\"postman-collection\").Nothing", "()"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+    EXPECT_EQ(pm::PmSdkNamespace().keys(),
+              (std::vector<std::string>{"Url", "Cookie", "QueryParam", "Item", "RequestBody", "PropertyList",
+                                        "Request", "Response", "Header", "CookieList", "VariableScope",
+                                        "HeaderList", "Collection"}));
+}
+
 }  // namespace

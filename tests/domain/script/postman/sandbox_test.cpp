@@ -2,6 +2,7 @@
 
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/pm.h"
+#include "domain/script/postman/run_sandbox.h"
 #include "pm_fixture.h"
 
 namespace {
@@ -269,6 +270,74 @@ TEST(PmSandbox, CyclesThroughTheSandboxAreBrokenAtTeardown) {
             "1");
     }
     EXPECT_TRUE(weak.expired());
+}
+
+TEST(PmSandbox, RequestReadBackAfterTheScript) {
+    domain::request::RequestState request;
+    request.method = "post";
+    request.url = "https://x.test/a?b=1";
+    request.headers = {{"A", "1", "", true}, {"B", "2", "", false}};
+    request.body = "raw text";
+    auto state = domain::script::new_script_run_state();
+    state.syntax = domain::script::ScriptSyntax::postman;
+    auto results = std::make_shared<domain::script::TestResultList>();
+    auto journal = std::make_shared<domain::script::ScriptVarJournal>();
+    auto loop = std::make_shared<domain::script::event_loop::EventLoop>(results);
+    domain::script::PostmanSandboxInputs in{
+        journal, results, state, domain::script::ScriptKind::before_request, loop, {}, request, nullptr};
+    auto sandbox = pm::make_postman_sandbox(in);
+
+    auto untouched = sandbox->request_state();
+    ASSERT_TRUE(untouched);
+    EXPECT_EQ(untouched->method, "post");
+    EXPECT_EQ(untouched->url, untouched->created_url);
+    ASSERT_EQ(untouched->headers.size(), 2u);
+    EXPECT_EQ(untouched->headers[0].key, "A");
+    EXPECT_FALSE(untouched->headers[0].disabled);
+    EXPECT_TRUE(untouched->headers[1].disabled);
+    EXPECT_EQ(untouched->body_mode, "raw");
+    EXPECT_EQ(untouched->body_text, untouched->created_body);
+
+    auto engine = js_test::script_engine();
+    sandbox->register_functions(engine);
+    platform::rhai::Scope scope;
+    std::string script = "pm.request.url.addQueryParams(\"c=2\");";
+    sandbox->push_pm(scope, script);
+    ASSERT_TRUE(engine.eval_with_scope(scope, script));
+    auto edited = sandbox->request_state();
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->url, "https://x.test/a?b=1&c=2");
+    EXPECT_EQ(edited->created_url, untouched->created_url);
+}
+
+TEST(PmSandbox, LegacyUseWarnsOncePerName) {
+    auto lines_of = [](PmRun& run) {
+        std::lock_guard lock(run.journal->journal_lock);
+        return run.journal->contents.console_lines;
+    };
+    PmRun run;
+    EXPECT_EQ(
+        run.run("pm_legacy_use(\"environment\"); pm_legacy_use(\"environment\"); pm_legacy_use(\"postman\"); "
+                "pm_legacy_use(\"postman.__execution\"); pm_legacy_use(\"CryptoJS\"); "
+                "pm_legacy_use(\"postman.setNextRequest\")"),
+        "()");
+    EXPECT_EQ(
+        lines_of(run),
+        (std::vector<std::string>{
+            "[WARN] Using \"environment\" is deprecated. Use \"pm.environment\" instead.",
+            "[WARN] Using \"postman\" is deprecated.",
+            "[WARN] Using \"CryptoJS\" is deprecated. Use global \"crypto\" object instead.",
+            "[WARN] Using \"postman.setNextRequest\" is deprecated. Use \"pm.execution.setNextRequest()\" "
+            "instead.",
+        }));
+    // Once the body is done, later callbacks write nothing.
+    pm::flush_legacy_tests(*run.sandbox.state);
+    run.run("pm_legacy_use(\"tests\")");
+    EXPECT_EQ(lines_of(run).size(), 4u);
+
+    PmRun sandbox2;
+    EXPECT_EQ(sandbox2.run("\"use sandbox2\"; pm_legacy_use(\"environment\")"), "()");
+    EXPECT_TRUE(lines_of(sandbox2).empty());
 }
 
 }  // namespace
