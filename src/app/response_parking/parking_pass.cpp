@@ -144,8 +144,9 @@ struct RestoreJob {
 struct Restored {
     std::optional<std::string> failure;
     std::string body;
-    // The view of a large body, built here rather than on the UI thread.
-    std::optional<PreparedBodyView> view;
+    // The view of a large body, built here rather than on the UI thread;
+    // it takes its version when it is installed.
+    std::optional<resp::ResponseBodyView> view;
 };
 
 struct RestoreStep {
@@ -161,9 +162,18 @@ struct RestoreStep {
             out.body = std::move(view.text);
             return out;
         }
-        out.body = view.original ? std::move(*view.original) : view.text;
-        view.original.reset();
-        out.view = std::move(view);
+        resp::ResponseBodyView shown;
+        if (view.original) {
+            // Pretty-printed: the view keeps the bytes as received apart.
+            shown.raw = resp::RawBytes(*view.original);
+            out.body = std::move(*view.original);
+        } else {
+            shown.raw = resp::RawBytes::same_as_body();
+            out.body = view.text;
+        }
+        shown.body = std::move(view.text);
+        shown.line_index = std::move(*view.index);
+        out.view = std::move(shown);
         return out;
     }
 };
@@ -185,11 +195,8 @@ void install_restored(VelmorApp& app, std::string const& id, ParkedEntry const& 
         app.on_active_tab_shown();
         return;
     }
-    resp::ResponseBodyView view;
-    view.body = tab->response->body;
-    view.raw = resp::RawBytes::same_as_body();
-    view.set_text(std::move(restored.view->text), std::move(*restored.view->index));
-    app.active_response_view = std::move(view);
+    restored.view->view_version = resp::next_view_version();
+    app.active_response_view = std::move(*restored.view);
     app.response_viewer.collapsed_blocks.clear();
     ++app.response_viewer.generation;
 }
