@@ -45,6 +45,8 @@
 #include "app/model/transient_ui.h"
 #include "app/model/workspace_state.h"
 #include "app/oauth2/runs.h"
+#include "app/response_parking/parking_state.h"
+#include "app/root_handlers/root_host.h"
 #include "app/send/send_state.h"
 #include "app/send/streamed_progress.h"
 #include "app/shared_scripts/shared_scripts.h"
@@ -248,6 +250,11 @@ public:
     std::shared_ptr<shell::GitHost> git_host = std::make_shared<shell::GitHost>();
     // The "About Velmor" dialog.
     bool about_open = false;
+    // What the root's handlers reach of the response viewer, the library,
+    // import and sync (app/root_handlers/root_host.h).
+    std::shared_ptr<root_handlers::RootHost> root_host = std::make_shared<root_handlers::RootHost>();
+    // Large responses of hidden tabs, held compressed (app/response_parking).
+    response_parking::ParkingState parking;
 
     // ---- status line and transient UI ----
     void set_status(std::string text, bool is_error) override;

@@ -2,8 +2,10 @@
 // each key serves the innermost open thing first. And the press-again
 // confirmation of deletions: a second Enter within two seconds (or
 // ctrl-Enter) carries it out; otherwise Enter arms it and a task disarms it
-// two seconds later.
+// two seconds later. The same for the collection delete and unlink
+// confirmations.
 #include "app/keymap_runtime/key_steps.h"
+#include "app/root_handlers/open_collection.h"
 #include "app/theme_gallery/gallery.h"
 
 namespace app::keymap_runtime {
@@ -26,11 +28,48 @@ platform::ui::Task<void> disarm_task(platform::ui::WeakEntity<VelmorApp> weak, p
     });
 }
 
+// A clock that reads earlier than the instant counts as within.
+bool within_window(std::optional<Duration> armed, Duration now) {
+    return armed && (now < *armed || now - *armed <= kPressAgainWindow);
+}
+
+using CollectionSlot = root_handlers::CollectionConfirmation root_handlers::RootHost::*;
+
+platform::ui::Task<void> disarm_collection_task(platform::ui::WeakEntity<VelmorApp> weak,
+                                                platform::ui::App& ui, CollectionSlot slot,
+                                                std::string collection_id, Duration armed) {
+    co_await ui.timer(kPressAgainWindow);
+    (void)weak.update(ui, [&](VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+        auto& c = (*app.root_host).*slot;
+        if (c.collection_id != collection_id || c.armed_at != armed) return;
+        c.armed_at.reset();
+        cx.notify();
+    });
+}
+
+// The collection delete and unlink confirmations.
+void press_again_collection(KeyCx& k, CollectionSlot slot) {
+    auto& host = *k.app.root_host;
+    auto& c = host.*slot;
+    auto const now = k.now();
+    if (k.mods().control || within_window(c.armed_at, now)) {
+        std::string const id = *c.collection_id;
+        if (slot == &root_handlers::RootHost::pending_collection_delete)
+            host.delete_collection(k.app, id);
+        else
+            host.unlink_collection(k.app, id, k.cx);
+        return;
+    }
+    c.armed_at = now;
+    k.cx.app()
+        .spawn(disarm_collection_task(k.cx.weak_entity(), k.cx.app(), slot, *c.collection_id, now))
+        .detach();
+}
+
 void press_again_delete(KeyCx& k) {
     auto& d = k.app.pending_delete;
     auto const now = k.now();
-    // A clock that reads earlier than the instant counts as within.
-    bool const within = d.armed_at && (now < *d.armed_at || now - *d.armed_at <= kPressAgainWindow);
+    bool const within = within_window(d.armed_at, now);
     if (k.mods().control || within) {
         k.app.confirm_pending_delete();
         return;
@@ -130,6 +169,10 @@ bool popup_escape(KeyCx& k) {
     auto& popups = app.focus.completions;
     if (app.pending_delete.present()) {
         app.cancel_pending_delete();
+    } else if (app.root_host->pending_collection_delete.collection_id ||
+               app.root_host->pending_unlink.collection_id) {
+        app.root_host->pending_collection_delete.clear();
+        app.root_host->pending_unlink.clear();
     } else if (popups.template_completion) {
         app.close_template_completion();
     } else if (popups.script_completion) {
@@ -137,7 +180,7 @@ bool popup_escape(KeyCx& k) {
     } else if (popups.missing_variable) {
         popups.missing_variable.reset();
     } else if (app.boxes.open_collection_search) {
-        app.boxes.open_collection_search.reset();
+        root_handlers::close_open_collection(app, k.cx);
     } else if (app.theme_selector.open) {
         app.revert_theme_preview();
     } else if (app.workspace_switcher.open) {
@@ -251,6 +294,12 @@ void enter_key(KeyCx& k) {
         git.confirm_sync_step(app, k.cx);
     } else if (app.pending_delete.present()) {
         press_again_delete(k);
+    } else if (app.root_host->pending_collection_delete.collection_id) {
+        press_again_collection(k, &root_handlers::RootHost::pending_collection_delete);
+    } else if (app.root_host->pending_unlink.collection_id) {
+        press_again_collection(k, &root_handlers::RootHost::pending_unlink);
+    } else if (app.root_host->open_collection_picker) {
+        root_handlers::confirm_open_collection(app, k.cx);
     } else if (template_popup_shown(app)) {
         app.accept_variable_completion();
     } else if (app.theme_selector.open) {

@@ -1,5 +1,7 @@
 #include "app/response_parking/response_parking.h"
 
+#include <utility>
+
 #include "domain/response/body_view.h"
 
 namespace app::response_parking {
@@ -45,7 +47,8 @@ PreparedBodyView prepare_large_body_view(resp::CompactBody const& body) {
     }
     std::string_view const probe = std::string_view(restored.text).substr(0, kLineFeedProbeBytes);
     if (probe.find('\n') == std::string_view::npos) {
-        if (auto pretty = resp::parse_body_json(restored.text)) restored.text = std::move(*pretty);
+        if (auto pretty = resp::parse_body_json(restored.text))
+            out.original = std::exchange(restored.text, std::move(*pretty));
     }
     out.index = resp::build_line_index(restored.text);
     out.text = std::move(restored.text);

@@ -33,6 +33,8 @@ struct PreparedBodyView {
     // None for a body the UI thread rebuilds itself (at most 131072 bytes).
     std::optional<domain::response::LineIndex> index;
     std::optional<std::string> raw;
+    // The body as parked, when `text` is its pretty-printed form.
+    std::optional<std::string> original;
 };
 
 // A one-line body (no LF in its first 4096 bytes) longer than 131072 bytes

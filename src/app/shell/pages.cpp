@@ -197,6 +197,11 @@ bool VelmorApp::reopen_closed_tab() {
     tabs.closed.pop_back();
     std::string const old_id = tab.id;
     tab.id = std::string(model::kRequestTabPrefix) + std::to_string(tabs.counter++);
+    // A parked body goes with the tab to its new id.
+    if (auto entry = parking.parked.extract(old_id)) {
+        entry.key() = tab.id;
+        parking.parked.insert(std::move(entry));
+    }
     if (auto job = response_viewer.body_format_jobs.extract(old_id)) {
         job.key() = tab.id;
         response_viewer.body_format_jobs.insert(std::move(job));
@@ -344,7 +349,8 @@ void VelmorApp::on_active_tab_shown() {
     if (tabs.active_id && response_viewer.body_format_jobs.contains(*tabs.active_id)) return;
     if (tabs.tabs.empty()) return;
     auto const& tab = active_tab();
-    if (!tab.response) {
+    // A parked body is shown once the parking pass has restored it.
+    if (!tab.response || parking.parked.contains(tab.id)) {
         active_response_view.reset();
         return;
     }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "app/send/app_fixture.h"
 #include "callback_client.h"
 #include "platform/http/holding_peer.h"
@@ -62,6 +64,12 @@ struct Runs : AppFixture {
             auto const state = query_value(url, "state");
             for (auto target : targets) {
                 if (auto at = target.find("{state}"); at != std::string::npos) target.replace(at, 7, state);
+                if (auto at = target.find("{STATE}"); at != std::string::npos) {
+                    std::string upper = state;
+                    for (auto& ch : upper)
+                        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+                    target.replace(at, 7, upper);
+                }
                 oauth2::testing::get(port, target);
             }
         };
@@ -119,6 +127,21 @@ TEST(OAuth2Run, InteractiveGrantsThroughTheBrowser) {
          {"/callback?state={state}"},
          "",
          "OAuth: the callback carried no authorization code"},
+        {"an error beside a code is not exchanged",
+         OAuth2GrantType::authorization_code,
+         {"/callback?error=access_denied&error_description=The+user+said+no&code=the-code&state={state}"},
+         "",
+         "OAuth: access_denied — The user said no"},
+        {"a state that differs only in letter case",
+         OAuth2GrantType::authorization_code,
+         {"/callback?code=the-code&state={STATE}"},
+         "",
+         "OAuth: the callback's state didn't match this run — ignoring it"},
+        {"no state at all",
+         OAuth2GrantType::authorization_code,
+         {"/callback?code=the-code"},
+         "",
+         "OAuth: the callback's state didn't match this run — ignoring it"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +316,24 @@ TEST(OAuth2Run, OneRunAtATimeAndStaleResultsDropped) {
     r.settle();
     EXPECT_EQ(r.tab(0).request.auth.oauth2.token.access_token, "fetched");
     EXPECT_EQ(r.status(), "Got an OAuth access token");
+}
+
+TEST(OAuth2Run, ACancelDuringTheExchangeDropsItsOutcome) {
+    LoopbackServer endpoint([](WireRequest const&) { return response(200, token_json("late", 0)); });
+    Runs r;
+    r.settings().access_token_url = endpoint.url("/token");
+    r.browser_sends({"/callback?code=the-code&state={state}"});
+    r.with([](VelmorApp& v, auto& cx) { v.start_oauth2_authorization(cx); });
+    // Step by step until the callback is in and the code is being exchanged.
+    while (r.get().oauth2.run && r.get().oauth2.run->phase != OAuth2RunPhase::Exchanging)
+        ASSERT_TRUE(r.ui.dispatcher->tick());
+    ASSERT_TRUE(r.get().oauth2.run);
+    r.with([](VelmorApp& v) { v.cancel_oauth2_run(); });
+    r.settle();
+    r.browser->join();
+    EXPECT_EQ(r.status(), kRunCancelled);
+    EXPECT_FALSE(r.get().status.is_error);
+    EXPECT_TRUE(r.tab().request.auth.oauth2.token.access_token.empty());
 }
 
 TEST(OAuth2Run, TokenForAClosedTab) {

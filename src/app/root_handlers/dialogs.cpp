@@ -1,0 +1,331 @@
+// The buttons and backdrops of the root's overlays and dialogs, and the
+// items of its context menus.
+#include <fmt/format.h>
+
+#include "app/build_info.h"
+#include "app/root_handlers/root_handlers.h"
+#include "app/theme_gallery/gallery.h"
+
+namespace app::root_handlers {
+
+namespace {
+
+using Tag = model::InputFieldTag;
+
+// The settings page whose rows list what the four import scans found.
+constexpr std::size_t kImportDataPage = 9;
+constexpr std::size_t kImportScanCount = 4;
+
+constexpr std::string_view kThemeDocsUrl = "https://zed.dev/docs/themes";
+constexpr std::string_view kGitCredentialDocsUrl =
+    "https://docs.github.com/en/get-started/git-basics/caching-your-github-credentials-in-git";
+
+void write_clipboard(AppContext& cx, std::string text) {
+    cx.app().platform().write_to_clipboard(std::move(text));
+}
+
+std::optional<std::string> active_response_text(VelmorApp const& app) {
+    auto const& response = app.active_tab().response;
+    if (!response) return std::nullopt;
+    if (response->error) return "Request failed: " + *response->error;
+    if (response->body.empty()) return std::nullopt;
+    return response->body;
+}
+
+bool response_has_selection(VelmorApp const& app) {
+    auto const& s = app.root_host->response_selection;
+    return s && s->has_selection;
+}
+
+}  // namespace
+
+// ---- overlay backdrops and the settings navigation ----
+
+void dismiss_about(VelmorApp& app, AppContext& cx) {
+    app.about_open = false;
+    cx.notify();
+}
+
+void dismiss_settings_overlay(VelmorApp& app, AppContext& cx) {
+    app.close_settings();
+    app.root_host->yaak_key_prompt_open = false;
+    cx.notify();
+}
+
+void select_settings_page(VelmorApp& app, std::size_t page, AppContext& cx) {
+    app.close_settings_page();
+    app.settings_window.category = page;
+    app.settings_window.recording.reset();
+    app.settings_window.recorder_message.reset();
+    app.settings_window.scroll.set_offset({0, 0});
+    if (page == kImportDataPage) {
+        auto& host = *app.root_host;
+        for (std::size_t source = 0; source < kImportScanCount; ++source)
+            if (!host.import_scan_done_or_running(app, source)) host.start_import_scan(app, source, cx);
+    }
+    cx.notify();
+}
+
+void dismiss_theme_selector(VelmorApp& app, AppContext& cx) {
+    app.revert_theme_preview();
+    cx.notify();
+}
+
+void dismiss_workspace_switcher(VelmorApp& app, AppContext& cx) {
+    app.close_workspace_switcher();
+    cx.notify();
+}
+
+void dismiss_project_picker(VelmorApp& app, AppContext& cx) {
+    auto& host = *app.root_host;
+    host.project_picker_open = false;
+    host.project_picker_highlight = 0;
+    app.boxes.project_picker_search.clear();
+    app.clear_focus_in({Tag::ProjectPickerSearch});
+    cx.notify();
+}
+
+void dismiss_commit_modal(VelmorApp& app, AppContext& cx) {
+    app.git.commit_modal_open = false;
+    if (app.focus.focused_field) app.blur_input();
+    cx.notify();
+}
+
+void dismiss_credential_modal(VelmorApp& app, AppContext& cx) {
+    app.dismiss_git_prompt();
+    cx.notify();
+}
+
+void dismiss_environment_switcher(VelmorApp& app, AppContext& cx) {
+    app.environment_switcher.open = false;
+    app.environment_switcher.naming = false;
+    app.boxes.environment_search.clear();
+    app.clear_focus_in({Tag::EnvironmentSearch});
+    cx.notify();
+}
+
+// ---- dialog buttons ----
+
+void close_sync_exit(VelmorApp& app, AppContext& cx) {
+    app.root_host->close_sync_prompt = false;
+    cx.app().quit();
+}
+
+void close_sync_confirm(VelmorApp& app, AppContext& cx) {
+    auto& host = *app.root_host;
+    host.close_sync_prompt = false;
+    if (!host.sync_push(app, cx)) {
+        cx.app().quit();
+        return;
+    }
+    host.closing_after_sync = true;
+    cx.notify();
+}
+
+void close_sync_cancel(VelmorApp& app, AppContext& cx) {
+    app.root_host->closing_after_sync = false;
+    app.root_host->cancel_sync_operation(app);
+    cx.notify();
+}
+
+void cancel_pending_deletion(VelmorApp& app, AppContext& cx) {
+    app.cancel_pending_delete();
+    cx.notify();
+}
+
+void confirm_pending_deletion(VelmorApp& app, AppContext& cx) {
+    app.confirm_pending_delete();
+    cx.notify();
+}
+
+void cancel_collection_delete(VelmorApp& app, AppContext& cx) {
+    app.root_host->pending_collection_delete.clear();
+    cx.notify();
+}
+
+void confirm_collection_delete(VelmorApp& app, std::string const& collection_id, AppContext& cx) {
+    app.root_host->delete_collection(app, collection_id);
+    cx.notify();
+}
+
+void cancel_unlink(VelmorApp& app, AppContext& cx) {
+    app.root_host->pending_unlink.clear();
+    cx.notify();
+}
+
+void confirm_unlink(VelmorApp& app, std::string const& collection_id, AppContext& cx) {
+    app.root_host->unlink_collection(app, collection_id, cx);
+    cx.notify();
+}
+
+void disk_conflict_dismiss(VelmorApp& app, AppContext& cx) {
+    app.root_host->disk_conflict = false;
+    cx.notify();
+}
+
+void disk_conflict_overwrite(VelmorApp& app, AppContext& cx) {
+    auto& host = *app.root_host;
+    if (host.overwrite_disk_version(app, cx)) {
+        host.disk_conflict = false;
+        app.save();
+        app.set_status("Saved local edits to disk");
+    } else {
+        app.set_error_status("Could not save local edits");
+    }
+    cx.notify();
+}
+
+void disk_conflict_reload(VelmorApp& app, AppContext& cx) {
+    app.root_host->reload_request_from_disk(app, cx);
+    cx.notify();
+}
+
+void copy_import_report(VelmorApp& app, std::string report_text, AppContext& cx) {
+    write_clipboard(cx, std::move(report_text));
+    app.set_status("Copied import report");
+    cx.notify();
+}
+
+void import_report_done(VelmorApp& app, AppContext& cx) {
+    app.root_host->import_report_open = false;
+    cx.notify();
+}
+
+void yaak_key_cancel(VelmorApp& app, AppContext& cx) {
+    app.root_host->yaak_key_prompt_open = false;
+    app.clear_focus_in({Tag::YaakWorkspaceKey});
+    cx.notify();
+}
+
+void yaak_key_import(VelmorApp& app, AppContext& cx) {
+    auto& host = *app.root_host;
+    if (!host.yaak_key_prompt_open) return;
+    host.yaak_key_prompt_open = false;
+    host.import_selected(app, cx);
+    cx.notify();
+}
+
+void import_cancel(VelmorApp& app, AppContext& cx) {
+    app.root_host->cancel_import(app, cx);
+    cx.notify();
+}
+
+void git_output_close(VelmorApp& app, AppContext& cx) {
+    app.git_host->output_window_shown = false;
+    cx.notify();
+}
+
+void git_stash_cancel(VelmorApp& app, AppContext& cx) {
+    app.git_host->close_stash_modal(app);
+    app.git_host->stash_modal.reset();
+    app.boxes.git_stash_message.clear();
+    app.clear_focus_in({Tag::GitStashMessage});
+    cx.notify();
+}
+
+void git_stash_confirm(VelmorApp& app, AppContext& cx) {
+    if (auto kind = app.git_host->stash_modal) app.git_host->stash(app, *kind, cx);
+    cx.notify();
+}
+
+void git_confirm_cancel(VelmorApp& app, AppContext& cx) {
+    app.cancel_git_confirmation();
+    cx.notify();
+}
+
+void git_confirm_ok(VelmorApp& app, AppContext& cx) {
+    app.confirm_git_action(cx);
+    cx.notify();
+}
+
+void credential_learn_more(VelmorApp&, AppContext& cx) {
+    cx.app().platform().open_url(kGitCredentialDocsUrl);
+}
+
+void about_ok(VelmorApp& app, AppContext& cx) {
+    app.about_open = false;
+    cx.notify();
+}
+
+void about_copy(VelmorApp& app, AppContext& cx) {
+    auto const version = build_info::version();
+    write_clipboard(
+        cx, fmt::format("Velmor {}\nCommit: {}\nVersion: {}", version, build_info::commit_sha(), version));
+    app.about_open = false;
+    cx.notify();
+}
+
+void open_theme_docs(VelmorApp&, AppContext& cx) { cx.app().platform().open_url(kThemeDocsUrl); }
+
+void install_themes(VelmorApp& app, AppContext& cx) {
+    theme_gallery::open_extensions_tab(app);
+    cx.notify();
+}
+
+// ---- context menu items ----
+
+void new_collection_item(VelmorApp& app, AppContext& cx) {
+    app.new_collection();
+    app.transient.sidebar_menu.reset();
+    cx.notify();
+}
+
+void open_collection_item(VelmorApp& app, AppContext& cx) {
+    app.root_host->open_collection_folder(app, cx);
+    app.transient.sidebar_menu.reset();
+    cx.notify();
+}
+
+void import_collection_item(VelmorApp& app, AppContext& cx) {
+    app.root_host->import_collection(app, cx);
+    app.transient.sidebar_menu.reset();
+    cx.notify();
+}
+
+void rename_request_item(VelmorApp& app, std::string const& request_id, AppContext& cx) {
+    app.root_host->begin_rename_request(app, request_id);
+    cx.notify();
+}
+
+void clear_request_name_item(VelmorApp& app, std::string const& request_id, AppContext& cx) {
+    app.root_host->rename_request(app, request_id, "");
+    cx.notify();
+}
+
+std::string_view copy_item_label(VelmorApp const& app) {
+    if (response_has_selection(app)) return "Copy Selection";
+    auto const& response = app.active_tab().response;
+    if (response && response->error) return "Copy Error";
+    return "Copy Body";
+}
+
+void copy_response_item(VelmorApp& app, bool response_has_error, AppContext& cx) {
+    auto text = app.root_host->selected_response_text(app);
+    if (!text || text->empty()) text = active_response_text(app);
+    if (text) {
+        write_clipboard(cx, std::move(*text));
+        // The message follows the selection, not which text was copied.
+        if (response_has_selection(app))
+            app.set_status("Copied response selection");
+        else if (response_has_error)
+            app.set_status("Copied error message");
+        else
+            app.set_status("Copied response body");
+    }
+    app.transient.response_body_menu.reset();
+    cx.notify();
+}
+
+void save_response_as_item(VelmorApp& app, AppContext& cx) {
+    app.root_host->save_response_body(app, cx);
+    app.transient.response_body_menu.reset();
+    cx.notify();
+}
+
+void select_all_response_item(VelmorApp& app, AppContext& cx) {
+    (void)app.root_host->select_all_response(app);
+    app.transient.response_body_menu.reset();
+    cx.notify();
+}
+
+}  // namespace app::root_handlers

@@ -1,0 +1,137 @@
+// The root element's pointer handlers: presses and releases that start and
+// end drags and selections, the right press that opens the response copy
+// menu, and the window-wide pointer move that drives the three drags.
+#include <algorithm>
+
+#include "app/root_handlers/root_handlers.h"
+
+namespace app::root_handlers {
+
+namespace {
+
+using model::DragKind;
+using platform::ui::Point;
+using platform::ui::Window;
+
+// The response panel's tab row and toolbar: a right press there is not
+// taken as one inside the body.
+constexpr float kResponseHeadHeight = 41;
+
+bool inside(platform::ui::Bounds const& b, Point p) {
+    return p.x >= b.left() && p.x < b.right() && p.y >= b.top() && p.y < b.bottom();
+}
+
+}  // namespace
+
+void root_left_up(VelmorApp& app, AppContext& cx) {
+    auto& host = *app.root_host;
+    if (app.layout.drag.kind != DragKind::None) {
+        app.layout.drag.kind = DragKind::None;
+        // The new panel sizes are stored once, at the end of the drag.
+        app.save();
+        cx.notify();
+    } else if (host.response_drag) {
+        host.response_drag.reset();
+        host.response_autoscroll.reset();
+        cx.notify();
+    }
+}
+
+void root_left_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
+    auto& host = *app.root_host;
+    bool const closed_something = app.reset_transient_ui();
+    if (host.pointer_in_response_body(app, at)) {
+        if (auto hit = host.response_body_hit(app, at)) {
+            if (auto offset = host.response_body_char_at(app, hit->line, hit->x, window)) {
+                app.root_focus.focus(window);
+                app.clear_focus();
+                app.code_copied = false;
+                host.response_drag = *offset;
+                host.response_selection.reset();
+                host.response_autoscroll.reset();
+                cx.notify();
+                return;
+            }
+        }
+    }
+    if (closed_something) cx.notify();
+}
+
+void root_right_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
+    auto& host = *app.root_host;
+    bool opens = host.pointer_in_response_body(app, at);
+    if (!opens && host.response_panel_bounds) {
+        auto const& b = *host.response_panel_bounds;
+        opens =
+            inside(b, at) && at.y > b.top() + kResponseHeadHeight && app.active_tab().response.has_value();
+    }
+    if (!opens) return;
+    app.root_focus.focus(window);
+    auto& t = app.transient;
+    t.response_body_menu = at;
+    t.collection_menu.reset();
+    t.method_menu = false;
+    t.code_language_menu = false;
+    t.new_collection_popover = false;
+    cx.notify();
+}
+
+void root_pointer_move(VelmorApp& app, Point at, Window& window, AppContext& cx) {
+    auto& host = *app.root_host;
+    // A panel drag wins over a selection drag left set by mistake.
+    if (app.layout.drag.kind != DragKind::None) {
+        app.drag_splitter(at.x, at.y);
+        cx.notify();
+        return;
+    }
+    if (!host.response_drag) return;
+    auto const& list = host.response_list_bounds;
+    if (list && (at.y < list->top() || at.y > list->bottom())) {
+        host.response_autoscroll = at;
+        host.autoscroll_response_selection(app, window, cx);
+        return;
+    }
+    host.response_autoscroll.reset();
+    auto hit = host.response_body_hit(app, at);
+    if (!hit) return;
+    auto offset = host.response_body_char_at(app, hit->line, hit->x, window);
+    if (!offset) return;
+    std::size_t const anchor = *host.response_drag;
+    host.response_selection =
+        ResponseSelection{anchor != *offset, std::min(anchor, *offset), std::max(anchor, *offset)};
+    cx.notify();
+}
+
+platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app, Window& window) {
+    using platform::ui::MouseButton;
+    auto weak = app.self;
+    auto run = [weak](platform::ui::App& ui, auto&& fn) {
+        (void)weak.update(ui, [&](VelmorApp& a, AppContext& cx) { fn(a, cx); });
+    };
+    root.on_mouse_up(MouseButton::Left,
+                     [run](platform::ui::MouseUpEvent const&, Window&, platform::ui::App& ui) {
+                         run(ui, [](VelmorApp& a, AppContext& cx) { root_left_up(a, cx); });
+                     });
+    root.on_mouse_down(
+        MouseButton::Left, [run](platform::ui::MouseDownEvent const& e, Window& w, platform::ui::App& ui) {
+            run(ui, [&](VelmorApp& a, AppContext& cx) { root_left_down(a, e.position, w, cx); });
+        });
+    root.on_mouse_down(
+        MouseButton::Right, [run](platform::ui::MouseDownEvent const& e, Window& w, platform::ui::App& ui) {
+            run(ui, [&](VelmorApp& a, AppContext& cx) { root_right_down(a, e.position, w, cx); });
+        });
+    root.on_mouse_move([run](platform::ui::MouseMoveEvent const& e, Window& w, platform::ui::App& ui) {
+        run(ui, [&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, e.position, w, cx); });
+    });
+    // Asked again every frame while the selection auto-scrolls.
+    if (app.root_host->response_autoscroll) {
+        window.on_next_frame([run](Window& w, platform::ui::App& ui) {
+            run(ui, [&](VelmorApp& a, AppContext& cx) {
+                if (a.root_host->response_autoscroll) a.root_host->autoscroll_response_selection(a, w, cx);
+            });
+        });
+    }
+    return root;
+}
+
+}  // namespace app::root_handlers

@@ -1,0 +1,166 @@
+// What the root's handlers need of parts of the application that live
+// elsewhere (`RootHost`): the response body viewer's pointer selection and
+// copy menu, the collection library (context-menu operations, the two
+// collection confirmations, the open-collection chooser, the project picker,
+// the changed-on-disk notice), the import dialogs and the close-time sync.
+// The copy menu itself is `TransientUi::response_body_menu`. `VelmorApp`
+// holds one; the owners of those parts fill it in, and tests put
+// doubles in its place. This base holds the shared state and does nothing
+// for every operation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/app.h"
+#include "platform/ui/dispatcher.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/list.h"
+
+namespace platform::ui {
+class Window;
+}
+
+namespace app {
+class VelmorApp;
+}
+
+namespace app::root_handlers {
+
+using AppContext = platform::ui::Context<VelmorApp>;
+
+// A selection of the response body text in characters; empty while
+// `has_selection` is off (the range is kept).
+struct ResponseSelection {
+    bool has_selection = false;
+    std::size_t start = 0;
+    std::size_t end = 0;
+
+    bool operator==(ResponseSelection const&) const = default;
+};
+
+// A line of the response body and the x within it.
+struct BodyHit {
+    std::size_t line = 0;
+    float x = 0;
+};
+
+// One of the two collection confirmations: the collection id and the
+// instant the first Enter armed it, on the dispatcher's clock.
+struct CollectionConfirmation {
+    std::optional<std::string> collection_id;
+    std::optional<platform::ui::Duration> armed_at;
+
+    void clear() {
+        collection_id.reset();
+        armed_at.reset();
+    }
+};
+
+// One collection folder a scan found, and the chooser among several; its
+// filter text is `FieldTexts::open_collection_search`, set while it is open.
+struct OpenCollectionCandidate {
+    std::string path;
+    // Passed on when the folder is opened.
+    std::uint8_t kind = 0;
+    // The name its manifest declares.
+    std::optional<std::string> display_name;
+};
+
+struct OpenCollectionPicker {
+    std::string root;
+    std::vector<OpenCollectionCandidate> candidates;
+    // Folders whose manifest could not be read.
+    std::size_t skipped = 0;
+    // One per candidate; all ticked at first.
+    std::vector<bool> ticked;
+    platform::ui::UniformListScrollHandle scroll;
+};
+
+class RootHost {
+public:
+    virtual ~RootHost() = default;
+
+    // ---- the response body viewer ----
+    // The anchor of a pointer selection in progress, in characters.
+    std::optional<std::size_t> response_drag;
+    std::optional<ResponseSelection> response_selection;
+    // The pointer of a selection drag outside the list, which the frame
+    // step scrolls toward; none while not auto-scrolling.
+    std::optional<platform::ui::Point> response_autoscroll;
+    // As last painted.
+    std::optional<platform::ui::Bounds> response_panel_bounds;
+    std::optional<platform::ui::Bounds> response_list_bounds;
+
+    // False while a split drag runs.
+    virtual bool pointer_in_response_body(VelmorApp const&, platform::ui::Point) const { return false; }
+    virtual std::optional<BodyHit> response_body_hit(VelmorApp const&, platform::ui::Point) const {
+        return std::nullopt;
+    }
+    virtual std::optional<std::size_t> response_body_char_at(VelmorApp const&, std::size_t /*line*/,
+                                                             float /*x*/, platform::ui::Window&) const {
+        return std::nullopt;
+    }
+    // One auto-scroll step toward `response_autoscroll`.
+    virtual void autoscroll_response_selection(VelmorApp&, platform::ui::Window&, AppContext&) {}
+    // Whether there was text to select.
+    virtual bool select_all_response(VelmorApp&) { return false; }
+    virtual std::optional<std::string> selected_response_text(VelmorApp const&) const { return std::nullopt; }
+    // Asks for a path and writes the body.
+    virtual void save_response_body(VelmorApp&, AppContext&) {}
+
+    // ---- the collection library ----
+    virtual void open_collection_folder(VelmorApp&, AppContext&) {}
+    virtual void begin_rename_request(VelmorApp&, std::string_view /*request_id*/) {}
+    virtual void rename_request(VelmorApp&, std::string_view /*request_id*/, std::string_view /*name*/) {}
+    CollectionConfirmation pending_collection_delete;
+    CollectionConfirmation pending_unlink;
+    virtual void delete_collection(VelmorApp&, std::string_view /*collection_id*/) {
+        pending_collection_delete.clear();
+    }
+    virtual void unlink_collection(VelmorApp&, std::string_view /*collection_id*/, AppContext&) {
+        pending_unlink.clear();
+    }
+    // The open-collection chooser.
+    std::optional<OpenCollectionPicker> open_collection_picker;
+    virtual void close_open_collection_overlay(VelmorApp&) {}
+    virtual void confirm_open_collection_selection(VelmorApp&) {}
+    // The project picker.
+    bool project_picker_open = false;
+    std::size_t project_picker_highlight = 0;
+    virtual void confirm_project_picker(VelmorApp&, AppContext&) {}
+    virtual void close_project(VelmorApp&) {}
+    // The changed-on-disk notice of a linked request.
+    bool disk_conflict = false;
+    // Writes the active tab's request over the changed file, with the
+    // watcher told to ignore that write; whether it succeeded.
+    virtual bool overwrite_disk_version(VelmorApp&, AppContext&) { return false; }
+    virtual void reload_request_from_disk(VelmorApp&, AppContext&) {}
+
+    // ---- import ----
+    virtual void import_collection(VelmorApp&, AppContext&) {}
+    virtual void cancel_import(VelmorApp&, AppContext&) {}
+    virtual void import_selected(VelmorApp&, AppContext&) {}
+    bool import_report_open = false;
+    // The report's tab: All 0, Skipped 1, Warnings 2, Scripts 3.
+    std::uint8_t import_report_tab = 0;
+    bool yaak_key_prompt_open = false;
+    // The import data page's four scans: whether one has results or runs,
+    // and its start, by source (Postman, Bruno, Yaak, Insomnia).
+    virtual bool import_scan_done_or_running(VelmorApp const&, std::size_t /*source*/) const { return true; }
+    virtual void start_import_scan(VelmorApp&, std::size_t /*source*/, AppContext&) {}
+
+    // ---- close-time sync ----
+    bool close_sync_prompt = false;
+    bool closing_after_sync = false;
+    // Whether the push started.
+    virtual bool sync_push(VelmorApp&, AppContext&) { return false; }
+    virtual void cancel_sync_operation(VelmorApp&) {}
+};
+
+}  // namespace app::root_handlers

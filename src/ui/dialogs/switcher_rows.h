@@ -1,0 +1,47 @@
+// The rows of the root's pickers and reports, for the root view to put into
+// its lists: the workspace switcher (`render_workspace_switcher_rows`), the
+// environment switcher (`render_environment_switcher_rows`), the import
+// report's tabs and issue rows (`render_import_report_tabs`,
+// `render_flagged_line_rows`) and the theme selector
+// (`render_theme_selector_rows`). Plain functions of the model; their press
+// handlers are the row operations of app/root_handlers/rows.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domain/import/result.h"
+#include "ui/chrome/view_context.h"
+
+namespace ui::dialogs {
+
+using platform::ui::AnyElement;
+
+// One element per entry, in order; an entry past the workspace list gives an
+// empty element.
+std::vector<AnyElement> render_workspace_switcher_rows(
+    ui::chrome::ViewContext const& cx, std::span<app::model::WorkspacePickerEntry const> rows);
+
+std::vector<AnyElement> render_environment_switcher_rows(ui::chrome::ViewContext const& cx,
+                                                         std::span<app::model::EnvironmentRow const> rows);
+
+// (kind, label) per tab in kind order: All, Skipped, Warnings, Scripts.
+std::vector<AnyElement> render_import_report_tabs(ui::chrome::ViewContext const& cx,
+                                                  std::span<std::pair<std::uint8_t, std::string> const> tabs,
+                                                  std::uint8_t selected);
+
+// The issues the tab shows: every one for All (0), the skipped ones for
+// Skipped (1), the others for Warnings (2), none for Scripts (3).
+std::vector<AnyElement> render_flagged_line_rows(ui::chrome::Roles const& roles,
+                                                 std::span<domain::import::ImportNote const> issues,
+                                                 std::uint8_t mode);
+
+// The rows of the filtered positions [start, end).
+std::vector<AnyElement> render_theme_selector_rows(ui::chrome::ViewContext const& cx, std::size_t start,
+                                                   std::size_t end);
+
+}  // namespace ui::dialogs

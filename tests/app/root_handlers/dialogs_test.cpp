@@ -1,0 +1,374 @@
+// The buttons and backdrops of the root's dialogs and overlays, the items of
+// its context menus, and the two-press confirmations from the keyboard.
+#include <gtest/gtest.h>
+
+#include "app/build_info.h"
+#include "root_support.h"
+
+namespace app::root_handlers::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(RootHandlersDialogs, TheCloseTimeSyncButtons) {
+    {
+        SCOPED_TRACE("Exit quits without pushing even when a push could start");
+        Root r;
+        r.host->push_starts = true;
+        r.host->close_sync_prompt = true;
+        r.with([](VelmorApp& a, AppContext& cx) { close_sync_exit(a, cx); });
+        EXPECT_FALSE(r.host->close_sync_prompt);
+        EXPECT_TRUE(r.quit());
+        EXPECT_TRUE(r.host_calls().empty());
+    }
+    {
+        SCOPED_TRACE("Confirm quits at once when the push does not start");
+        Root r;
+        r.host->close_sync_prompt = true;
+        r.with([](VelmorApp& a, AppContext& cx) { close_sync_confirm(a, cx); });
+        EXPECT_EQ(r.host_calls(), std::vector<std::string>{"push"});
+        EXPECT_TRUE(r.quit());
+        EXPECT_FALSE(r.host->closing_after_sync);
+    }
+    {
+        SCOPED_TRACE("Confirm with a push waits for it; Cancel keeps the application open");
+        Root r;
+        r.host->push_starts = true;
+        r.host->close_sync_prompt = true;
+        r.with([](VelmorApp& a, AppContext& cx) { close_sync_confirm(a, cx); });
+        EXPECT_FALSE(r.quit());
+        EXPECT_TRUE(r.host->closing_after_sync);
+        EXPECT_FALSE(r.host->close_sync_prompt);
+        r.with([](VelmorApp& a, AppContext& cx) { close_sync_cancel(a, cx); });
+        EXPECT_FALSE(r.host->closing_after_sync);
+        EXPECT_FALSE(r.quit());
+        EXPECT_EQ(r.host_calls(), (std::vector<std::string>{"push", "cancel sync"}));
+    }
+}
+
+TEST(RootHandlersDialogs, TheDiskConflictButtons) {
+    Root r;
+    r.host->disk_conflict = true;
+    r.host->overwrite_works = false;
+    r.with([](VelmorApp& a, AppContext& cx) { disk_conflict_overwrite(a, cx); });
+    EXPECT_TRUE(r.host->disk_conflict) << "a failed write keeps the notice";
+    EXPECT_EQ(r.get().status.text, "Could not save local edits");
+    EXPECT_TRUE(r.get().status.is_error);
+
+    r.host->overwrite_works = true;
+    auto const saves = r.saves();
+    r.with([](VelmorApp& a, AppContext& cx) { disk_conflict_overwrite(a, cx); });
+    EXPECT_FALSE(r.host->disk_conflict);
+    EXPECT_EQ(r.get().status.text, "Saved local edits to disk");
+    EXPECT_FALSE(r.get().status.is_error);
+    EXPECT_EQ(r.saves(), saves + 1);
+
+    r.host->disk_conflict = true;
+    r.with([](VelmorApp& a, AppContext& cx) { disk_conflict_dismiss(a, cx); });
+    EXPECT_FALSE(r.host->disk_conflict);
+    EXPECT_EQ(r.host_calls(), (std::vector<std::string>{"overwrite", "overwrite"}));
+}
+
+TEST(RootHandlersDialogs, ImportReportAndYaakPrompt) {
+    Root r;
+    r.host->import_report_open = true;
+    r.with([](VelmorApp& a, AppContext& cx) { copy_import_report(a, "2 issues", cx); });
+    EXPECT_EQ(r.ui.platform->clipboard, "2 issues");
+    EXPECT_EQ(r.get().status.text, "Copied import report");
+    EXPECT_TRUE(r.host->import_report_open) << "the report stays open";
+    r.with([](VelmorApp& a, AppContext& cx) { import_report_done(a, cx); });
+    EXPECT_FALSE(r.host->import_report_open);
+
+    r.with([](VelmorApp& a, AppContext& cx) { yaak_key_import(a, cx); });
+    EXPECT_TRUE(r.host_calls().empty()) << "Import after the prompt closed does nothing";
+    r.host->yaak_key_prompt_open = true;
+    r.with([](VelmorApp& a, AppContext& cx) { yaak_key_import(a, cx); });
+    EXPECT_FALSE(r.host->yaak_key_prompt_open);
+    EXPECT_EQ(r.host_calls(), std::vector<std::string>{"import selected"});
+
+    r.host->yaak_key_prompt_open = true;
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.focus_field(InputField(Tag::YaakWorkspaceKey, 1));
+        yaak_key_cancel(a, cx);
+    });
+    EXPECT_FALSE(r.host->yaak_key_prompt_open);
+    EXPECT_FALSE(r.get().focus.focused_field);
+}
+
+TEST(RootHandlersDialogs, AboutCopyWritesTheBuildAndCloses) {
+    Root r;
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.about_open = true;
+        about_copy(a, cx);
+    });
+    auto const v = std::string(build_info::version());
+    EXPECT_EQ(r.ui.platform->clipboard,
+              "Velmor " + v + "\nCommit: " + std::string(build_info::commit_sha()) + "\nVersion: " + v);
+    EXPECT_FALSE(r.get().about_open);
+}
+
+TEST(RootHandlersDialogs, StashCancelDropsOnlyItsOwnFocus) {
+    for (auto focused : {Tag::GitStashMessage, Tag::Url}) {
+        Root r;
+        r.with([&](VelmorApp& a, AppContext& cx) {
+            a.git_host->stash_modal = 1;
+            a.boxes.git_stash_message = "wip";
+            a.focus_field(focused);
+            git_stash_cancel(a, cx);
+        });
+        EXPECT_FALSE(r.get().git_host->stash_modal);
+        EXPECT_EQ(r.get().boxes.git_stash_message, "");
+        if (focused == Tag::Url)
+            EXPECT_EQ(r.get().focus.focused_field, InputField(Tag::Url));
+        else
+            EXPECT_FALSE(r.get().focus.focused_field);
+    }
+}
+
+TEST(RootHandlersDialogs, BackdropsCloseTheirOverlays) {
+    Root r;
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.environment_switcher.open = a.environment_switcher.naming = true;
+        a.boxes.environment_search = "st";
+        a.focus_field(Tag::EnvironmentSearch);
+        dismiss_environment_switcher(a, cx);
+    });
+    EXPECT_FALSE(r.get().environment_switcher.open);
+    EXPECT_FALSE(r.get().environment_switcher.naming);
+    EXPECT_EQ(r.get().boxes.environment_search, "");
+    EXPECT_FALSE(r.get().focus.focused_field);
+
+    r.host->project_picker_open = true;
+    r.host->project_picker_highlight = 2;
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.boxes.project_picker_search = "api";
+        a.focus_field(Tag::ProjectPickerSearch);
+        dismiss_project_picker(a, cx);
+    });
+    EXPECT_FALSE(r.host->project_picker_open);
+    EXPECT_EQ(r.host->project_picker_highlight, 0u);
+    EXPECT_EQ(r.get().boxes.project_picker_search, "");
+    EXPECT_FALSE(r.get().focus.focused_field);
+}
+
+TEST(RootHandlersDialogs, TheSettingsBackdropEndsARecordingAndClosesInOnePress) {
+    Root r;
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.settings_window.open = true;
+        a.settings_window.recording = keymap::KeymapCommand::Save;
+        a.boxes.keymap_search = "save";
+        a.root_host->yaak_key_prompt_open = true;
+        dismiss_settings_overlay(a, cx);
+    });
+    EXPECT_FALSE(r.get().settings_window.open);
+    EXPECT_FALSE(r.get().settings_window.recording);
+    EXPECT_EQ(r.get().boxes.keymap_search, "");
+    EXPECT_FALSE(r.host->yaak_key_prompt_open);
+}
+
+TEST(RootHandlersDialogs, TheImportDataPageStartsOnlyTheScansNotDoneOrRunning) {
+    Root r;
+    r.host->scans_done = {1};
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.settings_window.recording = keymap::KeymapCommand::Save;
+        select_settings_page(a, 9, cx);
+    });
+    EXPECT_EQ(r.get().settings_window.category, 9u);
+    EXPECT_FALSE(r.get().settings_window.recording);
+    EXPECT_EQ(r.host_calls(), (std::vector<std::string>{"scan 0", "scan 2", "scan 3"}));
+    r.with([](VelmorApp& a, AppContext& cx) { select_settings_page(a, 9, cx); });
+    EXPECT_TRUE(r.host_calls().empty()) << "no second scan";
+    r.with([](VelmorApp& a, AppContext& cx) { select_settings_page(a, 2, cx); });
+    EXPECT_TRUE(r.host_calls().empty());
+}
+
+// ---- context menu items ----
+
+TEST(RootHandlersMenus, TheCopyItemFollowsTheSelectionThenTheErrorThenTheBody) {
+    struct Case {
+        char const* name;
+        std::optional<std::string> body;
+        std::optional<std::string> error;
+        bool selection;
+        char const* label;
+        std::optional<std::string> copied;
+        char const* status;
+    } const cases[] = {
+        {"an error, no selection", "", "timed out", false, "Copy Error", "Request failed: timed out",
+         "Copied error message"},
+        {"a body", "{\"a\":1}", std::nullopt, false, "Copy Body", "{\"a\":1}", "Copied response body"},
+        {"a selection", "{\"a\":1}", std::nullopt, true, "Copy Selection", "\"a\"",
+         "Copied response selection"},
+        {"an empty range on its anchor", "abc", std::nullopt, false, "Copy Body", "abc",
+         "Copied response body"},
+        {"no response", std::nullopt, std::nullopt, false, "Copy Body", std::nullopt, "before"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Root r;
+        r.with([&](VelmorApp& a) {
+            a.set_status("before");
+            if (c.body) {
+                auto& resp = a.tabs.tabs.front().response.emplace();
+                resp.body = *c.body;
+                resp.error = c.error;
+            }
+            r.host->response_selection = ResponseSelection{c.selection, 1, c.selection ? 4u : 1u};
+            if (c.selection) r.host->selection_text = "\"a\"";
+            a.transient.response_body_menu = Point{5, 5};
+        });
+        EXPECT_EQ(copy_item_label(r.get()), c.label);
+        bool const error = c.error.has_value();
+        r.with([&](VelmorApp& a, AppContext& cx) { copy_response_item(a, error, cx); });
+        EXPECT_EQ(r.ui.platform->clipboard, c.copied);
+        EXPECT_EQ(r.get().status.text, c.status);
+        EXPECT_FALSE(r.get().transient.response_body_menu);
+    }
+}
+
+TEST(RootHandlersMenus, ItemsCallTheirOperationsAndCloseTheirMenu) {
+    Root r;
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.transient.sidebar_menu = Point{1, 1};
+        open_collection_item(a, cx);
+        a.transient.sidebar_menu = Point{1, 1};
+        import_collection_item(a, cx);
+        rename_request_item(a, "r1", cx);
+        clear_request_name_item(a, "r1", cx);
+        a.transient.response_body_menu = Point{1, 1};
+        save_response_as_item(a, cx);
+    });
+    EXPECT_FALSE(r.get().transient.sidebar_menu);
+    EXPECT_FALSE(r.get().transient.response_body_menu);
+    EXPECT_EQ(r.host_calls(), (std::vector<std::string>{"open folder", "import", "begin rename r1",
+                                                        "rename r1 to ''", "save body"}));
+
+    auto const before = r.get().profile.collections->size();
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.transient.sidebar_menu = Point{1, 1};
+        new_collection_item(a, cx);
+    });
+    EXPECT_EQ(r.get().profile.collections->size(), before + 1);
+    EXPECT_EQ(r.get().profile.collections->back().name, "New Collection");
+    EXPECT_FALSE(r.get().transient.sidebar_menu);
+
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.transient.response_body_menu = Point{1, 1};
+        select_all_response_item(a, cx);
+    });
+    EXPECT_FALSE(r.get().transient.response_body_menu) << "closes even with nothing to select";
+    EXPECT_EQ(r.host_calls(), std::vector<std::string>{"select all"});
+}
+
+// ---- two-press confirmations ----
+
+struct Armed {
+    char const* name;
+    std::vector<std::pair<platform::ui::Duration, std::string>> presses;
+    bool confirmed;
+    bool armed_after;
+};
+
+Armed const kArming[] = {
+    {"Enter again at 1.9 s", {{0s, "enter"}, {1900ms, "enter"}}, true, false},
+    {"Enter again at 2.5 s arms again", {{0s, "enter"}, {2500ms, "enter"}}, false, true},
+    {"ctrl-Enter at once", {{0s, "ctrl-enter"}}, true, false},
+};
+
+TEST(RootHandlersConfirmations, CollectionDeleteAndUnlinkAskTwice) {
+    using Slot = CollectionConfirmation RootHost::*;
+    for (Slot slot : {&RootHost::pending_collection_delete, &RootHost::pending_unlink}) {
+        bool const unlink = slot == &RootHost::pending_unlink;
+        for (auto const& c : kArming) {
+            SCOPED_TRACE(std::string(unlink ? "unlink: " : "delete: ") + c.name);
+            Root r;
+            ((*r.host).*slot).collection_id = "c1";
+            for (auto const& [wait, key] : c.presses) {
+                r.ui.advance_clock(wait);
+                r.press(key);
+            }
+            auto const calls = r.host_calls();
+            EXPECT_EQ(!calls.empty(), c.confirmed);
+            if (c.confirmed && !calls.empty()) EXPECT_EQ(calls.front(), unlink ? "unlink c1" : "delete c1");
+            EXPECT_EQ(((*r.host).*slot).armed_at.has_value(), c.armed_after);
+        }
+    }
+}
+
+TEST(RootHandlersConfirmations, ExactlyTwoSecondsStillCountsAndAnEarlierClockToo) {
+    // Armed by hand, so that no disarm task is due at the same instant.
+    for (auto armed_offset : {-2000ms, 500ms}) {
+        SCOPED_TRACE(armed_offset.count());
+        Root r;
+        r.ui.advance_clock(10s);
+        r.host->pending_collection_delete = {"c1", r.now() + armed_offset};
+        r.press("enter");
+        EXPECT_EQ(r.host_calls(), std::vector<std::string>{"delete c1"});
+    }
+    Root r;
+    r.ui.advance_clock(10s);
+    r.host->pending_collection_delete = {"c1", r.now() - 2001ms};
+    r.press("enter");
+    EXPECT_TRUE(r.host_calls().empty()) << "just past the window: armed again";
+    EXPECT_EQ(r.host->pending_collection_delete.armed_at, r.now());
+}
+
+TEST(RootHandlersConfirmations, ADisarmTaskClearsOnlyItsOwnArming) {
+    Root r;
+    r.host->pending_collection_delete.collection_id = "c1";
+    r.press("enter");
+    EXPECT_TRUE(r.host->pending_collection_delete.armed_at);
+    r.ui.advance_clock(2s);
+    EXPECT_FALSE(r.host->pending_collection_delete.armed_at) << "the hint goes back to the question";
+    EXPECT_EQ(r.host->pending_collection_delete.collection_id, "c1") << "the dialog stays";
+
+    // Cancelled, then another collection armed within the first task's wait.
+    r.press("enter");
+    r.ui.advance_clock(1s);
+    r.with([](VelmorApp& a, AppContext& cx) { cancel_collection_delete(a, cx); });
+    r.host->pending_collection_delete.collection_id = "c2";
+    r.press("enter");
+    auto const armed = r.host->pending_collection_delete.armed_at;
+    r.ui.advance_clock(1500ms);
+    EXPECT_EQ(r.host->pending_collection_delete.armed_at, armed) << "the stale task left it alone";
+    r.press("escape");
+    EXPECT_FALSE(r.host->pending_collection_delete.collection_id);
+    EXPECT_TRUE(r.host_calls().empty());
+}
+
+TEST(RootHandlersConfirmations, CtrlEnterStartsNoTask) {
+    Root r;
+    r.with([](VelmorApp& a) {
+        a.profile.workspaces = {{"w1", "One"}, {"w2", "Two"}};
+        a.profile.active_workspace = "w1";
+        a.pending_delete.pending = model::PendingWorkspaceDelete{"w2", "Two"};
+    });
+    auto const timers = r.ui.dispatcher->pending_timers();
+    r.press("ctrl-enter");
+    EXPECT_EQ(r.get().profile.workspaces.size(), 1u);
+    EXPECT_EQ(r.ui.dispatcher->pending_timers(), timers);
+}
+
+TEST(RootHandlersConfirmations, TheDialogButtons) {
+    Root r;
+    r.host->pending_collection_delete.collection_id = "c1";
+    r.with([](VelmorApp& a, AppContext& cx) { confirm_collection_delete(a, "c9", cx); });
+    EXPECT_EQ(r.host_calls(), std::vector<std::string>{"delete c9"}) << "the id the dialog showed";
+    EXPECT_FALSE(r.host->pending_collection_delete.collection_id);
+
+    r.host->pending_unlink = {"c2", r.now()};
+    r.with([](VelmorApp& a, AppContext& cx) { cancel_unlink(a, cx); });
+    EXPECT_FALSE(r.host->pending_unlink.collection_id);
+    EXPECT_FALSE(r.host->pending_unlink.armed_at);
+
+    r.with([](VelmorApp& a, AppContext& cx) {
+        a.pending_delete.pending = model::PendingEnvironmentDelete{"Staging"};
+        a.pending_delete.armed_at = platform::ui::Duration{1};
+        cancel_pending_deletion(a, cx);
+    });
+    EXPECT_FALSE(r.get().pending_delete.present());
+    EXPECT_FALSE(r.get().pending_delete.armed_at);
+}
+
+}  // namespace
+}  // namespace app::root_handlers::testing

@@ -1,0 +1,238 @@
+// The root element's presses, releases and pointer moves, and the gate of
+// the application command listeners.
+#include <gtest/gtest.h>
+
+#include "root_support.h"
+
+namespace app::root_handlers::testing {
+namespace {
+
+using model::DragKind;
+
+TEST(RootHandlersPointer, ReleaseEndsAPanelDragWithOneSaveAndNothingElse) {
+    Root r;
+    r.with([&](VelmorApp& a) {
+        a.layout.drag.kind = DragKind::Sidebar;
+        r.host->response_drag = 3;
+    });
+    auto const before = r.saves();
+    r.with([&](VelmorApp& a, AppContext& cx) { root_left_up(a, cx); });
+    EXPECT_EQ(r.get().layout.drag.kind, DragKind::None);
+    EXPECT_EQ(r.saves(), before + 1);
+    EXPECT_EQ(r.host->response_drag, 3u) << "the same release does not also end the selection";
+
+    r.with([&](VelmorApp& a, AppContext& cx) { root_left_up(a, cx); });
+    EXPECT_FALSE(r.host->response_drag);
+    EXPECT_EQ(r.saves(), before + 1);
+}
+
+TEST(RootHandlersPointer, APressInTheBodyClosesAMenuAndStartsASelection) {
+    Root r;
+    r.with([&](VelmorApp& a) {
+        a.transient.method_menu = true;
+        a.code_copied = true;
+        a.focus_field(Tag::Url);
+        r.host->response_selection = ResponseSelection{true, 1, 4};
+    });
+    r.with([&](VelmorApp& a, AppContext& cx) { root_left_down(a, {35, 125}, r.win(), cx); });
+    auto const& a = r.get();
+    EXPECT_FALSE(a.transient.method_menu);
+    EXPECT_EQ(r.host->response_drag, 43u) << "row 1, column 3";
+    EXPECT_FALSE(r.host->response_selection);
+    EXPECT_FALSE(a.focus.focused_field);
+    EXPECT_FALSE(a.code_copied);
+
+    // Outside the body only the menus close.
+    r.with([&](VelmorApp& a) {
+        a.transient.method_menu = true;
+        r.host->response_drag.reset();
+    });
+    r.with([&](VelmorApp& a, AppContext& cx) { root_left_down(a, {500, 50}, r.win(), cx); });
+    EXPECT_FALSE(r.get().transient.method_menu);
+    EXPECT_FALSE(r.host->response_drag);
+}
+
+TEST(RootHandlersPointer, ARightPressOpensTheCopyMenuBelowThePanelHead) {
+    struct Case {
+        char const* name;
+        Point at;
+        bool has_response;
+        bool opens;
+    } const cases[] = {
+        {"over the body itself", {100, 150}, false, true},
+        {"in the 41 px head", {500, 541}, true, false},
+        {"just below the head", {500, 542}, true, true},
+        {"below the head without a response", {500, 600}, false, false},
+        {"outside the panel", {900, 600}, true, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Root r;
+        r.with([&](VelmorApp& a) {
+            r.host->response_panel_bounds = Bounds{{450, 500}, {300, 300}};
+            a.transient.method_menu = true;
+            if (c.has_response) a.tabs.tabs.front().response.emplace();
+        });
+        r.with([&](VelmorApp& a, AppContext& cx) { root_right_down(a, c.at, r.win(), cx); });
+        EXPECT_EQ(r.get().transient.response_body_menu.has_value(), c.opens);
+        EXPECT_EQ(r.get().transient.method_menu, !c.opens);
+    }
+}
+
+TEST(RootHandlersPointer, TheDefaultTabsResponseCountsWithoutAnActiveTab) {
+    Root r;
+    r.with([&](VelmorApp& a) {
+        a.tabs.tabs.clear();
+        a.tabs.active_id.reset();
+        r.host->response_panel_bounds = Bounds{{450, 500}, {300, 300}};
+    });
+    r.with([&](VelmorApp& a, AppContext& cx) { root_right_down(a, {500, 600}, r.win(), cx); });
+    EXPECT_FALSE(r.get().transient.response_body_menu) << "the default tab has no response";
+}
+
+TEST(RootHandlersPointer, APanelDragWinsOverASelectionDragLeftSet) {
+    Root r;
+    r.with([&](VelmorApp& a) {
+        a.layout.content_width = 1400;
+        a.layout.drag = model::SplitterDrag{DragKind::Sidebar, 100, 260, 0, false};
+        r.host->response_drag = 0;
+    });
+    r.with([&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, {150, 150}, r.win(), cx); });
+    EXPECT_FLOAT_EQ(r.get().layout.sidebar_width, 310);
+    EXPECT_FALSE(r.host->response_selection);
+}
+
+TEST(RootHandlersPointer, ASelectionDragFollowsThePointerAndAutoScrollsOutsideTheList) {
+    Root r;
+    r.with([&](VelmorApp&) { r.host->response_drag = 42; });
+    auto move = [&](Point p) {
+        r.with([&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, p, r.win(), cx); });
+    };
+
+    move({100, 105});
+    EXPECT_EQ(r.host->response_selection, (ResponseSelection{true, 10, 42}));
+    move({20, 125});
+    EXPECT_EQ(r.host->response_selection, (ResponseSelection{false, 42, 42}))
+        << "back on the anchor: no selection, the range kept";
+
+    move({20, 90});
+    EXPECT_EQ(r.host->response_autoscroll, (Point{20, 90}));
+    EXPECT_EQ(r.host_calls(), std::vector<std::string>{"autoscroll"});
+    EXPECT_EQ(r.host->response_selection, (ResponseSelection{false, 42, 42}))
+        << "the step extends it, not the move";
+
+    move({20, 100});
+    EXPECT_FALSE(r.host->response_autoscroll) << "an edge counts as inside";
+    EXPECT_EQ(r.host->response_selection, (ResponseSelection{true, 2, 42}));
+    move({-5, 130});
+    EXPECT_EQ(r.host->response_selection, (ResponseSelection{true, 2, 42})) << "no character there";
+}
+
+// A window whose root element carries only the root's pointer handlers.
+struct PointerWindow {
+    Root r;
+    std::optional<platform::ui::TestWindow> w;
+    PointerWindow() {
+        w.emplace(r.ui.open_window({800, 600}, [this](platform::ui::Window& window, platform::ui::App& a) {
+            auto const& app = r.app.read(a);
+            return with_root_pointer(platform::ui::div().id("root").size_full(), app, window).into_any();
+        }));
+    }
+};
+
+TEST(RootHandlersPointer, TheRootElementRoutesPressesMovesAndReleases) {
+    PointerWindow p;
+    p.r.with([&](VelmorApp& a) { a.transient.method_menu = true; });
+    p.w->draw();
+    p.w->mouse_down({35, 125});
+    EXPECT_FALSE(p.r.get().transient.method_menu);
+    EXPECT_EQ(p.r.host->response_drag, 43u);
+    p.w->mouse_move({55, 125});
+    EXPECT_EQ(p.r.host->response_selection, (ResponseSelection{true, 43, 45}));
+    p.w->mouse_up({55, 125});
+    EXPECT_FALSE(p.r.host->response_drag);
+}
+
+TEST(RootHandlersPointer, AutoScrollAsksForTheNextFrameWhileItRuns) {
+    PointerWindow p;
+    p.r.host->response_drag = 0;
+    p.r.host->response_autoscroll = Point{10, 500};
+    for (int i = 0; i < 3; ++i) {
+        p.r.with([](VelmorApp&, AppContext& cx) { cx.notify(); });
+        p.w->draw();
+    }
+    EXPECT_FALSE(p.r.host_calls().empty());
+    p.r.host->response_autoscroll.reset();
+    for (int i = 0; i < 3; ++i) {
+        p.r.with([](VelmorApp&, AppContext& cx) { cx.notify(); });
+        p.w->draw();
+    }
+    EXPECT_TRUE(p.r.host_calls().empty());
+}
+
+// ---- the command gate ----
+
+TEST(RootHandlersCommands, TheListenersHoldCommandsBackWhileAGitViewOrTheRecorderHasTheKeyboard) {
+    struct Case {
+        char const* name;
+        std::function<void(VelmorApp&)> set;
+        bool held;
+    } const cases[] = {
+        {"nothing open", [](VelmorApp&) {}, false},
+        {"a shortcut is recorded",
+         [](VelmorApp& a) { a.settings_window.recording = keymap::KeymapCommand::CloseTab; }, true},
+        {"the branch picker is open", [](VelmorApp& a) { a.git_host->picker.open = true; }, true},
+        {"the commit message has the focus", [](VelmorApp& a) { a.focus_field(Tag::GitCommitMessage); },
+         true},
+        {"the branch name has the focus", [](VelmorApp& a) { a.focus_field(Tag::GitBranchName); }, false},
+        {"the project diff page without a focused field",
+         [](VelmorApp& a) {
+             a.pages.project_diff_open = a.pages.project_diff_page_active = true;
+             a.clear_focus();
+         },
+         true},
+        {"the project diff page with the URL focused",
+         [](VelmorApp& a) {
+             a.pages.project_diff_open = a.pages.project_diff_page_active = true;
+             a.focus_field(Tag::Url);
+         },
+         false},
+        {"the git panel beside an open sidebar", [](VelmorApp& a) { a.git_host->panel_shown = true; }, true},
+        {"the git panel docked left of a collapsed sidebar",
+         [](VelmorApp& a) {
+             a.git_host->panel_shown = true;
+             a.layout.sidebar_collapsed = true;
+         },
+         false},
+        {"the git panel docked right, sidebar collapsed",
+         [](VelmorApp& a) {
+             a.git_host->panel_shown = a.git_host->panel_kept = true;
+             a.layout.sidebar_collapsed = true;
+         },
+         true},
+        {"the graph page with a graph",
+         [](VelmorApp& a) { a.pages.git_graph_open = a.pages.git_graph_page_active = true; }, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Root r;
+        r.with([&](VelmorApp& a) {
+            open_tabs(a, 2);
+            c.set(a);
+        });
+        r.dispatch_command(keymap::KeymapCommand::NewRequest);
+        EXPECT_EQ(r.get().tabs.tabs.size(), c.held ? 2u : 3u);
+    }
+}
+
+TEST(RootHandlersCommands, CopyAndPasteItemAlwaysPassOn) {
+    Root r;
+    for (auto command : {keymap::KeymapCommand::CopyItem, keymap::KeymapCommand::PasteItem}) {
+        bool const ran =
+            r.with([&](VelmorApp& a, AppContext& cx) { return a.run_command(command, r.win(), cx); });
+        EXPECT_FALSE(ran);
+    }
+}
+
+}  // namespace
+}  // namespace app::root_handlers::testing
