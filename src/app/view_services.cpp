@@ -66,26 +66,4 @@ platform::ui::AnyElement ViewServices::completion_popup(VelmorApp const&, model:
     return {};
 }
 
-platform::ui::AnyElement ViewServices::kv_section_header(VelmorApp const&, std::string, model::BulkTarget,
-                                                         bool, theme::Theme const&,
-                                                         platform::ui::WeakEntity<VelmorApp> const&,
-                                                         platform::ui::Window&, platform::ui::App&) const {
-    return {};
-}
-
-platform::ui::AnyElement ViewServices::kv_bulk_editor(VelmorApp const&, theme::Theme const&,
-                                                      platform::ui::WeakEntity<VelmorApp> const&,
-                                                      platform::ui::Window&, platform::ui::App&) const {
-    return {};
-}
-
-platform::ui::AnyElement ViewServices::empty_state(std::string, theme::Theme const&) const { return {}; }
-
-platform::ui::AnyElement ViewServices::add_row_button(std::string, std::string, RowAction,
-                                                      theme::Theme const&,
-                                                      platform::ui::WeakEntity<VelmorApp> const&,
-                                                      platform::ui::Window&, platform::ui::App&) const {
-    return {};
-}
-
 }  // namespace app

@@ -1,17 +1,13 @@
 // What the shared view parts ask of parts of the application that live
 // elsewhere (`ViewServices`): the syntax and translation warnings of a script
-// field, the popup that belongs under a field, and the key-value tables'
-// shared pieces (section header, bulk editor, empty note, add button). `VelmorApp` holds one;
+// field and the popup that belongs under a field. `VelmorApp` holds one;
 // tests put their own in its place.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "app/model/field_texts.h"
 #include "app/model/input_field.h"
 #include "domain/opencollection/runtime.h"
 #include "domain/script/translate/lower.h"
@@ -22,8 +18,6 @@ class Window;
 class App;
 template <class T>
 class WeakEntity;
-template <class T>
-class Context;
 }  // namespace platform::ui
 
 namespace app {
@@ -54,30 +48,6 @@ public:
                                                       platform::ui::WeakEntity<VelmorApp> const& handle,
                                                       platform::ui::Window& window,
                                                       platform::ui::App& ui) const;
-
-    // The key-value tables' shared pieces, drawn by the request panels'
-    // owner; each is an empty element until that owner installs its own.
-    // A title row with the table's bulk-edit switch at the right.
-    virtual platform::ui::AnyElement kv_section_header(VelmorApp const& app, std::string title,
-                                                       model::BulkTarget table, bool bulk_on,
-                                                       theme::Theme const& palette,
-                                                       platform::ui::WeakEntity<VelmorApp> const& handle,
-                                                       platform::ui::Window& window,
-                                                       platform::ui::App& ui) const;
-    // The text editor of the table in bulk-edit mode.
-    virtual platform::ui::AnyElement kv_bulk_editor(VelmorApp const& app, theme::Theme const& palette,
-                                                    platform::ui::WeakEntity<VelmorApp> const& handle,
-                                                    platform::ui::Window& window,
-                                                    platform::ui::App& ui) const;
-    // The note a table shows without rows.
-    virtual platform::ui::AnyElement empty_state(std::string message, theme::Theme const& palette) const;
-    using RowAction = std::function<void(VelmorApp&, platform::ui::Context<VelmorApp>&)>;
-    // The pill button that adds a row; a left press runs `action` and redraws.
-    virtual platform::ui::AnyElement add_row_button(std::string id, std::string label, RowAction action,
-                                                    theme::Theme const& palette,
-                                                    platform::ui::WeakEntity<VelmorApp> const& handle,
-                                                    platform::ui::Window& window,
-                                                    platform::ui::App& ui) const;
 };
 
 }  // namespace app

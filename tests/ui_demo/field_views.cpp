@@ -6,6 +6,7 @@
 
 #include "app/startup/assets.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/table_views.h"
 #include "app/velmor_app.h"
 #include "domain/collection/model.h"
 #include "platform/time/unix_now.h"
@@ -153,7 +154,7 @@ void auth_of(VelmorApp& v, domain::auth::AuthKind kind) {
 
 // The request panels' table pieces as plain stand-ins, and fixed script
 // warnings, so the Body tab's tables and the script editor show whole.
-class DemoServices : public app::ViewServices {
+class DemoServices : public app::ViewServices, public app::TableViews {
 public:
     AnyElement kv_section_header(VelmorApp const&, std::string title, app::model::BulkTarget, bool,
                                  app::theme::Theme const& p, platform::ui::WeakEntity<VelmorApp> const&,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shared_scripts/skip_key.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "platform/text/white_space.h"

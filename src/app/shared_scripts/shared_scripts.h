@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/model/field_texts.h"
@@ -45,13 +44,5 @@ struct SharedScriptScope {
 // "Pre-request", "Post-response" and "Tests" for the kinds present, each
 // once, in order of first appearance, joined by ", ".
 std::string script_kind_summary(SharedScriptScope const& scope);
-
-// "Pre-request", "Post-response" or "Tests".
-std::string_view script_kind_label(domain::opencollection::ScriptKind kind);
-
-// The request's skip-list entry for a level's scripts of one kind: the
-// folder id or "collection", "|" and the kind's stored name.
-std::string inherited_skip_key(std::optional<std::string_view> folder_id,
-                               domain::opencollection::ScriptKind kind);
 
 }  // namespace app::shared_scripts

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/body_labels.h"
+#include "app/table_views.h"
 #include "platform/ui/elements.h"
 #include "ui/body/body_rows.h"
 #include "ui/fields/code_field.h"
@@ -288,7 +289,7 @@ void add_if(Div& panel, AnyElement element) {
 
 AnyElement form_panel(VelmorApp const& app, app::theme::Theme const& palette, ViewCx const& cx) {
     auto const& rows = app.active_tab().request.form_params;
-    auto const& services = *app.services;
+    auto const& services = app::table_views(app);
     bool const bulk = app.boxes.bulk_edit_target == app::model::BulkTarget::FormRows;
     auto panel = mode_panel("form-body-panel");
     panel.child(render_body_note("Pairs are percent-encoded and sent as application/x-www-form-urlencoded.",
@@ -312,7 +313,7 @@ AnyElement form_panel(VelmorApp const& app, app::theme::Theme const& palette, Vi
 
 AnyElement multipart_panel(VelmorApp const& app, app::theme::Theme const& palette, ViewCx const& cx) {
     auto const& rows = app.active_tab().request.multipart_params;
-    auto const& services = *app.services;
+    auto const& services = app::table_views(app);
     auto panel = mode_panel("multipart-body-panel");
     panel.child(render_body_note(
         "Each part is a text field or a file, sent as multipart/form-data. Files are read from disk when "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shared_scripts/skip_key.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/fields/code_field.h"

@@ -6,13 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "app/table_views.h"
 #include "app/view_services.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 
 namespace ui::testing {
 
-class TableServices : public app::ViewServices {
+class TableServices : public app::ViewServices, public app::TableViews {
 public:
     platform::ui::AnyElement kv_section_header(app::VelmorApp const&, std::string title,
                                                app::model::BulkTarget, bool, app::theme::Theme const&,
