@@ -6,7 +6,10 @@
 
 #include "app/startup/assets.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/table_views.h"
 #include "app/velmor_app.h"
+#include "domain/collection/model.h"
+#include "platform/time/unix_now.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/auth/auth_tab.h"
@@ -14,6 +17,8 @@
 #include "ui/fields/code_field.h"
 #include "ui/fields/row_cells.h"
 #include "ui/fields/template_field.h"
+#include "ui/scripts/script_editor.h"
+#include "ui/scripts/shared_scripts_tab.h"
 #include "ui/view_cx.h"
 
 namespace demo {
@@ -147,6 +152,111 @@ void auth_of(VelmorApp& v, domain::auth::AuthKind kind) {
     a.oauth2.access_token_url = "https://{{host}}/token";
 }
 
+// The request panels' table pieces as plain stand-ins, and fixed script
+// warnings, so the Body tab's tables and the script editor show whole.
+class DemoServices : public app::ViewServices, public app::TableViews {
+public:
+    AnyElement kv_section_header(VelmorApp const&, std::string title, app::model::BulkTarget, bool,
+                                 app::theme::Theme const& p, platform::ui::WeakEntity<VelmorApp> const&,
+                                 Window&, App&) const override {
+        return platform::ui::div()
+            .flex_row()
+            .justify_between()
+            .text_size(11)
+            .font_weight(platform::ui::FontWeight::Semibold)
+            .text_color(platform::ui::from_rgba(p.text_placeholder))
+            .child(platform::ui::text(std::move(title)))
+            .child(platform::ui::text("Bulk edit"))
+            .into_any();
+    }
+    AnyElement kv_bulk_editor(VelmorApp const& a, app::theme::Theme const& p,
+                              platform::ui::WeakEntity<VelmorApp> const& handle, Window& w,
+                              App& ui) const override {
+        ui::ViewCx cx{w, ui, handle};
+        return ui::fields::render_code_field(a, Tag::BulkEdit, a.boxes.bulk_edit, "key: value",
+                                             ui::fields::CodeFieldMode::NoWrap, p, cx)
+            .h(220)
+            .into_any();
+    }
+    AnyElement empty_state(std::string message, app::theme::Theme const& p) const override {
+        return platform::ui::div()
+            .py(10)
+            .text_size(13)
+            .text_color(platform::ui::from_rgba(p.text_placeholder))
+            .child(platform::ui::text(std::move(message)))
+            .into_any();
+    }
+    AnyElement add_row_button(std::string id, std::string label, RowAction, app::theme::Theme const& p,
+                              platform::ui::WeakEntity<VelmorApp> const&, Window&, App&) const override {
+        return platform::ui::div()
+            .id({std::move(id), 0})
+            .flex_row()
+            .items_center()
+            .gap(6)
+            .h(34)
+            .px(16)
+            .rounded(999)
+            .border(1)
+            .border_color(platform::ui::from_rgba(p.border))
+            .text_size(12.5f)
+            .child(platform::ui::svg().path("icons/plus.svg").size(14))
+            .child(platform::ui::text(std::move(label)))
+            .into_any();
+    }
+    std::optional<app::ScriptFieldAnalysis> script_field_analysis(VelmorApp const& a,
+                                                                  InputField field) const override {
+        auto out = ViewServices::script_field_analysis(a, field);
+        if (out && !a.active_tab().request.runtime.scripts.empty())
+            for (std::size_t i = 0; i < 11; ++i)
+                out->warnings.push_back({i, "pm.sendRequest has no Rhai form"});
+        return out;
+    }
+};
+
+AnyElement shared_view(VelmorApp const& a, app::theme::Theme const& p, ui::ViewCx const& cx) {
+    return platform::ui::div()
+        .flex_col()
+        .p(20)
+        .w(620)
+        .child(ui::scripts::render_shared_scripts_tab(a, p, cx))
+        .into_any();
+}
+
+AnyElement script_editor_view(VelmorApp const& a, app::theme::Theme const& p, ui::ViewCx const& cx) {
+    return platform::ui::div()
+        .flex_col()
+        .p(20)
+        .w(620)
+        .h(520)
+        .child(ui::scripts::render_script_editor(a, Tag::ScriptPreRequest, "Runs before the request is sent.",
+                                                 "set_header(\"X-Trace\", \"1\");", p, cx))
+        .into_any();
+}
+
+void shared_setup(VelmorApp& v) {
+    using domain::opencollection::ScriptKind;
+    domain::collection::CollectionFolder folder;
+    folder.id = "users";
+    folder.name = "Users and their very long folder name that runs out of room";
+    folder.runtime.scripts = {
+        {ScriptKind::tests, "test(\"ok\", || {\n  // status first\n  expect(status).to_be(200);\n});"}};
+    folder.children.emplace_back(domain::collection::SavedRequest::make("req", "Req", {}, 0));
+    domain::collection::RequestCollection shop;
+    shop.id = "shop";
+    shop.name = "Shop";
+    shop.runtime.scripts = {
+        {ScriptKind::before_request,
+         "let token = env(\"token\");\nif token == () {\n  throw \"no token\";\n}\n"
+         "set_header(\"Authorization\", `Bearer ${token}`);\nlet n = 42;\nlog(n);\nlog(8);"}};
+    shop.items.emplace_back(std::move(folder));
+    v.profile.collections =
+        std::make_shared<app::model::CollectionList const>(app::model::CollectionList{shop});
+    auto& tab = v.tabs.tabs.front();
+    tab.collection_id = "shop";
+    tab.saved_request_id = "req";
+    tab.request.runtime.skip_inherited = {"users|tests"};
+}
+
 struct View {
     Setup setup;
     std::function<AnyElement(VelmorApp const&, app::theme::Theme const&, ui::ViewCx const&)> draw;
@@ -228,9 +338,60 @@ std::map<std::string, View> const& views() {
           auth_view}},
         {"body-form",
          {[](VelmorApp& v) {
+              auto& r = v.tabs.tabs.front().request;
+              r.body_mode = domain::request::BodyMode::form_url_encoded;
+              r.form_params = {{"grant_type", "client_credentials", "", true},
+                               {"scope", "{{user}} read", "", false},
+                               {"", "", "", true}};
+          },
+          body_view}},
+        {"body-form-empty",
+         {[](VelmorApp& v) {
               v.tabs.tabs.front().request.body_mode = domain::request::BodyMode::form_url_encoded;
           },
           body_view}},
+        {"body-form-bulk",
+         {[](VelmorApp& v) {
+              auto& r = v.tabs.tabs.front().request;
+              r.body_mode = domain::request::BodyMode::form_url_encoded;
+              v.boxes.bulk_edit = "grant_type: client_credentials\nscope: read";
+              v.boxes.bulk_edit_target = app::model::BulkTarget::FormRows;
+          },
+          body_view}},
+        {"body-multipart",
+         {[](VelmorApp& v) {
+              auto& r = v.tabs.tabs.front().request;
+              r.body_mode = domain::request::BodyMode::multipart_form;
+              using K = domain::request::MultipartKind;
+              r.multipart_params = {{"name", "Ada", K::text, "", "", true},
+                                    {"avatar", "/home/ada/photo.png", K::file, "", "", true},
+                                    {"cv", "", K::file, "", "", false}};
+          },
+          body_view}},
+        {"auth-oauth2-token",
+         {[](VelmorApp& v) {
+              auth_of(v, domain::auth::AuthKind::oauth2);
+              auto& o = v.tabs.tabs.front().request.auth.oauth2;
+              o.grant_type = domain::auth::OAuth2GrantType::client_credentials;
+              o.token.access_token = "eyJhbGciOiJIUzI1NiJ9.payload";
+              o.token.refresh_token = "r1";
+              o.token.expires_at = platform::time::unix_seconds_now() + 5400;
+              o.params = {{domain::auth::OAuth2ParamStage::token, "audience", "https://api.example.com"},
+                          {domain::auth::OAuth2ParamStage::authorization, "prompt", "consent",
+                           domain::auth::OAuth2ParamPlacement::query, false}};
+          },
+          auth_view}},
+        {"shared-scripts", {shared_setup, shared_view}},
+        {"script-editor",
+         {[](VelmorApp& v) {
+              v.tabs.tabs.front().request.runtime.scripts = {
+                  {domain::opencollection::ScriptKind::before_request,
+                   "pm.sendRequest(\"https://example.com\", (err, res) => {\n  pm.environment.set(\"a\", "
+                   "1);\n});",
+                   domain::opencollection::ScriptSyntax::postman}};
+          },
+          script_editor_view}},
+        {"script-editor-rhai", {[](VelmorApp&) {}, script_editor_view}},
     };
     return list;
 }
@@ -260,6 +421,7 @@ std::optional<platform::ui::RootView> field_view(std::string const& name, App& u
         VelmorApp v(env);
         v.themes = app::theme::ThemeRegistry::load({});
         base_setup(v);
+        v.services = std::make_shared<DemoServices>();
         it->second.setup(v);
         return v;
     });

@@ -307,6 +307,7 @@ void VelmorApp::add_oauth2_param() {
 void VelmorApp::remove_oauth2_param(std::size_t index) {
     auto& params = active_tab_mut().request.auth.oauth2.params;
     if (index < params.size()) params.erase(params.begin() + static_cast<std::ptrdiff_t>(index));
+    code_copied = false;
     if (focus.focused_field && (focus.focused_field->tag() == model::InputFieldTag::AuthOAuthParamName ||
                                 focus.focused_field->tag() == model::InputFieldTag::AuthOAuthParamValue))
         clear_focus();

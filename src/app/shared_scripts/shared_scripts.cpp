@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/shared_scripts/skip_key.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "platform/text/white_space.h"
@@ -18,11 +19,24 @@ std::string script_kind_summary(SharedScriptScope const& scope) {
     std::string out;
     for (auto kind : seen) {
         if (!out.empty()) out += ", ";
-        out += kind == ScriptKind::before_request   ? "Pre-request"
-               : kind == ScriptKind::after_response ? "Post-response"
-                                                    : "Tests";
+        out += script_kind_label(kind);
     }
     return out;
+}
+
+std::string_view script_kind_label(domain::opencollection::ScriptKind kind) {
+    using domain::opencollection::ScriptKind;
+    return kind == ScriptKind::before_request   ? "Pre-request"
+           : kind == ScriptKind::after_response ? "Post-response"
+                                                : "Tests";
+}
+
+std::string inherited_skip_key(std::optional<std::string_view> folder_id,
+                               domain::opencollection::ScriptKind kind) {
+    std::string key(folder_id.value_or("collection"));
+    key += '|';
+    key += platform::records::Enum<domain::opencollection::ScriptKind>::names[static_cast<std::size_t>(kind)];
+    return key;
 }
 
 }  // namespace shared_scripts
@@ -169,9 +183,7 @@ void VelmorApp::set_scope_level(bool folder) {
 }
 
 void VelmorApp::toggle_inherited_script_skip(std::optional<std::string_view> folder_id, ScriptKind kind) {
-    std::string key(folder_id.value_or("collection"));
-    key += '|';
-    key += platform::records::Enum<ScriptKind>::names[static_cast<std::size_t>(kind)];
+    auto key = shared_scripts::inherited_skip_key(folder_id, kind);
     auto& skips = active_tab_mut().request.runtime.skip_inherited;
     if (auto it = std::find(skips.begin(), skips.end(), key); it != skips.end())
         skips.erase(it);

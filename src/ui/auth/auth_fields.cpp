@@ -3,6 +3,9 @@
 #include <variant>
 
 #include "platform/ui/elements.h"
+#include "ui/auth/choice_option.h"
+#include "ui/auth/oauth2_params.h"
+#include "ui/auth/oauth2_token.h"
 #include "ui/fields/template_field.h"
 #include "ui/widgets/fixed.h"
 
@@ -33,9 +36,14 @@ struct OptionRow {
 struct Pair {
     FieldSpec first, second;
 };
-using Row = std::variant<FieldSpec, Pair, OptionRow>;
+// Where the OAuth 2.0 form puts its token box and its extra parameters.
+struct TokenBox {};
+struct ExtraParams {};
+using Row = std::variant<FieldSpec, Pair, OptionRow, TokenBox, ExtraParams>;
 
-OptionChange set_auth(void (*set)(AuthState&, std::size_t), bool clears_copied = true) {
+// Only the grant, the signature method and the OAuth 1.0a placement clear
+// the code panel's copied mark.
+OptionChange set_auth(void (*set)(AuthState&, std::size_t), bool clears_copied = false) {
     return [set, clears_copied](VelmorApp& a, std::size_t i) {
         change_auth(
             a, [&](AuthState& s) { set(s, i); }, clears_copied);
@@ -66,7 +74,7 @@ std::vector<Row> oauth1_rows(AuthState const& a) {
         methods.push_back({names[i], static_cast<std::size_t>(a.oauth1_signature_method) == i});
     rows.push_back(OptionRow{
         "oauth1-signature", "Signed with", std::move(methods),
-        set_auth([](AuthState& s, std::size_t i) { s.oauth1_signature_method = static_cast<M>(i); })});
+        set_auth([](AuthState& s, std::size_t i) { s.oauth1_signature_method = static_cast<M>(i); }, true)});
     auto m = a.oauth1_signature_method;
     if (m == M::rsa_sha1 || m == M::rsa_sha256 || m == M::rsa_sha512) {
         bool file = a.oauth1_private_key_is_file;
@@ -101,9 +109,9 @@ std::vector<Row> oauth2_rows(AuthState const& a) {
     std::vector<OptionChoice> grants;
     char const* const names[] = {"Authorization Code", "Client Credentials", "Password", "Implicit"};
     for (std::size_t i = 0; i < 4; ++i) grants.push_back({names[i], static_cast<std::size_t>(g) == i});
-    rows.push_back(
-        OptionRow{"oauth2-grant", "Grant type", std::move(grants),
-                  set_auth([](AuthState& s, std::size_t i) { s.oauth2.grant_type = static_cast<G>(i); })});
+    rows.push_back(OptionRow{
+        "oauth2-grant", "Grant type", std::move(grants),
+        set_auth([](AuthState& s, std::size_t i) { s.oauth2.grant_type = static_cast<G>(i); }, true)});
     if (code || implicit) {
         rows.push_back(FieldSpec{"Callback", Tag::AuthOAuthRedirectUri,
                                  std::string(domain::auth::kLoopbackCallbackUrl), false});
@@ -136,9 +144,11 @@ std::vector<Row> oauth2_rows(AuthState const& a) {
                                                                 ? domain::auth::OAuth2ClientAuth::basic_header
                                                                 : domain::auth::OAuth2ClientAuth::body;
                                  })});
+    }
+    rows.push_back(TokenBox{});
+    if (!implicit)
         rows.push_back(
             FieldSpec{"Refresh URL", Tag::AuthOAuthRefreshUrl, "blank to refresh at the token URL", false});
-    }
     (void)credentials;
     bool query = o.token_placement == domain::auth::OAuth2TokenPlacement::query;
     rows.push_back(OptionRow{"oauth2-token-placement",
@@ -162,6 +172,7 @@ std::vector<Row> oauth2_rows(AuthState const& a) {
                                                              ? domain::auth::OAuth2TokenSource::id_token
                                                              : domain::auth::OAuth2TokenSource::access_token;
                              })});
+    rows.push_back(ExtraParams{});
     return rows;
 }
 
@@ -228,6 +239,8 @@ std::vector<std::string> auth_row_labels(AuthState const& auth) {
         if (auto const* f = std::get_if<FieldSpec>(&row)) out.push_back(f->label);
         if (auto const* p = std::get_if<Pair>(&row)) out.push_back(p->first.label + " | " + p->second.label);
         if (auto const* o = std::get_if<OptionRow>(&row)) out.push_back(o->label);
+        if (std::holds_alternative<TokenBox>(row)) out.push_back("Token");
+        if (std::holds_alternative<ExtraParams>(row)) out.push_back("Extra params");
     }
     return out;
 }
@@ -242,45 +255,10 @@ Div render_field_label(std::string label, app::theme::Theme const& palette) {
 
 Div render_option_group(std::string id, std::vector<OptionChoice> options, app::theme::Theme const& palette,
                         ViewCx const& cx, OptionChange change) {
-    auto border = palette.border;
-    border.a *= 0.6f;
-    auto group = platform::ui::div()
-                     .flex_row()
-                     .flex_wrap()
-                     .items_center()
-                     .p(2)
-                     .gap(2)
-                     .rounded(6)
-                     .border(1)
-                     .border_color(from_rgba(border))
-                     .bg(from_rgba(palette.element_background));
-    auto hover = from_rgba(palette.element_hover);
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        auto const& o = options[i];
-        auto chip = platform::ui::div()
-                        .id({id, static_cast<std::int64_t>(i)})
-                        .flex_row()
-                        .items_center()
-                        .h(24)
-                        .px(10)
-                        .rounded(4)
-                        .text_size(11.5f)
-                        .cursor_pointer()
-                        .text_color(from_rgba(o.chosen ? palette.accent : palette.text_muted))
-                        .child(platform::ui::text(o.label));
-        if (o.chosen)
-            chip.bg(from_rgba(palette.accent_surface));
-        else
-            chip.hover([hover](platform::ui::StyleRefinement& s) { s.bg(hover); });
-        chip.on_mouse_down(MouseButton::Left,
-                           [app = cx.app, change, i](MouseDownEvent const&, Window&, App& ui) {
-                               (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
-                                   change(a, i);
-                                   c.notify();
-                               });
-                           });
-        group.child(std::move(chip));
-    }
+    auto group = render_choice_group_box(palette);
+    for (std::size_t i = 0; i < options.size(); ++i)
+        group.child(render_choice_option(id, 0, i, std::move(options[i].label), options[i].chosen,
+                                         choice_option_press(cx.app, i, change), palette));
     return group;
 }
 
@@ -385,6 +363,10 @@ void render_auth_fields(VelmorApp const& app, app::theme::Theme const& palette, 
                     .child(render_field_label(o->label, palette))
                     .child(render_option_group(o->id, std::move(o->options), palette, cx, o->change))
                     .into_any());
+        if (std::holds_alternative<TokenBox>(row))
+            built.push_back(render_oauth2_token(app, auth.oauth2, palette, cx));
+        if (std::holds_alternative<ExtraParams>(row))
+            built.push_back(render_oauth2_extra_params(app, palette, cx));
     }
     auto k = auth.kind;
     if (k == AuthKind::oauth2 || k == AuthKind::oauth1 || k == AuthKind::aws_sig_v4 ||

@@ -2,6 +2,7 @@
 
 #include "platform/ui/elements.h"
 #include "ui/auth/auth_fields.h"
+#include "ui/auth/choice_option.h"
 #include "ui/auth/sends_preview.h"
 #include "ui/fields/field_callbacks.h"
 #include "ui/fields/template_field.h"
@@ -47,7 +48,7 @@ std::vector<AnyElement> header_options(AuthState const& a, app::theme::Theme con
                         s.api_key_location = i != 0 ? domain::auth::ApiKeyLocation::query
                                                     : domain::auth::ApiKeyLocation::header;
                     },
-                    true));
+                    false));
             break;
         }
         case AuthKind::oauth2:
@@ -67,7 +68,7 @@ std::vector<AnyElement> header_options(AuthState const& a, app::theme::Theme con
                     true));
             row("oauth1-body-hash", "Body hash",
                 {{"On", a.oauth1_include_body_hash}, {"Off", !a.oauth1_include_body_hash}},
-                set([](AuthState& s, std::size_t i) { s.oauth1_include_body_hash = i == 0; }, true));
+                set([](AuthState& s, std::size_t i) { s.oauth1_include_body_hash = i == 0; }, false));
             break;
         }
         default: break;
@@ -75,7 +76,8 @@ std::vector<AnyElement> header_options(AuthState const& a, app::theme::Theme con
     return out;
 }
 
-AnyElement kind_menu(AuthKind current, app::theme::Theme const& palette, ViewCx const& cx) {
+AnyElement kind_menu(VelmorApp const& app, AuthKind current, app::theme::Theme const& palette,
+                     ViewCx const& cx) {
     auto menu = platform::ui::div()
                     .absolute()
                     .top(36)
@@ -89,33 +91,8 @@ AnyElement kind_menu(AuthKind current, app::theme::Theme const& palette, ViewCx 
                     .shadow({from_rgba(palette.shadow), {0, 4}, 12, 0})
                     .flex_col()
                     .on_mouse_down(MouseButton::Left, fields::swallow_press);
-    auto hover = from_rgba(palette.element_hover);
-    for (int k = 0; k <= 10; ++k) {
-        auto kind = static_cast<AuthKind>(k);
-        bool chosen = kind == current;
-        auto option = platform::ui::div()
-                          .id({"auth-type-option", k})
-                          .flex_row()
-                          .items_center()
-                          .h(26)
-                          .px(9)
-                          .rounded(4)
-                          .text_size(12)
-                          .cursor_pointer()
-                          .text_color(from_rgba(chosen ? palette.accent : palette.text))
-                          .hover([hover](platform::ui::StyleRefinement& s) { s.bg(hover); })
-                          .child(platform::ui::text(std::string(auth_kind_label(kind))));
-        if (chosen) option.bg(from_rgba(palette.element_selected));
-        option.on_mouse_down(MouseButton::Left,
-                             [app = cx.app, kind](MouseDownEvent const&, Window& w, App& ui) {
-                                 w.stop_propagation();
-                                 (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
-                                     a.pick_auth_kind(kind);
-                                     c.notify();
-                                 });
-                             });
-        menu.child(std::move(option));
-    }
+    for (std::size_t k = 0; k <= 10; ++k)
+        menu.child(render_auth_kind_option(k, static_cast<AuthKind>(k), current, app, palette, cx));
     return platform::ui::into_any(platform::ui::deferred(std::move(menu)).priority(1));
 }
 
@@ -153,7 +130,7 @@ AnyElement picker(VelmorApp const& app, AuthKind kind, app::theme::Theme const& 
             });
     if (!open) button.hover([hover_border](platform::ui::StyleRefinement& s) { s.border_col(hover_border); });
     auto wrapper = fixed(platform::ui::div()).relative_position().child(std::move(button));
-    if (open) wrapper.child(kind_menu(kind, palette, cx));
+    if (open) wrapper.child(kind_menu(app, kind, palette, cx));
     return wrapper.into_any();
 }
 

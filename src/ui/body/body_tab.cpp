@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "app/body_labels.h"
+#include "app/table_views.h"
 #include "platform/ui/elements.h"
+#include "ui/body/body_rows.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/field_callbacks.h"
 #include "ui/fields/template_field.h"
@@ -281,12 +283,49 @@ AnyElement binary_panel(VelmorApp const& app, app::theme::Theme const& palette, 
     return panel.into_any();
 }
 
-// Until the row views land, the form and multipart panels show their note
-// and what they send.
-AnyElement rows_panel(std::string id, std::string note, VelmorApp const& app,
-                      app::theme::Theme const& palette) {
-    auto panel = mode_panel(std::move(id));
-    panel.child(render_body_note(std::move(note), palette));
+void add_if(Div& panel, AnyElement element) {
+    if (element) panel.child(std::move(element));
+}
+
+AnyElement form_panel(VelmorApp const& app, app::theme::Theme const& palette, ViewCx const& cx) {
+    auto const& rows = app.active_tab().request.form_params;
+    auto const& services = app::table_views(app);
+    bool const bulk = app.boxes.bulk_edit_target == app::model::BulkTarget::FormRows;
+    auto panel = mode_panel("form-body-panel");
+    panel.child(render_body_note("Pairs are percent-encoded and sent as application/x-www-form-urlencoded.",
+                                 palette));
+    add_if(panel, services.kv_section_header(app, "Fields", app::model::BulkTarget::FormRows, bulk, palette,
+                                             cx.app, cx.window, cx.ui));
+    if (bulk) {
+        add_if(panel, services.kv_bulk_editor(app, palette, cx.app, cx.window, cx.ui));
+    } else {
+        if (rows.empty()) add_if(panel, services.empty_state("No form fields yet.", palette));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            panel.child(render_form_row(i, rows[i], app, palette, cx));
+        add_if(panel, services.add_row_button(
+                          "add-form-param-button", "Add field",
+                          [](VelmorApp& a, Context<VelmorApp>&) { a.add_form_row(); }, palette, cx.app,
+                          cx.window, cx.ui));
+    }
+    panel.child(render_body_send_summary(app, palette));
+    return panel.into_any();
+}
+
+AnyElement multipart_panel(VelmorApp const& app, app::theme::Theme const& palette, ViewCx const& cx) {
+    auto const& rows = app.active_tab().request.multipart_params;
+    auto const& services = app::table_views(app);
+    auto panel = mode_panel("multipart-body-panel");
+    panel.child(render_body_note(
+        "Each part is a text field or a file, sent as multipart/form-data. Files are read from disk when "
+        "the request is sent.",
+        palette));
+    if (rows.empty()) add_if(panel, services.empty_state("No parts yet.", palette));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        panel.child(render_multipart_row(i, rows[i], app, palette, cx));
+    add_if(panel, services.add_row_button(
+                      "add-multipart-param-button", "Add part",
+                      [](VelmorApp& a, Context<VelmorApp>&) { a.add_multipart_row(); }, palette, cx.app,
+                      cx.window, cx.ui));
     panel.child(render_body_send_summary(app, palette));
     return panel.into_any();
 }
@@ -330,16 +369,7 @@ AnyElement render_raw_format_option(RawFormat format, std::size_t row, RawFormat
                       .child(platform::ui::text(std::string(app::raw_format_label(format))));
     if (format == current) option.bg(from_rgba(palette.element_selected));
     auto weak = cx.app;
-    auto index = static_cast<std::uint32_t>(row + 1);
-    option.on_hover([weak, index](bool inside, Window&, App& ui) {
-        (void)weak.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
-            if (inside)
-                a.transient.menu_cursor = index;
-            else if (a.transient.menu_cursor == index)
-                a.transient.menu_cursor = 0;
-            c.notify();
-        });
-    });
+    option.on_hover(fields::menu_row_hover(weak, row));
     option.on_mouse_down(MouseButton::Left, [weak, format](MouseDownEvent const&, Window& w, App& ui) {
         w.stop_propagation();
         (void)weak.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
@@ -434,18 +464,8 @@ AnyElement render_body_tab(VelmorApp const& app, app::theme::Theme const& palett
     tab.child(platform::ui::div().flex_row().items_center().gap(12).child(std::move(picker)));
     switch (mode) {
         case BodyMode::raw: add_raw_panel(tab, app, palette, cx); break;
-        case BodyMode::form_url_encoded:
-            tab.child(rows_panel("form-body-panel",
-                                 "Pairs are percent-encoded and sent as application/x-www-form-urlencoded.",
-                                 app, palette));
-            break;
-        case BodyMode::multipart_form:
-            tab.child(
-                rows_panel("multipart-body-panel",
-                           "Each part is a text field or a file, sent as multipart/form-data. Files are read "
-                           "from disk when the request is sent.",
-                           app, palette));
-            break;
+        case BodyMode::form_url_encoded: tab.child(form_panel(app, palette, cx)); break;
+        case BodyMode::multipart_form: tab.child(multipart_panel(app, palette, cx)); break;
         case BodyMode::graph_ql: tab.child(graphql_panel(app, palette, cx)); break;
         case BodyMode::binary_file: tab.child(binary_panel(app, palette, cx)); break;
     }

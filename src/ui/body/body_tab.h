@@ -1,8 +1,10 @@
 // The Body tab of the request editor (`render_body_tab`): the body-mode
 // picker with the raw-format menu under its Raw option, then the panel of
-// the mode: raw (search bar, note, editor), GraphQL (query, variables,
-// Format) or binary file (path and "Choose…"), each but raw ending in the
-// "Sends" line. Form and multipart panels come with their row views.
+// the mode: raw (search bar, note, editor), form fields, multipart parts,
+// GraphQL (query, variables, Format) or binary file (path and "Choose…"),
+// each but raw ending in the "Sends" line. The form and multipart panels
+// take their section header, bulk editor, empty note and add button from
+// the app's view services.
 #pragma once
 
 #include <array>

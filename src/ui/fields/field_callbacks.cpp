@@ -163,4 +163,18 @@ bool completions_belong_to(VelmorApp const& app, InputField field) {
     return app.focus.focused_field == field && (c.template_completion || c.script_completion);
 }
 
+std::function<void(bool, platform::ui::Window&, platform::ui::App&)> menu_row_hover(
+    platform::ui::WeakEntity<app::VelmorApp> app, std::size_t row) {
+    auto index = static_cast<std::uint32_t>(row + 1);
+    return [app, index](bool inside, platform::ui::Window&, platform::ui::App& ui) {
+        (void)app.update(ui, [&](app::VelmorApp& a, platform::ui::Context<app::VelmorApp>& c) {
+            if (inside)
+                a.transient.menu_cursor = index;
+            else if (a.transient.menu_cursor == index)
+                a.transient.menu_cursor = 0;
+            c.notify();
+        });
+    };
+}
+
 }  // namespace ui::fields

@@ -2,11 +2,12 @@
 // that hand a field's laid-out geometry back to `VelmorApp` (its bounds, its
 // lines, the focused single-line field's text layout), the caret painter,
 // the press handlers of static, hosted and code fields, and `swallow_press`,
-// the press sink of floating panels. Recorders write without asking for a
+// the press sink of floating panels, and the menu rows' hover. Recorders write without asking for a
 // redraw; press handlers redraw when they change something.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,11 @@ void code_field_press(AppHandle const& app, app::model::InputField field,
 // Stops a left press on a floating panel's background from reaching what
 // lies under or around it.
 void swallow_press(platform::ui::MouseDownEvent const& e, platform::ui::Window& w, platform::ui::App& ui);
+
+// The hover of menu row `row` (from 0): entering highlights it, leaving
+// clears the highlight only while it still names this row; redraws.
+std::function<void(bool, platform::ui::Window&, platform::ui::App&)> menu_row_hover(
+    platform::ui::WeakEntity<app::VelmorApp> app, std::size_t row);
 
 // Whether the open template or script completion is this field's.
 bool completions_belong_to(app::VelmorApp const& app, app::model::InputField field);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/elements.h"
 #include "ui/fields/template_field.h"
 
 namespace ui::fields {
@@ -93,6 +94,37 @@ Div render_row_value_cell(VelmorApp const& app, InputField field, std::string_vi
     if (auto popup = app.services->completion_popup(app, field, palette, cx.app, cx.window, cx.ui))
         cell.child(std::move(popup));
     return cell;
+}
+
+Div render_tick_box(platform::ui::ElementId id, bool on, app::theme::Theme const& palette,
+                    platform::ui::Handler<platform::ui::MouseDownEvent> press) {
+    float const t = on ? 1.f : 0.f;
+    auto off_fill = mix_rgba(palette.editor_background, palette.text, 0.08f);
+    auto hover_border = palette.accent;
+    hover_border.a = 0.32f;
+    auto hover = from_rgba(hover_border);
+    auto box =
+        platform::ui::div()
+            .id(std::move(id))
+            .size(16)
+            .flex_none()
+            .flex_row()
+            .items_center()
+            .justify_center()
+            .ml(6)
+            .mr(4)
+            .border(1.5f)
+            .rounded(5)
+            .cursor_pointer()
+            .border_color(from_rgba(mix_rgba(palette.border, palette.accent, t)))
+            .bg(from_rgba(mix_rgba(off_fill, palette.accent, t)))
+            .hover([hover](platform::ui::StyleRefinement& s) { s.border_col(hover); })
+            .child(platform::ui::div().opacity(t).child(platform::ui::svg()
+                                                            .path("icons/check.svg")
+                                                            .size(12)
+                                                            .color(from_rgba(palette.editor_background))))
+            .on_mouse_down(platform::ui::MouseButton::Left, std::move(press));
+    return platform::ui::div().h(30).flex_none().flex_row().items_center().child(std::move(box));
 }
 
 }  // namespace ui::fields

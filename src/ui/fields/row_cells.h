@@ -28,6 +28,11 @@ platform::ui::Div render_row_value_cell(app::VelmorApp const& app, app::model::I
                                         std::string_view text, std::string_view placeholder,
                                         app::theme::Theme const& palette, ViewCx const& cx);
 
+// The rows' tick box in its 30 px holder: filled and outlined in the accent
+// colour when `on`, with the check mark; `press` runs on a left press.
+platform::ui::Div render_tick_box(platform::ui::ElementId id, bool on, app::theme::Theme const& palette,
+                                  platform::ui::Handler<platform::ui::MouseDownEvent> press);
+
 // (n × 7.5 + 22) / 0.95 px for n characters, within 96 to 240 px.
 float key_cell_width(std::string_view text);
 // Characters, not bytes.

@@ -161,6 +161,16 @@ void oauth2_placement_press(platform::ui::WeakEntity<VelmorApp> const& app, std:
         pill);
 }
 
+void oauth2_stage_press(platform::ui::WeakEntity<VelmorApp> const& app, std::size_t row, int position,
+                        platform::ui::MouseDownEvent const& e, platform::ui::App& ui) {
+    edit_oauth2_param(
+        app, row, e, ui,
+        [](domain::auth::OAuth2Param& p, int k) {
+            if (k >= 0 && k <= 2) p.stage = static_cast<domain::auth::OAuth2ParamStage>(k);
+        },
+        position);
+}
+
 void oauth2_enabled_press(platform::ui::WeakEntity<VelmorApp> const& app, std::size_t row,
                           platform::ui::MouseDownEvent const& e, platform::ui::App& ui) {
     edit_oauth2_param(

@@ -49,6 +49,9 @@ platform::ui::AnyElement render_centered_notice(platform::ui::Div container, app
 // 2 body) and the "On" pill of row `row`. Left presses only.
 void oauth2_placement_press(platform::ui::WeakEntity<app::VelmorApp> const& app, std::size_t row, int pill,
                             platform::ui::MouseDownEvent const& e, platform::ui::App& ui);
+// The stage chip `position` (0 authorization, 1 token, 2 refresh).
+void oauth2_stage_press(platform::ui::WeakEntity<app::VelmorApp> const& app, std::size_t row, int position,
+                        platform::ui::MouseDownEvent const& e, platform::ui::App& ui);
 void oauth2_enabled_press(platform::ui::WeakEntity<app::VelmorApp> const& app, std::size_t row,
                           platform::ui::MouseDownEvent const& e, platform::ui::App& ui);
 

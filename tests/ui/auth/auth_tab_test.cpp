@@ -95,15 +95,16 @@ TEST(AuthTab, RowsFollowSchemeAndOptions) {
                   a.kind = AuthKind::oauth2;
                   a.oauth2.grant_type = domain::auth::OAuth2GrantType::implicit;
               }),
-              (V{"Grant type", "Callback", "Auth URL", "Client ID", "Scope", "State", "Send token", "Prefix",
-                 "Use token"}));
-    EXPECT_EQ(labels([](AuthState& a) {
-                  a.kind = AuthKind::oauth2;
-                  a.oauth2.grant_type = domain::auth::OAuth2GrantType::password;
-                  a.oauth2.token_placement = domain::auth::OAuth2TokenPlacement::query;
-              }),
-              (V{"Grant type", "Token URL", "Client ID", "Secret", "Username", "Password", "Scope",
-                 "Client in", "Refresh URL", "Send token", "Query key", "Use token"}));
+              (V{"Grant type", "Callback", "Auth URL", "Client ID", "Scope", "State", "Token", "Send token",
+                 "Prefix", "Use token", "Extra params"}));
+    EXPECT_EQ(
+        labels([](AuthState& a) {
+            a.kind = AuthKind::oauth2;
+            a.oauth2.grant_type = domain::auth::OAuth2GrantType::password;
+            a.oauth2.token_placement = domain::auth::OAuth2TokenPlacement::query;
+        }),
+        (V{"Grant type", "Token URL", "Client ID", "Secret", "Username", "Password", "Scope", "Client in",
+           "Token", "Refresh URL", "Send token", "Query key", "Use token", "Extra params"}));
     auto rsa = labels([](AuthState& a) {
         a.kind = AuthKind::oauth1;
         a.oauth1_signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;

@@ -1,0 +1,79 @@
+#include "ui/scripts/script_editor.h"
+
+#include <fmt/format.h>
+
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "ui/fields/code_field.h"
+
+namespace ui::scripts {
+
+using app::VelmorApp;
+using domain::opencollection::ScriptSyntax;
+using platform::ui::AnyElement;
+using platform::ui::from_rgba;
+using Tag = app::model::InputFieldTag;
+
+std::string_view script_example(ScriptSyntax syntax, app::model::InputField field,
+                                std::string_view rhai_example) {
+    bool const pre = field.tag() == Tag::ScriptPreRequest;
+    switch (syntax) {
+        case ScriptSyntax::postman:
+            return pre ? R"(pm.request.headers.add({key: "X-Trace", value: pm.variables.get("trace")});)"
+                       : R"(pm.test("ok", () => pm.response.to.have.status(200));)";
+        case ScriptSyntax::bruno:
+            return pre ? R"(req.setHeader("X-Trace", bru.getVar("trace"));)"
+                       : R"(test("ok", () => expect(res.getStatus()).to.equal(200));)";
+        case ScriptSyntax::rhai: break;
+    }
+    return rhai_example;
+}
+
+std::vector<std::string> script_warning_rows(
+    std::vector<domain::script::translate::ScriptWarning> const& warnings) {
+    std::vector<std::string> rows;
+    if (warnings.empty()) return rows;
+    rows.push_back(fmt::format("{} line(s) won't run as written in Rhai:", warnings.size()));
+    for (std::size_t i = 0; i < warnings.size() && i < kWarningRows; ++i) {
+        auto const& w = warnings[i];
+        rows.push_back(w.line ? fmt::format("\u2022 Line {}: {}", *w.line + 1, w.message)
+                              : fmt::format("\u2022 {}", w.message));
+    }
+    return rows;
+}
+
+AnyElement render_script_editor(VelmorApp const& app, app::model::InputField field, std::string_view caption,
+                                std::string_view rhai_example, app::theme::Theme const& palette,
+                                ViewCx const& cx) {
+    auto analysis = app.services->script_field_analysis(app, field);
+    ScriptSyntax const syntax = analysis ? analysis->syntax : ScriptSyntax::rhai;
+    auto root = platform::ui::div().flex_col().flex_grow().min_h(0.f).gap(6);
+    if (syntax == ScriptSyntax::rhai)
+        root.child(platform::ui::div()
+                       .text_size(11.5f)
+                       .text_color(from_rgba(palette.text_placeholder))
+                       .child(platform::ui::text(std::string(caption))));
+    auto const* text = app.field_text(field);
+    std::string const code = text ? *text : std::string();
+    root.child(fields::render_code_field(app, field, code, script_example(syntax, field, rhai_example),
+                                         fields::CodeFieldMode::Wrap, palette, cx)
+                   .flex_grow()
+                   .min_w_0()
+                   .min_h(220));
+    if (analysis) {
+        auto rows = script_warning_rows(analysis->warnings);
+        if (!rows.empty()) {
+            auto block = platform::ui::div()
+                             .id({"script-syntax-warnings", 0})
+                             .flex_col()
+                             .gap(2)
+                             .text_size(11.5f)
+                             .text_color(from_rgba(palette.warning));
+            for (auto& row : rows) block.child(platform::ui::text(std::move(row)));
+            root.child(std::move(block));
+        }
+    }
+    return std::move(root).into_any();
+}
+
+}  // namespace ui::scripts
