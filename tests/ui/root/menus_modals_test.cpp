@@ -1,0 +1,81 @@
+// The app menu and the About modal.
+#include <gtest/gtest.h>
+
+#include "app/build_info.h"
+#include "root_support.h"
+#include "ui/root/about_modal.h"
+
+namespace ui::root {
+namespace {
+
+using testing::RootFixture;
+
+TEST(RootViewAppMenu, RowsAndPresses) {
+    RootFixture f;
+    f.model().transient.app_menu = true;
+    f.redraw();
+    auto panel = f.w.bounds("app-menu");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->origin.x, 8);
+    EXPECT_EQ(panel->origin.y, 36);
+    EXPECT_EQ(panel->size.width, 230);
+
+    // A press on the panel's padding keeps the menu open.
+    f.w.click({panel->origin.x + 2, panel->origin.y + 2});
+    EXPECT_TRUE(f.read().transient.app_menu);
+
+    EXPECT_TRUE(f.w.click_on("app-menu-about"));
+    EXPECT_FALSE(f.read().transient.app_menu);
+    EXPECT_TRUE(f.read().about_open);
+
+    f.model().about_open = false;
+    f.model().transient.app_menu = true;
+    f.redraw();
+    EXPECT_TRUE(f.w.click_on("app-menu-settings"));
+    EXPECT_TRUE(f.read().settings_window.open);
+    EXPECT_FALSE(f.read().transient.app_menu);
+}
+
+TEST(RootViewAppMenu, HangsAtTheLeftEdgeInFullScreen) {
+    RootFixture f;
+    f.window_state().fullscreen = true;
+    f.model().transient.app_menu = true;
+    f.redraw();
+    auto panel = f.w.bounds("app-menu");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->origin.x, 0);
+}
+
+TEST(RootViewAbout, CopyAndClose) {
+    auto const text = about_text();
+    auto const expected = "Velmor " + std::string(app::build_info::version()) +
+                          "\nCommit: " + std::string(app::build_info::commit_sha()) +
+                          "\nVersion: " + std::string(app::build_info::version());
+    EXPECT_EQ(text, expected);
+    EXPECT_NE(text.back(), '\n');
+
+    RootFixture f;
+    f.model().about_open = true;
+    f.redraw();
+    auto ok = f.w.bounds("about-ok");
+    ASSERT_TRUE(ok);
+    // Inside the card, beside the buttons: stays open.
+    f.w.click({ok->origin.x + 2, ok->origin.y - 20});
+    EXPECT_TRUE(f.read().about_open);
+    EXPECT_TRUE(f.w.click_on("about-copy"));
+    EXPECT_FALSE(f.read().about_open);
+    EXPECT_EQ(f.t.platform->clipboard, expected);
+
+    f.model().about_open = true;
+    f.redraw();
+    f.w.click({20, 700});
+    EXPECT_FALSE(f.read().about_open);
+
+    f.model().about_open = true;
+    f.redraw();
+    EXPECT_TRUE(f.w.click_on("about-ok"));
+    EXPECT_FALSE(f.read().about_open);
+}
+
+}  // namespace
+}  // namespace ui::root
