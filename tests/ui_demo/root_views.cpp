@@ -16,6 +16,7 @@ namespace {
 
 void set_up(app::VelmorApp& v, std::string_view name) {
     v.settings.animations = false;
+    v.themes = app::theme::ThemeRegistry::load({});
     v.profile.workspaces = {{"ws-1", "Work"}, {"ws-2", "Personal"}};
     v.profile.active_workspace = "ws-1";
     domain::collection::RequestCollection c;
@@ -32,6 +33,11 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     v.layout.request_panel = domain::persistence::RequestPanel::body;
     if (name == "root-app-menu") v.transient.app_menu = true;
     if (name == "root-about") v.about_open = true;
+    if (name == "root-theme-selector") v.open_theme_selector(std::optional<std::vector<std::string>>{});
+    if (name == "root-confirm") {
+        v.open_workspace_switcher();
+        v.pending_delete.pending = app::model::PendingWorkspaceDelete{"ws-2", "Personal"};
+    }
 }
 
 }  // namespace
@@ -39,8 +45,8 @@ void set_up(app::VelmorApp& v, std::string_view name) {
 bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
 
 std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
-    static constexpr std::string_view kNames[] = {"root-plain", "root-request", "root-app-menu",
-                                                  "root-about"};
+    static constexpr std::string_view kNames[] = {"root-plain", "root-request",        "root-app-menu",
+                                                  "root-about", "root-theme-selector", "root-confirm"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

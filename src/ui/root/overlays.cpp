@@ -3,6 +3,8 @@
 #include "platform/ui/div.h"
 #include "ui/root/about_modal.h"
 #include "ui/root/app_menu.h"
+#include "ui/root/confirmations.h"
+#include "ui/root/theme_selector.h"
 
 namespace ui::root {
 
@@ -43,11 +45,11 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"yaak workspace key modal", never, nullptr},
         {"import report", never, nullptr},
         {"feedback modal", [](V v) { return v.feedback.open; }, nullptr},
-        {"theme selector", [](V v) { return v.theme_selector.open; }, nullptr},
+        {"theme selector", [](V v) { return v.theme_selector.open; }, render_theme_selector},
         {"environment switcher", [](V v) { return v.environment_switcher.open; }, nullptr},
         {"workspace switcher", [](V v) { return v.workspace_switcher.open; }, nullptr},
         {"workspace or environment delete confirmation", [](V v) { return v.pending_delete.present(); },
-         nullptr},
+         render_pending_delete_confirmation},
         {"project picker", never, nullptr},
     };
     return rows;

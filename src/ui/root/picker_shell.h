@@ -1,0 +1,41 @@
+// The shell the pickers share (`picker_shell`): a backdrop that dims the
+// window and takes every press and wheel turn, a panel hanging 120 px from
+// the top with the search row, a divider, the body and an optional footer.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/div.h"
+#include "ui/chrome/shared_pieces.h"
+#include "ui/chrome/view_context.h"
+
+namespace ui::root {
+
+struct PickerShell {
+    // "<prefix>-overlay" and "<prefix>-panel".
+    std::string prefix;
+    float width = 544;
+    float max_height = 400;
+    app::model::InputField search = app::model::InputFieldTag::ThemeSelectorSearch;
+    std::string search_text;
+    std::string placeholder;
+    // A press on the dimmed area.
+    chrome::AppOperation dismiss;
+};
+
+chrome::AnyElement picker_shell(PickerShell shell, chrome::ViewContext const& cx, chrome::AnyElement body,
+                                std::optional<chrome::AnyElement> footer);
+
+// "No matches" (or another text) where the list would be.
+chrome::AnyElement picker_empty(std::string text, chrome::Roles const& roles);
+
+// A 28 px list row: the inner box selected or hovered, the label clipped.
+platform::ui::Div picker_row(std::string id, bool selected, chrome::Roles const& roles, std::string label,
+                             std::optional<chrome::AnyElement> trailing);
+
+// A 22 px footer button.
+platform::ui::Div picker_footer_button(std::string id, chrome::ViewContext const& cx,
+                                       chrome::AppOperation action);
+
+}  // namespace ui::root

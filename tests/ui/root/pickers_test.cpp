@@ -1,0 +1,113 @@
+// The theme selector and the workspace or environment delete confirmation.
+#include <gtest/gtest.h>
+
+#include "root_support.h"
+#include "ui/root/confirmations.h"
+#include "ui/root/overlays.h"
+
+namespace ui::root {
+namespace {
+
+using testing::RootFixture;
+
+struct Selector : RootFixture {
+    Selector() {
+        model().themes = app::theme::ThemeRegistry::load({});
+        model().open_theme_selector(std::optional<std::vector<std::string>>{});
+        redraw();
+    }
+    std::string active() { return read().themes.active_name(); }
+    std::string row_id(std::string_view name) {
+        return "theme-row-" + std::to_string(*read().themes.index_of(name));
+    }
+};
+
+TEST(RootViewPickers, ThemeRowsPreviewAndApply) {
+    Selector f;
+    ASSERT_TRUE(f.has("theme-selector-panel"));
+    auto panel = f.w.bounds("theme-selector-panel");
+    EXPECT_EQ(panel->size.width, 544);
+    EXPECT_LE(panel->size.height, 400);
+    EXPECT_EQ(panel->origin.y, 120);
+    EXPECT_EQ(f.active(), "One Dark");
+
+    // Pointing previews; the panel's padding changes nothing.
+    auto row = f.w.center(f.row_id("Ayu Light").c_str());
+    ASSERT_TRUE(row);
+    f.w.mouse_move(*row);
+    EXPECT_EQ(f.active(), "Ayu Light");
+    f.w.click({panel->origin.x + panel->size.width / 2, panel->origin.y + panel->size.height - 10});
+    EXPECT_TRUE(f.read().theme_selector.open);
+
+    // The backdrop puts the opening theme back.
+    f.w.click({20, 700});
+    EXPECT_FALSE(f.read().theme_selector.open);
+    EXPECT_EQ(f.active(), "One Dark");
+
+    f.model().open_theme_selector(std::optional<std::vector<std::string>>{});
+    f.redraw();
+    EXPECT_TRUE(f.w.click_on(f.row_id("Gruvbox Dark").c_str()));
+    EXPECT_FALSE(f.read().theme_selector.open);
+    EXPECT_EQ(f.active(), "Gruvbox Dark");
+    EXPECT_EQ(f.read().status.text, "Theme: Gruvbox Dark");
+}
+
+TEST(RootViewPickers, ThemeSearchNarrowsTheRows) {
+    Selector f;
+    f.model().boxes.theme_selector_search = "  zzz ";
+    f.redraw();
+    EXPECT_FALSE(f.has(f.row_id("One Dark").c_str()));
+    f.model().boxes.theme_selector_search = " GRUV";
+    f.redraw();
+    EXPECT_TRUE(f.has(f.row_id("Gruvbox Dark").c_str()));
+    EXPECT_FALSE(f.has(f.row_id("One Dark").c_str()));
+}
+
+TEST(RootViewPickers, ThemeSelectorPaintsOverTheAboutModal) {
+    Selector f;
+    f.model().about_open = true;
+    f.redraw();
+    EXPECT_EQ(shown_overlays(f.read()), (std::vector<std::string_view>{"about modal", "theme selector"}));
+}
+
+TEST(RootViewPickers, PendingDeleteTexts) {
+    app::model::DeleteConfirmation d;
+    EXPECT_FALSE(pending_delete_texts(d));
+    d.pending = app::model::PendingWorkspaceDelete{"w2", "Work 2"};
+    auto t = pending_delete_texts(d);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->title, "Delete workspace?");
+    EXPECT_EQ(
+        t->body,
+        "Delete \"Work 2\"? This will remove its collections, environments and tabs and cannot be undone.");
+    d.pending = app::model::PendingEnvironmentDelete{"Staging"};
+    t = pending_delete_texts(d);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->title, "Delete environment?");
+    EXPECT_EQ(t->armed_title, "Press Enter again to delete");
+    EXPECT_EQ(t->button, "Delete");
+}
+
+TEST(RootViewPickers, ConfirmationButtonsAndBackdrop) {
+    RootFixture f;
+    f.model().pending_delete.pending = app::model::PendingEnvironmentDelete{"Staging"};
+    f.redraw();
+    ASSERT_TRUE(f.has("pending-delete-confirmation"));
+    // Beside the card: nothing changes.
+    f.w.click({20, 700});
+    EXPECT_TRUE(f.read().pending_delete.present());
+    EXPECT_TRUE(f.w.click_on("pending-delete-confirmation-cancel"));
+    EXPECT_FALSE(f.read().pending_delete.present());
+
+    // Armed, the title turns into the press-again prompt.
+    f.model().pending_delete.pending = app::model::PendingEnvironmentDelete{"Staging"};
+    f.model().pending_delete.armed_at = platform::ui::Duration{};
+    f.redraw();
+    EXPECT_TRUE(f.has("pending-delete-confirmation-title"));
+    EXPECT_TRUE(f.w.click_on("pending-delete-confirmation-confirm"));
+    EXPECT_FALSE(f.read().pending_delete.present());
+    EXPECT_FALSE(f.read().pending_delete.armed_at);
+}
+
+}  // namespace
+}  // namespace ui::root
