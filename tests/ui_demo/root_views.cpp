@@ -34,6 +34,7 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     if (name == "root-app-menu") v.transient.app_menu = true;
     if (name == "root-about") v.about_open = true;
     if (name == "root-theme-selector") v.open_theme_selector(std::optional<std::vector<std::string>>{});
+    if (name == "root-workspace-switcher") v.open_workspace_switcher();
     if (name == "root-confirm") {
         v.open_workspace_switcher();
         v.pending_delete.pending = app::model::PendingWorkspaceDelete{"ws-2", "Personal"};
@@ -45,8 +46,9 @@ void set_up(app::VelmorApp& v, std::string_view name) {
 bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
 
 std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
-    static constexpr std::string_view kNames[] = {"root-plain", "root-request",        "root-app-menu",
-                                                  "root-about", "root-theme-selector", "root-confirm"};
+    static constexpr std::string_view kNames[] = {
+        "root-plain",          "root-request", "root-app-menu",          "root-about",
+        "root-theme-selector", "root-confirm", "root-workspace-switcher"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

@@ -5,6 +5,7 @@
 #include "ui/root/app_menu.h"
 #include "ui/root/confirmations.h"
 #include "ui/root/theme_selector.h"
+#include "ui/root/workspace_switcher.h"
 
 namespace ui::root {
 
@@ -47,7 +48,7 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"feedback modal", [](V v) { return v.feedback.open; }, nullptr},
         {"theme selector", [](V v) { return v.theme_selector.open; }, render_theme_selector},
         {"environment switcher", [](V v) { return v.environment_switcher.open; }, nullptr},
-        {"workspace switcher", [](V v) { return v.workspace_switcher.open; }, nullptr},
+        {"workspace switcher", [](V v) { return v.workspace_switcher.open; }, render_workspace_switcher},
         {"workspace or environment delete confirmation", [](V v) { return v.pending_delete.present(); },
          render_pending_delete_confirmation},
         {"project picker", never, nullptr},

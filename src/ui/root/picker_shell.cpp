@@ -6,17 +6,23 @@ namespace ui::root {
 
 namespace pui = platform::ui;
 
-chrome::AnyElement picker_shell(PickerShell shell, chrome::ViewContext const& cx, chrome::AnyElement body,
+chrome::AnyElement picker_shell(PickerShell shell, chrome::ViewContext const& cx,
+                                std::optional<chrome::AnyElement> body,
                                 std::optional<chrome::AnyElement> footer) {
     auto const& r = cx.roles;
-    auto search = pui::div().flex_row().items_center().h(38).pl(10).pr(4).flex_none().child(
-        pui::div()
-            .flex_grow()
-            .flex_shrink()
-            .flex_basis(pui::px(0))
-            .h_full()
-            .text_size(14)
-            .child(cx.slots.template_field(cx, shell.search, shell.search_text, shell.placeholder)));
+    auto search = pui::div().flex_row().items_center().h(38).pl(10).pr(4).gap(6).flex_none();
+    if (shell.search_icon)
+        search.child(pui::div()
+                         .id(shell.prefix + "-search-icon")
+                         .flex_none()
+                         .child(chrome::icon("icons/search.svg", 13, r.text_placeholder)));
+    search.child(pui::div()
+                     .flex_grow()
+                     .flex_shrink()
+                     .flex_basis(pui::px(0))
+                     .h_full()
+                     .text_size(shell.text_size)
+                     .child(cx.slots.template_field(cx, shell.search, shell.search_text, shell.placeholder)));
     auto panel = pui::div()
                      .id(shell.prefix + "-panel")
                      .mt(120)
@@ -32,9 +38,8 @@ chrome::AnyElement picker_shell(PickerShell shell, chrome::ViewContext const& cx
                      .occlude()
                      .on_mouse_down(pui::MouseButton::Left, [](pui::MouseDownEvent const&, pui::Window& w,
                                                                pui::App&) { w.stop_propagation(); })
-                     .child(std::move(search))
-                     .child(pui::div().w_full().h(1).flex_none().bg(r.border_variant))
-                     .child(std::move(body));
+                     .child(std::move(search));
+    if (body) panel.child(pui::div().w_full().h(1).flex_none().bg(r.border_variant)).child(std::move(*body));
     if (footer) panel.child(std::move(*footer));
     return pui::div()
         .id(shell.prefix + "-overlay")

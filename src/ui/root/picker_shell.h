@@ -20,11 +20,16 @@ struct PickerShell {
     app::model::InputField search = app::model::InputFieldTag::ThemeSelectorSearch;
     std::string search_text;
     std::string placeholder;
+    float text_size = 14;
+    // The search icon before the field.
+    bool search_icon = false;
     // A press on the dimmed area.
     chrome::AppOperation dismiss;
 };
 
-chrome::AnyElement picker_shell(PickerShell shell, chrome::ViewContext const& cx, chrome::AnyElement body,
+// Without a body the panel ends after the search row.
+chrome::AnyElement picker_shell(PickerShell shell, chrome::ViewContext const& cx,
+                                std::optional<chrome::AnyElement> body,
                                 std::optional<chrome::AnyElement> footer);
 
 // "No matches" (or another text) where the list would be.

@@ -4,6 +4,7 @@
 #include "root_support.h"
 #include "ui/root/confirmations.h"
 #include "ui/root/overlays.h"
+#include "ui/root/workspace_switcher.h"
 
 namespace ui::root {
 namespace {
@@ -107,6 +108,49 @@ TEST(RootViewPickers, ConfirmationButtonsAndBackdrop) {
     EXPECT_TRUE(f.w.click_on("pending-delete-confirmation-confirm"));
     EXPECT_FALSE(f.read().pending_delete.present());
     EXPECT_FALSE(f.read().pending_delete.armed_at);
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+TEST(RootViewPickers, WorkspaceSwitcherRows) {
+    testing::RootFixture f;
+    auto& m = f.model();
+    m.profile.workspaces = {{"a", "Work"}, {"b", "Work 2"}};
+    m.profile.active_workspace = "a";
+    m.open_workspace_switcher();
+    f.redraw();
+    EXPECT_TRUE(f.has("workspace-switcher-search-icon"));
+    EXPECT_EQ(f.w.bounds("workspace-switcher-panel")->size.width, 440);
+    EXPECT_TRUE(f.has("workspace-row-0"));
+    EXPECT_TRUE(f.has("workspace-row-1"));
+    EXPECT_TRUE(f.has("workspace-create-row"));
+
+    // Delete asks first, above the switcher.
+    EXPECT_TRUE(f.w.click_on("workspace-delete-1"));
+    EXPECT_TRUE(f.read().workspace_switcher.open);
+    EXPECT_EQ(f.read().pending_delete.pending,
+              app::model::PendingDelete(app::model::PendingWorkspaceDelete{"b", "Work 2"}));
+    f.redraw();
+    EXPECT_TRUE(f.has("pending-delete-confirmation"));
+    EXPECT_TRUE(f.w.click_on("pending-delete-confirmation-cancel"));
+    f.redraw();
+
+    // The create row with a blank query asks for the name.
+    EXPECT_TRUE(f.w.click_on("workspace-create-row"));
+    EXPECT_TRUE(f.read().workspace_switcher.naming);
+    f.redraw();
+    EXPECT_FALSE(f.has("workspace-row-0"));
+    EXPECT_TRUE(f.has("workspace-switcher-panel"));
+
+    // The backdrop closes it.
+    f.w.click({20, 700});
+    EXPECT_FALSE(f.read().workspace_switcher.open);
+    EXPECT_EQ(workspace_detail(1, 2), "1 collection · 2 tabs");
+    EXPECT_EQ(workspace_detail(0, 1), "0 collections · 1 tab");
 }
 
 }  // namespace
