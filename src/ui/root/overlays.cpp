@@ -4,6 +4,7 @@
 #include "ui/root/about_modal.h"
 #include "ui/root/app_menu.h"
 #include "ui/root/confirmations.h"
+#include "ui/root/environment_switcher.h"
 #include "ui/root/theme_selector.h"
 #include "ui/root/workspace_switcher.h"
 
@@ -47,7 +48,8 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"import report", never, nullptr},
         {"feedback modal", [](V v) { return v.feedback.open; }, nullptr},
         {"theme selector", [](V v) { return v.theme_selector.open; }, render_theme_selector},
-        {"environment switcher", [](V v) { return v.environment_switcher.open; }, nullptr},
+        {"environment switcher", [](V v) { return v.environment_switcher.open; },
+         render_environment_switcher},
         {"workspace switcher", [](V v) { return v.workspace_switcher.open; }, render_workspace_switcher},
         {"workspace or environment delete confirmation", [](V v) { return v.pending_delete.present(); },
          render_pending_delete_confirmation},

@@ -96,6 +96,60 @@ pui::Div picker_row(std::string id, bool selected, chrome::Roles const& roles, s
     return pui::div().id(std::move(id)).w_full().h(28).px(4).child(std::move(inner));
 }
 
+pui::Div switcher_row(std::string id, bool selected, chrome::ViewContext const& cx,
+                      chrome::AppOperation action) {
+    auto const& r = cx.roles;
+    auto d = pui::div()
+                 .id(std::move(id))
+                 .h(34)
+                 .px(8)
+                 .gap(8)
+                 .rounded(5)
+                 .flex_row()
+                 .items_center()
+                 .flex_none()
+                 .cursor_pointer()
+                 .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
+                 .on_mouse_down(pui::MouseButton::Left,
+                                chrome::press_action_listener(cx.entity, std::move(action)));
+    if (selected) d.bg(r.element_hover);
+    return d;
+}
+
+pui::Div switcher_delete_button(std::string id, chrome::ViewContext const& cx, chrome::AppOperation action) {
+    auto const& r = cx.roles;
+    return pui::div()
+        .id(std::move(id))
+        .size(18)
+        .rounded(4)
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .flex_none()
+        .text_size(13)
+        .text_color(r.text_placeholder)
+        .hover([e = r.error](pui::StyleRefinement& s) {
+            s.background = e.opacity(0.10f);
+            s.text.color = e;
+        })
+        .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(cx.entity, std::move(action)))
+        .child(pui::text("×"));
+}
+
+chrome::AnyElement switcher_note(std::string text, chrome::Roles const& roles) {
+    return pui::div()
+        .flex_col()
+        .flex_none()
+        .child(pui::div().w_full().h(1).bg(roles.border_variant))
+        .child(pui::div()
+                   .px(10)
+                   .py(7)
+                   .text_size(11)
+                   .text_color(roles.text_placeholder)
+                   .child(pui::text(std::move(text))))
+        .into_any();
+}
+
 pui::Div picker_footer_button(std::string id, chrome::ViewContext const& cx, chrome::AppOperation action) {
     return pui::div()
         .id(std::move(id))

@@ -39,6 +39,16 @@ chrome::AnyElement picker_empty(std::string text, chrome::Roles const& roles);
 platform::ui::Div picker_row(std::string id, bool selected, chrome::Roles const& roles, std::string label,
                              std::optional<chrome::AnyElement> trailing);
 
+// A 34 px row of the switchers, highlighted while selected or hovered; a
+// press runs `action`.
+platform::ui::Div switcher_row(std::string id, bool selected, chrome::ViewContext const& cx,
+                               chrome::AppOperation action);
+// The 18 px "×" of a switcher row.
+platform::ui::Div switcher_delete_button(std::string id, chrome::ViewContext const& cx,
+                                         chrome::AppOperation action);
+// The divider and the note under a switcher's list.
+chrome::AnyElement switcher_note(std::string text, chrome::Roles const& roles);
+
 // A 22 px footer button.
 platform::ui::Div picker_footer_button(std::string id, chrome::ViewContext const& cx,
                                        chrome::AppOperation action);

@@ -19,25 +19,6 @@ chrome::AppOperation choose(std::size_t position) {
     };
 }
 
-pui::Div row_box(std::string id, bool selected, chrome::ViewContext const& cx, std::size_t position) {
-    auto const& r = cx.roles;
-    auto d = pui::div()
-                 .id(std::move(id))
-                 .h(34)
-                 .px(8)
-                 .gap(8)
-                 .rounded(5)
-                 .flex_row()
-                 .items_center()
-                 .flex_none()
-                 .cursor_pointer()
-                 .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
-                 .on_mouse_down(pui::MouseButton::Left,
-                                chrome::press_action_listener(cx.entity, choose(position)));
-    if (selected) d.bg(r.element_hover);
-    return d;
-}
-
 pui::AnyElement workspace_row(Entry const& e, std::size_t position, chrome::ViewContext const& cx) {
     auto const& app = cx.app;
     auto const& r = cx.roles;
@@ -56,28 +37,13 @@ pui::AnyElement workspace_row(Entry const& e, std::size_t position, chrome::View
     if (active) mark.child(chrome::icon("icons/check.svg", 12, r.text));
     auto id = ws.id;
     auto name = ws.name;
-    auto remove =
-        pui::div()
-            .id("workspace-delete-" + std::to_string(position))
-            .size(18)
-            .rounded(4)
-            .flex_row()
-            .items_center()
-            .justify_center()
-            .flex_none()
-            .text_size(13)
-            .text_color(r.text_placeholder)
-            .hover([h = r.element_selected](pui::StyleRefinement& s) { s.background = h; })
-            .on_mouse_down(pui::MouseButton::Left,
-                           chrome::press_action_listener(
-                               cx.entity,
-                               [id, name](app::VelmorApp& v, auto&) {
-                                   v.pending_delete.pending = app::model::PendingWorkspaceDelete{id, name};
-                                   v.pending_delete.armed_at.reset();
-                               }))
-            .child(pui::text("×"));
-    return row_box("workspace-row-" + std::to_string(position), app.workspace_switcher.highlight == position,
-                   cx, position)
+    auto remove = switcher_delete_button(
+        "workspace-delete-" + std::to_string(position), cx, [id, name](app::VelmorApp& v, auto&) {
+            v.pending_delete.pending = app::model::PendingWorkspaceDelete{id, name};
+            v.pending_delete.armed_at.reset();
+        });
+    return switcher_row("workspace-row-" + std::to_string(position),
+                        app.workspace_switcher.highlight == position, cx, choose(position))
         .child(std::move(mark))
         .child(std::move(names))
         .child(std::move(remove))
@@ -87,7 +53,8 @@ pui::AnyElement workspace_row(Entry const& e, std::size_t position, chrome::View
 pui::AnyElement create_row(std::size_t position, chrome::ViewContext const& cx) {
     auto const& r = cx.roles;
     std::string const query(platform::text::trim(cx.app.boxes.workspace_search));
-    auto row = row_box("workspace-create-row", cx.app.workspace_switcher.highlight == position, cx, position)
+    auto row = switcher_row("workspace-create-row", cx.app.workspace_switcher.highlight == position, cx,
+                            choose(position))
                    .child(chrome::icon("icons/plus.svg", 12, r.text));
     if (query.empty())
         row.child(
@@ -134,19 +101,8 @@ chrome::AnyElement render_workspace_switcher(chrome::ViewContext const& cx) {
         else if (e.index < app.profile.workspaces.size())
             list.child(workspace_row(e, i, cx));
     }
-    auto const& r = cx.roles;
-    auto footer =
-        pui::div()
-            .flex_col()
-            .flex_none()
-            .child(pui::div().w_full().h(1).bg(r.border_variant))
-            .child(pui::div()
-                       .px(10)
-                       .py(7)
-                       .text_size(11)
-                       .text_color(r.text_placeholder)
-                       .child(pui::text("Each workspace has its own collections, environments, and tabs.")));
-    return picker_shell(std::move(shell), cx, std::move(list).into_any(), std::move(footer).into_any());
+    auto footer = switcher_note("Each workspace has its own collections, environments, and tabs.", cx.roles);
+    return picker_shell(std::move(shell), cx, std::move(list).into_any(), std::move(footer));
 }
 
 }  // namespace ui::root

@@ -3,6 +3,7 @@
 
 #include "root_support.h"
 #include "ui/root/confirmations.h"
+#include "ui/root/environment_switcher.h"
 #include "ui/root/overlays.h"
 #include "ui/root/workspace_switcher.h"
 
@@ -151,6 +152,35 @@ TEST(RootViewPickers, WorkspaceSwitcherRows) {
     EXPECT_FALSE(f.read().workspace_switcher.open);
     EXPECT_EQ(workspace_detail(1, 2), "1 collection · 2 tabs");
     EXPECT_EQ(workspace_detail(0, 1), "0 collections · 1 tab");
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+TEST(RootViewPickers, EnvironmentSwitcherRows) {
+    testing::RootFixture f;
+    auto& m = f.model();
+    domain::variables::Environment e;
+    e.id = "e1";
+    e.name = "Staging";
+    m.profile.environments.environments.push_back(e);
+    EXPECT_EQ(environment_tiers(m, "staging"), "Global");
+    EXPECT_EQ(environment_tiers(m, "prod"), "");
+    m.open_environment_switcher();
+    f.redraw();
+    EXPECT_EQ(f.w.bounds("env-switcher-panel")->size.width, 440);
+    ASSERT_TRUE(f.has("env-switcher-row-1"));
+    EXPECT_TRUE(f.w.click_on("env-switcher-delete-1"));
+    EXPECT_EQ(f.read().pending_delete.pending,
+              app::model::PendingDelete(app::model::PendingEnvironmentDelete{"Staging"}));
+    EXPECT_TRUE(f.read().environment_switcher.open);
+    f.model().cancel_pending_delete();
+    f.redraw();
+    f.w.click({20, 700});
+    EXPECT_FALSE(f.read().environment_switcher.open);
 }
 
 }  // namespace
