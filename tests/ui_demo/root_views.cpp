@@ -35,6 +35,7 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     if (name == "root-about") v.about_open = true;
     if (name == "root-theme-selector") v.open_theme_selector(std::optional<std::vector<std::string>>{});
     if (name == "root-workspace-switcher") v.open_workspace_switcher();
+    if (name == "root-settings") v.toggle_settings();
     if (name == "root-env-switcher") {
         domain::variables::Environment staging;
         staging.id = "env-1";
@@ -55,7 +56,8 @@ bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
 std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
         "root-plain",          "root-request", "root-app-menu",           "root-about",
-        "root-theme-selector", "root-confirm", "root-workspace-switcher", "root-env-switcher"};
+        "root-theme-selector", "root-confirm", "root-workspace-switcher", "root-env-switcher",
+        "root-settings"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

@@ -5,6 +5,7 @@
 #include "ui/root/app_menu.h"
 #include "ui/root/confirmations.h"
 #include "ui/root/environment_switcher.h"
+#include "ui/root/settings_window.h"
 #include "ui/root/theme_selector.h"
 #include "ui/root/workspace_switcher.h"
 
@@ -35,7 +36,7 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"unlink-collection confirmation", never, nullptr},
         {"about modal", [](V v) { return v.about_open; }, render_about_modal},
         {"disk conflict modal", never, nullptr},
-        {"settings window", [](V v) { return v.settings_window.open; }, nullptr},
+        {"settings window", [](V v) { return v.settings_window.open; }, render_settings_window},
         {"environment encryption dialog", never, nullptr},
         // The git overlays come with the git panel's views.
         {"git commit modal", never, nullptr},

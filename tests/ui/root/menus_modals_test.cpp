@@ -4,6 +4,7 @@
 #include "app/build_info.h"
 #include "root_support.h"
 #include "ui/root/about_modal.h"
+#include "ui/root/settings_window.h"
 
 namespace ui::root {
 namespace {
@@ -75,6 +76,44 @@ TEST(RootViewAbout, CopyAndClose) {
     f.redraw();
     EXPECT_TRUE(f.w.click_on("about-ok"));
     EXPECT_FALSE(f.read().about_open);
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+TEST(RootViewSettings, NavigationFollowsTheSearch) {
+    EXPECT_EQ(settings_nav_hits("").size(), 11u);
+    EXPECT_EQ(settings_nav_hits("  SYNC "), (std::vector<std::size_t>{6}));
+    EXPECT_TRUE(settings_nav_hits("zzz").empty());
+    EXPECT_EQ(highlighted_settings_page(6, {0, 6}), 6u);
+    EXPECT_EQ(highlighted_settings_page(3, {2, 6}), 2u);
+    EXPECT_FALSE(highlighted_settings_page(3, {}));
+
+    testing::RootFixture f;
+    f.model().toggle_settings();
+    f.redraw();
+    EXPECT_EQ(f.w.bounds("settings-window")->size.width, 860);
+    EXPECT_EQ(f.w.bounds("settings-window")->size.height, 540);
+    EXPECT_TRUE(f.w.click_on(platform::ui::ElementId("settings-nav-page", 8)));
+    EXPECT_EQ(f.read().settings_window.category, 8u);
+    EXPECT_TRUE(f.read().settings_window.open);
+    // The dimmed area closes it.
+    f.w.click({20, 700});
+    EXPECT_FALSE(f.read().settings_window.open);
+}
+
+TEST(RootViewSettings, NarrowWindowsShrinkTheCard) {
+    testing::RootFixture f;
+    f.w.resize({900, 560});
+    f.model().toggle_settings();
+    f.redraw();
+    auto card = f.w.bounds("settings-window");
+    ASSERT_TRUE(card);
+    EXPECT_NEAR(card->size.width, 900 * 0.92f, 0.5f);
+    EXPECT_NEAR(card->size.height, 560 * 0.92f, 0.5f);
 }
 
 }  // namespace
