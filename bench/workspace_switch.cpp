@@ -89,6 +89,7 @@ int main() {
         a.apply_collections_loaded(std::move(full.collections), full.load_errors);
     });
     writer->flush();
+    std::fprintf(stderr, "workspace_switch: profile written, switching\n");
 
     std::vector<double> ui_ms, start_ms, apply_ms, applied_ms;
     std::size_t requests = 0;

@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "app/storage/coordinator/jobs.h"
 #include "app/storage/root/segments.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -225,7 +227,12 @@ void VelmorApp::apply_workspace_state(LoadedWorkspace loaded) {
     profile.history = std::move(loaded.history);
     profile.favorites = std::move(loaded.favorites);
     layout.sidebar_view = sidebar_view_for(loaded);
-    profile.collections = std::make_shared<model::CollectionList const>(std::move(loaded.collections));
+    // The outgoing tree is freed on the storage writer: tens of thousands
+    // of requests take the UI thread a while to destroy.
+    auto outgoing = std::exchange(
+        profile.collections, std::make_shared<model::CollectionList const>(std::move(loaded.collections)));
+    (void)env.storage().post(
+        storage::coordinator::RunJob{[tree = std::move(outgoing)]() mutable { tree.reset(); }});
 
     auto const& collections = profile.collection_list();
     layout.expanded_collections.clear();

@@ -88,5 +88,20 @@ TEST(WriteMemo, KeptFilesAreNeitherWrittenNorPruned) {
         EXPECT_EQ(bytes.find("T1"), std::string::npos) << path;
 }
 
+// A save that leaves a collection out (another workspace's) does not make
+// the memo forget it: switching back renders and writes none of its files.
+TEST(WriteMemo, CollectionsLeftOutOfASaveAreStillRemembered) {
+    DataRoot root;
+    tree_write::RenderMemo memo;
+    EverythingUnchanged disk;
+    auto const first = snapshot_of({collection("c1", {"T1", "T2"})});
+    auto const other = snapshot_of({collection("c2", {"U1"})});
+    apply(tree_write::write_profile_tree(root.path(), first, {"w1"}, &memo, &disk));
+    apply(tree_write::write_profile_tree(root.path(), other, {"w1"}, &memo, &disk));
+    auto const back = tree_write::write_profile_tree(root.path(), first, {"w1"}, &memo, &disk);
+    for (auto const& [path, file] : back.writes)
+        EXPECT_EQ(path.native().find("/collections/"), std::string::npos) << path;
+}
+
 }  // namespace
 }  // namespace app::storage

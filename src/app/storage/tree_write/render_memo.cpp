@@ -1,6 +1,15 @@
 #include "app/storage/tree_write/render_memo.h"
 
+#include <algorithm>
+
 namespace app::storage::tree_write {
+
+namespace {
+
+// Entries kept for other workspaces even when the last save was smaller.
+constexpr std::size_t kRetainedFloor = 20'000;
+
+}  // namespace
 
 std::string const* RenderMemo::find(std::filesystem::path const& path, std::string_view name,
                                     RequestFileMeta const& meta,
@@ -8,6 +17,10 @@ std::string const* RenderMemo::find(std::filesystem::path const& path, std::stri
     Entries* from = scoped_ ? scope_last_ : &last_;
     if (!from) return nullptr;
     auto it = from->find(path.native());
+    if (it == from->end() && !scoped_) {
+        from = &retained_;
+        it = from->find(path.native());
+    }
     if (it == from->end() || it->second.name != name || !(it->second.meta == meta) ||
         !(it->second.stored == stored))
         return nullptr;
@@ -27,21 +40,28 @@ void RenderMemo::remember(std::filesystem::path const& path, std::string_view na
 std::shared_ptr<RenderMemo::CollectionOutput const> RenderMemo::find_collection(
     domain::collection::RequestCollection const& collection, std::int64_t order,
     std::filesystem::path const& folder) {
-    auto it = last_collections_.find(collection.id);
-    if (it == last_collections_.end() || it->second.order != order || it->second.folder != folder ||
-        !(it->second.collection == collection))
+    auto* previous = previous_collection(collection.id);
+    if (!previous || previous->order != order || previous->folder != folder ||
+        !(previous->collection == collection))
         return nullptr;
     // Moved whole, with the request texts it was rendered from.
-    auto moved = current_collections_.insert_or_assign(collection.id, std::move(it->second)).first;
-    last_collections_.erase(it);
+    auto moved = current_collections_.insert_or_assign(collection.id, std::move(*previous)).first;
+    last_collections_.erase(collection.id);
+    retained_collections_.erase(collection.id);
     return moved->second.output;
+}
+
+RenderMemo::CollectionEntry* RenderMemo::previous_collection(std::string const& id) {
+    if (auto it = last_collections_.find(id); it != last_collections_.end()) return &it->second;
+    if (auto it = retained_collections_.find(id); it != retained_collections_.end()) return &it->second;
+    return nullptr;
 }
 
 void RenderMemo::begin_collection(std::string_view collection_id) {
     scoped_ = true;
     scope_current_ = {};
-    auto it = last_collections_.find(std::string(collection_id));
-    scope_last_ = it == last_collections_.end() ? nullptr : &it->second.requests;
+    auto* previous = previous_collection(std::string(collection_id));
+    scope_last_ = previous ? &previous->requests : nullptr;
 }
 
 void RenderMemo::remember_collection(domain::collection::RequestCollection const& collection,
@@ -69,8 +89,29 @@ void RenderMemo::end_save() {
     scoped_ = false;
     scope_last_ = nullptr;
     scope_current_ = {};
+    ++saves_;
+    std::size_t kept = 0;
+    for (auto& [id, entry] : current_collections_) {
+        entry.used_in = saves_;
+        kept += entry.requests.size() + 1;
+        retained_collections_.erase(id);
+    }
+    for (auto& [id, entry] : last_collections_) retained_collections_.insert_or_assign(id, std::move(entry));
+    std::size_t retained = 0;
+    for (auto const& [id, entry] : retained_collections_) retained += entry.requests.size() + 1;
+    while (retained > std::max(kept, kRetainedFloor) && !retained_collections_.empty()) {
+        auto oldest = retained_collections_.begin();
+        for (auto it = retained_collections_.begin(); it != retained_collections_.end(); ++it)
+            if (it->second.used_in < oldest->second.used_in) oldest = it;
+        retained -= oldest->second.requests.size() + 1;
+        retained_collections_.erase(oldest);
+    }
     last_collections_ = std::move(current_collections_);
     current_collections_ = {};
+
+    for (auto const& [path, entry] : current_) retained_.erase(path);
+    for (auto& [path, entry] : last_) retained_.insert_or_assign(path, std::move(entry));
+    if (retained_.size() > std::max(current_.size(), kRetainedFloor)) retained_.clear();
     last_ = std::move(current_);
     current_ = {};
     current_.reserve(last_.size());

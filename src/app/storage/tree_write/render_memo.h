@@ -88,14 +88,25 @@ private:
         std::filesystem::path folder;
         std::shared_ptr<CollectionOutput const> output;
         Entries requests;
+        // The save that last used it.
+        std::uint64_t used_in = 0;
     };
+    // The last save's entry for `id`, else a retained one.
+    CollectionEntry* previous_collection(std::string const& id);
+
     std::unordered_map<std::string, OverlayOutput> overlays_;
     std::unordered_map<std::string, CollectionEntry> last_collections_;
     std::unordered_map<std::string, CollectionEntry> current_collections_;
+    // What saves of other workspaces left out, kept so that switching back
+    // renders nothing again; the oldest go first once they outgrow both
+    // the last save and a floor.
+    std::unordered_map<std::string, CollectionEntry> retained_collections_;
+    std::uint64_t saves_ = 0;
 
     // Files outside the collections (history, favourites).
     Entries last_;
     Entries current_;
+    Entries retained_;
     // While one collection renders.
     bool scoped_ = false;
     Entries* scope_last_ = nullptr;
