@@ -36,6 +36,10 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     if (name == "root-theme-selector") v.open_theme_selector(std::optional<std::vector<std::string>>{});
     if (name == "root-workspace-switcher") v.open_workspace_switcher();
     if (name == "root-settings") v.toggle_settings();
+    if (name == "root-progress") {
+        v.workspace_switch.loading = true;
+        v.workspace_switch.switching_name = "Personal";
+    }
     if (name == "root-env-switcher") {
         domain::variables::Environment staging;
         staging.id = "env-1";
@@ -57,7 +61,7 @@ std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
         "root-plain",          "root-request", "root-app-menu",           "root-about",
         "root-theme-selector", "root-confirm", "root-workspace-switcher", "root-env-switcher",
-        "root-settings"};
+        "root-settings",       "root-progress"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

@@ -5,6 +5,7 @@
 #include "ui/root/app_menu.h"
 #include "ui/root/confirmations.h"
 #include "ui/root/environment_switcher.h"
+#include "ui/root/progress_overlays.h"
 #include "ui/root/settings_window.h"
 #include "ui/root/theme_selector.h"
 #include "ui/root/workspace_switcher.h"
@@ -29,7 +30,8 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"import progress", never, nullptr},
         {"open-collection progress", never, nullptr},
         {"open-collection chooser", never, nullptr},
-        {"workspace-switch progress", [](V v) { return v.workspace_switch.loading; }, nullptr},
+        {"workspace-switch progress", [](V v) { return v.workspace_switch.loading; },
+         render_workspace_switch_overlay},
         {"close-sync prompt", never, nullptr},
         {"close-sync progress", never, nullptr},
         {"delete-collection confirmation", never, nullptr},

@@ -4,6 +4,7 @@
 #include "app/build_info.h"
 #include "root_support.h"
 #include "ui/root/about_modal.h"
+#include "ui/root/progress_overlays.h"
 #include "ui/root/settings_window.h"
 
 namespace ui::root {
@@ -114,6 +115,29 @@ TEST(RootViewSettings, NarrowWindowsShrinkTheCard) {
     ASSERT_TRUE(card);
     EXPECT_NEAR(card->size.width, 900 * 0.92f, 0.5f);
     EXPECT_NEAR(card->size.height, 560 * 0.92f, 0.5f);
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+TEST(RootViewProgress, WorkspaceSwitchOverlay) {
+    EXPECT_EQ(workspace_switch_title("Work 2"), "Switching to Work 2");
+    EXPECT_EQ(workspace_switch_title(std::nullopt), "Switching workspace");
+    testing::RootFixture f;
+    f.model().workspace_switch.loading = true;
+    f.redraw();
+    ASSERT_TRUE(f.has("workspace-switch-window"));
+    // The card hangs 80 px from the top and takes the presses.
+    EXPECT_EQ(f.w.bounds("workspace-switch-window")->origin.y, 80);
+    f.model().transient.method_menu = true;
+    f.w.click({20, 700});
+    EXPECT_TRUE(f.read().transient.method_menu);
+    f.model().workspace_switch.loading = false;
+    f.redraw();
+    EXPECT_FALSE(f.has("workspace-switch-overlay"));
 }
 
 }  // namespace
