@@ -22,6 +22,7 @@
 #include "app/editor/search.h"
 #include "app/editor/text.h"
 #include "app/hosted_inputs.h"
+#include "app/kv_layout/editor_state.h"
 #include "app/model/animations.h"
 #include "app/model/chrome_state.h"
 #include "app/model/code_panel.h"
@@ -195,6 +196,9 @@ public:
 
     // What the shared view parts reach through the application.
     std::shared_ptr<ViewServices> services = std::make_shared<ViewServices>();
+
+    // The request editor's layouts, panel width and tab bar marks.
+    kv_layout::RequestEditorState request_editor;
 
     // ---- completions while typing ----
     template_input::CompletionState completions;
@@ -775,6 +779,16 @@ public:
     void note_linked_change(std::string_view collection_id, platform::ui::Duration now);
     void apply_git_refresh(std::string const& folder, collection_git::GitRefreshResult result,
                            GitContext& cx);
+
+    // ---- feedback form ----
+    void open_feedback();
+    void close_feedback();
+    // Checks the form and starts a send (at most one at a time).
+    void submit_feedback(platform::ui::Context<VelmorApp>& cx);
+    // Asks the file picker for screenshots.
+    void add_feedback_screenshots(platform::ui::Context<VelmorApp>& cx);
+    void attach_feedback_screenshots(std::vector<std::filesystem::path> const& chosen);
+    void remove_feedback_screenshot(std::size_t index);
 
     // ---- settings window and preference toggles ----
     void toggle_settings();

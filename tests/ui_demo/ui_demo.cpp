@@ -9,6 +9,7 @@
 #include "app/startup/assets.h"
 #include "chrome_views.h"
 #include "demo_view.h"
+#include "editor_views.h"
 #include "field_views.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/image.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
         height = update_helper::kWindowHeight;
         root = [](Window&, App&) { return update_helper::progress_view(3); };
     } else if (view != "demo" && !view.starts_with("fields-") && !demo::is_chrome_view(view) &&
-               !demo::is_root_view(view)) {
+               !demo::is_root_view(view) && !demo::is_editor_view(view)) {
         std::string names;
         for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
         std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*, root-*%s)\n",
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::shared_ptr<AssetSource> source;
-    if (demo::is_chrome_view(view) || demo::is_root_view(view)) {
+    if (demo::is_chrome_view(view) || demo::is_root_view(view) || demo::is_editor_view(view)) {
         source = std::make_shared<app::startup::EmbeddedAssets>();
     } else {
         auto assets = std::make_shared<MemoryAssets>();
@@ -82,6 +83,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         root = std::move(*fields);
+    } else if (demo::is_editor_view(view)) {
+        auto editor = demo::editor_view(view, app);
+        if (!editor) {
+            std::fprintf(stderr, "ui_demo: unknown view %s\n", view.c_str());
+            return 2;
+        }
+        root = *editor;
     } else if (demo::is_chrome_view(view)) {
         auto chrome = demo::chrome_view(view, app);
         if (!chrome) {

@@ -92,6 +92,13 @@ void VelmorApp::remove_header_row(std::size_t index) {
 
 void VelmorApp::remove_assertion_row(std::size_t index) {
     if (!erase_at(active_tab_mut().request.runtime.assertions, index)) return;
+    // A focus on this row or a later one would now name another assertion.
+    if (auto const& f = focus.focused_field; f && f->row() >= index) {
+        auto const t = f->tag();
+        if (t == Tag::AssertExpression || t == Tag::AssertOperator || t == Tag::AssertValue ||
+            t == Tag::AssertDescription)
+            clear_focus();
+    }
     code_copied = false;
 }
 

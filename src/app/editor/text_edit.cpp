@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/editor/text.h"
+#include "app/kv_layout/bulk_text.h"
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/curl/curl_command.h"
@@ -440,8 +441,12 @@ void VelmorApp::apply_field_edit(InputField field) {
         case Tag::BulkEdit: {
             sync_path_params();
             if (!boxes.bulk_edit_target) break;
-            auto rows = domain::collection::parse_key_value_lines(boxes.bulk_edit);
             auto& r = active_tab_mut().request;
+            auto& table = *boxes.bulk_edit_target == model::BulkTarget::QueryParams ? r.params
+                          : *boxes.bulk_edit_target == model::BulkTarget::Headers   ? r.headers
+                                                                                    : r.form_params;
+            // Lines left as they were keep their rows untouched.
+            auto rows = kv_layout::apply_bulk_text(table, boxes.bulk_edit);
             switch (*boxes.bulk_edit_target) {
                 case model::BulkTarget::QueryParams:
                     r.params = std::move(rows);

@@ -190,9 +190,7 @@ void panel_escape(KeyCx& k) {
     auto& app = k.app;
     auto& git = *app.git_host;
     if (app.feedback.open) {
-        app.feedback.open = false;
-        app.feedback.message.reset();
-        app.clear_focus_in({Tag::FeedbackTitle, Tag::FeedbackMessage, Tag::FeedbackEmail});
+        app.close_feedback();
     } else if (app.layout.env_panel_open) {
         app.layout.env_panel_open = false;
         app.clear_focus_in(

@@ -1,11 +1,12 @@
 // The settings window as `VelmorApp` keeps it in memory (`SettingsWindow`:
 // open, category, the sync drill-down page, the shortcut recorder, the
 // Import category's source), the theme selector (`ThemeSelector`) and the
-// feedback form's open flag (`FeedbackDialog`). None of it is saved.
+// feedback form (`FeedbackDialog`). None of it is saved.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,7 +60,17 @@ struct ThemeSelector {
 
 struct FeedbackDialog {
     bool open = false;
-    std::optional<std::string> message;
+    // The attached screenshots, in the order added.
+    std::vector<std::filesystem::path> screenshots;
+    // Set by every Send, cleared by one that succeeds: the form shows its
+    // hints.
+    bool show_errors = false;
+    bool sending = false;
+    // Why the last send failed.
+    std::optional<std::string> error;
+    // What the service called the last report it took.
+    std::optional<std::string> reference;
+    platform::ui::ScrollHandle scroll;
 };
 
 }  // namespace app::model

@@ -106,11 +106,7 @@ void VelmorApp::toggle_settings() {
         close_settings();
         return;
     }
-    if (feedback.open) {
-        feedback.open = false;
-        feedback.message.reset();
-        clear_focus_in({Tag::FeedbackTitle, Tag::FeedbackMessage, Tag::FeedbackEmail});
-    }
+    close_feedback();
     settings_window.open = true;
     settings_window.category = 0;
     settings_window.sync_subpage = model::kNoSyncSubpage;

@@ -155,7 +155,9 @@ void VelmorApp::update_template_completion() {
     next.selected = kept_selection(old, next, items.size());
     if (!old || !(old->field == next.field) || old->start != next.start) completions.preview_cache.clear();
     focus.completions.template_completion = std::move(next);
-    completions.template_scroll.scroll_to_item(focus.completions.template_completion->selected);
+    // The popup holds one page: its row is the place within that page.
+    completions.template_scroll.scroll_to_item(focus.completions.template_completion->selected %
+                                               template_input::kTemplatePageSize);
 }
 
 void VelmorApp::update_script_completion() {
@@ -214,7 +216,7 @@ void VelmorApp::move_variable_completion(std::int64_t step) {
     if (n == 0) return;
     auto const next = ((static_cast<std::int64_t>(state->selected) + step) % n + n) % n;
     state->selected = static_cast<std::size_t>(next);
-    completions.template_scroll.scroll_to_item(state->selected);
+    completions.template_scroll.scroll_to_item(state->selected % template_input::kTemplatePageSize);
 }
 
 bool VelmorApp::accept_variable_completion() {

@@ -119,7 +119,7 @@ TEST(SettingsToggles, SettingsWindowOpensOnItsFirstPageAndClosesWhatItOpened) {
     Shell s;
     s.with([](VelmorApp& a) {
         a.feedback.open = true;
-        a.feedback.message = "draft";
+        a.feedback.error = "draft";
         a.toggle_settings();
     });
     auto const& open = s.get();

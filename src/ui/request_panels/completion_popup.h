@@ -1,0 +1,35 @@
+// The popups under a text field (`render_completion_popup`): the variable
+// completion after "{{", the script completion of script and assertion
+// fields, and the list of places to add an unresolved `{{name}}` to. The
+// field layer reaches it through `EditorViewServices`.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/view_services.h"
+#include "ui/request_panels/kit.h"
+
+namespace ui::request_panels {
+
+// None when no popup of the field is open.
+std::optional<pui::AnyElement> render_completion_popup(ViewContext const& cx, app::model::InputField field);
+// The same for views drawn with a field context.
+std::optional<pui::AnyElement> render_completion_popup(VelmorApp const& app, app::model::InputField field,
+                                                       app::theme::Theme const& palette,
+                                                       pui::WeakEntity<VelmorApp> const& entity,
+                                                       pui::Window& window, pui::App& ui);
+
+// "Add “name” to…".
+std::string variable_suggestion_header(std::string_view name);
+
+// The field layer's services with these popups.
+class EditorViewServices : public app::ViewServices {
+public:
+    pui::AnyElement completion_popup(VelmorApp const& app, app::model::InputField field,
+                                     app::theme::Theme const& palette,
+                                     pui::WeakEntity<VelmorApp> const& handle, pui::Window& window,
+                                     pui::App& ui) const override;
+};
+
+}  // namespace ui::request_panels

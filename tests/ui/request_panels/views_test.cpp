@@ -1,0 +1,270 @@
+// The request editor drawn headless: the tab bar's badges, its action slot
+// at 720 px, the width probe, the marks; the Params, Headers, Vars,
+// Settings, Script and Cookies panels and their presses.
+#include <gtest/gtest.h>
+
+#include "app/kv_layout/editor_ops.h"
+#include "ui/request_panels/editor_support.h"
+#include "ui/request_panels/tab_bar.h"
+
+namespace ui::request_panels::testing {
+namespace {
+
+using domain::persistence::RequestPanel;
+using domain::request::KeyValue;
+using pui::ElementId;
+using Tag = app::model::InputFieldTag;
+using namespace std::chrono_literals;
+
+TEST(RequestEditorViews, TabBadges) {
+    EditorHost h;
+    h.with([&](VelmorApp& v) {
+        auto& r = h.tab(v).request;
+        r.params = {KeyValue{"q", "1", "", true}, KeyValue{"  ", "x", "", true},
+                    KeyValue{"off", "", "", false}};
+        r.path_params = {KeyValue{"id", "", "", true}};
+        r.headers = {KeyValue{"Accept", "a", "", true}};
+        r.runtime.assertions.push_back({});
+        r.runtime.scripts.push_back({domain::opencollection::ScriptKind::tests, " \n ", {}});
+        r.settings.proxy_url = "   ";
+        r.settings.timeout_secs = 5;
+    });
+    auto counts = request_tab_counts(h.model());
+    EXPECT_EQ(counts, (std::array<std::size_t, 8>{2, 1, 0, 0, 1, 0, 1, 0}));
+    h.draw();
+    // The Params badge shows 2; Body never has one.
+    EXPECT_TRUE(h.bounds(ElementId("request-tab-params")));
+    EXPECT_TRUE(h.painted("Params"));
+    EXPECT_EQ(request_tab_id("Body"), "request-tab-body");
+    EXPECT_EQ(request_tab_id("Other"), "request-tab-body");
+    EXPECT_EQ(request_tab_id("Cookies"), "request-tab-cookies");
+    domain::request::RequestSettings s;
+    EXPECT_EQ(changed_settings_count(s), 0u);
+    s.max_redirects = 11;
+    s.follow_redirects = s.verify_ssl = s.encode_url = false;
+    s.proxy_url = "p";
+    s.timeout_secs = 1;
+    EXPECT_EQ(changed_settings_count(s), 6u);
+}
+
+TEST(RequestEditorViews, AddButtonsMoveAtSevenHundredTwenty) {
+    for (float width : {720.f, 719.9f}) {
+        EditorHost h({width, 600});
+        h.draw();
+        bool const wide = width >= 720;
+        EXPECT_EQ(h.model().request_editor.panel_width >= 720, wide) << width;
+        EXPECT_EQ(h.bounds(ElementId("request-params-actions")).has_value(), wide) << width;
+        EXPECT_TRUE(h.bounds(ElementId("bulk-edit-toggle", 0))) << width;
+        // Exactly one "Add parameter", in the bar or in the panel.
+        EXPECT_TRUE(h.bounds(ElementId("add-param-button"))) << width;
+        EXPECT_TRUE(h.painted("No query params yet."));
+    }
+}
+
+TEST(RequestEditorViews, WidthProbeIgnoresLessThanHalfAPixel) {
+    EditorHost h;
+    h.with([](VelmorApp& v) {
+        v.request_editor.panel_width = 500;
+        EXPECT_FALSE(app::kv_layout::note_panel_width(v, 500.4f));
+        EXPECT_EQ(v.request_editor.panel_width, 500);
+        EXPECT_TRUE(app::kv_layout::note_panel_width(v, 500.5f));
+        EXPECT_EQ(v.request_editor.panel_width, 500.5f);
+        // A second change on the next pass is a drag.
+        ++v.request_editor.layout_pass;
+        EXPECT_TRUE(app::kv_layout::note_panel_width(v, 520));
+        EXPECT_TRUE(v.request_editor.panel_resizing);
+    });
+}
+
+TEST(RequestEditorViews, TabPressMovesTheUnderlineAndHoverGlides) {
+    EditorHost h;
+    h.draw();
+    auto const params = *h.bounds(ElementId("request-tab-params"));
+    auto line = *h.bounds(ElementId("request-tabs-underline"));
+    EXPECT_NEAR(line.left(), params.left(), 0.5);
+    EXPECT_NEAR(line.size.width, params.size.width, 0.5);
+    h.press(ElementId("request-tab-headers"));
+    EXPECT_EQ(h.model().layout.request_panel, RequestPanel::headers);
+    EXPECT_TRUE(h.bounds(ElementId("headers-panel")));
+    EXPECT_TRUE(h.painted("No headers yet."));
+    // The underline slides toward the Headers tab over 0.28 s.
+    auto const headers = *h.bounds(ElementId("request-tab-headers"));
+    h.with([&](VelmorApp& v, pui::Context<VelmorApp>& c) {
+        auto const now = c.app().dispatcher().now();
+        auto const& sel = v.request_editor.tab_selection;
+        ASSERT_TRUE(sel.start);
+        EXPECT_NEAR(sel.value_at(*sel.start + 280ms).x, headers.left() - v.request_editor.tabs_origin_x, 0.5);
+        // Hover: the first tab snaps, another glides, leaving fades in place.
+        app::kv_layout::hover_request_tab(v, 0, now);
+        EXPECT_EQ(v.request_editor.tab_hover.value_at(now).opacity, 1);
+        app::kv_layout::hover_request_tab(v, 1, now);
+        EXPECT_TRUE(v.request_editor.tab_hover.start);
+        app::kv_layout::leave_request_tabs(v, now + 1s);
+        EXPECT_EQ(v.request_editor.tab_hover.to.opacity, 0);
+        EXPECT_EQ(v.request_editor.tab_hover.to.x, v.animations.section_bounds[1].x);
+    });
+}
+
+TEST(RequestEditorViews, ParamsRowsAndGrid) {
+    EditorHost h;
+    h.with([&](VelmorApp& v) {
+        h.tab(v).request.params = {KeyValue{"a", "1", "", true}, KeyValue{"b", "2", "", false}};
+        v.settings.show_kv_notes = false;
+    });
+    h.draw();
+    // 1040 px less 40 of padding: two 340 px cells share a line.
+    auto const& lay = h.model().request_editor.params_layout;
+    ASSERT_EQ(lay.lines.size(), 1u);
+    auto a = *h.bounds(ElementId("kv-delete", 0));
+    auto b = *h.bounds(ElementId("kv-delete", 1));
+    EXPECT_NEAR(a.top(), b.top(), 0.5);
+    // Pressing the checkbox of the disabled row enables it; delete drops row 0.
+    h.press(ElementId("kv-enabled", 1));
+    EXPECT_TRUE(h.model().tabs.tabs.front().request.params[1].enabled);
+    h.press(ElementId("kv-delete", 0));
+    ASSERT_EQ(h.model().tabs.tabs.front().request.params.size(), 1u);
+    EXPECT_EQ(h.model().tabs.tabs.front().request.params[0].key, "b");
+    EXPECT_EQ(h.model().focus.focused_field, app::model::InputField(Tag::Url));
+    // Grid off: one row per line.
+    h.with([](VelmorApp& v) { v.settings.kv_grid_layout = false; });
+    h.press(ElementId("add-param-button"));
+    EXPECT_EQ(h.model().request_editor.params_layout.lines.size(), 2u);
+}
+
+TEST(RequestEditorViews, BulkEditTogglesAndApplies) {
+    EditorHost h;
+    h.with([&](VelmorApp& v) { h.tab(v).request.headers = {KeyValue{"Accept", "a", "", true}}; });
+    h.with([](VelmorApp& v) { v.select_request_section(1); });
+    h.draw();
+    h.press(ElementId("bulk-edit-toggle", 1));
+    EXPECT_EQ(h.model().boxes.bulk_edit_target, app::model::BulkTarget::Headers);
+    EXPECT_EQ(h.model().boxes.bulk_edit, "Accept: a");
+    EXPECT_EQ(h.model().status.text, "Editing headers as text");
+    EXPECT_TRUE(h.painted("One per line as key: value."));
+    EXPECT_FALSE(h.painted("No headers yet."));
+    h.with([](VelmorApp& v) { v.insert_text("\nX: 1"); });
+    EXPECT_EQ(h.model().tabs.tabs.front().request.headers.size(), 2u);
+    h.press(ElementId("bulk-edit-toggle", 1));
+    EXPECT_FALSE(h.model().boxes.bulk_edit_target);
+    EXPECT_TRUE(h.model().boxes.bulk_edit.empty());
+}
+
+TEST(RequestEditorViews, SettingsPanelParsesNumbers) {
+    EditorHost h;
+    h.with([](VelmorApp& v) { v.select_request_section(6); });
+    h.draw();
+    EXPECT_TRUE(h.painted("Follow redirects"));
+    EXPECT_TRUE(h.painted("Max redirects"));
+    EXPECT_EQ(h.model().boxes.settings_max_redirects, "10");
+    struct Case {
+        Tag field;
+        char const* typed;
+        std::uint64_t stored;
+    };
+    Case const cases[] = {{Tag::SettingsMaxRedirects, "25", 25},
+                          {Tag::SettingsMaxRedirects, "2a", 2},
+                          {Tag::SettingsTimeout, " 30 ", 30},
+                          {Tag::SettingsTimeout, "+5", 0},
+                          {Tag::SettingsTimeout, "", 0},
+                          {Tag::SettingsTimeout, "99999999999999999999", 0},
+                          {Tag::SettingsMaxRedirects, "4294967296", 10}};
+    for (auto const& c : cases) {
+        h.with([&](VelmorApp& v) {
+            h.tab(v).request.settings = {};
+            v.focus_field(app::model::InputField(c.field));
+            v.select_all();
+            v.delete_backward();
+            // Pasted at once: every keystroke of a long number stores its prefix.
+            std::string const typed(c.typed);
+            if (typed.size() > 8)
+                v.insert_text(typed);
+            else
+                for (char ch : typed) v.insert_text(std::string(1, ch));
+            auto const& s = h.tab(v).request.settings;
+            EXPECT_EQ(c.field == Tag::SettingsTimeout ? s.timeout_secs : s.max_redirects, c.stored)
+                << c.typed;
+            v.clear_focus();
+        });
+    }
+    // Out of the field, the text shows the stored value again.
+    h.draw();
+    EXPECT_EQ(h.model().boxes.settings_max_redirects, "10");
+    h.with([&](VelmorApp& v) { h.tab(v).request.settings.follow_redirects = false; });
+    h.draw();
+    EXPECT_FALSE(h.painted("Max redirects"));
+    EXPECT_TRUE(h.bounds(ElementId("reset-request-settings")));
+    h.press(ElementId("reset-request-settings"));
+    EXPECT_TRUE(h.model().tabs.tabs.front().request.settings.follow_redirects);
+}
+
+TEST(RequestEditorViews, VarsPanelPillsAndRows) {
+    EditorHost h({700, 600});
+    h.with([&](VelmorApp& v) {
+        h.tab(v).request.vars.post_response.push_back({"token", "res.body.token", {}, false});
+        v.select_request_section(5);
+    });
+    h.draw();
+    EXPECT_TRUE(h.painted("No variables yet"));
+    EXPECT_TRUE(h.bounds(ElementId("add-request-variable")));
+    h.press(ElementId("vars-tab", 1));
+    EXPECT_TRUE(h.bounds(ElementId("env-capture-enabled-0")));
+    h.press(ElementId("add-capture"));
+    ASSERT_EQ(h.model().tabs.tabs.front().request.vars.post_response.size(), 2u);
+    EXPECT_EQ(h.model().focus.focused_field, app::model::InputField(Tag::EnvCaptureName, 1));
+    h.press(ElementId("env-capture-delete-0"));
+    EXPECT_EQ(h.model().tabs.tabs.front().request.vars.post_response.size(), 1u);
+}
+
+TEST(RequestEditorViews, AssertTabRowsAndDeletion) {
+    EditorHost h;
+    h.with([](VelmorApp& v) { v.select_request_section(4); });
+    h.draw();
+    EXPECT_TRUE(h.painted("No assertions yet."));
+    h.press(ElementId("add-assertion-button"));
+    h.press(ElementId("add-assertion-button"));
+    ASSERT_EQ(h.model().tabs.tabs.front().request.runtime.assertions.size(), 2u);
+    EXPECT_TRUE(h.bounds(ElementId("assertion-delete", 1)));
+    // The focus was on row 1's expression: deleting row 0 clears it.
+    h.press(ElementId("assertion-delete", 0));
+    EXPECT_FALSE(h.model().focus.focused_field);
+    h.press(ElementId("assertion-enabled", 0));
+    EXPECT_TRUE(h.model().tabs.tabs.front().request.runtime.assertions[0].disabled);
+}
+
+TEST(RequestEditorViews, CookiesPanelIdsAndRemovals) {
+    EditorHost h;
+    h.with([](VelmorApp& v) {
+        auto add = [&](std::string domain, std::string name, std::string path) {
+            domain::cookies::Cookie c;
+            c.domain = std::move(domain);
+            c.name = std::move(name);
+            c.path = std::move(path);
+            c.value = "v";
+            v.profile.cookie_jar.cookies.push_back(c);
+        };
+        add("a.test", "one", "/");
+        add("a.test", "two", "/api");
+        add("a.test", "three", "/");
+        add("b.test", "x", "/");
+        add("b.test", "y", "/");
+        v.select_request_section(7);
+    });
+    h.draw();
+    EXPECT_TRUE(h.bounds(ElementId("cookie-clear-domain", 0)));
+    EXPECT_TRUE(h.bounds(ElementId("cookie-clear-domain", 3)));
+    EXPECT_TRUE(h.bounds(ElementId("cookie-delete", 5)));
+    EXPECT_TRUE(h.painted("two=v"));
+    EXPECT_TRUE(h.bounds(ElementId("clear-all-cookies")));
+    h.press(ElementId("cookie-clear-domain", 3));
+    EXPECT_EQ(h.model().status.text, "Cleared cookies for b.test");
+    EXPECT_EQ(h.model().profile.cookie_jar.cookies.size(), 3u);
+    h.press(ElementId("cookie-delete", 1));
+    EXPECT_EQ(h.model().status.text, "Deleted cookie two");
+    h.with([](VelmorApp& v) { v.settings.cookies_enabled = false; });
+    h.press(ElementId("clear-all-cookies"));
+    EXPECT_TRUE(h.painted("Cookies are off"));
+    EXPECT_TRUE(h.painted("No cookies stored yet"));
+}
+
+}  // namespace
+}  // namespace ui::request_panels::testing
