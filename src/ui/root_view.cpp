@@ -6,6 +6,7 @@
 #include "platform/ui/elements.h"
 #include "ui/chrome/body_layout.h"
 #include "ui/idle_stage.h"
+#include "ui/root/frame_upkeep.h"
 #include "ui/root/overlays.h"
 #include "ui/root/product_slots.h"
 #include "ui/root/title_bar.h"
@@ -70,6 +71,8 @@ float menu_height_base() { return t_menu_height_base; }
 AnyElement render_root_with(ViewContext const& cx, std::uint8_t stage) {
     t_menu_height_base = cx.window.viewport_size().height;
     app::startup::record_first_frame();
+    // While something animates the next frame is asked for now.
+    if (root::frame_animating(cx.app, cx.ui.dispatcher().now())) cx.window.request_animation_frame();
     auto const& p = cx.palette;
     auto weak = cx.entity;
 

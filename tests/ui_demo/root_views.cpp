@@ -6,6 +6,7 @@
 
 #include "app/velmor_app.h"
 #include "chrome_views.h"
+#include "ui/root/frame_upkeep.h"
 #include "ui/root_view.h"
 
 namespace demo {
@@ -68,13 +69,13 @@ std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
         app::VelmorApp v(demo_environment());
         v.ui_app = &ui;
         v.self = cx.weak_entity();
+        ::ui::root::install_view_services(v);
         set_up(v, name);
         return v;
     });
     return [entity](pui::Window& w, pui::App& a) -> pui::AnyElement {
         entity->update(a, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
-            v.sync_hosted_inputs(w, cx);
-            v.refresh_variables();
+            ::ui::root::run_frame_upkeep(v, w, cx);
         });
         return ::ui::render_root(a.read(*entity), w, a);
     };

@@ -1,36 +1,29 @@
 #include "ui/root/product_slots.h"
 
 #include "platform/ui/div.h"
-#include "ui/auth/auth_tab.h"
-#include "ui/body/body_tab.h"
+#include "ui/editor/request_editor.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/template_field.h"
+#include "ui/request_panels/kit.h"
 
 namespace ui::root {
 
 namespace pui = platform::ui;
-using domain::persistence::RequestPanel;
+using request_panels::field_cx;
+
+AnyElement ProductSlots::request_tabs(ViewContext const& cx) const { return editor::request_editor_tabs(cx); }
 
 AnyElement ProductSlots::request_panels(ViewContext const& cx, float height) const {
-    // The panel of the selected section; sections whose views are still to
-    // come leave the box empty.
-    auto box = pui::div()
-                   .id("request-panels")
-                   .flex_col()
-                   .flex_none()
-                   .w_full()
-                   .h(height)
-                   .min_h(0.f)
-                   .overflow_hidden();
-    auto const fcx = field_cx(cx);
-    switch (cx.app.layout.request_panel) {
-        case RequestPanel::body:
-            box.child(body::render_body_tab(cx.app, cx.palette, fcx, cx.app.active_tab().request.body_mode));
-            break;
-        case RequestPanel::auth: box.child(auth::render_auth_tab(cx.app, cx.palette, fcx)); break;
-        default: break;
-    }
-    return std::move(box).into_any();
+    return editor::request_editor_panels(cx, height);
+}
+
+AnyElement ProductSlots::scripts_panel(ViewContext const& cx) const {
+    return editor::request_editor_scripts_panel(cx);
+}
+
+std::optional<AnyElement> ProductSlots::completion_popup(ViewContext const& cx,
+                                                         app::model::InputField field) const {
+    return editor::request_editor_popup(cx, field);
 }
 
 AnyElement ProductSlots::template_field(ViewContext const& cx, app::model::InputField field,
