@@ -101,7 +101,15 @@ std::string placeholder_for(VelmorApp const& app, InputField f) {
 
 // Whether the text of a field kept per tab exists in that tab's request: rows
 // can go while their tab is in the background.
+// Passwords and keys: their inputs keep no history, so that an undo in a
+// later prompt cannot bring one back.
+bool is_secret_prompt_field(InputField f) {
+    auto const t = f.tag();
+    return t == Tag::GitSecret || t == Tag::SyncSecret || t == Tag::YaakWorkspaceKey;
+}
+
 bool entry_still_wanted(VelmorApp const& app, HostedKey const& key) {
+    if (is_secret_prompt_field(key.field) && app.focus.focused_field != key.field) return false;
     if (key.field.is_tab_scoped()) {
         bool open = std::any_of(app.tabs.tabs.begin(), app.tabs.tabs.end(),
                                 [&](auto const& t) { return t.id == key.scope; });
@@ -358,7 +366,7 @@ void VelmorApp::sync_hosted_inputs(Window& window, Context<VelmorApp>& cx) {
             if (t.text() != *text) {
                 // Unedited since the last exchange: one undoable change;
                 // otherwise the model's text starts over.
-                if (t.text() == entry.last_text)
+                if (t.text() == entry.last_text && !is_secret_prompt_field(f))
                     t.sync_text(*text, icx);
                 else
                     t.set_text(*text, icx);

@@ -4,36 +4,111 @@
 #include "app/startup/trace.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/body_layout.h"
+#include "ui/idle_stage.h"
+#include "ui/root/frame_upkeep.h"
+#include "ui/root/overlays.h"
+#include "ui/root/product_slots.h"
+#include "ui/root/title_bar.h"
+#include "ui/root/window_frame.h"
 
 namespace ui {
 
-using namespace platform::ui;
+namespace pui = platform::ui;
+using chrome::ViewContext;
+using pui::AnyElement;
 
-AnyElement render_root(app::VelmorApp const& app, Window& window, App& ui) {
-    (void)window, (void)ui;
-    app::startup::record_first_frame();
-    auto const palette = app.themes.active_palette();
-    Hsla const background = from_rgba(palette.background);
-    Hsla const status_bar = from_rgba(palette.status_bar_background);
-    Hsla const text_muted = from_rgba(palette.text_muted);
-    Hsla const text_error = from_rgba(palette.error);
-    return app::keymap_runtime::with_root_keyboard(div(), app.self)
-        .id("velmor-root")
-        .size_full()
-        .flex_col()
-        .bg(background)
-        .track_focus(app.root_focus)
-        .child(div().flex_1())
-        .child(
-            div()
-                .id("status-bar")
-                .flex_row()
-                .items_center()
-                .h(24)
-                .px(12)
-                .bg(status_bar)
-                .child(text(app.status.text).color(app.status.is_error ? text_error : text_muted).size(12)))
+namespace {
+
+thread_local float t_menu_height_base = 0;
+
+// The status line until the status bar's own view lands.
+AnyElement status_bar(ViewContext const& cx) {
+    auto const& p = cx.palette;
+    auto const& s = cx.app.status;
+    return pui::div()
+        .id("status-bar")
+        .flex_row()
+        .items_center()
+        .flex_none()
+        .h(24)
+        .px(12)
+        .bg(pui::from_rgba(p.status_bar_background))
+        .child(pui::text(s.text).color(pui::from_rgba(s.is_error ? p.error : p.text_muted)).size(12).nowrap())
         .into_any();
+}
+
+// A left press anywhere closes the open menus and pickers; a redraw only
+// when one was open.
+void root_left_down(pui::WeakEntity<app::VelmorApp> const& weak, pui::App& ui) {
+    (void)weak.update(ui, [](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+        if (v.reset_transient_ui()) cx.notify();
+    });
+}
+
+void root_mouse_move(pui::WeakEntity<app::VelmorApp> const& weak, pui::MouseMoveEvent const& e,
+                     pui::App& ui) {
+    (void)weak.update(ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+        if (v.layout.drag.kind == app::model::DragKind::None) return;
+        v.drag_splitter(e.position.x, e.position.y);
+        cx.notify();
+    });
+}
+
+void root_left_up(pui::WeakEntity<app::VelmorApp> const& weak, pui::App& ui) {
+    (void)weak.update(ui, [](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+        if (v.layout.drag.kind == app::model::DragKind::None) return;
+        v.layout.drag.kind = app::model::DragKind::None;
+        v.save();
+        cx.notify();
+    });
+}
+
+}  // namespace
+
+float menu_height_base() { return t_menu_height_base; }
+
+AnyElement render_root_with(ViewContext const& cx, std::uint8_t stage) {
+    t_menu_height_base = cx.window.viewport_size().height;
+    app::startup::record_first_frame();
+    // While something animates the next frame is asked for now.
+    if (root::frame_animating(cx.app, cx.ui.dispatcher().now())) cx.window.request_animation_frame();
+    auto const& p = cx.palette;
+    auto weak = cx.entity;
+
+    pui::TextStyle text;
+    text.font_family = "Inter";
+    text.font_size = 13.5f;
+    text.line_height = 20.25f / 13.5f;
+    text.color = pui::from_rgba(p.text);
+    auto root = app::keymap_runtime::with_root_keyboard(pui::div(), weak)
+                    .id("root")
+                    .flex_col()
+                    .size_full()
+                    .bg(pui::from_rgba(p.editor_background))
+                    .text_style(text)
+                    .on_mouse_down(pui::MouseButton::Left, [weak](pui::MouseDownEvent const&, pui::Window&,
+                                                                  pui::App& ui) { root_left_down(weak, ui); })
+                    .on_mouse_move([weak](pui::MouseMoveEvent const& e, pui::Window&, pui::App& ui) {
+                        root_mouse_move(weak, e, ui);
+                    })
+                    .on_mouse_up(pui::MouseButton::Left, [weak](pui::MouseUpEvent const&, pui::Window&,
+                                                                pui::App& ui) { root_left_up(weak, ui); });
+    if (idle_stage_builds(IdleGate::TitleBar, stage)) root.child(root::render_title_bar(cx));
+
+    auto body = pui::div().id("body-column").flex_col().flex_grow().min_h(0.f).track_focus(cx.app.root_focus);
+    if (idle_stage_builds(IdleGate::Body, stage)) body.child(chrome::render_body_layout(cx, stage));
+    if (idle_stage_builds(IdleGate::StatusBar, stage)) body.child(status_bar(cx));
+    root.child(std::move(body));
+
+    root::append_overlays(cx, root);
+    return root::render_window_frame(cx, std::move(root).into_any());
+}
+
+AnyElement render_root(app::VelmorApp const& app, pui::Window& window, pui::App& ui) {
+    return chrome::with_view_context(
+        app, app.self, window, ui, root::product_slots(),
+        [](ViewContext const& cx) { return render_root_with(cx, idle_stage()); });
 }
 
 }  // namespace ui

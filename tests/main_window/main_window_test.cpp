@@ -70,9 +70,9 @@ TEST(startup_main_window, TheRealStartOpensTheMainWindow) {
         ASSERT_TRUE(shot) << shot.error().message;
         EXPECT_EQ(shot->width, 1040);
         EXPECT_EQ(shot->height, 720);
-        // The theme's background fills the window above the status bar.
-        auto palette = v.themes.active_palette().background;
-        auto const* px = shot->at(520, 300);
+        // The status bar runs along the foot of the window's content.
+        auto palette = v.themes.active_palette().status_bar_background;
+        auto const* px = shot->at(900, 697);
         EXPECT_NEAR(px[0], palette.r * 255, 2);
         EXPECT_NEAR(px[1], palette.g * 255, 2);
         EXPECT_NEAR(px[2], palette.b * 255, 2);

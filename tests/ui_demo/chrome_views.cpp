@@ -19,6 +19,20 @@ namespace demo {
 namespace pui = platform::ui;
 using namespace ui::chrome;
 
+app::AppEnvironment demo_environment() {
+    app::AppEnvironment env;
+    env.data_root = std::filesystem::temp_directory_path() / "velmor-ui-demo";
+    env.watch_files = false;
+    return env;
+}
+
+void add_tab(app::VelmorApp& v, std::string method, std::string url) {
+    v.open_request_tab();
+    auto& r = v.active_tab_mut().request;
+    r.method = std::move(method);
+    r.url = std::move(url);
+}
+
 namespace {
 
 // Every slot a labelled box, so the shapes show in a picture.
@@ -70,20 +84,6 @@ struct State {
     LabelledSlots slots;
     std::string name;
 };
-
-app::AppEnvironment demo_environment() {
-    app::AppEnvironment env;
-    env.data_root = std::filesystem::temp_directory_path() / "velmor-ui-demo";
-    env.watch_files = false;
-    return env;
-}
-
-void add_tab(app::VelmorApp& v, std::string method, std::string url) {
-    v.open_request_tab();
-    auto& r = v.active_tab_mut().request;
-    r.method = std::move(method);
-    r.url = std::move(url);
-}
 
 void set_up(app::VelmorApp& v, std::string_view name, LabelledSlots& slots) {
     v.settings.animations = false;

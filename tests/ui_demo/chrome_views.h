@@ -7,10 +7,16 @@
 #include <optional>
 #include <string_view>
 
+#include "app/velmor_app.h"
 #include "platform/ui/app.h"
 #include "platform/ui/window.h"
 
 namespace demo {
+
+// A model that keeps its files in a scratch folder and watches none.
+app::AppEnvironment demo_environment();
+// A new active request tab.
+void add_tab(app::VelmorApp& v, std::string method, std::string url);
 
 bool is_chrome_view(std::string_view name);
 // None for an unknown state.

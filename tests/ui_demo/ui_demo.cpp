@@ -15,6 +15,7 @@
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
 #include "response_views.h"
+#include "root_views.h"
 #include "rows_views.h"
 #include "sidebar_views.h"
 #include "update_helper/progress_window.h"
@@ -50,17 +51,17 @@ int main(int argc, char** argv) {
         height = update_helper::kWindowHeight;
         root = [](Window&, App&) { return update_helper::progress_view(3); };
     } else if (view != "demo" && !view.starts_with("fields-") && !demo::is_chrome_view(view) &&
-               !demo::is_editor_view(view) && !demo::is_sidebar_view(view) && !demo::is_response_view(view) &&
-               !demo::is_rows_view(view)) {
+               !demo::is_root_view(view) && !demo::is_editor_view(view) && !demo::is_sidebar_view(view) &&
+               !demo::is_response_view(view) && !demo::is_rows_view(view)) {
         std::string names;
         for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
-        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*%s)\n",
+        std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*, root-*%s)\n",
                      view.c_str(), names.c_str());
         return 2;
     }
     std::shared_ptr<AssetSource> source;
-    if (demo::is_chrome_view(view) || demo::is_editor_view(view) || demo::is_sidebar_view(view) ||
-        demo::is_response_view(view) || demo::is_rows_view(view)) {
+    if (demo::is_chrome_view(view) || demo::is_root_view(view) || demo::is_editor_view(view) ||
+        demo::is_sidebar_view(view) || demo::is_response_view(view) || demo::is_rows_view(view)) {
         source = std::make_shared<app::startup::EmbeddedAssets>();
     } else {
         auto assets = std::make_shared<MemoryAssets>();
@@ -122,6 +123,13 @@ int main(int argc, char** argv) {
             return 2;
         }
         root = *rows;
+    } else if (demo::is_root_view(view)) {
+        auto r = demo::root_view(view, app);
+        if (!r) {
+            std::fprintf(stderr, "ui_demo: unknown view %s\n", view.c_str());
+            return 2;
+        }
+        root = *r;
     }
     WindowOptions options;
     options.title = "Velmor demo";

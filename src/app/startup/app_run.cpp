@@ -13,6 +13,7 @@
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/sdl/runtime.h"
 #include "platform/ui/window.h"
+#include "ui/root/frame_upkeep.h"
 #include "ui/root_view.h"
 
 namespace app::startup {
@@ -83,14 +84,8 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
         if (!*root) return AnyElement();
         // The model's texts and the focused field's selection go into their
         // inputs before the frame is built from them.
-        root->update(a, [&](VelmorApp& v, Context<VelmorApp>& cx) {
-            v.sync_hosted_inputs(w, cx);
-            v.update_field_scroll();
-            v.refresh_variables();
-            v.refresh_code_cache();
-            v.drop_stale_code_edit();
-            if (!v.settings.animations) v.settle_animations();
-        });
+        root->update(a,
+                     [&](VelmorApp& v, Context<VelmorApp>& cx) { ::ui::root::run_frame_upkeep(v, w, cx); });
         return ::ui::render_root(root->read(a), w, a);
     });
     if (!window) {
@@ -104,6 +99,7 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     bool telemetry = false;
     *root = ui.create<VelmorApp>([&](Context<VelmorApp>& cx) {
         auto app = build_app(std::move(state), std::move(environment), cx);
+        ::ui::root::install_view_services(app);
         register_app_handlers(cx.entity(), ui);
         spawn_app_tasks(app, cx);
         telemetry = app.settings.telemetry_diagnostics;

@@ -299,3 +299,32 @@ TEST(FieldModelHosting, FieldsWithoutTextGetNoInput) {
 
 }  // namespace
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(hosted_inputs, SecretPromptsKeepNoHistoryAndGoWithTheFocus) {
+    for (auto tag : {Tag::GitSecret, Tag::SyncSecret}) {
+        Hosting h;
+        InputField const f(tag);
+        h.focus(f);
+        ASSERT_NE(h.input_of(f), nullptr);
+        // A model change reaches the input as a fresh text, never as an
+        // undoable step.
+        h.with([&](VelmorApp& v, Context<VelmorApp>&) { *v.field_text_mut(f) = "hunter2"; });
+        h.win->window().refresh();
+        h.win->draw();
+        EXPECT_EQ(h.input_text(f), "hunter2");
+        EXPECT_TRUE(h.input_of(f)->read(*h.t.app).history().undo_stack().empty());
+        // Typing stays out of the history too once the model has it back.
+        h.win->type_text("x");
+        h.win->draw();
+        h.with([&](VelmorApp& v, Context<VelmorApp>&) { v.clear_focus(); });
+        h.win->window().refresh();
+        h.win->draw();
+        EXPECT_EQ(h.input_of(f), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace app

@@ -213,9 +213,10 @@ TEST(KeyDispatch, AFocusedTextInputKeepsItsCaretKeysButNotF5) {
     auto const* input = k.get().hosted_input(InputField(Tag::Url));
     ASSERT_NE(input, nullptr);
     input->read(*k.ui.app).focus_handle().focus(k.window->window());
-    // The input moves its own caret; the dispatcher leaves the model's alone.
+    // The input moves its own caret, which the model reads back; the
+    // dispatcher does not move it a second time.
     k.press("left");
-    EXPECT_EQ(k.get().focus.field_caret, 3u);
+    EXPECT_EQ(k.get().focus.field_caret, 2u);
     k.with([](VelmorApp& a) { a.active_tab_mut().request.url.clear(); });
     k.press("f5");
     EXPECT_TRUE(k.sent());

@@ -1,0 +1,19 @@
+// The About modal (`render_about_modal`): the icon, "Velmor <version>", the
+// build's commit and version, OK and Copy; and the text Copy puts on the
+// clipboard (`about_text`).
+#pragma once
+
+#include <string>
+
+#include "ui/chrome/view_context.h"
+
+namespace ui::root {
+
+// "<heading>\nCommit: <sha>\nVersion: <version>", no final line break.
+std::string about_text();
+// Writes `about_text` to the clipboard and closes the modal.
+void copy_about_info(app::VelmorApp& app, platform::ui::App& ui);
+
+chrome::AnyElement render_about_modal(chrome::ViewContext const& cx);
+
+}  // namespace ui::root

@@ -1,0 +1,61 @@
+#include "ui/root/confirmations.h"
+
+#include "platform/ui/elements.h"
+#include "ui/root/overlay_parts.h"
+
+namespace ui::root {
+
+std::optional<ConfirmationTexts> pending_delete_texts(app::model::DeleteConfirmation const& d) {
+    if (auto const* w = std::get_if<app::model::PendingWorkspaceDelete>(&d.pending))
+        return ConfirmationTexts{
+            "Delete workspace?", "Press Enter again to delete",
+            "Delete \"" + w->name +
+                "\"? This will remove its collections, environments and tabs and cannot be "
+                "undone.",
+            "Delete"};
+    if (auto const* e = std::get_if<app::model::PendingEnvironmentDelete>(&d.pending))
+        return ConfirmationTexts{
+            "Delete environment?", "Press Enter again to delete",
+            "Delete \"" + e->name +
+                "\"? This will remove its variables from the collection and Global tiers "
+                "and cannot be undone.",
+            "Delete"};
+    return std::nullopt;
+}
+
+AnyElement render_confirmation(std::string id, ConfirmationTexts const& texts, bool armed,
+                               ViewContext const& cx, AppOperation cancel, AppOperation confirm) {
+    auto const& r = cx.roles;
+    auto title = pui::div()
+                     .id(id + "-title")
+                     .text_size(16)
+                     .font_weight(pui::FontWeight::Semibold)
+                     .text_color(armed ? r.error : r.text)
+                     .child(pui::text(armed ? texts.armed_title : texts.title));
+    auto buttons =
+        pui::div()
+            .flex_row()
+            .justify_end()
+            .gap(8)
+            .child(dialog_button(id + "-cancel", "Cancel", ButtonTone::Neutral, cx, std::move(cancel)))
+            .child(dialog_button(id + "-confirm", texts.button, ButtonTone::Destructive, cx,
+                                 std::move(confirm)));
+    return modal_backdrop(id, cx)
+        .child(modal_card(360, cx)
+                   .child(std::move(title))
+                   .child(modal_body(texts.body, r))
+                   .child(std::move(buttons)))
+        .into_any();
+}
+
+AnyElement render_pending_delete_confirmation(ViewContext const& cx) {
+    auto const& d = cx.app.pending_delete;
+    auto texts = pending_delete_texts(d);
+    if (!texts) return AnyElement();
+    return render_confirmation(
+        "pending-delete-confirmation", *texts, d.armed_at.has_value(), cx,
+        [](app::VelmorApp& v, auto&) { v.cancel_pending_delete(); },
+        [](app::VelmorApp& v, auto&) { v.confirm_pending_delete(); });
+}
+
+}  // namespace ui::root

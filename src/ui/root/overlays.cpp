@@ -1,0 +1,76 @@
+#include "ui/root/overlays.h"
+
+#include "platform/ui/div.h"
+#include "ui/root/about_modal.h"
+#include "ui/root/app_menu.h"
+#include "ui/root/confirmations.h"
+#include "ui/root/environment_switcher.h"
+#include "ui/root/progress_overlays.h"
+#include "ui/root/settings_window.h"
+#include "ui/root/theme_selector.h"
+#include "ui/root/workspace_switcher.h"
+
+namespace ui::root {
+
+namespace {
+
+using V = app::VelmorApp const&;
+bool never(V) { return false; }
+
+}  // namespace
+
+std::vector<OverlayRow> const& overlay_stack() {
+    static std::vector<OverlayRow> const rows = {
+        {"app menu", [](V v) { return v.transient.app_menu; }, render_app_menu},
+        {"collection menu", [](V v) { return v.transient.collection_menu.has_value(); }, nullptr},
+        {"folder and request row menu", [](V v) { return v.transient.folder_menu.has_value(); }, nullptr},
+        {"request menu", [](V v) { return v.transient.request_menu.has_value(); }, nullptr},
+        {"collections menu", [](V v) { return v.transient.sidebar_menu.has_value(); }, nullptr},
+        {"response menu", [](V v) { return v.transient.response_body_menu.has_value(); }, nullptr},
+        {"import progress", never, nullptr},
+        {"open-collection progress", never, nullptr},
+        {"open-collection chooser", never, nullptr},
+        {"workspace-switch progress", [](V v) { return v.workspace_switch.loading; },
+         render_workspace_switch_overlay},
+        {"close-sync prompt", never, nullptr},
+        {"close-sync progress", never, nullptr},
+        {"delete-collection confirmation", never, nullptr},
+        {"unlink-collection confirmation", never, nullptr},
+        {"about modal", [](V v) { return v.about_open; }, render_about_modal},
+        {"disk conflict modal", never, nullptr},
+        {"settings window", [](V v) { return v.settings_window.open; }, render_settings_window},
+        {"environment encryption dialog", never, nullptr},
+        // The git overlays come with the git panel's views.
+        {"git commit modal", never, nullptr},
+        {"git picker", never, nullptr},
+        {"git stash modal", never, nullptr},
+        {"git remote log", never, nullptr},
+        {"git prompt modal", never, nullptr},
+        {"git confirmation modal", never, nullptr},
+        {"yaak workspace key modal", never, nullptr},
+        {"import report", never, nullptr},
+        {"feedback modal", [](V v) { return v.feedback.open; }, nullptr},
+        {"theme selector", [](V v) { return v.theme_selector.open; }, render_theme_selector},
+        {"environment switcher", [](V v) { return v.environment_switcher.open; },
+         render_environment_switcher},
+        {"workspace switcher", [](V v) { return v.workspace_switcher.open; }, render_workspace_switcher},
+        {"workspace or environment delete confirmation", [](V v) { return v.pending_delete.present(); },
+         render_pending_delete_confirmation},
+        {"project picker", never, nullptr},
+    };
+    return rows;
+}
+
+std::vector<std::string_view> shown_overlays(app::VelmorApp const& app) {
+    std::vector<std::string_view> out;
+    for (auto const& row : overlay_stack())
+        if (row.build && row.shown(app)) out.push_back(row.name);
+    return out;
+}
+
+void append_overlays(chrome::ViewContext const& cx, platform::ui::Div& root) {
+    for (auto const& row : overlay_stack())
+        if (row.build && row.shown(cx.app)) root.child(row.build(cx));
+}
+
+}  // namespace ui::root

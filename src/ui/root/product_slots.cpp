@@ -1,0 +1,50 @@
+#include "ui/root/product_slots.h"
+
+#include "platform/ui/div.h"
+#include "ui/editor/request_editor.h"
+#include "ui/fields/code_field.h"
+#include "ui/fields/template_field.h"
+#include "ui/request_panels/kit.h"
+
+namespace ui::root {
+
+namespace pui = platform::ui;
+using request_panels::field_cx;
+
+AnyElement ProductSlots::request_tabs(ViewContext const& cx) const { return editor::request_editor_tabs(cx); }
+
+AnyElement ProductSlots::request_panels(ViewContext const& cx, float height) const {
+    return editor::request_editor_panels(cx, height);
+}
+
+AnyElement ProductSlots::scripts_panel(ViewContext const& cx) const {
+    return editor::request_editor_scripts_panel(cx);
+}
+
+std::optional<AnyElement> ProductSlots::completion_popup(ViewContext const& cx,
+                                                         app::model::InputField field) const {
+    return editor::request_editor_popup(cx, field);
+}
+
+AnyElement ProductSlots::template_field(ViewContext const& cx, app::model::InputField field,
+                                        std::string const& text, std::string const& placeholder) const {
+    return fields::render_template_field(cx.app, field, text, placeholder, fields::FieldLayout::Standalone,
+                                         false, cx.palette, field_cx(cx))
+        .size_full()
+        .into_any();
+}
+
+AnyElement ProductSlots::code_field(ViewContext const& cx, app::model::InputField field,
+                                    std::string const& text) const {
+    return fields::render_code_field(cx.app, field, text, "", fields::CodeFieldMode::NoWrap, cx.palette,
+                                     field_cx(cx))
+        .size_full()
+        .into_any();
+}
+
+chrome::ViewSlots const& product_slots() {
+    static ProductSlots const slots;
+    return slots;
+}
+
+}  // namespace ui::root

@@ -1,0 +1,32 @@
+// The product's `ViewSlots` (`ProductSlots`): the one place that puts each
+// owner's view into the window chrome. What exists today goes in (the
+// template and code fields, the request editor's tabs, panels, popups and
+// scripts panel); an owner still to come keeps the empty box of
+// `EmptySlots`, sized as the slot asks and showing nothing. Adding an owner
+// is one override here.
+#pragma once
+
+#include "ui/chrome/view_context.h"
+
+namespace ui::root {
+
+using chrome::AnyElement;
+using chrome::ViewContext;
+
+class ProductSlots : public chrome::EmptySlots {
+public:
+    AnyElement request_tabs(ViewContext const& cx) const override;
+    AnyElement request_panels(ViewContext const& cx, float height) const override;
+    AnyElement scripts_panel(ViewContext const& cx) const override;
+    std::optional<AnyElement> completion_popup(ViewContext const& cx,
+                                               app::model::InputField field) const override;
+    AnyElement template_field(ViewContext const& cx, app::model::InputField field, std::string const& text,
+                              std::string const& placeholder) const override;
+    AnyElement code_field(ViewContext const& cx, app::model::InputField field,
+                          std::string const& text) const override;
+};
+
+// The process's slots.
+chrome::ViewSlots const& product_slots();
+
+}  // namespace ui::root

@@ -1,0 +1,295 @@
+#include "ui/root/title_bar.h"
+
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "ui/chrome/page_tabs.h"
+#include "ui/chrome/shared_pieces.h"
+
+namespace ui::root {
+
+namespace pui = platform::ui;
+using chrome::AppOperation;
+using chrome::Roles;
+
+namespace {
+
+struct WindowState {
+    bool fullscreen = false;
+    bool maximized = false;
+};
+
+WindowState window_state(pui::Window& w) {
+    auto& p = w.platform_window();
+    return {p.is_fullscreen(), p.is_maximized()};
+}
+
+// An icon in `colour`, in `hover` while the pointer is over `group`.
+AnyElement tinted_icon(std::string path, float size, pui::Hsla colour, std::string group, pui::Hsla hover) {
+    auto icon = pui::svg().path(std::move(path)).size(size);
+    icon.layout.shrink = 0;
+    return pui::div()
+        .flex_none()
+        .flex_row()
+        .text_color(colour)
+        .group_hover(std::move(group), [hover](pui::StyleRefinement& s) { s.text.color = hover; })
+        .child(std::move(icon))
+        .into_any();
+}
+
+// A pill with the label that runs `action` on a left press.
+AnyElement crumb(std::string id, std::string label, ViewContext const& cx, AppOperation action) {
+    auto const& r = cx.roles;
+    return pui::div()
+        .id(std::move(id))
+        .flex_row()
+        .items_center()
+        .min_w(0.f)
+        .h(24)
+        .px(8)
+        .rounded(6)
+        .text_size(12.5f)
+        .text_color(r.text_muted)
+        .cursor_pointer()
+        .occlude()
+        .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) {
+            s.background = h;
+            s.text.color = t;
+        })
+        .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(cx.entity, std::move(action)))
+        .child(pui::text(std::move(label)).nowrap().ellipsis())
+        .into_any();
+}
+
+AnyElement product_button(ViewContext const& cx, bool fullscreen) {
+    auto const& r = cx.roles;
+    bool const open = cx.app.transient.app_menu;
+    auto b = pui::div()
+                 .id("titlebar-brand")
+                 .flex_row()
+                 .items_center()
+                 .flex_none()
+                 .h(26)
+                 .px(8)
+                 .rounded(6)
+                 .ml(fullscreen ? 0 : 8)
+                 .text_size(13)
+                 .font_weight(pui::FontWeight::Semibold)
+                 .text_color(open ? r.text : r.text_muted)
+                 .cursor_pointer()
+                 .occlude()
+                 .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) {
+                     s.background = h;
+                     s.text.color = t;
+                 })
+                 .on_mouse_down(pui::MouseButton::Left,
+                                chrome::press_action_listener(
+                                    cx.entity, [](app::VelmorApp& v, auto&) { v.toggle_app_menu(); }))
+                 .child(pui::text("Velmor").nowrap());
+    if (open) b.bg(r.element_selected);
+    return std::move(b).into_any();
+}
+
+AnyElement breadcrumbs(ViewContext const& cx) {
+    auto row = pui::div().flex_row().items_center().min_w(0.f).gap(2).ml(2).pr(8).child(
+        crumb("titlebar-workspace", workspace_crumb_label(cx.app), cx, [](app::VelmorApp& v, auto&) {
+            v.reset_transient_ui();
+            v.open_workspace_switcher();
+        }));
+    if (auto project = project_crumb_label(cx.app))
+        row.child(
+            pui::div()
+                .flex_row()
+                .items_center()
+                .min_w(0.f)
+                .gap(2)
+                .child(pui::div().text_size(12).text_color(cx.roles.text_placeholder).child(pui::text("/")))
+                // The project picker is still to come: the crumb only
+                // closes what is open.
+                .child(crumb("titlebar-project", *project, cx,
+                             [](app::VelmorApp& v, auto&) { v.reset_transient_ui(); })));
+    return std::move(row).into_any();
+}
+
+AnyElement tab_strip(ViewContext const& cx) {
+    auto strip =
+        pui::div()
+            .id("titlebar-tabs-scroll")
+            .flex_row()
+            .items_end()
+            .gap(1)
+            .flex_grow()
+            .min_w(0.f)
+            .overflow_x_scroll()
+            .track_scroll(cx.app.pages.strip_scroll)
+            .on_scroll_wheel([weak = cx.entity](pui::ScrollWheelEvent const&, pui::Window&, pui::App& ui) {
+                (void)weak.update(ui, [](app::VelmorApp& v, pui::Context<app::VelmorApp>&) {
+                    v.pages.strip_scrolled_by_hand = true;
+                });
+            });
+    for (auto& tab : chrome::render_page_tabs(cx)) strip.child(std::move(tab));
+    strip.child(pui::div()
+                    .id("titlebar-tab-drop-target")
+                    .min_w(6)
+                    .h(kTitleBarHeight)
+                    .flex_grow()
+                    .child(pui::text("")));
+    return std::move(strip).into_any();
+}
+
+AnyElement add_button(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    return pui::div()
+        .flex_row()
+        .items_center()
+        .flex_none()
+        .h(kTitleBarHeight)
+        .pl(8)
+        .mr(8)
+        .border_l(1)
+        .border_color(r.border)
+        .child(pui::div()
+                   .id("request-tab-add-button")
+                   .group("request-tab-add")
+                   .size(24)
+                   .rounded(999)
+                   .flex_row()
+                   .items_center()
+                   .justify_center()
+                   .flex_none()
+                   .cursor_pointer()
+                   .occlude()
+                   .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
+                   .active([h = r.element_selected](pui::StyleRefinement& s) { s.background = h; })
+                   .on_mouse_down(pui::MouseButton::Left,
+                                  chrome::press_action_listener(
+                                      cx.entity, [](app::VelmorApp& v, auto&) { v.open_request_tab(); }))
+                   .child(tinted_icon("icons/plus.svg", 14, r.text_placeholder, "request-tab-add", r.text)))
+        .into_any();
+}
+
+enum class Control { Minimize, Maximize, Restore, Close };
+
+AnyElement window_control(Control kind, ViewContext const& cx) {
+    auto const& r = cx.roles;
+    char const* id = "minimize";
+    char const* path = "icons/generic_minimize.svg";
+    switch (kind) {
+        case Control::Minimize: break;
+        case Control::Maximize: id = "maximize", path = "icons/generic_maximize.svg"; break;
+        case Control::Restore: id = "restore", path = "icons/generic_restore.svg"; break;
+        case Control::Close: id = "close", path = "icons/generic_close.svg"; break;
+    }
+    bool const close = kind == Control::Close;
+    pui::Hsla const red = pui::rgba(0xe81120ff);
+    pui::Hsla const white{0, 0, 1, 1};
+    std::string const group = std::string("caption-") + id;
+    return pui::div()
+        .id(id)
+        .group(group)
+        .w(36)
+        .h_full()
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .flex_none()
+        .occlude()
+        .hover([close, red, h = r.element_hover](pui::StyleRefinement& s) { s.background = close ? red : h; })
+        .active([close, red, h = r.element_selected](pui::StyleRefinement& s) {
+            s.background = close ? red.opacity(0.8f) : h;
+        })
+        // The platform's hit test only moves and resizes the window, so the
+        // buttons act on their own presses.
+        .on_mouse_down(pui::MouseButton::Left,
+                       [kind](pui::MouseDownEvent const&, pui::Window& w, pui::App&) {
+                           w.stop_propagation();
+                           auto& p = w.platform_window();
+                           switch (kind) {
+                               case Control::Minimize: p.minimize(); break;
+                               case Control::Maximize:
+                               case Control::Restore: p.zoom(); break;
+                               case Control::Close: w.request_close(); break;
+                           }
+                       })
+        .child(tinted_icon(path, 10, r.text_muted, group, close ? white : r.text))
+        .into_any();
+}
+
+}  // namespace
+
+std::string workspace_crumb_label(app::VelmorApp const& app) {
+    auto const& active = app.profile.active_workspace;
+    if (active)
+        for (auto const& w : app.profile.workspaces)
+            if (w.id == *active) return w.name;
+    return "Default";
+}
+
+std::optional<std::string> project_crumb_label(app::VelmorApp const& app) {
+    auto const& id = app.layout.project_collection_id;
+    if (!id) return std::nullopt;
+    for (auto const& c : app.profile.collection_list())
+        if (c.id == *id) return c.name;
+    return std::nullopt;
+}
+
+AnyElement render_window_controls(ViewContext const& cx) {
+    bool const maximized = cx.window.platform_window().is_maximized();
+    return pui::div()
+        .id("windows-window-controls")
+        .flex_row()
+        .justify_center()
+        .flex_none()
+        .min_h(kTitleBarHeight)
+        .max_h(kTitleBarHeight)
+        .h(kTitleBarHeight)
+        .child(window_control(Control::Minimize, cx))
+        .child(window_control(maximized ? Control::Restore : Control::Maximize, cx))
+        .child(window_control(Control::Close, cx))
+        .into_any();
+}
+
+AnyElement render_title_bar(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto const state = window_state(cx.window);
+    bool const collapsed = cx.app.layout.sidebar_collapsed;
+    float const sidebar = collapsed ? 0 : cx.app.layout.sidebar_width;
+
+    auto left = pui::div().flex_row().items_center().flex_none();
+    if (!collapsed) left.w(sidebar).overflow_hidden();
+    left.child(product_button(cx, state.fullscreen)).child(breadcrumbs(cx));
+
+    auto tab_area = pui::div().flex_row().items_end().min_w(0.f).flex_grow().pt(0);
+    if (!state.fullscreen && !state.maximized) tab_area.max_w(kRestoredTabAreaWidth);
+    tab_area.child(pui::div().id("titlebar-tabs-hairline").w(1).h(kTitleBarHeight).flex_none().bg(r.border))
+        .child(tab_strip(cx));
+
+    auto main_row = pui::div()
+                        .flex_row()
+                        .relative_position()
+                        .items_center()
+                        .w_full()
+                        .min_w(0.f)
+                        .overflow_x_hidden()
+                        .child(pui::div().absolute().left(sidebar).right(0).bottom(0).h(1).bg(r.border))
+                        .child(std::move(left))
+                        .child(std::move(tab_area))
+                        .child(add_button(cx));
+
+    auto bar = pui::div()
+                   .id("titlebar")
+                   .flex_row()
+                   .relative_position()
+                   .w_full()
+                   .h(kTitleBarHeight)
+                   .flex_shrink(0)
+                   .bg(pui::from_rgba(cx.palette.title_bar_background))
+                   .window_control_area(pui::WindowControlArea::Drag)
+                   .child(std::move(main_row));
+    if (state.fullscreen)
+        bar.pl(8);
+    else
+        bar.child(render_window_controls(cx));
+    return std::move(bar).into_any();
+}
+
+}  // namespace ui::root

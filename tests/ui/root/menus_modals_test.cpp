@@ -1,0 +1,144 @@
+// The app menu and the About modal.
+#include <gtest/gtest.h>
+
+#include "app/build_info.h"
+#include "root_support.h"
+#include "ui/root/about_modal.h"
+#include "ui/root/progress_overlays.h"
+#include "ui/root/settings_window.h"
+
+namespace ui::root {
+namespace {
+
+using testing::RootFixture;
+
+TEST(RootViewAppMenu, RowsAndPresses) {
+    RootFixture f;
+    f.model().transient.app_menu = true;
+    f.redraw();
+    auto panel = f.w.bounds("app-menu");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->origin.x, 8);
+    EXPECT_EQ(panel->origin.y, 36);
+    EXPECT_EQ(panel->size.width, 230);
+
+    // A press on the panel's padding keeps the menu open.
+    f.w.click({panel->origin.x + 2, panel->origin.y + 2});
+    EXPECT_TRUE(f.read().transient.app_menu);
+
+    EXPECT_TRUE(f.w.click_on("app-menu-about"));
+    EXPECT_FALSE(f.read().transient.app_menu);
+    EXPECT_TRUE(f.read().about_open);
+
+    f.model().about_open = false;
+    f.model().transient.app_menu = true;
+    f.redraw();
+    EXPECT_TRUE(f.w.click_on("app-menu-settings"));
+    EXPECT_TRUE(f.read().settings_window.open);
+    EXPECT_FALSE(f.read().transient.app_menu);
+}
+
+TEST(RootViewAppMenu, HangsAtTheLeftEdgeInFullScreen) {
+    RootFixture f;
+    f.window_state().fullscreen = true;
+    f.model().transient.app_menu = true;
+    f.redraw();
+    auto panel = f.w.bounds("app-menu");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->origin.x, 0);
+}
+
+TEST(RootViewAbout, CopyAndClose) {
+    auto const text = about_text();
+    auto const expected = "Velmor " + std::string(app::build_info::version()) +
+                          "\nCommit: " + std::string(app::build_info::commit_sha()) +
+                          "\nVersion: " + std::string(app::build_info::version());
+    EXPECT_EQ(text, expected);
+    EXPECT_NE(text.back(), '\n');
+
+    RootFixture f;
+    f.model().about_open = true;
+    f.redraw();
+    auto ok = f.w.bounds("about-ok");
+    ASSERT_TRUE(ok);
+    // Inside the card, beside the buttons: stays open.
+    f.w.click({ok->origin.x + 2, ok->origin.y - 20});
+    EXPECT_TRUE(f.read().about_open);
+    EXPECT_TRUE(f.w.click_on("about-copy"));
+    EXPECT_FALSE(f.read().about_open);
+    EXPECT_EQ(f.t.platform->clipboard, expected);
+
+    f.model().about_open = true;
+    f.redraw();
+    f.w.click({20, 700});
+    EXPECT_FALSE(f.read().about_open);
+
+    f.model().about_open = true;
+    f.redraw();
+    EXPECT_TRUE(f.w.click_on("about-ok"));
+    EXPECT_FALSE(f.read().about_open);
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+TEST(RootViewSettings, NavigationFollowsTheSearch) {
+    EXPECT_EQ(settings_nav_hits("").size(), 11u);
+    EXPECT_EQ(settings_nav_hits("  SYNC "), (std::vector<std::size_t>{6}));
+    EXPECT_TRUE(settings_nav_hits("zzz").empty());
+    EXPECT_EQ(highlighted_settings_page(6, {0, 6}), 6u);
+    EXPECT_EQ(highlighted_settings_page(3, {2, 6}), 2u);
+    EXPECT_FALSE(highlighted_settings_page(3, {}));
+
+    testing::RootFixture f;
+    f.model().toggle_settings();
+    f.redraw();
+    EXPECT_EQ(f.w.bounds("settings-window")->size.width, 860);
+    EXPECT_EQ(f.w.bounds("settings-window")->size.height, 540);
+    EXPECT_TRUE(f.w.click_on(platform::ui::ElementId("settings-nav-page", 8)));
+    EXPECT_EQ(f.read().settings_window.category, 8u);
+    EXPECT_TRUE(f.read().settings_window.open);
+    // The dimmed area closes it.
+    f.w.click({20, 700});
+    EXPECT_FALSE(f.read().settings_window.open);
+}
+
+TEST(RootViewSettings, NarrowWindowsShrinkTheCard) {
+    testing::RootFixture f;
+    f.w.resize({900, 560});
+    f.model().toggle_settings();
+    f.redraw();
+    auto card = f.w.bounds("settings-window");
+    ASSERT_TRUE(card);
+    EXPECT_NEAR(card->size.width, 900 * 0.92f, 0.5f);
+    EXPECT_NEAR(card->size.height, 560 * 0.92f, 0.5f);
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+TEST(RootViewProgress, WorkspaceSwitchOverlay) {
+    EXPECT_EQ(workspace_switch_title("Work 2"), "Switching to Work 2");
+    EXPECT_EQ(workspace_switch_title(std::nullopt), "Switching workspace");
+    testing::RootFixture f;
+    f.model().workspace_switch.loading = true;
+    f.redraw();
+    ASSERT_TRUE(f.has("workspace-switch-window"));
+    // The card hangs 80 px from the top and takes the presses.
+    EXPECT_EQ(f.w.bounds("workspace-switch-window")->origin.y, 80);
+    f.model().transient.method_menu = true;
+    f.w.click({20, 700});
+    EXPECT_TRUE(f.read().transient.method_menu);
+    f.model().workspace_switch.loading = false;
+    f.redraw();
+    EXPECT_FALSE(f.has("workspace-switch-overlay"));
+}
+
+}  // namespace
+}  // namespace ui::root

@@ -1,0 +1,84 @@
+#include "root_views.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "app/velmor_app.h"
+#include "chrome_views.h"
+#include "ui/root/frame_upkeep.h"
+#include "ui/root_view.h"
+
+namespace demo {
+
+namespace pui = platform::ui;
+
+namespace {
+
+void set_up(app::VelmorApp& v, std::string_view name) {
+    v.settings.animations = false;
+    v.themes = app::theme::ThemeRegistry::load({});
+    v.profile.workspaces = {{"ws-1", "Work"}, {"ws-2", "Personal"}};
+    v.profile.active_workspace = "ws-1";
+    domain::collection::RequestCollection c;
+    c.id = "col-1";
+    c.name = "Payments API";
+    v.profile.collections_mut().push_back(c);
+    v.layout.project_collection_id = "col-1";
+    v.set_status("Ready");
+    if (name == "root-plain") return;
+    add_tab(v, "GET", "https://api.example.com/v1/users/42");
+    add_tab(v, "POST", "https://api.example.com/v1/orders");
+    auto& r = v.active_tab_mut().request;
+    r.body = "{\n  \"item\": \"book\",\n  \"quantity\": 2,\n  \"token\": \"{{api_token}}\"\n}";
+    v.layout.request_panel = domain::persistence::RequestPanel::body;
+    if (name == "root-app-menu") v.transient.app_menu = true;
+    if (name == "root-about") v.about_open = true;
+    if (name == "root-theme-selector") v.open_theme_selector(std::optional<std::vector<std::string>>{});
+    if (name == "root-workspace-switcher") v.open_workspace_switcher();
+    if (name == "root-settings") v.toggle_settings();
+    if (name == "root-progress") {
+        v.workspace_switch.loading = true;
+        v.workspace_switch.switching_name = "Personal";
+    }
+    if (name == "root-env-switcher") {
+        domain::variables::Environment staging;
+        staging.id = "env-1";
+        staging.name = "Staging";
+        v.profile.environments.environments.push_back(staging);
+        v.open_environment_switcher();
+    }
+    if (name == "root-confirm") {
+        v.open_workspace_switcher();
+        v.pending_delete.pending = app::model::PendingWorkspaceDelete{"ws-2", "Personal"};
+    }
+}
+
+}  // namespace
+
+bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
+
+std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
+    static constexpr std::string_view kNames[] = {
+        "root-plain",          "root-request", "root-app-menu",           "root-about",
+        "root-theme-selector", "root-confirm", "root-workspace-switcher", "root-env-switcher",
+        "root-settings",       "root-progress"};
+    if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
+    auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
+    *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {
+        app::VelmorApp v(demo_environment());
+        v.ui_app = &ui;
+        v.self = cx.weak_entity();
+        ::ui::root::install_view_services(v);
+        set_up(v, name);
+        return v;
+    });
+    return [entity](pui::Window& w, pui::App& a) -> pui::AnyElement {
+        entity->update(a, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+            ::ui::root::run_frame_upkeep(v, w, cx);
+        });
+        return ::ui::render_root(a.read(*entity), w, a);
+    };
+}
+
+}  // namespace demo
