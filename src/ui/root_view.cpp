@@ -11,6 +11,8 @@
 #include "ui/root/product_slots.h"
 #include "ui/root/title_bar.h"
 #include "ui/root/window_frame.h"
+#include "ui/sidebar/sidebar.h"
+#include "ui/status_bar/status_bar.h"
 
 namespace ui {
 
@@ -21,22 +23,6 @@ using pui::AnyElement;
 namespace {
 
 thread_local float t_menu_height_base = 0;
-
-// The status line until the status bar's own view lands.
-AnyElement status_bar(ViewContext const& cx) {
-    auto const& p = cx.palette;
-    auto const& s = cx.app.status;
-    return pui::div()
-        .id("status-bar")
-        .flex_row()
-        .items_center()
-        .flex_none()
-        .h(24)
-        .px(12)
-        .bg(pui::from_rgba(p.status_bar_background))
-        .child(pui::text(s.text).color(pui::from_rgba(s.is_error ? p.error : p.text_muted)).size(12).nowrap())
-        .into_any();
-}
 
 // A left press anywhere closes the open menus and pickers; a redraw only
 // when one was open.
@@ -98,9 +84,12 @@ AnyElement render_root_with(ViewContext const& cx, std::uint8_t stage) {
 
     auto body = pui::div().id("body-column").flex_col().flex_grow().min_h(0.f).track_focus(cx.app.root_focus);
     if (idle_stage_builds(IdleGate::Body, stage)) body.child(chrome::render_body_layout(cx, stage));
-    if (idle_stage_builds(IdleGate::StatusBar, stage)) body.child(status_bar(cx));
+    if (idle_stage_builds(IdleGate::StatusBar, stage)) body.child(status_bar::render_status_bar_left(cx));
     root.child(std::move(body));
 
+    // The sidebar's row menus draw above the body; each is empty while closed.
+    root.child(sidebar::render_folder_context_menu(cx));
+    root.child(sidebar::render_collection_context_menu(cx));
     root::append_overlays(cx, root);
     return root::render_window_frame(cx, std::move(root).into_any());
 }

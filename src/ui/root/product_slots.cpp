@@ -2,14 +2,25 @@
 
 #include "platform/ui/div.h"
 #include "ui/editor/request_editor.h"
+#include "ui/environment/env_panel.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/template_field.h"
 #include "ui/request_panels/kit.h"
+#include "ui/response/panel.h"
+#include "ui/sidebar/sidebar.h"
 
 namespace ui::root {
 
 namespace pui = platform::ui;
 using request_panels::field_cx;
+
+AnyElement ProductSlots::sidebar(ViewContext const& cx) const { return sidebar::render_sidebar(cx); }
+
+AnyElement ProductSlots::env_panel(ViewContext const& cx) const { return environment::render_env_panel(cx); }
+
+AnyElement ProductSlots::response_panel(ViewContext const& cx, float height) const {
+    return response::render_response_panel(cx, height);
+}
 
 AnyElement ProductSlots::request_tabs(ViewContext const& cx) const { return editor::request_editor_tabs(cx); }
 

@@ -1,7 +1,8 @@
 // The product's `ViewSlots` (`ProductSlots`): the one place that puts each
 // owner's view into the window chrome. What exists today goes in (the
-// template and code fields, the request editor's tabs, panels, popups and
-// scripts panel); an owner still to come keeps the empty box of
+// template and code fields, the sidebar, the request editor's tabs, panels,
+// popups and scripts panel, the response panel and the environment
+// panel); an owner still to come keeps the empty box of
 // `EmptySlots`, sized as the slot asks and showing nothing. Adding an owner
 // is one override here.
 #pragma once
@@ -15,6 +16,9 @@ using chrome::ViewContext;
 
 class ProductSlots : public chrome::EmptySlots {
 public:
+    AnyElement sidebar(ViewContext const& cx) const override;
+    AnyElement env_panel(ViewContext const& cx) const override;
+    AnyElement response_panel(ViewContext const& cx, float height) const override;
     AnyElement request_tabs(ViewContext const& cx) const override;
     AnyElement request_panels(ViewContext const& cx, float height) const override;
     AnyElement scripts_panel(ViewContext const& cx) const override;
