@@ -455,7 +455,9 @@ void VelmorApp::set_collection_environment(std::string_view collection_id,
     auto const* e = environments::environment_by_id(found->environments, wanted);
     if (id && !e) return;
     std::string const env_name = e ? e->name : std::string();
-    auto& c = profile.collections_mut()[static_cast<std::size_t>(found - list.begin())];
+    // Taken before the list may be copied for writing: `list` then dangles.
+    auto const index = static_cast<std::size_t>(found - list.begin());
+    auto& c = profile.collections_mut()[index];
     c.active_environment_id = wanted;
     set_status(wanted ? c.name + ": " + env_name : c.name + ": no environment selected");
     save();

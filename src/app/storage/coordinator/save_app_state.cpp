@@ -26,13 +26,6 @@ void clear_responses(std::vector<CollectionItem>& items) {
     }
 }
 
-bool any_response(std::vector<CollectionItem> const& items) {
-    return std::any_of(items.begin(), items.end(), [](CollectionItem const& item) {
-        if (auto const* folder = item.folder()) return any_response(folder->children);
-        return item.request()->response.has_value();
-    });
-}
-
 // Ends the loading; true when a save was put off meanwhile.
 bool take_deferred_save(SaveCounters& counters) {
     counters.collections_loading = false;
@@ -48,15 +41,9 @@ SavedRequest copy_saved_request_for_save(SavedRequest const& entry) {
 }
 
 void prepare_snapshot_for_save(ProfileSnapshot& snapshot) {
-    // Saved requests rarely hold a response; copying every collection for
-    // each save would cost the UI thread the whole tree every time.
-    if (snapshot.collections &&
-        std::any_of(snapshot.collections->begin(), snapshot.collections->end(),
-                    [](RequestCollection const& c) { return any_response(c.items); })) {
-        auto collections = std::make_shared<std::vector<RequestCollection>>(*snapshot.collections);
-        for (auto& c : *collections) clear_responses(c.items);
-        snapshot.collections = std::move(collections);
-    }
+    auto collections = std::make_shared<std::vector<RequestCollection>>(*snapshot.collections);
+    for (auto& c : *collections) clear_responses(c.items);
+    snapshot.collections = std::move(collections);
     for (auto& h : snapshot.history) {
         h.response.reset();
         h.response_id.reset();
