@@ -19,6 +19,76 @@ std::string_view source_of(std::string_view source, Node const* node) {
     return source.substr(node->span.start, node->span.end - node->span.start);
 }
 
+// The statements every pass enters, in the same way; a pass supplies its
+// expressions, the head of a `for`, `catch` clauses and function
+// declarations. `Scope` is what the pass carries down (names in force).
+struct NoScope {};
+
+template <class Pass, class Scope>
+void walk_statement(Pass& pass, Node const* s, Scope const& scope);
+
+template <class Pass, class Scope>
+void walk_statements(Pass& pass, js::NodeList list, Scope const& scope) {
+    for (auto const* s : list) walk_statement(pass, s, scope);
+}
+
+template <class Pass, class Scope>
+void walk_statement(Pass& pass, Node const* s, Scope const& scope) {
+    if (!s) return;
+    switch (s->kind) {
+        case Kind::block: walk_statements(pass, as<js::Block>(*s).body, scope); break;
+        case Kind::expression_statement:
+            pass.expression(as<js::ExpressionStatement>(*s).expression, scope);
+            break;
+        case Kind::if_statement: {
+            auto const& c = as<js::Conditional>(*s);
+            pass.expression(c.test, scope);
+            walk_statement(pass, c.consequent, scope);
+            walk_statement(pass, c.alternate, scope);
+            break;
+        }
+        case Kind::for_statement: {
+            auto const& f = as<js::For>(*s);
+            pass.for_head(f, scope);
+            walk_statement(pass, f.body, scope);
+            break;
+        }
+        case Kind::for_in_statement:
+        case Kind::for_of_statement: {
+            auto const& f = as<js::ForIn>(*s);
+            pass.expression(f.right, scope);
+            walk_statement(pass, f.body, scope);
+            break;
+        }
+        case Kind::while_statement: {
+            auto const& l = as<js::Loop>(*s);
+            pass.expression(l.test, scope);
+            walk_statement(pass, l.body, scope);
+            break;
+        }
+        case Kind::do_while_statement: {
+            auto const& l = as<js::Loop>(*s);
+            walk_statement(pass, l.body, scope);
+            pass.expression(l.test, scope);
+            break;
+        }
+        case Kind::return_statement: pass.expression(as<js::Argument>(*s).argument, scope); break;
+        case Kind::try_statement: {
+            auto const& t = as<js::Try>(*s);
+            walk_statement(pass, t.block, scope);
+            if (t.handler) pass.catch_clause(*t.handler, scope);
+            walk_statement(pass, t.finalizer, scope);
+            break;
+        }
+        case Kind::variable_declaration:
+            for (auto const* d : as<js::VariableDeclaration>(*s).declarations)
+                pass.expression(d->init, scope);
+            break;
+        case Kind::function_declaration: pass.function_declaration(s, scope); break;
+        default: break;
+    }
+}
+
 // ---- alias pass ----
 
 struct AliasPass {
@@ -136,9 +206,16 @@ struct AliasPass {
             {id->span.start, id->span.end, shorthand ? std::string(name) + ": " + it->second : it->second});
     }
 
-    void statements(js::NodeList list) {
-        for (auto const* s : list) statement(s);
+    void statements(js::NodeList list) { walk_statements(*this, list, NoScope{}); }
+
+    void expression(Node const* e, NoScope) { expression(e); }
+    void for_head(js::For const& f, NoScope) {
+        if (f.init && f.init->kind == Kind::variable_declaration)
+            for (auto const* d : as<js::VariableDeclaration>(*f.init).declarations) expression(d->init);
+        expression(f.test);
     }
+    void catch_clause(js::CatchClause const& c, NoScope) { statements(c.body->body); }
+    void function_declaration(Node const*, NoScope) {}
 
     void function_body(Node const* fn, bool expression_bodies) {
         auto const& f = as<js::Function>(*fn);
@@ -147,59 +224,6 @@ struct AliasPass {
             statements(as<js::Block>(*f.body).body);
         else if (expression_bodies)
             expression(f.body);
-    }
-
-    void statement(Node const* s) {
-        if (!s) return;
-        switch (s->kind) {
-            case Kind::block: statements(as<js::Block>(*s).body); break;
-            case Kind::expression_statement: expression(as<js::ExpressionStatement>(*s).expression); break;
-            case Kind::if_statement: {
-                auto const& c = as<js::Conditional>(*s);
-                expression(c.test);
-                statement(c.consequent);
-                statement(c.alternate);
-                break;
-            }
-            case Kind::for_statement: {
-                auto const& f = as<js::For>(*s);
-                if (f.init && f.init->kind == Kind::variable_declaration) statement(f.init);
-                expression(f.test);
-                statement(f.body);
-                break;
-            }
-            case Kind::for_in_statement:
-            case Kind::for_of_statement: {
-                auto const& f = as<js::ForIn>(*s);
-                expression(f.right);
-                statement(f.body);
-                break;
-            }
-            case Kind::while_statement: {
-                auto const& l = as<js::Loop>(*s);
-                expression(l.test);
-                statement(l.body);
-                break;
-            }
-            case Kind::do_while_statement: {
-                auto const& l = as<js::Loop>(*s);
-                statement(l.body);
-                expression(l.test);
-                break;
-            }
-            case Kind::return_statement: expression(as<js::Argument>(*s).argument); break;
-            case Kind::try_statement: {
-                auto const& t = as<js::Try>(*s);
-                statement(t.block);
-                if (t.handler) statement(t.handler->body);
-                statement(t.finalizer);
-                break;
-            }
-            case Kind::variable_declaration:
-                for (auto const* d : as<js::VariableDeclaration>(*s).declarations) expression(d->init);
-                break;
-            default: break;
-        }
     }
 
     void expression(Node const* e) {
@@ -329,9 +353,16 @@ struct LegacyPass {
         edits.push_back({n->span.start, n->span.end, std::move(text)});
     }
 
-    void statements(js::NodeList list, Names const& names) {
-        for (auto const* s : list) statement(s, names);
+    void statements(js::NodeList list, Names const& names) { walk_statements(*this, list, names); }
+
+    // What the shared statement walk asks of this pass.
+    void for_head(js::For const& f, Names const& names) { expression(f.test, names); }
+    void catch_clause(js::CatchClause const& c, Names const& names) {
+        Names inner = names;
+        add_names(c.param, inner);
+        walk_statement(*this, c.body, inner);
     }
+    void function_declaration(Node const* s, Names const& names) { function_scope(s, names); }
 
     void function_scope(Node const* fn, Names const& outer) {
         auto const& f = as<js::Function>(*fn);
@@ -342,65 +373,6 @@ struct LegacyPass {
         auto body = as<js::Block>(*f.body).body;
         declared_names(body, names);
         statements(body, names);
-    }
-
-    void statement(Node const* s, Names const& names) {
-        if (!s) return;
-        switch (s->kind) {
-            case Kind::block: statements(as<js::Block>(*s).body, names); break;
-            case Kind::expression_statement:
-                expression(as<js::ExpressionStatement>(*s).expression, names);
-                break;
-            case Kind::if_statement: {
-                auto const& c = as<js::Conditional>(*s);
-                expression(c.test, names);
-                statement(c.consequent, names);
-                statement(c.alternate, names);
-                break;
-            }
-            case Kind::for_statement: {
-                auto const& f = as<js::For>(*s);
-                expression(f.test, names);
-                statement(f.body, names);
-                break;
-            }
-            case Kind::for_in_statement:
-            case Kind::for_of_statement: {
-                auto const& f = as<js::ForIn>(*s);
-                expression(f.right, names);
-                statement(f.body, names);
-                break;
-            }
-            case Kind::while_statement: {
-                auto const& l = as<js::Loop>(*s);
-                expression(l.test, names);
-                statement(l.body, names);
-                break;
-            }
-            case Kind::do_while_statement: {
-                auto const& l = as<js::Loop>(*s);
-                statement(l.body, names);
-                expression(l.test, names);
-                break;
-            }
-            case Kind::return_statement: expression(as<js::Argument>(*s).argument, names); break;
-            case Kind::try_statement: {
-                auto const& t = as<js::Try>(*s);
-                statement(t.block, names);
-                if (t.handler) {
-                    Names inner = names;
-                    add_names(t.handler->param, inner);
-                    statement(t.handler->body, inner);
-                }
-                statement(t.finalizer, names);
-                break;
-            }
-            case Kind::variable_declaration:
-                for (auto const* d : as<js::VariableDeclaration>(*s).declarations) expression(d->init, names);
-                break;
-            case Kind::function_declaration: function_scope(s, names); break;
-            default: break;
-        }
     }
 
     static bool is_free(Node const* n, std::string_view name, Names const& names) {
@@ -532,9 +504,12 @@ struct HeaderPass {
         return "req.setHeader(" + args + ")";
     }
 
-    void statements(js::NodeList list) {
-        for (auto const* s : list) statement(s);
-    }
+    void statements(js::NodeList list) { walk_statements(*this, list, NoScope{}); }
+
+    void expression(Node const* e, NoScope) { expression(e); }
+    void for_head(js::For const&, NoScope) {}
+    void catch_clause(js::CatchClause const& c, NoScope) { statements(c.body->body); }
+    void function_declaration(Node const* s, NoScope) { function_body(s); }
 
     void function_body(Node const* fn) {
         auto const& f = as<js::Function>(*fn);
@@ -543,54 +518,6 @@ struct HeaderPass {
             statements(as<js::Block>(*f.body).body);
         else if (fn->kind == Kind::arrow_function)
             expression(f.body);
-    }
-
-    void statement(Node const* s) {
-        if (!s) return;
-        switch (s->kind) {
-            case Kind::block: statements(as<js::Block>(*s).body); break;
-            case Kind::expression_statement: expression(as<js::ExpressionStatement>(*s).expression); break;
-            case Kind::if_statement: {
-                auto const& c = as<js::Conditional>(*s);
-                expression(c.test);
-                statement(c.consequent);
-                statement(c.alternate);
-                break;
-            }
-            case Kind::for_statement: statement(as<js::For>(*s).body); break;
-            case Kind::for_in_statement:
-            case Kind::for_of_statement: {
-                auto const& f = as<js::ForIn>(*s);
-                expression(f.right);
-                statement(f.body);
-                break;
-            }
-            case Kind::while_statement: {
-                auto const& l = as<js::Loop>(*s);
-                expression(l.test);
-                statement(l.body);
-                break;
-            }
-            case Kind::do_while_statement: {
-                auto const& l = as<js::Loop>(*s);
-                statement(l.body);
-                expression(l.test);
-                break;
-            }
-            case Kind::return_statement: expression(as<js::Argument>(*s).argument); break;
-            case Kind::try_statement: {
-                auto const& t = as<js::Try>(*s);
-                statement(t.block);
-                if (t.handler) statement(t.handler->body);
-                statement(t.finalizer);
-                break;
-            }
-            case Kind::variable_declaration:
-                for (auto const* d : as<js::VariableDeclaration>(*s).declarations) expression(d->init);
-                break;
-            case Kind::function_declaration: function_body(s); break;
-            default: break;
-        }
     }
 
     void expression(Node const* e) {
