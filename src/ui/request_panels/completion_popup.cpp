@@ -86,8 +86,9 @@ pui::AnyElement script_popup(VelmorApp const& a, chrome::Roles const& r,
         auto const& row = rows[i];
         auto const& c = row.candidate;
         bool const selected = row.selected;
+        // Rows keep their height in the scrolling list.
         auto el =
-            pui::div()
+            fixed(pui::div())
                 .id({"script-completion", static_cast<std::int64_t>(i)})
                 .flex_row()
                 .items_center()
