@@ -7,6 +7,7 @@
 #include "app/response/body_rows.h"
 #include "app/velmor_app.h"
 #include "domain/response/text_search.h"
+#include "platform/text/white_space.h"
 #include "platform/ui/task.h"
 
 namespace app::response {
@@ -240,6 +241,45 @@ bool copy_response_from_menu(VelmorApp& app, platform::ui::Context<VelmorApp>& c
     auto text = copy_text(app);
     if (!text) return false;
     return write_and_report(app, ui, std::move(*text));
+}
+
+std::string visible_response_text(VelmorApp const& app) {
+    auto const* view = active_view(app);
+    if (!view) return {};
+    auto const text = view->shown_text();
+    // An empty body is shown as a placeholder, which is not copied.
+    if (text.empty() || view->body.empty()) return {};
+    auto const piece = [&](std::size_t line) -> std::optional<std::string_view> {
+        auto range = line_range(*view, line);
+        if (!range) return std::nullopt;
+        return text.substr(range->first, range->second - range->first);
+    };
+    auto const& folded = app.response_viewer.collapsed_blocks;
+    auto const rows = visible_response_rows(app);
+    std::string out;
+    for (std::size_t row = 0; row < rows->size(); ++row) {
+        auto const line = rows->line_at(row);
+        auto shown = piece(line);
+        if (!shown) continue;
+        if (!out.empty()) out += '\n';
+        out += *shown;
+        if (!folded.contains(line)) continue;
+        if (auto const* fold = fold_at(*view, line)) {
+            out += " \u2026 ";
+            if (auto end = piece(fold->end_row)) out += platform::text::trim(*end);
+        }
+    }
+    return out;
+}
+
+void copy_visible_response(VelmorApp& app, platform::ui::App& ui) {
+    auto text = visible_response_text(app);
+    app.transient.response_body_menu.reset();
+    if (text.empty()) return;
+    if (!ui.platform().write_to_clipboard(std::move(text)))
+        app.set_error_status(std::string(kCopyFailed));
+    else
+        app.set_status(std::string(kCopiedVisible));
 }
 
 }  // namespace app::response

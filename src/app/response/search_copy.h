@@ -25,6 +25,7 @@ inline constexpr std::string_view kResponseMatch = "Response match ";
 inline constexpr std::string_view kCopiedSelection = "Copied response selection";
 inline constexpr std::string_view kCopiedError = "Copied error message";
 inline constexpr std::string_view kCopiedBody = "Copied response body";
+inline constexpr std::string_view kCopiedVisible = "Copied visible response rows";
 inline constexpr std::string_view kCopyFailed = "Could not copy to the clipboard";
 inline constexpr std::string_view kRequestFailedPrefix = "Request failed: ";
 inline constexpr std::string_view kSearchPlaceholder = "Search response...";
@@ -63,6 +64,14 @@ bool recently_copied(std::optional<platform::ui::Duration> at, platform::ui::Dur
 bool copy_response(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
 // The body menu's copy: the same text and messages, no copy instant.
 bool copy_response_from_menu(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
+
+// The body's visible lines, folded regions shown as their first line,
+// " … " and their trimmed last line; empty lines before the first text are
+// left out. Empty without a response or text.
+std::string visible_response_text(VelmorApp const& app);
+// The body menu's Copy Visible: copies that text (nothing when it is
+// empty) and closes the menu.
+void copy_visible_response(VelmorApp& app, platform::ui::App& ui);
 
 // Asks for a redraw after `delay` while the app lives.
 void redraw_after(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
