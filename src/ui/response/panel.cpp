@@ -7,6 +7,7 @@
 
 #include "app/response/body_rows.h"
 #include "app/response/format_task.h"
+#include "components/indicator.h"
 #include "domain/response/body_view.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -76,6 +77,13 @@ pui::AnyElement tab(ViewContext const& cx, std::size_t index) {
         .on_mouse_down(
             pui::MouseButton::Left,
             chrome::press_action_listener(weak, [index](auto& v, auto&) { select_response_tab(v, index); }))
+        .on_hover([weak, index](bool inside, pui::Window&, pui::App& ui) {
+            if (!inside) return;
+            (void)weak.update(ui, [&](app::VelmorApp& v, auto& c) {
+                v.move_response_tab_indicator(index, c.app().dispatcher().now());
+                c.notify();
+            });
+        })
         .child(pui::text(kTabs[index].label))
         .child(chrome::measuring_box(std::string("response-tab-bounds-") + kTabs[index].id,
                                      [weak, index](pui::Bounds b, pui::App& ui) {
@@ -104,20 +112,39 @@ pui::AnyElement tab_strip(ViewContext const& cx) {
             .min_w_0()
             .overflow_x_scroll()
             .track_scroll(cx.app.response_ui.tab_strip_scroll)
+            .on_hover([weak](bool inside, pui::Window&, pui::App& ui) {
+                if (inside) return;
+                (void)weak.update(ui, [&](app::VelmorApp& v, auto& c) {
+                    leave_response_tab_strip(v, c.app().dispatcher().now());
+                    c.notify();
+                });
+            })
             .child(chrome::measuring_box("response-tabs-origin", [weak](pui::Bounds b, pui::App& ui) {
                 (void)weak.update(
                     ui, [&](app::VelmorApp& v, auto&) { v.response_ui.tab_strip_origin = b.origin.x; });
             }));
-    if (bounds[sel].recorded)
-        strip.child(pui::div()
-                        .id("response-tab-underline")
-                        .absolute()
-                        .bottom(0)
-                        .left(bounds[sel].x)
-                        .w(bounds[sel].width)
-                        .h(2)
-                        .rounded(999)
-                        .bg(r.text_accent));
+    // Always three children before the tabs: selecting a tab scrolls to
+    // its position plus three.
+    strip.child(pui::div()
+                    .id("response-tab-underline")
+                    .absolute()
+                    .bottom(0)
+                    .left(bounds[sel].x)
+                    .w(bounds[sel].recorded ? bounds[sel].width : 0)
+                    .h(2)
+                    .rounded(999)
+                    .bg(r.text_accent));
+    auto const hover = cx.app.animations.response_tab_indicator.value_at(cx.ui.dispatcher().now());
+    strip.child(pui::div()
+                    .id("response-tabs-hover")
+                    .absolute()
+                    .top(4)
+                    .bottom(4)
+                    .left(hover.x)
+                    .w(hover.width)
+                    .rounded(5)
+                    .bg(r.element_hover)
+                    .opacity(hover.opacity));
     for (std::size_t i = 0; i < kTabs.size(); ++i) strip.child(tab(cx, i));
     return std::move(strip).into_any();
 }
@@ -311,6 +338,14 @@ pui::AnyElement visualizer(ViewContext const& cx) {
 }
 
 }  // namespace
+
+void leave_response_tab_strip(app::VelmorApp& app, platform::ui::Duration now) {
+    components::fade_indicator_out(app.animations.response_tab_indicator, now);
+}
+
+bool response_tabs_animating(app::VelmorApp const& app, platform::ui::Duration now) {
+    return components::indicator_running(app.animations.response_tab_indicator, now);
+}
 
 void select_response_tab(app::VelmorApp& app, std::size_t index) {
     if (index >= kTabs.size()) return;

@@ -85,6 +85,37 @@ TEST(ResponsePanelView, TabsSwitchAndSave) {
     EXPECT_TRUE(p.has("response-tab-underline"));
 }
 
+TEST(ResponsePanelView, HoverHighlightJumpsThenSlidesAndFadesOnLeave) {
+    Panel p;
+    p.respond("body");
+    p.redraw();
+    auto const& ind = [&]() -> components::IndicatorTween const& {
+        return p.read().animations.response_tab_indicator;
+    };
+    auto headers = p.w.bounds("response-tab-headers");
+    auto tests = p.w.bounds("response-tab-tests");
+    ASSERT_TRUE(headers && tests);
+    auto strip_x = p.w.bounds("response-tabs-scroll")->origin.x;
+
+    // The first hover jumps.
+    p.w.mouse_move({headers->origin.x + 5, headers->origin.y + 5});
+    EXPECT_FALSE(ind().start);
+    EXPECT_FLOAT_EQ(ind().to.x, headers->origin.x - strip_x);
+    EXPECT_FLOAT_EQ(ind().to.opacity, 1);
+    // The next one slides from there.
+    p.w.mouse_move({tests->origin.x + 5, tests->origin.y + 5});
+    EXPECT_TRUE(ind().start);
+    EXPECT_FLOAT_EQ(ind().from.x, headers->origin.x - strip_x);
+    EXPECT_FLOAT_EQ(ind().to.x, tests->origin.x - strip_x);
+    EXPECT_TRUE(response_tabs_animating(p.read(), p.t.dispatcher->now()));
+    // Leaving the strip fades it toward the last tab.
+    p.w.mouse_move({5, 500});
+    EXPECT_FLOAT_EQ(ind().to.opacity, 0);
+    EXPECT_FLOAT_EQ(ind().to.x, tests->origin.x - strip_x);
+    p.t.advance_clock(std::chrono::milliseconds(200));
+    EXPECT_FALSE(response_tabs_animating(p.read(), p.t.dispatcher->now()));
+}
+
 TEST(ResponsePanelView, TestsAndExamplesEmptyStates) {
     Panel p;
     p.respond("x");
