@@ -35,10 +35,21 @@ inline constexpr platform::ui::Duration kCopiedRedraw = std::chrono::millisecond
 
 using Matches = std::vector<std::pair<std::size_t, std::size_t>>;
 
+// A longer text is searched on the background executor, so that typing a
+// query never holds a frame.
+inline constexpr std::size_t kForegroundSearchBytes = 4u << 20;
+
 // Empty while the bar is closed or without a response.
 Matches response_search_matches(VelmorApp const& app);
-// Whatever the bar's state.
+// Whatever the bar's state. For a long text, empty until the background
+// search for the current query has finished.
 Matches find_response_matches(VelmorApp const& app);
+// While the bar is open: the long text's matches for the current query are
+// still being searched.
+bool response_search_pending(VelmorApp const& app);
+// Starts that search when it is pending and not running yet; the result
+// redraws. Called from the frame.
+void start_background_response_search(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
 std::optional<std::size_t> current_response_match(VelmorApp const& app, Matches const& matches);
 // The count text of the bar: "0/0" or "<n>/<total>".
 std::string search_count_text(std::optional<std::size_t> current, std::size_t total);

@@ -7,6 +7,7 @@
 
 #include "app/response/body_rows.h"
 #include "app/response/format_task.h"
+#include "app/response/search_copy.h"
 #include "components/indicator.h"
 #include "domain/response/body_view.h"
 #include "platform/ui/div.h"
@@ -388,6 +389,7 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
                                                              ar::spawn_pending_response_formats(v, c);
                                                              c.notify();
                                                          }
+                                                         ar::start_background_response_search(v, c);
                                                      });
                                                  }))
                     .child(std::move(header));
