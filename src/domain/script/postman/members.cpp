@@ -33,20 +33,6 @@ rhai::NativeResult PmNamedObject::get(HostHandle const& self, std::string_view n
     return Value();
 }
 
-std::shared_ptr<PmVariableScope> PmVariableScope::create(SharedPmState state, PmScopeKind kind) {
-    auto scope = std::make_shared<PmVariableScope>();
-    scope->state = state;
-    scope->kind = kind;
-    return scope;
-}
-
-std::shared_ptr<PmVariableScope> PmVariableScope::iteration_data(
-    SharedPmState state, std::vector<std::pair<std::string, std::string>> entries) {
-    auto scope = create(std::move(state), PmScopeKind::iteration);
-    scope->entries = std::move(entries);
-    return scope;
-}
-
 std::shared_ptr<PmRequest> PmRequest::from_state(request::RequestState const& request) {
     auto object = std::make_shared<PmRequest>();
     object->request = request;

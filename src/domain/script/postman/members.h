@@ -1,7 +1,7 @@
 // The member objects of `pm` and the sandbox globals as this share of the
 // object model makes them: the info object, the execution object's next-
 // request control, the legacy `tests` object, the `atob`/`btoa` function
-// objects and the Buffer/Blob/File class objects. The scopes, request,
+// objects and the Buffer/Blob/File class objects. The request,
 // response, cookie list, vault and visualizer keep their class names and the
 // host-object defaults here (a method call says "<Class>.<name> is not a
 // function") until their own types fill them in.
@@ -18,6 +18,7 @@
 #include "domain/script/engine_groups.h"
 #include "domain/script/postman/host_object.h"
 #include "domain/script/postman/sandbox.h"
+#include "domain/script/postman/variables.h"
 
 namespace domain::script::postman {
 
@@ -34,29 +35,6 @@ public:
 private:
     std::string_view type_name_;
     std::vector<std::string> method_names_;
-};
-
-// 4 the globals, 2 the environment, 3 the collection variables; 0 the local
-// scope, 1 the iteration data.
-enum class PmScopeKind : std::uint8_t {
-    local = 0,
-    iteration = 1,
-    environment = 2,
-    collection = 3,
-    globals = 4
-};
-
-class PmVariableScope : public HostObject {
-public:
-    static std::shared_ptr<PmVariableScope> create(SharedPmState state, PmScopeKind kind);
-    static std::shared_ptr<PmVariableScope> iteration_data(
-        SharedPmState state, std::vector<std::pair<std::string, std::string>> entries);
-    std::string_view type_name() const override { return "VariableScope"; }
-
-    std::weak_ptr<PmSandboxState> state;
-    PmScopeKind kind = PmScopeKind::local;
-    std::string id;
-    std::vector<std::pair<std::string, std::string>> entries;
 };
 
 class PmRequest : public HostObject {

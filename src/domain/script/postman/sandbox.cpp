@@ -83,14 +83,15 @@ PmSandbox build_pm_sandbox(PmSandboxInputs inputs) {
     if (inputs.response) members.response = PmResponse::from_record(*inputs.response);
     members.cookies = std::make_shared<PmCookieList>();
     members.info = std::make_shared<PmInfo>(state);
-    members.globals = PmVariableScope::create(state, PmScopeKind::globals);
-    members.environment = PmVariableScope::create(state, PmScopeKind::environment);
-    members.collection_variables = PmVariableScope::create(state, PmScopeKind::collection);
-    auto local = PmVariableScope::create(state, PmScopeKind::local);
-    local->id = random_uuid_v4();
-    members.variables = local;
-    auto const& data = state->context.state.iteration_data;
-    members.iteration_data = PmVariableScope::iteration_data(state, data ? *data : IterationData{});
+    using variables::VarScope;
+    members.globals = PmVariableScope::new_tier(state, VarScope::Global);
+    members.environment = PmVariableScope::new_tier(state, VarScope::Environment);
+    members.collection_variables = PmVariableScope::new_tier(state, VarScope::Collection);
+    members.variables = PmVariableScope::new_merged(state);
+    PmNamedValues row;
+    if (auto const& data = state->context.state.iteration_data)
+        for (auto const& [name, text] : *data) row.emplace_back(name, rhai::Value::string(text));
+    members.iteration_data = PmVariableScope::new_own(state, std::move(row));
     members.visualizer =
         std::make_shared<PmNamedObject>("Visualizer", std::vector<std::string>{"clear", "set"});
     members.execution = std::make_shared<PmExecution>(state);

@@ -50,7 +50,7 @@ TEST(PmDispatch, PropertiesMethodsAndCalls) {
         {"to_string(pm.response, 16)", "error: TypeError: Response.toString is not a function"},
         {"pm_invoke(pm.response)", "error: TypeError: Response is not a function"},
         {"pm_invoke(File)", "error: TypeError: Class constructor File cannot be invoked without 'new'"},
-        {"pm.environment.get(\"a\")", "error: TypeError: VariableScope.get is not a function"},
+        {"pm.environment.get(\"a\")", "()"},
         {"let f = pm.setNextRequest; f.anything", "()"},
         {"to_string(pm.info)", "\"[object Object]\""},
         {"`${pm.cookies}`", "\"[object Object]\""},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,9 +32,13 @@ struct PmRun {
     rhai::Engine engine;
     rhai::Scope scope;
 
-    explicit PmRun(bool with_response = false, pm::PmRunContext context = {}) {
+    // `prepare` fills the run's variables, data row and names before the
+    // sandbox is built.
+    explicit PmRun(bool with_response = false, pm::PmRunContext context = {},
+                   std::function<void(domain::script::ScriptRunState&)> const& prepare = {}) {
         auto run = domain::script::new_script_run_state();
         run.syntax = domain::script::ScriptSyntax::postman;
+        if (prepare) prepare(run);
         context.state = run;
         engine = js_test::script_engine();
         // The two core functions `atob` and `btoa` call.
