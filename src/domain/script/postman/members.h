@@ -2,7 +2,7 @@
 // object model makes them: the info object, the execution object's next-
 // request control, the legacy `tests` object, the `atob`/`btoa` function
 // objects and the Buffer/Blob/File class objects. The request,
-// response, cookie list, vault and visualizer keep their class names and the
+// cookie list, vault and visualizer keep their class names and the
 // host-object defaults here (a method call says "<Class>.<name> is not a
 // function") until their own types fill them in.
 #pragma once
@@ -17,6 +17,7 @@
 #include "domain/response/record.h"
 #include "domain/script/engine_groups.h"
 #include "domain/script/postman/host_object.h"
+#include "domain/script/postman/response.h"
 #include "domain/script/postman/sandbox.h"
 #include "domain/script/postman/variables.h"
 
@@ -50,32 +51,6 @@ public:
     // The URL as text when the object was made, so an untouched URL is
     // not written back in its re-serialised form.
     std::string created_url;
-};
-
-class PmResponse : public HostObject {
-public:
-    static std::shared_ptr<PmResponse> from_record(response::ResponseRecord const& record);
-    std::string_view type_name() const override { return "Response"; }
-    std::optional<InspectionForm> inspection_form() const override;
-    // "code" and "headers" only for now.
-    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
-    // The script methods come with the response type; these are what the
-    // accessors read.
-    std::string id;
-    rhai::Value code;
-    std::string status;
-    HostHandle headers;
-    std::optional<std::string> body;
-    std::optional<std::string> raw;
-    std::optional<std::uint64_t> response_time;
-
-    static std::optional<rhai::Value> header_value_of(rhai::Value const& value, std::string_view name);
-    static std::optional<std::int64_t> code_of(rhai::Value const& value);
-    // The parsed body, or the error text.
-    static platform::expected<rhai::Value, std::string> json_of(rhai::Value const& value);
-    static rhai::Value text_of(rhai::Value const& value);
-    static std::vector<std::uint8_t> body_bytes_of(rhai::Value const& value);
-    static std::optional<InspectionForm> inspect_view(rhai::Value const& value);
 };
 
 class PmCookieList : public HostObject {

@@ -45,7 +45,7 @@ TEST(PmDispatch, PropertiesMethodsAndCalls) {
         {"pm.nothing_here", "()"},
         {"pm[0]", "()"},
         {"pm.info.x = 5; pm.info.x", "()"},
-        {"pm.response.json()", "error: TypeError: Response.json is not a function"},
+        {"pm.response.json()", "error: JSONError: Unexpected token at 1:0"},
         {"pm.response.get()", "error: TypeError: Response.get is not a function"},
         {"to_string(pm.response, 16)", "error: TypeError: Response.toString is not a function"},
         {"pm_invoke(pm.response)", "error: TypeError: Response is not a function"},
