@@ -33,35 +33,6 @@ rhai::NativeResult PmNamedObject::get(HostHandle const& self, std::string_view n
     return Value();
 }
 
-std::shared_ptr<PmRequest> PmRequest::from_state(request::RequestState const& request) {
-    auto object = std::make_shared<PmRequest>();
-    object->request = request;
-    auto url = PmUrl::from_text(request.url);
-    object->created_url = url->to_string(false);
-    object->url = std::move(url);
-    return object;
-}
-
-PostmanRequestState PmRequest::state() const {
-    PostmanRequestState out;
-    out.method = request.method;
-    auto current = as_host<PmUrl>(url);
-    out.url = current ? current->to_string(false) : created_url;
-    out.created_url = created_url;
-    for (auto const& row : request.headers) out.headers.push_back({row.key, row.value, !row.enabled});
-    if (request.body_mode == request::BodyMode::raw) {
-        out.body_mode = "raw";
-        out.body_text = request.body;
-        out.created_body = request.body;
-    }
-    return out;
-}
-
-rhai::NativeResult PmRequest::get(HostHandle const&, std::string_view name) {
-    if (name == "url") return pm_object_value(url);
-    return Value();
-}
-
 // ---- info ----
 
 namespace {

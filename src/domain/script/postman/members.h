@@ -1,10 +1,10 @@
 // The member objects of `pm` and the sandbox globals as this share of the
 // object model makes them: the info object, the execution object's next-
 // request control, the legacy `tests` object, the `atob`/`btoa` function
-// objects and the Buffer/Blob/File class objects. The request,
-// cookie list, vault and visualizer keep their class names and the
-// host-object defaults here (a method call says "<Class>.<name> is not a
-// function") until their own types fill them in.
+// objects and the Buffer/Blob/File class objects. The cookie list, vault
+// and visualizer keep their class names and the host-object defaults here
+// (a method call says "<Class>.<name> is not a function") until their own
+// types fill them in.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "domain/response/record.h"
 #include "domain/script/engine_groups.h"
 #include "domain/script/postman/host_object.h"
+#include "domain/script/postman/request.h"
 #include "domain/script/postman/response.h"
 #include "domain/script/postman/sandbox.h"
 #include "domain/script/postman/variables.h"
@@ -36,21 +37,6 @@ public:
 private:
     std::string_view type_name_;
     std::vector<std::string> method_names_;
-};
-
-class PmRequest : public HostObject {
-public:
-    static std::shared_ptr<PmRequest> from_state(request::RequestState const& request);
-    std::string_view type_name() const override { return "Request"; }
-    // "url" only; the rest of the request comes with the request type.
-    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
-    // The request as the script left it, for the run to write back.
-    PostmanRequestState state() const;
-    request::RequestState request;
-    HostHandle url;
-    // The URL as text when the object was made, so an untouched URL is
-    // not written back in its re-serialised form.
-    std::string created_url;
 };
 
 class PmCookieList : public HostObject {
