@@ -71,31 +71,6 @@ rhai::Value PmInfo::to_json() const {
     return Value::map(std::move(map));
 }
 
-// ---- execution ----
-
-rhai::NativeResult PmExecution::get(HostHandle const& self, std::string_view name) {
-    if (name == "setNextRequest" || name == "skipRequest" || name == "runRequest")
-        return pm_method_value(self, name);
-    return Value();
-}
-
-std::optional<rhai::NativeResult> PmExecution::call_method(rhai::CallContext&, HostHandle const&,
-                                                           std::string_view name,
-                                                           std::vector<rhai::Value> args) {
-    if (name != "setNextRequest") return std::nullopt;
-    if (auto state = state_.lock()) set_next_request_from_value(*state, args.empty() ? Value() : args[0]);
-    return rhai::NativeResult(Value());
-}
-
-void set_next_request_from_value(PmSandboxState const& state, rhai::Value const& value) {
-    if (!state.journal) return;
-    NextRequestChoice choice =
-        js::is_js_null(value) ? NextRequestChoice::none() : NextRequestChoice::named(js::to_js_string(value));
-    // std::mutex has no broken state: the choice is always written.
-    std::lock_guard lock(state.journal->journal_lock);
-    state.journal->contents.next_request = std::move(choice);
-}
-
 // ---- legacy tests ----
 
 rhai::NativeResult PmLegacyTests::get(HostHandle const&, std::string_view name) {

@@ -1,6 +1,5 @@
 // The member objects of `pm` and the sandbox globals as this share of the
-// object model makes them: the info object, the execution object's next-
-// request control, the legacy `tests` object, the `atob`/`btoa` function
+// object model makes them: the info object, the legacy `tests` object, the `atob`/`btoa` function
 // objects and the Buffer/Blob/File class objects. The cookie list, vault
 // and visualizer keep their class names and the host-object defaults here
 // (a method call says "<Class>.<name> is not a function") until their own
@@ -16,6 +15,7 @@
 #include "domain/request/request_state.h"
 #include "domain/response/record.h"
 #include "domain/script/engine_groups.h"
+#include "domain/script/postman/execution.h"
 #include "domain/script/postman/host_object.h"
 #include "domain/script/postman/request.h"
 #include "domain/script/postman/response.h"
@@ -51,19 +51,6 @@ public:
     rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
     std::vector<std::string> keys() const override;
     rhai::Value to_json() const override;
-
-private:
-    std::weak_ptr<PmSandboxState> state_;
-};
-
-class PmExecution : public HostObject {
-public:
-    explicit PmExecution(SharedPmState const& state) : state_(state) {}
-    std::string_view type_name() const override { return "Execution"; }
-    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
-    std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
-                                                  std::string_view name,
-                                                  std::vector<rhai::Value> args) override;
 
 private:
     std::weak_ptr<PmSandboxState> state_;
@@ -117,9 +104,5 @@ public:
 private:
     PmClassKind kind_;
 };
-
-// Writes a next-request choice into the run's journal: null stops the run,
-// any other value names the request by its String() text.
-void set_next_request_from_value(PmSandboxState const& state, rhai::Value const& value);
 
 }  // namespace domain::script::postman

@@ -28,6 +28,8 @@ namespace domain::script::postman {
 enum class PmScriptKind : std::uint8_t { before_request = 0, after_response = 1, tests = 2 };
 PmScriptKind pm_script_kind(ScriptKind kind);
 
+enum class PmSkipPolicy : std::uint8_t { never = 0, always = 1, before_request_only = 2 };
+
 // The sandbox's own copy of what the run gives it.
 struct PmRunContext {
     ScriptRunState state;
@@ -37,6 +39,11 @@ struct PmRunContext {
     bool package_library = false;
     // `pm` members the run hides.
     std::vector<std::string> disabled_apis;
+    // Where the running script sits in the collection.
+    std::vector<std::string> location_path;
+    std::optional<std::string> location_current;
+    // When `pm.execution.skipRequest` is there.
+    PmSkipPolicy skip_policy = PmSkipPolicy::before_request_only;
 };
 
 // Insertion-ordered names and values.

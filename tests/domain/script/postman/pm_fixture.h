@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "domain/script/event_loop/functions.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/script_engine.h"
 #include "domain/script/postman/functions.h"
@@ -63,6 +64,7 @@ struct PmRun {
         sandbox = pm::build_pm_sandbox(std::move(in));
         pm::register_pm_object(engine);
         pm::register_pm_functions(engine, sandbox.state);
+        domain::script::event_loop::register_event_loop_fns(engine, loop);
     }
     ~PmRun() { sandbox.teardown(); }
 
