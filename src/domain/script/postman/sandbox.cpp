@@ -7,6 +7,7 @@
 #include "domain/script/postman/cryptowords.h"
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/pm.h"
+#include "domain/script/postman/vault.h"
 #include "platform/uuid/uuid.h"
 
 namespace domain::script::postman {
@@ -92,10 +93,9 @@ PmSandbox build_pm_sandbox(PmSandboxInputs inputs) {
     if (auto const& data = state->context.state.iteration_data)
         for (auto const& [name, text] : *data) row.emplace_back(name, rhai::Value::string(text));
     members.iteration_data = PmVariableScope::new_own(state, std::move(row));
-    members.visualizer =
-        std::make_shared<PmNamedObject>("Visualizer", std::vector<std::string>{"clear", "set"});
+    members.visualizer = std::make_shared<PmVisualizer>();
     members.execution = std::make_shared<PmExecution>(state);
-    members.vault = std::make_shared<PmNamedObject>("Vault", std::vector<std::string>{"unset", "get", "set"});
+    members.vault = std::make_shared<PmVault>(state);
     auto root = std::make_shared<PmRoot>(state, std::move(members));
     return PmSandbox{std::move(state), std::move(root), std::move(request)};
 }

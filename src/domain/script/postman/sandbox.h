@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,12 @@ namespace domain::script::postman {
 enum class PmScriptKind : std::uint8_t { before_request = 0, after_response = 1, tests = 2 };
 PmScriptKind pm_script_kind(ScriptKind kind);
 
+// Vault secrets a run shares with other runs, in insertion order.
+struct PmVaultStore {
+    std::mutex vault_lock;  // guards `entries`; held for one read or change
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
 enum class PmSkipPolicy : std::uint8_t { never = 0, always = 1, before_request_only = 2 };
 
 // The sandbox's own copy of what the run gives it.
@@ -44,6 +51,8 @@ struct PmRunContext {
     std::optional<std::string> location_current;
     // When `pm.execution.skipRequest` is there.
     PmSkipPolicy skip_policy = PmSkipPolicy::before_request_only;
+    // Absent: the vault lives in the "vault:<key>" globals.
+    std::shared_ptr<PmVaultStore> vault_store;
 };
 
 // Insertion-ordered names and values.
