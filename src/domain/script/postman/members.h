@@ -1,9 +1,6 @@
 // The member objects of `pm` and the sandbox globals as this share of the
-// object model makes them: the info object, the legacy `tests` object, the `atob`/`btoa` function
-// objects and the Buffer/Blob/File class objects. The cookie list, vault
-// and visualizer keep their class names and the host-object defaults here
-// (a method call says "<Class>.<name> is not a function") until their own
-// types fill them in.
+// object model makes them: the info object, the legacy `tests` object, the
+// `atob`/`btoa` function objects and the Buffer/Blob/File class objects.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +12,7 @@
 #include "domain/request/request_state.h"
 #include "domain/response/record.h"
 #include "domain/script/engine_groups.h"
+#include "domain/script/postman/cookie_jar.h"
 #include "domain/script/postman/execution.h"
 #include "domain/script/postman/host_object.h"
 #include "domain/script/postman/request.h"
@@ -39,10 +37,7 @@ private:
     std::vector<std::string> method_names_;
 };
 
-class PmCookieList : public HostObject {
-public:
-    std::string_view type_name() const override { return "CookieList"; }
-};
+;
 
 class PmInfo : public HostObject {
 public:

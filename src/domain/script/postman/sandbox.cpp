@@ -4,6 +4,7 @@
 
 #include "domain/script/js/ops.h"
 #include "domain/script/js/truthy.h"
+#include "domain/script/postman/cookie_jar.h"
 #include "domain/script/postman/cryptowords.h"
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/pm.h"
@@ -82,7 +83,10 @@ PmSandbox build_pm_sandbox(PmSandboxInputs inputs) {
     PmRootMembers members;
     members.request = request;
     if (inputs.response) members.response = PmResponse::from_record(*inputs.response);
-    members.cookies = std::make_shared<PmCookieList>();
+    auto cookies = std::make_shared<PmCookieList>(state);
+    cookies->members =
+        cookie_list_for_url(state->context.state.cookie_jar, state->context.state.url)->members;
+    members.cookies = std::move(cookies);
     members.info = std::make_shared<PmInfo>(state);
     using variables::VarScope;
     members.globals = PmVariableScope::new_tier(state, VarScope::Global);

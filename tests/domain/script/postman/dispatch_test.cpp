@@ -53,7 +53,7 @@ TEST(PmDispatch, PropertiesMethodsAndCalls) {
         {"pm.environment.get(\"a\")", "()"},
         {"let f = pm.setNextRequest; f.anything", "()"},
         {"to_string(pm.info)", "\"[object Object]\""},
-        {"`${pm.cookies}`", "\"[object Object]\""},
+        {"`${pm.cookies}`", "\"\""},
         {"pm_call_method(pm.response, \"frobnicate\")",
          "error: TypeError: Response.frobnicate is not a function"},
         {"js_search(pm.response, \"indexOf\", 1, ())",
