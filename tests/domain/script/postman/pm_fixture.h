@@ -36,7 +36,8 @@ struct PmRun {
     // `prepare` fills the run's variables, data row and names before the
     // sandbox is built.
     explicit PmRun(bool with_response = false, pm::PmRunContext context = {},
-                   std::function<void(domain::script::ScriptRunState&)> const& prepare = {}) {
+                   std::function<void(domain::script::ScriptRunState&)> const& prepare = {},
+                   domain::script::SharedSender sender = {}) {
         auto run = domain::script::new_script_run_state();
         run.syntax = domain::script::ScriptSyntax::postman;
         if (prepare) prepare(run);
@@ -59,6 +60,7 @@ struct PmRun {
         in.kind = with_response ? pm::PmScriptKind::tests : pm::PmScriptKind::before_request;
         in.loop = loop;
         in.journal = journal;
+        in.sender = std::move(sender);
         domain::response::ResponseRecord record;
         if (with_response) in.response = &record;
         sandbox = pm::build_pm_sandbox(std::move(in));
