@@ -4,6 +4,7 @@
 
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/mod.h"
+#include "domain/script/postman/module.h"
 #include "domain/script/postman/send_request.h"
 #include "domain/script/postman/test_runner.h"
 
@@ -70,7 +71,11 @@ std::optional<rhai::NativeResult> PmRoot::call_method(rhai::CallContext& ctx, Ho
         if (!state_) return rhai::NativeResult(Value());
         return pm_send_request(*state_, self, std::move(args));
     }
-    // require comes with the package loader.
+    if (name == "require") {
+        auto got = get(self, "require");
+        if (!got || got->deref().is_unit() || !state_) return std::nullopt;
+        return pm_require_package(ctx, *state_, pm_object_value(self), args.empty() ? Value() : args[0]);
+    }
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,12 @@ namespace domain::script::postman {
 enum class PmScriptKind : std::uint8_t { before_request = 0, after_response = 1, tests = 2 };
 PmScriptKind pm_script_kind(ScriptKind kind);
 
+// A package `pm.require` can load: its code, or why it is not available.
+struct PmPackageSource {
+    std::optional<std::string> source;
+    std::optional<std::string> error;
+};
+
 // Vault secrets a run shares with other runs, in insertion order.
 struct PmVaultStore {
     std::mutex vault_lock;  // guards `entries`; held for one read or change
@@ -51,6 +58,8 @@ struct PmRunContext {
     std::optional<std::string> location_current;
     // When `pm.execution.skipRequest` is there.
     PmSkipPolicy skip_policy = PmSkipPolicy::before_request_only;
+    // The packages `pm.require` loads, by name.
+    std::map<std::string, PmPackageSource> packages;
     // Absent: the vault lives in the "vault:<key>" globals.
     std::shared_ptr<PmVaultStore> vault_store;
 };
@@ -71,6 +80,8 @@ struct PmSandboxState {
     std::uint64_t test_counter = 0;
     PmGlobals globals;
     bool legacy = false;
+    // Packages loaded so far, in load order.
+    std::vector<std::pair<std::string, HostHandle>> module_cache;
     // Legacy globals already warned about.
     std::vector<std::string> legacy_warned;
 
