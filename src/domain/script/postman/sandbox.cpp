@@ -6,35 +6,13 @@
 #include "domain/script/js/truthy.h"
 #include "domain/script/postman/cookie_jar.h"
 #include "domain/script/postman/cryptowords.h"
+#include "domain/script/postman/legacy_globals.h"
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/pm.h"
 #include "domain/script/postman/vault.h"
 #include "platform/uuid/uuid.h"
 
 namespace domain::script::postman {
-
-namespace {
-
-using rhai::Value;
-
-// The legacy globals of this share of the object model: the `tests` object
-// and the word arrays and cipher members of `CryptoJS`.
-void install_legacy_globals(SharedPmState const& state, rhai::Scope& scope, bool legacy) {
-    state->legacy = legacy;
-    if (!legacy) return;
-    if (!scope.contains("tests"))
-        scope.push("tests", pm_object_value(std::make_shared<PmLegacyTests>(state)));
-    if (!scope.contains("CryptoJS")) {
-        rhai::Map lib;
-        lib.set("WordArray", pm_object_value(std::make_shared<PmWordArrayClass>()));
-        rhai::Map crypto;
-        crypto.set("lib", Value::map(std::move(lib)));
-        for (char const* cipher : {"AES", "DES", "TripleDES"}) crypto.set(cipher, cipher_member_object());
-        scope.push("CryptoJS", Value::map(std::move(crypto)));
-    }
-}
-
-}  // namespace
 
 PmScriptKind pm_script_kind(ScriptKind kind) {
     switch (kind) {
@@ -112,7 +90,7 @@ void PmSandbox::push_pm(rhai::Scope& scope, std::string_view script_text) const 
     if (!root || !state) return;
     scope.push("pm", pm_object_value(root));
     bool legacy = !opens_with_sandbox2(script_text) && !state->context.legacy_sandbox_off;
-    install_legacy_globals(state, scope, legacy);
+    install_legacy_globals(state, *root, scope, legacy);
 }
 
 void PmSandbox::teardown() {
