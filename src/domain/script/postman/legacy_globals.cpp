@@ -1,11 +1,14 @@
 #include "domain/script/postman/legacy_globals.h"
 
+#include <algorithm>
+
 #include "domain/script/js/convert.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/access.h"
 #include "domain/script/postman/cryptowords.h"
+#include "domain/script/postman/execution.h"
 #include "domain/script/postman/legacy.h"
 #include "domain/script/postman/list.h"
 #include "domain/script/postman/members.h"
@@ -96,7 +99,101 @@ Props props_of_map(Value const& value) {
     return props;
 }
 
+constexpr std::string_view kInterfaceMethods[] = {
+    "setEnvironmentVariable",   "getEnvironmentVariable", "clearEnvironmentVariables",
+    "clearEnvironmentVariable", "setGlobalVariable",      "getGlobalVariable",
+    "clearGlobalVariables",     "clearGlobalVariable",    "setNextRequest"};
+
+// What the old setters store: false as its text, other falsy values as they
+// are, everything else as its text.
+Value legacy_value(Value const& value) {
+    Value const* v = js::read_value(value);
+    if (v && v->kind() == rhai::Kind::Bool && !v->as_bool()) return Value::string("false");
+    if (!js::is_js_truthy(value)) return value;
+    return Value::string(js::to_js_string(value));
+}
+
+rhai::NativeResult scope_call(rhai::CallContext& ctx, HostHandle const& scope, std::string_view method,
+                              std::vector<Value> args) {
+    if (!scope) return Value();
+    auto r = scope->call_method(ctx, scope, method, std::move(args));
+    return r ? std::move(*r) : rhai::NativeResult(Value());
+}
+
 }  // namespace
+
+PmRootMembers PmLegacyInterface::members() const {
+    auto root = root_.lock();
+    return root ? root->members() : PmRootMembers{};
+}
+
+rhai::NativeResult PmLegacyInterface::get(HostHandle const& self, std::string_view name) {
+    if (auto state = state_.lock()) warn_legacy_global(*state, "postman." + std::string(name));
+    if (name == "__execution") {
+        rhai::Map map;
+        map.set("cookies", members().cookies ? pm_object_value(members().cookies) : Value());
+        return Value::map(std::move(map));
+    }
+    for (std::string_view method : kInterfaceMethods)
+        if (method == name) return pm_method_value(self, name);
+    if ((name == "getResponseCookie" || name == "getResponseHeader") && has_response())
+        return pm_method_value(self, name);
+    return Value();
+}
+
+std::vector<std::string> PmLegacyInterface::method_names() const {
+    return {std::begin(kInterfaceMethods), std::end(kInterfaceMethods)};
+}
+
+std::optional<rhai::NativeResult> PmLegacyInterface::call_method(rhai::CallContext& ctx, HostHandle const&,
+                                                                 std::string_view name,
+                                                                 std::vector<rhai::Value> args) {
+    bool const response_method = name == "getResponseCookie" || name == "getResponseHeader";
+    bool const known = std::find(std::begin(kInterfaceMethods), std::end(kInterfaceMethods), name) !=
+                       std::end(kInterfaceMethods);
+    if (!known && !(response_method && has_response())) return std::nullopt;
+    auto state = state_.lock();
+    if (!state) return rhai::NativeResult(Value());
+    warn_legacy_global(*state, "postman." + std::string(name));
+    args.resize(std::max<std::size_t>(args.size(), 2));
+    Value const key = args[0];
+    if (name == "setNextRequest") {
+        set_next_request_from_value(*state, key);
+        return rhai::NativeResult(Value());
+    }
+    if (name == "getResponseCookie") {
+        if (!members().cookies) return rhai::NativeResult(Value());
+        return scope_call(ctx, members().cookies, "one", {Value::string(js::to_js_string(key))});
+    }
+    if (name == "getResponseHeader") {
+        auto response = as_host<PmResponse>(members().response);
+        if (!response) return rhai::NativeResult(Value());
+        auto one = scope_call(ctx, response->headers, "one", {key});
+        if (!one) return rhai::NativeResult(Value());
+        return rhai::NativeResult(js_get_property(*one, "value").value_or(Value()));
+    }
+    // Read from the sandbox's own members, so a hidden pm.environment or
+    // pm.globals still works here.
+    bool const environment = name.find("Environment") != std::string_view::npos;
+    auto const current = members();
+    HostHandle const& scope = environment ? current.environment : current.globals;
+    auto& snapshot = environment ? environment_ : globals_;
+    if (name.starts_with("set")) {
+        Value v = legacy_value(args[1]);
+        if (snapshot) put(snapshot->props, js::to_js_string(key), v);
+        return scope_call(ctx, scope, "set", {key, std::move(v)});
+    }
+    if (name.starts_with("get")) return scope_call(ctx, scope, "get", {key});
+    if (name.ends_with("Variables")) {
+        if (snapshot) snapshot->props.clear();
+        return scope_call(ctx, scope, "clear", {});
+    }
+    if (snapshot && js::is_js_truthy(key)) {
+        std::string const text = js::to_js_string(key);
+        std::erase_if(snapshot->props, [&](auto const& entry) { return entry.first == text; });
+    }
+    return scope_call(ctx, scope, "unset", {key});
+}
 
 std::shared_ptr<PmLegacyGlobal> PmLegacyGlobal::library(SharedPmState const& state, std::string_view name,
                                                         bool callable) {
@@ -194,19 +291,23 @@ rhai::NativeResult PmLegacyGlobal::call(rhai::CallContext& ctx, std::vector<rhai
     return first;
 }
 
-void install_legacy_globals(SharedPmState const& state, PmRoot const& pm, rhai::Scope& scope, bool enabled) {
+void install_legacy_globals(SharedPmState const& state, std::shared_ptr<PmRoot> const& pm, rhai::Scope& scope,
+                            bool enabled) {
     state->legacy = enabled;
-    if (!enabled) return;
-    auto const& members = pm.members();
+    if (!enabled || !pm) return;
+    auto const& members = pm->members();
     auto add = [&](std::string_view name, Value value) {
         if (!scope.contains(std::string(name))) scope.push(std::string(name), std::move(value));
     };
     auto legacy = [&](std::string_view name, Props props) {
         return pm_object_value(std::make_shared<PmLegacyGlobal>(state, name, false, std::move(props)));
     };
+    auto globals = std::make_shared<PmLegacyGlobal>(state, "globals", false, scope_snapshot(members.globals));
+    auto environment =
+        std::make_shared<PmLegacyGlobal>(state, "environment", false, scope_snapshot(members.environment));
     add("tests", pm_object_value(std::make_shared<PmLegacyTests>(state)));
-    add("globals", legacy("globals", scope_snapshot(members.globals)));
-    add("environment", legacy("environment", scope_snapshot(members.environment)));
+    add("globals", pm_object_value(globals));
+    add("environment", pm_object_value(environment));
     Props data;
     if (auto const& row = state->context.state.iteration_data)
         for (auto const& [name, text] : *row) data.emplace_back(name, Value::string(text));
@@ -222,6 +323,7 @@ void install_legacy_globals(SharedPmState const& state, PmRoot const& pm, rhai::
         add("responseBody", response->text());
     }
     add("iteration", Value::integer(static_cast<std::int64_t>(state->context.state.iteration)));
+    add("postman", pm_object_value(std::make_shared<PmLegacyInterface>(state, pm, environment, globals)));
     add("__lodash", pm_object_value(PmLegacyGlobal::library(state, "_", true)));
     add("CryptoJS", pm_object_value(PmLegacyGlobal::library(state, "CryptoJS", false)));
     add("tv4", pm_object_value(PmLegacyGlobal::library(state, "tv4", false)));

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "domain/script/postman/host_object.h"
+#include "domain/script/postman/pm.h"
 #include "domain/script/postman/sandbox.h"
 
 namespace domain::script::postman {
-
-class PmRoot;
 
 class PmLegacyGlobal : public HostObject {
 public:
@@ -53,7 +52,34 @@ private:
     bool callable_ = false;
 };
 
+// `postman`: the old variable setters and getters, setNextRequest and the
+// response lookups, carried out through the run's pm objects, with the
+// `environment` and `globals` snapshots kept in step.
+class PmLegacyInterface : public HostObject {
+public:
+    PmLegacyInterface(SharedPmState const& state, std::shared_ptr<PmRoot> const& root,
+                      std::shared_ptr<PmLegacyGlobal> environment, std::shared_ptr<PmLegacyGlobal> globals)
+        : state_(state), root_(root), environment_(std::move(environment)), globals_(std::move(globals)) {}
+    std::string_view type_name() const override { return "PostmanLegacyInterface"; }
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
+                                                  std::string_view name,
+                                                  std::vector<rhai::Value> args) override;
+    std::vector<std::string> method_names() const override;
+
+private:
+    // The members as the sandbox holds them; held weakly, so a script that
+    // stores `postman` in a pm object makes no cycle.
+    PmRootMembers members() const;
+    bool has_response() const { return members().response != nullptr; }
+    std::weak_ptr<PmSandboxState> state_;
+    std::weak_ptr<PmRoot> root_;
+    std::shared_ptr<PmLegacyGlobal> environment_;
+    std::shared_ptr<PmLegacyGlobal> globals_;
+};
+
 // The variables the legacy sandbox adds after `pm`; nothing when disabled.
-void install_legacy_globals(SharedPmState const& state, PmRoot const& pm, rhai::Scope& scope, bool enabled);
+void install_legacy_globals(SharedPmState const& state, std::shared_ptr<PmRoot> const& pm, rhai::Scope& scope,
+                            bool enabled);
 
 }  // namespace domain::script::postman

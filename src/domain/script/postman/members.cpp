@@ -10,6 +10,7 @@
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/access.h"
 #include "domain/script/postman/buffer.h"
+#include "domain/script/postman/legacy.h"
 #include "domain/script/postman/list.h"
 #include "domain/script/postman/mod.h"
 #include "domain/script/postman/modules.h"
@@ -76,23 +77,50 @@ rhai::Value PmInfo::to_json() const {
 rhai::NativeResult PmLegacyTests::get(HostHandle const&, std::string_view name) {
     auto state = state_.lock();
     if (!state) return Value();
-    for (auto it = state->legacy_tests.rbegin(); it != state->legacy_tests.rend(); ++it)
-        if (it->first == name) return it->second;
+    warn_legacy_global(*state, "tests");
+    for (auto const& [key, value] : state->legacy_tests)
+        if (key == name) return value;
     return Value();
 }
 
 platform::expected<void, rhai::EvalError> PmLegacyTests::set(HostHandle const&, std::string_view name,
                                                              rhai::Value value) {
-    if (auto state = state_.lock()) state->legacy_tests.emplace_back(std::string(name), std::move(value));
+    auto state = state_.lock();
+    if (!state) return {};
+    warn_legacy_global(*state, "tests");
+    // A name assigned again keeps its place and is recorded once.
+    for (auto& [key, held] : state->legacy_tests)
+        if (key == name) {
+            held = std::move(value);
+            return {};
+        }
+    state->legacy_tests.emplace_back(std::string(name), std::move(value));
     return {};
+}
+
+std::optional<rhai::NativeResult> PmLegacyTests::call_method(rhai::CallContext&, HostHandle const&,
+                                                             std::string_view name,
+                                                             std::vector<rhai::Value> args) {
+    if (name != "remove") return std::nullopt;
+    if (auto state = state_.lock()) {
+        std::string const key = js::to_js_string(args.empty() ? Value() : args[0]);
+        std::erase_if(state->legacy_tests, [&](auto const& entry) { return entry.first == key; });
+    }
+    return rhai::NativeResult(Value::boolean(true));
 }
 
 std::vector<std::string> PmLegacyTests::keys() const {
     std::vector<std::string> out;
     if (auto state = state_.lock())
-        for (auto const& [name, value] : state->legacy_tests)
-            if (!contains(out, name)) out.push_back(name);
+        for (auto const& [name, value] : state->legacy_tests) out.push_back(name);
     return out;
+}
+
+rhai::Value PmLegacyTests::to_json() const {
+    rhai::Map map;
+    if (auto state = state_.lock())
+        for (auto const& [name, value] : state->legacy_tests) map.set(name, value);
+    return Value::map(std::move(map));
 }
 
 // ---- atob / btoa ----

@@ -59,7 +59,12 @@ public:
     rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
     platform::expected<void, rhai::EvalError> set(HostHandle const& self, std::string_view name,
                                                   rhai::Value value) override;
+    // "remove": drops the entries of a name.
+    std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
+                                                  std::string_view name,
+                                                  std::vector<rhai::Value> args) override;
     std::vector<std::string> keys() const override;
+    rhai::Value to_json() const override;
 
 private:
     std::weak_ptr<PmSandboxState> state_;

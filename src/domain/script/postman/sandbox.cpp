@@ -90,7 +90,7 @@ void PmSandbox::push_pm(rhai::Scope& scope, std::string_view script_text) const 
     if (!root || !state) return;
     scope.push("pm", pm_object_value(root));
     bool legacy = !opens_with_sandbox2(script_text) && !state->context.legacy_sandbox_off;
-    install_legacy_globals(state, *root, scope, legacy);
+    install_legacy_globals(state, root, scope, legacy);
 }
 
 void PmSandbox::teardown() {

@@ -75,6 +75,55 @@ TEST(PmLegacyGlobals, HiddenScopesStillGiveTheirSnapshots) {
               "[(), \"E\", \"G\", 0]");
 }
 
+TEST(PmLegacyGlobals, PostmanInterface) {
+    PmRun run(false, {}, prepare);
+    Case const cases[] = {
+        {"postman.setEnvironmentVariable(\"a\", 5); [pm.environment.get(\"a\"), environment.a]",
+         "[\"5\", \"5\"]"},
+        {"postman.setEnvironmentVariable(\"b\", false); environment.b", "\"false\""},
+        {"postman.setEnvironmentVariable(\"c\", 0); environment.c", "0"},
+        {"postman.getGlobalVariable(\"g\")", "\"G\""},
+        {"postman.clearEnvironmentVariable(\"\"); environment.e", "\"E\""},
+        {"postman.clearEnvironmentVariable(\"e\"); [environment.e, pm.environment.get(\"e\")]", "[(), ()]"},
+        {"postman.clearGlobalVariables(); [js_object_keys(globals), pm.globals.get(\"g\")]", "[[], ()]"},
+        {"postman.getResponseCookie", "()"},
+        {"postman.getResponseCookie(\"a\")",
+         "error: TypeError: PostmanLegacyInterface.getResponseCookie is not a function"},
+        {"js_object_keys(postman)", "[]"},
+        {"postman.__execution.cookies.count()", "0"},
+        {"postman.setNextRequest(); 1", "1"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+    EXPECT_EQ(run.journal->snapshot().next_request.name, "undefined");
+    auto warned = lines(run);
+    EXPECT_NE(
+        std::find(
+            warned.begin(), warned.end(),
+            "[WARN] Using \"postman.setEnvironmentVariable\" is deprecated. Use \"pm.environment.set()\" "
+            "instead."),
+        warned.end());
+
+    PmRun after(true);
+    EXPECT_EQ(after.run("[postman.getResponseHeader(\"x\"), postman.getResponseCookie(\"a\")]"), "[(), ()]");
+}
+
+TEST(PmLegacyGlobals, TestsObjectRecordsOnceAtTheEnd) {
+    PmRun run;
+    EXPECT_EQ(run.run("tests[\"a\"] = true; tests[\"b\"] = 0; tests[\"a\"] = 1; tests[\"c\"] = \"\"; "
+                      "[js_object_keys(tests), tests.remove(\"none\")]"),
+              "[[\"a\", \"b\", \"c\"], true]");
+    pm::flush_legacy_tests(*run.sandbox.state);
+    auto rows = run.rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].passed);
+    EXPECT_EQ(rows[1].error, "AssertionError: expected 0 to be truthy");
+    EXPECT_EQ(rows[2].error, "AssertionError: expected  to be truthy");
+    // Later entries are never recorded.
+    run.run("tests[\"late\"] = false;");
+    pm::flush_legacy_tests(*run.sandbox.state);
+    EXPECT_EQ(run.rows().size(), 3u);
+}
+
 TEST(PmLegacyGlobals, Sandbox2DefinesNone) {
     PmRun run;
     std::string script = "'use sandbox2'; 1";
