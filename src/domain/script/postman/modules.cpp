@@ -88,20 +88,4 @@ std::vector<std::string> PmBlob::keys() const {
     return {"size", "type"};
 }
 
-namespace {
-constexpr std::string_view kSdkClasses[] = {
-    "Url",      "Cookie", "QueryParam", "Item",          "RequestBody", "PropertyList", "Request",
-    "Response", "Header", "CookieList", "VariableScope", "HeaderList",  "Collection"};
-}
-
-rhai::NativeResult PmSdkNamespace::get(HostHandle const&, std::string_view name) {
-    for (auto known : kSdkClasses)
-        if (known == name) return pm_object_value(std::make_shared<PmSdkClass>(known));
-    return rhai::Value();
-}
-
-std::vector<std::string> PmSdkNamespace::keys() const {
-    return {std::begin(kSdkClasses), std::end(kSdkClasses)};
-}
-
 }  // namespace domain::script::postman

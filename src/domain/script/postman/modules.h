@@ -8,6 +8,7 @@
 
 #include "domain/script/postman/buffer.h"
 #include "domain/script/postman/sandbox.h"
+#include "domain/script/postman/sdk.h"
 
 namespace domain::script::postman {
 
@@ -29,25 +30,6 @@ public:
     Bytes bytes;
     std::string type;
     std::optional<std::string> name;
-};
-
-// An SDK class of the namespace below, by its class name; what
-// constructing one makes comes with the SDK types.
-class PmSdkClass : public HostObject {
-public:
-    explicit PmSdkClass(std::string_view name) : name_(name) {}
-    std::string_view type_name() const override { return name_; }
-
-private:
-    std::string name_;
-};
-
-// The object `require("postman-collection")` gives: the SDK classes by name.
-class PmSdkNamespace : public HostObject {
-public:
-    std::string_view type_name() const override { return "Object"; }
-    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
-    std::vector<std::string> keys() const override;
 };
 
 }  // namespace domain::script::postman

@@ -85,9 +85,9 @@ TEST(PmRequire, SdkNamespaceNamesItsClasses) {
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
     EXPECT_EQ(pm::PmSdkNamespace().keys(),
-              (std::vector<std::string>{"Url", "Cookie", "QueryParam", "Item", "RequestBody", "PropertyList",
-                                        "Request", "Response", "Header", "CookieList", "VariableScope",
-                                        "HeaderList", "Collection"}));
+              (std::vector<std::string>{"VariableScope", "Request", "Response", "Url", "CookieList",
+                                        "HeaderList", "PropertyList", "Collection", "RequestBody", "Header",
+                                        "Cookie", "QueryParam", "Item"}));
 }
 
 }  // namespace
