@@ -222,7 +222,8 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             v.record_run_result(job->run_id, std::move(result));
             if (changed || has_captures) {
                 job->environment = v.profile.environments;
-                if (auto const* c = collection_of(v, job->collection_id)) job->collection = *c;
+                if (auto const* c = collection_of(v, job->collection_id))
+                    job->collection = std::make_shared<coll::RequestCollection const>(*c);
             }
             cx.notify();
             return true;
@@ -255,7 +256,7 @@ void VelmorApp::start_runner(platform::ui::Context<VelmorApp>& cx, std::uint64_t
     job->collection_id = collection_id;
     for (auto const& c : profile.collection_list())
         if (c.id == collection_id) {
-            job->collection = c;
+            job->collection = std::make_shared<domain::collection::RequestCollection const>(c);
             break;
         }
     job->environment = std::move(environment);

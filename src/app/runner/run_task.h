@@ -41,7 +41,8 @@ inline constexpr std::string_view kNamesNoRequest = ") names no request — cont
 struct RunJob {
     std::uint64_t run_id = 0;
     std::string collection_id;
-    std::optional<domain::collection::RequestCollection> collection;
+    // Shared with every step prepared from it; replaced, never changed.
+    std::shared_ptr<domain::collection::RequestCollection const> collection;
     storage::EnvironmentSet environment;
     std::string environment_label;
     std::vector<PlanEntry> entries;
