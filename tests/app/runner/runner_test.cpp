@@ -354,3 +354,32 @@ TEST(RunnerTask, APlanWithoutUrlsRecordsNoUrlResultsAtOnce) {
 
 }  // namespace
 }  // namespace app::runner::testing
+
+namespace app::runner::testing {
+namespace {
+
+TEST(RunnerTabs, ClosingATabStopsItsRunAndPicksTheLastTab) {
+    RunnerFixture f;
+    f.phases->pre = [&](domain::request::RequestState r, domain::script::ScriptRunState const& s,
+                        auto const&) {
+        if (s.request_id == "B")
+            f.shell.with(
+                [](VelmorApp& v, auto& cx) { v.close_active_runner_tab(cx.app().dispatcher().now()); });
+        return platform::Result<PreRequestOutcome>(pre(std::move(r)));
+    };
+    f.shell.with([](VelmorApp& v) {
+        v.open_runner_tab("c1", std::string_view("F"));
+        v.open_runner_tab("c1", std::string_view("G"));
+        v.activate_runner_tab("runner-tab-1");
+    });
+    f.run_all();
+    auto const& v = f.shell.get();
+    ASSERT_EQ(v.runners.closed.size(), 1u);
+    auto const& closed = *v.runners.closed.back().run;
+    EXPECT_TRUE(closed.stopped);
+    EXPECT_EQ(closed.results.size(), 1u);
+    EXPECT_EQ(v.runners.active_id, "runner-tab-3");
+}
+
+}  // namespace
+}  // namespace app::runner::testing
