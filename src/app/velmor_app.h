@@ -435,6 +435,45 @@ public:
     // Reloads the variable context's scopes for the active tab.
     void refresh_variables();
 
+    // ---- collection runner (app/runner) ----
+    void open_runner_tab(std::string_view collection_id, std::optional<std::string_view> folder_id);
+    void close_runner_tab(std::string_view id, platform::ui::Duration now);
+    void close_active_runner_tab(platform::ui::Duration now);
+    std::string runner_tab_title(model::RunnerTab const& tab) const;
+    void install_runner_tabs(std::vector<domain::persistence::SessionRunnerTab> const& saved,
+                             std::optional<std::string> const& active_id);
+    void prune_runner_selection();
+    model::RunnerTab const* active_runner_tab() const;
+    model::RunnerTab* active_runner_tab_mut();
+    struct RunnerScope {
+        domain::collection::RequestCollection const* collection = nullptr;
+        domain::collection::CollectionFolder const* folder = nullptr;
+    };
+    std::optional<RunnerScope> active_runner_scope() const;
+    std::string runner_title() const;
+    std::vector<domain::collection::SavedRequest const*> runner_scope_requests() const;
+    runner::RunOrderList runner_order_list();
+    void toggle_runner_request_selection(std::string_view request_id);
+    void toggle_runner_folder_selection(std::string_view folder_id);
+    void runner_select_all();
+    void runner_deselect_all();
+    void toggle_runner_folder_collapsed(std::string_view folder_id);
+    void runner_expand_all();
+    void runner_collapse_all();
+    void show_runner_setup();
+    void run_collection(platform::ui::Context<VelmorApp>& cx);
+    void rerun_collection(platform::ui::Context<VelmorApp>& cx);
+    void start_new_run(platform::ui::Context<VelmorApp>& cx, std::string const& collection_id,
+                       std::optional<std::string> const& folder_id, runner::IdSet const& deselected);
+    void stop_runner(platform::ui::Duration now);
+    void start_runner(platform::ui::Context<VelmorApp>& cx, std::uint64_t run_id,
+                      std::string const& collection_id, storage::EnvironmentSet environment,
+                      std::vector<runner::PlanEntry> entries, std::uint64_t passes);
+    void record_run_result(std::uint64_t run_id, runner::RunResult result);
+    void store_response_cookies(std::string_view url, domain::response::ResponseRecord const& record,
+                                std::vector<domain::cookies::Cookie> const& handed_over);
+    void set_runner_scrollbar_hovered(bool hovered, platform::ui::Duration now);
+
     // ---- captured variables ----
     void apply_captured_variables(std::optional<std::string_view> tab_id,
                                   std::optional<std::string_view> collection_id,
