@@ -297,13 +297,15 @@ void VelmorApp::open_commit_diff(std::string sha, std::string subject, GitContex
 void VelmorApp::open_stash_diff(std::size_t n, GitContext& cx) {
     git.clear_transient_ui();
     dismiss_git_picker();
+    links::leave_settings_page(*this);
     auto folder = git.repo_folder(current_git_target());
     if (!folder) return;
     auto& page = git.project_diff;
     page = new_page(*this);
     page->stash_index = n;
     page->stash_ref = "stash@{" + std::to_string(n) + "}";
-    if (n < git.stashes.size()) page->subject = git.stashes[n].message;
+    for (auto const& stash : git.stashes)
+        if (stash.index == n) page->subject = stash.message;
     page->load_generation = git.next_diff_request();
     page->rebuild_rows();
     links::show_project_diff_page(*this);
