@@ -846,6 +846,9 @@ public:
     // The git graph page.
     void open_git_graph_tab();
     void close_git_graph_tab();
+    void show_commit_in_graph(std::string sha);
+    // The hosting-site link of an opened commit, read in the background.
+    void look_up_commit_web_base();
     // The status refresh.
     void refresh_git_status(GitContext& cx);
     // What the linked-folder watcher's drain reports for a collection.

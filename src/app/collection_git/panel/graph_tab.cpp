@@ -36,6 +36,28 @@ void VelmorApp::close_git_graph_tab() {
     links::scroll_active_tab_into_view(*this);
 }
 
+void VelmorApp::show_commit_in_graph(std::string sha) {
+    git.clear_transient_ui();
+    open_git_graph_tab();
+    if (git.graph_path) {
+        git.graph_path.reset();
+        ++git.graph_generation;
+        git.graph_page_size = collection_git::kGraphPageSize;
+        git.commit_details.reset();
+        git.graph_selection.reset();
+        git.refresh_requested = true;
+    }
+    for (std::size_t i = 0; i < git.graph_commits.size(); ++i)
+        if (git.graph_commits[i].sha == sha) {
+            git.graph_selection = i;
+            git.graph_list.scroll_to_item(i);
+            git.graph_pending_sha.reset();
+            return;
+        }
+    // Selected once the graph has loaded.
+    git.graph_pending_sha = std::move(sha);
+}
+
 }  // namespace app
 
 namespace app::collection_git {

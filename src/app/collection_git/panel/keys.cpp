@@ -14,6 +14,7 @@
 #include "app/collection_git/changes/change_groups.h"
 #include "app/collection_git/commit_log.h"
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/history.h"
 #include "app/collection_git/menu_nav.h"
 #include "app/collection_git/panel/ops_support.h"
 #include "app/collection_git/panel/shell_links.h"
@@ -432,6 +433,24 @@ void VelmorApp::open_commit_menu(std::string sha, std::string subject, std::vect
     reset_transient_ui();
     git.clear_transient_ui();
     git.history_menu = collection_git::HistoryMenu{std::move(sha), std::move(subject), std::move(names), at};
+    look_up_commit_web_base();
+}
+
+void VelmorApp::look_up_commit_web_base() {
+    if (!git.status) return;
+    std::uint64_t const request = git.web_base_request = ++git.answer_requests;
+    collection_git::ops::run_job_from(
+        *this,
+        [folder = git.status->folder, remotes = git.remote_names, upstream = git.status->upstream] {
+            return collection_git::git_repo::remote_web_base(
+                folder, remotes, upstream ? std::optional<std::string_view>(*upstream) : std::nullopt);
+        },
+        [request](VelmorApp& v, std::optional<collection_git::HostingWebBase>& base, GitContext& c) {
+            // Still wanted: no newer look-up for another commit since.
+            if (v.git.web_base_request != request) return;
+            v.git.commit_web_base = std::move(base);
+            c.notify();
+        });
 }
 
 namespace {

@@ -245,6 +245,7 @@ struct CollectionGitState {
     std::uint64_t amend_request = 0;
     std::uint64_t coauthor_request = 0;
     std::uint64_t pull_request_request = 0;
+    std::uint64_t web_base_request = 0;
 
     // ---- panel and transient menus ----
     bool target_menu_open = false;

@@ -434,6 +434,21 @@ TEST(GitDiffNav, HistoryMovesAndTheProjectDiffReplacingACommit) {
     EXPECT_FALSE(p.state().project_diff->commit);
     ASSERT_TRUE(p.state().project_diff->files);
     EXPECT_EQ(p.state().project_diff->files->size(), 1u);
+    // Showing a loaded commit in the graph selects its row; another waits for the load.
+    p.with([](VelmorApp& v) {
+        v.git.graph_commits = {{"aaa", {}, "s", "a", 0, {}}, {"bbb", {}, "t", "b", 0, {}}};
+        v.git.graph_path = "a.yml";
+        v.show_commit_in_graph("bbb");
+        EXPECT_TRUE(v.pages.git_graph_page_active);
+        EXPECT_FALSE(v.pages.project_diff_page_active);
+        EXPECT_FALSE(v.git.graph_path);
+        EXPECT_EQ(v.git.graph_selection, 1u);
+        v.show_commit_in_graph("ccc");
+        EXPECT_EQ(v.git.graph_pending_sha, "ccc");
+        v.close_git_graph_tab();
+        EXPECT_FALSE(v.pages.git_graph_open);
+        EXPECT_FALSE(v.git.graph_selection);
+    });
     // An empty list uses the key and changes nothing.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.close_project_diff();
