@@ -56,6 +56,8 @@ struct SidebarState {
         std::string collection_id;
         std::optional<platform::ui::Duration> since;
     };
+    // The title bar's project picker list.
+    platform::ui::UniformListScrollHandle project_picker_scroll;
     std::optional<Confirm> delete_confirm;
     std::optional<Confirm> unlink_confirm;
     // Newest first, at most 12; in memory only.

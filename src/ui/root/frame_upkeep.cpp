@@ -1,6 +1,7 @@
 #include "ui/root/frame_upkeep.h"
 
 #include "ui/editor/request_editor.h"
+#include "ui/response/panel.h"
 
 namespace ui::root {
 
@@ -19,7 +20,7 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
 void install_view_services(app::VelmorApp& app) { app.services = editor::request_editor_services(); }
 
 bool frame_animating(app::VelmorApp const& app, platform::ui::Duration now) {
-    return editor::request_editor_animating(app, now);
+    return editor::request_editor_animating(app, now) || response::response_tabs_animating(app, now);
 }
 
 }  // namespace ui::root

@@ -1,6 +1,7 @@
 #include "ui/root/overlays.h"
 
 #include "platform/ui/div.h"
+#include "ui/feedback/feedback_view.h"
 #include "ui/root/about_modal.h"
 #include "ui/root/app_menu.h"
 #include "ui/root/confirmations.h"
@@ -49,7 +50,7 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"git confirmation modal", never, nullptr},
         {"yaak workspace key modal", never, nullptr},
         {"import report", never, nullptr},
-        {"feedback modal", [](V v) { return v.feedback.open; }, nullptr},
+        {"feedback modal", [](V v) { return v.feedback.open; }, feedback::render_feedback},
         {"theme selector", [](V v) { return v.theme_selector.open; }, render_theme_selector},
         {"environment switcher", [](V v) { return v.environment_switcher.open; },
          render_environment_switcher},
