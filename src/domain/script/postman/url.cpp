@@ -19,10 +19,9 @@ namespace {
 
 using rhai::Value;
 
-constexpr std::string_view kUrlMethods[] = {"update",           "getRaw",           "toJSON",
-                                            "getPath",          "getHost",          "toString",
-                                            "getRemote",        "addQueryParams",   "getQueryString",
-                                            "getPathWithQuery", "getOAuth1BaseUrl", "removeQueryParams"};
+constexpr std::string_view kUrlMethods[] = {
+    "update",         "addQueryParams",   "removeQueryParams", "getRaw",    "toString",         "getPath",
+    "getQueryString", "getPathWithQuery", "getHost",           "getRemote", "getOAuth1BaseUrl", "toJSON"};
 
 bool is_undefined(Value const& v) {
     Value const* p = js::read_value(v);
@@ -240,7 +239,18 @@ std::vector<std::string> PmUrl::method_names() const {
 }
 
 std::vector<std::string> PmUrl::keys() const {
-    return {"protocol", "auth", "host", "port", "path", "hash", "query", "variables"};
+    std::vector<std::string> out;
+    for (auto const& [name, field] :
+         std::initializer_list<std::pair<char const*, Value const*>>{{"auth", &auth},
+                                                                     {"protocol", &protocol},
+                                                                     {"port", &port},
+                                                                     {"path", &path},
+                                                                     {"hash", &hash},
+                                                                     {"host", &host}})
+        if (!is_undefined(*field)) out.emplace_back(name);
+    out.emplace_back("query");
+    out.emplace_back("variables");
+    return out;
 }
 
 rhai::NativeResult PmUrl::get(HostHandle const& self, std::string_view name) {
