@@ -56,6 +56,39 @@ public:
     std::string script_header;
 };
 
+// A profile whose one workspace links the folder as a collection.
+void put_profile(fs::path const& root, fs::path const& folder) {
+    app::storage::load_testing::put_manifest(root);
+    app::storage::load_testing::put_workspace(root, "work--w1", "w1", 1000, 1,
+                                              R"({"id": "orders", "path": ")" + folder.string() + R"("})");
+    app::storage::load_testing::put_local_session(root, "w1");
+}
+
+// The Collections view, the collection opened when it is closed, and a
+// click on its first request; the request's id, or empty when no row drew.
+std::string open_first_request(JourneyWindow& j) {
+    auto const& collections = j.model().profile.collection_list();
+    if (collections.empty() || collections[0].items.empty() || !collections[0].items[0].request()) return "";
+    std::string const id = collections[0].items[0].request()->id;
+    std::string const row = "collection-item-main-" + id;
+    if (!j.click("segment-1")) return "";
+    if (!j.centre_of(row) && !j.click("collection-header-" + collections[0].id)) return "";
+    return j.click(row) ? id : "";
+}
+
+// A click in the URL field between the method and Send, everything
+// selected, the new URL typed; whether the tab took it.
+bool type_url(JourneyWindow& j, std::string const& url) {
+    auto method = j.window().bounds_of(platform::ui::ElementId("method-selector"));
+    auto send = j.window().bounds_of(platform::ui::ElementId("send-button"));
+    if (!method || !send) return false;
+    j.click_at({(method->origin.x + method->size.width + send->origin.x) / 2,
+                method->origin.y + method->size.height / 2});
+    j.key(SDLK_a, KMOD_LCTRL);
+    j.type(url);
+    return j.wait_for([&] { return j.model().active_tab().request.url == url; });
+}
+
 TEST(journeys, OpenEditSendWithScripts) {
     if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
     Server server;
@@ -67,10 +100,7 @@ TEST(journeys, OpenEditSendWithScripts) {
                  "\nruntime:\n  scripts:\n"
                  "    - type: before-request\n      code: 'set_header(\"X-Journey\", \"from-script\");'\n"
                  "    - type: after-response\n      code: 'test(\"status is 200\", res.status == 200);'\n");
-    app::storage::load_testing::put_manifest(root.path());
-    app::storage::load_testing::put_workspace(root.path(), "work--w1", "w1", 1000, 1,
-                                              R"({"id": "orders", "path": ")" + folder.string() + R"("})");
-    app::storage::load_testing::put_local_session(root.path(), "w1");
+    put_profile(root.path(), folder);
 
     JourneyWindow j(root.path());
     if (!j.error.empty()) GTEST_SKIP() << j.error;
@@ -79,34 +109,15 @@ TEST(journeys, OpenEditSendWithScripts) {
     ASSERT_TRUE(j.shoot("root-journey-start"));
 
     // The linked collection shows in the sidebar; its request opens on a click.
-    auto const& collections = j.model().profile.collection_list();
-    ASSERT_FALSE(collections.empty());
-    EXPECT_EQ(collections[0].name, "Orders API");
-    ASSERT_FALSE(collections[0].items.empty());
-    std::string const request_id =
-        collections[0].items[0].request() ? collections[0].items[0].request()->id : "";
-    ASSERT_FALSE(request_id.empty());
-    ASSERT_TRUE(j.click("segment-1")) << "the Collections switch is not drawn";
-    if (!j.centre_of("collection-item-main-" + request_id)) ASSERT_TRUE(j.click("collection-header-orders"));
-    ASSERT_TRUE(j.shoot("root-journey-collections"));
-    ASSERT_TRUE(j.click("collection-item-main-" + request_id)) << "the request row is not drawn";
+    ASSERT_FALSE(j.model().profile.collection_list().empty());
+    EXPECT_EQ(j.model().profile.collection_list()[0].name, "Orders API");
+    ASSERT_FALSE(open_first_request(j).empty()) << "the request row is not drawn";
     ASSERT_TRUE(j.wait_for([&] { return j.model().active_tab().request.url == server.url("/old"); }))
         << "the request did not open";
     ASSERT_TRUE(j.shoot("root-journey-request"));
 
-    // A click in the URL field between the method and Send, all selected,
-    // the new URL typed.
-    auto method = j.window().bounds_of(platform::ui::ElementId("method-selector"));
-    auto send = j.window().bounds_of(platform::ui::ElementId("send-button"));
-    ASSERT_TRUE(method && send);
-    j.click_at({(method->origin.x + method->size.width + send->origin.x) / 2,
-                method->origin.y + method->size.height / 2});
-    j.key(SDLK_a, KMOD_LCTRL);
-    j.type(server.url("/orders?page=2"));
-    ASSERT_TRUE(j.wait_for([&] {
-        return j.model().active_tab().request.url == server.url("/orders?page=2");
-    })) << "the URL reads "
-        << j.model().active_tab().request.url;
+    ASSERT_TRUE(type_url(j, server.url("/orders?page=2")))
+        << "the URL reads " << j.model().active_tab().request.url;
     ASSERT_TRUE(j.shoot("root-journey-edited"));
 
     // F5 sends; the script's header reaches the server and the answer the panel.
@@ -147,29 +158,14 @@ TEST(journeys, TheEditedTabComesBackAfterARestart) {
     put_file(
         folder / "list-orders.yml",
         "info:\n  name: List orders\n  type: http\nhttp:\n  method: GET\n  url: http://127.0.0.1:9/old\n");
-    app::storage::load_testing::put_manifest(root.path());
-    app::storage::load_testing::put_workspace(root.path(), "work--w1", "w1", 1000, 1,
-                                              R"({"id": "orders", "path": ")" + folder.string() + R"("})");
-    app::storage::load_testing::put_local_session(root.path(), "w1");
+    put_profile(root.path(), folder);
     std::string const edited = "http://127.0.0.1:9/orders?page=2";
     {
         JourneyWindow j(root.path());
         if (!j.error.empty()) GTEST_SKIP() << j.error;
         ASSERT_TRUE(j.loaded());
-        auto const& items = j.model().profile.collection_list().at(0).items;
-        ASSERT_TRUE(!items.empty() && items[0].request());
-        std::string const id = items[0].request()->id;
-        ASSERT_TRUE(j.click("segment-1"));
-        if (!j.centre_of("collection-item-main-" + id)) ASSERT_TRUE(j.click("collection-header-orders"));
-        ASSERT_TRUE(j.click("collection-item-main-" + id));
-        auto method = j.window().bounds_of(platform::ui::ElementId("method-selector"));
-        auto send = j.window().bounds_of(platform::ui::ElementId("send-button"));
-        ASSERT_TRUE(method && send);
-        j.click_at({(method->origin.x + method->size.width + send->origin.x) / 2,
-                    method->origin.y + method->size.height / 2});
-        j.key(SDLK_a, KMOD_LCTRL);
-        j.type(edited);
-        ASSERT_TRUE(j.wait_for([&] { return j.model().active_tab().request.url == edited; }));
+        ASSERT_FALSE(open_first_request(j).empty());
+        ASSERT_TRUE(type_url(j, edited));
         j.ui->quit();
         ASSERT_TRUE(j.wait_for([&] { return j.ui->has_quit(); }));
     }
@@ -178,6 +174,12 @@ TEST(journeys, TheEditedTabComesBackAfterARestart) {
     again.settle(200ms);
     EXPECT_EQ(again.model().active_tab().request.url, edited);
     ASSERT_TRUE(again.shoot("root-journey-restarted"));
+}
+
+// Opening a folder through "Open Collection" and the system's folder
+// picker: the command does nothing yet.
+TEST(journeys, OpenACollectionFolderThroughTheFolderPicker) {
+    GTEST_SKIP() << "waits for: opening collections from folders (Sidebar, collection library and linked folders)";
 }
 
 }  // namespace
