@@ -32,10 +32,7 @@ std::optional<std::string> active_response_text(VelmorApp const& app) {
     return response->body;
 }
 
-bool response_has_selection(VelmorApp const& app) {
-    auto const& s = app.root_host->response_selection;
-    return s && s->has_selection;
-}
+bool response_has_selection(VelmorApp const& app) { return app.response_ui.selection.has_value(); }
 
 }  // namespace
 

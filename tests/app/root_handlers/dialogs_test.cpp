@@ -213,7 +213,7 @@ TEST(RootHandlersMenus, TheCopyItemFollowsTheSelectionThenTheErrorThenTheBody) {
                 resp.body = *c.body;
                 resp.error = c.error;
             }
-            r.host->response_selection = ResponseSelection{c.selection, 1, c.selection ? 4u : 1u};
+            if (c.selection) a.response_ui.selection = std::pair<std::size_t, std::size_t>{1, 4};
             if (c.selection) r.host->selection_text = "\"a\"";
             a.transient.response_body_menu = Point{5, 5};
         });
