@@ -179,7 +179,8 @@ TEST(journeys, TheEditedTabComesBackAfterARestart) {
 // Opening a folder through "Open Collection" and the system's folder
 // picker: the command does nothing yet.
 TEST(journeys, OpenACollectionFolderThroughTheFolderPicker) {
-    GTEST_SKIP() << "waits for: opening collections from folders (Sidebar, collection library and linked folders)";
+    GTEST_SKIP()
+        << "waits for: opening collections from folders (Sidebar, collection library and linked folders)";
 }
 
 }  // namespace
