@@ -139,6 +139,25 @@ TEST(journeys, OpenEditSendWithScripts) {
     EXPECT_TRUE(response.test_results[0].passed);
     ASSERT_TRUE(j.shoot("root-journey-response"));
 
+    // A right-click in the body opens the response menu there; "Copy Body"
+    // copies what the viewer shows.
+    ASSERT_TRUE(j.click("response-body", SDL_BUTTON_RIGHT));
+    ASSERT_TRUE(j.model().transient.response_body_menu.has_value()) << "no response menu";
+    ASSERT_TRUE(j.shoot("root-journey-response-menu"));
+    ASSERT_TRUE(j.click("response-menu-copy"));
+    EXPECT_FALSE(j.model().transient.response_body_menu.has_value());
+    EXPECT_EQ(j.model().status.text, "Copied response body");
+
+    // A drag over the body selects; the menu then copies the selection.
+    auto body = j.window().bounds_of(platform::ui::ElementId("response-body"));
+    ASSERT_TRUE(body);
+    j.drag({body->origin.x + 60, body->origin.y + 28}, {body->origin.x + 200, body->origin.y + 52});
+    ASSERT_TRUE(j.model().response_ui.selection.has_value()) << "the drag selected nothing";
+    ASSERT_TRUE(j.click("response-body", SDL_BUTTON_RIGHT));
+    ASSERT_TRUE(j.shoot("root-journey-selection-menu"));
+    ASSERT_TRUE(j.click("response-menu-copy"));
+    EXPECT_EQ(j.model().status.text, "Copied response selection");
+
     // Ctrl+S writes the edit into the collection's YAML file.
     j.key(SDLK_s, KMOD_LCTRL);
     ASSERT_TRUE(j.wait_for([&] {

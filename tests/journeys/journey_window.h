@@ -111,6 +111,36 @@ public:
         }
         settle();
     }
+    // A left-button drag from one point to another.
+    void drag(platform::ui::Point from, platform::ui::Point to) {
+        auto id = sdl_id();
+        auto button = [&](std::uint32_t type, platform::ui::Point p) {
+            SDL_Event b{};
+            b.type = type;
+            b.button.windowID = id;
+            b.button.button = SDL_BUTTON_LEFT;
+            b.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            b.button.clicks = 1;
+            b.button.x = static_cast<int>(p.x);
+            b.button.y = static_cast<int>(p.y);
+            SDL_PushEvent(&b);
+        };
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = id;
+        e.motion.x = static_cast<int>(from.x);
+        e.motion.y = static_cast<int>(from.y);
+        SDL_PushEvent(&e);
+        button(SDL_MOUSEBUTTONDOWN, from);
+        settle(30ms);
+        e.motion.x = static_cast<int>(to.x);
+        e.motion.y = static_cast<int>(to.y);
+        e.motion.state = SDL_BUTTON_LMASK;
+        SDL_PushEvent(&e);
+        settle(30ms);
+        button(SDL_MOUSEBUTTONUP, to);
+        settle();
+    }
     // False when the element was not drawn.
     bool click(std::string const& id, std::uint8_t button = SDL_BUTTON_LEFT) {
         auto p = centre_of(id);

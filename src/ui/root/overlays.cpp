@@ -5,6 +5,7 @@
 #include "ui/root/app_menu.h"
 #include "ui/root/confirmations.h"
 #include "ui/root/environment_switcher.h"
+#include "ui/root/pointer_menus.h"
 #include "ui/root/progress_overlays.h"
 #include "ui/root/settings_window.h"
 #include "ui/root/theme_selector.h"
@@ -24,9 +25,11 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"app menu", [](V v) { return v.transient.app_menu; }, render_app_menu},
         {"collection menu", [](V v) { return v.transient.collection_menu.has_value(); }, nullptr},
         {"folder and request row menu", [](V v) { return v.transient.folder_menu.has_value(); }, nullptr},
-        {"request menu", [](V v) { return v.transient.request_menu.has_value(); }, nullptr},
-        {"collections menu", [](V v) { return v.transient.sidebar_menu.has_value(); }, nullptr},
-        {"response menu", [](V v) { return v.transient.response_body_menu.has_value(); }, nullptr},
+        {"request menu", [](V v) { return v.transient.request_menu.has_value(); }, render_request_menu},
+        {"collections menu", [](V v) { return v.transient.sidebar_menu.has_value(); },
+         render_collections_menu},
+        {"response menu", [](V v) { return v.transient.response_body_menu.has_value(); },
+         render_response_menu},
         {"import progress", never, nullptr},
         {"open-collection progress", never, nullptr},
         {"open-collection chooser", never, nullptr},
