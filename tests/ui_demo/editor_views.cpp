@@ -93,6 +93,13 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         r.runtime.assertions = {{"res.status", "eq", "200", "ok", false},
                                 {"res.body.user.id", "isNumber", std::nullopt, "", false},
                                 {"res.responseTime", "lt", "500", "fast", true}};
+    } else if (name == "editor-script-pre") {
+        v.layout.request_panel = RequestPanel::script;
+        v.layout.script_tab = domain::persistence::ScriptTab::pre;
+        domain::opencollection::RuntimeScript pre;
+        pre.kind = domain::opencollection::ScriptKind::before_request;
+        pre.code = "let token = get_var(\"token\");\nset_header(\"Authorization\", \"Bearer \" + token);";
+        r.runtime.scripts.push_back(pre);
     } else if (name == "editor-completion") {
         v.layout.request_panel = RequestPanel::headers;
         r.headers[1].value = "{{ba";
@@ -129,7 +136,8 @@ std::optional<pui::RootView> editor_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
         "editor-params",     "editor-params-grid", "editor-params-bulk",     "editor-headers",
         "editor-vars",       "editor-settings",    "editor-cookies",         "editor-assert",
-        "editor-completion", "editor-suggestion",  "editor-collection-menu", "editor-scripts"};
+        "editor-completion", "editor-suggestion",  "editor-collection-menu", "editor-scripts",
+        "editor-script-pre"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto state = std::make_shared<State>();
     state->name = name;

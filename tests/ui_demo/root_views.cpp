@@ -34,6 +34,17 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     v.layout.request_panel = domain::persistence::RequestPanel::body;
     if (name == "root-app-menu") v.transient.app_menu = true;
     if (name == "root-about") v.about_open = true;
+    if (name.starts_with("root-feedback")) {
+        v.open_feedback();
+        v.boxes.feedback_title = "Send hangs on large uploads";
+        v.feedback.screenshots = {"/home/ana/Pictures/upload-spinner.png", "/home/ana/Pictures/console.png"};
+        if (name == "root-feedback-hints") {
+            v.feedback.show_errors = true;
+            v.boxes.feedback_email = "ana at example";
+            v.feedback.error = "the feedback server answered 503";
+        }
+        if (name == "root-feedback-sent") v.feedback.reference = "https://feedback.velmor.dev/r/FB-1042";
+    }
     if (name == "root-theme-selector") v.open_theme_selector(std::optional<std::vector<std::string>>{});
     if (name == "root-workspace-switcher") v.open_workspace_switcher();
     if (name == "root-settings") v.toggle_settings();
@@ -60,9 +71,10 @@ bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
 
 std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
-        "root-plain",          "root-request", "root-app-menu",           "root-about",
-        "root-theme-selector", "root-confirm", "root-workspace-switcher", "root-env-switcher",
-        "root-settings",       "root-progress"};
+        "root-plain",          "root-request",  "root-app-menu",           "root-about",
+        "root-theme-selector", "root-confirm",  "root-workspace-switcher", "root-env-switcher",
+        "root-settings",       "root-progress", "root-feedback",           "root-feedback-hints",
+        "root-feedback-sent"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

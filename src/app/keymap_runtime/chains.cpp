@@ -108,7 +108,10 @@ bool field_enter(KeyCx& k) {
         case Tag::ScriptAfterResponse:
         case Tag::ScriptTests:
         case Tag::ScopeScript: ctrl ? send(k) : (void)app.insert_text("\n"); return true;
-        case Tag::CodeEditor: app.insert_text("\n"); return true;
+        case Tag::CodeEditor:
+        case Tag::FeedbackMessage: app.insert_text("\n"); return true;
+        case Tag::FeedbackTitle:
+        case Tag::FeedbackEmail: app.submit_feedback(k.cx); return true;
         case Tag::GitCommitMessage: ctrl ? git.commit(app, k.cx) : (void)app.insert_text("\n"); return true;
         case Tag::SyncRemoteUrl:
             git.sync_url_prompt = false;

@@ -1,6 +1,8 @@
 // The application's 34 commands: when their listeners hold them back (a
 // shortcut being recorded, a git context with the keyboard), and what each
 // does when run.
+#include "app/import/app_host.h"
+#include "app/library/open_folders.h"
 #include "app/velmor_app.h"
 #include "platform/ui/window.h"
 
@@ -135,11 +137,8 @@ bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>&
             break;
         case Command::FocusUrl: focus_url(*this, window); break;
         case Command::ShowCookies: select_request_section(kCookiesSection); break;
-        case Command::OpenCollection:
-        case Command::ImportCollection:
-            // Their flows run from the sidebar and the import dialog, which
-            // the application does not host yet.
-            return false;
+        case Command::OpenCollection: library::open_collection_folder(*this, cx); break;
+        case Command::ImportCollection: import::import_into_app(*this, cx); break;
         case Command::EditEnvironment: toggle_environment_panel(); break;
         case Command::NewRequest: open_request_tab(); break;
         case Command::GlobalSearch: toggle_workspace_switcher(*this); break;

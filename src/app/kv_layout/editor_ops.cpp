@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/kv_layout/bulk_text.h"
+#include "components/indicator.h"
 
 namespace app::kv_layout {
 
@@ -82,7 +83,7 @@ bool request_editor_animating(VelmorApp const& app, Instant now) {
     auto const& e = app.request_editor;
     if (e.params_layout.animating(now) || e.headers_layout.animating(now)) return true;
     if (e.tab_selection.running(now)) return true;
-    return e.tab_hover.start && components::seconds_between(*e.tab_hover.start, now) < shell::kQuickSeconds;
+    return components::indicator_running(e.tab_hover, now);
 }
 
 bool note_panel_width(VelmorApp& app, float width) {
@@ -129,17 +130,7 @@ void hover_request_tab(VelmorApp& app, std::size_t slot, Instant now) {
 }
 
 void leave_request_tabs(VelmorApp& app, Instant now) {
-    auto& t = app.request_editor.tab_hover;
-    if (!t.initialised) {
-        t.to.opacity = 0;
-        t.from = t.to;
-        t.initialised = true;
-        return;
-    }
-    if (t.to.opacity == 0) return;
-    t.from = t.value_at(now);
-    t.to = {t.to.x, t.to.width, 0};
-    t.start = now;
+    components::fade_indicator_out(app.request_editor.tab_hover, now);
 }
 
 }  // namespace app::kv_layout

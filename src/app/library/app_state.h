@@ -1,9 +1,14 @@
-// The sidebar's and the linked collections' state of one application
-// (`LibraryState`), kept beside `VelmorApp` and found through it: the entry
+// The sidebar's, the linked collections' and the imports' state of one
+// application (`LibraryState`), kept beside `VelmorApp` and found through it: the entry
 // follows the application's `ViewServices` object, which moves with it, and
 // is dropped once that object is gone. UI thread only, like the model.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
+#include "app/import/state.h"
+#include "app/library/open_flow.h"
 #include "app/library/sidebar_state.h"
 #include "app/linked_watcher/linked_state.h"
 #include "app/velmor_app.h"
@@ -13,6 +18,10 @@ namespace app::library {
 struct LibraryState {
     SidebarState sidebar;
     linked_watcher::LinkedState linked;
+    // The file import and the import dialog's state.
+    import::ImportState imports;
+    std::optional<OpenCollectionFlow> open_flow;
+    std::uint64_t open_generation = 0;
 };
 
 LibraryState& library_state(VelmorApp const& app);

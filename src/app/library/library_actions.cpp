@@ -12,6 +12,7 @@
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "domain/opencollection/naming.h"
+#include "domain/response/body_view.h"
 #include "platform/result.h"
 #include "platform/uuid/uuid.h"
 
@@ -131,49 +132,113 @@ float row_hover_progress(VelmorApp const& app, std::string_view request_id, plat
     return it == sidebar_state(app).row_hover.end() ? 0.0f : std::clamp(it->second.value_at(now), 0.0f, 1.0f);
 }
 
-void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
-                                  std::string_view request_id) {
-    SavedRequest const* found = nullptr;
+namespace {
+
+struct Found {
+    SavedRequest const* record = nullptr;
     std::optional<std::string> owner;
+};
+
+// From the given collection only (ids repeat across linked collections),
+// else the history, the favourites and then every collection; the owner is
+// the first collection that holds the id.
+Found find_saved_request(VelmorApp const& app, std::optional<std::string_view> collection_id,
+                         std::string_view request_id) {
+    Found out;
     auto const& list = app.profile.collection_list();
     if (collection_id) {
         if (auto const* c = collection_of(list, *collection_id))
-            if ((found = domain::collection::find_request_by_id(c->items, request_id))) owner = c->id;
-    } else {
-        for (auto const* source : {&app.profile.history, &app.profile.favorites}) {
-            auto it = std::find_if(source->begin(), source->end(),
-                                   [&](auto const& r) { return r.id == request_id; });
-            if (it != source->end()) {
-                found = &*it;
-                break;
-            }
-        }
-        if (!found)
-            for (auto const& c : list)
-                if ((found = domain::collection::find_request_by_id(c.items, request_id))) break;
-        for (auto const& c : list)
-            if (domain::collection::find_request_by_id(c.items, request_id)) {
-                owner = c.id;
-                break;
-            }
+            if ((out.record = domain::collection::find_request_by_id(c->items, request_id)))
+                out.owner = c->id;
+        return out;
     }
-    if (!found) return;
-    SavedRequest const record = *found;
+    for (auto const* source : {&app.profile.history, &app.profile.favorites}) {
+        auto it =
+            std::find_if(source->begin(), source->end(), [&](auto const& r) { return r.id == request_id; });
+        if (it != source->end()) {
+            out.record = &*it;
+            break;
+        }
+    }
+    if (!out.record)
+        for (auto const& c : list)
+            if ((out.record = domain::collection::find_request_by_id(c.items, request_id))) break;
+    for (auto const& c : list)
+        if (domain::collection::find_request_by_id(c.items, request_id)) {
+            out.owner = c.id;
+            break;
+        }
+    return out;
+}
+
+std::optional<domain::response::ParkedResponse> stored_response_of(VelmorApp const& app,
+                                                                   SavedRequest const& r) {
+    if (r.response) return r.response;
+    if (r.response_id) return storage::tree_write::read_stored_response(app.env.data_root, *r.response_id);
+    return std::nullopt;
+}
+
+// A restored response as the tab shows it: a small JSON body pretty-printed.
+void prepare_for_display(domain::response::ParkedResponse& r) {
+    namespace resp = domain::response;
+    if (!r.error && r.body.size() <= resp::kMaxRebuildPrettyBytes)
+        if (auto pretty = resp::parse_body_json(r.body)) r.body = std::move(*pretty);
+}
+
+void show_request_page(VelmorApp& app) {
     app.runners.active_id.reset();
     app.pages.project_diff_page_active = app.pages.git_graph_page_active = false;
     app.extensions.page_active = false;
+}
+
+}  // namespace
+
+void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
+                                  std::string_view request_id) {
+    auto found = find_saved_request(app, collection_id, request_id);
+    if (!found.record) return;
+    SavedRequest const record = *found.record;
+    show_request_page(app);
     if (app.tabs.tabs.empty()) app.open_request_tab();
     auto& tab = app.active_tab_mut();
     tab.request = record.request;
-    tab.response = record.response;
-    if (!tab.response && record.response_id)
-        tab.response = storage::tree_write::read_stored_response(app.env.data_root, *record.response_id);
+    tab.response = stored_response_of(app, record);
     tab.response_id = record.response_id;
-    tab.collection_id = owner;
+    tab.collection_id = found.owner;
     tab.saved_request_id = record.id;
     app.on_active_tab_shown();
     app.sidebar_highlight = record.id;
     app.focus_active_page();
+}
+
+std::optional<std::string> open_request_in_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
+                                               std::string_view request_id, std::size_t insert_at,
+                                               std::optional<domain::response::ParkedResponse> response) {
+    auto found = find_saved_request(app, collection_id, request_id);
+    if (!found.record) return std::nullopt;
+    SavedRequest const record = *found.record;
+    model::RequestTab tab;
+    if (response) {
+        tab.response = std::move(response);
+    } else {
+        tab.response = stored_response_of(app, record);
+        tab.response_id = record.response_id;
+    }
+    if (tab.response) prepare_for_display(*tab.response);
+    tab.id = std::string(model::kRequestTabPrefix) + std::to_string(app.tabs.counter++);
+    tab.request = record.request;
+    tab.collection_id = found.owner;
+    tab.saved_request_id = record.id;
+    auto const id = tab.id;
+    auto const at = std::min(insert_at, app.tabs.tabs.size());
+    app.tabs.tabs.insert(app.tabs.tabs.begin() + static_cast<std::ptrdiff_t>(at), std::move(tab));
+    show_request_page(app);
+    app.tabs.active_id = id;
+    app.sidebar_highlight = record.id;
+    app.on_active_tab_shown();
+    app.clear_focus();
+    app.focus_active_page();
+    return id;
 }
 
 void remove_history_entry(VelmorApp& app, std::string_view request_id) {

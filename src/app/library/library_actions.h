@@ -33,6 +33,12 @@ float row_hover_progress(VelmorApp const& app, std::string_view request_id, plat
 // else the history, the favourites and then every collection.
 void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
                                   std::string_view request_id);
+// A new tab at `insert_at` (at the end when past it), made active, with the
+// given response, else the record's own or its stored one; the id of the
+// new tab, none when no request has the id.
+std::optional<std::string> open_request_in_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
+                                               std::string_view request_id, std::size_t insert_at,
+                                               std::optional<domain::response::ParkedResponse> response = {});
 void remove_history_entry(VelmorApp& app, std::string_view request_id);
 void remove_favorite(VelmorApp& app, std::string_view request_id);
 void remove_request_from_collection(VelmorApp& app, std::string_view collection_id,

@@ -4,7 +4,9 @@
 // and the root view call.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/velmor_app.h"
 
@@ -17,6 +19,14 @@ inline constexpr std::string_view kProjectClosed = "Project closed";
 void push_recent_project(VelmorApp& app, std::string_view collection_id);
 void open_as_project(VelmorApp& app, std::string_view collection_id);
 void close_project(VelmorApp& app);
+// The project picker of the title bar's project button: the open project
+// first, then the recent ones still open, narrowed by the search text
+// (name, else the folder's name); moves wrap; confirming opens the
+// highlighted one as the project.
+void open_project_picker(VelmorApp& app);
+std::vector<std::string> project_picker_entries(VelmorApp const& app);
+void move_project_picker_selection(VelmorApp& app, int step);
+void confirm_project_picker(VelmorApp& app);
 void arm_collection_delete(VelmorApp& app, std::string_view collection_id);
 void arm_collection_unlink(VelmorApp& app, std::string_view collection_id);
 

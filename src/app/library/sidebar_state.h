@@ -51,6 +51,8 @@ struct SidebarState {
     // The folder being renamed was just made; an empty name removes it.
     bool folder_rename_is_new = false;
 
+    // The title bar's project picker list.
+    platform::ui::UniformListScrollHandle project_picker_scroll;
     // Newest first, at most 12; in memory only.
     std::vector<std::string> recent_projects;
 };

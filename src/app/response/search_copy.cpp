@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "app/response/body_rows.h"
 #include "app/velmor_app.h"
 #include "domain/response/text_search.h"
+#include "platform/text/white_space.h"
 #include "platform/ui/task.h"
 
 namespace app::response {
@@ -56,28 +58,95 @@ bool write_and_report(VelmorApp& app, platform::ui::App& ui, std::string text) {
 
 }  // namespace
 
+namespace {
+
+struct SearchKey {
+    std::uint64_t version = 0;
+    std::string query;
+    bool case_sensitive = false, whole_word = false;
+    bool operator==(SearchKey const&) const = default;
+};
+
+// The matches of the last search, reused while the text, the query and the
+// toggles stay: the bar asks every frame. A long text is searched in the
+// background from a copy kept per text version. UI thread only.
+struct SearchCache {
+    std::optional<SearchKey> key;
+    Matches matches;
+    std::optional<SearchKey> running;
+    std::uint64_t text_version = 0;
+    std::shared_ptr<std::string const> text;
+};
+
+SearchCache& search_cache() {
+    thread_local SearchCache cache;
+    return cache;
+}
+
+SearchKey key_of(VelmorApp const& app, domain::response::ResponseBodyView const& view) {
+    auto const& ui = app.response_ui;
+    return {view.view_version, query_of(app), ui.search_case_sensitive, ui.search_whole_word};
+}
+
+bool searched_in_background(VelmorApp const& app, domain::response::ResponseBodyView const& view) {
+    return view.view_version != 0 && !query_of(app).empty() &&
+           viewable_text(app).size() > kForegroundSearchBytes;
+}
+
+platform::ui::Task<void> search_task(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,
+                                     std::shared_ptr<std::string const> text, SearchKey key) {
+    auto step = ui.background([text, query = key.query, cs = key.case_sensitive, ww = key.whole_word] {
+        return domain::response::find_text_matches(*text, query, cs, ww);
+    });
+    auto found = co_await step;
+    (void)weak.update(ui, [&](VelmorApp&, platform::ui::Context<VelmorApp>& cx) {
+        auto& cache = search_cache();
+        if (cache.running != key) return;
+        cache.running.reset();
+        cache.key = key;
+        cache.matches = std::move(found);
+        cx.notify();
+    });
+}
+
+}  // namespace
+
 Matches find_response_matches(VelmorApp const& app) {
     auto const* view = active_view(app);
     if (!view) return {};
-    auto const& ui = app.response_ui;
-    // The matches of the last search, reused while the text, the query and
-    // the toggles stay: the bar asks every frame.
-    struct Cache {
-        std::uint64_t version = 0;
-        std::string query;
-        bool case_sensitive = false, whole_word = false;
-        Matches matches;
-    };
-    thread_local Cache cache;
-    auto const& q = query_of(app);
-    if (view->view_version != 0 && cache.version == view->view_version && cache.query == q &&
-        cache.case_sensitive == ui.search_case_sensitive && cache.whole_word == ui.search_whole_word)
-        return cache.matches;
-    auto found = domain::response::find_text_matches(viewable_text(app), q, ui.search_case_sensitive,
-                                                     ui.search_whole_word);
-    if (view->view_version != 0)
-        cache = {view->view_version, q, ui.search_case_sensitive, ui.search_whole_word, found};
+    auto& cache = search_cache();
+    auto key = key_of(app, *view);
+    if (view->view_version != 0 && cache.key == key) return cache.matches;
+    // Not known yet: the background search brings them.
+    if (searched_in_background(app, *view)) return {};
+    auto found = domain::response::find_text_matches(viewable_text(app), key.query, key.case_sensitive,
+                                                     key.whole_word);
+    if (view->view_version != 0) {
+        cache.key = std::move(key);
+        cache.matches = found;
+    }
     return found;
+}
+
+bool response_search_pending(VelmorApp const& app) {
+    auto const* view = active_view(app);
+    if (!app.response_ui.search_open || !view || !searched_in_background(app, *view)) return false;
+    return search_cache().key != key_of(app, *view);
+}
+
+void start_background_response_search(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+    if (!response_search_pending(app)) return;
+    auto const& view = *active_view(app);
+    auto& cache = search_cache();
+    auto key = key_of(app, view);
+    if (cache.running == key) return;
+    if (!cache.text || cache.text_version != view.view_version) {
+        cache.text = std::make_shared<std::string const>(viewable_text(app));
+        cache.text_version = view.view_version;
+    }
+    cache.running = key;
+    auto& ui = cx.app();
+    ui.spawn(search_task(cx.weak_entity(), ui, cache.text, std::move(key))).detach();
 }
 
 Matches response_search_matches(VelmorApp const& app) {
@@ -135,6 +204,8 @@ std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards) 
     if (!active_view(app)) return std::nullopt;
     auto const matches = find_response_matches(app);
     auto& ui = app.response_ui;
+    // Still being searched: nothing to step to yet, and no "no matches".
+    if (matches.empty() && response_search_pending(app)) return std::nullopt;
     if (matches.empty()) {
         if (!query_of(app).empty()) app.set_status(std::string(kNoResponseMatches));
         ui.selection.reset();
@@ -240,6 +311,45 @@ bool copy_response_from_menu(VelmorApp& app, platform::ui::Context<VelmorApp>& c
     auto text = copy_text(app);
     if (!text) return false;
     return write_and_report(app, ui, std::move(*text));
+}
+
+std::string visible_response_text(VelmorApp const& app) {
+    auto const* view = active_view(app);
+    if (!view) return {};
+    auto const text = view->shown_text();
+    // An empty body is shown as a placeholder, which is not copied.
+    if (text.empty() || view->body.empty()) return {};
+    auto const piece = [&](std::size_t line) -> std::optional<std::string_view> {
+        auto range = line_range(*view, line);
+        if (!range) return std::nullopt;
+        return text.substr(range->first, range->second - range->first);
+    };
+    auto const& folded = app.response_viewer.collapsed_blocks;
+    auto const rows = visible_response_rows(app);
+    std::string out;
+    for (std::size_t row = 0; row < rows->size(); ++row) {
+        auto const line = rows->line_at(row);
+        auto shown = piece(line);
+        if (!shown) continue;
+        if (!out.empty()) out += '\n';
+        out += *shown;
+        if (!folded.contains(line)) continue;
+        if (auto const* fold = fold_at(*view, line)) {
+            out += " \u2026 ";
+            if (auto end = piece(fold->end_row)) out += platform::text::trim(*end);
+        }
+    }
+    return out;
+}
+
+void copy_visible_response(VelmorApp& app, platform::ui::App& ui) {
+    auto text = visible_response_text(app);
+    app.transient.response_body_menu.reset();
+    if (text.empty()) return;
+    if (!ui.platform().write_to_clipboard(std::move(text)))
+        app.set_error_status(std::string(kCopyFailed));
+    else
+        app.set_status(std::string(kCopiedVisible));
 }
 
 }  // namespace app::response

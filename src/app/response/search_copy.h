@@ -25,6 +25,7 @@ inline constexpr std::string_view kResponseMatch = "Response match ";
 inline constexpr std::string_view kCopiedSelection = "Copied response selection";
 inline constexpr std::string_view kCopiedError = "Copied error message";
 inline constexpr std::string_view kCopiedBody = "Copied response body";
+inline constexpr std::string_view kCopiedVisible = "Copied visible response rows";
 inline constexpr std::string_view kCopyFailed = "Could not copy to the clipboard";
 inline constexpr std::string_view kRequestFailedPrefix = "Request failed: ";
 inline constexpr std::string_view kSearchPlaceholder = "Search response...";
@@ -34,10 +35,21 @@ inline constexpr platform::ui::Duration kCopiedRedraw = std::chrono::millisecond
 
 using Matches = std::vector<std::pair<std::size_t, std::size_t>>;
 
+// A longer text is searched on the background executor, so that typing a
+// query never holds a frame.
+inline constexpr std::size_t kForegroundSearchBytes = 4u << 20;
+
 // Empty while the bar is closed or without a response.
 Matches response_search_matches(VelmorApp const& app);
-// Whatever the bar's state.
+// Whatever the bar's state. For a long text, empty until the background
+// search for the current query has finished.
 Matches find_response_matches(VelmorApp const& app);
+// While the bar is open: the long text's matches for the current query are
+// still being searched.
+bool response_search_pending(VelmorApp const& app);
+// Starts that search when it is pending and not running yet; the result
+// redraws. Called from the frame.
+void start_background_response_search(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
 std::optional<std::size_t> current_response_match(VelmorApp const& app, Matches const& matches);
 // The count text of the bar: "0/0" or "<n>/<total>".
 std::string search_count_text(std::optional<std::size_t> current, std::size_t total);
@@ -63,6 +75,14 @@ bool recently_copied(std::optional<platform::ui::Duration> at, platform::ui::Dur
 bool copy_response(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
 // The body menu's copy: the same text and messages, no copy instant.
 bool copy_response_from_menu(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
+
+// The body's visible lines, folded regions shown as their first line,
+// " … " and their trimmed last line; empty lines before the first text are
+// left out. Empty without a response or text.
+std::string visible_response_text(VelmorApp const& app);
+// The body menu's Copy Visible: copies that text (nothing when it is
+// empty) and closes the menu.
+void copy_visible_response(VelmorApp& app, platform::ui::App& ui);
 
 // Asks for a redraw after `delay` while the app lives.
 void redraw_after(platform::ui::WeakEntity<VelmorApp> weak, platform::ui::App& ui,

@@ -1,7 +1,10 @@
 #include "app/root_handlers/app_host.h"
 
+#include "app/import/app_host.h"
+#include "app/import/flow.h"
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
+#include "app/library/open_folders.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/response/body_rows.h"
@@ -79,5 +82,22 @@ void AppRootHost::reload_request_from_disk(VelmorApp& app, AppContext&) {
 }
 
 void AppRootHost::close_project(VelmorApp& app) { library::close_project(app); }
+
+void AppRootHost::open_collection_folder(VelmorApp& app, AppContext& cx) {
+    library::open_collection_folder(app, cx);
+}
+
+void AppRootHost::close_open_collection_overlay(VelmorApp& app) { library::cancel_open_collection_flow(app); }
+
+void AppRootHost::confirm_open_collection_selection(VelmorApp& app) {
+    library::open_selected_collections(app);
+}
+
+void AppRootHost::import_collection(VelmorApp& app, AppContext& cx) { import::import_into_app(app, cx); }
+
+void AppRootHost::cancel_import(VelmorApp& app, AppContext&) {
+    import::AppImportHost host(app);
+    import::cancel_import(host);
+}
 
 }  // namespace app::root_handlers

@@ -1,7 +1,8 @@
 // The application's own root host (`AppRootHost`): the root's handlers
 // reach the response body viewer, the collection library and the linked
-// folders through it. Import and the close-time sync keep the base's
-// do-nothing operations until the application hosts them.
+// folders, the opening of collections from folders and the file import
+// through it. The import dialog's sources and the close-time sync keep the
+// base's do-nothing operations until the application hosts them.
 #pragma once
 
 #include "app/root_handlers/root_host.h"
@@ -26,6 +27,12 @@ public:
     bool overwrite_disk_version(VelmorApp& app, AppContext& cx) override;
     void reload_request_from_disk(VelmorApp& app, AppContext& cx) override;
     void close_project(VelmorApp& app) override;
+    void open_collection_folder(VelmorApp& app, AppContext& cx) override;
+    void close_open_collection_overlay(VelmorApp& app) override;
+    void confirm_open_collection_selection(VelmorApp& app) override;
+
+    void import_collection(VelmorApp& app, AppContext& cx) override;
+    void cancel_import(VelmorApp& app, AppContext& cx) override;
 };
 
 }  // namespace app::root_handlers

@@ -1,5 +1,5 @@
 // The embedded asset source of the UI application (`EmbeddedAssets`): a
-// fixed table of 128 files compiled into the program, 119 icons and the nine
+// fixed table of 129 files compiled into the program, 120 icons and the nine
 // keymap files, served by exact path without copying and listed by prefix
 // in table order. Also the application's logo, kept outside the table.
 #pragma once
@@ -16,8 +16,8 @@
 
 namespace app::startup {
 
-inline constexpr std::size_t kAssetCount = 128;
-inline constexpr std::size_t kIconCount = 119;
+inline constexpr std::size_t kAssetCount = 129;
+inline constexpr std::size_t kIconCount = 120;
 
 class EmbeddedAssets : public platform::ui::AssetSource {
 public:
@@ -28,7 +28,7 @@ public:
     static std::optional<std::string_view> bytes(std::string_view path);
 };
 
-// The 128 paths in table order.
+// The 129 paths in table order.
 std::vector<std::string_view> asset_paths();
 
 // The logo as a PNG file (512 by 512, RGBA).

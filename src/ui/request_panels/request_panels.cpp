@@ -10,6 +10,8 @@
 #include "ui/request_panels/assertion_rows.h"
 #include "ui/request_panels/cookie_rows.h"
 #include "ui/request_panels/kv_table.h"
+#include "ui/scripts/script_editor.h"
+#include "ui/scripts/shared_scripts_tab.h"
 #include "ui/widgets/fixed.h"
 #include "ui/widgets/small_widgets.h"
 
@@ -44,24 +46,10 @@ bool has_code(domain::request::RequestState const& r, ScriptKind kind) {
     return false;
 }
 
-std::string const* script_text(VelmorApp const& app, InputFieldTag tag) {
-    return app.field_text(InputField(tag));
-}
-
-pui::AnyElement script_editor(ViewContext const& cx, InputFieldTag tag, std::string description,
-                              std::string example) {
-    auto const* text = script_text(cx.app, tag);
-    return pui::div()
-        .flex_col()
-        .gap(6)
-        .flex_grow()
-        .min_h(0.f)
-        .child(label_text(std::move(description), 11.5f, cx.roles.text_placeholder))
-        .child(fields::render_code_field(cx.app, InputField(tag), text ? *text : std::string(), example,
-                                         fields::CodeFieldMode::LineNumbers, cx.palette, field_cx(cx))
-                   .flex_grow()
-                   .min_h(220))
-        .into_any();
+pui::AnyElement script_editor(ViewContext const& cx, InputFieldTag tag, std::string_view caption,
+                              std::string_view rhai_example) {
+    return scripts::render_script_editor(cx.app, InputField(tag), caption, rhai_example, cx.palette,
+                                         field_cx(cx));
 }
 
 }  // namespace
@@ -155,10 +143,12 @@ pui::AnyElement render_script_panel(ViewContext const& cx) {
                                       "assert_eq(res.status, 200);\ntest(\"ok\", res.body.ok == true);"));
             break;
         case ScriptTab::shared:
-            panel.child(render_empty_note(a.shared_script_scopes().empty()
-                                              ? "No collection or folder scripts apply to this request."
-                                              : "Collection and folder scripts run around this request.",
-                                          cx.roles));
+            panel.child(scripts::render_shared_scripts_tab(
+                a, cx.palette, field_cx(cx),
+                // Built when hovered, after this frame's context is gone.
+                [&slots = cx.slots, roles = cx.roles](std::string const& title) {
+                    return slots.text_tooltip(roles, title, {});
+                }));
             break;
         case ScriptTab::assert: {
             auto section = pui::div().flex_col().gap(8);

@@ -1,5 +1,7 @@
 #include "ui/response/panel.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,7 +9,11 @@
 
 #include "app/response/body_rows.h"
 #include "app/response/format_task.h"
+#include "app/response/search_copy.h"
+#include "components/indicator.h"
+#include "components/json_rows.h"
 #include "domain/response/body_view.h"
+#include "platform/json/parse.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
@@ -76,6 +82,13 @@ pui::AnyElement tab(ViewContext const& cx, std::size_t index) {
         .on_mouse_down(
             pui::MouseButton::Left,
             chrome::press_action_listener(weak, [index](auto& v, auto&) { select_response_tab(v, index); }))
+        .on_hover([weak, index](bool inside, pui::Window&, pui::App& ui) {
+            if (!inside) return;
+            (void)weak.update(ui, [&](app::VelmorApp& v, auto& c) {
+                v.move_response_tab_indicator(index, c.app().dispatcher().now());
+                c.notify();
+            });
+        })
         .child(pui::text(kTabs[index].label))
         .child(chrome::measuring_box(std::string("response-tab-bounds-") + kTabs[index].id,
                                      [weak, index](pui::Bounds b, pui::App& ui) {
@@ -104,20 +117,39 @@ pui::AnyElement tab_strip(ViewContext const& cx) {
             .min_w_0()
             .overflow_x_scroll()
             .track_scroll(cx.app.response_ui.tab_strip_scroll)
+            .on_hover([weak](bool inside, pui::Window&, pui::App& ui) {
+                if (inside) return;
+                (void)weak.update(ui, [&](app::VelmorApp& v, auto& c) {
+                    leave_response_tab_strip(v, c.app().dispatcher().now());
+                    c.notify();
+                });
+            })
             .child(chrome::measuring_box("response-tabs-origin", [weak](pui::Bounds b, pui::App& ui) {
                 (void)weak.update(
                     ui, [&](app::VelmorApp& v, auto&) { v.response_ui.tab_strip_origin = b.origin.x; });
             }));
-    if (bounds[sel].recorded)
-        strip.child(pui::div()
-                        .id("response-tab-underline")
-                        .absolute()
-                        .bottom(0)
-                        .left(bounds[sel].x)
-                        .w(bounds[sel].width)
-                        .h(2)
-                        .rounded(999)
-                        .bg(r.text_accent));
+    // Always three children before the tabs: selecting a tab scrolls to
+    // its position plus three.
+    strip.child(pui::div()
+                    .id("response-tab-underline")
+                    .absolute()
+                    .bottom(0)
+                    .left(bounds[sel].x)
+                    .w(bounds[sel].recorded ? bounds[sel].width : 0)
+                    .h(2)
+                    .rounded(999)
+                    .bg(r.text_accent));
+    auto const hover = cx.app.animations.response_tab_indicator.value_at(cx.ui.dispatcher().now());
+    strip.child(pui::div()
+                    .id("response-tabs-hover")
+                    .absolute()
+                    .top(4)
+                    .bottom(4)
+                    .left(hover.x)
+                    .w(hover.width)
+                    .rounded(5)
+                    .bg(r.element_hover)
+                    .opacity(hover.opacity));
     for (std::size_t i = 0; i < kTabs.size(); ++i) strip.child(tab(cx, i));
     return std::move(strip).into_any();
 }
@@ -277,6 +309,41 @@ pui::Div list_panel(char const* id) {
         .gap(6);
 }
 
+struct JsonTable {
+    std::size_t rows = 0;
+    std::string text;
+};
+
+// A body that is a JSON array, one line per element: its position from 1,
+// two spaces, its compact text. Kept per body so frames do not parse again.
+std::optional<JsonTable> const& json_table(domain::response::ParkedResponse const& resp,
+                                           domain::response::ResponseBodyView const* view) {
+    struct Cache {
+        std::string const* body = nullptr;
+        std::size_t size = 0;
+        std::uint64_t version = 0;
+        std::optional<JsonTable> table;
+    };
+    thread_local Cache cache;
+    auto const version = view ? view->view_version : 0;
+    if (cache.body == &resp.body && cache.size == resp.body.size() && cache.version == version &&
+        version != 0)
+        return cache.table;
+    cache = {&resp.body, resp.body.size(), version, std::nullopt};
+    auto const rest = domain::response::fast_trim(resp.body);
+    if (rest.empty() || rest.front() != '[') return cache.table;
+    auto value = platform::json::parse(rest);
+    if (!value || !value->is_array()) return cache.table;
+    auto const& elements = value->as_array();
+    JsonTable table;
+    for (auto const& row : components::filter_json_array_rows(elements, "")) {
+        table.text += fmt::format("{}  {}\n", row.index + 1, row.text);
+        ++table.rows;
+    }
+    cache.table = std::move(table);
+    return cache.table;
+}
+
 pui::AnyElement visualizer(ViewContext const& cx) {
     auto const& r = cx.roles;
     auto panel = pui::div().id("response-visualizer").flex_col().size_full().bg(r.editor_background).p(16);
@@ -298,6 +365,18 @@ pui::AnyElement visualizer(ViewContext const& cx) {
         return std::move(panel)
             .child(centred_note("response-visualizer-note", "No response body to visualize.", r))
             .into_any();
+    if (auto table = json_table(*resp, view))
+        return std::move(panel)
+            .child(pui::div()
+                       .text_color(r.text_accent)
+                       .child(pui::text(fmt::format("JSON table ({} rows)", table->rows))))
+            .child(pui::div()
+                       .mt(8)
+                       .w_full()
+                       .font_family(std::string(ar::kCodeFont))
+                       .text_color(r.text)
+                       .child(pui::text(table->text)))
+            .into_any();
     auto const* ct = domain::response::find_header(resp->headers, "content-type");
     if (ct && ct->second.find("html") != std::string::npos)
         return std::move(panel)
@@ -311,6 +390,14 @@ pui::AnyElement visualizer(ViewContext const& cx) {
 }
 
 }  // namespace
+
+void leave_response_tab_strip(app::VelmorApp& app, platform::ui::Duration now) {
+    components::fade_indicator_out(app.animations.response_tab_indicator, now);
+}
+
+bool response_tabs_animating(app::VelmorApp const& app, platform::ui::Duration now) {
+    return components::indicator_running(app.animations.response_tab_indicator, now);
+}
 
 void select_response_tab(app::VelmorApp& app, std::size_t index) {
     if (index >= kTabs.size()) return;
@@ -353,6 +440,7 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
                                                              ar::spawn_pending_response_formats(v, c);
                                                              c.notify();
                                                          }
+                                                         ar::start_background_response_search(v, c);
                                                      });
                                                  }))
                     .child(std::move(header));

@@ -17,5 +17,9 @@ platform::ui::AnyElement render_response_panel(chrome::ViewContext const& cx, fl
 
 // The tab press: selects it, scrolls it into view and saves the session.
 void select_response_tab(app::VelmorApp& app, std::size_t tab);
+// The pointer left the tab strip: the hover highlight fades where it is.
+void leave_response_tab_strip(app::VelmorApp& app, platform::ui::Duration now);
+// Whether the hover highlight is still sliding or fading.
+bool response_tabs_animating(app::VelmorApp const& app, platform::ui::Duration now);
 
 }  // namespace ui::response

@@ -4,20 +4,13 @@
 #include "app/startup/assets.h"
 #include "platform/ui/elements.h"
 #include "ui/root/overlay_parts.h"
+#include "ui/root_texts.h"
 
 namespace ui::root {
 
 namespace {
 
 std::string heading() { return "Velmor " + std::string(app::build_info::version()); }
-
-AnyElement caption(std::string text, pui::Hsla colour) {
-    return pui::div().text_size(10).text_color(colour).child(pui::text(std::move(text))).into_any();
-}
-
-AnyElement value(std::string text, pui::Hsla colour) {
-    return pui::div().text_size(12).text_color(colour).child(pui::text(std::move(text))).into_any();
-}
 
 pui::Div small_button(std::string id, std::string label, ViewContext const& cx, AppOperation action) {
     return pui::div()
@@ -76,10 +69,10 @@ AnyElement render_about_modal(ViewContext const& cx) {
                                  .font_weight(pui::FontWeight::Medium)
                                  .text_color(r.text)
                                  .child(pui::text(heading())))
-                      .child(caption("Commit", r.text_placeholder))
-                      .child(value(std::string(app::build_info::commit_sha()), r.text))
-                      .child(caption("Version", r.text_placeholder))
-                      .child(value(std::string(app::build_info::version()), r.text));
+                      .child(render_about_caption(r.text_placeholder, "Commit"))
+                      .child(render_about_value(r.text, std::string(app::build_info::commit_sha())))
+                      .child(render_about_caption(r.text_placeholder, "Version"))
+                      .child(render_about_value(r.text, std::string(app::build_info::version())));
     auto ok = small_button("about-ok", "OK", cx, [](app::VelmorApp& v, auto&) { v.about_open = false; })
                   .border(1)
                   .border_color(r.border_variant)

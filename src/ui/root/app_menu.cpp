@@ -46,9 +46,7 @@ AnyElement render_app_menu(ViewContext const& cx) {
                         [](app::VelmorApp& v, auto& c) { app::update::check_for_updates(v, true, c); }))
         .child(menu_separator(cx.roles))
         .child(menu_row("app-menu-feedback", "Send Feedback", "", cx,
-                        // The feedback form is still to come: the row only
-                        // closes the menu.
-                        [](app::VelmorApp&, auto&) {}))
+                        [](app::VelmorApp& v, auto&) { v.open_feedback(); }))
         .child(menu_separator(cx.roles))
         .child(menu_row("app-menu-quit", "Quit Velmor", label(KeymapCommand::CloseApp), cx,
                         [](app::VelmorApp& v, auto& c) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/response_parking/parking_pass.h"
 #include "app/root_handlers/app_host.h"
 #include "ui/editor/request_editor.h"
+#include "ui/response/panel.h"
 
 namespace ui::root {
 
@@ -68,6 +70,9 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
         clamp_highlight(v.workspace_switcher.highlight, v.workspace_picker_entries().size());
     if (v.environment_switcher.open)
         clamp_highlight(v.environment_switcher.highlight, v.environment_switcher_rows().size());
+    if (v.root_host->project_picker_open)
+        clamp_highlight(v.root_host->project_picker_highlight,
+                        app::library::project_picker_entries(v).size());
     v.update_field_scroll();
     v.refresh_variables();
     keep_environment_scope(v);
@@ -90,7 +95,7 @@ void install_view_services(app::VelmorApp& app) {
 }
 
 bool frame_animating(app::VelmorApp const& app, platform::ui::Duration now) {
-    return editor::request_editor_animating(app, now);
+    return editor::request_editor_animating(app, now) || response::response_tabs_animating(app, now);
 }
 
 }  // namespace ui::root

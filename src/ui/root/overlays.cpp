@@ -1,12 +1,17 @@
 #include "ui/root/overlays.h"
 
+#include "app/library/app_state.h"
+#include "app/library/open_folders.h"
 #include "platform/ui/div.h"
+#include "ui/dialogs/open_collection_select.h"
+#include "ui/feedback/feedback_view.h"
 #include "ui/root/about_modal.h"
 #include "ui/root/app_menu.h"
 #include "ui/root/confirmations.h"
 #include "ui/root/environment_switcher.h"
 #include "ui/root/pointer_menus.h"
 #include "ui/root/progress_overlays.h"
+#include "ui/root/project_picker.h"
 #include "ui/root/settings_window.h"
 #include "ui/root/theme_selector.h"
 #include "ui/root/workspace_switcher.h"
@@ -30,9 +35,13 @@ std::vector<OverlayRow> const& overlay_stack() {
          render_collections_menu},
         {"response menu", [](V v) { return v.transient.response_body_menu.has_value(); },
          render_response_menu},
-        {"import progress", never, nullptr},
-        {"open-collection progress", never, nullptr},
-        {"open-collection chooser", never, nullptr},
+        {"import progress",
+         [](V v) { return app::library::library_state(v).imports.import_flow.has_value(); },
+         render_import_overlay},
+        {"open-collection progress", [](V v) { return app::library::open_collection_flow(v) != nullptr; },
+         render_open_collection_overlay},
+        {"open-collection chooser", [](V v) { return v.root_host->open_collection_picker.has_value(); },
+         dialogs::render_open_collection_select},
         {"workspace-switch progress", [](V v) { return v.workspace_switch.loading; },
          render_workspace_switch_overlay},
         {"close-sync prompt", never, nullptr},
@@ -56,14 +65,14 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"git confirmation modal", never, nullptr},
         {"yaak workspace key modal", never, nullptr},
         {"import report", never, nullptr},
-        {"feedback modal", [](V v) { return v.feedback.open; }, nullptr},
+        {"feedback modal", [](V v) { return v.feedback.open; }, feedback::render_feedback},
         {"theme selector", [](V v) { return v.theme_selector.open; }, render_theme_selector},
         {"environment switcher", [](V v) { return v.environment_switcher.open; },
          render_environment_switcher},
         {"workspace switcher", [](V v) { return v.workspace_switcher.open; }, render_workspace_switcher},
         {"workspace or environment delete confirmation", [](V v) { return v.pending_delete.present(); },
          render_pending_delete_confirmation},
-        {"project picker", never, nullptr},
+        {"project picker", [](V v) { return v.root_host->project_picker_open; }, render_project_picker},
     };
     return rows;
 }

@@ -5,6 +5,7 @@
 #include "app/root_handlers/root_handlers.h"
 #include "platform/ui/elements.h"
 #include "ui/root/overlay_parts.h"
+#include "ui/root_texts.h"
 
 namespace ui::root {
 
@@ -24,12 +25,19 @@ struct ResponseMenuState {
     bool has_selection = false;
     bool is_error = false;
     bool has_response = false;
+    bool can_copy_visible = false;
 };
 
 ResponseMenuState response_menu_state(app::VelmorApp const& app) {
     auto const* response = app::response::active_response(app);
-    return {app::response::active_response_text(app).has_value(), app.response_ui.selection.has_value(),
-            response && response->error.has_value(), response != nullptr};
+    ResponseMenuState s{app::response::active_response_text(app).has_value(),
+                        app.response_ui.selection.has_value(), response && response->error.has_value(),
+                        response != nullptr};
+    // The body tab with lines laid out (an error body has none).
+    s.can_copy_visible = s.has_text &&
+                         app.layout.response_panel == domain::persistence::ResponsePanel::body &&
+                         !app::response::visible_response_text(app).empty();
+    return s;
 }
 
 }  // namespace
@@ -69,6 +77,7 @@ std::vector<std::string> response_menu_rows(app::VelmorApp const& app) {
     auto const s = response_menu_state(app);
     std::vector<std::string> rows;
     if (s.has_text) rows.emplace_back(rh::copy_item_label(app));
+    if (s.can_copy_visible) rows.emplace_back("Copy Visible");
     if (!s.has_selection && !s.is_error) rows.emplace_back("Select All");
     if (s.has_response) rows.emplace_back("Save As...");
     return rows;

@@ -166,8 +166,10 @@ AnyElement render_request_row(chrome::ViewContext const& cx, std::string const& 
                             auto const from = context == RowContext::Collection
                                                   ? std::optional<std::string_view>(*collection_id)
                                                   : std::nullopt;
-                            if (e.modifiers.control) v.open_request_tab();
-                            app::library::load_request_into_active_tab(v, from, id);
+                            if (e.modifiers.control)
+                                (void)app::library::open_request_in_tab(v, from, id, v.tabs.tabs.size());
+                            else
+                                app::library::load_request_into_active_tab(v, from, id);
                         });
                     });
     if (context == RowContext::Collection) {

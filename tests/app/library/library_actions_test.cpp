@@ -171,3 +171,76 @@ TEST(LibraryTreeState, ToggleMenusAndRecentProjects) {
 
 }  // namespace
 }  // namespace app::library
+
+namespace app::library {
+namespace {
+
+using testing::AppFixture;
+
+TEST(LibraryOpenInTab, InsertsAtTheIndexOrAppends) {
+    AppFixture f;
+    auto& m = f.app;
+    m.profile.collections_mut().push_back(
+        testing::collection("c1", "Shop", {testing::request("r1", "List"), testing::request("r2", "Get")}));
+    m.open_request_tab();
+    m.open_request_tab();
+    auto const first = m.tabs.tabs[0].id;
+    // Past the end appends; a middle index inserts there.
+    auto a = open_request_in_tab(m, std::nullopt, "r1", 99);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(m.tabs.tabs.back().id, *a);
+    EXPECT_EQ(m.tabs.active_id, *a);
+    EXPECT_EQ(m.tabs.tabs.back().collection_id, "c1");
+    EXPECT_EQ(m.tabs.tabs.back().saved_request_id, "r1");
+    domain::response::ParkedResponse given;
+    given.status = 201;
+    given.body = R"({"id":7})";
+    auto b = open_request_in_tab(m, "c1", "r2", 1, given);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(m.tabs.tabs[0].id, first);
+    EXPECT_EQ(m.tabs.tabs[1].id, *b);
+    ASSERT_TRUE(m.tabs.tabs[1].response);
+    // A small JSON body is shown pretty-printed.
+    EXPECT_EQ(m.tabs.tabs[1].response->body, "{\n  \"id\": 7\n}");
+    EXPECT_EQ(m.sidebar_highlight, "r2");
+    EXPECT_FALSE(open_request_in_tab(m, std::nullopt, "nope", 0));
+    EXPECT_EQ(m.tabs.tabs.size(), 4u);
+}
+
+TEST(LibraryProjectPicker, EntriesFilterWrapAndConfirm) {
+    AppFixture f;
+    auto& m = f.app;
+    auto shop = testing::collection("c1", "Shop");
+    shop.source_folder = "/work/apis/store-front";
+    m.profile.collections_mut().push_back(shop);
+    m.profile.collections_mut().push_back(testing::collection("c2", "Billing"));
+    m.profile.collections_mut().push_back(testing::collection("c3", "Search"));
+    // No project: the picker does not open.
+    open_project_picker(m);
+    EXPECT_FALSE(m.root_host->project_picker_open);
+
+    open_as_project(m, "c3");
+    open_as_project(m, "c2");
+    open_as_project(m, "c1");
+    sidebar_state(m).recent_projects.push_back("gone");
+    open_project_picker(m);
+    EXPECT_TRUE(m.root_host->project_picker_open);
+    EXPECT_EQ(project_picker_entries(m), (std::vector<std::string>{"c1", "c2", "c3"}));
+    move_project_picker_selection(m, -1);
+    EXPECT_EQ(m.root_host->project_picker_highlight, 2u);
+    move_project_picker_selection(m, 1);
+    EXPECT_EQ(m.root_host->project_picker_highlight, 0u);
+
+    // The folder's name counts, in any case.
+    m.boxes.project_picker_search = "  STORE ";
+    EXPECT_EQ(project_picker_entries(m), (std::vector<std::string>{"c1"}));
+    m.boxes.project_picker_search = "bill";
+    EXPECT_EQ(project_picker_entries(m), (std::vector<std::string>{"c2"}));
+    confirm_project_picker(m);
+    EXPECT_FALSE(m.root_host->project_picker_open);
+    EXPECT_EQ(m.layout.project_collection_id, "c2");
+    EXPECT_TRUE(m.boxes.project_picker_search.empty());
+}
+
+}  // namespace
+}  // namespace app::library

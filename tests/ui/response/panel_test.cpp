@@ -3,6 +3,8 @@
 // button, the failure box and the examples' cards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/response/search_copy.h"
 #include "ui/response/panel.h"
 #include "ui/response/response_support.h"
@@ -83,6 +85,62 @@ TEST(ResponsePanelView, TabsSwitchAndSave) {
         EXPECT_GT(p.read().saves.save_revision, saves) << c.tab;
     }
     EXPECT_TRUE(p.has("response-tab-underline"));
+}
+
+TEST(ResponsePanelView, HoverHighlightJumpsThenSlidesAndFadesOnLeave) {
+    Panel p;
+    p.respond("body");
+    p.redraw();
+    auto const& ind = [&]() -> components::IndicatorTween const& {
+        return p.read().animations.response_tab_indicator;
+    };
+    auto headers = p.w.bounds("response-tab-headers");
+    auto tests = p.w.bounds("response-tab-tests");
+    ASSERT_TRUE(headers && tests);
+    auto strip_x = p.w.bounds("response-tabs-scroll")->origin.x;
+
+    // The first hover jumps.
+    p.w.mouse_move({headers->origin.x + 5, headers->origin.y + 5});
+    EXPECT_FALSE(ind().start);
+    EXPECT_FLOAT_EQ(ind().to.x, headers->origin.x - strip_x);
+    EXPECT_FLOAT_EQ(ind().to.opacity, 1);
+    // The next one slides from there.
+    p.w.mouse_move({tests->origin.x + 5, tests->origin.y + 5});
+    EXPECT_TRUE(ind().start);
+    EXPECT_FLOAT_EQ(ind().from.x, headers->origin.x - strip_x);
+    EXPECT_FLOAT_EQ(ind().to.x, tests->origin.x - strip_x);
+    EXPECT_TRUE(response_tabs_animating(p.read(), p.t.dispatcher->now()));
+    // Leaving the strip fades it toward the last tab.
+    p.w.mouse_move({5, 500});
+    EXPECT_FLOAT_EQ(ind().to.opacity, 0);
+    EXPECT_FLOAT_EQ(ind().to.x, tests->origin.x - strip_x);
+    p.t.advance_clock(std::chrono::milliseconds(200));
+    EXPECT_FALSE(response_tabs_animating(p.read(), p.t.dispatcher->now()));
+}
+
+TEST(ResponsePanelView, VisualizerShowsAJsonArrayAsATable) {
+    Panel p;
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (auto const* t : p.w.scene().all<pui::TextPrimitive>()) out.push_back(t->text);
+        return out;
+    };
+    auto shows = [&](std::string_view s) {
+        auto all = texts();
+        return std::find(all.begin(), all.end(), s) != all.end();
+    };
+    p.model().layout.response_panel = ResponsePanel::visualizer;
+    p.respond(R"(  [{"id":1,"name":"a"}, 2, "three"])", {{"Content-Type", "application/json"}});
+    p.redraw();
+    EXPECT_TRUE(shows("JSON table (3 rows)"));
+    auto all = texts();
+    EXPECT_TRUE(std::ranges::any_of(all, [](std::string const& t) { return t.starts_with("1  {\"id\":1"); }));
+    // An object, or an array that does not parse, has no visualizer.
+    for (char const* body : {R"({"a":1})", "[1, 2"}) {
+        p.respond(body, {{"Content-Type", "application/json"}});
+        p.redraw();
+        EXPECT_TRUE(shows("No visualizer available for this content type.")) << body;
+    }
 }
 
 TEST(ResponsePanelView, TestsAndExamplesEmptyStates) {

@@ -12,6 +12,41 @@ namespace ar = app::response;
 using testing::ResponseFixture;
 using Range = std::pair<std::size_t, std::size_t>;
 
+TEST(ResponseSearch, ALongTextIsSearchedInTheBackground) {
+    ResponseFixture f;
+    std::string body(ar::kForegroundSearchBytes + 100, 'x');
+    for (std::size_t at : {std::size_t{10}, std::size_t{2} << 20, body.size() - 7})
+        body.replace(at, 6, "needle");
+    f.respond(body, {{"Content-Type", "text/plain"}});
+    auto& m = f.model();
+    ar::open_response_search(m);
+    m.boxes.response_search = "needle";
+    m.set_status("Ready");
+    EXPECT_TRUE(ar::find_response_matches(f.read()).empty());
+    EXPECT_TRUE(ar::response_search_pending(f.read()));
+    // Nothing to step to yet, and no claim that nothing matches.
+    EXPECT_FALSE(ar::step_response_search(m, false));
+    EXPECT_EQ(f.read().status.text, "Ready");
+
+    f.t.app->update(f.app, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
+        ar::start_background_response_search(v, cx);
+    });
+    f.t.run_until_parked();
+    EXPECT_FALSE(ar::response_search_pending(f.read()));
+    EXPECT_EQ(ar::find_response_matches(f.read()).size(), 3u);
+    ASSERT_TRUE(ar::step_response_search(f.model(), false));
+    EXPECT_EQ(f.read().response_ui.selection, (Range{10, 16}));
+    EXPECT_EQ(f.read().status.text, "Response match 1/3");
+
+    // A new query is searched again; a short text never waits.
+    f.model().boxes.response_search = "needles";
+    EXPECT_TRUE(ar::response_search_pending(f.read()));
+    f.respond("a needle", {{"Content-Type", "text/plain"}});
+    f.model().boxes.response_search = "needle";
+    EXPECT_FALSE(ar::response_search_pending(f.read()));
+    EXPECT_EQ(ar::find_response_matches(f.read()).size(), 1u);
+}
+
 TEST(ResponseSearch, BananaStepsForwardAndWraps) {
     ResponseFixture f;
     f.respond("banana");

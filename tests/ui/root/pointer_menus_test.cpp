@@ -36,8 +36,8 @@ TEST(RootViewMenus, TheResponseMenuRowsFollowTheResponse) {
         std::vector<std::string> rows;
     } const cases[] = {
         {"no response", std::nullopt, std::nullopt, false, {"Select All"}},
-        {"a body", "plain", std::nullopt, false, {"Copy Body", "Select All", "Save As..."}},
-        {"a selection", "plain", std::nullopt, true, {"Copy Selection", "Save As..."}},
+        {"a body", "plain", std::nullopt, false, {"Copy Body", "Copy Visible", "Select All", "Save As..."}},
+        {"a selection", "plain", std::nullopt, true, {"Copy Selection", "Copy Visible", "Save As..."}},
         {"an error", "", "timed out", false, {"Copy Error", "Save As..."}},
     };
     for (auto const& c : cases) {
@@ -46,6 +46,11 @@ TEST(RootViewMenus, TheResponseMenuRowsFollowTheResponse) {
         if (c.body) put_response(f, *c.body, c.error);
         if (c.selection) f.model().response_ui.selection = std::pair<std::size_t, std::size_t>{0, 2};
         EXPECT_EQ(response_menu_rows(f.read()), c.rows);
+        if (!c.body) continue;
+        // "Copy Visible" belongs to the Body tab only.
+        f.model().layout.response_panel = domain::persistence::ResponsePanel::headers;
+        auto rows = response_menu_rows(f.read());
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "Copy Visible"), 0);
     }
 }
 

@@ -1,4 +1,4 @@
-# The 119 icons of the embedded asset table, in table order, and the logo.
+# The 120 icons of the embedded asset table, in table order, and the logo.
 velmor_embed(IconFiles app::startup
   icons/zed/arrow_left.svg src/app/startup/assets/icons/zed/arrow_left.svg
   icons/zed/lock.svg src/app/startup/assets/icons/zed/lock.svg
@@ -118,6 +118,7 @@ velmor_embed(IconFiles app::startup
   icons/zed/chevron_down_up.svg src/app/startup/assets/icons/zed/chevron_down_up.svg
   icons/zed/chevron_up_down.svg src/app/startup/assets/icons/zed/chevron_up_down.svg
   icons/zed/diff_unified.svg src/app/startup/assets/icons/zed/diff_unified.svg
-  icons/zed/diff_split.svg src/app/startup/assets/icons/zed/diff_split.svg)
+  icons/zed/diff_split.svg src/app/startup/assets/icons/zed/diff_split.svg
+  icons/hard-drive.svg src/app/startup/assets/icons/hard-drive.svg)
 velmor_embed(LogoFile app::startup
   logo.png src/app/startup/assets/logo.png)

@@ -1,0 +1,183 @@
+// Draws the response panel in a real window at 1040x720 (Xvfb with Mesa's
+// software renderer in CI) with a 50 MB one-line JSON response on its tab,
+// and prints UI-thread frame times: recording the response, the frames while
+// it is formatted in the background (and how long that took), scrolling to
+// the end in 20 steps, dragging the scrollbar, typing a search query,
+// stepping through 10 matches, folding and unfolding the root and copying a
+// selection. Target: no frame over 16 ms.
+#include <fmt/format.h>
+
+#include <string>
+
+#include "app/response/body_rows.h"
+#include "app/response/search_copy.h"
+#include "bench_window.h"
+#include "platform/ui/div.h"
+#include "ui/response/panel.h"
+
+using namespace platform::ui;
+namespace ar = app::response;
+
+namespace {
+
+constexpr Size kWindow{1040, 720};
+
+std::string one_line_json(std::size_t bytes) {
+    std::string s = "[";
+    s.reserve(bytes + 200);
+    for (int i = 0; s.size() < bytes; ++i) {
+        if (i) s += ',';
+        s += fmt::format(R"({{"id":{},"name":"item {}","score":{}.25,"tags":["alpha","beta"],"ok":true}})", i,
+                         i * 31, i % 97);
+    }
+    return s + "]";
+}
+
+void report(std::string_view what, bench::FrameTimes const& f) {
+    fmt::print("response_view: {}: longest {:.2f} ms, p95 {:.2f} ms over {} frames\n", what, f.longest(),
+               f.percentile(0.95), f.ms.size());
+}
+
+}  // namespace
+
+int main() {
+    ui::chrome::EmptySlots slots;
+    bench::BenchWindow w(
+        "response_view", kWindow, [](app::VelmorApp& v) { v.open_request_tab(); },
+        [](ui::chrome::ViewContext const& cx) {
+            return div()
+                .size_full()
+                .flex_col()
+                .child(ui::response::render_response_panel(cx, 700))
+                .into_any();
+        },
+        slots);
+    if (!w.error().empty()) {
+        fmt::print("response_view: {}\n", w.error());
+        return 1;
+    }
+    std::string body = one_line_json(50u << 20);
+    fmt::print("response_view: body of {} bytes\n", body.size());
+    bench::FrameTimes all;
+
+    bench::FrameTimes record;
+    auto const recorded_at = std::chrono::steady_clock::now();
+    record.ms.push_back(w.frame([&] {
+        w.edit([&](app::VelmorApp& v, auto&) {
+            domain::response::ParkedResponse r;
+            r.status = 200;
+            r.status_text = "OK";
+            r.headers = {{"Content-Type", "application/json"}};
+            r.size = body.size();
+            r.body = std::move(body);
+            r.time_ms = 120;
+            v.active_tab_mut().response = std::move(r);
+            v.on_active_tab_shown();
+        });
+    }));
+    report("record", record);
+    all.add(record);
+
+    // Frames go on while the format runs; each is timed.
+    bench::FrameTimes waiting;
+    auto formatted = [&]() -> bool {
+        auto const* view = ar::active_view(w.read());
+        return view && ar::line_count(*view) > 1 && w.read().response_viewer.body_format_jobs.empty();
+    };
+    auto const limit = recorded_at + std::chrono::seconds(60);
+    while (!formatted() && std::chrono::steady_clock::now() < limit) {
+        waiting.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+        w.run_until(formatted, std::chrono::milliseconds(16));
+    }
+    double const format_ms = bench::Ms(std::chrono::steady_clock::now() - recorded_at).count();
+    fmt::print("response_view: background formatting {} in {:.0f} ms ({} lines)\n",
+               formatted() ? "finished" : "did not finish", format_ms,
+               ar::line_count(*ar::active_view(w.read())));
+    report("while formatting", waiting);
+    all.add(waiting);
+
+    auto surface = w.window().bounds_of("response-body-surface");
+    if (!surface) {
+        w.frame([&] { w.edit([](auto&, auto&) {}); });
+        surface = w.window().bounds_of("response-body-surface");
+    }
+    if (!surface) {
+        fmt::print("response_view: the body is not drawn\n");
+        return 1;
+    }
+    Point const inside{surface->origin.x + 200, surface->origin.y + 100};
+
+    bench::FrameTimes scroll;
+    auto const lines = static_cast<float>(ar::line_count(*ar::active_view(w.read())));
+    for (int i = 0; i < 20; ++i)
+        scroll.ms.push_back(w.frame([&] {
+            w.window().dispatch_scroll_wheel({inside, {0, -lines * ar::kRowHeight / 20}, {}});
+        }));
+    report("scroll to the end in 20 steps", scroll);
+    all.add(scroll);
+
+    bench::FrameTimes drag;
+    float const bar_x = surface->origin.x + surface->size.width - 7;
+    float const bottom = surface->origin.y + surface->size.height - 20;
+    w.frame([&] {
+        w.window().dispatch_mouse_move({{bar_x, bottom}, std::nullopt, {}});
+        w.window().dispatch_mouse_down({MouseButton::Left, {bar_x, bottom}, {}, 1});
+    });
+    for (int i = 1; i <= 20; ++i) {
+        float const y = bottom - (bottom - surface->origin.y - 20) * static_cast<float>(i) / 20;
+        drag.ms.push_back(w.frame([&] {
+            w.window().dispatch_mouse_move({{bar_x, y}, MouseButton::Left, {}});
+        }));
+    }
+    w.frame([&] {
+        w.window().dispatch_mouse_up({MouseButton::Left, {bar_x, surface->origin.y + 20}, {}, 1});
+    });
+    report("scrollbar drag", drag);
+    all.add(drag);
+
+    bench::FrameTimes search;
+    search.ms.push_back(
+        w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ar::open_response_search(v); }); }));
+    std::string const query = "item 3100";
+    for (std::size_t i = 1; i <= query.size(); ++i)
+        search.ms.push_back(w.frame([&] {
+            w.edit([&](app::VelmorApp& v, auto&) { v.boxes.response_search = query.substr(0, i); });
+        }));
+    w.run_until([&]() -> bool { return !ar::response_search_pending(w.read()); }, std::chrono::seconds(30));
+    fmt::print("response_view: typed frames:");
+    for (double ms : search.ms) fmt::print(" {:.1f}", ms);
+    fmt::print("; {} matches\n", ar::find_response_matches(w.read()).size());
+    report("typing the search query", search);
+    all.add(search);
+
+    bench::FrameTimes steps;
+    for (int i = 0; i < 10; ++i)
+        steps.ms.push_back(w.frame([&] {
+            w.edit([](app::VelmorApp& v, auto&) {
+                if (auto line = ar::step_response_search(v, false)) ar::reveal_response_line(v, *line);
+            });
+        }));
+    report("stepping through 10 matches", steps);
+    all.add(steps);
+
+    bench::FrameTimes fold;
+    for (int i = 0; i < 2; ++i)
+        fold.ms.push_back(
+            w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ar::toggle_response_fold(v, 0); }); }));
+    report("folding and unfolding the root", fold);
+    all.add(fold);
+
+    bench::FrameTimes copy;
+    copy.ms.push_back(w.frame([&] {
+        w.edit([](app::VelmorApp& v, auto& cx) {
+            v.response_ui.selection = std::pair<std::size_t, std::size_t>{0, 4096};
+            (void)ar::copy_response(v, cx);
+        });
+    }));
+    report("copying a selection", copy);
+    all.add(copy);
+
+    report("all", all);
+    fmt::print("response_view: target no frame over 16 ms: {}\n", all.longest() <= 16 ? "met" : "missed");
+    return 0;
+}

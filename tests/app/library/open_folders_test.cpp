@@ -1,0 +1,199 @@
+// Opening collections from folders: loading one folder (the manifest it may
+// need, its errors), opening several with the summary texts, and the flow
+// behind "Open Collection" with its picker, scan, chooser and cancel.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/library/app_state.h"
+#include "app/library/open_folders.h"
+#include "ui/chrome/chrome_support.h"
+
+namespace app::library {
+namespace {
+
+namespace fs = std::filesystem;
+namespace pui = platform::ui;
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("velmor-open-folders-" + std::to_string(::getpid()) + "-" +
+                                                 std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+void write(fs::path const& file, std::string const& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+fs::path collection_folder(fs::path const& at, std::string const& name) {
+    write(at / "opencollection.yml", "opencollection: \"1.0.0\"\ninfo:\n  name: \"" + name + "\"\n");
+    return at;
+}
+
+std::string read(fs::path const& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(OpenCollectionFolders, SummaryTexts) {
+    struct Case {
+        std::size_t a, b, c;
+        char const* text;
+    } const cases[] = {
+        {1, 0, 0, "Opened linked collection"},
+        {3, 0, 0, "Opened 3 linked collections"},
+        {0, 1, 0, "Collection already open"},
+        {2, 1, 0, "Opened 2 collections; 1 already open"},
+        {1, 0, 2, "Opened 1 collection; 2 failed"},
+        {0, 2, 1, "2 already open; 1 failed"},
+        {0, 0, 0, ""},
+    };
+    for (auto const& c : cases) EXPECT_EQ(open_collections_message(c.a, c.b, c.c), c.text);
+}
+
+TEST(OpenCollectionFolders, LoadsOneFolderAndWritesAMissingManifest) {
+    TempDir t;
+    auto bare = t.path / "odd \"name\" \\ here";
+    fs::create_directories(bare);
+    auto loaded = load_collection_folder(bare);
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(read(bare / "opencollection.yml"),
+              "opencollection: \"1.0.0\"\ninfo:\n  name: \"odd \\\"name\\\" \\\\ here\"\n");
+    EXPECT_EQ(loaded->name, "odd \"name\" \\ here");
+    EXPECT_EQ(loaded->source_folder, fs::canonical(bare));
+    EXPECT_EQ(loaded->id.size(), 36u);
+
+    write(t.path / "file.txt", "x");
+    auto not_folder = load_collection_folder(t.path / "file.txt");
+    ASSERT_FALSE(not_folder);
+    EXPECT_EQ(not_folder.error().message, "Path is not a folder");
+    auto missing = load_collection_folder(t.path / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, "Can't open folder: No such file or directory");
+}
+
+TEST(OpenCollectionFolders, OpensEachFolderOnceAndSays) {
+    TempDir t;
+    auto one = collection_folder(t.path / "one", "One");
+    auto two = collection_folder(t.path / "two", "Two");
+    ui::chrome::testing::ChromeFixture f;
+    auto& m = f.model();
+    auto summary = open_collection_folders(m, {one, t.path / "one/", two, t.path / "missing"});
+    EXPECT_EQ(summary.text, "Opened 2 collections; 1 already open; 1 failed");
+    ASSERT_EQ(m.profile.collection_list().size(), 2u);
+    EXPECT_EQ(m.profile.collection_list()[0].name, "One");
+    EXPECT_TRUE(m.layout.expanded_collections.contains(m.profile.collection_list()[1].id));
+    EXPECT_EQ(m.layout.sidebar_view, domain::persistence::SidebarView::collections);
+    EXPECT_EQ(open_collection_folders(m, {two}).text, "Collection already open");
+}
+
+struct FlowFixture : ui::chrome::testing::ChromeFixture {
+    void start() {
+        t.app->update(app, [](VelmorApp& v, pui::Context<VelmorApp>& cx) { open_collection_folder(v, cx); });
+        t.run_until_parked();
+    }
+    // Answers the folder picker and lets the flow run to its end.
+    void pick(fs::path const& folder) {
+        ASSERT_FALSE(t.platform->path_prompts.empty());
+        auto [options, done] = std::move(t.platform->path_prompts.front());
+        t.platform->path_prompts.pop_front();
+        EXPECT_TRUE(options.directories);
+        EXPECT_FALSE(options.files);
+        done(std::vector<std::string>{folder.string()});
+        settle();
+    }
+    void settle() {
+        for (int i = 0; i < 5; ++i) {
+            t.run_until_parked();
+            t.advance_clock(std::chrono::milliseconds(20));
+        }
+    }
+};
+
+TEST(OpenCollectionFlow, OneRootIsReadAndAdded) {
+    TempDir t;
+    collection_folder(t.path / "apis" / "shop", "Shop");
+    FlowFixture f;
+    f.start();
+    f.pick(t.path / "apis");
+    ASSERT_EQ(f.read().profile.collection_list().size(), 1u);
+    EXPECT_EQ(f.read().profile.collection_list()[0].name, "Shop");
+    EXPECT_EQ(f.read().status.text, "Opened linked collection");
+    EXPECT_FALSE(open_collection_busy(f.read()));
+}
+
+TEST(OpenCollectionFlow, SeveralRootsOpenTheChooser) {
+    TempDir t;
+    collection_folder(t.path / "a", "Alpha");
+    collection_folder(t.path / "b", "Beta");
+    FlowFixture f;
+    f.start();
+    f.pick(t.path);
+    auto const& picker = f.read().root_host->open_collection_picker;
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->candidates.size(), 2u);
+    EXPECT_EQ(picker->candidates[1].display_name, "Beta");
+    EXPECT_EQ(picker->ticked, (std::vector<bool>{true, true}));
+    EXPECT_TRUE(f.read().focus.focused_field ==
+                model::InputField(model::InputFieldTag::OpenCollectionSearch));
+
+    // A second start is refused while the chooser is open.
+    f.start();
+    EXPECT_EQ(f.read().status.text, kOpenInProgress);
+    EXPECT_TRUE(f.t.platform->path_prompts.empty());
+
+    // Nothing ticked: refused, the chooser stays.
+    f.model().root_host->open_collection_picker->ticked = {false, false};
+    open_selected_collections(f.model());
+    EXPECT_TRUE(f.read().status.is_error);
+    EXPECT_EQ(f.read().status.text, "Select at least one collection to open");
+    ASSERT_TRUE(f.read().root_host->open_collection_picker);
+
+    f.model().root_host->open_collection_picker->ticked = {false, true};
+    open_selected_collections(f.model());
+    EXPECT_FALSE(f.read().root_host->open_collection_picker);
+    EXPECT_EQ(f.read().status.text, "Opened linked collection");
+    ASSERT_EQ(f.read().profile.collection_list().size(), 1u);
+    EXPECT_EQ(f.read().profile.collection_list()[0].name, "Beta");
+}
+
+TEST(OpenCollectionFlow, NothingFoundUnreadableAndCancel) {
+    TempDir t;
+    fs::create_directories(t.path / "empty");
+    write(t.path / "broken" / "x" / "opencollection.yml", "info: [");
+    FlowFixture f;
+    f.start();
+    f.pick(t.path / "empty");
+    EXPECT_TRUE(f.read().status.is_error);
+    EXPECT_EQ(f.read().status.text, "No OpenCollection folders found under empty");
+
+    f.start();
+    f.pick(t.path / "broken");
+    EXPECT_EQ(f.read().status.text,
+              "No OpenCollection folders found under broken (1 unreadable manifest(s))");
+
+    // Cancelled while scanning: the late result is dropped.
+    collection_folder(t.path / "late", "Late");
+    f.start();
+    auto [options, done] = std::move(f.t.platform->path_prompts.front());
+    f.t.platform->path_prompts.pop_front();
+    done(std::vector<std::string>{(t.path / "late").string()});
+    // The picker's answer resumes the task; the scan has not run yet.
+    f.t.dispatcher->tick();
+    ASSERT_TRUE(open_collection_flow(f.read()));
+    EXPECT_EQ(open_flow_phase_label(open_collection_flow(f.read())->phase), "Scanning for collections");
+    cancel_open_collection_flow(f.model());
+    EXPECT_EQ(f.read().status.text, kOpenCancelled);
+    f.settle();
+    EXPECT_TRUE(f.read().profile.collection_list().empty());
+    EXPECT_FALSE(open_collection_busy(f.read()));
+}
+
+}  // namespace
+}  // namespace app::library
