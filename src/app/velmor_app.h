@@ -47,6 +47,7 @@
 #include "app/oauth2/runs.h"
 #include "app/response_parking/parking_state.h"
 #include "app/root_handlers/root_host.h"
+#include "app/script_translate/completions.h"
 #include "app/send/send_state.h"
 #include "app/send/streamed_progress.h"
 #include "app/shared_scripts/shared_scripts.h"
@@ -216,6 +217,22 @@ public:
     void update_template_completion();
     void update_script_completion();
     void close_template_completion();
+
+    // ---- script syntax and the script completion popup (app/script_translate) ----
+    // Stores the setting; a switch to Postman or Bruno converts every script of
+    // the other dialect in the collections and open tabs, then the status
+    // line tells the counts and the state is saved.
+    void set_script_syntax(domain::opencollection::ScriptSyntax syntax);
+    // The syntax and translation warnings of a script field; none for others.
+    std::optional<ScriptFieldAnalysis> script_field_analysis(model::InputField field) const;
+    // The open script popup's rows; empty when it is closed.
+    std::vector<script_translate::CompletionRow> script_completion_items() const;
+    // Wraps at both ends.
+    void move_completion_selection(std::int64_t step);
+    // Replaces the typed prefix with the selected entry (a call in a script
+    // editor with its parentheses, the caret between them); the popup closes
+    // either way. Whether text was inserted.
+    bool accept_completion();
 
     // ---- sending, OAuth 2.0 runs and shared scripts ----
     send::SendFlowState send_flow;

@@ -105,6 +105,23 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         r.headers[1].value = "{{ba";
         v.focus_field(InputField(Tag::HeaderValue, 1));
         v.update_completions();
+    } else if (name == "editor-script-completion") {
+        v.layout.request_panel = RequestPanel::script;
+        v.settings.script_syntax = domain::opencollection::ScriptSyntax::postman;
+        v.layout.script_tab = domain::persistence::ScriptTab::pre;
+        r.runtime.scripts = {{domain::opencollection::ScriptKind::before_request,
+                              "const token = pm.environment.get(\"token\");\npm.request.url.get",
+                              domain::opencollection::ScriptSyntax::postman}};
+        v.focus_field(Tag::ScriptPreRequest);
+        v.focus.field_caret = r.runtime.scripts[0].code.size();
+        v.update_completions();
+        if (v.focus.completions.script_completion) v.focus.completions.script_completion->selected = 1;
+    } else if (name == "editor-assert-completion") {
+        v.layout.request_panel = RequestPanel::script;
+        r.runtime.assertions = {{"res.s", "eq", "200", "", false}};
+        v.focus_field(InputField(Tag::AssertExpression, 0));
+        v.focus.field_caret = 5;
+        v.update_completions();
     } else if (name == "editor-suggestion") {
         v.layout.request_panel = RequestPanel::headers;
         r.headers[1].value = "Bearer {{missing_token}}";
@@ -134,10 +151,10 @@ bool is_editor_view(std::string_view name) { return name.starts_with("editor-");
 
 std::optional<pui::RootView> editor_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
-        "editor-params",     "editor-params-grid", "editor-params-bulk",     "editor-headers",
-        "editor-vars",       "editor-settings",    "editor-cookies",         "editor-assert",
-        "editor-completion", "editor-suggestion",  "editor-collection-menu", "editor-scripts",
-        "editor-script-pre"};
+        "editor-params",     "editor-params-grid",       "editor-params-bulk",      "editor-headers",
+        "editor-vars",       "editor-settings",          "editor-cookies",          "editor-assert",
+        "editor-completion", "editor-suggestion",        "editor-collection-menu",  "editor-scripts",
+        "editor-script-pre", "editor-script-completion", "editor-assert-completion"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto state = std::make_shared<State>();
     state->name = name;

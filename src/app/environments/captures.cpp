@@ -6,6 +6,7 @@
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/collection/tree.h"
+#include "domain/variables/vault.h"
 
 namespace app {
 
@@ -165,6 +166,11 @@ void VelmorApp::apply_captured_variables(std::optional<std::string_view> tab_id,
         } else {
             domain::collection::upsert_env_var(*rows, change.name, change.value,
                                                domain::variables::stored_kind(change.kind));
+            // Vault entries are secrets: the overlay keeps them off the plain
+            // globals file and out of sync.
+            if (scope.kind == Kind::Globals && domain::variables::is_vault_variable_name(change.name))
+                for (auto& row : *rows)
+                    if (row.key == change.name) row.secret = true;
             messages.push_back(change.name + std::string(kArrow) + label);
         }
     }

@@ -87,8 +87,7 @@ std::string unique_request_name(std::string_view name, TakenNames& taken) {
 
 void convert_collection_scripts(RequestCollection& collection, domain::opencollection::ScriptSyntax target) {
     namespace translate = domain::script::translate;
-    for (auto& script : collection.runtime.scripts)
-        if (translate::wants_conversion(script, target)) translate::rewrite_postman_to_bruno(script, target);
+    translate::convert_scripts(collection.runtime.scripts, target);
     translate::convert_item_scripts(collection.items, target);
 }
 

@@ -82,6 +82,11 @@ bool template_popup_shown(VelmorApp const& app) {
     return app.focus.completions.template_completion.has_value();
 }
 
+bool script_popup_shown(VelmorApp const& app) {
+    auto const& open = app.focus.completions.script_completion;
+    return open && app.focus.focused_field && *app.focus.focused_field == open->field;
+}
+
 void send(KeyCx& k) { k.app.send_active_request(k.cx, false); }
 
 // Enter by the focused field; false for fields without a row.
@@ -267,6 +272,8 @@ bool list_keys(KeyCx& k, int d) {
     auto& app = k.app;
     if (template_popup_shown(app)) {
         app.move_variable_completion(d);
+    } else if (script_popup_shown(app)) {
+        app.move_completion_selection(d);
     } else if (app.theme_selector.open) {
         app.move_theme_selection(d);
     } else if (app.workspace_switcher.open) {
@@ -284,8 +291,12 @@ bool list_keys(KeyCx& k, int d) {
 }
 
 bool tab_key(KeyCx& k) {
-    if (!template_popup_shown(k.app)) return false;
-    k.app.accept_variable_completion();
+    if (template_popup_shown(k.app))
+        k.app.accept_variable_completion();
+    else if (script_popup_shown(k.app))
+        k.app.accept_completion();
+    else
+        return false;
     return k.took();
 }
 
@@ -305,6 +316,8 @@ void enter_key(KeyCx& k) {
         root_handlers::confirm_open_collection(app, k.cx);
     } else if (template_popup_shown(app)) {
         app.accept_variable_completion();
+    } else if (script_popup_shown(app)) {
+        app.accept_completion();
     } else if (app.theme_selector.open) {
         app.pick_selected_theme();
     } else if (app.workspace_switcher.open) {

@@ -4,6 +4,7 @@
 
 #include "app/editor/text.h"
 #include "app/script_input/script_completions.h"
+#include "app/script_translate/completions.h"
 #include "app/velmor_app.h"
 #include "domain/templates/dynamic/dynamic.h"
 #include "domain/templates/interpolate.h"
@@ -172,8 +173,8 @@ void VelmorApp::update_script_completion() {
     while (start > 0 && is_word_byte((*text)[start - 1])) --start;
     if (start == caret || (start > 0 && (*text)[start - 1] == '{')) return close();
     auto const prefix = std::string_view(*text).substr(start, caret - start);
-    auto const entries = script_input::script_completion_entries(*field, prefix);
-    if (entries.empty() || (entries.size() == 1 && entries[0].insert_text == prefix)) return close();
+    auto const entries = script_translate::completion_candidates(*this, *field, prefix);
+    if (entries.empty() || (entries.size() == 1 && entries[0].label() == prefix)) return close();
 
     OpenCompletion next{std::string(prefix), *field, start, 0};
     next.selected = kept_selection(focus.completions.script_completion, next, entries.size());

@@ -16,6 +16,7 @@
 #include "domain/request/request_state.h"
 #include "domain/response/record.h"
 #include "platform/http/client.h"
+#include "platform/http/reason_phrase.h"
 
 namespace app::transport {
 
@@ -31,8 +32,7 @@ using MonotonicClock = std::chrono::steady_clock;
 // Whole milliseconds since `start`, truncated.
 std::uint64_t elapsed_ms(MonotonicClock::time_point start);
 
-// The standard reason phrase of a status code; empty for a code without one.
-std::string_view status_reason_phrase(std::uint16_t status);
+using platform::http::status_reason_phrase;
 
 // One pair per value, each name's values together in the map's order; a value
 // with a byte other than tab or 0x20..0x7E shows as "<binary>".

@@ -1,6 +1,5 @@
 #include "ui/request_panels/completion_popup.h"
 
-#include "app/script_input/script_completions.h"
 #include "ui/fields/template_field.h"
 #include "ui/widgets/fixed.h"
 
@@ -76,18 +75,20 @@ pui::AnyElement template_popup(VelmorApp const& a, chrome::Roles const& r,
     return overlay(std::move(popup));
 }
 
-pui::AnyElement script_popup(VelmorApp const& a, app::model::OpenCompletion const& open,
-                             chrome::Roles const& r, pui::WeakEntity<VelmorApp> const& weak) {
+pui::AnyElement script_popup(VelmorApp const& a, chrome::Roles const& r,
+                             pui::WeakEntity<VelmorApp> const& weak) {
     auto popup = popup_frame("script-completions", 380, r)
                      .max_h(240)
                      .overflow_y_scroll()
                      .track_scroll(a.completions.script_scroll);
-    auto const entries = app::script_input::script_completion_entries(open.field, open.prefix);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        bool const selected = i == open.selected;
-        auto const& e = entries[i];
+    auto const rows = a.script_completion_items();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto const& row = rows[i];
+        auto const& c = row.candidate;
+        bool const selected = row.selected;
+        // Rows keep their height in the scrolling list.
         auto el =
-            pui::div()
+            fixed(pui::div())
                 .id({"script-completion", static_cast<std::int64_t>(i)})
                 .flex_row()
                 .items_center()
@@ -98,34 +99,42 @@ pui::AnyElement script_popup(VelmorApp const& a, app::model::OpenCompletion cons
                 .cursor_pointer()
                 .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
                 .on_mouse_down(pui::MouseButton::Left, press(weak, true, [i](VelmorApp& v, AppContext&) {
-                                   if (auto& s = v.focus.completions.script_completion) s->selected = i;
+                                   auto& s = v.focus.completions.script_completion;
+                                   if (!s) return;
+                                   s->selected = i;
+                                   v.accept_completion();
                                }));
         if (selected) el.bg(r.element_selected);
+        // A filled dot for what translates cleanly, a hollow one for what
+        // will not run as written.
         el.child(fixed(pui::div())
                      .w(14)
                      .text_size(11)
-                     .text_color(selected ? r.text_accent : r.text_placeholder)
-                     .child(pui::text("\u2022")));
-        // The typed prefix within the name, in bold.
+                     .text_color(!row.supported ? r.warning
+                                 : selected     ? r.text_accent
+                                                : r.text_placeholder)
+                     .child(pui::text(row.supported ? "\u2022" : "\u25e6")));
+        // The matched part of the label, in bold.
         auto label =
             pui::div().flex_row().items_end().font_family(std::string(fields::kCodeFont)).text_size(11.5f);
-        auto const at = e.name.find(open.prefix);
+        auto const name = std::string(c.label());
         auto const base = selected ? r.text_accent : r.text;
-        if (open.prefix.empty() || at == std::string::npos) {
-            label.child(pui::div().text_color(base).child(pui::text(e.name)));
+        auto const& m = c.match;
+        if (m.whole || m.end > name.size() || m.start >= m.end) {
+            label.child(pui::div().text_color(base).child(pui::text(name)));
         } else {
-            if (at > 0) label.child(pui::div().text_color(base).child(pui::text(e.name.substr(0, at))));
+            if (m.start > 0)
+                label.child(pui::div().text_color(base).child(pui::text(name.substr(0, m.start))));
             label.child(pui::div()
                             .text_color(r.text_accent)
                             .font_weight(pui::FontWeight::Bold)
-                            .child(pui::text(e.name.substr(at, open.prefix.size()))));
-            if (at + open.prefix.size() < e.name.size())
-                label.child(
-                    pui::div().text_color(base).child(pui::text(e.name.substr(at + open.prefix.size()))));
+                            .child(pui::text(name.substr(m.start, m.end - m.start))));
+            if (m.end < name.size())
+                label.child(pui::div().text_color(base).child(pui::text(name.substr(m.end))));
         }
         el.child(std::move(label));
         el.child(pui::div().flex_grow().min_w_0());
-        if (e.insert_text != e.name) el.child(fixed(code_text(e.insert_text, 10, r.text_muted)));
+        el.child(fixed(label_text(std::string(c.description()), 9.5f, r.text_placeholder)));
         popup.child(std::move(el));
     }
     return overlay(std::move(popup));
@@ -186,7 +195,7 @@ std::optional<pui::AnyElement> render_completion_popup(VelmorApp const& app, Inp
     if (popups.template_completion && popups.template_completion->field == field)
         return template_popup(app, roles, entity);
     if (popups.script_completion && popups.script_completion->field == field)
-        return script_popup(app, *popups.script_completion, roles, entity);
+        return script_popup(app, roles, entity);
     if (popups.missing_variable && app.focus.focused_field == field)
         return suggestion_popup(app, *popups.missing_variable, roles, entity);
     return std::nullopt;

@@ -231,11 +231,13 @@ TEST(ImportMerge, ScriptsToConvertAreTheForeignNonBlankOnes) {
     std::vector<CollectionItem> items = {f};
     auto before = items;
     auto counts = translate::convert_item_scripts(items, ScriptSyntax::bruno);
-    // Nothing converts yet; what failed keeps its code and syntax.
-    EXPECT_EQ(counts.converted, 0u);
-    EXPECT_EQ(counts.failed, 1u);
-    EXPECT_EQ(items, before);
-    EXPECT_EQ(translate::convert_item_scripts(items, ScriptSyntax::rhai).failed, 3u);
+    // Only the non-blank Postman script takes part; Rhai and blank ones stay.
+    EXPECT_EQ(counts.converted, 1u);
+    EXPECT_EQ(counts.kept, 0u);
+    auto const& scripts = items[0].folder()->children[0].request()->request.runtime.scripts;
+    EXPECT_EQ(scripts[0].syntax, ScriptSyntax::bruno);
+    EXPECT_EQ(scripts[1], before[0].folder()->children[0].request()->request.runtime.scripts[1]);
+    EXPECT_EQ(scripts[2], before[0].folder()->children[0].request()->request.runtime.scripts[2]);
 }
 
 }  // namespace

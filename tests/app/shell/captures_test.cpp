@@ -235,6 +235,25 @@ TEST(ShellCaptures, ASetEnablesAnExistingRowAndKeepsItsFlags) {
     EXPECT_EQ(row.kind, domain::request::EnvVarKind::number);
 }
 
+TEST(ShellCaptures, VaultEntriesLandInTheGlobalsAsSecrets) {
+    Shell s;
+    s.with([](VelmorApp& app) {
+        setup(app, false, false);
+        app.apply_captured_variables(
+            std::nullopt, std::nullopt, std::nullopt,
+            {set("vault:key", "s3cret", VarTarget::global), set("plain", "p", VarTarget::global),
+             set("vault:env", "e", VarTarget::environment)});
+    });
+    // Without an active environment the third change falls back to the
+    // Globals, where it is a secret too.
+    auto const& globals = s.get().profile.environments.globals.variables;
+    ASSERT_EQ(globals.size(), 3u);
+    EXPECT_EQ(globals[0].key, "vault:key");
+    EXPECT_TRUE(globals[0].secret);
+    EXPECT_FALSE(globals[1].secret);
+    EXPECT_TRUE(globals[2].secret);
+}
+
 TEST(ShellCaptures, NothingHappensForAnEmptyListOrAScopeThatWent) {
     Shell s;
     auto const before = s.saves();

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/script_input/script_completions.h"
 #include "app/startup/startup_support.h"
 #include "app/velmor_app.h"
 #include "domain/templates/dynamic/dynamic.h"
@@ -210,13 +209,6 @@ TEST(TemplateCompletion, AcceptReplacesWhatWasTyped) {
 }
 
 TEST(TemplateCompletion, ScriptWordAtTheCaret) {
-    std::vector<std::pair<std::string, std::string>> asked;
-    script_input::install_script_completion_source([&](InputField f, std::string_view prefix) {
-        asked.emplace_back(std::to_string(f.tag_number()), std::string(prefix));
-        if (prefix == "exact") return std::vector<script_input::ScriptCompletionEntry>{{"exact", "exact"}};
-        return std::vector<script_input::ScriptCompletionEntry>{{"pm.test", "pm.test()"},
-                                                                {"pm.expect", "pm.expect()"}};
-    });
     struct Case {
         char const* name;
         InputField field;
@@ -224,12 +216,13 @@ TEST(TemplateCompletion, ScriptWordAtTheCaret) {
         std::optional<std::string> prefix;
         std::size_t start = 0;
     } const cases[] = {
-        {"a word with a dot", Tag::ScriptPreRequest, "let a = 1;\npm.te", "pm.te", 11},
+        {"a word", Tag::ScriptPreRequest, "let a = 1;\nset_e", "set_e", 11},
         {"an assertion expression", InputField(Tag::AssertExpression, 0), "res.st", "res.st", 0},
-        {"right after a brace", Tag::ScriptTests, "if (x) {pm", std::nullopt},
+        {"right after a brace", Tag::ScriptTests, "if (x) {set", std::nullopt},
         {"no word", Tag::ScriptTests, "x = ", std::nullopt},
-        {"the only entry is what was typed", Tag::ScriptTests, "exact", std::nullopt},
-        {"not a script field", Tag::Url, "pm.te", std::nullopt},
+        {"the only entry is what was typed", Tag::ScriptTests, "test_index", std::nullopt},
+        {"nothing matches", Tag::ScriptTests, "zzqq", std::nullopt},
+        {"not a script field", Tag::Url, "set_e", std::nullopt},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,12 +236,8 @@ TEST(TemplateCompletion, ScriptWordAtTheCaret) {
     }
     // An open template popup keeps the script popup shut.
     Typing t;
-    t.type(Tag::Body, "pm.te {{");
+    t.type(Tag::Body, "set_e {{");
     EXPECT_TRUE(t.popup());
-    EXPECT_FALSE(t.app.focus.completions.script_completion);
-    script_input::install_script_completion_source({});
-    // Without a vocabulary a script field offers nothing.
-    t.type(Tag::ScriptTests, "pm.te");
     EXPECT_FALSE(t.app.focus.completions.script_completion);
 }
 

@@ -1,5 +1,6 @@
 #include "domain/import/postman/scripts.h"
 
+#include "domain/script/translate/translate.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
@@ -33,6 +34,24 @@ std::vector<std::pair<std::string, std::string>> event_script(JsonElements eleme
     return out;
 }
 
+namespace {
+
+// Lines of the translation where the lowering left a construct untranslated.
+std::size_t untranslated_lines(std::string_view text) {
+    std::size_t count = 0;
+    while (!text.empty()) {
+        auto cut = text.find('\n');
+        auto line = text.substr(0, cut);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.find("TODO (script)") != std::string_view::npos) ++count;
+        if (cut == std::string_view::npos) break;
+        text.remove_prefix(cut + 1);
+    }
+    return count;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> read_events(JsonValue const& item) {
     return event_script(array_field(item, "event"));
 }
@@ -48,6 +67,9 @@ ImportedScripts import_postman_events(std::vector<std::pair<std::string, std::st
                           : opencollection::ScriptKind::tests;
         script.syntax = opencollection::ScriptSyntax::postman;
         script.code = code;
+        auto translated = script::translate::translate_script(opencollection::ScriptSyntax::postman, code);
+        for (auto& warning : translated.warnings) out.warnings.push_back(std::move(warning.message));
+        out.attention += translated.warnings.size() + untranslated_lines(translated.text);
         out.runtime.scripts.push_back(std::move(script));
         ++out.scripts;
     }

@@ -20,8 +20,9 @@ std::vector<std::pair<std::string, std::string>> event_script(JsonElements eleme
 std::vector<std::pair<std::string, std::string>> read_events(JsonValue const& item);
 
 // Blank code is passed over; "prerequest"/"pre-request" runs before the
-// request, everything else as tests. The code is kept exactly as given.
-// No translation runs yet, so nothing is counted as needing attention.
+// request, everything else as tests. The code is kept exactly as given; one
+// translation of each script counts its warnings and the lines it could not
+// translate as needing attention, and keeps the warnings.
 ImportedScripts import_postman_events(std::vector<std::pair<std::string, std::string>> const& events);
 
 }  // namespace domain::import::postman

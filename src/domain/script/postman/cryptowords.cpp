@@ -9,6 +9,7 @@
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/mod.h"
 #include "platform/encoding/hex.h"
+#include "platform/random/random.h"
 
 namespace domain::script::postman {
 
@@ -178,15 +179,45 @@ platform::expected<std::string, rhai::EvalError> PmWordArray::to_display() const
 }
 
 rhai::NativeResult PmWordArrayClass::get(HostHandle const& self, std::string_view name) {
-    if (name == "create") return pm_method_value(self, name);
+    if (name == "create" || name == "random") return pm_method_value(self, name);
     return Value();
 }
 
-std::optional<rhai::NativeResult> PmWordArrayClass::call_method(rhai::CallContext&, HostHandle const&,
+std::vector<std::string> PmWordArrayClass::method_names() const { return {"create", "random"}; }
+
+namespace {
+
+// ceil(k / 4) random words, k the count with its fraction dropped; checked
+// against what a script may hold before anything is allocated.
+rhai::NativeResult random_word_array(rhai::CallContext& ctx, Value const& count) {
+    double const x = number_or_nan(count);
+    double const k = std::isfinite(x) && x > 0 ? std::trunc(x) : 0;
+    double const words = std::ceil(k / 4);
+    std::size_t limit = ctx.engine().limits.max_array_size;
+    if (k > static_cast<double>(kWordArrayMaxBytes) || (limit && words > static_cast<double>(limit)))
+        return platform::unexpected(helpers::runtime_error_from_text(
+            "WordArray.random(" + js::to_js_string(count) + ") is larger than a script may hold"));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(words) * 4);
+    if (auto filled = platform::random::fill_random(bytes); !filled)
+        return platform::unexpected(helpers::runtime_error_from_text(filled.error().message));
+    std::vector<Value> items;
+    items.reserve(bytes.size() / 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        std::uint32_t w = std::uint32_t(bytes[i]) | std::uint32_t(bytes[i + 1]) << 8 |
+                          std::uint32_t(bytes[i + 2]) << 16 | std::uint32_t(bytes[i + 3]) << 24;
+        items.push_back(Value::integer(static_cast<std::int32_t>(w)));
+    }
+    return word_array_from(Value::array(std::move(items)), count);
+}
+
+}  // namespace
+
+std::optional<rhai::NativeResult> PmWordArrayClass::call_method(rhai::CallContext& ctx, HostHandle const&,
                                                                 std::string_view name,
                                                                 std::vector<rhai::Value> args) {
-    if (name != "create") return std::nullopt;
     args.resize(std::max<std::size_t>(args.size(), 2));
+    if (name == "random") return random_word_array(ctx, args[0]);
+    if (name != "create") return std::nullopt;
     return rhai::NativeResult(word_array_from(args[0], args[1]));
 }
 

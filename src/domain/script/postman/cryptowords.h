@@ -40,6 +40,7 @@ public:
     std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
                                                   std::string_view name,
                                                   std::vector<rhai::Value> args) override;
+    std::vector<std::string> method_names() const override;
 };
 
 rhai::Value word_array_from(rhai::Value const& words, rhai::Value const& sig_bytes);

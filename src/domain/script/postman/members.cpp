@@ -10,6 +10,7 @@
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/access.h"
 #include "domain/script/postman/buffer.h"
+#include "domain/script/postman/legacy.h"
 #include "domain/script/postman/list.h"
 #include "domain/script/postman/mod.h"
 #include "domain/script/postman/modules.h"
@@ -31,147 +32,6 @@ bool contains(std::vector<std::string> const& names, std::string_view name) {
 rhai::NativeResult PmNamedObject::get(HostHandle const& self, std::string_view name) {
     if (contains(method_names_, name)) return pm_method_value(self, name);
     return Value();
-}
-
-std::shared_ptr<PmVariableScope> PmVariableScope::create(SharedPmState state, PmScopeKind kind) {
-    auto scope = std::make_shared<PmVariableScope>();
-    scope->state = state;
-    scope->kind = kind;
-    return scope;
-}
-
-std::shared_ptr<PmVariableScope> PmVariableScope::iteration_data(
-    SharedPmState state, std::vector<std::pair<std::string, std::string>> entries) {
-    auto scope = create(std::move(state), PmScopeKind::iteration);
-    scope->entries = std::move(entries);
-    return scope;
-}
-
-std::shared_ptr<PmRequest> PmRequest::from_state(request::RequestState const& request) {
-    auto object = std::make_shared<PmRequest>();
-    object->request = request;
-    auto url = PmUrl::from_text(request.url);
-    object->created_url = url->to_string(false);
-    object->url = std::move(url);
-    return object;
-}
-
-PostmanRequestState PmRequest::state() const {
-    PostmanRequestState out;
-    out.method = request.method;
-    auto current = as_host<PmUrl>(url);
-    out.url = current ? current->to_string(false) : created_url;
-    out.created_url = created_url;
-    for (auto const& row : request.headers) out.headers.push_back({row.key, row.value, !row.enabled});
-    if (request.body_mode == request::BodyMode::raw) {
-        out.body_mode = "raw";
-        out.body_text = request.body;
-        out.created_body = request.body;
-    }
-    return out;
-}
-
-rhai::NativeResult PmRequest::get(HostHandle const&, std::string_view name) {
-    if (name == "url") return pm_object_value(url);
-    return Value();
-}
-
-std::shared_ptr<PmResponse> PmResponse::from_record(response::ResponseRecord const& record) {
-    auto object = std::make_shared<PmResponse>();
-    object->id = random_uuid_v4();
-    if (record.status) object->code = Value::integer(*record.status);
-    object->status = record.status_text;
-    auto headers = std::make_shared<PmPropertyList>(PmListKind::header);
-    for (auto const& [name, value] : record.headers)
-        headers->members.push_back(make_key_value_member(name, value, false));
-    object->headers = std::move(headers);
-    if (record.status) object->body = record.view.body;
-    if (auto raw = record.view.raw_bytes()) object->raw = std::string(*raw);
-    if (record.status) object->response_time = record.duration_ms;
-    return object;
-}
-
-rhai::NativeResult PmResponse::get(HostHandle const&, std::string_view name) {
-    if (name == "code") return code;
-    if (name == "headers" && headers) return pm_object_value(headers);
-    return Value();
-}
-
-std::optional<rhai::Value> PmResponse::header_value_of(rhai::Value const& value, std::string_view name) {
-    HostHandle host = PmObject::host_of(value);
-    if (!host) return std::nullopt;
-    auto headers = host->get(host, "headers");
-    if (!headers) return std::nullopt;
-    auto list = as_host<PmPropertyList>(*headers);
-    if (!list) return std::nullopt;
-    auto at = list->index_of_key(Value::string(std::string(name)));
-    if (!at) return std::nullopt;
-    Value member = list->members[*at];
-    if (js::read_value(member) && js::read_value(member)->is_unit()) return std::nullopt;
-    return js_get_property(member, "value").value_or(Value());
-}
-
-std::optional<std::int64_t> PmResponse::code_of(rhai::Value const& value) {
-    auto response = as_host<PmResponse>(value);
-    if (!response) return std::nullopt;
-    Value const* c = js::read_value(response->code);
-    if (!c || c->kind() != rhai::Kind::Int) return std::nullopt;
-    return c->as_int();
-}
-
-platform::expected<rhai::Value, std::string> PmResponse::json_of(rhai::Value const& value) {
-    auto response = as_host<PmResponse>(value);
-    if (!response) return platform::unexpected(std::string("not a response"));
-    std::string_view text =
-        response->body ? std::string_view(*response->body) : std::string_view("undefined");
-    while (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    auto parsed = platform::json::parse(text);
-    if (!parsed) return platform::unexpected(parsed.error().message);
-    return js::json_to_js_value(std::move(*parsed));
-}
-
-rhai::Value PmResponse::text_of(rhai::Value const& value) {
-    auto response = as_host<PmResponse>(value);
-    if (!response || !response->body) return Value();
-    return Value::string(*response->body);
-}
-
-std::vector<std::uint8_t> PmResponse::body_bytes_of(rhai::Value const& value) {
-    auto response = as_host<PmResponse>(value);
-    if (!response || !response->raw) return {};
-    return std::vector<std::uint8_t>(response->raw->begin(), response->raw->end());
-}
-
-std::optional<InspectionForm> PmResponse::inspection_form() const {
-    InspectionForm form{"PostmanResponse", {}};
-    rhai::Map details;
-    details.set("code", code);
-    details.set("name", Value::string(status));
-    form.pairs.emplace_back("_details", Value::map(std::move(details)));
-    form.pairs.emplace_back("id", Value::string(id));
-    if (!code.is_unit()) {
-        form.pairs.emplace_back("status", Value::string(status));
-        form.pairs.emplace_back("code", code);
-    }
-    form.pairs.emplace_back("headers", Value::map());
-    if (body) form.pairs.emplace_back("body", Value::string(*body));
-    if (raw) {
-        std::vector<Value> bytes;
-        bytes.reserve(raw->size());
-        for (unsigned char b : *raw) bytes.push_back(Value::integer(b));
-        form.pairs.emplace_back("stream", Value::array(std::move(bytes)));
-    }
-    form.pairs.emplace_back("cookies", Value::map());
-    if (response_time)
-        form.pairs.emplace_back("responseTime", Value::integer(static_cast<std::int64_t>(*response_time)));
-    if (raw) form.pairs.emplace_back("responseSize", Value::integer(static_cast<std::int64_t>(raw->size())));
-    return form;
-}
-
-std::optional<InspectionForm> PmResponse::inspect_view(rhai::Value const& value) {
-    auto response = as_host<PmResponse>(value);
-    if (!response) return std::nullopt;
-    return response->inspection_form();
 }
 
 // ---- info ----
@@ -212,53 +72,55 @@ rhai::Value PmInfo::to_json() const {
     return Value::map(std::move(map));
 }
 
-// ---- execution ----
-
-rhai::NativeResult PmExecution::get(HostHandle const& self, std::string_view name) {
-    if (name == "setNextRequest" || name == "skipRequest" || name == "runRequest")
-        return pm_method_value(self, name);
-    return Value();
-}
-
-std::optional<rhai::NativeResult> PmExecution::call_method(rhai::CallContext&, HostHandle const&,
-                                                           std::string_view name,
-                                                           std::vector<rhai::Value> args) {
-    if (name != "setNextRequest") return std::nullopt;
-    if (auto state = state_.lock()) set_next_request_from_value(*state, args.empty() ? Value() : args[0]);
-    return rhai::NativeResult(Value());
-}
-
-void set_next_request_from_value(PmSandboxState const& state, rhai::Value const& value) {
-    if (!state.journal) return;
-    NextRequestChoice choice =
-        js::is_js_null(value) ? NextRequestChoice::none() : NextRequestChoice::named(js::to_js_string(value));
-    // std::mutex has no broken state: the choice is always written.
-    std::lock_guard lock(state.journal->journal_lock);
-    state.journal->contents.next_request = std::move(choice);
-}
-
 // ---- legacy tests ----
 
 rhai::NativeResult PmLegacyTests::get(HostHandle const&, std::string_view name) {
     auto state = state_.lock();
     if (!state) return Value();
-    for (auto it = state->legacy_tests.rbegin(); it != state->legacy_tests.rend(); ++it)
-        if (it->first == name) return it->second;
+    warn_legacy_global(*state, "tests");
+    for (auto const& [key, value] : state->legacy_tests)
+        if (key == name) return value;
     return Value();
 }
 
 platform::expected<void, rhai::EvalError> PmLegacyTests::set(HostHandle const&, std::string_view name,
                                                              rhai::Value value) {
-    if (auto state = state_.lock()) state->legacy_tests.emplace_back(std::string(name), std::move(value));
+    auto state = state_.lock();
+    if (!state) return {};
+    warn_legacy_global(*state, "tests");
+    // A name assigned again keeps its place and is recorded once.
+    for (auto& [key, held] : state->legacy_tests)
+        if (key == name) {
+            held = std::move(value);
+            return {};
+        }
+    state->legacy_tests.emplace_back(std::string(name), std::move(value));
     return {};
+}
+
+std::optional<rhai::NativeResult> PmLegacyTests::call_method(rhai::CallContext&, HostHandle const&,
+                                                             std::string_view name,
+                                                             std::vector<rhai::Value> args) {
+    if (name != "remove") return std::nullopt;
+    if (auto state = state_.lock()) {
+        std::string const key = js::to_js_string(args.empty() ? Value() : args[0]);
+        std::erase_if(state->legacy_tests, [&](auto const& entry) { return entry.first == key; });
+    }
+    return rhai::NativeResult(Value::boolean(true));
 }
 
 std::vector<std::string> PmLegacyTests::keys() const {
     std::vector<std::string> out;
     if (auto state = state_.lock())
-        for (auto const& [name, value] : state->legacy_tests)
-            if (!contains(out, name)) out.push_back(name);
+        for (auto const& [name, value] : state->legacy_tests) out.push_back(name);
     return out;
+}
+
+rhai::Value PmLegacyTests::to_json() const {
+    rhai::Map map;
+    if (auto state = state_.lock())
+        for (auto const& [name, value] : state->legacy_tests) map.set(name, value);
+    return Value::map(std::move(map));
 }
 
 // ---- atob / btoa ----

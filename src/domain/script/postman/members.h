@@ -1,10 +1,6 @@
 // The member objects of `pm` and the sandbox globals as this share of the
-// object model makes them: the info object, the execution object's next-
-// request control, the legacy `tests` object, the `atob`/`btoa` function
-// objects and the Buffer/Blob/File class objects. The scopes, request,
-// response, cookie list, vault and visualizer keep their class names and the
-// host-object defaults here (a method call says "<Class>.<name> is not a
-// function") until their own types fill them in.
+// object model makes them: the info object, the legacy `tests` object, the
+// `atob`/`btoa` function objects and the Buffer/Blob/File class objects.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +12,13 @@
 #include "domain/request/request_state.h"
 #include "domain/response/record.h"
 #include "domain/script/engine_groups.h"
+#include "domain/script/postman/cookie_jar.h"
+#include "domain/script/postman/execution.h"
 #include "domain/script/postman/host_object.h"
+#include "domain/script/postman/request.h"
+#include "domain/script/postman/response.h"
 #include "domain/script/postman/sandbox.h"
+#include "domain/script/postman/variables.h"
 
 namespace domain::script::postman {
 
@@ -36,74 +37,7 @@ private:
     std::vector<std::string> method_names_;
 };
 
-// 4 the globals, 2 the environment, 3 the collection variables; 0 the local
-// scope, 1 the iteration data.
-enum class PmScopeKind : std::uint8_t {
-    local = 0,
-    iteration = 1,
-    environment = 2,
-    collection = 3,
-    globals = 4
-};
-
-class PmVariableScope : public HostObject {
-public:
-    static std::shared_ptr<PmVariableScope> create(SharedPmState state, PmScopeKind kind);
-    static std::shared_ptr<PmVariableScope> iteration_data(
-        SharedPmState state, std::vector<std::pair<std::string, std::string>> entries);
-    std::string_view type_name() const override { return "VariableScope"; }
-
-    std::weak_ptr<PmSandboxState> state;
-    PmScopeKind kind = PmScopeKind::local;
-    std::string id;
-    std::vector<std::pair<std::string, std::string>> entries;
-};
-
-class PmRequest : public HostObject {
-public:
-    static std::shared_ptr<PmRequest> from_state(request::RequestState const& request);
-    std::string_view type_name() const override { return "Request"; }
-    // "url" only; the rest of the request comes with the request type.
-    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
-    // The request as the script left it, for the run to write back.
-    PostmanRequestState state() const;
-    request::RequestState request;
-    HostHandle url;
-    // The URL as text when the object was made, so an untouched URL is
-    // not written back in its re-serialised form.
-    std::string created_url;
-};
-
-class PmResponse : public HostObject {
-public:
-    static std::shared_ptr<PmResponse> from_record(response::ResponseRecord const& record);
-    std::string_view type_name() const override { return "Response"; }
-    std::optional<InspectionForm> inspection_form() const override;
-    // "code" and "headers" only for now.
-    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
-    // The script methods come with the response type; these are what the
-    // accessors read.
-    std::string id;
-    rhai::Value code;
-    std::string status;
-    HostHandle headers;
-    std::optional<std::string> body;
-    std::optional<std::string> raw;
-    std::optional<std::uint64_t> response_time;
-
-    static std::optional<rhai::Value> header_value_of(rhai::Value const& value, std::string_view name);
-    static std::optional<std::int64_t> code_of(rhai::Value const& value);
-    // The parsed body, or the error text.
-    static platform::expected<rhai::Value, std::string> json_of(rhai::Value const& value);
-    static rhai::Value text_of(rhai::Value const& value);
-    static std::vector<std::uint8_t> body_bytes_of(rhai::Value const& value);
-    static std::optional<InspectionForm> inspect_view(rhai::Value const& value);
-};
-
-class PmCookieList : public HostObject {
-public:
-    std::string_view type_name() const override { return "CookieList"; }
-};
+;
 
 class PmInfo : public HostObject {
 public:
@@ -117,19 +51,6 @@ private:
     std::weak_ptr<PmSandboxState> state_;
 };
 
-class PmExecution : public HostObject {
-public:
-    explicit PmExecution(SharedPmState const& state) : state_(state) {}
-    std::string_view type_name() const override { return "Execution"; }
-    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
-    std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
-                                                  std::string_view name,
-                                                  std::vector<rhai::Value> args) override;
-
-private:
-    std::weak_ptr<PmSandboxState> state_;
-};
-
 // The legacy `tests` object: each property write is an entry.
 class PmLegacyTests : public HostObject {
 public:
@@ -138,7 +59,12 @@ public:
     rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
     platform::expected<void, rhai::EvalError> set(HostHandle const& self, std::string_view name,
                                                   rhai::Value value) override;
+    // "remove": drops the entries of a name.
+    std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
+                                                  std::string_view name,
+                                                  std::vector<rhai::Value> args) override;
     std::vector<std::string> keys() const override;
+    rhai::Value to_json() const override;
 
 private:
     std::weak_ptr<PmSandboxState> state_;
@@ -178,9 +104,5 @@ public:
 private:
     PmClassKind kind_;
 };
-
-// Writes a next-request choice into the run's journal: null stops the run,
-// any other value names the request by its String() text.
-void set_next_request_from_value(PmSandboxState const& state, rhai::Value const& value);
 
 }  // namespace domain::script::postman

@@ -4,6 +4,8 @@
 
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/mod.h"
+#include "domain/script/postman/module.h"
+#include "domain/script/postman/send_request.h"
 #include "domain/script/postman/test_runner.h"
 
 namespace domain::script::postman {
@@ -50,7 +52,7 @@ rhai::NativeResult PmRoot::get(HostHandle const& self, std::string_view name) {
     return Value();
 }
 
-std::optional<rhai::NativeResult> PmRoot::call_method(rhai::CallContext& ctx, HostHandle const&,
+std::optional<rhai::NativeResult> PmRoot::call_method(rhai::CallContext& ctx, HostHandle const& self,
                                                       std::string_view name, std::vector<rhai::Value> args) {
     if (name == "test") {
         // The registered function holds the run's pending-test registry.
@@ -65,7 +67,15 @@ std::optional<rhai::NativeResult> PmRoot::call_method(rhai::CallContext& ctx, Ho
         if (state_) set_next_request_from_value(*state_, args.empty() ? Value() : args[0]);
         return rhai::NativeResult(Value());
     }
-    // sendRequest and require come with the request sender and package loader.
+    if (name == "sendRequest") {
+        if (!state_) return rhai::NativeResult(Value());
+        return pm_send_request(*state_, self, std::move(args));
+    }
+    if (name == "require") {
+        auto got = get(self, "require");
+        if (!got || got->deref().is_unit() || !state_) return std::nullopt;
+        return pm_require_package(ctx, *state_, pm_object_value(self), args.empty() ? Value() : args[0]);
+    }
     return std::nullopt;
 }
 

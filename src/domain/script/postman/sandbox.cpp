@@ -4,35 +4,15 @@
 
 #include "domain/script/js/ops.h"
 #include "domain/script/js/truthy.h"
+#include "domain/script/postman/cookie_jar.h"
 #include "domain/script/postman/cryptowords.h"
+#include "domain/script/postman/legacy_globals.h"
 #include "domain/script/postman/members.h"
 #include "domain/script/postman/pm.h"
+#include "domain/script/postman/vault.h"
 #include "platform/uuid/uuid.h"
 
 namespace domain::script::postman {
-
-namespace {
-
-using rhai::Value;
-
-// The legacy globals of this share of the object model: the `tests` object
-// and the word arrays and cipher members of `CryptoJS`.
-void install_legacy_globals(SharedPmState const& state, rhai::Scope& scope, bool legacy) {
-    state->legacy = legacy;
-    if (!legacy) return;
-    if (!scope.contains("tests"))
-        scope.push("tests", pm_object_value(std::make_shared<PmLegacyTests>(state)));
-    if (!scope.contains("CryptoJS")) {
-        rhai::Map lib;
-        lib.set("WordArray", pm_object_value(std::make_shared<PmWordArrayClass>()));
-        rhai::Map crypto;
-        crypto.set("lib", Value::map(std::move(lib)));
-        for (char const* cipher : {"AES", "DES", "TripleDES"}) crypto.set(cipher, cipher_member_object());
-        scope.push("CryptoJS", Value::map(std::move(crypto)));
-    }
-}
-
-}  // namespace
 
 PmScriptKind pm_script_kind(ScriptKind kind) {
     switch (kind) {
@@ -81,20 +61,23 @@ PmSandbox build_pm_sandbox(PmSandboxInputs inputs) {
     PmRootMembers members;
     members.request = request;
     if (inputs.response) members.response = PmResponse::from_record(*inputs.response);
-    members.cookies = std::make_shared<PmCookieList>();
+    auto cookies = std::make_shared<PmCookieList>(state);
+    cookies->members =
+        cookie_list_for_url(state->context.state.cookie_jar, state->context.state.url)->members;
+    members.cookies = std::move(cookies);
     members.info = std::make_shared<PmInfo>(state);
-    members.globals = PmVariableScope::create(state, PmScopeKind::globals);
-    members.environment = PmVariableScope::create(state, PmScopeKind::environment);
-    members.collection_variables = PmVariableScope::create(state, PmScopeKind::collection);
-    auto local = PmVariableScope::create(state, PmScopeKind::local);
-    local->id = random_uuid_v4();
-    members.variables = local;
-    auto const& data = state->context.state.iteration_data;
-    members.iteration_data = PmVariableScope::iteration_data(state, data ? *data : IterationData{});
-    members.visualizer =
-        std::make_shared<PmNamedObject>("Visualizer", std::vector<std::string>{"clear", "set"});
+    using variables::VarScope;
+    members.globals = PmVariableScope::new_tier(state, VarScope::Global);
+    members.environment = PmVariableScope::new_tier(state, VarScope::Environment);
+    members.collection_variables = PmVariableScope::new_tier(state, VarScope::Collection);
+    members.variables = PmVariableScope::new_merged(state);
+    PmNamedValues row;
+    if (auto const& data = state->context.state.iteration_data)
+        for (auto const& [name, text] : *data) row.emplace_back(name, rhai::Value::string(text));
+    members.iteration_data = PmVariableScope::new_own(state, std::move(row));
+    members.visualizer = std::make_shared<PmVisualizer>();
     members.execution = std::make_shared<PmExecution>(state);
-    members.vault = std::make_shared<PmNamedObject>("Vault", std::vector<std::string>{"unset", "get", "set"});
+    members.vault = std::make_shared<PmVault>(state);
     auto root = std::make_shared<PmRoot>(state, std::move(members));
     return PmSandbox{std::move(state), std::move(root), std::move(request)};
 }
@@ -107,7 +90,7 @@ void PmSandbox::push_pm(rhai::Scope& scope, std::string_view script_text) const 
     if (!root || !state) return;
     scope.push("pm", pm_object_value(root));
     bool legacy = !opens_with_sandbox2(script_text) && !state->context.legacy_sandbox_off;
-    install_legacy_globals(state, scope, legacy);
+    install_legacy_globals(state, root, scope, legacy);
 }
 
 void PmSandbox::teardown() {

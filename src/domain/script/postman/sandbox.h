@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,20 @@ namespace domain::script::postman {
 enum class PmScriptKind : std::uint8_t { before_request = 0, after_response = 1, tests = 2 };
 PmScriptKind pm_script_kind(ScriptKind kind);
 
+// A package `pm.require` can load: its code, or why it is not available.
+struct PmPackageSource {
+    std::optional<std::string> source;
+    std::optional<std::string> error;
+};
+
+// Vault secrets a run shares with other runs, in insertion order.
+struct PmVaultStore {
+    std::mutex vault_lock;  // guards `entries`; held for one read or change
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+enum class PmSkipPolicy : std::uint8_t { never = 0, always = 1, before_request_only = 2 };
+
 // The sandbox's own copy of what the run gives it.
 struct PmRunContext {
     ScriptRunState state;
@@ -37,6 +53,15 @@ struct PmRunContext {
     bool package_library = false;
     // `pm` members the run hides.
     std::vector<std::string> disabled_apis;
+    // Where the running script sits in the collection.
+    std::vector<std::string> location_path;
+    std::optional<std::string> location_current;
+    // When `pm.execution.skipRequest` is there.
+    PmSkipPolicy skip_policy = PmSkipPolicy::before_request_only;
+    // The packages `pm.require` loads, by name.
+    std::map<std::string, PmPackageSource> packages;
+    // Absent: the vault lives in the "vault:<key>" globals.
+    std::shared_ptr<PmVaultStore> vault_store;
 };
 
 // Insertion-ordered names and values.
@@ -55,6 +80,8 @@ struct PmSandboxState {
     std::uint64_t test_counter = 0;
     PmGlobals globals;
     bool legacy = false;
+    // Packages loaded so far, in load order.
+    std::vector<std::pair<std::string, HostHandle>> module_cache;
     // Legacy globals already warned about.
     std::vector<std::string> legacy_warned;
 

@@ -85,6 +85,11 @@ TEST(PmWordArray, ScriptMethods) {
          "error: sigBytes 1000000000000000 is larger than a script may hold"},
         {"to_string(WordArray.create([0x68690000], 2), \"Base64\")", "\"aGk=\""},
         {"Cipher.keys()", "[\"encrypt\", \"decrypt\"]"},
+        {"let w = WordArray.random(6); [w.sigBytes, w.words.len(), to_string(w).len()]", "[6, 2, 12]"},
+        {"let w = WordArray.random(5.5); [w.sigBytes, w.words.len()]", "[5.5, 2]"},
+        {"let w = WordArray.random(); [w.sigBytes, w.words.len()]", "[0, 0]"},
+        {"WordArray.random(1e15)",
+         "error: WordArray.random(1000000000000000) is larger than a script may hold"},
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
     // The legacy global holds the same class and cipher members.

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "domain/script/event_loop/functions.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/script_engine.h"
 #include "domain/script/postman/functions.h"
@@ -31,9 +33,14 @@ struct PmRun {
     rhai::Engine engine;
     rhai::Scope scope;
 
-    explicit PmRun(bool with_response = false, pm::PmRunContext context = {}) {
+    // `prepare` fills the run's variables, data row and names before the
+    // sandbox is built.
+    explicit PmRun(bool with_response = false, pm::PmRunContext context = {},
+                   std::function<void(domain::script::ScriptRunState&)> const& prepare = {},
+                   domain::script::SharedSender sender = {}) {
         auto run = domain::script::new_script_run_state();
         run.syntax = domain::script::ScriptSyntax::postman;
+        if (prepare) prepare(run);
         context.state = run;
         engine = js_test::script_engine();
         // The two core functions `atob` and `btoa` call.
@@ -53,11 +60,13 @@ struct PmRun {
         in.kind = with_response ? pm::PmScriptKind::tests : pm::PmScriptKind::before_request;
         in.loop = loop;
         in.journal = journal;
+        in.sender = std::move(sender);
         domain::response::ResponseRecord record;
         if (with_response) in.response = &record;
         sandbox = pm::build_pm_sandbox(std::move(in));
         pm::register_pm_object(engine);
         pm::register_pm_functions(engine, sandbox.state);
+        domain::script::event_loop::register_event_loop_fns(engine, loop);
     }
     ~PmRun() { sandbox.teardown(); }
 

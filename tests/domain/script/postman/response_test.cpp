@@ -53,7 +53,8 @@ TEST(PmResponseAccess, InspectView) {
     EXPECT_EQ(view->class_name, "PostmanResponse");
     std::vector<std::string> names;
     for (auto const& [name, value] : view->pairs) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"_details", "id", "headers", "cookies"}));
+    // A record without a status still carries its (empty) body text.
+    EXPECT_EQ(names, (std::vector<std::string>{"_details", "id", "headers", "body", "cookies"}));
     auto full = pm::PmResponse::inspect_view(response_value(201, "x"));
     names.clear();
     for (auto const& [name, value] : full->pairs) names.push_back(name);

@@ -289,7 +289,7 @@ TEST(PmSandbox, RequestReadBackAfterTheScript) {
 
     auto untouched = sandbox->request_state();
     ASSERT_TRUE(untouched);
-    EXPECT_EQ(untouched->method, "post");
+    EXPECT_EQ(untouched->method, "POST");
     EXPECT_EQ(untouched->url, untouched->created_url);
     ASSERT_EQ(untouched->headers.size(), 2u);
     EXPECT_EQ(untouched->headers[0].key, "A");

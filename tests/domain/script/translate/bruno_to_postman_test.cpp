@@ -1,0 +1,154 @@
+#include "domain/script/translate/bruno_to_postman.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "domain/script/translate/convert_scripts.h"
+#include "domain/script/translate/postman_to_bruno.h"
+#include "domain/script/translate/translate.h"
+
+namespace domain::script::translate {
+namespace {
+
+std::string postman_of(std::string_view bruno) {
+    auto it = std::find_if(bruno_to_postman_aliases().begin(), bruno_to_postman_aliases().end(),
+                           [&](auto const& e) { return e.bruno == bruno; });
+    return it == bruno_to_postman_aliases().end() ? std::string("<none>") : it->postman;
+}
+
+TEST(BrunoToPostman, ReverseAliasTable) {
+    auto const& aliases = bruno_to_postman_aliases();
+    ASSERT_FALSE(aliases.empty());
+    for (std::size_t i = 1; i < aliases.size(); ++i)
+        EXPECT_GE(aliases[i - 1].bruno.size(), aliases[i].bruno.size());
+    // The later row wins when it names the member the Bruno text names.
+    EXPECT_EQ(postman_of("res.headerList.get("), "pm.response.headers.get(");
+    EXPECT_EQ(postman_of("bru.getEnvVar("), "pm.environment.get(");
+    EXPECT_EQ(postman_of("expect(res.getStatus()).to.equal("), "pm.response.to.have.status(");
+    EXPECT_EQ(postman_of("res.statusText"), "pm.response.reason()");
+    // Rows with operators or captures have no reverse.
+    EXPECT_EQ(postman_of("info.${1}"), "<none>");
+    EXPECT_EQ(postman_of("(bru.getEnvVar($1) !== undefined && bru.getEnvVar($1) !== null)"), "<none>");
+}
+
+TEST(BrunoToPostman, Conversions) {
+    struct Case {
+        char const* name;
+        char const* input;
+        char const* output;  // null: refused
+    } const cases[] = {
+        {"longest first", "expect(res.getStatus()).to.equal(201);", "pm.response.to.have.status(201);"},
+        {"body", "const b = res.getBody();", "const b = pm.response.json();"},
+        {"body text", "JSON.stringify(res.getBody())", "pm.response.text()"},
+        {"set header", "req.setHeader(\"X-A\", token)",
+         "pm.request.headers.upsert({ key: \"X-A\", value: token })"},
+        {"stop", "bru.runner.stopExecution();", "pm.setNextRequest(null);"},
+        {"env test", "if (bru.getEnvVar(\"t\") !== undefined)",
+         "if (pm.environment.get(\"t\") !== undefined)"},
+        {"status text", "x = res.statusText", "x = pm.response.reason()"},
+        {"tests", "test(\"ok\", () => expect(res.getStatus()).to.equal(200))",
+         "pm.test(\"ok\", () => pm.response.to.have.status(200))"},
+        {"not again", "pm.test(\"a\", f); a.test(s); pm.expect(1)",
+         "pm.test(\"a\", f); a.test(s); pm.expect(1)"},
+        {"send request", "bru.sendRequest(r, cb)", "pm.sendRequest(r, cb)"},
+        {"skip", "bru.runner.skipRequest()", "pm.execution.skipRequest()"},
+        {"status property", "expect(res.status).to.equal(200)", nullptr},
+        {"process env", "bru.getProcessEnv(\"HOME\")", nullptr},
+        {"comment", "// see res.body\nlet a = 1;", nullptr},
+        {"string", "log(\"req.url\")", nullptr},
+        {"plain", "let a = 1;", "let a = 1;"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto got = convert_bruno_to_postman(c.input);
+        if (c.output) {
+            ASSERT_TRUE(got.has_value());
+            EXPECT_EQ(*got, c.output);
+        } else {
+            EXPECT_FALSE(got.has_value()) << *got;
+        }
+    }
+}
+
+TEST(ConvertSyntax, Directions) {
+    using K = ScriptKind;
+    using S = ScriptSyntax;
+    RuntimeScript rhai{K::tests, "let a = 1;", S::rhai};
+    auto before = rhai;
+    EXPECT_FALSE(convert_syntax(rhai, S::postman));
+    EXPECT_EQ(rhai, before);
+
+    RuntimeScript same{K::tests, "pm.test('a', () => {});", S::postman};
+    EXPECT_FALSE(convert_syntax(same, S::postman));
+    EXPECT_EQ(same.code, "pm.test('a', () => {});");
+
+    RuntimeScript to_bruno{K::tests, "pm.environment.set('a', 1);", S::postman};
+    EXPECT_TRUE(convert_syntax(to_bruno, S::bruno));
+    EXPECT_EQ(to_bruno, (RuntimeScript{K::tests, "bru.setEnvVar('a', 1);", S::bruno}));
+
+    RuntimeScript back{K::tests, "bru.setEnvVar('a', 1);", S::bruno};
+    EXPECT_TRUE(convert_syntax(back, S::postman));
+    EXPECT_EQ(back, (RuntimeScript{K::tests, "pm.environment.set('a', 1);", S::postman}));
+
+    // A refusal leaves the script byte for byte as it was.
+    RuntimeScript refused{K::tests, "const h = bru.getProcessEnv('HOME');\r\n", S::bruno};
+    auto refused_before = refused;
+    EXPECT_FALSE(convert_syntax(refused, S::postman));
+    EXPECT_EQ(refused, refused_before);
+
+    RuntimeScript to_rhai{K::tests, "pm.test('x', () => { pm.expect(1).to.equal(1); });", S::postman};
+    auto translated = translate_script_cached(S::postman, K::tests, to_rhai.code)->text;
+    EXPECT_TRUE(convert_syntax(to_rhai, S::rhai));
+    EXPECT_EQ(to_rhai, (RuntimeScript{K::tests, translated, S::rhai}));
+
+    // The translation still calls the sandbox's `pm` object: kept as written.
+    RuntimeScript sandbox{K::tests, "pm.environment.set('a', 1);", S::postman};
+    auto sandbox_before = sandbox;
+    EXPECT_FALSE(convert_syntax(sandbox, S::rhai));
+    EXPECT_EQ(sandbox, sandbox_before);
+
+    RuntimeScript bruno{K::tests, "let a = 1;", S::bruno};
+    EXPECT_TRUE(convert_syntax(bruno, S::rhai));
+    EXPECT_EQ(bruno.syntax, S::rhai);
+}
+
+// Postman to Bruno and back on a set of scripts.
+TEST(ConvertSyntax, RoundTrips) {
+    struct Case {
+        char const* postman;
+        char const* back;  // null: the way back is refused
+    } const cases[] = {
+        {"pm.environment.set(\"a\", pm.environment.get(\"b\"));",
+         "pm.environment.set(\"a\", pm.environment.get(\"b\"));"},
+        {"pm.test(\"ok\", () => { pm.response.to.have.status(200); });",
+         "pm.test(\"ok\", () => { pm.response.to.have.status(200); });"},
+        {"const d = pm.response.json();\npm.expect(d.id).to.equal(1);",
+         "const d = pm.response.json();\npm.expect(d.id).to.equal(1);"},
+        {"pm.setNextRequest(null);", "pm.setNextRequest(null);"},
+        {"tests[\"ok\"] = responseCode.code === 200;",
+         "pm.test(\"ok\", function() { pm.expect(Boolean(pm.response.code === 200)).to.be.true; });"},
+        {"pm.request.headers.add({ key: \"X\", value: v });",
+         "pm.request.headers.upsert({ key: \"X\", value: v });"},
+        // Bruno objects the way back cannot name.
+        {"pm.response.to.have.header(\"a\");", "pm.response.to.have.header(\"a\");"},
+        {"const t = pm.response.responseTime + pm.cookies.get('a');",
+         "const t = pm.response.responseTime + pm.cookies.get('a');"},
+        {"pm.response.to.be.withBody;", nullptr},
+        {"if (pm.response.to.not.be.withBody) {}", nullptr},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.postman);
+        auto bruno = rewrite_postman_to_bruno(c.postman);
+        auto back = convert_bruno_to_postman(bruno);
+        if (c.back) {
+            ASSERT_TRUE(back.has_value()) << bruno;
+            EXPECT_EQ(*back, c.back) << bruno;
+        } else {
+            EXPECT_FALSE(back.has_value()) << *back;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace domain::script::translate
