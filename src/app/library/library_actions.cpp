@@ -461,7 +461,7 @@ void delete_collection(VelmorApp& app, std::string_view collection_id) {
         app.rename.text.clear();
     }
     app.transient.collection_menu.reset();
-    sidebar_state(app).delete_confirm.reset();
+    app.root_host->pending_collection_delete.clear();
     app.save();
     app.set_status(std::string(lib::kDeletedCollection), false);
 }

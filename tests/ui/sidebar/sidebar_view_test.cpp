@@ -135,7 +135,7 @@ TEST(SidebarView, RowMenusAndRenames) {
     ASSERT_TRUE(s.w.click_on("collection-menu-delete"));
     s.redraw();
     EXPECT_FALSE(s.read().transient.collection_menu);
-    ASSERT_TRUE(app::library::sidebar_state(s.read()).delete_confirm);
+    EXPECT_EQ(s.read().root_host->pending_collection_delete.collection_id, "c1");
     EXPECT_EQ(s.read().profile.collection_list().size(), 2u);
 }
 
