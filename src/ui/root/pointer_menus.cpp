@@ -33,10 +33,10 @@ ResponseMenuState response_menu_state(app::VelmorApp const& app) {
     ResponseMenuState s{app::response::active_response_text(app).has_value(),
                         app.response_ui.selection.has_value(), response && response->error.has_value(),
                         response != nullptr};
-    // The body tab with lines laid out (an error body has none).
-    s.can_copy_visible = s.has_text &&
+    // The body tab with a folded region (an error shows no body lines).
+    s.can_copy_visible = s.has_text && !s.is_error &&
                          app.layout.response_panel == domain::persistence::ResponsePanel::body &&
-                         !app::response::visible_response_text(app).empty();
+                         !app.response_viewer.collapsed_blocks.empty();
     return s;
 }
 
@@ -93,6 +93,7 @@ AnyElement render_response_menu(ViewContext const& cx) {
             "response-menu-copy", std::string(rh::copy_item_label(cx.app)), "Ctrl+C", cx,
             [error = s.is_error](app::VelmorApp& v, auto& c) { rh::copy_response_item(v, error, c); },
             kPointerRowGap));
+    if (s.can_copy_visible) panel.child(render_response_copy_menu(cx));
     if (!s.has_selection && !s.is_error)
         panel.child(menu_row(
             "response-menu-select-all", "Select All", "Ctrl+A", cx,

@@ -2,6 +2,7 @@
 // collection delete and unlink confirmations.
 #include <gtest/gtest.h>
 
+#include "app/response/body_rows.h"
 #include "app/root_handlers/app_host.h"
 #include "root_support.h"
 #include "ui/root/confirmations.h"
@@ -34,16 +35,29 @@ TEST(RootViewMenus, TheResponseMenuRowsFollowTheResponse) {
         std::optional<std::string> error;
         bool selection;
         std::vector<std::string> rows;
+        bool folded = false;
     } const cases[] = {
         {"no response", std::nullopt, std::nullopt, false, {"Select All"}},
-        {"a body", "plain", std::nullopt, false, {"Copy Body", "Copy Visible", "Select All", "Save As..."}},
-        {"a selection", "plain", std::nullopt, true, {"Copy Selection", "Copy Visible", "Save As..."}},
+        {"a body", "plain", std::nullopt, false, {"Copy Body", "Select All", "Save As..."}},
+        {"a folded body",
+         R"({"a":{"b":1}})",
+         std::nullopt,
+         false,
+         {"Copy Body", "Copy Visible", "Select All", "Save As..."},
+         true},
+        {"a selection",
+         R"({"a":{"b":1}})",
+         std::nullopt,
+         true,
+         {"Copy Selection", "Copy Visible", "Save As..."},
+         true},
         {"an error", "", "timed out", false, {"Copy Error", "Save As..."}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         RootFixture f;
         if (c.body) put_response(f, *c.body, c.error);
+        if (c.folded) app::response::toggle_response_fold(f.model(), 1);
         if (c.selection) f.model().response_ui.selection = std::pair<std::size_t, std::size_t>{0, 2};
         EXPECT_EQ(response_menu_rows(f.read()), c.rows);
         if (!c.body) continue;
