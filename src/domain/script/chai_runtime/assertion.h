@@ -64,6 +64,10 @@ struct Assertion {
     // `op` is one of "above", "least", "below", "most".
     Check assert_compare(std::string_view op, platform::rhai::Value const& n) const;
     Check assert_match(platform::rhai::Value const& pattern) const;
+    Check assert_keys(std::vector<platform::rhai::Value> const& keys) const;
+    Check assert_members(platform::rhai::Value const& set) const;
+    // `delta` none for the one-argument form.
+    Check assert_close_to(platform::rhai::Value const& expected, platform::rhai::Value const& delta) const;
 };
 
 // "AssertionError: <text>" as a thrown script error.

@@ -7,6 +7,7 @@
 #include "domain/script/chai_runtime/response_assertions.h"
 #include "domain/script/chai_runtime/values.h"
 #include "domain/script/helpers/error_text.h"
+#include "domain/script/helpers/header_lists.h"
 #include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/equality.h"
 #include "domain/script/js/inspect.h"
@@ -242,7 +243,34 @@ void register_methods(rhai::Engine& engine) {
          [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_one_of(arg(x, 1)); });
     each({"within"}, 2, true,
          [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_within(arg(x, 1), arg(x, 2)); });
+    each({"members"}, 1, true,
+         [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_members(arg(x, 1)); });
+    for (char const* name : {"respondTo", "respondsTo"})
+        register_step(engine, name, 1, true, [](rhai::CallContext&, Assertion& a, Args x) {
+            rhai::Map const* m = objects::read_map(a.target);
+            Value const* entry = m ? m->find(display_value(arg(x, 1))) : nullptr;
+            Value const* f = entry ? js::read_value(*entry) : nullptr;
+            double budget = 40;
+            std::string shown = js::inspect(arg(x, 1), budget);
+            return a.check(f && f->kind() == rhai::Kind::Fn, "expected #{this} to respond to " + shown,
+                           "expected #{this} to not respond to " + shown);
+        });
+    for (char const* name : {"closeTo", "approximately"}) {
+        register_step(engine, name, 1, false, [](rhai::CallContext&, Assertion& a, Args x) {
+            return a.assert_close_to(arg(x, 1), Value());
+        });
+        register_step(engine, name, 2, true, [](rhai::CallContext&, Assertion& a, Args x) {
+            return a.assert_close_to(arg(x, 1), arg(x, 2));
+        });
+    }
     js::register_all(engine, js_ops::assertion_property_registrations());
+    for (char const* name : {"keys", "key"})
+        for (std::size_t n = 1; n <= 4; ++n)
+            register_step(engine, name, n, false, [n](rhai::CallContext&, Assertion& a, Args x) {
+                std::vector<Value> keys;
+                for (std::size_t i = 1; i <= n; ++i) keys.push_back(arg(x, i));
+                return a.assert_keys(keys);
+            });
     for (char const* name : {"satisfy", "satisfies"})
         engine.register_fn(
             name, {rhai::ParamType::custom_type(kAssertionTypeName), rhai::ParamType::of(rhai::Kind::Fn)},
@@ -258,6 +286,25 @@ void register_methods(rhai::Engine& engine) {
                 return Value::custom(kAssertionTypeName, std::make_shared<Assertion>(std::move(copy)));
             },
             true);
+    engine.register_fn(
+        "assert_equal_loose",
+        {rhai::ParamType::custom_type(kAssertionTypeName), rhai::ParamType::any_value(),
+         rhai::ParamType::of(rhai::Kind::Bool)},
+        [](rhai::CallContext& ctx, Args x) -> rhai::NativeResult {
+            Assertion copy = *x[0]->deref().custom_as<Assertion>();
+            copy.flags.negate = false;
+            bool negated = x[2]->deref().as_bool();
+            bool equal = helpers::values_equal(copy.target, *x[1]);
+            (void)ctx;
+            if (auto c = copy.check(
+                    equal != negated,
+                    negated ? "expected #{this} to not equal #{exp}" : "expected #{this} to equal #{exp}", "",
+                    *x[1], copy.target);
+                !c)
+                return platform::unexpected(c.error());
+            return Value::custom(kAssertionTypeName, std::make_shared<Assertion>(std::move(copy)));
+        },
+        true);
 }
 
 }  // namespace
