@@ -5,6 +5,7 @@
 #include "domain/script/chai_runtime/display_value.h"
 #include "domain/script/chai_runtime/register_support.h"
 #include "domain/script/chai_runtime/response_assertions.h"
+#include "domain/script/chai_runtime/throw_assertion.h"
 #include "domain/script/chai_runtime/values.h"
 #include "domain/script/helpers/error_text.h"
 #include "domain/script/helpers/header_lists.h"
@@ -264,6 +265,17 @@ void register_methods(rhai::Engine& engine) {
         });
     }
     js::register_all(engine, js_ops::assertion_property_registrations());
+    for (char const* name : {"throw_", "throws", "Throw"}) {
+        register_step(engine, name, 0, false, [](rhai::CallContext& ctx, Assertion& a, Args) {
+            return assert_throws(ctx, a, Value(), Value());
+        });
+        register_step(engine, name, 1, false, [](rhai::CallContext& ctx, Assertion& a, Args x) {
+            return assert_throws(ctx, a, arg(x, 1), Value());
+        });
+        register_step(engine, name, 2, false, [](rhai::CallContext& ctx, Assertion& a, Args x) {
+            return assert_throws(ctx, a, arg(x, 1), arg(x, 2));
+        });
+    }
     for (char const* name : {"keys", "key"})
         for (std::size_t n = 1; n <= 4; ++n)
             register_step(engine, name, n, false, [n](rhai::CallContext&, Assertion& a, Args x) {

@@ -250,3 +250,54 @@ TEST(PmResponseAssert, StatusChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChaiValues, KeysMembersClosenessAndThrows) {
+    run_cases({
+        {"chai_expect(#{a: 1, b: 2}).to.have.keys(\"a\", \"b\")", "pass"},
+        {"chai_expect(#{a: 1, b: 2}).to.have.keys(\"a\")",
+         "AssertionError: expected { a: 1, b: 2 } to have key 'a'"},
+        {"chai_expect(#{a: 1, b: 2}).to.contain.keys(\"a\")", "pass"},
+        {"chai_expect(#{a: 1}).to.have.any.keys(\"x\", \"y\", \"z\")",
+         "AssertionError: expected { a: 1 } to have keys 'x', 'y', or 'z'"},
+        {"chai_expect(#{a: 1}).to.have.all.keys([\"a\", \"b\"])",
+         "AssertionError: expected { a: 1 } to have keys 'a', and 'b'"},
+        {"chai_expect(#{a: 1}).to.have.keys([])", "AssertionError: keys required"},
+        {"chai_expect(#{a: 1}).to.have.keys([\"a\"], \"b\")",
+         "AssertionError: when testing keys against an object or an array you must give a single "
+         "Array|Object|String argument or multiple String arguments"},
+        {"chai_expect(#{a: 1}).to.have.keys(1, 2, 3, 4, 5)",
+         "Function not found: keys (Assertion, i64, i64, i64, i64, i64)"},
+        {"chai_expect([1, 2]).to.have.members([2, 1])", "pass"},
+        {"chai_expect([1, 1]).to.have.members([1, 2])",
+         "AssertionError: expected [ 1, 1 ] to have the same members as [ 1, 2 ]"},
+        {"chai_expect([1, 2]).to.have.members([1, 1])",
+         "AssertionError: expected [ 1, 2 ] to have the same members as [ 1, 1 ]"},
+        {"chai_expect([1, 2, 3]).to.include.ordered.members([1, 2])", "pass"},
+        {"chai_expect([1, 2, 3]).to.include.members([4])",
+         "AssertionError: expected [ 1, 2, 3 ] to be a superset of [ 4 ]"},
+        {"chai_expect(1.5).to.be.closeTo(1, 0.5)", "pass"},
+        {"chai_expect(1.5).to.be.closeTo(1, 0.4)", "AssertionError: expected 1.5 to be close to 1 +/- 0.4"},
+        {"chai_expect(1.5).to.be.closeTo(1)",
+         "AssertionError: the arguments to closeTo or approximately must be numbers, and a delta is "
+         "required"},
+        {"chai_expect(1).assert_equal_loose(\"1\", false)", "pass"},
+        {"chai_expect(1).not.assert_equal_loose(1, false)", "pass"},
+        {"chai_expect(1).assert_equal_loose(1, true)", "AssertionError: expected 1 to not equal 1"},
+        {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_()", "pass"},
+        {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_(\"TypeError\")", "pass"},
+        {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_(\"RangeError\")",
+         "AssertionError: expected [Function f] to throw 'RangeError' but 'TypeError' was thrown"},
+        {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_(\"Error\", \"bad\")",
+         "pass"},
+        {"fn f() { throw \"TypeError: bad id\" } chai_expect(Fn(\"f\")).to.throw_(\"nope\")",
+         "AssertionError: expected [Function f] to throw error including 'nope' but got 'bad id'"},
+        {"fn f() { 1 } chai_expect(Fn(\"f\")).to.throw_()",
+         "AssertionError: expected [Function f] to throw an error"},
+        {"fn f() { 1 } chai_expect(Fn(\"f\")).not.to.throw_()", "pass"},
+        {"chai_expect(5).to.throw_()", "AssertionError: expected 5 to be a function"},
+    });
+}
+
+}  // namespace
