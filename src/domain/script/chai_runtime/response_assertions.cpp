@@ -9,9 +9,13 @@
 #include "domain/script/chai_runtime/chai.h"
 #include "domain/script/chai_runtime/display_value.h"
 #include "domain/script/chai_runtime/register_support.h"
+#include "domain/script/chai_runtime/values.h"
+#include "domain/script/helpers/patterns.h"
 #include "domain/script/js/equality.h"
+#include "domain/script/js/lookups.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/value_access.h"
+#include "domain/script/objects/object_access.h"
 #include "domain/script/postman/response.h"
 
 namespace domain::script::chai_runtime {
@@ -84,6 +88,50 @@ Check named_status(Assertion const& a, std::string_view reason, std::int64_t cod
                    actual ? Value::integer(*actual) : Value::floating(std::nan("")));
 }
 
+Check with_body(Assertion const& a) {
+    if (auto r = require_response(a); !r) return r;
+    Value text = postman::PmResponse::text_of(a.target);
+    Value const* t = js::read_value(text);
+    bool has = t && t->kind() == rhai::Kind::String && !display_value(text).empty();
+    return a.check(has, "expected response to have content in body",
+                   "expected response to not have content in body");
+}
+
+Check valid_json(Assertion const& a) {
+    if (auto r = require_response(a); !r) return r;
+    auto parsed = postman::PmResponse::json_of(a.target);
+    std::string error = parsed ? std::string() : parsed.error().substr(0, parsed.error().find('\n'));
+    return a.check(parsed.has_value(), "expected response body to be a valid json but got error " + error,
+                   "expected response body not to be a valid json");
+}
+
+Value parsed_body(Value const& target) {
+    auto parsed = postman::PmResponse::json_of(target);
+    return parsed ? *parsed : Value();
+}
+
+Check header(Assertion const& a, Args x, bool with_value) {
+    auto host = postman::PmObject::host_of(a.target);
+    bool request = host && host->type_name() == "Request";
+    bool fits = host && (request || host->type_name() == "Response");
+    if (auto r = a.inner(a.target).check(
+            fits, "expecting a postman request or response object but got #{this}", "");
+        !r)
+        return r;
+    std::string word = request ? "request" : "response";
+    std::string name = display_value(*x[1]);
+    auto found = postman::PmResponse::header_value_of(a.target, name);
+    if (auto r = a.check(found.has_value(), "expected " + word + " to have header with key '" + name + "'",
+                         "expected " + word + " to not have header with key '" + name + "'");
+        !r)
+        return r;
+    if (!with_value) return {};
+    Value got = found.value_or(Value());
+    return a.check(js::js_strict_equals(got, *x[2]),
+                   "expected '" + name + "' " + word + " header to be #{exp} but got #{act}",
+                   "expected '" + name + "' " + word + " header to not be #{act}", *x[2], got);
+}
+
 }  // namespace
 
 Check pm_response_ok(Assertion const& a) { return named_status(a, "OK", 200); }
@@ -126,6 +174,56 @@ void register_pm_response_assertions(rhai::Engine& engine) {
     for (auto [name, reason, code] : named)
         register_word(engine, name,
                       [reason = reason, code = code](Assertion& a) { return named_status(a, reason, code); });
+    register_step(engine, "header", 1, false,
+                  [](rhai::CallContext&, Assertion& a, Args x) { return header(a, x, false); });
+    register_step(engine, "header", 2, false,
+                  [](rhai::CallContext&, Assertion& a, Args x) { return header(a, x, true); });
+    register_word(engine, "withBody", [](Assertion& a) { return with_body(a); });
+    register_word(engine, "json", [](Assertion& a) { return valid_json(a); });
+    register_step(engine, "body", 0, false,
+                  [](rhai::CallContext&, Assertion& a, Args) { return with_body(a); });
+    register_step(engine, "body", 1, false, [](rhai::CallContext&, Assertion& a, Args x) -> Check {
+        if (auto r = require_response(a); !r) return r;
+        Value const& wanted = *x[1];
+        rhai::Map const* m = objects::read_map(wanted);
+        if (m && !m->contains("__js_type") && !m->contains("__js_proto")) {
+            Value body = parsed_body(a.target);
+            return a.check(js::js_deep_equals(body, wanted),
+                           "expected response body json to equal #{exp} but got #{act}",
+                           "expected response body json to not equal #{exp} but got #{act}", wanted, body);
+        }
+        Value text = postman::PmResponse::text_of(a.target);
+        if (auto parts = m ? regex_parts_of(*m) : std::nullopt) {
+            auto regex = helpers::build_js_regex(parts->source, parts->flags);
+            bool found = regex && regex->find(display_value(text)).has_value();
+            return a.check(found, "expected response body text to match #{exp} but got #{act}",
+                           "expected response body text #{act} to not match #{exp}", wanted, text);
+        }
+        return a.check(js::js_deep_equals(text, wanted),
+                       "expected response body to equal #{exp} but got #{act}",
+                       "expected response body to not equal #{exp}", wanted, text);
+    });
+    register_step(engine, "jsonBody", 0, false,
+                  [](rhai::CallContext&, Assertion& a, Args) { return valid_json(a); });
+    for (std::size_t n = 1; n <= 2; ++n)
+        register_step(engine, "jsonBody", n, false, [n](rhai::CallContext&, Assertion& a, Args x) -> Check {
+            if (auto r = require_response(a); !r) return r;
+            if (!string_like_text(*x[1])) return {};
+            Value body = parsed_body(a.target);
+            std::string path = display_value(*x[1]);
+            auto found = js::resolve_property_path(body, path, true);
+            if (auto r = a.check(found.has_value(), "expected #{act} in response to contain property #{exp}",
+                                 "expected #{act} in response to not contain property #{exp}", *x[1], body);
+                !r)
+                return r;
+            if (n == 1) return {};
+            Value got = found.value_or(Value());
+            return a.check(
+                js::js_deep_equals(got, *x[2]),
+                "expected response body json at \"" + path + "\" to contain #{exp} but got #{act}",
+                "expected response body json at \"" + path + "\" to not contain #{exp} but got #{act}", *x[2],
+                got);
+        });
     register_step(engine, "status", 1, false, [](rhai::CallContext&, Assertion& a, Args x) -> Check {
         if (auto r = require_response(a); !r) return r;
         Value const* wanted = js::read_value(*x[1]);

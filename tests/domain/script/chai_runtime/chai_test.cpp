@@ -301,3 +301,45 @@ TEST(ChaiValues, KeysMembersClosenessAndThrows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PmResponseAssert, HeadersAndBodies) {
+    auto engine = chai_engine();
+    domain::response::ResponseRecord record;
+    record.status = 200;
+    record.status_text = "OK";
+    record.headers = {{"Content-Type", "application/json"}};
+    record.view.body = R"({"items":[1,{"id":7}],"first-name":"a"})";
+    auto host = pm::PmResponse::from_record(record);
+    for (Case const& c : std::vector<Case>{
+             {"res.to.have.header(\"content-type\")", "pass"},
+             {"res.to.have.header(\"X-Id\")",
+              "AssertionError: expected response to have header with key 'X-Id'"},
+             {"res.to.have.header(\"Content-Type\", \"text/plain\")",
+              "AssertionError: expected 'Content-Type' response header to be 'text/plain' but got "
+              "'application/json'"},
+             {"res.to.be.json", "pass"},
+             {"res.to.have.jsonBody(\"items[1].id\", 7)", "pass"},
+             {"res.to.have.jsonBody(\"items[1].id\", 8)",
+              "AssertionError: expected response body json at \"items[1].id\" to contain 8 but got 7"},
+             {"res.to.have.jsonBody(\"first-name\")", "pass"},
+             {"res.to.have.jsonBody(\"nope\")",
+              "AssertionError: expected { items: [ 1, { id: 7 } ], \u2026(1) } in response to contain "
+              "property 'nope'"},
+             {"res.to.have.body(#{\"first-name\": \"a\", items: [1, #{id: 7}]})", "pass"},
+             {"res.to.have.body()", "pass"},
+             {"res.to.have.body(\"x\")", "error"},
+         }) {
+        rhai::Scope scope;
+        scope.push("res", pm::pm_object_value(host));
+        std::string got = outcome(engine, scope, c.script);
+        if (std::string_view(c.expected) == "error")
+            EXPECT_TRUE(got.starts_with("AssertionError: expected response body to equal 'x' but got"))
+                << got;
+        else
+            EXPECT_EQ(got, c.expected) << c.script;
+    }
+}
+
+}  // namespace
