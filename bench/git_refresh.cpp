@@ -22,6 +22,7 @@
 #include "app/startup/build_app.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/velmor_app.h"
+#include "git_bench.h"
 #include "platform/process/process.h"
 #include "platform/ui/harness.h"
 
@@ -31,61 +32,14 @@ namespace process = platform::process;
 
 namespace {
 
+using namespace git_bench;
+
 constexpr int kCommitted = 6000;
 constexpr int kModified = 2500;
 constexpr int kStaged = 2500;
 constexpr int kRenamed = 1000;
 constexpr int kUntracked = 4000;
 constexpr int kRounds = 5;
-
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-bool run(std::string const& dir, std::vector<std::string> args,
-         std::optional<std::string> input = std::nullopt) {
-    process::Command cmd;
-    cmd.program = "git";
-    cmd.args = std::move(args);
-    cmd.cwd = dir;
-    cmd.env = process::environment_with({{"GIT_CONFIG_NOSYSTEM", "1"},
-                                         {"GIT_CONFIG_GLOBAL", "/dev/null"},
-                                         {"GIT_AUTHOR_NAME", "Bench"},
-                                         {"GIT_AUTHOR_EMAIL", "bench@example.com"},
-                                         {"GIT_COMMITTER_NAME", "Bench"},
-                                         {"GIT_COMMITTER_EMAIL", "bench@example.com"}});
-    cmd.stdin_data = std::move(input);
-    auto out = process::run(cmd);
-    if (!out || out->exit_code != 0) {
-        std::fprintf(stderr, "git %s failed: %s\n", cmd.args.front().c_str(),
-                     out ? out->err.c_str() : out.error().message.c_str());
-        return false;
-    }
-    return true;
-}
-
-std::string nested(char const* kind, int i) {
-    return fmt::format("{}/group-{:02}/folder-{:03}/request-{:05}.yml", kind, i % 17, i / 50, i);
-}
-
-void put(std::string const& dir, std::string const& path, std::string const& text) {
-    fs::path full = fs::path(dir) / path;
-    fs::create_directories(full.parent_path());
-    std::ofstream(full) << text;
-}
-
-std::string nul_list(std::vector<std::string> const& paths) {
-    std::string s;
-    for (auto const& p : paths) s += p + '\0';
-    return s;
-}
 
 bool make_repository(std::string const& dir) {
     if (!run(dir, {"init", "-q", "-b", "main"})) return false;
@@ -132,16 +86,6 @@ double git_runs_ms(std::string const& root) {
     (void)cg::git_repo::last_commit(root);
     (void)cg::run_git(root, {"diff", "HEAD", "--numstat", "--no-renames", "-z"});
     return ms_since(t0);
-}
-
-app::storage::coordinator::WriterActions idle_writer() {
-    app::storage::coordinator::WriterActions a;
-    a.save = [](fs::path const&, app::storage::ProfileSnapshot const&) -> platform::Result<void> {
-        return {};
-    };
-    a.write_file = [](fs::path const&, std::string_view,
-                      app::storage::root::FileAccess) -> platform::Result<void> { return {}; };
-    return a;
 }
 
 }  // namespace

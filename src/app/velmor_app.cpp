@@ -392,7 +392,7 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.tabs.reserve(tabs.tabs.size());
     for (auto const& t : tabs.tabs) s.tabs.push_back(without_response(t));
     s.active_request_tab_id = tabs.active_id;
-    s.runner_tabs = runners.tabs;
+    s.runner_tabs = runner::session_records(runners.tabs);
     s.active_runner_id = runners.active_id;
     s.expanded_collections.assign(layout.expanded_collections.begin(), layout.expanded_collections.end());
     s.project_collection_id = layout.project_collection_id;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/collection_git/panel/host_binding.h"
+#include "app/collection_git/panel/keys.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "app/cookies/app_cookies.h"
 #include "app/editor/search.h"
@@ -264,7 +266,7 @@ public:
     model::KeyChords chords;
     // The git panel and profile sync as the keyboard and the question modal
     // see them; the panel model (`git`) is not behind it yet.
-    std::shared_ptr<shell::GitHost> git_host = std::make_shared<shell::GitHost>();
+    std::shared_ptr<shell::GitHost> git_host = std::make_shared<collection_git::PanelGitHost>();
     // The "About Velmor" dialog.
     bool about_open = false;
     // What the root's handlers reach of the response viewer, the library,
@@ -434,6 +436,45 @@ public:
     void set_collection_environment(std::string_view collection_id, std::optional<std::string_view> id);
     // Reloads the variable context's scopes for the active tab.
     void refresh_variables();
+
+    // ---- collection runner (app/runner) ----
+    void open_runner_tab(std::string_view collection_id, std::optional<std::string_view> folder_id);
+    void close_runner_tab(std::string_view id, platform::ui::Duration now);
+    void close_active_runner_tab(platform::ui::Duration now);
+    std::string runner_tab_title(model::RunnerTab const& tab) const;
+    void install_runner_tabs(std::vector<domain::persistence::SessionRunnerTab> const& saved,
+                             std::optional<std::string> const& active_id);
+    void prune_runner_selection();
+    model::RunnerTab const* active_runner_tab() const;
+    model::RunnerTab* active_runner_tab_mut();
+    struct RunnerScope {
+        domain::collection::RequestCollection const* collection = nullptr;
+        domain::collection::CollectionFolder const* folder = nullptr;
+    };
+    std::optional<RunnerScope> active_runner_scope() const;
+    std::string runner_title() const;
+    std::vector<domain::collection::SavedRequest const*> runner_scope_requests() const;
+    runner::RunOrderList runner_order_list();
+    void toggle_runner_request_selection(std::string_view request_id);
+    void toggle_runner_folder_selection(std::string_view folder_id);
+    void runner_select_all();
+    void runner_deselect_all();
+    void toggle_runner_folder_collapsed(std::string_view folder_id);
+    void runner_expand_all();
+    void runner_collapse_all();
+    void show_runner_setup();
+    void run_collection(platform::ui::Context<VelmorApp>& cx);
+    void rerun_collection(platform::ui::Context<VelmorApp>& cx);
+    void start_new_run(platform::ui::Context<VelmorApp>& cx, std::string const& collection_id,
+                       std::optional<std::string> const& folder_id, runner::IdSet const& deselected);
+    void stop_runner(platform::ui::Duration now);
+    void start_runner(platform::ui::Context<VelmorApp>& cx, std::uint64_t run_id,
+                      std::string const& collection_id, storage::EnvironmentSet environment,
+                      std::vector<runner::PlanEntry> entries, std::uint64_t passes);
+    void record_run_result(std::uint64_t run_id, runner::RunResult result);
+    void store_response_cookies(std::string_view url, domain::response::ResponseRecord const& record,
+                                std::vector<domain::cookies::Cookie> const& handed_over);
+    void set_runner_scrollbar_hovered(bool hovered, platform::ui::Duration now);
 
     // ---- captured variables ----
     void apply_captured_variables(std::optional<std::string_view> tab_id,
@@ -735,6 +776,10 @@ public:
     void click_entry_stage_box(std::string path, GitContext& cx);
     void open_entry(std::string const& path, bool modifier, GitContext& cx);
     void discard_paths(std::vector<std::string> const& paths, GitContext& cx);
+    // Ask first (through `request_discard`).
+    void discard_path(std::string const& path, GitContext& cx);
+    // A group header or folder row key, or a bare group name.
+    void discard_group(std::string const& key, GitContext& cx);
     void ignore_path(std::string path, bool exclude, GitContext& cx);
     void lookup_base_branch(std::string folder, std::optional<std::string> branch, GitContext& cx);
     void open_changed_item(std::string const& path);
@@ -742,6 +787,20 @@ public:
     void stage_paths(std::vector<std::string> paths, bool stage, GitContext& cx);
     void start_staging_job(GitContext& cx);
     void toggle_entry_staged(std::string const& path, GitContext& cx);
+    // Mode 0 stage, 1 unstage, 2 by state.
+    void stage_rows(std::vector<std::string> paths, int mode, GitContext& cx);
+    void toggle_folder_staged(std::string const& key, GitContext& cx);
+    void stage_all_entries(bool stage, GitContext& cx);
+    // The commit editor.
+    // Without a context the message is filled through the root view's handle
+    // (or only from the last commit's subject when there is none).
+    void set_commit_amend(bool on, GitContext* cx);
+    void add_coauthor(collection_git::CommitAuthor const& author);
+    // Opens the co-author picker, or closes it when open.
+    void load_coauthors(GitContext& cx);
+    void open_commit_modal();
+    void close_commit_modal();
+    void show_git_error(std::string text, GitContext& cx);
     // Confirmations.
     void request_discard(std::vector<std::string> paths, collection_git::GitConfirmAction action,
                          GitContext& cx);
@@ -780,11 +839,21 @@ public:
     void git_fetch_all(GitContext& cx);
     void git_fetch_from(std::string remote, GitContext& cx);
     void git_pull(bool rebase, GitContext& cx);
-    void git_push(std::optional<std::string> remote, bool republish, GitContext& cx);
-    void git_push_task(std::string url, GitContext& cx);
-    void git_stash(collection_git::GitStashKind kind, std::string message, GitContext& cx);
-    void git_create_branch_task(std::string name, GitContext& cx);
+    void git_push(std::optional<std::string> remote, GitContext& cx);
+    // Publishes to the origin typed in `GitRemoteUrl`.
+    void git_push_task(GitContext& cx);
+    // With the message typed in `GitStashMessage`.
+    void git_stash(collection_git::GitStashKind kind, GitContext& cx);
+    // The branch named in `GitBranchName`.
+    void git_create_branch_task(GitContext& cx);
     void uncommit(GitContext& cx);
+    // Asks first when the commit was pushed.
+    void request_uncommit(GitContext& cx);
+    // The stash page: 0 apply, 1 pop, 2 drop.
+    void stash_page_action(int kind, GitContext& cx);
+    void close_stash_modal();
+    void confirm_drop_stash(std::size_t index);
+    void open_pull_request_page(GitContext& cx);
     void pop_latest_stash(GitContext& cx);
     void confirm_force_push();
     void finish_git_operation(std::string_view label, std::optional<std::string> details, bool failed);
@@ -802,6 +871,40 @@ public:
     std::optional<GitPromptModal> git_panel_prompt() const;
     // Escape on the modal: the question is withdrawn.
     void dismiss_git_panel_prompt(GitContext& cx);
+    // The keyboard: the Changes list, the chord's second key, the way from
+    // the message to the list, menus, hunks and the history lists.
+    bool handle_git_key(platform::ui::Keystroke const& stroke, GitContext& cx);
+    bool run_git_key_action(std::string_view key, bool shift, GitContext& cx);
+    bool enter_git_changes(std::string_view key, bool alt, GitContext& cx);
+    void focus_commit_message_from_list();
+    // Keeps a selected row that still exists, else selects the first row.
+    void select_first_change_row();
+    bool git_keys_active() const;
+    std::optional<std::pair<collection_git::git_changes::ChangeRow, std::size_t>> selected_change_row();
+    void move_change_selection(collection_git::ChangeMove mode, bool keep_anchor);
+    void select_change_row(std::string key, bool keep_anchor);
+    void scroll_change_selection();
+    void set_change_row_folded(collection_git::git_changes::ChangeRow const& row, bool fold);
+    void toggle_change_folder(std::string_view group, std::string_view path);
+    std::vector<std::string> paths_of_row(collection_git::git_changes::ChangeRow const& row);
+    std::optional<std::string> change_row_key_at(std::size_t index);
+    bool handle_menu_key(std::string_view key, platform::ui::Modifiers const& m, GitContext& cx);
+    // Without a context the graph's commit details are not loaded.
+    bool move_git_history_selection(int delta, GitContext* cx);
+    void load_commit_details(GitContext& cx);
+    void open_selected_commit_diff(GitContext& cx);
+    void open_selected_commit_menu();
+    void open_commit_menu(std::string sha, std::string subject, std::vector<std::string> names,
+                          platform::ui::Point at);
+    void toggle_selected_hunk_staged(int mode, bool advance, GitContext& cx);
+    void restore_selected_hunk(GitContext& cx);
+    void commit_from_toolbar(GitContext& cx);
+    // The git graph page.
+    void open_git_graph_tab();
+    void close_git_graph_tab();
+    void show_commit_in_graph(std::string sha);
+    // The hosting-site link of an opened commit, read in the background.
+    void look_up_commit_web_base();
     // The status refresh.
     void refresh_git_status(GitContext& cx);
     // What the linked-folder watcher's drain reports for a collection.

@@ -15,6 +15,97 @@ namespace pui = platform::ui;
 
 namespace {
 
+domain::collection::SavedRequest demo_request(std::string id, std::string name, std::string method,
+                                              std::string url) {
+    auto r = domain::collection::SavedRequest::make(id, name, {}, 0);
+    r.request.method = std::move(method);
+    r.request.url = std::move(url);
+    return r;
+}
+
+domain::collection::CollectionFolder demo_folder(std::string id, std::string name,
+                                                 std::vector<domain::collection::CollectionItem> children) {
+    domain::collection::CollectionFolder f;
+    f.id = std::move(id);
+    f.name = std::move(name);
+    f.children = std::move(children);
+    return f;
+}
+
+// A collection with nested folders, one request left out and a run with
+// passed, failed, skipped and noted results.
+void set_up_runner(app::VelmorApp& v, bool results) {
+    auto& c = v.profile.collections_mut().back();
+    std::string const base = "https://api.example.com/v1";
+    c.items.emplace_back(demo_request("r1", "List users", "GET", base + "/users"));
+    c.items.emplace_back(demo_folder(
+        "f1", "Orders",
+        {demo_request("r2", "Create order", "POST", base + "/orders"),
+         demo_request("r3", "Update order", "PATCH", base + "/orders/7"),
+         demo_folder("f2", "Refunds",
+                     {demo_request("r4", "Refund order", "DELETE", base + "/orders/7/refund")})}));
+    c.items.emplace_back(
+        demo_folder("f3", "Archive", {demo_request("r5", "Old report", "OPTIONS", base + "/report")}));
+    c.items.emplace_back(demo_request("r6", "Health", "HEAD", base + "/health"));
+    v.open_runner_tab("col-1", std::nullopt);
+    auto* tab = v.active_runner_tab_mut();
+    tab->deselected = {"r3"};
+    tab->collapsed_folders = {"f3"};
+    if (!results) return;
+    app::runner::RunState run;
+    run.label = "Payments API";
+    run.total = 5;
+    run.elapsed = std::chrono::milliseconds(1234);
+    run.run_id = 99;
+    auto result = [&](std::string id, std::string name, std::string method,
+                      std::vector<std::string> folders) {
+        app::runner::RunResult r;
+        r.request_id = std::move(id);
+        r.request_name = std::move(name);
+        r.method = std::move(method);
+        r.url = base + "/" + r.request_id;
+        r.folder_path = std::move(folders);
+        return r;
+    };
+    auto ok = result("r1", "List users", "GET", {});
+    ok.outcome.emplace();
+    ok.outcome->status = 200;
+    ok.outcome->status_text = "OK";
+    ok.outcome->ok = true;
+    ok.outcome->duration_ms = 48;
+    ok.outcome->size = 1536;
+    run.results.push_back(ok);
+    auto failed = result("r2", "Create order", "POST", {"Orders"});
+    failed.outcome.emplace();
+    failed.outcome->status = 201;
+    failed.outcome->status_text = "Created";
+    failed.outcome->ok = true;
+    failed.outcome->duration_ms = 112;
+    failed.outcome->size = 1023;
+    failed.outcome->test_results = {{"status is 201", true, {}, {}, false},
+                                    {"has an order id", false, "expected undefined to exist", {}, false},
+                                    {"collection check", true, {}, {"Payments API", "Orders"}, false}};
+    failed.note = "setNextRequest(\"Checkout\") names no request — continued in order";
+    run.results.push_back(failed);
+    auto skipped = result("r4", "Refund order", "DELETE", {"Orders", "Refunds"});
+    skipped.skip_reason = "Skipped by script";
+    run.results.push_back(skipped);
+    auto error = result("r6", "Health", "HEAD", {});
+    error.outcome.emplace();
+    error.outcome->error = "Connection refused";
+    error.outcome->duration_ms = 3;
+    run.results.push_back(error);
+    auto moved = result("r5", "Old report", "OPTIONS", {"Archive"});
+    moved.outcome.emplace();
+    moved.outcome->status = 302;
+    moved.outcome->status_text = "Found";
+    moved.outcome->duration_ms = 20;
+    moved.outcome->size = 2 * 1024 * 1024;
+    run.results.push_back(moved);
+    tab->run = std::move(run);
+    tab->results_shown = true;
+}
+
 void set_up(app::VelmorApp& v, std::string_view name) {
     v.settings.animations = false;
     v.themes = app::theme::ThemeRegistry::load({});
@@ -27,6 +118,10 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     v.layout.project_collection_id = "col-1";
     v.set_status("Ready");
     if (name == "root-plain") return;
+    if (name == "root-runner-setup" || name == "root-runner-results") {
+        set_up_runner(v, name == "root-runner-results");
+        return;
+    }
     add_tab(v, "GET", "https://api.example.com/v1/users/42");
     add_tab(v, "POST", "https://api.example.com/v1/orders");
     auto& r = v.active_tab_mut().request;
@@ -71,10 +166,10 @@ bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
 
 std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
-        "root-plain",          "root-request",  "root-app-menu",           "root-about",
-        "root-theme-selector", "root-confirm",  "root-workspace-switcher", "root-env-switcher",
-        "root-settings",       "root-progress", "root-feedback",           "root-feedback-hints",
-        "root-feedback-sent"};
+        "root-plain",          "root-request",      "root-app-menu",           "root-about",
+        "root-theme-selector", "root-confirm",      "root-workspace-switcher", "root-env-switcher",
+        "root-settings",       "root-progress",     "root-feedback",           "root-feedback-hints",
+        "root-feedback-sent",  "root-runner-setup", "root-runner-results"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

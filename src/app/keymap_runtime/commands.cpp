@@ -31,14 +31,8 @@ void close_tab(VelmorApp& app) {
     } else if (app.extensions_page_shown()) {
         theme_gallery::close_extensions_tab(app);
     } else if (app.active_page().kind == model::ActivePage::Kind::RunnerTab) {
-        auto id = *app.runners.active_id;
-        auto at = std::find_if(app.runners.tabs.begin(), app.runners.tabs.end(),
-                               [&](auto const& r) { return r.id == id; });
-        auto closed = *at;
-        app.runners.tabs.erase(at);
-        app.runners.active_id.reset();
-        app.remember_closed_tab(std::nullopt, std::move(closed));
-        app.focus_active_page();
+        // Stops its run, and another runner tab takes its place.
+        app.close_active_runner_tab(app.ui_app ? app.ui_app->dispatcher().now() : platform::ui::Duration{});
     } else if (!app.tabs.tabs.empty()) {
         app.close_request_tab(app.active_tab().id);
     }

@@ -234,6 +234,7 @@ void dispatch(KeyCx& k) {
 }  // namespace
 
 void handle_root_key_down(VelmorApp& app, KeyDownEvent const& event, Window& window, Context<VelmorApp>& cx) {
+    app.git_host->sync(app);
     KeyCx k{app, event, window, cx, normalized_key(event.keystroke.key)};
     dispatch(k);
     if (k.redraw) cx.notify();

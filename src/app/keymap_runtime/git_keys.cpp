@@ -250,18 +250,18 @@ bool project_diff_keys(KeyCx& k) {
     }
     if (key == "f7" && !m.control && !m.alt) {
         git.move_hunk_selection(app, !m.shift);
-    } else if ((key == "." || key == ",") && exact(m, false, true, false)) {
-        git.move_hunk_selection(app, key == ".");
-    } else if (key == "y" && m.alt && !m.control) {
-        git.toggle_selected_hunk_staged(app, m.shift ? 1 : 0, true, k.cx);
-    } else if (key == "y" && exact(m, true, true, false)) {
-        git.toggle_selected_hunk_staged(app, 2, false, k.cx);
-    } else if (key == "enter" && exact(m, true, false, true)) {
-        git.toggle_all_diff_files(app);
-    } else if (key == "k" && exact(m, true, false, false)) {
-        app.chords.diff = k.now();
-    } else {
-        return false;
+        return k.took();
+    }
+    using collection_git::DiffKeyAction;
+    switch (collection_git::diff_key_action(key, m.control, m.alt, m.shift)) {
+        case DiffKeyAction::PreviousHunk: git.move_hunk_selection(app, false); break;
+        case DiffKeyAction::NextHunk: git.move_hunk_selection(app, true); break;
+        case DiffKeyAction::StageAndNext: git.toggle_selected_hunk_staged(app, 0, true, k.cx); break;
+        case DiffKeyAction::UnstageAndNext: git.toggle_selected_hunk_staged(app, 1, true, k.cx); break;
+        case DiffKeyAction::ToggleStaged: git.toggle_selected_hunk_staged(app, 2, false, k.cx); break;
+        case DiffKeyAction::ToggleAllFiles: git.toggle_all_diff_files(app); break;
+        case DiffKeyAction::ArmRestoreChord: app.chords.diff = k.now(); break;
+        case DiffKeyAction::None: return false;
     }
     return k.took();
 }

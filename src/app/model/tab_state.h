@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/model/request_tab.h"
+#include "app/runner/runner_tab.h"
 #include "domain/persistence/session.h"
 #include "platform/ui/element.h"
 
@@ -21,7 +22,7 @@ inline constexpr std::string_view kRunnerTabPrefix = "runner-tab-";
 // Closed tabs remembered for reopening, of both kinds together.
 inline constexpr std::size_t kClosedTabLimit = 10;
 
-using RunnerTab = domain::persistence::SessionRunnerTab;
+using RunnerTab = runner::RunnerTab;
 
 struct RequestTabs {
     std::vector<RequestTab> tabs;
@@ -41,6 +42,13 @@ struct RunnerTabs {
     std::uint64_t counter = 0;
     // Oldest first.
     std::vector<RunnerTab> closed;
+    // Each run start, resume and stop takes the next value; a run task only
+    // feeds the run that still carries its value.
+    std::uint64_t run_counter = 0;
+    runner::RunnerScrollbar scrollbar;
+    // Sizes of the last run-order list, reserved for the next.
+    std::size_t last_rows = 0;
+    std::size_t last_ids = 0;
 };
 
 // The number of "<prefix><n>": an optional "+" may lead the digits; a lone

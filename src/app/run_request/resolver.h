@@ -37,8 +37,9 @@ struct RunEntry {
 struct RunRequestContext {
     domain::variables::VariableContext variables;
     std::string environment_label;
-    // Absent when the request is not saved in a collection.
-    std::optional<domain::collection::RequestCollection> collection;
+    // Absent when the request is not saved in a collection; shared by the
+    // steps of a collection run.
+    std::shared_ptr<domain::collection::RequestCollection const> collection;
     std::shared_ptr<domain::script::RunControl> run_control;
     // Starts empty; what it holds is the run-request handler's business.
     struct SharedMap {

@@ -192,7 +192,8 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     auto context = std::make_shared<run_request::RunRequestContext>();
     context->variables = variables;
     context->environment_label = run.environment_label;
-    if (collection) context->collection = *collection;
+    if (collection)
+        context->collection = std::make_shared<domain::collection::RequestCollection const>(*collection);
     context->run_control = run.run_control;
     context->cookies_enabled = settings.cookies_enabled;
     context->cookie_jar = run.cookie_jar;

@@ -93,6 +93,8 @@ public:
     bool sync_url_push = false;
     std::vector<std::string> sync_branches;
 
+    // Brings the state above up to date with the git panel.
+    virtual void sync(VelmorApp&) {}
     virtual bool has_transient_ui() const { return false; }
     virtual void clear_transient_ui() {}
     // No field focused, a repository loaded, the panel or graph page has the

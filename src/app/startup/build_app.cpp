@@ -135,12 +135,9 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
         app.tabs.active_id = tabs.front().id;
 
     // 5-6: runner tabs as stored, expanded collections, the first focus.
-    app.runners.tabs = std::move(s.runner_tabs);
-    app.runners.active_id = std::move(s.active_runner_id);
-    // New runner tabs continue after the restored ones.
-    for (auto const& r : app.runners.tabs)
-        if (auto n = model::tab_number(r.id, model::kRunnerTabPrefix))
-            app.runners.counter = std::max(app.runners.counter, *n);
+    // New runner tabs continue after the restored ones; pruning waits for
+    // the collections.
+    app.install_runner_tabs(s.runner_tabs, s.active_runner_id);
     if (!app.runners.active_id) app.focus.focused_field = model::InputField(model::InputFieldTag::Url);
 
     // 7: workspaces.

@@ -275,13 +275,8 @@ void VelmorApp::apply_workspace_state(LoadedWorkspace loaded) {
     else
         layout.env_editing_id = active_environment_id();
 
-    runners.tabs = std::move(loaded.runner_tabs);
-    runners.active_id.reset();
-    for (auto const& r : runners.tabs) {
-        if (loaded.active_runner_id && r.id == *loaded.active_runner_id) runners.active_id = r.id;
-        if (auto n = model::tab_number(r.id, model::kRunnerTabPrefix))
-            runners.counter = std::max(runners.counter, *n);
-    }
+    install_runner_tabs(loaded.runner_tabs, loaded.active_runner_id);
+    prune_runner_selection();
 
     // Nothing that names an item of the previous workspace stays.
     sidebar_highlight.reset();

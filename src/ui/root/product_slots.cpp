@@ -7,6 +7,7 @@
 #include "ui/fields/template_field.h"
 #include "ui/request_panels/kit.h"
 #include "ui/response/panel.h"
+#include "ui/runner/runner_page.h"
 #include "ui/sidebar/sidebar.h"
 
 namespace ui::root {
@@ -15,6 +16,22 @@ namespace pui = platform::ui;
 using request_panels::field_cx;
 
 AnyElement ProductSlots::sidebar(ViewContext const& cx) const { return sidebar::render_sidebar(cx); }
+
+AnyElement ProductSlots::runner(ViewContext const& cx) const { return ui::runner::render_runner(cx); }
+
+std::string ProductSlots::runner_tab_label(app::VelmorApp const& app, std::string const& id) const {
+    for (auto const& t : app.runners.tabs)
+        if (t.id == id) return app.runner_tab_title(t);
+    return EmptySlots::runner_tab_label(app, id);
+}
+
+void ProductSlots::close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
+                              app::model::ActivePage const& page) const {
+    if (page.kind == app::model::ActivePage::Kind::RunnerTab)
+        app.close_runner_tab(page.id, cx.app().dispatcher().now());
+    else
+        EmptySlots::close_page(app, cx, page);
+}
 
 AnyElement ProductSlots::env_panel(ViewContext const& cx) const { return environment::render_env_panel(cx); }
 

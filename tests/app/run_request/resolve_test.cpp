@@ -86,7 +86,7 @@ RequestCollection collection(Server& s) {
 
 std::shared_ptr<RunRequestContext const> context_for(RequestCollection c) {
     auto context = std::make_shared<RunRequestContext>();
-    context->collection = std::move(c);
+    context->collection = std::make_shared<domain::collection::RequestCollection const>(std::move(c));
     return context;
 }
 

@@ -459,8 +459,9 @@ TEST(ShellPages, BadgesCountEnabledRowsWithAKey) {
 
 TEST(ShellPages, RestoredRunnerTabsContinueTheirCounter) {
     startup::StartupState state;
-    state.profile.runner_tabs = {runner("runner-tab-3", 0), runner("runner-tab-+7", 0),
-                                 runner("runner-tab-x", 0), runner("runner-tab-99999999999999999999", 0)};
+    state.profile.runner_tabs = app::runner::session_records(
+        {runner("runner-tab-3", 0), runner("runner-tab-+7", 0), runner("runner-tab-x", 0),
+         runner("runner-tab-99999999999999999999", 0)});
     Shell s(std::move(state));
     EXPECT_EQ(s.get().runners.counter, 7u);
     s.with([](VelmorApp& app) {

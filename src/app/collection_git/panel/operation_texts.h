@@ -55,11 +55,25 @@ inline constexpr std::string_view kAlreadyIgnored = "{} is already in {}";
 inline constexpr std::string_view kGitignore = ".gitignore";
 inline constexpr std::string_view kInfoExclude = ".git/info/exclude";
 
+inline constexpr std::string_view kCommitInProgress = "Commit in progress";
 inline constexpr std::string_view kNoCommitMessage = "No commit message";
 inline constexpr std::string_view kResolveConflictsFirst = "You must resolve conflicts before committing";
 inline constexpr std::string_view kNoChangesToCommit = "No changes to commit";
 inline constexpr std::string_view kNoDefaultBranch = "No default branch to compare with.";
 inline constexpr std::string_view kStagedHunksUnreadable = "Could not read which hunks are staged: {}";
+
+inline constexpr std::string_view kCreateBranchFailed = "Failed to create branch: {}";
+inline constexpr std::string_view kRemoteUrlRefused = "A remote URL cannot begin with \"-\".";
+inline constexpr std::string_view kCheckOutABranch = "Check out a branch first";
+inline constexpr std::string_view kNoPullRequestPage = "No pull request page is known for this remote.";
+inline constexpr std::string_view kCoAuthoredBy = "Co-authored-by: {} <{}>";
+inline constexpr std::string_view kUncommitTitle = "Are you sure?";
+inline constexpr std::string_view kUncommitMessage = "This commit was already pushed to {}.";
+inline constexpr std::string_view kUncommitButton = "Uncommit";
+inline constexpr std::string_view kDropStashTitle = "Drop this stash?";
+inline constexpr std::string_view kDropStashMessage =
+    "\"{}\" is deleted for good and its changes cannot be brought back.";
+inline constexpr std::string_view kDropStashButton = "Drop Stash";
 
 inline constexpr std::string_view kForcePushTitle = "Force push?";
 inline constexpr std::string_view kForcePushMessage =

@@ -4,6 +4,10 @@
 // one keeps (the remote log, an undone commit's message).
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "app/collection_git/branch_name.h"
+
 #include "app/collection_git/commit_log.h"
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
@@ -78,33 +82,18 @@ void VelmorApp::git_init_task(GitContext& cx) {
 void VelmorApp::git_commit(GitContext& cx) {
     git.commit_modal_open = false;
     std::string const trimmed(collection_git::trim_unicode(git.message));
-    auto refuse = [&](std::string_view text) {
-        git.notice.text = std::string(text);
+    if (auto why = git.commit_blocker()) {
+        // A running operation refuses silently, as every other start does.
+        if (git.busy_label) return;
+        git.notice.text = std::string(*why);
         git.notice.is_error = true;
-    };
-    if (trimmed.empty()) return refuse(collection_git::kNoCommitMessage);
-    collection_git::CommitOptions options;
-    if (git.status) {
-        auto const& entries = git.status->entries;
-        bool any_conflict = false, any_tracked = false;
-        std::size_t staged = 0;
-        for (auto const& e : entries) {
-            char const x = e.index_status, y = e.worktree_status;
-            if (git_repo::is_conflicted(x, y)) any_conflict = true;
-            if (x != ' ' && x != '?' && x != 'U') ++staged;
-            if (!(x == '?' && y == '?')) any_tracked = true;
-        }
-        if (any_conflict) return refuse(collection_git::kResolveConflictsFirst);
-        if (staged == 0) {
-            if (any_tracked)
-                options.all = true;
-            else if (!git.amend)
-                return refuse(collection_git::kNoChangesToCommit);
-        }
-    } else if (!git.amend) {
-        return refuse(collection_git::kNoChangesToCommit);
+        return;
     }
-    if (git.busy_label) return;
+    collection_git::CommitOptions options;
+    // Nothing staged: the commit takes the tracked changes.
+    options.all = std::none_of(git.status->entries.begin(), git.status->entries.end(), [](auto const& e) {
+        return e.index_status != ' ' && !(e.index_status == '?' && e.worktree_status == '?');
+    });
     auto folder = git.repo_folder(current_git_target());
     if (!folder) return;
     options.amend = git.amend;
@@ -137,7 +126,11 @@ void VelmorApp::uncommit(GitContext& cx) {
                              });
 }
 
-void VelmorApp::git_stash(GitStashKind kind, std::string message, GitContext& cx) {
+void VelmorApp::git_stash(GitStashKind kind, GitContext& cx) {
+    // The typed message is taken (and the picker closed) even when refused.
+    std::string message = std::exchange(boxes.git_stash_message, std::string());
+    if (focus.focused_field && focus.focused_field->tag() == Tag::GitStashMessage) clear_focus();
+    close_git_picker();
     ops::try_start_operation(*this, cx, collection_git::kStashing,
                              [kind, message](std::string const& folder, AskpassSession const*) {
                                  auto text = kind == GitStashKind::All       ? collection_git::kStashedChanges
@@ -148,7 +141,14 @@ void VelmorApp::git_stash(GitStashKind kind, std::string message, GitContext& cx
                              });
 }
 
-void VelmorApp::git_create_branch_task(std::string name, GitContext& cx) {
+void VelmorApp::git_create_branch_task(GitContext& cx) {
+    std::string name(collection_git::trim_unicode(boxes.git_branch_name));
+    if (name.empty()) return;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    boxes.git_branch_name.clear();
+    git.new_branch_input_open = false;
+    if (auto why = collection_git::validate_branch_name(name))
+        return show_git_error(fmt::format(fmt::runtime(collection_git::kCreateBranchFailed), *why), cx);
     ops::try_start_operation(*this, cx, collection_git::kCreatingBranch,
                              [name](std::string const& folder, AskpassSession const*) -> Result<std::string> {
                                  TRY(git_repo::run_git_trimmed(folder, {"checkout", "-b", name}));
@@ -204,8 +204,11 @@ void VelmorApp::git_pull(bool rebase, GitContext& cx) {
         true);
 }
 
-void VelmorApp::git_push(std::optional<std::string> remote, bool republish, GitContext& cx) {
-    GitStatus status = git.status.value_or(GitStatus{});
+void VelmorApp::git_push(std::optional<std::string> remote, GitContext& cx) {
+    // The push needs the target's branch and upstream.
+    if (!git.status) return;
+    GitStatus status = *git.status;
+    bool const republish = status.upstream_gone;
     ops::try_start_operation(
         *this, cx, collection_git::kPushing,
         [remote, republish, status](std::string const& folder,
@@ -221,12 +224,18 @@ void VelmorApp::git_push(std::optional<std::string> remote, bool republish, GitC
         true);
 }
 
-void VelmorApp::git_push_task(std::string url, GitContext& cx) {
+void VelmorApp::git_push_task(GitContext& cx) {
+    std::string const url(collection_git::trim_unicode(boxes.git_remote_url));
+    if (url.empty()) return;
+    git.remote_url_prompt_open = false;
+    boxes.git_remote_url.clear();
+    clear_focus();
+    // A URL that reads as an option would change what git does.
+    if (url.starts_with('-')) return show_git_error(std::string(collection_git::kRemoteUrlRefused), cx);
     GitStatus status = git.status.value_or(GitStatus{});
     ops::try_start_operation(
         *this, cx, collection_git::kPushing,
         [url, status](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
-            // The URL is typed: "--" keeps one that starts with "-" an URL.
             TRY(git_repo::run_git_trimmed(folder, {"remote", "add", "--", "origin", url}));
             return done_with(git_repo::push_branch(folder, status, askpass),
                              std::string(collection_git::kPublished));
@@ -242,19 +251,32 @@ void VelmorApp::confirm_force_push() {
 
 void VelmorApp::finish_git_operation(std::string_view label, std::optional<std::string> details,
                                      bool failed) {
-    git.remote_log_sections.clear();
-    if (failed || !details) return;
+    git.notice_actions.clear();
+    if (failed) return;
     if (label == collection_git::kPulling || label == collection_git::kPushing ||
         label == collection_git::kFetching) {
-        git.remote_log = std::move(*details);
-        git.remote_log_sections =
-            label == collection_git::kPushing ? std::vector<std::size_t>{0, 1} : std::vector<std::size_t>{0};
+        if (details) {
+            git.remote_log = std::move(*details);
+            git.notice_actions.push_back(collection_git::GitNoticeAction::ViewLog);
+        }
+        if (label == collection_git::kPushing)
+            git.notice_actions.push_back(collection_git::GitNoticeAction::CreatePullRequest);
         return;
     }
-    if (label == collection_git::kUncommitting && collection_git::trim_unicode(git.message).empty()) {
+    if (label == collection_git::kUncommitting && details &&
+        collection_git::trim_unicode(git.message).empty()) {
         git.message = std::move(*details);
         focus_field(Tag::GitCommitMessage);
     }
+}
+
+void VelmorApp::request_uncommit(GitContext& cx) {
+    if (!git.pushed_upstream_remote) return uncommit(cx);
+    auto const& upstream = git.status ? git.status->upstream : std::nullopt;
+    open_git_confirmation(std::string(collection_git::kUncommitTitle),
+                          fmt::format(fmt::runtime(collection_git::kUncommitMessage),
+                                      upstream.value_or(*git.pushed_upstream_remote)),
+                          collection_git::kUncommitButton, collection_git::confirm_action::Uncommit{});
 }
 
 }  // namespace app

@@ -44,6 +44,19 @@ void run_job(GitContext& cx, Work work, Done done) {
         .detach();
 }
 
+// The same from a call that has no context, through the root view's
+// handle; nothing runs without one.
+template <class Work, class Done>
+void run_job_from(VelmorApp& app, Work work, Done done) {
+    using R = std::invoke_result_t<Work&>;
+    if (!app.ui_app) return;
+    app.ui_app
+        ->spawn(job_task<R>(std::function<R()>(std::move(work)),
+                            std::function<void(VelmorApp&, R&, GitContext&)>(std::move(done)), app.self,
+                            *app.ui_app))
+        .detach();
+}
+
 // Reloads the project diff page, or rereads its staged hunks, when the
 // status read since its files were loaded says they are outdated.
 void project_diff_follow_up(VelmorApp& app, GitContext& cx);

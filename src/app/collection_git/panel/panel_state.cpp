@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "app/collection_git/changes/change_groups.h"
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/status.h"
 
 namespace app::collection_git {
 
@@ -17,15 +20,60 @@ std::optional<std::string> CollectionGitState::repo_folder(std::optional<GitTarg
     return std::nullopt;
 }
 
+std::optional<std::string_view> CollectionGitState::commit_blocker() const {
+    if (!status) return kNoChangesToCommit;
+    if (busy_label) return kCommitInProgress;
+    auto const& entries = status->entries;
+    auto untracked = [](GitStatusEntry const& e) {
+        return e.index_status == '?' && e.worktree_status == '?';
+    };
+    for (auto const& e : entries)
+        if (git_repo::is_conflicted(e.index_status, e.worktree_status)) return kResolveConflictsFirst;
+    if (trim_unicode(message).empty()) return kNoCommitMessage;
+    for (auto const& e : entries)
+        if (e.index_status != ' ' && !untracked(e)) return std::nullopt;
+    if (amend) return std::nullopt;
+    for (auto const& e : entries)
+        if (!untracked(e)) return std::nullopt;
+    return kNoChangesToCommit;
+}
+
+bool CollectionGitState::commit_title_too_long(std::uint32_t limit) const {
+    if (limit == 0 || message.empty()) return false;
+    std::string_view first(message);
+    first = first.substr(0, first.find('\n'));
+    if (first.ends_with('\r')) first.remove_suffix(1);
+    std::size_t chars = 0;
+    for (unsigned char c : first)
+        if ((c & 0xC0) != 0x80) ++chars;
+    return chars > limit;
+}
+
+std::vector<GitStatusEntry const*> CollectionGitState::entries_of_group(
+    std::string_view key, domain::persistence::GitPanelPrefs const& prefs) const {
+    if (!status) return {};
+    auto const& entries = status->entries;
+    if (key.starts_with("h:")) return git_changes::entries_in_group(entries, prefs.group_by, key.substr(2));
+    if (key.starts_with("d:")) {
+        auto rest = key.substr(2);
+        auto nul = rest.find('\0');
+        if (nul == std::string_view::npos) return {};
+        return git_changes::folder_entries(entries, prefs.group_by, rest.substr(0, nul),
+                                           rest.substr(nul + 1));
+    }
+    // A bare group name, as the chord's "Tracked" and "Untracked".
+    return git_changes::entries_in_group(entries, prefs.group_by, key);
+}
+
 bool CollectionGitState::has_transient_ui() const {
     return picker_open || target_menu_open || view_options_menu_open || stage_menu_open || remote_menu_open ||
            commit_menu_open || entry_menu || history_menu || changes_menu || coauthor_picker ||
-           graph_columns_menu_open;
+           graph_columns_menu_open || new_branch_input_open;
 }
 
 void CollectionGitState::clear_transient_ui() {
     picker_open = target_menu_open = view_options_menu_open = stage_menu_open = false;
-    remote_menu_open = commit_menu_open = graph_columns_menu_open = false;
+    remote_menu_open = commit_menu_open = graph_columns_menu_open = new_branch_input_open = false;
     branch_filter_menu_open = picker_tabs_switchable = false;
     remote_pick_operation.reset();
     entry_menu.reset();

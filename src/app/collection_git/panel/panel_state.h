@@ -71,6 +71,9 @@ struct BaseBranchLookup {
     std::optional<BaseBranch> base;
 };
 
+// What the notice offers beside its text, in this order.
+enum class GitNoticeAction { ViewLog, CreatePullRequest };
+
 struct StagingRequest {
     std::vector<std::string> paths;
     bool stage = true;
@@ -124,11 +127,15 @@ struct CollectionGitState {
     bool signoff = false;
     bool no_verify = false;
     bool commit_modal_open = false;
+    bool commit_editor_expanded = false;
     // Target folder -> the message written for it before switching away.
     std::map<std::string, std::string> message_drafts;
     DraftState draft;
 
     // ---- changes list ----
+    // Rows are found by key, so that a rebuilt list keeps its selection.
+    std::optional<std::string> selected_row_key;
+    // Paths marked with the pointer.
     std::vector<std::string> selected_paths;
     std::optional<std::string> selection_anchor;
     bool shift_held = false;
@@ -162,7 +169,6 @@ struct CollectionGitState {
     std::optional<LastCommit> last_commit;
 
     // ---- commit graph ----
-    bool graph_open = false;
     std::vector<GraphCommit> graph_commits;
     std::vector<GraphLaneRow> graph_lanes;
     std::size_t graph_lane_count = 0;
@@ -193,6 +199,7 @@ struct CollectionGitState {
     std::size_t history_page_size = kHistoryPageSize;
     bool history_keyboard_nav = false;
     platform::ui::UniformListScrollHandle history_list;
+    platform::ui::UniformListScrollHandle changes_list;
 
     // ---- status refresh ----
     bool git_panel_open = false;
@@ -228,13 +235,17 @@ struct CollectionGitState {
     std::optional<std::string> pending_git_prompt;
     std::optional<AskpassReply> pending_git_reply;
     bool remote_url_prompt_open = false;
-    // The remote log of the last fetch, pull or push, and its open sections.
+    // The remote log of the last fetch, pull or push that printed output.
     std::optional<std::string> remote_log;
-    std::vector<std::size_t> remote_log_sections;
-
-    // Which of the panel's pages the main area shows (see shell_links).
-    bool project_diff_page_active = false;
-    bool graph_page_active = false;
+    std::vector<GitNoticeAction> notice_actions;
+    // Numbers the background answers that fill the panel (the amend fill,
+    // the co-author list, the pull request page), so that a late answer to
+    // an older request is dropped.
+    std::uint64_t answer_requests = 0;
+    std::uint64_t amend_request = 0;
+    std::uint64_t coauthor_request = 0;
+    std::uint64_t pull_request_request = 0;
+    std::uint64_t web_base_request = 0;
 
     // ---- panel and transient menus ----
     bool target_menu_open = false;
@@ -243,6 +254,8 @@ struct CollectionGitState {
     bool remote_menu_open = false;
     bool commit_menu_open = false;
     bool graph_columns_menu_open = false;
+    // The inline input of a new branch's name.
+    bool new_branch_input_open = false;
     std::optional<EntryMenu> entry_menu;
     std::optional<HistoryMenu> history_menu;
     std::optional<ChangesMenu> changes_menu;
@@ -250,6 +263,14 @@ struct CollectionGitState {
 
     // The folder git commands run in: the status's, else the target's.
     std::optional<std::string> repo_folder(std::optional<GitTarget> const& target) const;
+
+    // Why committing is impossible now; none when it is possible.
+    std::optional<std::string_view> commit_blocker() const;
+    // The message's first line has more characters than `limit` (0: never).
+    bool commit_title_too_long(std::uint32_t limit) const;
+    // The entries under a group header or folder row key, in status order.
+    std::vector<GitStatusEntry const*> entries_of_group(
+        std::string_view key, domain::persistence::GitPanelPrefs const& prefs) const;
 
     bool has_transient_ui() const;
     void clear_transient_ui();

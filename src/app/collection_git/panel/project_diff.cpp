@@ -82,8 +82,11 @@ void VelmorApp::open_project_diff(ProjectDiffRequest request, std::optional<std:
 
 void VelmorApp::show_project_diff(std::optional<std::string> reveal, GitContext& cx) {
     if (!git.status) return;
+    reset_transient_ui();
     links::reset_transient_ui(*this);
+    links::leave_settings_page(*this);
     links::show_project_diff_page(*this);
+    links::scroll_active_tab_into_view(*this);
     auto& page = git.project_diff;
     if (!page || page->shows_revision()) {
         page = new_page(*this);
@@ -271,6 +274,9 @@ void VelmorApp::refresh_staged_hunks(GitContext& cx) {
 void VelmorApp::open_commit_diff(std::string sha, std::string subject, GitContext& cx) {
     auto folder = git.repo_folder(current_git_target());
     if (!folder) return;
+    git.clear_transient_ui();
+    look_up_commit_web_base();
+    links::leave_settings_page(*this);
     auto& page = git.project_diff;
     page = new_page(*this);
     page->commit = sha;
@@ -297,13 +303,15 @@ void VelmorApp::open_commit_diff(std::string sha, std::string subject, GitContex
 void VelmorApp::open_stash_diff(std::size_t n, GitContext& cx) {
     git.clear_transient_ui();
     dismiss_git_picker();
+    links::leave_settings_page(*this);
     auto folder = git.repo_folder(current_git_target());
     if (!folder) return;
     auto& page = git.project_diff;
     page = new_page(*this);
     page->stash_index = n;
     page->stash_ref = "stash@{" + std::to_string(n) + "}";
-    if (n < git.stashes.size()) page->subject = git.stashes[n].message;
+    for (auto const& stash : git.stashes)
+        if (stash.index == n) page->subject = stash.message;
     page->load_generation = git.next_diff_request();
     page->rebuild_rows();
     links::show_project_diff_page(*this);

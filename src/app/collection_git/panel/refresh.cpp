@@ -53,7 +53,7 @@ void VelmorApp::refresh_git_status(GitContext& cx) {
     auto const& prefs = settings.git_panel;
     bool const visible = git.git_panel_open && (!links::sidebar_collapsed(*this) ||
                                                 prefs.dock == domain::persistence::GitPanelDock::right);
-    if (!visible && !prefs.show_count_badge && !git.graph_open) return;
+    if (!visible && !prefs.show_count_badge && !pages.git_graph_open) return;
     if (git.refresh_in_flight || git.busy_label || saves.collections_loading) return;
     auto target = current_git_target();
     if (!target) return;
@@ -114,7 +114,7 @@ void VelmorApp::refresh_git_status(GitContext& cx) {
     request.flush = due;
     request.writer = &env.storage();
     request.full = full;
-    request.read_graph = git.graph_open && links::graph_page_shown(*this);
+    request.read_graph = pages.git_graph_open && links::graph_page_shown(*this);
     request.read_history = git.history_tab;
     request.read_line_counts = prefs.diff_stats;
     request.graph_generation = git.graph_generation;

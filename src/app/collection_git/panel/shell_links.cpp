@@ -11,23 +11,41 @@ bool reset_transient_ui(VelmorApp& app) {
     return was_open;
 }
 
-bool project_diff_page_shown(VelmorApp const& app) { return app.git.project_diff_page_active; }
-bool graph_page_shown(VelmorApp const& app) { return app.git.graph_page_active; }
+bool project_diff_page_shown(VelmorApp const& app) { return app.pages.project_diff_page_active; }
+bool graph_page_shown(VelmorApp const& app) { return app.pages.git_graph_page_active; }
 
 void show_project_diff_page(VelmorApp& app) {
-    app.git.project_diff_page_active = true;
-    app.git.graph_page_active = false;
+    app.pages.project_diff_open = true;
+    app.pages.project_diff_page_active = true;
+    app.pages.git_graph_page_active = false;
+    app.extensions.page_active = false;
 }
 
 void show_graph_page(VelmorApp& app) {
-    app.git.graph_page_active = true;
-    app.git.project_diff_page_active = false;
+    app.pages.git_graph_open = true;
+    app.pages.git_graph_page_active = true;
+    app.pages.project_diff_page_active = false;
+    app.extensions.page_active = false;
 }
 
-void leave_project_diff_page(VelmorApp& app) { app.git.project_diff_page_active = false; }
-void leave_graph_page(VelmorApp& app) { app.git.graph_page_active = false; }
+void leave_project_diff_page(VelmorApp& app) {
+    app.pages.project_diff_page_active = false;
+    app.pages.project_diff_open = false;
+}
+void leave_graph_page(VelmorApp& app) {
+    app.pages.git_graph_page_active = false;
+    app.pages.git_graph_open = false;
+}
 
-void scroll_active_tab_into_view(VelmorApp&) {}
+void scroll_active_tab_into_view(VelmorApp& app) { app.scroll_active_tab_into_view(); }
+
+void leave_settings_page(VelmorApp& app) {
+    if (!app.settings_window.open) return;
+    app.close_settings_page();
+    using Tag = model::InputFieldTag;
+    app.clear_focus_in(
+        {Tag::SettingsSearch, Tag::KeymapSearch, Tag::ThemeGallerySearch, Tag::YaakWorkspaceKey});
+}
 
 // No linked-folder watcher runs yet.
 bool linked_watcher_active(VelmorApp const&) { return false; }

@@ -24,6 +24,8 @@ void show_graph_page(VelmorApp& app);
 void leave_project_diff_page(VelmorApp& app);
 void leave_graph_page(VelmorApp& app);
 void scroll_active_tab_into_view(VelmorApp& app);
+// The settings page gives way to a git page; its fields lose the keyboard.
+void leave_settings_page(VelmorApp& app);
 // The linked-folder watcher runs and has no changes waiting; the panel then
 // polls less often.
 bool linked_watcher_active(VelmorApp const& app);

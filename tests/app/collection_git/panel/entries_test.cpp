@@ -110,7 +110,7 @@ TEST(GitPanelEntries, EntryClickModes) {
         }
         ASSERT_TRUE(p.state().project_diff) << c.name;
         EXPECT_EQ(p.state().project_diff->path, c.page_path) << c.name;
-        EXPECT_TRUE(p.state().project_diff_page_active) << c.name;
+        EXPECT_TRUE(p.get().pages.project_diff_page_active) << c.name;
         ASSERT_TRUE(p.state().project_diff->files) << c.name;
     }
 }

@@ -4,17 +4,6 @@
 namespace app::collection_git::panel_testing {
 namespace {
 
-// A repository pushed to a bare remote "origin", main tracking it.
-struct RemotePanel : RepoPanel {
-    TempDir bare;
-    RemotePanel() {
-        git(bare.path, {"init", "-q", "--bare", "-b", "main"});
-        git(repo.path, {"remote", "add", "origin", bare.path});
-        git(repo.path, {"push", "-q", "-u", "origin", "main"});
-        read();
-    }
-};
-
 TEST(GitPanelOps, FetchWithoutARemoteAsksForItsUrl) {
     RepoPanel p;
     p.read();
@@ -38,20 +27,21 @@ TEST(GitPanelOps, RemoteRoundTrip) {
     EXPECT_FALSE(p.state().notice.is_error);
     ASSERT_TRUE(p.state().remote_log);
     EXPECT_NE(p.state().remote_log->find("Already up to date"), std::string::npos);
-    EXPECT_EQ(p.state().remote_log_sections, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(p.state().notice_actions, (std::vector<GitNoticeAction>{GitNoticeAction::ViewLog}));
 
     write_file(p.repo / "a.yml", "two\n");
     commit_all(p.repo.path, "second");
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::nullopt, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::nullopt, cx); });
     EXPECT_EQ(p.notice(), "Pushed");
-    EXPECT_EQ(p.state().remote_log_sections, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(p.state().notice_actions,
+              (std::vector<GitNoticeAction>{GitNoticeAction::ViewLog, GitNoticeAction::CreatePullRequest}));
     EXPECT_EQ(git(p.bare.path, {"log", "-1", "--format=%s", "main"}), "second\n");
 
     write_file(p.repo / "a.yml", "three\n");
     commit_all(p.repo.path, "third");
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::string("origin"), false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::string("origin"), cx); });
     EXPECT_EQ(p.notice(), "Pushed to origin");
 
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch(cx); });
@@ -70,18 +60,26 @@ TEST(GitPanelOps, PublishToANewRemote) {
     TempDir bare;
     git(bare.path, {"init", "-q", "--bare", "-b", "main"});
     p.read();
-    p.run([&](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push_task(bare.path, cx); });
+    p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.boxes.git_remote_url = "  " + bare.path + " ";
+        v.git_push_task(cx);
+    });
     EXPECT_EQ(p.notice(), "Published");
     EXPECT_EQ(git(p.repo.path, {"rev-parse", "--abbrev-ref", "main@{upstream}"}), "origin/main\n");
-    // A URL that looks like an option stays a URL.
+    // A URL that reads as an option is refused before git runs.
     TempDir other;
     init_repo_with_commit(other.path);
     p.link("c2", other.path);
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.select_git_target("c2", cx); });
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push_task("--mirror=fetch", cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        v.boxes.git_remote_url = "--mirror=fetch";
+        v.git_push_task(cx);
+    });
     EXPECT_TRUE(p.state().notice.is_error);
-    EXPECT_EQ(git(other.path, {"remote", "get-url", "origin"}), "--mirror=fetch\n");
+    EXPECT_EQ(p.notice(), kRemoteUrlRefused);
+    EXPECT_FALSE(p.state().busy_label);
+    EXPECT_TRUE(git(other.path, {"remote"}).empty());
 }
 
 TEST(GitPanelOps, StashKindsAndRestoring) {
@@ -99,7 +97,10 @@ TEST(GitPanelOps, StashKindsAndRestoring) {
         git(p.repo.path, {"add", "a.yml"});
         write_file(p.repo / "new.yml", "new\n");
         p.read();
-        p.run([&](VelmorApp& v, Context<VelmorApp>& cx) { v.git_stash(c.kind, "  ", cx); });
+        p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.boxes.git_stash_message = "  ";
+            v.git_stash(c.kind, cx);
+        });
         EXPECT_EQ(p.notice(), c.notice);
         EXPECT_EQ(!exists(p.repo / "new.yml"), c.untracked_stashed) << c.notice;
         EXPECT_EQ(read_file(p.repo / "a.yml"), "one\n") << c.notice;
@@ -209,7 +210,8 @@ TEST(GitPanelOps, InitBranchAndOneAtATime) {
     RepoPanel r;
     r.read();
     r.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.git_create_branch_task("feature", cx);
+        v.boxes.git_branch_name = " feature ";
+        v.git_create_branch_task(cx);
         EXPECT_EQ(v.git.busy_label, "Creating branch");
         EXPECT_FALSE(v.git.notice.text);
         // A second operation is refused without a word.

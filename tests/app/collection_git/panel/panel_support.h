@@ -101,4 +101,15 @@ struct RepoPanel : Panel {
     }
 };
 
+// A repository pushed to a bare remote "origin", main tracking it.
+struct RemotePanel : RepoPanel {
+    TempDir bare;
+    RemotePanel() {
+        git(bare.path, {"init", "-q", "--bare", "-b", "main"});
+        git(repo.path, {"remote", "add", "origin", bare.path});
+        git(repo.path, {"push", "-q", "-u", "origin", "main"});
+        read();
+    }
+};
+
 }  // namespace app::collection_git::panel_testing

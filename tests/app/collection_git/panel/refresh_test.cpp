@@ -50,7 +50,7 @@ TEST(GitPanelRefresh, GateNeedsAVisiblePanelABadgeOrTheGraph) {
             v.settings.git_panel.dock = c.dock_right ? domain::persistence::GitPanelDock::right
                                                      : domain::persistence::GitPanelDock::left;
             v.settings.git_panel.show_count_badge = c.badge;
-            v.git.graph_open = c.graph;
+            v.pages.git_graph_open = c.graph;
         });
         EXPECT_EQ(tick(p), c.reads) << c.name;
     }
@@ -295,8 +295,8 @@ TEST(GitPanelRefresh, ReadsTheGraphAndHistoryWhenShown) {
     write_file(p.repo / "a.yml", "two\n");
     commit_all(p.repo.path, "second");
     p.with([](VelmorApp& v) {
-        v.git.graph_open = true;
-        v.git.graph_page_active = true;
+        v.pages.git_graph_open = true;
+        v.pages.git_graph_page_active = true;
         v.git.history_tab = true;
     });
     p.read();

@@ -1,0 +1,116 @@
+// A collection of 1,000 requests, each with two tests in its tests script,
+// run through `VelmorApp::run_collection` in a headless app on real
+// threads with the real script runtime, against a loopback server in a
+// child process (so the peak memory is the runner's own). Prints requests
+// per second and the peak RSS. Target: 1,000 requests in under 1.3 s and
+// under 60 MB peak.
+#include <fmt/format.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "../tests/platform/http/loopback_server.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "app/velmor_app.h"
+#include "platform/ui/app.h"
+#include "platform/ui/fake_platform.h"
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+using platform::ui::Context;
+
+constexpr int kRequests = 1000;
+
+// Forked before any thread exists; answers until it is killed.
+pid_t start_server(int& port) {
+    int fds[2];
+    if (::pipe(fds) != 0) std::exit(1);
+    pid_t const pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        platform::http::testing::LoopbackServer server([](platform::http::testing::WireRequest const&) {
+            return platform::http::testing::response(200, R"({"id":7,"ok":true})",
+                                                     {{"Content-Type", "application/json"}});
+        });
+        auto const url = server.url("/");
+        int const p = std::atoi(url.substr(url.rfind(':') + 1).c_str());
+        if (::write(fds[1], &p, sizeof p) != sizeof p) std::_Exit(1);
+        for (;;) ::pause();
+    }
+    ::close(fds[1]);
+    if (::read(fds[0], &port, sizeof port) != sizeof port) std::exit(1);
+    ::close(fds[0]);
+    return pid;
+}
+
+domain::collection::RequestCollection generated(int port) {
+    domain::collection::RequestCollection c;
+    c.id = "bench";
+    c.name = "Bench";
+    for (int i = 0; i < kRequests; ++i) {
+        auto r = domain::collection::SavedRequest::make(fmt::format("r{}", i), fmt::format("Request {}", i),
+                                                        {}, 0);
+        r.request.url = fmt::format("http://127.0.0.1:{}/items/{}", port, i);
+        r.request.runtime.scripts.push_back({domain::opencollection::ScriptKind::tests,
+                                             "test(\"status\", res.status == 200);\n"
+                                             "test(\"id\", res.body.id == 7);",
+                                             domain::opencollection::ScriptSyntax::rhai});
+        c.items.emplace_back(std::move(r));
+    }
+    return c;
+}
+
+}  // namespace
+
+int main() {
+    int port = 0;
+    pid_t const server = start_server(port);
+    for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
+
+    app::storage::coordinator::WriterActions actions;
+    actions.save = [](auto const&, auto const&) -> platform::Result<void> { return {}; };
+    actions.write_file = [](auto const&, auto, auto) -> platform::Result<void> { return {}; };
+    auto writer =
+        std::move(*app::storage::coordinator::StorageWriter::start(std::move(actions), "velmor-bench-w"));
+    auto dispatcher = std::make_shared<platform::ui::ThreadDispatcher>(4);
+    platform::ui::App ui(platform::ui::AppServices{dispatcher, std::make_shared<platform::ui::FakePlatform>(),
+                                                   std::make_shared<platform::ui::FakeTextSystem>(),
+                                                   std::make_shared<platform::ui::MemoryAssets>()});
+    app::AppEnvironment env;
+    env.data_root = std::filesystem::temp_directory_path() / "velmor-bench-runner";
+    env.writer = writer.get();
+    env.watch_files = false;
+    auto entity =
+        ui.create<app::VelmorApp>([&](Context<app::VelmorApp>&) { return app::VelmorApp(std::move(env)); });
+    auto const start = clock_type::now();
+    entity.update(ui, [&](app::VelmorApp& v, Context<app::VelmorApp>& cx) {
+        v.profile.collections_mut().push_back(generated(port));
+        v.open_runner_tab("bench", std::nullopt);
+        v.run_collection(cx);
+    });
+    auto done = [&] {
+        auto const* tab = entity.read(ui).active_runner_tab();
+        return tab && tab->run && !tab->run->in_progress();
+    };
+    bool const finished = dispatcher->run_until(done, std::chrono::seconds(120));
+    double const seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+    auto const& run = *entity.read(ui).active_runner_tab()->run;
+    auto const counts = app::runner::count_results(run.results);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    fmt::print("runner: {} requests with two tests each in {:.3f} s ({:.0f} requests/s), {} passed{}\n",
+               run.results.size(), seconds, static_cast<double>(run.results.size()) / seconds, counts.passed,
+               finished ? "" : " (did not finish)");
+    fmt::print("  peak RSS {:.1f} MB  (target: 1,000 requests under 1.3 s, under 60 MB)\n",
+               static_cast<double>(usage.ru_maxrss) / 1024.0);
+    fmt::print("  status: {}\n", entity.read(ui).status.text);
+    ui.foreground().shutdown();
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    return finished && counts.passed == static_cast<std::size_t>(kRequests) ? 0 : 1;
+}

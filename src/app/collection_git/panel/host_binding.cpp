@@ -1,0 +1,244 @@
+#include "app/collection_git/panel/host_binding.h"
+
+#include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/shell_links.h"
+#include "app/velmor_app.h"
+
+namespace app::collection_git {
+
+namespace {
+
+// A change since the last copy is the shell's and goes to the panel;
+// otherwise the panel's value is shown.
+void two_way(bool& shell_value, bool& seen, bool& panel_value) {
+    if (shell_value != seen) panel_value = shell_value;
+    shell_value = seen = panel_value;
+}
+
+bool hunk_operation(std::optional<std::string_view> const& label) {
+    return label == kStagingHunk || label == kUnstagingHunk || label == kRestoringHunk ||
+           label == kResolvingConflict;
+}
+
+// Copies the state around one call.
+template <class F>
+decltype(auto) around(PanelGitHost& host, VelmorApp& app, F&& f) {
+    host.sync(app);
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+        f();
+        host.sync(app);
+    } else {
+        auto r = f();
+        host.sync(app);
+        return r;
+    }
+}
+
+}  // namespace
+
+void PanelGitHost::sync(VelmorApp& app) {
+    app_ = &app;
+    auto& g = app.git;
+    two_way(panel_shown, seen_.panel_shown, g.git_panel_open);
+    two_way(commit_editor_open, seen_.commit_editor_open, g.commit_modal_open);
+    two_way(commit_editor_expanded, seen_.commit_editor_expanded, g.commit_editor_expanded);
+    two_way(asks_origin_url, seen_.asks_origin_url, g.remote_url_prompt_open);
+    panel_on_history = g.history_tab;
+    pending_confirmation = g.pending_confirmation.has_value();
+    credential_question = g.pending_git_prompt;
+    busy_label = g.busy_label ? std::string(*g.busy_label) : std::string();
+    picker.open = g.picker_open;
+    picker.tab = g.picker_tab == GitPickerTab::Stashes ? 1 : 0;
+    picker.both_tabs = g.picker_tabs_switchable;
+    auto const& page = g.project_diff;
+    project_diff.loaded = page && page->files.has_value();
+    project_diff.load_pending = page && (page->loading || page->hunks_loading);
+    project_diff.hunk_operation_running = hunk_operation(g.busy_label);
+}
+
+bool PanelGitHost::has_transient_ui() const { return app_ && app_->git.has_transient_ui(); }
+
+void PanelGitHost::clear_transient_ui() {
+    if (!app_) return;
+    app_->git.clear_transient_ui();
+    sync(*app_);
+}
+
+bool PanelGitHost::list_keyboard_active(VelmorApp const& app) const { return app.git_keys_active(); }
+
+void PanelGitHost::close_picker(VelmorApp& app, shell::AppContext&) {
+    around(*this, app, [&] { app.dismiss_git_picker(); });
+}
+
+void PanelGitHost::set_picker_tab(VelmorApp& app, std::uint8_t tab) {
+    around(*this, app,
+           [&] { app.git.picker_tab = tab == 1 ? GitPickerTab::Stashes : GitPickerTab::Branches; });
+}
+
+bool PanelGitHost::handle_history_key(VelmorApp& app, platform::ui::Keystroke const& stroke,
+                                      shell::AppContext& cx) {
+    return around(*this, app, [&] {
+        if (!app.git_keys_active()) return false;
+        auto const& m = stroke.modifiers;
+        if (m.control || m.alt || m.platform) return false;
+        if (stroke.key == "up" || stroke.key == "down")
+            return app.move_git_history_selection(stroke.key == "up" ? -1 : 1, &cx);
+        if (stroke.key == "enter" && !m.shift) {
+            app.open_selected_commit_diff(cx);
+            return true;
+        }
+        if (stroke.key == "f10" && m.shift) {
+            app.open_selected_commit_menu();
+            return true;
+        }
+        return false;
+    });
+}
+
+void PanelGitHost::move_history_selection(VelmorApp& app, int delta) {
+    around(*this, app, [&] { (void)app.move_git_history_selection(delta, nullptr); });
+}
+
+void PanelGitHost::clear_graph_search(VelmorApp& app) {
+    around(*this, app, [&] {
+        app.git.graph_search.reset();
+        app.git.graph_search_matches.clear();
+    });
+}
+
+void PanelGitHost::open_selected_commit_diff(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] { app.open_selected_commit_diff(cx); });
+}
+
+void PanelGitHost::close_graph_tab(VelmorApp& app) {
+    around(*this, app, [&] { app.close_git_graph_tab(); });
+}
+
+bool PanelGitHost::handle_menu_key(VelmorApp& app, platform::ui::Keystroke const& stroke,
+                                   shell::AppContext& cx) {
+    return around(*this, app, [&] { return app.handle_menu_key(stroke.key, stroke.modifiers, cx); });
+}
+
+bool PanelGitHost::handle_chord(VelmorApp& app, platform::ui::Keystroke const& stroke,
+                                shell::AppContext& cx) {
+    return around(*this, app, [&] { return app.run_git_key_action(stroke.key, stroke.modifiers.shift, cx); });
+}
+
+bool PanelGitHost::handle_changes_key(VelmorApp& app, platform::ui::KeyDownEvent const& event,
+                                      shell::AppContext& cx) {
+    return around(*this, app, [&] { return app.handle_git_key(event.keystroke, cx); });
+}
+
+bool PanelGitHost::handle_commit_message_key(VelmorApp& app, platform::ui::Keystroke const& stroke, bool alt,
+                                             shell::AppContext& cx) {
+    return around(*this, app, [&] { return app.enter_git_changes(stroke.key, alt, cx); });
+}
+
+void PanelGitHost::refresh_changes(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] {
+        app.select_first_change_row();
+        app.git.light_refresh_requested = true;
+        app.refresh_git_status(cx);
+    });
+}
+
+void PanelGitHost::apply_panel_prefs(VelmorApp& app) {
+    around(*this, app, [&] {
+        auto const& prefs = app.settings.git_panel;
+        if (auto& page = app.git.project_diff) {
+            bool const split_changed = page->split != prefs.diff_split;
+            page->split = prefs.diff_split;
+            page->word_diff = prefs.word_diff;
+            if (split_changed) page->rebuild_rows();
+        }
+        app.git.light_refresh_requested = true;
+    });
+}
+
+void PanelGitHost::open_entry_menu(VelmorApp& app) {
+    around(*this, app, [&] { app.open_selected_commit_menu(); });
+}
+
+void PanelGitHost::set_panel_tab(VelmorApp& app, bool history) {
+    around(*this, app, [&] { app.set_git_panel_tab(history); });
+}
+
+void PanelGitHost::set_commit_amend(VelmorApp& app, bool on) {
+    around(*this, app, [&] { app.set_commit_amend(on, nullptr); });
+}
+
+void PanelGitHost::stage_all_entries(VelmorApp& app, bool stage, shell::AppContext& cx) {
+    around(*this, app, [&] { app.stage_all_entries(stage, cx); });
+}
+
+void PanelGitHost::commit(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] { app.git_commit(cx); });
+}
+
+void PanelGitHost::confirm_action(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] { app.confirm_git_action(cx); });
+}
+
+void PanelGitHost::cancel_confirmation(VelmorApp& app) {
+    around(*this, app, [&] { app.cancel_git_confirmation(); });
+}
+
+void PanelGitHost::open_commit_editor(VelmorApp& app) {
+    around(*this, app, [&] { app.open_commit_modal(); });
+}
+
+void PanelGitHost::close_commit_editor(VelmorApp& app) {
+    around(*this, app, [&] { app.close_commit_modal(); });
+}
+
+void PanelGitHost::close_stash_modal(VelmorApp& app) {
+    around(*this, app, [&] { app.close_stash_modal(); });
+}
+
+void PanelGitHost::stash(VelmorApp& app, std::uint8_t kind, shell::AppContext& cx) {
+    around(*this, app, [&] {
+        auto k = kind == 1 ? GitStashKind::Tracked : kind == 2 ? GitStashKind::Staged : GitStashKind::All;
+        app.git_stash(k, cx);
+    });
+}
+
+void PanelGitHost::create_branch(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] { app.git_create_branch_task(cx); });
+}
+
+void PanelGitHost::push(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] { app.git_push_task(cx); });
+}
+
+void PanelGitHost::submit_answer(VelmorApp& app) {
+    around(*this, app, [&] { app.submit_git_prompt(); });
+}
+
+void PanelGitHost::cancel_askpass(VelmorApp& app) {
+    around(*this, app, [&] { app.cancel_git_prompt(); });
+}
+
+void PanelGitHost::move_hunk_selection(VelmorApp& app, bool forward) {
+    around(*this, app, [&] {
+        if (app.git.project_diff) app.git.project_diff->move_hunk_selection(forward);
+    });
+}
+
+void PanelGitHost::toggle_selected_hunk_staged(VelmorApp& app, std::uint8_t kind, bool advance,
+                                               shell::AppContext& cx) {
+    around(*this, app, [&] { app.toggle_selected_hunk_staged(kind, advance, cx); });
+}
+
+void PanelGitHost::restore_selected_hunk(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] { app.restore_selected_hunk(cx); });
+}
+
+void PanelGitHost::toggle_all_diff_files(VelmorApp& app) {
+    around(*this, app, [&] { app.toggle_all_diff_files(); });
+}
+
+void PanelGitHost::close_project_diff(VelmorApp& app) {
+    around(*this, app, [&] { app.close_project_diff(); });
+}
+
+}  // namespace app::collection_git

@@ -1,0 +1,294 @@
+#include "app/runner/run_task.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+
+#include "app/cookies/app_cookies.h"
+#include "app/run_request/inherited_scripts.h"
+#include "app/run_request/resolver.h"
+#include "app/spill/runner_spill_dir.h"
+#include "app/transport/execute.h"
+#include "app/velmor_app.h"
+#include "domain/collection/names.h"
+#include "domain/collection/tree.h"
+#include "domain/request_url/query.h"
+#include "domain/script/captures.h"
+#include "domain/templates/interpolate_request.h"
+#include "platform/text/white_space.h"
+
+namespace app::runner {
+
+namespace coll = domain::collection;
+namespace resp = domain::response;
+using platform::ui::Context;
+
+namespace {
+
+domain::variables::VariableContext snapshot_context(RunJob const& job, coll::SavedRequest const& saved) {
+    domain::variables::VariableContext context;
+    context.workspace_environments = job.environment.environments;
+    context.globals = job.environment.globals;
+    context.active_environment_id = job.environment.active_environment_id;
+    std::optional<domain::variables::CollectionScope> scope;
+    if (job.collection) {
+        auto s = job.collection->variable_scope(saved.id);
+        scope = domain::variables::CollectionScope{std::move(s.collection_variables),
+                                                   std::move(s.environments), std::move(s.folder_variables),
+                                                   std::move(s.active_environment_id)};
+    }
+    context.set_request_scope(std::move(scope), saved.request.vars.pre_request, local_now());
+    return context;
+}
+
+}  // namespace
+
+PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
+    auto const& saved = entry.request;
+    PreparedStep step;
+    auto context = snapshot_context(job, saved);
+    step.request = domain::templates::interpolate_request(saved.request, local_now(), context);
+
+    auto& run = step.run;
+    run = domain::script::new_script_run_state();
+    run.label = saved.name;
+    run.request_id = saved.id;
+    run.environment_label = job.environment_label;
+    run.collection_name = job.collection ? job.collection->name : "";
+    if (job.collection)
+        run.inherited_chain =
+            run_request::collect_inherited_scripts(*job.collection, saved.id, saved.request.runtime);
+    run.variable_context = context;
+    auto store = context.merged();
+    store.no_collection = !job.collection;
+    std::vector<coll::CollectionFolder const*> folders;
+    store.no_folder = !job.collection || !coll::find_request_path(job.collection->items, saved.id, folders) ||
+                      folders.empty();
+    run.variables = std::make_shared<domain::variables::ScriptVariables const>(std::move(store));
+    run.iteration = 0;
+    run.iteration_count = job.passes;
+    run.iteration_data = std::make_shared<domain::script::IterationData const>();
+
+    auto shared = std::make_shared<run_request::RunRequestContext>();
+    shared->variables = std::move(context);
+    shared->environment_label = job.environment_label;
+    shared->collection = job.collection;
+    shared->run_control = run.run_control;
+    shared->cookies_enabled = job.cookies_enabled;
+    shared->cookie_jar = run.cookie_jar;
+    run.run_request = run_request::new_run_request_resolver(std::move(shared), saved.id);
+
+    auto& texts = step.texts;
+    texts.request_id = saved.id;
+    texts.request_name = saved.name;
+    texts.folder_path = entry.folder_path;
+    texts.method = step.request.method;
+    texts.url = domain::request_url::full_url(step.request.url, step.request.params, step.request.path_params,
+                                              step.request.settings.encode_url);
+    return step;
+}
+
+StepOutcome run_request_in_background(domain::request::RequestState const& request,
+                                      std::optional<transport::CookieLines> const& cookie_lines,
+                                      domain::script::ScriptRunState const& run, resp::BodyBlobCache& cache,
+                                      std::optional<std::filesystem::path> const& spill_dir) {
+    StepOutcome out;
+    out.record = transport::execute_request(request, cookie_lines, run);
+    if (!out.record.skipped) {
+        out.body = resp::compact_body_cached(out.record, cache, spill_dir);
+        // The result keeps the record; its body lives once in the cache.
+        out.record.view.clear();
+        out.record.view.raw = {};
+    }
+    return out;
+}
+
+namespace {
+
+std::vector<coll::RequestCandidate> candidates_of(std::vector<PlanEntry> const& entries) {
+    std::vector<coll::RequestCandidate> out;
+    out.reserve(entries.size());
+    for (auto const& e : entries) out.push_back({e.request.id, e.request.name, e.folder_path});
+    return out;
+}
+
+}  // namespace
+
+NextStep decide_next(RunJob const& job, std::size_t current, resp::ResponseRecord const& record) {
+    using Kind = resp::NextRequestChoice::Kind;
+    if (record.stop_requested) return {};
+    auto const& choice = record.next_request;
+    if (choice.kind == Kind::NotSet) return {current + 1, std::nullopt};
+    if (choice.kind == Kind::None) return {};
+    auto const& here = job.entries[current].folder_path;
+    auto const candidates = candidates_of(job.entries);
+    if (auto found = coll::resolve_request_reference(candidates, here, choice.name))
+        return {*found, std::nullopt};
+    for (std::size_t i = 0; i < job.entries.size(); ++i)
+        if (job.entries[i].request.request.url == choice.name) return {i, std::nullopt};
+    bool elsewhere = false;
+    if (job.collection) {
+        std::vector<coll::RequestCandidate> all;
+        for (auto const& p : coll::collect_request_paths(job.collection->items))
+            all.push_back({p.request->id, p.request->name, p.folder_names});
+        elsewhere = coll::resolve_request_reference(all, here, choice.name).has_value();
+    }
+    return {current + 1,
+            fmt::format("setNextRequest(\"{}\"{}", choice.name, elsewhere ? kNotPartOfRun : kNamesNoRequest)};
+}
+
+namespace {
+
+RunnerTab* live_run(VelmorApp& app, std::uint64_t run_id) {
+    for (auto& t : app.runners.tabs)
+        if (t.run && t.run->run_id == run_id && t.run->in_progress()) return &t;
+    return nullptr;
+}
+
+coll::RequestCollection const* collection_of(VelmorApp const& app, std::string_view id) {
+    for (auto const& c : app.profile.collection_list())
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
+// Background steps are awaited through named awaiters: g++ 12 destroys the
+// temporaries of a co_await expression twice.
+struct BackgroundStep {
+    std::shared_ptr<PreparedStep const> step;
+    std::optional<transport::CookieLines> cookie_lines;
+    std::shared_ptr<RunJob const> job;
+    StepOutcome operator()() const {
+        return run_request_in_background(step->request, cookie_lines, step->run, *job->body_cache,
+                                         job->spill_dir);
+    }
+};
+
+}  // namespace
+
+platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, platform::ui::App& ui,
+                                     std::shared_ptr<RunJob> job) {
+    std::uint64_t attempts = 0;
+    bool loop_guard = false;
+    std::size_t index = 0;
+    while (index < job->entries.size()) {
+        if (++attempts > kLoopGuard) {
+            loop_guard = true;
+            break;
+        }
+        auto step = std::make_shared<PreparedStep>(prepare_step(*job, job->entries[index]));
+        if (platform::text::is_blank(step->request.url)) {
+            auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+                if (!live_run(v, job->run_id)) return false;
+                auto result = step->texts;
+                result.skip_reason = std::string(kNoUrl);
+                v.record_run_result(job->run_id, std::move(result));
+                cx.notify();
+                return true;
+            });
+            if (!alive || !*alive) co_return;
+            ++index;
+            continue;
+        }
+        auto cookies = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+            return cookies::request_cookie_lines(v, step->request);
+        });
+        cookies::RequestCookies handed;
+        if (cookies) handed = std::move(*cookies);
+        auto exchange = ui.background(BackgroundStep{step, handed.lines, job});
+        StepOutcome outcome = co_await exchange;
+        NextStep next = decide_next(*job, index, outcome.record);
+
+        auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            if (!live_run(v, job->run_id)) return false;
+            auto& record = outcome.record;
+            v.store_response_cookies(step->texts.url, record, handed.handed_over);
+            auto const& saved = job->entries[index].request;
+            RunResult result = step->texts;
+            auto changes = std::exchange(record.variable_changes, {});
+            bool const has_captures = !saved.request.vars.post_response.empty();
+            if (record.skipped) {
+                result.skip_reason = std::string(record.stop_requested ? kStoppedByScript : kSkippedByScript);
+                result.tests = std::move(record.test_results);
+            } else {
+                auto more =
+                    domain::script::evaluate_post_response_vars(saved.request.vars.post_response, record);
+                changes.insert(changes.end(), std::make_move_iterator(more.begin()),
+                               std::make_move_iterator(more.end()));
+                result.outcome = std::move(record);
+                result.shared_body = std::move(outcome.body);
+            }
+            bool const changed = !changes.empty();
+            if (changed) v.apply_captured_variables(std::nullopt, job->collection_id, saved.id, changes);
+            result.note = std::move(next.note);
+            v.record_run_result(job->run_id, std::move(result));
+            if (changed || has_captures) {
+                job->environment = v.profile.environments;
+                if (auto const* c = collection_of(v, job->collection_id))
+                    job->collection = std::make_shared<coll::RequestCollection const>(*c);
+            }
+            cx.notify();
+            return true;
+        });
+        if (!alive || !*alive) co_return;
+        if (!next.index) break;
+        index = *next.index;
+    }
+    (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+        auto* tab = live_run(v, job->run_id);
+        if (!tab) return;
+        auto summary = tab->run->finish(cx.app().dispatcher().now());
+        if (loop_guard)
+            v.set_error_status(std::string(kLoopGuardMessage));
+        else
+            v.set_status(std::move(summary));
+        cx.notify();
+    });
+}
+
+}  // namespace app::runner
+
+namespace app {
+
+void VelmorApp::start_runner(platform::ui::Context<VelmorApp>& cx, std::uint64_t run_id,
+                             std::string const& collection_id, storage::EnvironmentSet environment,
+                             std::vector<runner::PlanEntry> entries, std::uint64_t passes) {
+    auto job = std::make_shared<runner::RunJob>();
+    job->run_id = run_id;
+    job->collection_id = collection_id;
+    for (auto const& c : profile.collection_list())
+        if (c.id == collection_id) {
+            job->collection = std::make_shared<domain::collection::RequestCollection const>(c);
+            break;
+        }
+    job->environment = std::move(environment);
+    job->environment_label = active_environment_label();
+    job->cookies_enabled = cookies_enabled();
+    job->passes = passes;
+    job->entries = std::move(entries);
+    job->spill_dir = spill::runner_spill_dir();
+    bool const any_url = std::ranges::any_of(
+        job->entries, [](auto const& e) { return !platform::text::is_blank(e.request.request.url); });
+    if (any_url) {
+        auto& ui = cx.app();
+        ui.spawn(runner::runner_task(cx.weak_entity(), ui, std::move(job))).detach();
+        return;
+    }
+    for (std::uint64_t pass = 0; pass < passes; ++pass)
+        for (auto const& e : job->entries) {
+            runner::RunResult result;
+            result.request_id = e.request.id;
+            result.request_name = e.request.name;
+            result.folder_path = e.folder_path;
+            result.method = e.request.request.method;
+            result.url = e.request.request.url;
+            result.skip_reason = std::string(runner::kNoUrl);
+            result.iteration = pass;
+            record_run_result(run_id, std::move(result));
+        }
+    for (auto& t : runners.tabs)
+        if (t.run && t.run->run_id == run_id) {
+            set_status(t.run->finish(cx.app().dispatcher().now()));
+            break;
+        }
+}
+
+}  // namespace app

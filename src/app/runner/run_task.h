@@ -1,0 +1,87 @@
+// The run task of a runner tab (`runner_task`): one request after another
+// through the ordinary execution, with the scripts choosing the next
+// request, skipping or stopping; and its background step
+// (`run_request_in_background`), the one seam through which every
+// exchange of a run goes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/runner/run_order.h"
+#include "app/runner/run_state.h"
+#include "app/storage/snapshot.h"
+#include "app/transport/transfer_cookies.h"
+#include "domain/collection/model.h"
+#include "domain/response/compact_body.h"
+#include "domain/script/run_state.h"
+#include "platform/ui/app.h"
+#include "platform/ui/task.h"
+
+namespace app {
+class VelmorApp;
+}
+
+namespace app::runner {
+
+// Request attempts one run may make before it is closed; scripts that keep
+// naming an earlier request would otherwise loop for ever.
+inline constexpr std::uint64_t kLoopGuard = 5000;
+inline constexpr std::string_view kLoopGuardMessage =
+    "Run stopped after 5000 requests — setNextRequest keeps looping";
+inline constexpr std::string_view kNotPartOfRun = ") is not part of this run — continued in order";
+inline constexpr std::string_view kNamesNoRequest = ") names no request — continued in order";
+
+// What the task owns for its whole life.
+struct RunJob {
+    std::uint64_t run_id = 0;
+    std::string collection_id;
+    // Shared with every step prepared from it; replaced, never changed.
+    std::shared_ptr<domain::collection::RequestCollection const> collection;
+    storage::EnvironmentSet environment;
+    std::string environment_label;
+    std::vector<PlanEntry> entries;
+    std::uint64_t passes = 1;
+    bool cookies_enabled = true;
+    std::shared_ptr<domain::response::BodyBlobCache> body_cache =
+        std::make_shared<domain::response::BodyBlobCache>();
+    std::optional<std::filesystem::path> spill_dir;
+};
+
+struct PreparedStep {
+    domain::request::RequestState request;
+    domain::script::ScriptRunState run;
+    RunResult texts;
+};
+
+// The request interpolated against the job's snapshots, with its scripts,
+// scopes, resolver and runner context, and the texts of its future result.
+PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry);
+
+struct StepOutcome {
+    domain::response::ResponseRecord record;
+    std::optional<domain::response::CompactBody> body;
+};
+
+StepOutcome run_request_in_background(domain::request::RequestState const& request,
+                                      std::optional<transport::CookieLines> const& cookie_lines,
+                                      domain::script::ScriptRunState const& run,
+                                      domain::response::BodyBlobCache& cache,
+                                      std::optional<std::filesystem::path> const& spill_dir);
+
+// Where the run goes after a request: the next index, or the end.
+struct NextStep {
+    std::optional<std::size_t> index;  // none ends the run
+    std::optional<std::string> note;
+};
+NextStep decide_next(RunJob const& job, std::size_t current, domain::response::ResponseRecord const& record);
+
+platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, platform::ui::App& ui,
+                                     std::shared_ptr<RunJob> job);
+
+}  // namespace app::runner

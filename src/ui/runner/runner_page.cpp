@@ -1,0 +1,793 @@
+#include "ui/runner/runner_page.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "app/velmor_app.h"
+#include "components/scrollbars.h"
+#include "platform/ui/elements.h"
+#include "platform/ui/list.h"
+#include "ui/chrome/shared_pieces.h"
+
+namespace ui::runner {
+
+namespace pui = platform::ui;
+namespace run = app::runner;
+using app::VelmorApp;
+using pui::Hsla;
+
+namespace {
+
+using Operation = chrome::AppOperation;
+
+pui::Div mono(pui::Div d) { return std::move(d).font_family(std::string(kMonoFont)); }
+
+pui::Div label(std::string text) { return pui::div().child(pui::text(std::move(text))); }
+
+pui::Div divider(Roles const& r) { return pui::div().w(1).h(14).mx(2).flex_none().bg(r.border_variant); }
+
+AnyElement notice(std::string text, Roles const& r) {
+    return pui::div()
+        .flex_row()
+        .justify_center()
+        .py(24)
+        .text_size(12.5f)
+        .text_color(r.text_placeholder)
+        .child(pui::text(std::move(text)))
+        .into_any();
+}
+
+AnyElement text_button(std::string id, std::string text, Roles const& r, pui::WeakEntity<VelmorApp> weak,
+                       Operation op) {
+    return pui::div()
+        .id(std::move(id))
+        .py(2)
+        .px(8)
+        .rounded(5)
+        .text_size(12)
+        .text_color(r.text_muted)
+        .cursor_pointer()
+        .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) { s.bg(h).text_color(t); })
+        .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(weak, std::move(op)))
+        .child(pui::text(std::move(text)))
+        .into_any();
+}
+
+bool active_run_in_progress(VelmorApp const& v) {
+    auto const* tab = v.active_runner_tab();
+    return tab && tab->run && tab->run->in_progress();
+}
+
+AnyElement run_button(std::string id, VelmorApp const& app, bool enabled, std::string text, bool play,
+                      Operation op, Roles const& r, pui::WeakEntity<VelmorApp> weak) {
+    auto const state = run_button_state(app, enabled);
+    using Mode = RunButtonState::Mode;
+    auto box = pui::div()
+                   .flex_row()
+                   .items_center()
+                   .justify_center()
+                   .gap(6)
+                   .w(78)
+                   .h(30)
+                   .rounded(6)
+                   .text_size(12.5f)
+                   .font_weight(pui::FontWeight::Semibold)
+                   .text_color(r.editor_background);
+    if (state.mode == Mode::Stop) {
+        box.id("runner-stop").bg(r.text_placeholder).child(pui::text("Stop"));
+    } else {
+        box.id(std::move(id)).bg(state.mode == Mode::Active ? r.text_accent : r.text_placeholder);
+        if (play) box.child(chrome::icon("icons/play.svg", 14, r.editor_background));
+        box.child(pui::text(std::move(text)));
+    }
+    if (state.mode == Mode::Disabled) return std::move(box).into_any();
+    Hsla const hover =
+        state.mode == Mode::Stop ? chrome::mix(r.text_placeholder, r.text, 0.14f) : r.accent_hover;
+    return std::move(box)
+        .cursor_pointer()
+        .hover([hover](pui::StyleRefinement& s) { s.bg(hover); })
+        .active([hover](pui::StyleRefinement& s) { s.bg(hover); })
+        .on_mouse_down(pui::MouseButton::Left,
+                       chrome::press_action_listener(weak,
+                                                     [op = std::move(op)](VelmorApp& v, auto& cx) {
+                                                         // Decided at the press: a run that ended since the
+                                                         // frame no longer stops.
+                                                         if (active_run_in_progress(v))
+                                                             v.stop_runner(cx.app().dispatcher().now());
+                                                         else
+                                                             op(v, cx);
+                                                     }))
+        .into_any();
+}
+
+AnyElement stat(std::string name, std::string value, Hsla colour, Roles const& r) {
+    return pui::div()
+        .flex_col()
+        .gap(2)
+        .child(pui::div().text_size(11).text_color(r.text_placeholder).child(pui::text(std::move(name))))
+        .child(mono(pui::div())
+                   .text_size(13)
+                   .font_weight(pui::FontWeight::Semibold)
+                   .text_color(colour)
+                   .child(pui::text(std::move(value))))
+        .into_any();
+}
+
+pui::Div badge(std::string text, Hsla colour, Hsla background) {
+    return mono(pui::div())
+        .flex_none()
+        .py(2)
+        .px(8)
+        .rounded(12)
+        .text_size(11.5f)
+        .font_weight(pui::FontWeight::Semibold)
+        .text_color(colour)
+        .bg(background)
+        .child(pui::text(std::move(text)));
+}
+
+std::pair<Hsla, Hsla> kind_colours(BadgeKind kind, Roles const& r) {
+    switch (kind) {
+        case BadgeKind::Passed: return {r.success, r.success.opacity(0.1f)};
+        case BadgeKind::Warning: return {r.warning, r.warning.opacity(0.12f)};
+        case BadgeKind::Failed: return {r.error, r.error.opacity(0.1f)};
+        case BadgeKind::Neutral: break;
+    }
+    return {r.text_muted, r.elevated_surface};
+}
+
+// Hover over either list fades both runner scrollbars in, and out a second
+// after the pointer leaves.
+std::function<void(bool, pui::Window&, pui::App&)> fade_listener(pui::WeakEntity<VelmorApp> weak) {
+    return [weak](bool hovered, pui::Window&, pui::App& ui) {
+        chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
+            v.set_runner_scrollbar_hovered(hovered, ui.dispatcher().now());
+        });
+    };
+}
+
+components::ScrollbarHooks scrollbar_hooks(pui::WeakEntity<VelmorApp> weak) {
+    return {[weak](pui::App& ui) {
+                auto drag = weak.read_with(ui, [](VelmorApp const& v) { return v.runners.scrollbar.drag; });
+                return drag ? *drag : components::ScrollbarDrag{};
+            },
+            [weak](components::ScrollbarDrag d, pui::App& ui) {
+                chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) { v.runners.scrollbar.drag = d; });
+            },
+            [weak](bool hovered, pui::App& ui) {
+                chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
+                    v.set_runner_scrollbar_hovered(hovered, ui.dispatcher().now());
+                });
+            }};
+}
+
+components::ScrollSource uniform_source(pui::UniformListScrollHandle handle) {
+    return {[handle] {
+                auto const& s = handle.state();
+                float const content = s.item_height * static_cast<float>(s.count);
+                return std::pair{std::max(content - s.bounds.size.height, 0.f), s.offset};
+            },
+            [handle](float distance) { handle.state().offset = std::max(distance, 0.f); }};
+}
+
+}  // namespace
+
+pui::Div render_method_badge(std::string_view method, Roles const& roles) {
+    return mono(pui::div())
+        .font_weight(pui::FontWeight::Bold)
+        .text_color(chrome::method_colour(roles, method))
+        .child(pui::text(std::string(method)));
+}
+
+std::string size_label(std::uint64_t bytes) {
+    if (bytes < 1024) return fmt::format("{} B", bytes);
+    if (bytes < 1024 * 1024) return fmt::format("{:.1f} KB", static_cast<double>(bytes) / 1024.0);
+    return fmt::format("{:.1f} MB", static_cast<double>(bytes) / 1024.0 / 1024.0);
+}
+
+namespace {
+std::vector<domain::response::TestResult> const& result_tests(run::RunResult const& r) {
+    return r.outcome ? r.outcome->test_results : r.tests;
+}
+std::string trim_end(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.pop_back();
+    return s;
+}
+}  // namespace
+
+OutcomeBadge outcome_badge(run::RunResult const& result) {
+    auto const& o = *result.outcome;
+    if (o.error) return {"Failed", BadgeKind::Failed};
+    if (!result_tests(result).empty()) {
+        bool const passed = run::classify(result) == run::ResultClass::Passed;
+        return {passed ? "Passed" : "Failed", passed ? BadgeKind::Passed : BadgeKind::Failed};
+    }
+    if (!o.status) return {trim_end(fmt::format("0 {}", o.status_text)), BadgeKind::Neutral};
+    auto const code = *o.status;
+    auto const kind = code < 300 ? BadgeKind::Passed : code < 400 ? BadgeKind::Warning : BadgeKind::Failed;
+    return {trim_end(fmt::format("{} {}", code, o.status_text)), kind};
+}
+
+RunButtonState run_button_state(VelmorApp const& app, bool enabled) {
+    using Mode = RunButtonState::Mode;
+    auto const* tab = app.active_runner_tab();
+    if (!tab) return {enabled ? Mode::Active : Mode::Disabled};
+    if (tab->run && tab->run->in_progress()) return {Mode::Stop};
+    bool const resumable = tab->run && tab->run->stopped;
+    return {enabled || resumable ? Mode::Active : Mode::Disabled};
+}
+
+AnyElement render_run_order_row(run::RunOrderRow const& row, run::RunOrderList const& list,
+                                run::IdSet const& deselected, Roles const& r,
+                                pui::WeakEntity<VelmorApp> weak) {
+    auto const total = row.range.second >= row.range.first ? row.range.second - row.range.first : 0;
+    auto const selected = list.selected_in_range(row, deselected);
+    bool const ticked = total > 0 && selected == total;
+    bool const partial = row.is_folder() && selected > 0 && selected < total;
+    bool const marked = ticked || partial;
+    bool const folder = row.is_folder();
+    bool const has_children = row.child_count > 0;
+    std::string const id = row.id;
+
+    auto check = pui::div()
+                     .flex_row()
+                     .items_center()
+                     .justify_center()
+                     .w(16)
+                     .h(16)
+                     .flex_none()
+                     .rounded(4)
+                     .border(1)
+                     .border_color(marked ? r.text_accent : r.border);
+    if (ticked) check.bg(r.text_accent).child(chrome::icon("icons/check.svg", 11, r.editor_background));
+    if (partial) check.child(pui::div().w(8).h(2).rounded(1).bg(r.text_accent));
+
+    auto name_cell = pui::div().flex_row().items_center().gap(6).flex_grow().min_w_0().pl(
+        static_cast<float>(row.depth) * 14.f);
+    auto chevron = pui::div().w(14).h(14).flex_none().flex_row().items_center().justify_center();
+    if (folder && has_children)
+        chevron.child(chrome::icon(row.expanded ? "icons/chevron-down.svg" : "icons/chevron-right.svg", 12,
+                                   r.text_placeholder));
+    name_cell.child(std::move(chevron));
+    Hsla const ink = marked ? r.text : r.text_muted;
+    if (folder) {
+        name_cell.child(chrome::icon(row.expanded ? "icons/folder_open.svg" : "icons/folder.svg", 14, ink));
+        name_cell.child(pui::div()
+                            .flex_grow()
+                            .min_w_0()
+                            .whitespace_nowrap()
+                            .text_ellipsis()
+                            .overflow_hidden()
+                            .text_size(12.5f)
+                            .font_weight(pui::FontWeight::Medium)
+                            .text_color(ink)
+                            .child(pui::text(row.name)));
+        name_cell.child(mono(pui::div())
+                            .flex_none()
+                            .text_size(11)
+                            .text_color(partial ? r.text_muted : r.text_placeholder)
+                            .child(pui::text(partial ? fmt::format("{}/{}", selected, total)
+                                                     : fmt::format("{}", total))));
+    } else {
+        name_cell.child(
+            pui::div()
+                .id("runner-open-" + id)
+                .flex_grow()
+                .min_w_0()
+                .whitespace_nowrap()
+                .text_ellipsis()
+                .overflow_hidden()
+                .text_size(12.5f)
+                .text_color(ink)
+                .hover([a = r.text_accent](pui::StyleRefinement& s) { s.text_color(a); })
+                // Opening from the runner belongs to the library;
+                // until it lands the press only stays here.
+                .on_mouse_down(pui::MouseButton::Left, [](pui::MouseDownEvent const&, pui::Window& w,
+                                                          pui::App&) { w.stop_propagation(); })
+                .child(pui::text(row.name)));
+    }
+
+    auto method = pui::div().w(46).flex_none().whitespace_nowrap();
+    if (!folder && row.method) method.child(render_method_badge(*row.method, r).text_size(11));
+
+    return pui::div()
+        .id("runner-row-" + id)
+        .flex_row()
+        .items_center()
+        .gap(8)
+        .w_full()
+        .h(kRunOrderRowHeight)
+        .px(16)
+        .flex_none()
+        .cursor_pointer()
+        .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
+        .on_mouse_down(
+            pui::MouseButton::Left,
+            [weak, id, folder, has_children](pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
+                chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
+                    if (!folder)
+                        v.toggle_runner_request_selection(id);
+                    else if (has_children)
+                        v.toggle_runner_folder_collapsed(id);
+                });
+            })
+        .child(mono(pui::div())
+                   .w(28)
+                   .flex_none()
+                   .text_size(11.5f)
+                   .text_color(r.text_placeholder)
+                   .child(pui::text(folder ? std::string() : std::to_string(row.request_index + 1))))
+        .child(pui::div()
+                   .flex_none()
+                   .on_mouse_down(pui::MouseButton::Left,
+                                  chrome::press_action_listener(weak,
+                                                                [id, folder](VelmorApp& v, auto&) {
+                                                                    if (folder)
+                                                                        v.toggle_runner_folder_selection(id);
+                                                                    else
+                                                                        v.toggle_runner_request_selection(id);
+                                                                }))
+                   .child(std::move(check)))
+        .child(std::move(method))
+        .child(std::move(name_cell))
+        .into_any();
+}
+
+namespace {
+
+AnyElement result_line(bool passed, std::vector<std::string> const& via, std::string name,
+                       std::optional<std::string> detail, Roles const& r) {
+    auto line = pui::div().flex_row().items_center().gap(8);
+    line.child(mono(pui::div())
+                   .w(38)
+                   .flex_none()
+                   .flex_row()
+                   .justify_center()
+                   .py(1)
+                   .rounded(4)
+                   .text_size(10)
+                   .font_weight(pui::FontWeight::Semibold)
+                   .text_color(passed ? r.success : r.error)
+                   .bg(passed ? r.success.opacity(0.1f) : r.error.opacity(0.1f))
+                   .child(pui::text(passed ? "PASS" : "FAIL")));
+    if (!via.empty())
+        line.child(pui::div()
+                       .flex_none()
+                       .text_size(12)
+                       .text_color(r.text_placeholder)
+                       .child(pui::text(fmt::format("{} ›", fmt::join(via, " › ")))));
+    line.child(pui::div()
+                   .min_w_0()
+                   .whitespace_nowrap()
+                   .text_ellipsis()
+                   .overflow_hidden()
+                   .text_size(12)
+                   .text_color(r.text)
+                   .child(pui::text(std::move(name))));
+    if (detail) {
+        line.child(pui::div().flex_none().text_size(12).text_color(r.text_placeholder).child(pui::text("|")));
+        line.child(pui::div()
+                       .flex_grow()
+                       .min_w_0()
+                       .whitespace_nowrap()
+                       .text_ellipsis()
+                       .overflow_hidden()
+                       .text_size(12)
+                       .text_color(r.text_muted)
+                       .child(pui::text(std::move(*detail))));
+    }
+    return std::move(line).into_any();
+}
+
+}  // namespace
+
+AnyElement render_runner_result_row(VelmorApp const& app, std::size_t position,
+                                    std::vector<std::size_t> const& indices, Roles const& r,
+                                    pui::WeakEntity<VelmorApp>) {
+    auto const* tab = app.active_runner_tab();
+    if (position >= indices.size() || !tab || !tab->run || indices[position] >= tab->run->results.size())
+        return pui::div().into_any();
+    auto const& result = tab->run->results[indices[position]];
+    auto const& tests = result_tests(result);
+
+    std::vector<AnyElement> details;
+    if (result.outcome && result.outcome->error)
+        details.push_back(result_line(false, {}, "Request failed", *result.outcome->error, r));
+    for (auto const& t : tests) details.push_back(result_line(t.passed, t.via, t.name, t.error, r));
+    if (result.note)
+        details.push_back(pui::div()
+                              .flex_row()
+                              .items_center()
+                              .gap(8)
+                              .child(mono(pui::div())
+                                         .w(38)
+                                         .flex_none()
+                                         .flex_row()
+                                         .justify_center()
+                                         .py(1)
+                                         .rounded(4)
+                                         .text_size(10)
+                                         .font_weight(pui::FontWeight::Semibold)
+                                         .text_color(r.text_muted)
+                                         .bg(r.elevated_surface)
+                                         .child(pui::text("NOTE")))
+                              .child(pui::div()
+                                         .flex_grow()
+                                         .min_w_0()
+                                         .whitespace_nowrap()
+                                         .text_ellipsis()
+                                         .overflow_hidden()
+                                         .text_size(12)
+                                         .text_color(r.text_muted)
+                                         .child(pui::text(*result.note)))
+                              .into_any());
+
+    auto status = pui::div().flex_none();
+    if (result.skip_reason) {
+        status.text_size(11.5f)
+            .text_color(r.text_placeholder)
+            .child(pui::text(fmt::format("Skipped — {}", *result.skip_reason)));
+    } else if (result.outcome) {
+        auto const& o = *result.outcome;
+        status = mono(pui::div()).flex_row().items_center().gap(8).flex_none().text_size(11.5f);
+        status.child(
+            pui::div().text_color(r.text_muted).child(pui::text(fmt::format("{}ms", o.duration_ms))));
+        if (!o.error)
+            status.child(pui::div().text_color(r.text_placeholder).child(pui::text(size_label(o.size))));
+        if (!tests.empty()) {
+            auto const passed = std::ranges::count_if(tests, [](auto const& t) { return t.passed; });
+            status.child(pui::div()
+                             .max_w(220)
+                             .whitespace_nowrap()
+                             .text_ellipsis()
+                             .overflow_hidden()
+                             .text_color(r.text_placeholder)
+                             .child(pui::text(fmt::format("{}/{} checks", passed, tests.size()))));
+        }
+        auto const b = outcome_badge(result);
+        auto const [ink, ground] = kind_colours(b.kind, r);
+        status.child(badge(b.text, ink, ground));
+    }
+
+    auto names = pui::div().flex_row().items_center().gap(6).flex_grow().min_w_0();
+    if (!result.folder_path.empty())
+        names.child(pui::div()
+                        .whitespace_nowrap()
+                        .text_ellipsis()
+                        .overflow_hidden()
+                        .text_size(12)
+                        .text_color(r.text_placeholder)
+                        .child(pui::text(fmt::format("{} ›", fmt::join(result.folder_path, " › ")))));
+    names.child(pui::div()
+                    .flex_grow()
+                    .min_w_0()
+                    .whitespace_nowrap()
+                    .text_ellipsis()
+                    .overflow_hidden()
+                    .text_size(12.5f)
+                    .font_weight(pui::FontWeight::Semibold)
+                    .text_color(r.text)
+                    .child(pui::text(result.request_name)));
+
+    auto row = pui::div()
+                   .id("runner-result-" + result.request_id)
+                   .flex_col()
+                   .gap(4)
+                   .w_full()
+                   .py(12)
+                   .px(16)
+                   .flex_none()
+                   .border_b(1)
+                   .border_color(r.border_variant)
+                   .cursor_pointer()
+                   .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
+                   // Opening a result belongs to the library; until it
+                   // lands the press only stays here.
+                   .on_mouse_down(pui::MouseButton::Left, [](pui::MouseDownEvent const&, pui::Window& w,
+                                                             pui::App&) { w.stop_propagation(); })
+                   .child(pui::div()
+                              .flex_row()
+                              .items_center()
+                              .gap(8)
+                              .flex_none()
+                              .child(render_method_badge(result.method, r).text_size(11))
+                              .child(std::move(names))
+                              .child(std::move(status)))
+                   .child(mono(pui::div())
+                              .whitespace_nowrap()
+                              .text_ellipsis()
+                              .overflow_hidden()
+                              .text_size(11.5f)
+                              .text_color(r.text_placeholder)
+                              .child(pui::text(result.url)));
+    if (!details.empty()) {
+        auto box = pui::div().flex_col().gap(4).pt(6);
+        for (auto& d : details) box.child(std::move(d));
+        row.child(std::move(box));
+    }
+    return std::move(row).into_any();
+}
+
+std::vector<AnyElement> render_result_filter_chips(run::RunCounts const& counts, run::RunFilter current,
+                                                   Roles const& r, pui::WeakEntity<VelmorApp> weak) {
+    static constexpr std::pair<char const*, run::RunFilter> kChips[] = {{"All", run::RunFilter::All},
+                                                                        {"Passed", run::RunFilter::Passed},
+                                                                        {"Failed", run::RunFilter::Failed},
+                                                                        {"Skipped", run::RunFilter::Skipped}};
+    std::vector<AnyElement> out;
+    for (auto const& [name, filter] : kChips) {
+        bool const selected = filter == current;
+        auto chip = pui::div()
+                        .id(std::string("runner-filter-") + name)
+                        .flex_row()
+                        .items_center()
+                        .gap(6)
+                        .h_full()
+                        .px(8)
+                        .border_b(2)
+                        .border_color(selected ? r.text_accent : r.text_accent.opacity(0))
+                        .cursor_pointer()
+                        .text_size(12.5f)
+                        .text_color(selected ? r.text : r.text_muted);
+        if (selected)
+            chip.font_weight(pui::FontWeight::Semibold);
+        else
+            chip.hover([t = r.text](pui::StyleRefinement& s) { s.text_color(t); });
+        chip.on_mouse_down(pui::MouseButton::Left,
+                           chrome::press_action_listener(
+                               weak,
+                               [filter](VelmorApp& v, auto&) {
+                                   auto* tab = v.active_runner_tab_mut();
+                                   if (!tab) return;
+                                   std::size_t const count =
+                                       tab->run ? run::count_results(tab->run->results).of(filter) : 0;
+                                   tab->result_filter = filter;
+                                   tab->results_list.reset(count);
+                               }))
+            .child(pui::text(name))
+            .child(mono(pui::div())
+                       .text_size(11.5f)
+                       .text_color(r.text_placeholder)
+                       .child(pui::text(fmt::format("{}", counts.of(filter)))));
+        out.push_back(std::move(chip).into_any());
+    }
+    return out;
+}
+
+namespace {
+
+AnyElement setup_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles const& r) {
+    auto& app = const_cast<VelmorApp&>(cx.app);
+    auto list = std::make_shared<run::RunOrderList const>(app.runner_order_list());
+    auto const selected = list->selected_count(tab.deselected);
+    auto const total = list->request_ids.size();
+    auto weak = cx.entity;
+
+    auto right = pui::div().flex_row().items_center().gap(4);
+    if (list->has_folders) {
+        if (list->any_expanded)
+            right.child(text_button("runner-collapse-all", "Collapse all", r, weak,
+                                    [](VelmorApp& v, auto&) { v.runner_collapse_all(); }));
+        else
+            right.child(text_button("runner-expand-all", "Expand all", r, weak,
+                                    [](VelmorApp& v, auto&) { v.runner_expand_all(); }));
+        right.child(divider(r));
+    }
+    right.child(text_button("runner-select-all", "Select all", r, weak,
+                            [](VelmorApp& v, auto&) { v.runner_select_all(); }));
+    right.child(text_button("runner-deselect-all", "Deselect all", r, weak,
+                            [](VelmorApp& v, auto&) { v.runner_deselect_all(); }));
+    right.child(divider(r));
+    right.child(run_button(
+        "runner-start", cx.app, selected > 0, "Run", true, [](VelmorApp& v, auto& c) { v.run_collection(c); },
+        r, weak));
+
+    auto header =
+        pui::div()
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .gap(8)
+            .py(12)
+            .px(16)
+            .flex_none()
+            .border_b(1)
+            .border_color(r.border_variant)
+            .child(pui::div()
+                       .flex_row()
+                       .items_center()
+                       .gap(6)
+                       .child(label("Run order").text_size(13).font_weight(pui::FontWeight::Semibold))
+                       .child(label(fmt::format("{} of {} selected", selected, total))
+                                  .text_size(12)
+                                  .text_color(r.text_placeholder)))
+            .child(std::move(right));
+
+    auto deselected = std::make_shared<run::IdSet const>(tab.deselected);
+    auto rows = pui::uniform_list(
+                    "runner-setup-list", list->rows.size(),
+                    [list, deselected, r, weak](std::size_t begin, std::size_t end, pui::Window&, pui::App&) {
+                        std::vector<AnyElement> out;
+                        for (std::size_t i = begin; i < end && i < list->rows.size(); ++i)
+                            out.push_back(render_run_order_row(list->rows[i], *list, *deselected, r, weak));
+                        return out;
+                    })
+                    .track_scroll(tab.setup_list);
+    rows.layout.grow = 1;
+    rows.layout.height = pui::px(0);
+
+    float const fade = cx.app.runners.scrollbar.fade.value_at(cx.ui.dispatcher().now());
+    auto scrollbar =
+        components::render_scrollbar("runner-request-select-scrollbar", uniform_source(tab.setup_list),
+                                     {r.element_background, r.border, fade}, scrollbar_hooks(weak));
+
+    auto body = pui::div()
+                    .id("runner-request-select-scroll-area")
+                    .flex_col()
+                    .flex_grow()
+                    .min_h(0.f)
+                    .py(6)
+                    .relative_position()
+                    .on_hover(fade_listener(weak))
+                    .on_mouse_move(
+                        [](pui::MouseMoveEvent const&, pui::Window& w, pui::App&) { w.stop_propagation(); });
+    if (total == 0) body.child(notice("Nothing to run — the collection has no requests.", r));
+    body.child(std::move(rows)).child(std::move(scrollbar));
+    return pui::div()
+        .flex_col()
+        .flex_grow()
+        .min_h(0.f)
+        .child(std::move(header))
+        .child(std::move(body))
+        .into_any();
+}
+
+AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles const& r) {
+    auto weak = cx.entity;
+    auto header =
+        pui::div().flex_row().items_center().gap(8).py(12).px(16).flex_none().border_b(1).border_color(
+            r.border_variant);
+    header.child(pui::div()
+                     .min_w_0()
+                     .whitespace_nowrap()
+                     .text_ellipsis()
+                     .overflow_hidden()
+                     .text_size(13.5f)
+                     .font_weight(pui::FontWeight::Semibold)
+                     .child(pui::text(tab.run ? tab.run->label : cx.app.runner_title())));
+    auto status = pui::div().flex_row().items_center().flex_none().min_w(116);
+    std::optional<run::RunCounts> counts;
+    if (tab.run) {
+        auto const& run_state = *tab.run;
+        counts = run::count_results(run_state.results);
+        if (run_state.in_progress())
+            status.child(badge("Running " + run_state.progress_label(), r.text_muted, r.elevated_surface));
+        else if (run_state.stopped)
+            status.child(badge("Stopped " + run_state.progress_label(), r.text_muted, r.elevated_surface));
+        else if (counts->failed > 0)
+            status.child(badge(fmt::format("{} failed", counts->failed), r.error, r.error.opacity(0.1f)));
+        else
+            status.child(badge("Passed", r.success, r.success.opacity(0.1f)));
+    }
+    header.child(std::move(status)).child(pui::div().flex_grow());
+    header.child(
+        pui::div()
+            .id("runner-new-run")
+            .flex_row()
+            .items_center()
+            .h(28)
+            .px(12)
+            .flex_none()
+            .rounded(6)
+            .border(1)
+            .border_color(r.border)
+            .text_size(12)
+            .text_color(r.text_muted)
+            .cursor_pointer()
+            .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) { s.bg(h).text_color(t); })
+            .on_mouse_down(
+                pui::MouseButton::Left,
+                chrome::press_action_listener(weak, [](VelmorApp& v, auto&) { v.show_runner_setup(); }))
+            .child(pui::text("New run")));
+    header.child(run_button(
+        "runner-run-again", cx.app, true, "Rerun", false,
+        [](VelmorApp& v, auto& c) { v.rerun_collection(c); }, r, weak));
+
+    auto page = pui::div().flex_col().flex_grow().min_h(0.f).child(std::move(header));
+    if (!tab.run) {
+        page.child(notice("No run yet — start one from the run order.", r));
+        return std::move(page).into_any();
+    }
+    auto const& run_state = *tab.run;
+    std::uint64_t response_ms = 0, responses = 0;
+    for (auto const& res : run_state.results)
+        if (res.outcome) {
+            response_ms += res.outcome->duration_ms;
+            ++responses;
+        }
+    std::string const dash = "\u2013";
+    auto totals =
+        pui::div()
+            .flex_row()
+            .items_center()
+            .gap(24)
+            .py(12)
+            .px(16)
+            .flex_none()
+            .border_b(1)
+            .border_color(r.border_variant)
+            .child(stat("Requests", std::to_string(run_state.total), r.text, r))
+            .child(stat("Passed", std::to_string(counts->passed), r.success, r))
+            .child(stat("Failed", std::to_string(counts->failed), counts->failed > 0 ? r.error : r.text, r))
+            .child(stat("Skipped", std::to_string(counts->skipped), r.text, r))
+            .child(stat("Duration",
+                        run_state.elapsed ? fmt::format("{}ms", run::whole_ms(*run_state.elapsed)) : dash,
+                        r.text, r))
+            .child(stat("Avg. resp.", responses ? fmt::format("{} ms", response_ms / responses) : dash,
+                        r.text, r));
+    auto filters =
+        pui::div().flex_row().items_center().gap(4).px(12).h(38).flex_none().border_b(1).border_color(
+            r.border_variant);
+    for (auto& chip : render_result_filter_chips(*counts, tab.result_filter, r, weak))
+        filters.child(std::move(chip));
+
+    auto indices = std::make_shared<std::vector<std::size_t> const>(
+        run::filtered_result_indices(run_state.results, tab.result_filter));
+    if (tab.results_list.item_count() != indices->size())
+        pui::ListState(tab.results_list).reset(indices->size());
+    auto area = pui::div()
+                    .id("runner-results-scroll-area")
+                    .flex_col()
+                    .flex_grow()
+                    .min_h(0.f)
+                    .relative_position()
+                    .on_hover(fade_listener(weak))
+                    .on_mouse_move(
+                        [](pui::MouseMoveEvent const&, pui::Window& w, pui::App&) { w.stop_propagation(); });
+    if (!indices->empty()) {
+        auto results =
+            pui::list(tab.results_list, [indices, r, weak](std::size_t i, pui::Window&, pui::App& ui) {
+                auto row = weak.read_with(ui, [&](VelmorApp const& v) {
+                    return render_runner_result_row(v, i, *indices, r, weak);
+                });
+                return row ? std::move(*row) : pui::div().into_any();
+            });
+        results.layout.grow = 1;
+        results.layout.height = pui::px(0);
+        area.child(std::move(results));
+    } else {
+        area.child(pui::div().flex_grow().child(notice(run_state.results.empty()
+                                                           ? "Waiting for the first result\u2026"
+                                                           : "No requests match this filter.",
+                                                       r)));
+    }
+    float const fade = cx.app.runners.scrollbar.fade.value_at(cx.ui.dispatcher().now());
+    area.child(components::render_scrollbar("runner-results-scrollbar",
+                                            components::list_scroll_source(tab.results_list),
+                                            {r.element_background, r.border, fade}, scrollbar_hooks(weak)));
+    page.child(std::move(totals)).child(std::move(filters)).child(std::move(area));
+    return std::move(page).into_any();
+}
+
+}  // namespace
+
+AnyElement render_runner(ViewContext const& cx) {
+    auto const* tab = cx.app.active_runner_tab();
+    if (!tab) return pui::div().flex_grow().into_any();
+    auto const& r = cx.roles;
+    return pui::div()
+        .id("runner-area")
+        .flex_col()
+        .flex_grow()
+        .min_w_0()
+        .min_h(0.f)
+        .size_full()
+        .bg(r.editor_background)
+        .text_color(r.text)
+        .child(tab->results_shown ? results_mode(cx, *tab, r) : setup_mode(cx, *tab, r))
+        .into_any();
+}
+
+}  // namespace ui::runner
