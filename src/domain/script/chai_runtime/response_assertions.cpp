@@ -174,6 +174,22 @@ void register_pm_response_assertions(rhai::Engine& engine) {
     for (auto [name, reason, code] : named)
         register_word(engine, name,
                       [reason = reason, code = code](Assertion& a) { return named_status(a, reason, code); });
+    struct Kind {
+        char const* name;
+        bool request, response;
+        char const* what;
+    };
+    static Kind const kinds[] = {{"postmanRequest", true, false, "request"},
+                                 {"postmanResponse", false, true, "response"},
+                                 {"postmanRequestOrResponse", true, true, "request or response"}};
+    for (Kind const& k : kinds)
+        register_word(engine, k.name, [&k](Assertion& a) {
+            auto host = postman::PmObject::host_of(a.target);
+            std::string_view type = host ? host->type_name() : "";
+            bool fits = (k.request && type == "Request") || (k.response && type == "Response");
+            return a.check(fits, std::string("expecting a postman ") + k.what + " object but got #{this}",
+                           std::string("not expecting a postman ") + k.what + " object");
+        });
     register_step(engine, "header", 1, false,
                   [](rhai::CallContext&, Assertion& a, Args x) { return header(a, x, false); });
     register_step(engine, "header", 2, false,

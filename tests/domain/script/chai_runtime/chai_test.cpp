@@ -227,6 +227,10 @@ TEST(PmResponseAssert, StatusChecks) {
             {"res.to.be.success", "pass"},
             {"res.to.be.clientError", "AssertionError: expected response code to be 4XX but found 200"},
             {"res.to.have.statusCode(\"200\")", "pass"},
+            {"res.to.be.postmanResponse", "pass"},
+            {"res.to.be.postmanRequest",
+             "AssertionError: expecting a postman request object but got PostmanResponse{ \u2026(8) }"},
+            {"chai_expect(5).to.not.be.postmanRequestOrResponse", "pass"},
             {"chai_expect(5).to.have.status(200)",
              "AssertionError: expecting a postman response object but got 5"},
         });
