@@ -1,6 +1,7 @@
 #include "ui/root_view.h"
 
 #include "app/keymap_runtime/dispatcher.h"
+#include "app/root_handlers/root_handlers.h"
 #include "app/startup/trace.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -24,32 +25,6 @@ namespace {
 
 thread_local float t_menu_height_base = 0;
 
-// A left press anywhere closes the open menus and pickers; a redraw only
-// when one was open.
-void root_left_down(pui::WeakEntity<app::VelmorApp> const& weak, pui::App& ui) {
-    (void)weak.update(ui, [](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
-        if (v.reset_transient_ui()) cx.notify();
-    });
-}
-
-void root_mouse_move(pui::WeakEntity<app::VelmorApp> const& weak, pui::MouseMoveEvent const& e,
-                     pui::App& ui) {
-    (void)weak.update(ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
-        if (v.layout.drag.kind == app::model::DragKind::None) return;
-        v.drag_splitter(e.position.x, e.position.y);
-        cx.notify();
-    });
-}
-
-void root_left_up(pui::WeakEntity<app::VelmorApp> const& weak, pui::App& ui) {
-    (void)weak.update(ui, [](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
-        if (v.layout.drag.kind == app::model::DragKind::None) return;
-        v.layout.drag.kind = app::model::DragKind::None;
-        v.save();
-        cx.notify();
-    });
-}
-
 }  // namespace
 
 float menu_height_base() { return t_menu_height_base; }
@@ -67,19 +42,13 @@ AnyElement render_root_with(ViewContext const& cx, std::uint8_t stage) {
     text.font_size = 13.5f;
     text.line_height = 20.25f / 13.5f;
     text.color = pui::from_rgba(p.text);
-    auto root = app::keymap_runtime::with_root_keyboard(pui::div(), weak)
+    auto root = app::root_handlers::with_root_pointer(
+                    app::keymap_runtime::with_root_keyboard(pui::div(), weak), cx.app, cx.window)
                     .id("root")
                     .flex_col()
                     .size_full()
                     .bg(pui::from_rgba(p.editor_background))
-                    .text_style(text)
-                    .on_mouse_down(pui::MouseButton::Left, [weak](pui::MouseDownEvent const&, pui::Window&,
-                                                                  pui::App& ui) { root_left_down(weak, ui); })
-                    .on_mouse_move([weak](pui::MouseMoveEvent const& e, pui::Window&, pui::App& ui) {
-                        root_mouse_move(weak, e, ui);
-                    })
-                    .on_mouse_up(pui::MouseButton::Left, [weak](pui::MouseUpEvent const&, pui::Window&,
-                                                                pui::App& ui) { root_left_up(weak, ui); });
+                    .text_style(text);
     if (idle_stage_builds(IdleGate::TitleBar, stage)) root.child(root::render_title_bar(cx));
 
     auto body = pui::div().id("body-column").flex_col().flex_grow().min_h(0.f).track_focus(cx.app.root_focus);

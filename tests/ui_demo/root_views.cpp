@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/library/app_state.h"
+#include "app/library/projects.h"
 #include "app/velmor_app.h"
 #include "chrome_views.h"
 #include "ui/root/frame_upkeep.h"
@@ -158,6 +160,36 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         v.open_workspace_switcher();
         v.pending_delete.pending = app::model::PendingWorkspaceDelete{"ws-2", "Personal"};
     }
+    if (name == "root-delete-collection") v.root_host->pending_collection_delete = {"col-1", std::nullopt};
+    if (name == "root-unlink-collection") v.root_host->pending_unlink = {"col-1", std::nullopt};
+    if (name == "root-response-menu") {
+        auto& resp = v.active_tab_mut().response.emplace();
+        resp.status = 200;
+        resp.status_text = "OK";
+        resp.ok = true;
+        resp.headers = {{"Content-Type", "application/json"}};
+        resp.body = R"({"id": 42, "name": "Ada", "roles": ["admin", "dev"]})";
+        resp.size = resp.body.size();
+        resp.time_ms = 38;
+        v.on_active_tab_shown();
+        v.transient.response_body_menu = pui::Point{520, 560};
+    }
+    if (name == "root-project-picker") {
+        domain::collection::RequestCollection billing;
+        billing.id = "col-2";
+        billing.name = "Billing";
+        billing.source_folder = "/home/ana/api/billing";
+        v.profile.collections_mut().push_back(billing);
+        app::library::open_as_project(v, "col-2");
+        app::library::open_as_project(v, "col-1");
+        app::library::open_project_picker(v);
+    }
+    if (name == "root-import-progress") {
+        app::import::ImportFlow flow;
+        flow.label = "petstore.postman_collection.json";
+        flow.phase = app::import::ImportPhase::ReadingFile;
+        app::library::library_state(v).imports.import_flow = flow;
+    }
 }
 
 }  // namespace
@@ -166,10 +198,11 @@ bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
 
 std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
-        "root-plain",          "root-request",      "root-app-menu",           "root-about",
-        "root-theme-selector", "root-confirm",      "root-workspace-switcher", "root-env-switcher",
-        "root-settings",       "root-progress",     "root-feedback",           "root-feedback-hints",
-        "root-feedback-sent",  "root-runner-setup", "root-runner-results"};
+        "root-plain",          "root-request",           "root-app-menu",           "root-about",
+        "root-theme-selector", "root-confirm",           "root-workspace-switcher", "root-env-switcher",
+        "root-settings",       "root-progress",          "root-feedback",           "root-feedback-hints",
+        "root-feedback-sent",  "root-delete-collection", "root-unlink-collection",  "root-response-menu",
+        "root-project-picker", "root-import-progress",   "root-runner-setup",       "root-runner-results"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

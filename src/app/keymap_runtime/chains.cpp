@@ -5,7 +5,9 @@
 // two seconds later. The same for the collection delete and unlink
 // confirmations.
 #include "app/keymap_runtime/key_steps.h"
+#include "app/library/projects.h"
 #include "app/root_handlers/open_collection.h"
+#include "app/root_handlers/root_handlers.h"
 #include "app/theme_gallery/gallery.h"
 
 namespace app::keymap_runtime {
@@ -196,6 +198,8 @@ bool popup_escape(KeyCx& k) {
         app.workspace_switcher.scroll = platform::ui::UniformListScrollHandle();
     } else if (app.environment_switcher.open) {
         close_environment_switcher(app);
+    } else if (app.root_host->project_picker_open) {
+        root_handlers::dismiss_project_picker(app, k.cx);
     } else if (git.sync_state == shell::kSyncAwaitingAnswer) {
         git.cancel_sync_operation(app);
     } else if (app.git_prompt()) {
@@ -280,6 +284,8 @@ bool list_keys(KeyCx& k, int d) {
         app.move_workspace_selection(d);
     } else if (app.environment_switcher.open) {
         app.move_environment_highlight(d);
+    } else if (app.root_host->project_picker_open) {
+        library::move_project_picker_selection(app, d);
     } else if (k.focused_is(Tag::GitPickerQuery)) {
         app.git_host->move_picker_selection(app, d);
     } else if (app.git_host->list_keyboard_active(app)) {
@@ -324,6 +330,8 @@ void enter_key(KeyCx& k) {
         app.confirm_workspace_selection(k.cx);
     } else if (app.environment_switcher.open) {
         app.confirm_environment_switcher();
+    } else if (app.root_host->project_picker_open) {
+        library::confirm_project_picker(app);
     } else if (k.focused_is(Tag::BodySearch)) {
         app.step_body_match(k.mods().shift);
     } else if (k.focused_is(Tag::ThemeGallerySearch)) {

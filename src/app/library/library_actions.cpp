@@ -13,6 +13,7 @@
 #include "domain/collection/tree.h"
 #include "domain/opencollection/naming.h"
 #include "domain/response/body_view.h"
+#include "domain/response/record.h"
 #include "platform/result.h"
 #include "platform/uuid/uuid.h"
 
@@ -241,6 +242,63 @@ std::optional<std::string> open_request_in_tab(VelmorApp& app, std::optional<std
     return id;
 }
 
+namespace {
+
+runner::RunnerTab* active_runner(VelmorApp& app) {
+    if (!app.runners.active_id) return nullptr;
+    for (auto& t : app.runners.tabs)
+        if (t.id == *app.runners.active_id) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> open_request_beside_runner(
+    VelmorApp& app, std::string_view request_id, std::optional<domain::response::ParkedResponse> response) {
+    auto* runner = active_runner(app);
+    if (!runner)
+        return open_request_in_tab(app, std::nullopt, request_id, app.tabs.tabs.size(), std::move(response));
+    auto const runner_id = runner->id;
+    auto const runner_place = runner->strip_index;
+    std::size_t at = std::min<std::size_t>(app.tabs.tabs.size(), runner_place);
+    for (auto const& opened : runner->opened_request_tab_ids)
+        for (std::size_t p = 0; p < app.tabs.tabs.size(); ++p)
+            if (app.tabs.tabs[p].id == opened) at = std::max(at, p + 1);
+    auto id = open_request_in_tab(app, std::nullopt, request_id, at, std::move(response));
+    if (!id) return id;
+    for (auto& t : app.runners.tabs) {
+        if (t.id == runner_id)
+            t.opened_request_tab_ids.push_back(*id);
+        else if (t.strip_index > runner_place && t.strip_index >= at)
+            ++t.strip_index;
+    }
+    return id;
+}
+
+void open_runner_request(VelmorApp& app, std::string_view request_id) {
+    std::optional<domain::response::ParkedResponse> response;
+    if (auto* runner = active_runner(app); runner && runner->run) {
+        auto const& results = runner->run->results;
+        for (auto it = results.rbegin(); it != results.rend(); ++it)
+            if (it->request_id == request_id) {
+                if (auto record = it->parked_response())
+                    response = domain::response::parked_response_from(*record);
+                break;
+            }
+    }
+    (void)open_request_beside_runner(app, request_id, std::move(response));
+}
+
+void open_runner_result(VelmorApp& app, std::size_t result_index) {
+    auto* runner = active_runner(app);
+    if (!runner || !runner->run || result_index >= runner->run->results.size()) return;
+    auto const& result = runner->run->results[result_index];
+    std::optional<domain::response::ParkedResponse> response;
+    if (auto record = result.parked_response()) response = domain::response::parked_response_from(*record);
+    auto const request_id = result.request_id;
+    (void)open_request_beside_runner(app, request_id, std::move(response));
+}
+
 void remove_history_entry(VelmorApp& app, std::string_view request_id) {
     std::erase_if(app.profile.history, [&](auto const& r) { return r.id == request_id; });
     app.save();
@@ -403,7 +461,7 @@ void delete_collection(VelmorApp& app, std::string_view collection_id) {
         app.rename.text.clear();
     }
     app.transient.collection_menu.reset();
-    sidebar_state(app).delete_confirm.reset();
+    app.root_host->pending_collection_delete.clear();
     app.save();
     app.set_status(std::string(lib::kDeletedCollection), false);
 }

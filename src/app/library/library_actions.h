@@ -39,6 +39,15 @@ void load_request_into_active_tab(VelmorApp& app, std::optional<std::string_view
 std::optional<std::string> open_request_in_tab(VelmorApp& app, std::optional<std::string_view> collection_id,
                                                std::string_view request_id, std::size_t insert_at,
                                                std::optional<domain::response::ParkedResponse> response = {});
+// Next to the active runner: after the last tab opened from it, else at its
+// place in the strip (runner tabs further right move one place); at the end
+// without an active runner.
+std::optional<std::string> open_request_beside_runner(
+    VelmorApp& app, std::string_view request_id, std::optional<domain::response::ParkedResponse> response);
+// The runner page's request names and result rows: the request with the
+// response of its latest run, or of that result.
+void open_runner_request(VelmorApp& app, std::string_view request_id);
+void open_runner_result(VelmorApp& app, std::size_t result_index);
 void remove_history_entry(VelmorApp& app, std::string_view request_id);
 void remove_favorite(VelmorApp& app, std::string_view request_id);
 void remove_request_from_collection(VelmorApp& app, std::string_view collection_id,

@@ -54,12 +54,15 @@ void close_project(VelmorApp& app) {
 }
 
 void arm_collection_delete(VelmorApp& app, std::string_view collection_id) {
-    sidebar_state(app).delete_confirm = SidebarState::Confirm{std::string(collection_id), std::nullopt};
+    // The root's confirmation holds it (and its 2-second disarm).
+    app.root_host->pending_unlink.clear();
+    app.root_host->pending_collection_delete = {std::string(collection_id), std::nullopt};
     app.transient.collection_menu.reset();
 }
 
 void arm_collection_unlink(VelmorApp& app, std::string_view collection_id) {
-    sidebar_state(app).unlink_confirm = SidebarState::Confirm{std::string(collection_id), std::nullopt};
+    app.root_host->pending_collection_delete.clear();
+    app.root_host->pending_unlink = {std::string(collection_id), std::nullopt};
     app.transient.collection_menu.reset();
 }
 

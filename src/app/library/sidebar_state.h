@@ -51,15 +51,8 @@ struct SidebarState {
     // The folder being renamed was just made; an empty name removes it.
     bool folder_rename_is_new = false;
 
-    // The collection whose delete or unlink waits for the user's yes.
-    struct Confirm {
-        std::string collection_id;
-        std::optional<platform::ui::Duration> since;
-    };
     // The title bar's project picker list.
     platform::ui::UniformListScrollHandle project_picker_scroll;
-    std::optional<Confirm> delete_confirm;
-    std::optional<Confirm> unlink_confirm;
     // Newest first, at most 12; in memory only.
     std::vector<std::string> recent_projects;
 };

@@ -351,7 +351,7 @@ void unlink_collection(VelmorApp& app, std::string_view collection_id) {
         library::linked_state(app).disk_conflict->collection_id == id)
         library::linked_state(app).disk_conflict.reset();
     app.transient.collection_menu.reset();
-    library::sidebar_state(app).unlink_confirm.reset();
+    app.root_host->pending_unlink.clear();
     app.save();
     app.set_status(lw::unlinked_message(name), false);
 }

@@ -56,6 +56,8 @@ struct ThemeSelector {
     // An index into the theme registry.
     std::size_t selected = 0;
     platform::ui::UniformListScrollHandle scroll;
+    // The search text the list was last scrolled to the highlight for.
+    std::string seen_query;
 };
 
 struct FeedbackDialog {

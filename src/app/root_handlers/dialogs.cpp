@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/build_info.h"
+#include "app/response/search_copy.h"
 #include "app/root_handlers/root_handlers.h"
 #include "app/theme_gallery/gallery.h"
 
@@ -24,18 +25,7 @@ void write_clipboard(AppContext& cx, std::string text) {
     cx.app().platform().write_to_clipboard(std::move(text));
 }
 
-std::optional<std::string> active_response_text(VelmorApp const& app) {
-    auto const& response = app.active_tab().response;
-    if (!response) return std::nullopt;
-    if (response->error) return "Request failed: " + *response->error;
-    if (response->body.empty()) return std::nullopt;
-    return response->body;
-}
-
-bool response_has_selection(VelmorApp const& app) {
-    auto const& s = app.root_host->response_selection;
-    return s && s->has_selection;
-}
+bool response_has_selection(VelmorApp const& app) { return app.response_ui.selection.has_value(); }
 
 }  // namespace
 
@@ -301,7 +291,7 @@ std::string_view copy_item_label(VelmorApp const& app) {
 
 void copy_response_item(VelmorApp& app, bool response_has_error, AppContext& cx) {
     auto text = app.root_host->selected_response_text(app);
-    if (!text || text->empty()) text = active_response_text(app);
+    if (!text || text->empty()) text = response::active_response_text(app);
     if (text) {
         write_clipboard(cx, std::move(*text));
         // The message follows the selection, not which text was copied.

@@ -3,6 +3,7 @@
 // menu, and the window-wide pointer move that drives the three drags.
 #include <algorithm>
 
+#include "app/response/body_rows.h"
 #include "app/root_handlers/root_handlers.h"
 
 namespace app::root_handlers {
@@ -24,15 +25,13 @@ bool inside(platform::ui::Bounds const& b, Point p) {
 }  // namespace
 
 void root_left_up(VelmorApp& app, AppContext& cx) {
-    auto& host = *app.root_host;
     if (app.layout.drag.kind != DragKind::None) {
         app.layout.drag.kind = DragKind::None;
         // The new panel sizes are stored once, at the end of the drag.
         app.save();
         cx.notify();
-    } else if (host.response_drag) {
-        host.response_drag.reset();
-        host.response_autoscroll.reset();
+    } else if (app.response_ui.drag) {
+        response::end_response_drag(app);
         cx.notify();
     }
 }
@@ -42,13 +41,15 @@ void root_left_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
     bool const closed_something = app.reset_transient_ui();
     if (host.pointer_in_response_body(app, at)) {
         if (auto hit = host.response_body_hit(app, at)) {
-            if (auto offset = host.response_body_char_at(app, hit->line, hit->x, window)) {
+            if (auto offset = host.response_body_char_at(app, hit->line, hit->x, cx.app().text_system())) {
                 app.root_focus.focus(window);
                 app.clear_focus();
                 app.code_copied = false;
-                host.response_drag = *offset;
-                host.response_selection.reset();
-                host.response_autoscroll.reset();
+                auto& r = app.response_ui;
+                r.drag = true;
+                r.drag_anchor = *offset;
+                r.selection.reset();
+                r.autoscroll = false;
                 cx.notify();
                 return;
             }
@@ -60,8 +61,8 @@ void root_left_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
 void root_right_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
     auto& host = *app.root_host;
     bool opens = host.pointer_in_response_body(app, at);
-    if (!opens && host.response_panel_bounds) {
-        auto const& b = *host.response_panel_bounds;
+    if (!opens && app.response_ui.panel_bounds) {
+        auto const& b = *app.response_ui.panel_bounds;
         opens =
             inside(b, at) && at.y > b.top() + kResponseHeadHeight && app.active_tab().response.has_value();
     }
@@ -76,7 +77,7 @@ void root_right_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
     cx.notify();
 }
 
-void root_pointer_move(VelmorApp& app, Point at, Window& window, AppContext& cx) {
+void root_pointer_move(VelmorApp& app, Point at, Window&, AppContext& cx) {
     auto& host = *app.root_host;
     // A panel drag wins over a selection drag left set by mistake.
     if (app.layout.drag.kind != DragKind::None) {
@@ -84,21 +85,26 @@ void root_pointer_move(VelmorApp& app, Point at, Window& window, AppContext& cx)
         cx.notify();
         return;
     }
-    if (!host.response_drag) return;
-    auto const& list = host.response_list_bounds;
-    if (list && (at.y < list->top() || at.y > list->bottom())) {
-        host.response_autoscroll = at;
-        host.autoscroll_response_selection(app, window, cx);
+    auto& r = app.response_ui;
+    if (!r.drag) return;
+    auto const& list = r.body_scroll.state().bounds;
+    if (at.y < list.top() || at.y > list.bottom()) {
+        r.autoscroll = true;
+        r.last_pointer = at;
+        host.autoscroll_response_selection(app, cx);
         return;
     }
-    host.response_autoscroll.reset();
+    r.autoscroll = false;
     auto hit = host.response_body_hit(app, at);
     if (!hit) return;
-    auto offset = host.response_body_char_at(app, hit->line, hit->x, window);
+    auto offset = host.response_body_char_at(app, hit->line, hit->x, cx.app().text_system());
     if (!offset) return;
-    std::size_t const anchor = *host.response_drag;
-    host.response_selection =
-        ResponseSelection{anchor != *offset, std::min(anchor, *offset), std::max(anchor, *offset)};
+    std::size_t const anchor = r.drag_anchor;
+    // Back on the anchor there is no selection.
+    if (anchor == *offset)
+        r.selection.reset();
+    else
+        r.selection = std::pair{std::min(anchor, *offset), std::max(anchor, *offset)};
     cx.notify();
 }
 
@@ -124,10 +130,10 @@ platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app
         run(ui, [&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, e.position, w, cx); });
     });
     // Asked again every frame while the selection auto-scrolls.
-    if (app.root_host->response_autoscroll) {
-        window.on_next_frame([run](Window& w, platform::ui::App& ui) {
+    if (app.response_ui.autoscroll) {
+        window.on_next_frame([run](Window&, platform::ui::App& ui) {
             run(ui, [&](VelmorApp& a, AppContext& cx) {
-                if (a.root_host->response_autoscroll) a.root_host->autoscroll_response_selection(a, w, cx);
+                if (a.response_ui.autoscroll) a.root_host->autoscroll_response_selection(a, cx);
             });
         });
     }

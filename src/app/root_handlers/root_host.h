@@ -3,7 +3,8 @@
 // copy menu, the collection library (context-menu operations, the two
 // collection confirmations, the open-collection chooser, the project picker,
 // the changed-on-disk notice), the import dialogs and the close-time sync.
-// The copy menu itself is `TransientUi::response_body_menu`. `VelmorApp`
+// The copy menu itself is `TransientUi::response_body_menu`, the
+// selection `VelmorApp::response_ui`. `VelmorApp`
 // holds one; the owners of those parts fill it in, and tests put
 // doubles in its place. This base holds the shared state and does nothing
 // for every operation.
@@ -21,6 +22,7 @@
 #include "platform/ui/dispatcher.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/list.h"
+#include "platform/ui/text_system.h"
 
 namespace platform::ui {
 class Window;
@@ -33,16 +35,6 @@ class VelmorApp;
 namespace app::root_handlers {
 
 using AppContext = platform::ui::Context<VelmorApp>;
-
-// A selection of the response body text in characters; empty while
-// `has_selection` is off (the range is kept).
-struct ResponseSelection {
-    bool has_selection = false;
-    std::size_t start = 0;
-    std::size_t end = 0;
-
-    bool operator==(ResponseSelection const&) const = default;
-};
 
 // A line of the response body and the x within it.
 struct BodyHit {
@@ -87,27 +79,19 @@ public:
     virtual ~RootHost() = default;
 
     // ---- the response body viewer ----
-    // The anchor of a pointer selection in progress, in characters.
-    std::optional<std::size_t> response_drag;
-    std::optional<ResponseSelection> response_selection;
-    // The pointer of a selection drag outside the list, which the frame
-    // step scrolls toward; none while not auto-scrolling.
-    std::optional<platform::ui::Point> response_autoscroll;
-    // As last painted.
-    std::optional<platform::ui::Bounds> response_panel_bounds;
-    std::optional<platform::ui::Bounds> response_list_bounds;
-
+    // Its selection and drag state is `VelmorApp::response_ui`; these say
+    // where the drawn body lies.
     // False while a split drag runs.
     virtual bool pointer_in_response_body(VelmorApp const&, platform::ui::Point) const { return false; }
     virtual std::optional<BodyHit> response_body_hit(VelmorApp const&, platform::ui::Point) const {
         return std::nullopt;
     }
     virtual std::optional<std::size_t> response_body_char_at(VelmorApp const&, std::size_t /*line*/,
-                                                             float /*x*/, platform::ui::Window&) const {
+                                                             float /*x*/, platform::ui::TextSystem&) const {
         return std::nullopt;
     }
-    // One auto-scroll step toward `response_autoscroll`.
-    virtual void autoscroll_response_selection(VelmorApp&, platform::ui::Window&, AppContext&) {}
+    // One auto-scroll step toward the pointer outside the list.
+    virtual void autoscroll_response_selection(VelmorApp&, AppContext&) {}
     // Whether there was text to select.
     virtual bool select_all_response(VelmorApp&) { return false; }
     virtual std::optional<std::string> selected_response_text(VelmorApp const&) const { return std::nullopt; }

@@ -1,9 +1,11 @@
 #include "domain/script/engine_groups.h"
 
+#include <array>
 #include <mutex>
 
 #include "domain/script/bruno_objects/bruno_objects.h"
 #include "domain/script/bruno_objects/request_state.h"
+#include "domain/script/chai_runtime/chai.h"
 #include "domain/script/cookie_api.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/objects/object_model_registry.h"
@@ -29,6 +31,18 @@ std::shared_ptr<platform::rhai::NativeTable const> const& stateless_core_table()
     return table;
 }
 
+// chai's vocabulary, one table per dialect (Bruno replaces a few forms).
+std::shared_ptr<platform::rhai::NativeTable const> const& chai_table(bool bruno) {
+    static auto const tables = [] {
+        std::array<std::shared_ptr<platform::rhai::NativeTable const>, 2> t;
+        for (bool b : {false, true})
+            t[b] = platform::rhai::Engine::build_shared_natives(
+                [b](platform::rhai::Engine& engine) { chai_runtime::register_chai(engine, b); });
+        return t;
+    }();
+    return tables[bruno];
+}
+
 EngineGroups& installed() {
     static EngineGroups groups = default_engine_groups();
     return groups;
@@ -43,6 +57,7 @@ EngineGroups default_engine_groups() {
     groups.core = [](platform::rhai::Engine& engine, ScriptRunState const& state) {
         register_cookie_api(engine, state);
         engine.share_natives(stateless_core_table());
+        engine.share_natives(chai_table(state.syntax == ScriptSyntax::bruno));
     };
     groups.translate = [](ScriptSyntax syntax, ScriptKind kind, std::string_view source) {
         return translate::translate_script_cached(syntax, kind, source)->text;

@@ -1,5 +1,6 @@
 #include "ui/root/confirmations.h"
 
+#include "app/root_handlers/root_handlers.h"
 #include "platform/ui/elements.h"
 #include "ui/root/overlay_parts.h"
 
@@ -56,6 +57,49 @@ AnyElement render_pending_delete_confirmation(ViewContext const& cx) {
         "pending-delete-confirmation", *texts, d.armed_at.has_value(), cx,
         [](app::VelmorApp& v, auto&) { v.cancel_pending_delete(); },
         [](app::VelmorApp& v, auto&) { v.confirm_pending_delete(); });
+}
+
+std::string confirmation_collection_name(app::VelmorApp const& app, std::string_view collection_id) {
+    for (auto const& c : app.profile.collection_list())
+        if (c.id == collection_id) return c.name;
+    return "this collection";
+}
+
+ConfirmationTexts collection_delete_texts(std::string const& name) {
+    return {"Delete collection?", "Press Enter again to delete",
+            "Delete \"" + name +
+                "\"? This will remove all requests saved in this collection and cannot be undone.",
+            "Delete"};
+}
+
+ConfirmationTexts unlink_texts(std::string const& name) {
+    return {"Unlink collection?", "Press Enter again to unlink",
+            "Unlink \"" + name +
+                "\"? Velmor will copy it into this workspace and stop syncing with the folder on disk. The "
+                "original folder will not be changed.",
+            "Unlink"};
+}
+
+AnyElement render_collection_delete_confirmation(ViewContext const& cx) {
+    auto const& pending = cx.app.root_host->pending_collection_delete;
+    if (!pending.collection_id) return AnyElement();
+    std::string id = *pending.collection_id;
+    return render_confirmation(
+        "delete-collection-confirmation", collection_delete_texts(confirmation_collection_name(cx.app, id)),
+        pending.armed_at.has_value(), cx,
+        [](app::VelmorApp& v, auto& c) { app::root_handlers::cancel_collection_delete(v, c); },
+        [id](app::VelmorApp& v, auto& c) { app::root_handlers::confirm_collection_delete(v, id, c); });
+}
+
+AnyElement render_unlink_confirmation(ViewContext const& cx) {
+    auto const& pending = cx.app.root_host->pending_unlink;
+    if (!pending.collection_id) return AnyElement();
+    std::string id = *pending.collection_id;
+    return render_confirmation(
+        "unlink-collection-confirmation", unlink_texts(confirmation_collection_name(cx.app, id)),
+        pending.armed_at.has_value(), cx,
+        [](app::VelmorApp& v, auto& c) { app::root_handlers::cancel_unlink(v, c); },
+        [id](app::VelmorApp& v, auto& c) { app::root_handlers::confirm_unlink(v, id, c); });
 }
 
 }  // namespace ui::root

@@ -1,7 +1,8 @@
 // The confirmation modals of destructive operations (`render_confirmation`,
-// `render_pending_delete_confirmation`): a title that turns into "Press
-// Enter again to …" once armed, a body naming the thing, Cancel and the
-// destructive button. The two-press keyboard rule is the root dispatcher's.
+// `render_pending_delete_confirmation` and the collection delete and unlink
+// ones): a title that turns into "Press Enter again to …" once armed, a body
+// naming the thing, Cancel and the destructive button. The two-press
+// keyboard rule is the root dispatcher's.
 #pragma once
 
 #include <string>
@@ -25,5 +26,13 @@ chrome::AnyElement render_confirmation(std::string id, ConfirmationTexts const& 
                                        chrome::ViewContext const& cx, chrome::AppOperation cancel,
                                        chrome::AppOperation confirm);
 chrome::AnyElement render_pending_delete_confirmation(chrome::ViewContext const& cx);
+
+// The collection delete and unlink confirmations: the name of the pending
+// collection ("this collection" when none has the id) and the texts.
+std::string confirmation_collection_name(app::VelmorApp const& app, std::string_view collection_id);
+ConfirmationTexts collection_delete_texts(std::string const& name);
+ConfirmationTexts unlink_texts(std::string const& name);
+chrome::AnyElement render_collection_delete_confirmation(chrome::ViewContext const& cx);
+chrome::AnyElement render_unlink_confirmation(chrome::ViewContext const& cx);
 
 }  // namespace ui::root

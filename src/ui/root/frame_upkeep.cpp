@@ -1,23 +1,98 @@
 #include "ui/root/frame_upkeep.h"
 
+#include <algorithm>
+
+#include "app/library/projects.h"
+#include "app/linked_watcher/linked_collections.h"
+#include "app/response_parking/parking_pass.h"
+#include "app/root_handlers/app_host.h"
 #include "ui/editor/request_editor.h"
 #include "ui/response/panel.h"
 
 namespace ui::root {
 
+namespace {
+
+using Tag = app::model::InputFieldTag;
+
+// The highlight stays inside its list: the first row with none, else the last
+// when it is past the end.
+void clamp_highlight(std::size_t& highlight, std::size_t count) {
+    if (count == 0)
+        highlight = 0;
+    else if (highlight >= count)
+        highlight = count - 1;
+}
+
+// A narrowed query that leaves the highlighted theme out highlights the
+// first match; the list scrolls to the highlight when the query changed,
+// and the highlighted theme is previewed in this very frame.
+void keep_theme_selection(app::VelmorApp& v) {
+    auto& sel = v.theme_selector;
+    auto matches = v.filtered_theme_indices();
+    if (matches.empty()) return;
+    auto at = std::find(matches.begin(), matches.end(), sel.selected);
+    bool moved = false;
+    if (at == matches.end()) {
+        sel.selected = matches.front();
+        at = matches.begin();
+        moved = true;
+    }
+    if (moved || v.boxes.theme_selector_search != sel.seen_query) {
+        sel.seen_query = v.boxes.theme_selector_search;
+        sel.scroll.scroll_to_item(static_cast<std::size_t>(at - matches.begin()));
+    }
+    if (sel.selected < v.themes.themes.size()) v.themes.active = sel.selected;
+}
+
+// The environment panel's scope follows its tab; the edited field of a
+// scope that went away loses the focus.
+void keep_environment_scope(app::VelmorApp& v) {
+    if (!v.layout.env_panel_open) return;
+    using domain::persistence::EnvPanelTab;
+    auto const tab = v.layout.env_panel_tab;
+    if (tab == EnvPanelTab::global) return;
+    auto const kind = tab == EnvPanelTab::folder ? app::ScopeKind::Folder : app::ScopeKind::Collection;
+    if (v.selected_scope_is(kind)) return;
+    v.layout.env_editing_id = v.scope_id_for_kind(kind);
+    v.clear_focus_in(
+        {Tag::EnvName, Tag::EnvVarKey, Tag::EnvVarValue, Tag::EnvCaptureName, Tag::EnvCaptureExpression});
+}
+
+}  // namespace
+
 void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
                       platform::ui::Context<app::VelmorApp>& cx) {
     auto const now = cx.app().dispatcher().now();
     v.sync_hosted_inputs(window, cx);
+    if (v.theme_selector.open) keep_theme_selection(v);
+    if (v.workspace_switcher.open)
+        clamp_highlight(v.workspace_switcher.highlight, v.workspace_picker_entries().size());
+    if (v.environment_switcher.open)
+        clamp_highlight(v.environment_switcher.highlight, v.environment_switcher_rows().size());
+    if (v.root_host->project_picker_open)
+        clamp_highlight(v.root_host->project_picker_highlight,
+                        app::library::project_picker_entries(v).size());
     v.update_field_scroll();
     v.refresh_variables();
+    keep_environment_scope(v);
+    app::response_parking::run_parking_pass(v, cx);
+    // The watcher starts with the first frame; its reports are applied as
+    // they come.
+    if (v.env.watch_files) {
+        app::linked_watcher::start_linked_watch(v);
+        if (app::linked_watcher::poll_linked_changes(v)) cx.notify();
+    }
     v.refresh_code_cache();
     v.drop_stale_code_edit();
     editor::prepare_request_editor(v, now);
     if (!v.settings.animations) v.settle_animations();
 }
 
-void install_view_services(app::VelmorApp& app) { app.services = editor::request_editor_services(); }
+void install_view_services(app::VelmorApp& app) {
+    app.services = editor::request_editor_services();
+    app.root_host = std::make_shared<app::root_handlers::AppRootHost>();
+}
 
 bool frame_animating(app::VelmorApp const& app, platform::ui::Duration now) {
     return editor::request_editor_animating(app, now) || response::response_tabs_animating(app, now);

@@ -45,7 +45,8 @@ pui::Div modal_card(float width, ViewContext const& cx, float gap) {
         .flex_col()
         .gap(gap)
         .occlude()
-        .on_mouse_down(pui::MouseButton::Left, stop_only());
+        .on_mouse_down(pui::MouseButton::Left, stop_only())
+        .on_mouse_down(pui::MouseButton::Right, stop_only());
 }
 
 AnyElement modal_title(std::string text, Roles const& roles) {
@@ -112,7 +113,7 @@ pui::Div menu_panel(ViewContext const& cx) {
 }
 
 AnyElement menu_row(std::string id, std::string label, std::string right_label, ViewContext const& cx,
-                    AppOperation action) {
+                    AppOperation action, float gap) {
     auto const& r = cx.roles;
     auto row = pui::div()
                    .id(std::move(id))
@@ -122,7 +123,7 @@ AnyElement menu_row(std::string id, std::string label, std::string right_label, 
                    .flex_row()
                    .items_center()
                    .justify_between()
-                   .gap(12)
+                   .gap(gap)
                    .text_size(12.5f)
                    .text_color(r.text)
                    .cursor_pointer()
@@ -134,9 +135,11 @@ AnyElement menu_row(std::string id, std::string label, std::string right_label, 
                                           v.reset_transient_ui();
                                           action(v, c);
                                       }))
-                   .child(pui::text(std::move(label)).nowrap());
+                   .child(pui::div().min_w_0().overflow_hidden().whitespace_nowrap().text_ellipsis().child(
+                       pui::text(std::move(label))));
     if (!right_label.empty())
         row.child(pui::div()
+                      .flex_none()
                       .font_family("JetBrains Mono")
                       .text_size(11.5f)
                       .text_color(r.text_placeholder)

@@ -34,11 +34,12 @@ AnyElement dialog_button(std::string id, std::string label, ButtonTone tone, Vie
                          AppOperation action);
 
 // The menu panel: column, gap 2, padding 4, radius 8, the overlay shadow;
-// presses inside stop at it.
+// left and right presses inside stop at it.
 pui::Div menu_panel(ViewContext const& cx);
-// A 28 px row; a press closes the transient UI, runs `action` and redraws.
+// A 28 px row, its label cut with "…"; a press closes the transient UI,
+// runs `action` and redraws.
 AnyElement menu_row(std::string id, std::string label, std::string right_label, ViewContext const& cx,
-                    AppOperation action);
+                    AppOperation action, float gap = 12);
 AnyElement menu_separator(Roles const& roles);
 
 }  // namespace ui::root

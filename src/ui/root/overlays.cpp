@@ -1,12 +1,17 @@
 #include "ui/root/overlays.h"
 
+#include "app/library/app_state.h"
+#include "app/library/open_folders.h"
 #include "platform/ui/div.h"
+#include "ui/dialogs/open_collection_select.h"
 #include "ui/feedback/feedback_view.h"
 #include "ui/root/about_modal.h"
 #include "ui/root/app_menu.h"
 #include "ui/root/confirmations.h"
 #include "ui/root/environment_switcher.h"
+#include "ui/root/pointer_menus.h"
 #include "ui/root/progress_overlays.h"
+#include "ui/root/project_picker.h"
 #include "ui/root/settings_window.h"
 #include "ui/root/theme_selector.h"
 #include "ui/root/workspace_switcher.h"
@@ -25,18 +30,28 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"app menu", [](V v) { return v.transient.app_menu; }, render_app_menu},
         {"collection menu", [](V v) { return v.transient.collection_menu.has_value(); }, nullptr},
         {"folder and request row menu", [](V v) { return v.transient.folder_menu.has_value(); }, nullptr},
-        {"request menu", [](V v) { return v.transient.request_menu.has_value(); }, nullptr},
-        {"collections menu", [](V v) { return v.transient.sidebar_menu.has_value(); }, nullptr},
-        {"response menu", [](V v) { return v.transient.response_body_menu.has_value(); }, nullptr},
-        {"import progress", never, nullptr},
-        {"open-collection progress", never, nullptr},
-        {"open-collection chooser", never, nullptr},
+        {"request menu", [](V v) { return v.transient.request_menu.has_value(); }, render_request_menu},
+        {"collections menu", [](V v) { return v.transient.sidebar_menu.has_value(); },
+         render_collections_menu},
+        {"response menu", [](V v) { return v.transient.response_body_menu.has_value(); },
+         render_response_menu},
+        {"import progress",
+         [](V v) { return app::library::library_state(v).imports.import_flow.has_value(); },
+         render_import_overlay},
+        {"open-collection progress", [](V v) { return app::library::open_collection_flow(v) != nullptr; },
+         render_open_collection_overlay},
+        {"open-collection chooser", [](V v) { return v.root_host->open_collection_picker.has_value(); },
+         dialogs::render_open_collection_select},
         {"workspace-switch progress", [](V v) { return v.workspace_switch.loading; },
          render_workspace_switch_overlay},
         {"close-sync prompt", never, nullptr},
         {"close-sync progress", never, nullptr},
-        {"delete-collection confirmation", never, nullptr},
-        {"unlink-collection confirmation", never, nullptr},
+        {"delete-collection confirmation",
+         [](V v) { return v.root_host->pending_collection_delete.collection_id.has_value(); },
+         render_collection_delete_confirmation},
+        {"unlink-collection confirmation",
+         [](V v) { return v.root_host->pending_unlink.collection_id.has_value(); },
+         render_unlink_confirmation},
         {"about modal", [](V v) { return v.about_open; }, render_about_modal},
         {"disk conflict modal", never, nullptr},
         {"settings window", [](V v) { return v.settings_window.open; }, render_settings_window},
@@ -57,7 +72,7 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"workspace switcher", [](V v) { return v.workspace_switcher.open; }, render_workspace_switcher},
         {"workspace or environment delete confirmation", [](V v) { return v.pending_delete.present(); },
          render_pending_delete_confirmation},
-        {"project picker", never, nullptr},
+        {"project picker", [](V v) { return v.root_host->project_picker_open; }, render_project_picker},
     };
     return rows;
 }

@@ -1,5 +1,6 @@
 #include "ui/root/product_slots.h"
 
+#include "app/import/app_host.h"
 #include "platform/ui/div.h"
 #include "ui/editor/request_editor.h"
 #include "ui/environment/env_panel.h"
@@ -18,6 +19,14 @@ using request_panels::field_cx;
 AnyElement ProductSlots::sidebar(ViewContext const& cx) const { return sidebar::render_sidebar(cx); }
 
 AnyElement ProductSlots::runner(ViewContext const& cx) const { return ui::runner::render_runner(cx); }
+
+void ProductSlots::send_active_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const {
+    app.send_active_request(cx, false);
+}
+
+void ProductSlots::import_collection(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const {
+    app::import::import_into_app(app, cx);
+}
 
 std::string ProductSlots::runner_tab_label(app::VelmorApp const& app, std::string const& id) const {
     for (auto const& t : app.runners.tabs)

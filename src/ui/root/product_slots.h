@@ -32,6 +32,8 @@ public:
     std::string runner_tab_label(app::VelmorApp const& app, std::string const& id) const override;
     void close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
                     app::model::ActivePage const& page) const override;
+    void send_active_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
+    void import_collection(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;
 };
 
 // The process's slots.

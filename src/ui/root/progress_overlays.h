@@ -1,6 +1,7 @@
-// The progress overlays (`render_workspace_switch_overlay`): a dimmed layer
-// and a card 80 px from the top that names the operation and turns a
-// loader while the user waits.
+// The progress overlays (workspace switch, import, opening collections): a
+// dimmed layer and a card 80 px from the top that names the operation and
+// turns a loader while the user waits, with a cancel row where the
+// operation can stop.
 #pragma once
 
 #include <optional>
@@ -14,5 +15,10 @@ namespace ui::root {
 std::string workspace_switch_title(std::optional<std::string> const& name);
 
 chrome::AnyElement render_workspace_switch_overlay(chrome::ViewContext const& cx);
+// While an import runs: its file, phase and a cancel row.
+chrome::AnyElement render_import_overlay(chrome::ViewContext const& cx);
+// While collections are opened from a folder: the folder, phase and a
+// cancel row.
+chrome::AnyElement render_open_collection_overlay(chrome::ViewContext const& cx);
 
 }  // namespace ui::root

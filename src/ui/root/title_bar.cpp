@@ -1,5 +1,8 @@
 #include "ui/root/title_bar.h"
 
+#include "app/library/projects.h"
+#include "app/root_handlers/root_handlers.h"
+
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/page_tabs.h"
@@ -103,10 +106,13 @@ AnyElement breadcrumbs(ViewContext const& cx) {
                 .min_w(0.f)
                 .gap(2)
                 .child(pui::div().text_size(12).text_color(cx.roles.text_placeholder).child(pui::text("/")))
-                // The project picker is still to come: the crumb only
-                // closes what is open.
-                .child(crumb("titlebar-project", *project, cx,
-                             [](app::VelmorApp& v, auto&) { v.reset_transient_ui(); })));
+                // The crumb toggles the project picker.
+                .child(crumb("titlebar-project", *project, cx, [](app::VelmorApp& v, auto& c) {
+                    if (v.root_host->project_picker_open)
+                        app::root_handlers::dismiss_project_picker(v, c);
+                    else
+                        app::library::open_project_picker(v);
+                })));
     return std::move(row).into_any();
 }
 

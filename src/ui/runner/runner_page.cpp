@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/library/library_actions.h"
 #include "app/velmor_app.h"
 #include "components/scrollbars.h"
 #include "platform/ui/elements.h"
@@ -282,10 +283,10 @@ AnyElement render_run_order_row(run::RunOrderRow const& row, run::RunOrderList c
                 .text_size(12.5f)
                 .text_color(ink)
                 .hover([a = r.text_accent](pui::StyleRefinement& s) { s.text_color(a); })
-                // Opening from the runner belongs to the library;
-                // until it lands the press only stays here.
-                .on_mouse_down(pui::MouseButton::Left, [](pui::MouseDownEvent const&, pui::Window& w,
-                                                          pui::App&) { w.stop_propagation(); })
+                .on_mouse_down(
+                    pui::MouseButton::Left,
+                    chrome::press_action_listener(
+                        weak, [id](VelmorApp& v, auto&) { app::library::open_runner_request(v, id); }))
                 .child(pui::text(row.name)));
     }
 
@@ -385,7 +386,7 @@ AnyElement result_line(bool passed, std::vector<std::string> const& via, std::st
 
 AnyElement render_runner_result_row(VelmorApp const& app, std::size_t position,
                                     std::vector<std::size_t> const& indices, Roles const& r,
-                                    pui::WeakEntity<VelmorApp>) {
+                                    pui::WeakEntity<VelmorApp> weak) {
     auto const* tab = app.active_runner_tab();
     if (position >= indices.size() || !tab || !tab->run || indices[position] >= tab->run->results.size())
         return pui::div().into_any();
@@ -471,37 +472,39 @@ AnyElement render_runner_result_row(VelmorApp const& app, std::size_t position,
                     .text_color(r.text)
                     .child(pui::text(result.request_name)));
 
-    auto row = pui::div()
-                   .id("runner-result-" + result.request_id)
-                   .flex_col()
-                   .gap(4)
-                   .w_full()
-                   .py(12)
-                   .px(16)
-                   .flex_none()
-                   .border_b(1)
-                   .border_color(r.border_variant)
-                   .cursor_pointer()
-                   .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
-                   // Opening a result belongs to the library; until it
-                   // lands the press only stays here.
-                   .on_mouse_down(pui::MouseButton::Left, [](pui::MouseDownEvent const&, pui::Window& w,
-                                                             pui::App&) { w.stop_propagation(); })
-                   .child(pui::div()
-                              .flex_row()
-                              .items_center()
-                              .gap(8)
-                              .flex_none()
-                              .child(render_method_badge(result.method, r).text_size(11))
-                              .child(std::move(names))
-                              .child(std::move(status)))
-                   .child(mono(pui::div())
-                              .whitespace_nowrap()
-                              .text_ellipsis()
-                              .overflow_hidden()
-                              .text_size(11.5f)
-                              .text_color(r.text_placeholder)
-                              .child(pui::text(result.url)));
+    auto row =
+        pui::div()
+            .id("runner-result-" + result.request_id)
+            .flex_col()
+            .gap(4)
+            .w_full()
+            .py(12)
+            .px(16)
+            .flex_none()
+            .border_b(1)
+            .border_color(r.border_variant)
+            .cursor_pointer()
+            .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
+            .on_mouse_down(pui::MouseButton::Left,
+                           chrome::press_action_listener(weak,
+                                                         [index = indices[position]](VelmorApp& v, auto&) {
+                                                             app::library::open_runner_result(v, index);
+                                                         }))
+            .child(pui::div()
+                       .flex_row()
+                       .items_center()
+                       .gap(8)
+                       .flex_none()
+                       .child(render_method_badge(result.method, r).text_size(11))
+                       .child(std::move(names))
+                       .child(std::move(status)))
+            .child(mono(pui::div())
+                       .whitespace_nowrap()
+                       .text_ellipsis()
+                       .overflow_hidden()
+                       .text_size(11.5f)
+                       .text_color(r.text_placeholder)
+                       .child(pui::text(result.url)));
     if (!details.empty()) {
         auto box = pui::div().flex_col().gap(4).pt(6);
         for (auto& d : details) box.child(std::move(d));

@@ -196,7 +196,7 @@ TEST(RootHandlersMenus, TheCopyItemFollowsTheSelectionThenTheErrorThenTheBody) {
     } const cases[] = {
         {"an error, no selection", "", "timed out", false, "Copy Error", "Request failed: timed out",
          "Copied error message"},
-        {"a body", "{\"a\":1}", std::nullopt, false, "Copy Body", "{\"a\":1}", "Copied response body"},
+        {"a body", "a=1", std::nullopt, false, "Copy Body", "a=1", "Copied response body"},
         {"a selection", "{\"a\":1}", std::nullopt, true, "Copy Selection", "\"a\"",
          "Copied response selection"},
         {"an empty range on its anchor", "abc", std::nullopt, false, "Copy Body", "abc",
@@ -212,8 +212,10 @@ TEST(RootHandlersMenus, TheCopyItemFollowsTheSelectionThenTheErrorThenTheBody) {
                 auto& resp = a.tabs.tabs.front().response.emplace();
                 resp.body = *c.body;
                 resp.error = c.error;
+                // The menu copies what the body viewer shows.
+                a.on_active_tab_shown();
             }
-            r.host->response_selection = ResponseSelection{c.selection, 1, c.selection ? 4u : 1u};
+            if (c.selection) a.response_ui.selection = std::pair<std::size_t, std::size_t>{1, 4};
             if (c.selection) r.host->selection_text = "\"a\"";
             a.transient.response_body_menu = Point{5, 5};
         });

@@ -13,16 +13,17 @@ TEST(RootHandlersPointer, ReleaseEndsAPanelDragWithOneSaveAndNothingElse) {
     Root r;
     r.with([&](VelmorApp& a) {
         a.layout.drag.kind = DragKind::Sidebar;
-        r.host->response_drag = 3;
+        a.response_ui.drag = true;
+        a.response_ui.drag_anchor = 3;
     });
     auto const before = r.saves();
     r.with([&](VelmorApp& a, AppContext& cx) { root_left_up(a, cx); });
     EXPECT_EQ(r.get().layout.drag.kind, DragKind::None);
     EXPECT_EQ(r.saves(), before + 1);
-    EXPECT_EQ(r.host->response_drag, 3u) << "the same release does not also end the selection";
+    EXPECT_TRUE(r.get().response_ui.drag) << "the same release does not also end the selection";
 
     r.with([&](VelmorApp& a, AppContext& cx) { root_left_up(a, cx); });
-    EXPECT_FALSE(r.host->response_drag);
+    EXPECT_FALSE(r.get().response_ui.drag);
     EXPECT_EQ(r.saves(), before + 1);
 }
 
@@ -32,24 +33,25 @@ TEST(RootHandlersPointer, APressInTheBodyClosesAMenuAndStartsASelection) {
         a.transient.method_menu = true;
         a.code_copied = true;
         a.focus_field(Tag::Url);
-        r.host->response_selection = ResponseSelection{true, 1, 4};
+        a.response_ui.selection = std::pair<std::size_t, std::size_t>{1, 4};
     });
     r.with([&](VelmorApp& a, AppContext& cx) { root_left_down(a, {35, 125}, r.win(), cx); });
     auto const& a = r.get();
     EXPECT_FALSE(a.transient.method_menu);
-    EXPECT_EQ(r.host->response_drag, 43u) << "row 1, column 3";
-    EXPECT_FALSE(r.host->response_selection);
+    EXPECT_TRUE(a.response_ui.drag);
+    EXPECT_EQ(a.response_ui.drag_anchor, 43u) << "row 1, column 3";
+    EXPECT_FALSE(a.response_ui.selection);
     EXPECT_FALSE(a.focus.focused_field);
     EXPECT_FALSE(a.code_copied);
 
     // Outside the body only the menus close.
     r.with([&](VelmorApp& a) {
         a.transient.method_menu = true;
-        r.host->response_drag.reset();
+        a.response_ui.drag = false;
     });
     r.with([&](VelmorApp& a, AppContext& cx) { root_left_down(a, {500, 50}, r.win(), cx); });
     EXPECT_FALSE(r.get().transient.method_menu);
-    EXPECT_FALSE(r.host->response_drag);
+    EXPECT_FALSE(r.get().response_ui.drag);
 }
 
 TEST(RootHandlersPointer, ARightPressOpensTheCopyMenuBelowThePanelHead) {
@@ -69,7 +71,7 @@ TEST(RootHandlersPointer, ARightPressOpensTheCopyMenuBelowThePanelHead) {
         SCOPED_TRACE(c.name);
         Root r;
         r.with([&](VelmorApp& a) {
-            r.host->response_panel_bounds = Bounds{{450, 500}, {300, 300}};
+            a.response_ui.panel_bounds = Bounds{{450, 500}, {300, 300}};
             a.transient.method_menu = true;
             if (c.has_response) a.tabs.tabs.front().response.emplace();
         });
@@ -84,7 +86,7 @@ TEST(RootHandlersPointer, TheDefaultTabsResponseCountsWithoutAnActiveTab) {
     r.with([&](VelmorApp& a) {
         a.tabs.tabs.clear();
         a.tabs.active_id.reset();
-        r.host->response_panel_bounds = Bounds{{450, 500}, {300, 300}};
+        a.response_ui.panel_bounds = Bounds{{450, 500}, {300, 300}};
     });
     r.with([&](VelmorApp& a, AppContext& cx) { root_right_down(a, {500, 600}, r.win(), cx); });
     EXPECT_FALSE(r.get().transient.response_body_menu) << "the default tab has no response";
@@ -95,37 +97,42 @@ TEST(RootHandlersPointer, APanelDragWinsOverASelectionDragLeftSet) {
     r.with([&](VelmorApp& a) {
         a.layout.content_width = 1400;
         a.layout.drag = model::SplitterDrag{DragKind::Sidebar, 100, 260, 0, false};
-        r.host->response_drag = 0;
+        a.response_ui.drag = true;
+        a.response_ui.drag_anchor = 0;
     });
     r.with([&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, {150, 150}, r.win(), cx); });
     EXPECT_FLOAT_EQ(r.get().layout.sidebar_width, 310);
-    EXPECT_FALSE(r.host->response_selection);
+    EXPECT_FALSE(r.get().response_ui.selection);
 }
 
 TEST(RootHandlersPointer, ASelectionDragFollowsThePointerAndAutoScrollsOutsideTheList) {
     Root r;
-    r.with([&](VelmorApp&) { r.host->response_drag = 42; });
+    r.with([&](VelmorApp& a) {
+        a.response_ui.drag = true;
+        a.response_ui.drag_anchor = 42;
+    });
+    using Range = std::optional<std::pair<std::size_t, std::size_t>>;
+    auto selection = [&] { return r.get().response_ui.selection; };
     auto move = [&](Point p) {
         r.with([&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, p, r.win(), cx); });
     };
 
     move({100, 105});
-    EXPECT_EQ(r.host->response_selection, (ResponseSelection{true, 10, 42}));
+    EXPECT_EQ(selection(), (Range{{10, 42}}));
     move({20, 125});
-    EXPECT_EQ(r.host->response_selection, (ResponseSelection{false, 42, 42}))
-        << "back on the anchor: no selection, the range kept";
+    EXPECT_EQ(selection(), Range{}) << "back on the anchor: no selection";
 
     move({20, 90});
-    EXPECT_EQ(r.host->response_autoscroll, (Point{20, 90}));
+    EXPECT_TRUE(r.get().response_ui.autoscroll);
+    EXPECT_EQ(r.get().response_ui.last_pointer, (Point{20, 90}));
     EXPECT_EQ(r.host_calls(), std::vector<std::string>{"autoscroll"});
-    EXPECT_EQ(r.host->response_selection, (ResponseSelection{false, 42, 42}))
-        << "the step extends it, not the move";
+    EXPECT_EQ(selection(), Range{}) << "the step extends it, not the move";
 
     move({20, 100});
-    EXPECT_FALSE(r.host->response_autoscroll) << "an edge counts as inside";
-    EXPECT_EQ(r.host->response_selection, (ResponseSelection{true, 2, 42}));
+    EXPECT_FALSE(r.get().response_ui.autoscroll) << "an edge counts as inside";
+    EXPECT_EQ(selection(), (Range{{2, 42}}));
     move({-5, 130});
-    EXPECT_EQ(r.host->response_selection, (ResponseSelection{true, 2, 42})) << "no character there";
+    EXPECT_EQ(selection(), (Range{{2, 42}})) << "no character there";
 }
 
 // A window whose root element carries only the root's pointer handlers.
@@ -146,23 +153,26 @@ TEST(RootHandlersPointer, TheRootElementRoutesPressesMovesAndReleases) {
     p.w->draw();
     p.w->mouse_down({35, 125});
     EXPECT_FALSE(p.r.get().transient.method_menu);
-    EXPECT_EQ(p.r.host->response_drag, 43u);
+    EXPECT_EQ(p.r.get().response_ui.drag_anchor, 43u);
     p.w->mouse_move({55, 125});
-    EXPECT_EQ(p.r.host->response_selection, (ResponseSelection{true, 43, 45}));
+    EXPECT_EQ(p.r.get().response_ui.selection,
+              (std::optional<std::pair<std::size_t, std::size_t>>{{43, 45}}));
     p.w->mouse_up({55, 125});
-    EXPECT_FALSE(p.r.host->response_drag);
+    EXPECT_FALSE(p.r.get().response_ui.drag);
 }
 
 TEST(RootHandlersPointer, AutoScrollAsksForTheNextFrameWhileItRuns) {
     PointerWindow p;
-    p.r.host->response_drag = 0;
-    p.r.host->response_autoscroll = Point{10, 500};
+    p.r.with([](VelmorApp& a) {
+        a.response_ui.drag = true;
+        a.response_ui.autoscroll = true;
+    });
     for (int i = 0; i < 3; ++i) {
         p.r.with([](VelmorApp&, AppContext& cx) { cx.notify(); });
         p.w->draw();
     }
     EXPECT_FALSE(p.r.host_calls().empty());
-    p.r.host->response_autoscroll.reset();
+    p.r.with([](VelmorApp& a) { a.response_ui.autoscroll = false; });
     for (int i = 0; i < 3; ++i) {
         p.r.with([](VelmorApp&, AppContext& cx) { cx.notify(); });
         p.w->draw();

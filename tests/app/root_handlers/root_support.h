@@ -18,7 +18,8 @@ using platform::ui::Bounds;
 using platform::ui::Point;
 
 // A response body of one row per 20 px from y = 100, one character per
-// 10 px from x = 0, inside the list bounds (0, 100) to (400, 400).
+// 10 px from x = 0, inside the list bounds (0, 100) to (400, 400) that
+// `Root` gives the body list.
 struct FakeRootHost : RootHost {
     std::vector<std::string> calls;
     bool push_starts = false;
@@ -26,7 +27,6 @@ struct FakeRootHost : RootHost {
     std::optional<std::string> selection_text;
     std::vector<std::size_t> scans_done;
 
-    FakeRootHost() { response_list_bounds = Bounds{{0, 100}, {400, 300}}; }
     void note(std::string call) { calls.push_back(std::move(call)); }
 
     bool pointer_in_response_body(VelmorApp const&, Point p) const override {
@@ -37,13 +37,11 @@ struct FakeRootHost : RootHost {
         return BodyHit{static_cast<std::size_t>((p.y - 100) / 20), p.x};
     }
     std::optional<std::size_t> response_body_char_at(VelmorApp const&, std::size_t line, float x,
-                                                     platform::ui::Window&) const override {
+                                                     platform::ui::TextSystem&) const override {
         if (x < 0) return std::nullopt;
         return line * 40 + static_cast<std::size_t>(x / 10);
     }
-    void autoscroll_response_selection(VelmorApp&, platform::ui::Window&, AppContext&) override {
-        note("autoscroll");
-    }
+    void autoscroll_response_selection(VelmorApp&, AppContext&) override { note("autoscroll"); }
     bool select_all_response(VelmorApp&) override {
         note("select all");
         return false;
@@ -90,7 +88,10 @@ struct FakeRootHost : RootHost {
 struct Root : Keys {
     std::shared_ptr<FakeRootHost> host = std::make_shared<FakeRootHost>();
     Root() {
-        with([&](VelmorApp& a) { a.root_host = host; });
+        with([&](VelmorApp& a) {
+            a.root_host = host;
+            a.response_ui.body_scroll.state().bounds = Bounds{{0, 100}, {400, 300}};
+        });
     }
     std::vector<std::string> host_calls() { return std::exchange(host->calls, {}); }
     platform::ui::Window& win() { return window->window(); }

@@ -59,9 +59,16 @@ TEST(RunnerPage, RowCheckAndNamePressesTakeOneEffectEach) {
     PageFixture f;
     f.click_check("A");
     EXPECT_EQ(f.tab().deselected, (app::runner::IdSet{"A"}));
+    auto const runner_id = f.tab().id;
+    // The name opens the request in a tab beside the runner and ticks nothing.
     ASSERT_TRUE(f.window.click_on("runner-open-A"));
-    f.window.draw();
+    ASSERT_FALSE(f.read().tabs.tabs.empty());
+    EXPECT_EQ(f.read().tabs.tabs.back().saved_request_id, "A");
+    EXPECT_EQ(f.read().tabs.active_id, f.read().tabs.tabs.back().id);
+    f.model().runners.active_id = runner_id;
+    f.redraw();
     EXPECT_EQ(f.tab().deselected, (app::runner::IdSet{"A"}));
+    EXPECT_EQ(f.tab().opened_request_tab_ids.size(), 1u);
     f.click_at("A", 100);  // the method cell: the row itself
     EXPECT_TRUE(f.tab().deselected.empty());
     f.click_check("F");

@@ -85,15 +85,19 @@ TEST(SidebarView, SwitcherSelectsTheView) {
 
 TEST(SidebarView, HeadersToggleAndRunButtonDoesNot) {
     Sidebar s;
-    std::vector<std::string> runs;
-    app::library::set_runner_opener(
-        [&](app::VelmorApp&, std::string_view c, std::optional<std::string_view> f) {
-            runs.push_back(std::string(c) + (f ? "/" + std::string(*f) : ""));
-        });
+    auto runs = [&] {
+        std::vector<std::string> out;
+        for (auto const& t : s.read().runners.tabs)
+            out.push_back(t.collection_id + (t.folder_id ? "/" + *t.folder_id : ""));
+        return out;
+    };
     ASSERT_TRUE(s.w.click_on("run-collection-c1"));
     s.redraw();
-    EXPECT_EQ(runs, (std::vector<std::string>{"c1"}));
+    EXPECT_EQ(runs(), (std::vector<std::string>{"c1"}));
     EXPECT_TRUE(s.read().layout.expanded_collections.contains("c1"));
+    // The runner page took the main area; the sidebar stays.
+    s.model().runners.active_id.reset();
+    s.redraw();
     ASSERT_TRUE(s.w.click_on("folder-header-f1"));
     s.redraw();
     EXPECT_FALSE(s.shown("collection-item-r1"));
@@ -104,8 +108,7 @@ TEST(SidebarView, HeadersToggleAndRunButtonDoesNot) {
     s.model().transient.folder_menu = app::model::FolderMenu{"c1", "f1", {100, 100}};
     s.redraw();
     ASSERT_TRUE(s.w.click_on("folder-menu-run"));
-    EXPECT_EQ(runs.back(), "c1/f1");
-    app::library::set_runner_opener({});
+    EXPECT_EQ(runs().back(), "c1/f1");
 }
 
 TEST(SidebarView, RowMenusAndRenames) {
@@ -135,7 +138,7 @@ TEST(SidebarView, RowMenusAndRenames) {
     ASSERT_TRUE(s.w.click_on("collection-menu-delete"));
     s.redraw();
     EXPECT_FALSE(s.read().transient.collection_menu);
-    ASSERT_TRUE(app::library::sidebar_state(s.read()).delete_confirm);
+    EXPECT_EQ(s.read().root_host->pending_collection_delete.collection_id, "c1");
     EXPECT_EQ(s.read().profile.collection_list().size(), 2u);
 }
 

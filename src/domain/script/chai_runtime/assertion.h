@@ -1,14 +1,19 @@
-// The chai assertion record behind the engine type "Assertion", and its
-// property assertion, which the `property` methods of the chain run.
+// The chai assertion record behind the engine type "Assertion": its flags,
+// the one check step every assertion method ends in, the type check of `a`
+// and `an`, and the value assertions the registered chain methods run.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/result.h"
 #include "platform/rhai/engine.h"
 
 namespace domain::script::chai_runtime {
+
+using Check = platform::expected<void, platform::rhai::EvalError>;
 
 struct ChainFlags {
     bool negate = false;
@@ -18,19 +23,67 @@ struct ChainFlags {
     bool ordered = false;
     bool any = false;
     bool all = false;
+    bool contains = false;
+    bool do_length = false;
+    bool itself = false;
+};
+
+// What `change`, `increase` or `decrease` saw, for a following `by`.
+struct DeltaCapture {
+    std::string subject;
+    platform::rhai::Value before;
+    platform::rhai::Value after;
+    std::string behavior;
 };
 
 struct Assertion {
     std::optional<std::string> message;
+    std::optional<DeltaCapture> delta;
     platform::rhai::Value target;
     ChainFlags flags;
+
+    // A new assertion value on the target: no message, no flags.
+    static platform::rhai::Value make(platform::rhai::Value target);
+    // Another check on a value of its own, carrying only this message.
+    Assertion inner(platform::rhai::Value value) const;
+
+    // Fails with the rendered template unless `passed` differs from `negate`.
+    Check check(bool passed, std::string_view templ, std::string_view negated_templ,
+                std::optional<platform::rhai::Value> const& expected = std::nullopt,
+                std::optional<platform::rhai::Value> const& actual = std::nullopt) const;
+    // An immediate failure under the custom message; `not` plays no part.
+    platform::rhai::EvalError fail(std::string_view text) const;
+    Check assert_a(std::string_view type_name) const;
+
+    Check assert_equal(platform::rhai::Value const& value) const;
+    Check assert_include(platform::rhai::Value const& value) const;
+    Check assert_string(platform::rhai::Value const& substring) const;
+    Check assert_one_of(platform::rhai::Value const& list) const;
+    Check assert_length(platform::rhai::Value const& n) const;
+    Check assert_within(platform::rhai::Value const& start, platform::rhai::Value const& finish) const;
+    // `op` is one of "above", "least", "below", "most".
+    Check assert_compare(std::string_view op, platform::rhai::Value const& n) const;
+    Check assert_match(platform::rhai::Value const& pattern) const;
+    Check assert_keys(std::vector<platform::rhai::Value> const& keys) const;
+    Check assert_members(platform::rhai::Value const& set) const;
+    // `delta` none for the one-argument form.
+    Check assert_close_to(platform::rhai::Value const& expected, platform::rhai::Value const& delta) const;
 };
+
+// "AssertionError: <text>" as a thrown script error.
+platform::rhai::EvalError assertion_error(std::string_view text);
+
+// The type text `a` and `an` compare: "null", else the lower-cased label.
+std::string chai_type_name(platform::rhai::Value const& value);
+
+// chai's length measure: UTF-16 units of texts, elements, bytes, or an
+// object's numeric "length"; none otherwise.
+std::optional<double> chai_length_of(platform::rhai::Value const& value);
 
 // chai's property assertion on the target under the flags; on success the
 // target becomes the property's value. `expected` is none when no value was
 // given.
-platform::expected<void, platform::rhai::EvalError> assert_property(
-    Assertion& assertion, platform::rhai::Value const& name,
-    std::optional<platform::rhai::Value> const& expected);
+Check assert_property(Assertion& assertion, platform::rhai::Value const& name,
+                      std::optional<platform::rhai::Value> const& expected);
 
 }  // namespace domain::script::chai_runtime

@@ -1,5 +1,6 @@
-// chai's `expect` and `assert` for scripts: the `Assertion` type, its chain
-// words and assertion methods, registered into a script engine.
+// chai's `expect` for scripts: the `Assertion` type, its chain words and
+// assertion methods, and the Postman response assertions, registered into a
+// script engine.
 #pragma once
 
 #include "platform/rhai/engine.h"
@@ -8,5 +9,8 @@ namespace domain::script::chai_runtime {
 
 // `bruno` adds the members only the Bruno dialect uses.
 void register_chai(platform::rhai::Engine& engine, bool bruno);
+
+// The response checks (`status`, `statusCode`, named statuses and kin).
+void register_pm_response_assertions(platform::rhai::Engine& engine);
 
 }  // namespace domain::script::chai_runtime

@@ -1,0 +1,103 @@
+#include "app/root_handlers/app_host.h"
+
+#include "app/import/app_host.h"
+#include "app/import/flow.h"
+#include "app/library/app_state.h"
+#include "app/library/library_actions.h"
+#include "app/library/open_folders.h"
+#include "app/library/projects.h"
+#include "app/linked_watcher/linked_collections.h"
+#include "app/response/body_rows.h"
+#include "app/response/save_body.h"
+#include "app/response/search_copy.h"
+#include "domain/collection/tree.h"
+
+namespace app::root_handlers {
+
+bool AppRootHost::pointer_in_response_body(VelmorApp const& app, platform::ui::Point at) const {
+    return response::pointer_in_response_body(app, at);
+}
+
+std::optional<BodyHit> AppRootHost::response_body_hit(VelmorApp const& app, platform::ui::Point at) const {
+    auto hit = response::response_body_hit(app, at);
+    if (!hit) return std::nullopt;
+    return BodyHit{hit->first, hit->second};
+}
+
+std::optional<std::size_t> AppRootHost::response_body_char_at(VelmorApp const& app, std::size_t line, float x,
+                                                              platform::ui::TextSystem& text) const {
+    return response::response_body_char_at(app, line, x, text);
+}
+
+void AppRootHost::autoscroll_response_selection(VelmorApp& app, AppContext& cx) {
+    response::autoscroll_response_drag(app, cx.app().text_system());
+    cx.notify();
+}
+
+bool AppRootHost::select_all_response(VelmorApp& app) { return response::select_all_response(app); }
+
+std::optional<std::string> AppRootHost::selected_response_text(VelmorApp const& app) const {
+    return response::selected_response_text(app);
+}
+
+void AppRootHost::save_response_body(VelmorApp& app, AppContext& cx) {
+    (void)response::save_response_body(app, cx);
+}
+
+void AppRootHost::begin_rename_request(VelmorApp& app, std::string_view request_id) {
+    // The collection whose row menu was opened, else the first that holds it.
+    auto const& menu_collection = library::sidebar_state(app).request_menu_collection;
+    if (menu_collection) {
+        library::begin_rename_request(app, *menu_collection, request_id);
+        return;
+    }
+    for (auto const& c : app.profile.collection_list())
+        if (domain::collection::find_request_by_id(c.items, request_id)) {
+            library::begin_rename_request(app, c.id, request_id);
+            return;
+        }
+}
+
+void AppRootHost::rename_request(VelmorApp& app, std::string_view request_id, std::string_view name) {
+    (void)library::rename_request(app, std::nullopt, request_id, name);
+}
+
+void AppRootHost::delete_collection(VelmorApp& app, std::string_view collection_id) {
+    library::delete_collection(app, collection_id);
+    pending_collection_delete.clear();
+}
+
+void AppRootHost::unlink_collection(VelmorApp& app, std::string_view collection_id, AppContext&) {
+    // Only a successful unlink closes the confirmation (it clears it itself).
+    linked_watcher::unlink_collection(app, collection_id);
+}
+
+bool AppRootHost::overwrite_disk_version(VelmorApp& app, AppContext&) {
+    linked_watcher::overwrite_disk_version(app);
+    return !library::linked_state(app).disk_conflict.has_value();
+}
+
+void AppRootHost::reload_request_from_disk(VelmorApp& app, AppContext&) {
+    linked_watcher::reload_disk_version(app);
+}
+
+void AppRootHost::close_project(VelmorApp& app) { library::close_project(app); }
+
+void AppRootHost::open_collection_folder(VelmorApp& app, AppContext& cx) {
+    library::open_collection_folder(app, cx);
+}
+
+void AppRootHost::close_open_collection_overlay(VelmorApp& app) { library::cancel_open_collection_flow(app); }
+
+void AppRootHost::confirm_open_collection_selection(VelmorApp& app) {
+    library::open_selected_collections(app);
+}
+
+void AppRootHost::import_collection(VelmorApp& app, AppContext& cx) { import::import_into_app(app, cx); }
+
+void AppRootHost::cancel_import(VelmorApp& app, AppContext&) {
+    import::AppImportHost host(app);
+    import::cancel_import(host);
+}
+
+}  // namespace app::root_handlers

@@ -1,0 +1,38 @@
+// The application's own root host (`AppRootHost`): the root's handlers
+// reach the response body viewer, the collection library and the linked
+// folders, the opening of collections from folders and the file import
+// through it. The import dialog's sources and the close-time sync keep the
+// base's do-nothing operations until the application hosts them.
+#pragma once
+
+#include "app/root_handlers/root_host.h"
+
+namespace app::root_handlers {
+
+class AppRootHost final : public RootHost {
+public:
+    bool pointer_in_response_body(VelmorApp const& app, platform::ui::Point at) const override;
+    std::optional<BodyHit> response_body_hit(VelmorApp const& app, platform::ui::Point at) const override;
+    std::optional<std::size_t> response_body_char_at(VelmorApp const& app, std::size_t line, float x,
+                                                     platform::ui::TextSystem& text) const override;
+    void autoscroll_response_selection(VelmorApp& app, AppContext& cx) override;
+    bool select_all_response(VelmorApp& app) override;
+    std::optional<std::string> selected_response_text(VelmorApp const& app) const override;
+    void save_response_body(VelmorApp& app, AppContext& cx) override;
+
+    void begin_rename_request(VelmorApp& app, std::string_view request_id) override;
+    void rename_request(VelmorApp& app, std::string_view request_id, std::string_view name) override;
+    void delete_collection(VelmorApp& app, std::string_view collection_id) override;
+    void unlink_collection(VelmorApp& app, std::string_view collection_id, AppContext& cx) override;
+    bool overwrite_disk_version(VelmorApp& app, AppContext& cx) override;
+    void reload_request_from_disk(VelmorApp& app, AppContext& cx) override;
+    void close_project(VelmorApp& app) override;
+    void open_collection_folder(VelmorApp& app, AppContext& cx) override;
+    void close_open_collection_overlay(VelmorApp& app) override;
+    void confirm_open_collection_selection(VelmorApp& app) override;
+
+    void import_collection(VelmorApp& app, AppContext& cx) override;
+    void cancel_import(VelmorApp& app, AppContext& cx) override;
+};
+
+}  // namespace app::root_handlers

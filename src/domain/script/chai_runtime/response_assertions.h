@@ -1,0 +1,11 @@
+// The Postman response checks that other chain words share.
+#pragma once
+
+#include "domain/script/chai_runtime/assertion.h"
+
+namespace domain::script::chai_runtime {
+
+// `ok` on a response: the status text is "OK" (upper-cased), then code 200.
+Check pm_response_ok(Assertion const& a);
+
+}  // namespace domain::script::chai_runtime

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "domain/script/engine_groups.h"
+#include "domain/script/post_response.h"
+#include "domain/script/run_state.h"
+
+namespace {
+
+namespace script = domain::script;
+
+domain::response::ResponseRecord record_with(std::uint16_t status, std::string text) {
+    domain::response::ResponseRecord record;
+    record.status = status;
+    record.status_text = std::move(text);
+    record.view.body = "{\"id\":7}";
+    record.view.raw = domain::response::RawBytes(record.view.body);
+    return record;
+}
+
+std::vector<std::string> rows_of(std::string code, domain::response::ResponseRecord const& record) {
+    domain::opencollection::RuntimeScript s;
+    s.kind = domain::opencollection::ScriptKind::tests;
+    s.syntax = domain::opencollection::ScriptSyntax::postman;
+    s.code = std::move(code);
+    auto result = script::run_post_response_script(s, record, script::new_script_run_state(), {},
+                                                   script::installed_engine_groups());
+    std::vector<std::string> rows;
+    for (auto const& r : result.rows)
+        rows.push_back(r.name + (r.passed ? " ok" : " FAIL: " + r.error.value_or("")));
+    return rows;
+}
+
+TEST(PmResponseAssertRun, StatusInAPostmanTestScript) {
+    std::string code = R"(pm.test("status", function () { pm.response.to.have.status(200); });
+pm.test("body", function () { pm.expect(pm.response.json()).to.have.property("id", 7); });)";
+    EXPECT_EQ(rows_of(code, record_with(200, "OK")), (std::vector<std::string>{"status ok", "body ok"}));
+    auto failed = rows_of(code, record_with(404, "Not Found"));
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(failed[0],
+              "status FAIL: AssertionError: expected response to have status code 200 but got 404");
+}
+
+}  // namespace

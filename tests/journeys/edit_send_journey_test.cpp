@@ -1,0 +1,206 @@
+// The core journey through the real window: a linked collection folder of
+// YAML requests opens at start-up, a click on a request in the sidebar loads
+// it, its URL is edited by typing, F5 sends it to a loopback server with the
+// before-request script's header, and the response panel shows the answer
+// with the after-response script's test.
+#include <httplib.h>
+
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "app/storage/load_support.h"
+#include "journey_window.h"
+
+namespace journeys {
+namespace {
+
+using app::storage::load_testing::put_file;
+using app::storage::load_testing::TempDir;
+
+std::string file_text(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A loopback server that answers every GET with a JSON body naming the
+// path and the header the script sets.
+class Server {
+public:
+    Server() {
+        http.Get(".*", [this](httplib::Request const& req, httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex);
+                paths.push_back(req.path);
+                script_header = req.get_header_value("X-Journey");
+            }
+            res.set_content(R"({"path": ")" + req.path + R"(", "items": [1, 2, 3]})", "application/json");
+        });
+        port = http.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~Server() {
+        http.stop();
+        thread.join();
+    }
+    std::string url(std::string const& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    httplib::Server http;
+    int port = 0;
+    std::thread thread;
+    std::mutex mutex;
+    std::vector<std::string> paths;
+    std::string script_header;
+};
+
+// A profile whose one workspace links the folder as a collection.
+void put_profile(fs::path const& root, fs::path const& folder) {
+    app::storage::load_testing::put_manifest(root);
+    app::storage::load_testing::put_workspace(root, "work--w1", "w1", 1000, 1,
+                                              R"({"id": "orders", "path": ")" + folder.string() + R"("})");
+    app::storage::load_testing::put_local_session(root, "w1");
+}
+
+// The Collections view, the collection opened when it is closed, and a
+// click on its first request; the request's id, or empty when no row drew.
+std::string open_first_request(JourneyWindow& j) {
+    auto const& collections = j.model().profile.collection_list();
+    if (collections.empty() || collections[0].items.empty() || !collections[0].items[0].request()) return "";
+    std::string const id = collections[0].items[0].request()->id;
+    std::string const row = "collection-item-main-" + id;
+    if (!j.click("segment-1")) return "";
+    if (!j.centre_of(row) && !j.click("collection-header-" + collections[0].id)) return "";
+    return j.click(row) ? id : "";
+}
+
+// A click in the URL field between the method and Send, everything
+// selected, the new URL typed; whether the tab took it.
+bool type_url(JourneyWindow& j, std::string const& url) {
+    auto method = j.window().bounds_of(platform::ui::ElementId("method-selector"));
+    auto send = j.window().bounds_of(platform::ui::ElementId("send-button"));
+    if (!method || !send) return false;
+    j.click_at({(method->origin.x + method->size.width + send->origin.x) / 2,
+                method->origin.y + method->size.height / 2});
+    j.key(SDLK_a, KMOD_LCTRL);
+    j.type(url);
+    return j.wait_for([&] { return j.model().active_tab().request.url == url; });
+}
+
+TEST(journeys, OpenEditSendWithScripts) {
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    Server server;
+    TempDir root;
+    auto const folder = root.path() / "user" / "orders-api";
+    put_file(folder / "opencollection.yml", "info:\n  name: Orders API\n");
+    put_file(folder / "list-orders.yml",
+             "info:\n  name: List orders\n  type: http\nhttp:\n  method: GET\n  url: " + server.url("/old") +
+                 "\nruntime:\n  scripts:\n"
+                 "    - type: before-request\n      code: 'set_header(\"X-Journey\", \"from-script\");'\n"
+                 "    - type: after-response\n      code: 'test(\"status is 200\", res.status == 200);'\n");
+    put_profile(root.path(), folder);
+
+    JourneyWindow j(root.path());
+    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    ASSERT_TRUE(j.loaded());
+    j.settle(300ms);
+    ASSERT_TRUE(j.shoot("root-journey-start"));
+
+    // The linked collection shows in the sidebar; its request opens on a click.
+    ASSERT_FALSE(j.model().profile.collection_list().empty());
+    EXPECT_EQ(j.model().profile.collection_list()[0].name, "Orders API");
+    ASSERT_FALSE(open_first_request(j).empty()) << "the request row is not drawn";
+    ASSERT_TRUE(j.wait_for([&] { return j.model().active_tab().request.url == server.url("/old"); }))
+        << "the request did not open";
+    ASSERT_TRUE(j.shoot("root-journey-request"));
+
+    ASSERT_TRUE(type_url(j, server.url("/orders?page=2")))
+        << "the URL reads " << j.model().active_tab().request.url;
+    ASSERT_TRUE(j.shoot("root-journey-edited"));
+
+    // F5 sends; the script's header reaches the server and the answer the panel.
+    j.key(SDLK_F5);
+    ASSERT_TRUE(j.wait_for([&] {
+        auto const& r = j.model().active_tab().response;
+        return r && r->status.has_value();
+    })) << "no response came back";
+    {
+        std::lock_guard lock(server.mutex);
+        ASSERT_EQ(server.paths, (std::vector<std::string>{"/orders"}));
+        EXPECT_EQ(server.script_header, "from-script");
+    }
+    auto const& response = *j.model().active_tab().response;
+    EXPECT_EQ(response.status, 200);
+    EXPECT_NE(response.body.find("\"/orders\""), std::string::npos);
+    ASSERT_EQ(response.test_results.size(), 1u);
+    EXPECT_EQ(response.test_results[0].name, "status is 200");
+    EXPECT_TRUE(response.test_results[0].passed);
+    ASSERT_TRUE(j.shoot("root-journey-response"));
+
+    // A right-click in the body opens the response menu there; "Copy Body"
+    // copies what the viewer shows.
+    ASSERT_TRUE(j.click("response-body", SDL_BUTTON_RIGHT));
+    ASSERT_TRUE(j.model().transient.response_body_menu.has_value()) << "no response menu";
+    ASSERT_TRUE(j.shoot("root-journey-response-menu"));
+    ASSERT_TRUE(j.click("response-menu-copy"));
+    EXPECT_FALSE(j.model().transient.response_body_menu.has_value());
+    EXPECT_EQ(j.model().status.text, "Copied response body");
+
+    // A drag over the body selects; the menu then copies the selection.
+    auto body = j.window().bounds_of(platform::ui::ElementId("response-body"));
+    ASSERT_TRUE(body);
+    j.drag({body->origin.x + 60, body->origin.y + 28}, {body->origin.x + 200, body->origin.y + 52});
+    ASSERT_TRUE(j.model().response_ui.selection.has_value()) << "the drag selected nothing";
+    ASSERT_TRUE(j.click("response-body", SDL_BUTTON_RIGHT));
+    ASSERT_TRUE(j.shoot("root-journey-selection-menu"));
+    ASSERT_TRUE(j.click("response-menu-copy"));
+    EXPECT_EQ(j.model().status.text, "Copied response selection");
+
+    // Ctrl+S writes the edit into the collection's YAML file.
+    j.key(SDLK_s, KMOD_LCTRL);
+    ASSERT_TRUE(j.wait_for([&] {
+        return file_text(folder / "list-orders.yml").find("/orders?page=2") != std::string::npos;
+    })) << file_text(folder / "list-orders.yml");
+    ASSERT_TRUE(j.shoot("root-journey-saved"));
+    j.ui->quit();
+    ASSERT_TRUE(j.wait_for([&] { return j.ui->has_quit(); }));
+}
+
+// The next start finds the tab as it was left.
+TEST(journeys, TheEditedTabComesBackAfterARestart) {
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    TempDir root;
+    auto const folder = root.path() / "user" / "orders-api";
+    put_file(folder / "opencollection.yml", "info:\n  name: Orders API\n");
+    put_file(
+        folder / "list-orders.yml",
+        "info:\n  name: List orders\n  type: http\nhttp:\n  method: GET\n  url: http://127.0.0.1:9/old\n");
+    put_profile(root.path(), folder);
+    std::string const edited = "http://127.0.0.1:9/orders?page=2";
+    {
+        JourneyWindow j(root.path());
+        if (!j.error.empty()) GTEST_SKIP() << j.error;
+        ASSERT_TRUE(j.loaded());
+        ASSERT_FALSE(open_first_request(j).empty());
+        ASSERT_TRUE(type_url(j, edited));
+        j.ui->quit();
+        ASSERT_TRUE(j.wait_for([&] { return j.ui->has_quit(); }));
+    }
+    JourneyWindow again(root.path());
+    ASSERT_TRUE(again.loaded());
+    again.settle(200ms);
+    EXPECT_EQ(again.model().active_tab().request.url, edited);
+    ASSERT_TRUE(again.shoot("root-journey-restarted"));
+}
+
+// Opening a folder through "Open Collection" and the system's folder
+// picker: the command does nothing yet.
+TEST(journeys, OpenACollectionFolderThroughTheFolderPicker) {
+    GTEST_SKIP()
+        << "waits for: opening collections from folders (Sidebar, collection library and linked folders)";
+}
+
+}  // namespace
+}  // namespace journeys
