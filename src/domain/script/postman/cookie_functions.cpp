@@ -1,5 +1,6 @@
 #include "domain/script/postman/cookie_functions.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,7 +30,17 @@ void cookie_clear(cookies::SharedCookieJar const& jar, std::string_view url) {
     under_lock(jar, [&](cookies::CookieJar& j) {
         std::vector<std::string> names;
         for (auto const* cookie : j.matching(url, cookies::system_now_ms())) names.push_back(cookie->name);
+        // The host's cookies of those names go whatever their path: each is
+        // removed through a URL of the host at the cookie's own path.
+        std::string_view origin = url;
+        if (auto scheme = url.find("://"); scheme != std::string_view::npos)
+            origin = url.substr(0, url.find_first_of("/?#", scheme + 3));
+        std::vector<std::pair<std::string, std::string>> targets;
+        for (auto const& c : j.cookies)
+            if (std::find(names.begin(), names.end(), c.name) != names.end())
+                targets.emplace_back(c.name, std::string(origin) + c.path);
         for (auto const& name : names) j.remove_for_url(url, name);
+        for (auto const& [name, at] : targets) j.remove_for_url(at, name);
         return 0;
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "domain/cookies/transfer_cookie_store.h"
 #include "domain/script/js/convert.h"
 #include "domain/script/js/error.h"
 #include "domain/script/js/null.h"
@@ -158,17 +159,29 @@ std::optional<rhai::NativeResult> PmNativeClass::construct(rhai::CallContext& ct
         // new Blob(parts, options) and new File(parts, name, options).
         args.resize(std::max<std::size_t>(args.size(), 3));
         auto blob = std::make_shared<PmBlob>();
-        blob->bytes = blob_part_bytes(args[0]);
+        blob->size = blob_parts_length(args[0]);
         rhai::Value const& options = kind_ == PmClassKind::file ? args[2] : args[1];
         blob->type = blob_type_option(options).value_or("");
-        if (kind_ == PmClassKind::file) blob->name = js::to_js_string(args[1]);
+        if (kind_ == PmClassKind::file) {
+            blob->name = js::to_js_string(args[1]);
+            rhai::Value const* o = js::read_value(options);
+            rhai::Value const* given =
+                o && o->kind() == rhai::Kind::Map ? o->entries().find("lastModified") : nullptr;
+            blob->last_modified =
+                given ? *given : rhai::Value::integer(static_cast<std::int64_t>(cookies::system_now_ms()));
+        }
         return rhai::NativeResult(pm_object_value(std::move(blob)));
     }
     return PmBuffer::from_args(args, buffer_limit(ctx));
 }
 
 std::optional<bool> PmNativeClass::has_instance(rhai::Value const& value) const {
-    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) return std::nullopt;
+    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) {
+        auto host = PmObject::host_of(value);
+        if (!host) return std::nullopt;
+        auto blob = std::dynamic_pointer_cast<PmBlob>(host);
+        return blob && (kind_ == PmClassKind::blob || blob->name.has_value());
+    }
     return PmBuffer::bytes_of(value).has_value();
 }
 

@@ -53,19 +53,17 @@ rhai::NativeResult pm_require_module(PmSandboxState const& state, std::string_vi
     return platform::unexpected(js::make_js_error("Error", "Cannot find module '" + std::string(name) + "'"));
 }
 
-Bytes blob_part_bytes(rhai::Value const& parts) {
-    Bytes out;
+std::size_t blob_parts_length(rhai::Value const& parts) {
+    std::size_t size = 0;
     Value const* v = js::read_value(parts);
-    if (!v || v->kind() != rhai::Kind::Array) return out;
+    if (!v || v->kind() != rhai::Kind::Array) return size;
     for (Value const& part : v->items()) {
-        if (auto bytes = PmBuffer::bytes_of(part)) {
-            out.insert(out.end(), bytes->begin(), bytes->end());
-        } else {
-            std::string text = js::to_js_string(part);
-            out.insert(out.end(), text.begin(), text.end());
-        }
+        if (auto bytes = PmBuffer::bytes_of(part))
+            size += bytes->size();
+        else
+            size += js::to_js_string(part).size();
     }
-    return out;
+    return size;
 }
 
 std::optional<std::string> blob_type_option(rhai::Value const& options) {
@@ -77,31 +75,11 @@ std::optional<std::string> blob_type_option(rhai::Value const& options) {
 }
 
 rhai::NativeResult PmBlob::get(HostHandle const&, std::string_view key) {
-    if (key == "size") return Value::integer(static_cast<std::int64_t>(bytes.size()));
+    if (key == "size") return Value::integer(static_cast<std::int64_t>(size));
     if (key == "type") return Value::string(type);
     if (key == "name" && name) return Value::string(*name);
+    if (key == "lastModified" && name) return last_modified;
     return Value();
-}
-
-std::vector<std::string> PmBlob::keys() const {
-    if (name) return {"size", "type", "name"};
-    return {"size", "type"};
-}
-
-namespace {
-constexpr std::string_view kSdkClasses[] = {
-    "Url",      "Cookie", "QueryParam", "Item",          "RequestBody", "PropertyList", "Request",
-    "Response", "Header", "CookieList", "VariableScope", "HeaderList",  "Collection"};
-}
-
-rhai::NativeResult PmSdkNamespace::get(HostHandle const&, std::string_view name) {
-    for (auto known : kSdkClasses)
-        if (known == name) return pm_object_value(std::make_shared<PmSdkClass>(known));
-    return rhai::Value();
-}
-
-std::vector<std::string> PmSdkNamespace::keys() const {
-    return {std::begin(kSdkClasses), std::end(kSdkClasses)};
 }
 
 }  // namespace domain::script::postman

@@ -8,46 +8,33 @@
 
 #include "domain/script/postman/buffer.h"
 #include "domain/script/postman/sandbox.h"
+#include "domain/script/postman/sdk.h"
 
 namespace domain::script::postman {
 
 // The module value, or Error "Cannot find module '<name>'".
 rhai::NativeResult pm_require_module(PmSandboxState const& state, std::string_view name);
 
-// The elements' bytes in order: a Buffer's own, anything else its String().
-Bytes blob_part_bytes(rhai::Value const& parts);
+// The byte count of the elements: a Buffer's own, anything else its
+// String() in UTF-8; 0 for a value that is no array.
+std::size_t blob_parts_length(rhai::Value const& parts);
 // The String() of an options map's `type`.
 std::optional<std::string> blob_type_option(rhai::Value const& options);
 
-// A Blob, or a File when it carries a name.
+// A Blob, or a File when it carries a name. Only what the object reports
+// about itself is kept, not its bytes.
 class PmBlob : public HostObject {
 public:
     std::string_view type_name() const override { return name ? "File" : "Blob"; }
     rhai::NativeResult get(HostHandle const& self, std::string_view key) override;
-    std::vector<std::string> keys() const override;
+    platform::expected<std::string, rhai::EvalError> to_display() const override {
+        return "[object " + std::string(type_name()) + "]";
+    }
 
-    Bytes bytes;
+    std::size_t size = 0;
     std::string type;
     std::optional<std::string> name;
-};
-
-// An SDK class of the namespace below, by its class name; what
-// constructing one makes comes with the SDK types.
-class PmSdkClass : public HostObject {
-public:
-    explicit PmSdkClass(std::string_view name) : name_(name) {}
-    std::string_view type_name() const override { return name_; }
-
-private:
-    std::string name_;
-};
-
-// The object `require("postman-collection")` gives: the SDK classes by name.
-class PmSdkNamespace : public HostObject {
-public:
-    std::string_view type_name() const override { return "Object"; }
-    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
-    std::vector<std::string> keys() const override;
+    rhai::Value last_modified;
 };
 
 }  // namespace domain::script::postman

@@ -19,10 +19,9 @@ namespace {
 
 using rhai::Value;
 
-constexpr std::string_view kUrlMethods[] = {"update",           "getRaw",           "toJSON",
-                                            "getPath",          "getHost",          "toString",
-                                            "getRemote",        "addQueryParams",   "getQueryString",
-                                            "getPathWithQuery", "getOAuth1BaseUrl", "removeQueryParams"};
+constexpr std::string_view kUrlMethods[] = {
+    "update",         "addQueryParams",   "removeQueryParams", "getRaw",    "toString",         "getPath",
+    "getQueryString", "getPathWithQuery", "getHost",           "getRemote", "getOAuth1BaseUrl", "toJSON"};
 
 bool is_undefined(Value const& v) {
     Value const* p = js::read_value(v);
@@ -220,16 +219,23 @@ std::string PmUrl::to_string(bool force_protocol) const {
     return out;
 }
 
-rhai::Value PmUrl::to_json() const {
-    rhai::Map map;
-    for (auto const& [name, field] :
+// The parts that are not undefined, in the order the plain form lists them.
+std::vector<std::pair<char const*, Value const*>> PmUrl::present_parts() const {
+    std::vector<std::pair<char const*, Value const*>> out;
+    for (auto const& part :
          std::initializer_list<std::pair<char const*, Value const*>>{{"auth", &auth},
                                                                      {"protocol", &protocol},
                                                                      {"port", &port},
                                                                      {"path", &path},
                                                                      {"hash", &hash},
                                                                      {"host", &host}})
-        if (!is_undefined(*field)) map.set(name, *field);
+        if (!is_undefined(*part.second)) out.push_back(part);
+    return out;
+}
+
+rhai::Value PmUrl::to_json() const {
+    rhai::Map map;
+    for (auto const& [name, field] : present_parts()) map.set(name, *field);
     map.set("query", query ? query->to_json() : Value::array());
     map.set("variable", variables ? variables->to_json() : Value::array());
     return Value::map(std::move(map));
@@ -240,7 +246,11 @@ std::vector<std::string> PmUrl::method_names() const {
 }
 
 std::vector<std::string> PmUrl::keys() const {
-    return {"protocol", "auth", "host", "port", "path", "hash", "query", "variables"};
+    std::vector<std::string> out;
+    for (auto const& part : present_parts()) out.emplace_back(part.first);
+    out.emplace_back("query");
+    out.emplace_back("variables");
+    return out;
 }
 
 rhai::NativeResult PmUrl::get(HostHandle const& self, std::string_view name) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "domain/script/postman/host_object.h"
@@ -33,6 +34,8 @@ public:
     std::string host_text() const;
     std::string path_text(bool unresolved) const;
     std::vector<rhai::Value> query_items() const;
+
+    std::vector<std::pair<char const*, rhai::Value const*>> present_parts() const;
 
     rhai::Value protocol, auth, host, port, path, hash;
     HostHandle query = std::make_shared<PmPropertyList>(PmListKind::parameter);

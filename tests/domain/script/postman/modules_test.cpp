@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "domain/script/postman/members.h"
 #include "domain/script/postman/modules.h"
 #include "pm_fixture.h"
 
@@ -48,8 +49,8 @@ TEST(PmRequire, SandboxModules) {
 
 TEST(PmBlob, PartsTypesAndConstruction) {
     auto parts = Value::array(std::vector<Value>{pm::PmBuffer::new_value({1, 2}), Value::string("ab")});
-    EXPECT_EQ(pm::blob_part_bytes(parts), (pm::Bytes{1, 2, 97, 98}));
-    EXPECT_TRUE(pm::blob_part_bytes(Value::string("ab")).empty());
+    EXPECT_EQ(pm::blob_parts_length(parts), 4u);
+    EXPECT_EQ(pm::blob_parts_length(Value::string("ab")), 0u);
     platform::rhai::Map options;
     options.set("type", Value::string("text/plain"));
     EXPECT_EQ(pm::blob_type_option(Value::map(options)), "text/plain");
@@ -68,8 +69,30 @@ TEST(PmBlob, PartsTypesAndConstruction) {
         {"pm_invoke(js_new(Blob, []))", "error: TypeError: Blob is not a function"},
         {"js_call(Blob, [])", "error: TypeError: Class constructor Blob cannot be invoked without 'new'"},
         {"js_new(Buffer, [2]).length", "2"},
+        {"js_new(Blob, [[js_new(Buffer, [3]), \"\u00e9\", #{}]]).size", "20"},
+        {"let f = js_new(File, [[]]); [f.name, f.lastModified > 1700000000000]", "[\"undefined\", true]"},
+        {"js_new(File, [[], \"f\", #{lastModified: 0}]).lastModified", "0"},
+        {"js_new(File, [[], \"f\", #{lastModified: \"x\"}]).lastModified", "\"x\""},
+        {"js_new(Blob, [[]]).lastModified", "()"},
+        {"[to_string(js_new(File, [[], \"f\"])), to_string(js_new(Blob, []))]",
+         "[\"[object File]\", \"[object Blob]\"]"},
+        {"Blob.name", "()"},
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+
+    // instanceof: a File is a Blob too; a Buffer is neither; no answer for plain values.
+    auto made = [&](std::string const& script) { return *run.engine.eval_with_scope(run.scope, script); };
+    pm::PmNativeClass blob(pm::PmClassKind::blob), file(pm::PmClassKind::file);
+    Value f = made("js_new(File, [[], \"f\"])"), b = made("js_new(Blob, [[]])"),
+          buf = made("js_new(Buffer, [1])");
+    EXPECT_EQ(blob.has_instance(f), true);
+    EXPECT_EQ(file.has_instance(f), true);
+    EXPECT_EQ(blob.has_instance(b), true);
+    EXPECT_EQ(file.has_instance(b), false);
+    EXPECT_EQ(blob.has_instance(buf), false);
+    EXPECT_EQ(file.has_instance(buf), false);
+    EXPECT_EQ(blob.has_instance(Value::map()), std::nullopt);
+    EXPECT_TRUE(pm::PmObject::host_of(f)->keys().empty());
 }
 
 TEST(PmRequire, SdkNamespaceNamesItsClasses) {
@@ -85,9 +108,9 @@ TEST(PmRequire, SdkNamespaceNamesItsClasses) {
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
     EXPECT_EQ(pm::PmSdkNamespace().keys(),
-              (std::vector<std::string>{"Url", "Cookie", "QueryParam", "Item", "RequestBody", "PropertyList",
-                                        "Request", "Response", "Header", "CookieList", "VariableScope",
-                                        "HeaderList", "Collection"}));
+              (std::vector<std::string>{"VariableScope", "Request", "Response", "Url", "CookieList",
+                                        "HeaderList", "PropertyList", "Collection", "RequestBody", "Header",
+                                        "Cookie", "QueryParam", "Item"}));
 }
 
 }  // namespace

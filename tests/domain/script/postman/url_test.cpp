@@ -114,4 +114,15 @@ TEST(PmUrl, ScriptSurface) {
     EXPECT_EQ(request.run("type_of(pm.request.url.host)"), "\"()\"");
 }
 
+TEST(PmUrl, KeysAndMethodNames) {
+    EXPECT_EQ(pm::PmUrl::from_text("https://h/p")->keys(),
+              (std::vector<std::string>{"protocol", "path", "host", "query", "variables"}));
+    EXPECT_EQ(pm::PmUrl::from_text("u:p@h:81/p#x")->keys(),
+              (std::vector<std::string>{"auth", "port", "path", "hash", "host", "query", "variables"}));
+    EXPECT_EQ(pm::PmUrl::from_text("h")->method_names(),
+              (std::vector<std::string>{"update", "addQueryParams", "removeQueryParams", "getRaw", "toString",
+                                        "getPath", "getQueryString", "getPathWithQuery", "getHost",
+                                        "getRemote", "getOAuth1BaseUrl", "toJSON"}));
+}
+
 }  // namespace
