@@ -8,6 +8,7 @@
 #include "domain/script/chai_runtime/chai.h"
 #include "domain/script/cookie_api.h"
 #include "domain/script/js/builtin_registry.h"
+#include "domain/script/js_ops/core_registry.h"
 #include "domain/script/objects/object_model_registry.h"
 #include "domain/script/postman/run_sandbox.h"
 #include "domain/script/translate/translate.h"
@@ -18,30 +19,6 @@ namespace domain::script {
 namespace {
 
 std::mutex engine_groups_lock;  // guards `installed` below
-
-// The JavaScript object model, the built-ins and the Bruno objects capture
-// nothing of a run: one table serves every engine of the process.
-std::shared_ptr<platform::rhai::NativeTable const> const& stateless_core_table() {
-    static auto const table =
-        platform::rhai::Engine::build_shared_natives([](platform::rhai::Engine& engine) {
-            objects::register_js_object_model_fns(engine);
-            js::register_js_builtin_fns(engine);
-            bruno_objects::register_bruno_objects(engine);
-        });
-    return table;
-}
-
-// chai's vocabulary, one table per dialect (Bruno replaces a few forms).
-std::shared_ptr<platform::rhai::NativeTable const> const& chai_table(bool bruno) {
-    static auto const tables = [] {
-        std::array<std::shared_ptr<platform::rhai::NativeTable const>, 2> t;
-        for (bool b : {false, true})
-            t[b] = platform::rhai::Engine::build_shared_natives(
-                [b](platform::rhai::Engine& engine) { chai_runtime::register_chai(engine, b); });
-        return t;
-    }();
-    return tables[bruno];
-}
 
 EngineGroups& installed() {
     static EngineGroups groups = default_engine_groups();
@@ -54,10 +31,11 @@ EngineGroups default_engine_groups() {
     EngineGroups groups;
     groups.variables = [](platform::rhai::Engine& engine, SharedJournal const& journal,
                           ScriptRunState const& state) { register_variables_api(engine, journal, state); };
+    // The whole core library translated scripts call into (operators,
+    // JSON, URL, schema, hash functions, crypto-js, moment, lodash, chai,
+    // the object model and the Bruno objects), with the run's cookie jar.
     groups.core = [](platform::rhai::Engine& engine, ScriptRunState const& state) {
-        register_cookie_api(engine, state);
-        engine.share_natives(stateless_core_table());
-        engine.share_natives(chai_table(state.syntax == ScriptSyntax::bruno));
+        js_ops::register_core_fns(engine, state);
     };
     groups.translate = [](ScriptSyntax syntax, ScriptKind kind, std::string_view source) {
         return translate::translate_script_cached(syntax, kind, source)->text;

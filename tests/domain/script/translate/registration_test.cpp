@@ -3,6 +3,7 @@
 // The names and arities are read from the compiled Rhai of the corpus and
 // of a catalogue of the lowering's forms.
 #include <gtest/gtest.h>
+
 #include "domain/script/bruno_objects/bruno_objects.h"
 #include "domain/script/variables_api.h"
 
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "domain/script/crypto_js/register.h"
+#include "domain/script/engine_groups.h"
 #include "domain/script/event_loop/functions.h"
 #include "domain/script/js/builtin_registry.h"
 #include "domain/script/lodash/lodash.h"
@@ -49,7 +51,20 @@ Calls emitted_calls(std::string const& rhai_text) {
 
 // The engine scripts run in, once the request-script engine is built:
 // return it here and the test below checks every emitted call.
-std::optional<rhai::Engine> fully_built_engine() { return std::nullopt; }
+// As a script run sets its engine up, with the event loop and the test
+// functions its phases add.
+std::optional<rhai::Engine> fully_built_engine() {
+    std::optional<rhai::Engine> e(std::in_place);
+    auto state = domain::script::new_script_run_state();
+    auto groups = domain::script::default_engine_groups();
+    groups.core(*e, state);
+    groups.variables(*e, std::make_shared<domain::script::ScriptVarJournal>(), state);
+    auto loop = std::make_shared<domain::script::event_loop::EventLoop>();
+    domain::script::event_loop::register_event_loop_fns(*e, loop);
+    domain::script::register_test_functions(*e, std::make_shared<domain::script::TestResultList>(), loop,
+                                            domain::opencollection::ScriptSyntax::bruno);
+    return e;
+}
 
 // The runtime's registrations that exist so far.
 rhai::Engine landed_engine() {
@@ -141,11 +156,13 @@ TEST(TranslateRegistration, EmittedAritiesMatchTheLandedRegistrations) {
 
 TEST(TranslateRegistration, EveryEmittedFunctionIsRegistered) {
     auto engine = fully_built_engine();
-    if (!engine) GTEST_SKIP() << "the request-script engine is not built yet";
+    ASSERT_TRUE(engine);
+    // Added by the run's own phases: the Postman sandbox and the sender.
+    std::set<std::string> const per_run = {"pm_test", "pm_library_function", "http"};
     for (auto const& [syntax, text] : translated_inputs()) {
         auto out = tr::translate_script(syntax, text);
         for (auto const& [name, arity] : emitted_calls(out.text))
-            EXPECT_TRUE(engine->has_native(name, arity)) << name << "/" << arity;
+            if (!per_run.contains(name)) EXPECT_TRUE(engine->has_native(name, arity)) << name << "/" << arity;
     }
 }
 
