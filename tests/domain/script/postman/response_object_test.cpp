@@ -147,7 +147,9 @@ TEST(PmResponseObject, SizeContentInfoEncoding) {
 TEST(PmResponseObject, ToHookAndStatusText) {
     PmRun run;
     run.scope.push("r", pm::pm_object_value(make(rec())));
-    // Until chai installs its factory, `to` reads as undefined.
+    // Until chai installs its factory, `to` reads as undefined (an engine
+    // of an earlier test in this process may have installed it).
+    pm::set_pm_assertion_factory(nullptr);
     EXPECT_EQ(run.run("r.to"), "()");
     pm::set_pm_assertion_factory([](Value) { return Value::string("assertion"); });
     EXPECT_EQ(run.run("r.to"), "\"assertion\"");
