@@ -139,6 +139,22 @@ TEST(ChaiBruno, JsonSchemaKeepsErrorCountAndFormatSwitch) {
     }
 }
 
+TEST(ChaiBruno, CyclicTargetGivesAResult) {
+    auto engine = chai_engine(true);
+    rhai::Value cell = rhai::Value::shared(rhai::Value::map());
+    cell.cell().value.entries().set("self", cell);
+    for (char const* chain :
+         {"chai_expect(s).to.have.jsonSchema(#{type: \"array\"})",
+          "chai_expect(s).to.have.jsonBody(\"self.self.self\")", "chai_expect(s).to.have.jsonBody(s)"}) {
+        rhai::Scope scope;
+        scope.push("s", cell);
+        auto r = engine.eval_with_scope(scope, chain);
+        std::string got = r ? "pass" : js_test::error_text(r.error());
+        EXPECT_TRUE(got == "pass" || got.starts_with("AssertionError: ")) << chain << " -> " << got;
+    }
+    cell.cell().value = rhai::Value();
+}
+
 TEST(PmResponseAssert, ResponseTimeAndSize) {
     auto res = response(200, "OK", "12345", {{"A", "b"}});
     auto size_record = res->size();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,12 @@ domain::response::ResponseRecord record_with(std::uint16_t status, std::string t
     return record;
 }
 
-std::vector<std::string> rows_of(std::string code, domain::response::ResponseRecord const& record) {
+std::vector<std::string> rows_of(
+    std::string code, domain::response::ResponseRecord const& record,
+    domain::opencollection::ScriptSyntax syntax = domain::opencollection::ScriptSyntax::postman) {
     domain::opencollection::RuntimeScript s;
     s.kind = domain::opencollection::ScriptKind::tests;
-    s.syntax = domain::opencollection::ScriptSyntax::postman;
+    s.syntax = syntax;
     s.code = std::move(code);
     auto result = script::run_post_response_script(s, record, script::new_script_run_state(), {},
                                                    script::installed_engine_groups());
@@ -41,6 +44,22 @@ pm.test("body", function () { pm.expect(pm.response.json()).to.have.property("id
     ASSERT_FALSE(failed.empty());
     EXPECT_EQ(failed[0],
               "status FAIL: AssertionError: expected response to have status code 200 but got 404");
+}
+
+TEST(PmResponseAssertRun, BrunoBodyFormsCheckTheBodyValue) {
+    std::string code = R"(test("path", function () { expect(res.getBody()).to.have.jsonBody("id", 7); });
+test("schema", function () { expect(res.getBody()).to.have.jsonSchema({ type: "object", required: ["name"] }); });)";
+    auto rows = rows_of(code, record_with(200, "OK"), domain::opencollection::ScriptSyntax::bruno);
+    // Bruno results list failures first and show the message without the
+    // error name.
+    std::ranges::sort(rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "path ok");
+    EXPECT_EQ(rows[1],
+              "schema FAIL: expected {\"id\":7} to match JSON schema, validation errors: "
+              "[{\"instancePath\":\"\",\"schemaPath\":\"#/required\",\"keyword\":\"required\","
+              "\"params\":{\"missingProperty\":\"name\"},\"message\":\"must have required property "
+              "'name'\"}]");
 }
 
 }  // namespace
