@@ -2,8 +2,6 @@
 // `statusReason`, `statusCodeClass`, the class words and the named statuses.
 #include "domain/script/chai_runtime/response_assertions.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "domain/script/chai_runtime/chai.h"
@@ -18,6 +16,7 @@
 #include "domain/script/js/value_access.h"
 #include "domain/script/objects/object_access.h"
 #include "domain/script/postman/response.h"
+#include "platform/rhai/std_string_text.h"
 
 namespace domain::script::chai_runtime {
 
@@ -25,11 +24,6 @@ namespace rhai = platform::rhai;
 using rhai::Value;
 
 namespace {
-
-std::string upper(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
-    return text;
-}
 
 postman::PmResponse const* response_of(Value const& v) {
     auto host = postman::PmObject::host_of(v);
@@ -75,7 +69,10 @@ Check status_class(Assertion const& a, Value const& wanted) {
 Check named_status(Assertion const& a, std::string_view reason, std::int64_t code) {
     if (auto r = a.require_pm_response(); !r) return r;
     auto const* response = response_of(a.target);
-    if (auto r = check_reason(a, upper(std::string(reason)), upper(response->status)); !r) return r;
+    if (auto r = check_reason(a, rhai::string_text::to_upper(reason),
+                              rhai::string_text::to_upper(response->status));
+        !r)
+        return r;
     auto actual = postman::PmResponse::code_of(a.target);
     bool same = actual && *actual == code;
     return a.check(same, "expected response to have status code #{exp} but got #{act}",
@@ -212,7 +209,13 @@ Check json_body(Assertion const& a, Value const& path_arg, std::optional<Value> 
 
 }  // namespace
 
-Check pm_response_ok(Assertion const& a) { return named_status(a, "OK", 200); }
+Check pm_response_ok(Assertion const& a) {
+    if (auto r = check_reason(a, "OK", response_of(a.target)->status); !r) return r;
+    auto code = postman::PmResponse::code_of(a.target);
+    return a.check(code == 200, "expected response to have status code #{exp} but got #{act}",
+                   "expected response to not have status code #{act}", Value::integer(200),
+                   code ? Value::integer(*code) : Value());
+}
 
 Check Assertion::require_pm_response() const {
     return inner(target).check(response_of(target) != nullptr,

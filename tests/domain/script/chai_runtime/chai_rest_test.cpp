@@ -187,6 +187,20 @@ TEST(PmResponseAssert, ResponseTimeAndSize) {
         false, res);
 }
 
+TEST(PmResponseAssert, OkComparesTheReasonExactlyThenTheCode) {
+    run_cases({{"res.to.be.ok", "pass"}}, false, response(200, "OK", ""));
+    run_cases({{"res.to.be.ok", "AssertionError: expected response to have status reason 'OK' but got 'ok'"},
+               {"res.to.not.be.ok", "AssertionError: expected response to not have status code 200"}},
+              false, response(200, "ok", ""));
+    run_cases({{"res.to.not.be.ok", "pass"}}, false, response(201, "ok", ""));
+    run_cases(
+        {{"res.to.be.ok", "AssertionError: expected response to have status reason 'OK' but got 'Created'"}},
+        false, response(201, "Created", ""));
+    run_cases({{"res.to.be.ok", "AssertionError: expected response to have status code 200 but got 201"},
+               {"res.to.not.be.ok", "AssertionError: expected response to not have status reason 'OK'"}},
+              false, response(201, "OK", ""));
+}
+
 TEST(PmResponseAssert, MissingCodeFailsInThePropertyCheck) {
     domain::response::ResponseRecord record;
     auto res = pm::PmResponse::from_record(record);
