@@ -318,6 +318,28 @@ TEST(ChaiValues, ChangeAndBy) {
     });
 }
 
+TEST(ChaiValues, ThrowOfObjectsAndEngineErrors) {
+    run_cases({
+        {"fn f() { throw #{name: \"TypeError\", message: \"bad id\"} } "
+         "chai_expect(Fn(\"f\")).to.throw_(\"TypeError\", \"bad\")",
+         "pass"},
+        {"fn f() { throw #{name: \"TypeError\", message: \"bad id\"} } "
+         "chai_expect(Fn(\"f\")).to.throw_(\"RangeError\")",
+         "AssertionError: expected [Function f] to throw 'RangeError' but 'TypeError' was thrown"},
+        {"fn f() { no_such_fn() } chai_expect(Fn(\"f\")).to.throw_(\"Error\")", "pass"},
+        {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_(\"Error\")",
+         "AssertionError: expected [Function f] to throw 'Error' but 'Error' was thrown"},
+        {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).not.to.throw_(\"Error\")", "pass"},
+        {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_(js_regexp(#{pattern: \"(?<=b)o\"}))",
+         "AssertionError: expected [Function f] to throw error matching /(?<=b)o/ but got 'boom'"},
+        {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_().and.equal(\"boom\")", "pass"},
+        {"fn f() { 1 } chai_expect(Fn(\"f\")).not.to.throw_().and.equal(())",
+         "AssertionError: expected undefined to not equal undefined"},
+        {"fn f() { throw \"boom\" } chai_expect(Fn(\"f\")).to.throw_(js_null())",
+         "AssertionError: expected [Function f] to throw 'an unnamed constructor' but 'Error' was thrown"},
+    });
+}
+
 TEST(ChaiValues, ChangeCallsTheSubjectFunctionThreeTimes) {
     run_cases(
         {{"let calls = [0]; let o = #{count: 1}; let s = || { calls[0] += 1; o };"
