@@ -11,6 +11,7 @@
 #include "domain/script/js/null.h"
 #include "domain/script/js/script_engine.h"
 #include "domain/script/postman/mod.h"
+#include "domain/script/postman/request.h"
 #include "domain/script/postman/response.h"
 #include "domain/script/schema/validation.h"
 
@@ -199,6 +200,27 @@ TEST(PmResponseAssert, OkComparesTheReasonExactlyThenTheCode) {
     run_cases({{"res.to.be.ok", "AssertionError: expected response to have status code 200 but got 201"},
                {"res.to.not.be.ok", "AssertionError: expected response to not have status reason 'OK'"}},
               false, response(201, "OK", ""));
+}
+
+TEST(PmResponseAssert, HeaderOnRequestsAndRepeatedNames) {
+    domain::request::RequestState request;
+    request.method = "get";
+    request.url = "https://x.test/";
+    request.headers = {{"X-Id", "1", "", true}};
+    run_cases(
+        {{"res.to.have.header(\"x-id\", \"1\")", "pass"},
+         {"res.to.have.header(\"x-id\", 1)",
+          "AssertionError: expected 'x-id' request header to be 1 but got '1'"},
+         {"res.to.not.have.header(\"X-Id\", \"2\")",
+          "AssertionError: expected request to not have header with key 'X-Id'"},
+         {"res.to.have.header(\"Y\")", "AssertionError: expected request to have header with key 'Y'"},
+         {"res.to.be.postmanRequestOrResponse", "pass"},
+         {"res.to.have.status(200)", "AssertionError: expecting a postman response object but got Object"}},
+        false, pm::PmRequest::from_state(request));
+    run_cases({{"res.to.have.header(\"a\", \"2\")", "pass"}, {"res.to.not.have.header(\"b\")", "pass"}},
+              false, response(200, "OK", "", {{"A", "1"}, {"a", "2"}}));
+    run_cases({{"chai_expect(#{headers: []}).to.have.header(\"a\")",
+                "AssertionError: expecting a postman request or response object but got { headers: [] }"}});
 }
 
 TEST(PmResponseAssert, MissingCodeFailsInThePropertyCheck) {
