@@ -46,6 +46,15 @@ pm.test("body", function () { pm.expect(pm.response.json()).to.have.property("id
               "status FAIL: AssertionError: expected response to have status code 200 but got 404");
 }
 
+TEST(PmResponseAssertRun, ChaiInARhaiTestScript) {
+    std::string code = R"(test("equal", || { chai_expect(2).to.equal(2); });
+test("unequal", || { chai_expect(2).to.equal(3, "m"); });)";
+    auto rows = rows_of(code, record_with(200, "OK"), domain::opencollection::ScriptSyntax::rhai);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "equal ok");
+    EXPECT_EQ(rows[1], "unequal FAIL: AssertionError: m: expected 2 to equal 3");
+}
+
 TEST(PmResponseAssertRun, BrunoBodyFormsCheckTheBodyValue) {
     std::string code = R"(test("path", function () { expect(res.getBody()).to.have.jsonBody("id", 7); });
 test("schema", function () { expect(res.getBody()).to.have.jsonSchema({ type: "object", required: ["name"] }); });)";
