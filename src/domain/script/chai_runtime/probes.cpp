@@ -1,6 +1,7 @@
 #include "domain/script/chai_runtime/probes.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "domain/script/js/lookups.h"
 #include "domain/script/js/null.h"
@@ -107,5 +108,46 @@ std::optional<RegexParts> regexp_parts(Value const& value) {
 Value get_property(Value const& value, std::string_view name) { return probe(value, name).value_or(Value()); }
 
 bool has_property(Value const& value, std::string_view name) { return probe(value, name).has_value(); }
+
+namespace {
+
+std::vector<std::string> nested_parts(std::string_view path) {
+    std::vector<std::string> segments(1);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '\\' && i + 1 < path.size() && path[i + 1] == '.') {
+            segments.back() += '.';
+            ++i;
+        } else if (path[i] == '.') {
+            segments.emplace_back();
+        } else {
+            segments.back() += path[i];
+        }
+    }
+    std::vector<std::string> parts;
+    for (auto const& segment : segments) {
+        std::size_t open = segment.find('[');
+        if (open != 0) parts.push_back(segment.substr(0, open));
+        while (open < segment.size() && segment[open] == '[') {
+            std::size_t close = segment.find(']', open + 1);
+            if (close == std::string::npos) break;
+            parts.push_back(segment.substr(open + 1, close - open - 1));
+            open = close + 1;
+        }
+    }
+    return parts;
+}
+
+}  // namespace
+
+NestedLookup chai_nested_lookup(Value const& value, std::string_view path) {
+    auto parts = nested_parts(path);
+    Value current = value;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i + 1 == parts.size()) return {has_property(current, parts[i]), get_property(current, parts[i])};
+        current = get_property(current, parts[i]);
+        if (is_nullish(current)) return {};
+    }
+    return {};
+}
 
 }  // namespace domain::script::chai_runtime

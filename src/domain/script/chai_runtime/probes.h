@@ -36,4 +36,13 @@ std::optional<RegexParts> regexp_parts(platform::rhai::Value const& value);
 platform::rhai::Value get_property(platform::rhai::Value const& value, std::string_view name);
 bool has_property(platform::rhai::Value const& value, std::string_view name);
 
+struct NestedLookup {
+    bool exists = false;
+    platform::rhai::Value value;
+};
+// chai's nested property path: names split at dots ("\." keeps a dot in a
+// name), each followed by bracketed parts, read with `get_property`; the
+// last part exists when `has_property` says so.
+NestedLookup chai_nested_lookup(platform::rhai::Value const& value, std::string_view path);
+
 }  // namespace domain::script::chai_runtime

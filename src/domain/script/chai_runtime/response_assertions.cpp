@@ -11,7 +11,6 @@
 #include "domain/script/chai_runtime/values.h"
 #include "domain/script/helpers/patterns.h"
 #include "domain/script/js/equality.h"
-#include "domain/script/js/lookups.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/objects/object_access.h"
@@ -194,13 +193,13 @@ Check json_body(Assertion const& a, Value const& path_arg, std::optional<Value> 
     if (!string_like_text(path_arg)) return {};
     Value parsed = parsed_body(a.target);
     std::string path = display_value(path_arg);
-    auto found = js::resolve_property_path(parsed, path, true);
-    if (auto r = a.check(found.has_value(), "expected #{act} in response to contain property #{exp}",
+    auto found = chai_nested_lookup(parsed, path);
+    if (auto r = a.check(found.exists, "expected #{act} in response to contain property #{exp}",
                          "expected #{act} in response to not contain property #{exp}", path_arg, parsed);
         !r)
         return r;
     if (!wanted) return {};
-    Value got = found.value_or(Value());
+    Value got = found.value;
     return a.check(js::js_deep_equals(got, *wanted),
                    "expected response body json at \"" + path + "\" to contain #{exp} but got #{act}",
                    "expected response body json at \"" + path + "\" to not contain #{exp} but got #{act}",

@@ -9,7 +9,6 @@
 #include "domain/script/js/equality.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/keys.h"
-#include "domain/script/js/lookups.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/value_access.h"
@@ -258,10 +257,11 @@ Check assert_property(Assertion& a, rhai::Value const& name, std::optional<rhai:
     if (is_nullish(a.target)) return platform::unexpected(a.fail("Target cannot be null or undefined."));
     std::string key = display_value(name);
     std::optional<rhai::Value> found;
-    if (a.flags.nested)
-        found = js::resolve_property_path(a.target, key, true);
-    else if (has_property(a.target, key))
+    if (a.flags.nested) {
+        if (auto nested = chai_nested_lookup(a.target, key); nested.exists) found = nested.value;
+    } else if (has_property(a.target, key)) {
         found = get_property(a.target, key);
+    }
     std::string descriptor = std::string(a.flags.deep ? "deep " : "") + (a.flags.own ? "own " : "") +
                              (a.flags.nested ? "nested " : "") + "property " + shown_name(name);
     if (!(a.flags.negate && expected)) {

@@ -428,6 +428,22 @@ TEST(ChaiProbes, ValuesAndPaths) {
     EXPECT_TRUE(chai::resolve_body_path(body, ""));
 }
 
+TEST(ChaiValues, NestedPropertyPaths) {
+    run_cases({
+        {"chai_expect(#{a: #{b: [1, #{c: 3}]}}).to.have.nested.property(\"a.b[1].c\", 3)", "pass"},
+        {"chai_expect([#{x: 1}]).to.have.nested.property(\"[0].x\")", "pass"},
+        {"chai_expect(#{\"a.b\": 1}).to.have.nested.property(\"a\\\\.b\", 1)", "pass"},
+        {"chai_expect(#{a: #{k: ()}}).to.have.nested.property(\"a.k\")", "pass"},
+        {"chai_expect(#{a: ()}).to.have.nested.property(\"a.b\")",
+         "AssertionError: expected { a: undefined } to have nested property 'a.b'"},
+        {"chai_expect(#{a: \"xy\"}).to.have.nested.property(\"a.length\", 2)", "pass"},
+        {"chai_expect(#{a: 1}).to.have.own.nested.property(\"a\")",
+         "AssertionError: The \"nested\" and \"own\" flags cannot be combined."},
+        {"chai_expect([1, 2]).to.have.property(1).that.equals(2)", "pass"},
+        {"chai_expect(#{a: 1}).not.to.have.property(\"a\", 2)", "pass"},
+    });
+}
+
 TEST(ChaiProbes, ResponseJsonKeepsTheFirstLine) {
     auto res = response(200, "OK", "{\"a\":");
     auto parsed = chai::response_json(pm::pm_object_value(res));
