@@ -124,7 +124,7 @@ void register_ok(rhai::Engine& engine) {
     });
 }
 
-// None when the target cannot be empty: the failure text instead.
+// Whether the target is empty, or the failure text for one that cannot be.
 std::variant<bool, std::string> emptiness(Value const& target) {
     std::string type = chai_type_name(target);
     if (type == "string" || type == "array") return chai_length_of(target).value_or(0) <= 0;
