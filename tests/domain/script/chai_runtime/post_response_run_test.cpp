@@ -46,6 +46,14 @@ pm.test("body", function () { pm.expect(pm.response.json()).to.have.property("id
               "status FAIL: AssertionError: expected response to have status code 200 but got 404");
 }
 
+TEST(PmResponseAssertRun, ChangeChecksInAPostmanScript) {
+    std::string code = R"(const o = { n: 1 };
+pm.test("up", function () { pm.expect(function () { o.n = o.n + 2; }).to.increase(o, "n").by(2); });
+pm.test("same", function () { pm.expect(function () {}).to.change(o, "n"); });)";
+    EXPECT_EQ(rows_of(code, record_with(200, "OK")),
+              (std::vector<std::string>{"up ok", "same FAIL: AssertionError: expected .n to change"}));
+}
+
 TEST(PmResponseAssertRun, ChaiInARhaiTestScript) {
     std::string code = R"(test("equal", || { chai_expect(2).to.equal(2); });
 test("unequal", || { chai_expect(2).to.equal(3, "m"); });)";
