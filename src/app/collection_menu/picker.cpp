@@ -2,6 +2,7 @@
 
 #include "app/collection_menu/stable_hash.h"
 #include "app/library/add_request.h"
+#include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/library_messages.h"
 #include "platform/ascii.h"
@@ -132,7 +133,9 @@ void move_collection_menu_selection(VelmorApp& app, std::size_t row_count, int s
     if (count == 0) return;
     auto const n = static_cast<long long>(count);
     auto const current = static_cast<long long>(app.transient.collection_menu_selection % count);
-    app.transient.collection_menu_selection = static_cast<std::size_t>(((current + step) % n + n) % n);
+    auto const next = static_cast<std::size_t>(((current + step) % n + n) % n);
+    app.transient.collection_menu_selection = next;
+    if (next < row_count) library::sidebar_state(app).collection_menu_scroll.scroll_to_item(next);
 }
 
 void confirm_collection_menu(VelmorApp& app, MenuRows const& tree) {

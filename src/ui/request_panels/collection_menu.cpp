@@ -3,6 +3,7 @@
 #include "app/collection_menu/picker.h"
 #include "app/history/favorites.h"
 #include "app/library/add_request.h"
+#include "app/library/app_state.h"
 #include "domain/collection/tree.h"
 #include "platform/text/white_space.h"
 #include "ui/chrome/roles.h"
@@ -167,6 +168,7 @@ pui::Div render_collection_menu(ViewContext const& cx) {
     if (!tree.rows.empty()) {
         auto list = pui::div()
                         .id("collection-menu-target-list")
+                        .track_scroll(app::library::sidebar_state(a).collection_menu_scroll)
                         .flex_col()
                         .flex_grow()
                         .min_h(0.f)
