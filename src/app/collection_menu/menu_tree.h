@@ -28,6 +28,9 @@ struct MenuRow {
     std::size_t request_count = 0;
     // [begin, end) of the row's index path in `MenuRows::paths`.
     std::pair<std::size_t, std::size_t> path_range;
+    // Collection rows: it has top-level folders, and its folder rows follow.
+    bool has_folders = false;
+    bool expanded = false;
 
     bool operator==(MenuRow const&) const = default;
 };

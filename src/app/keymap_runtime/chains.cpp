@@ -4,6 +4,7 @@
 // ctrl-Enter) carries it out; otherwise Enter arms it and a task disarms it
 // two seconds later. The same for the collection delete and unlink
 // confirmations.
+#include "app/collection_menu/save_target.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/projects.h"
 #include "app/root_handlers/open_collection.h"
@@ -272,12 +273,23 @@ void panel_escape(KeyCx& k) {
 
 }  // namespace
 
+namespace {
+
+// The save-target menu takes the keys while its search field has them.
+bool save_target_menu_keys(KeyCx& k) {
+    return k.app.transient.new_collection_popover && k.focused_is(Tag::NewCollection);
+}
+
+}  // namespace
+
 bool list_keys(KeyCx& k, int d) {
     auto& app = k.app;
     if (template_popup_shown(app)) {
         app.move_variable_completion(d);
     } else if (script_popup_shown(app)) {
         app.move_completion_selection(d);
+    } else if (save_target_menu_keys(k)) {
+        collection_menu::move_selection(app, collection_menu::menu_tree(app).rows.size(), d);
     } else if (app.theme_selector.open) {
         app.move_theme_selection(d);
     } else if (app.workspace_switcher.open) {
@@ -324,6 +336,8 @@ void enter_key(KeyCx& k) {
         app.accept_variable_completion();
     } else if (script_popup_shown(app)) {
         app.accept_completion();
+    } else if (save_target_menu_keys(k)) {
+        collection_menu::confirm(app, collection_menu::menu_tree(app));
     } else if (app.theme_selector.open) {
         app.pick_selected_theme();
     } else if (app.workspace_switcher.open) {

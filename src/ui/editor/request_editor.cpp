@@ -1,5 +1,6 @@
 #include "ui/editor/request_editor.h"
 
+#include "app/collection_menu/save_target.h"
 #include "app/kv_layout/editor_ops.h"
 #include "ui/request_panels/completion_popup.h"
 #include "ui/request_panels/request_panels.h"
@@ -29,6 +30,7 @@ void prepare_request_editor(app::VelmorApp& app, platform::ui::Duration now) {
     app::kv_layout::layout_kv_tables(app, now);
     app::kv_layout::refresh_bulk_edit_text(app);
     app::kv_layout::retarget_tab_underline(app, now);
+    if (app.transient.new_collection_popover) app::collection_menu::clamp_selection(app);
 }
 
 bool request_editor_animating(app::VelmorApp const& app, platform::ui::Duration now) {

@@ -1,6 +1,8 @@
 #include "ui/request_panels/collection_menu.h"
 
-#include "app/collection_menu/menu_tree.h"
+#include "app/collection_menu/save_target.h"
+#include "app/history/favorites.h"
+#include "domain/collection/tree.h"
 #include "platform/text/white_space.h"
 #include "ui/chrome/roles.h"
 #include "ui/fields/template_field.h"
@@ -9,17 +11,17 @@
 
 namespace ui::request_panels {
 
+using app::collection_menu::EntryKind;
+using app::collection_menu::MenuEntry;
+using app::collection_menu::MenuRowKind;
+using app::collection_menu::MenuRows;
 using app::model::InputField;
 using app::model::InputFieldTag;
 using widgets::fixed;
 
 namespace {
 
-std::string lowered(std::string_view s) {
-    std::string out(platform::text::trim(s));
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+constexpr float kGuideStep = 21;
 
 pui::Div menu_row(pui::ElementId id, bool highlighted, chrome::Roles const& r) {
     auto row = pui::div()
@@ -39,7 +41,120 @@ pui::Div menu_row(pui::ElementId id, bool highlighted, chrome::Roles const& r) {
     return row;
 }
 
+pui::Div row_name(std::string name) {
+    return pui::div().flex_grow().min_w_0().whitespace_nowrap().text_ellipsis().child(
+        pui::text(std::move(name)));
+}
+
+// The entry index of tree row `ix` (target entries come first, one per row).
+bool highlighted_row(VelmorApp const& a, std::size_t ix) {
+    return a.transient.collection_menu_selection == ix;
+}
+
+pui::AnyElement collection_row(ViewContext const& cx, MenuRows const& tree, std::size_t ix,
+                               domain::collection::RequestCollection const& c) {
+    auto const& r = cx.roles;
+    auto const& row = tree.rows[ix];
+    auto const index = static_cast<std::int64_t>(row.collection_index);
+    std::string const id = c.id;
+    auto el =
+        menu_row({"collection-menu-option", index}, highlighted_row(cx.app, ix), r)
+            .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
+                                                         [id](VelmorApp& v, AppContext&) {
+                                                             app::collection_menu::add_request_to_collection(
+                                                                 v, id, std::nullopt);
+                                                             app::collection_menu::close_menu(v);
+                                                         }))
+            .child(icon_box(row.expanded ? "icons/folder_open.svg" : "icons/folder.svg", 14, r.text))
+            .child(row_name(c.name))
+            .child(code_text(std::to_string(row.request_count), 11, r.text_placeholder));
+    if (row.has_folders)
+        el.child(fixed(pui::div())
+                     .id({"collection-menu-toggle", index})
+                     .size(20)
+                     .flex_row()
+                     .items_center()
+                     .justify_center()
+                     .rounded(4)
+                     .hover([h = r.element_selected](pui::StyleRefinement& s) { s.bg(h); })
+                     .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
+                                                                  [id](VelmorApp& v, AppContext&) {
+                                                                      app::collection_menu::toggle_expanded(
+                                                                          v, id);
+                                                                  }))
+                     .child(chevron_down_icon(row.expanded, r.text_placeholder)));
+    return pui::div().w_full().pt(row.top_spacing).child(std::move(el)).into_any();
+}
+
+pui::AnyElement folder_row(ViewContext const& cx, MenuRows const& tree, std::size_t ix,
+                           app::collection_menu::SaveTarget const& target,
+                           domain::collection::CollectionFolder const& f) {
+    auto const& r = cx.roles;
+    auto const& row = tree.rows[ix];
+    auto wrapper = pui::div().w_full().relative_position().flex_row().pt(row.top_spacing);
+    for (std::size_t j = 1; j <= row.depth; ++j)
+        wrapper.child(pui::div()
+                          .absolute()
+                          .top(0)
+                          .bottom(0)
+                          .left(kGuideStep * static_cast<float>(j) - 7)
+                          .w(1)
+                          .bg(r.border));
+    auto el =
+        menu_row(pui::ElementId("collection-menu-folder-" + f.id), highlighted_row(cx.app, ix), r)
+            .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
+                                                         [target](VelmorApp& v, AppContext&) {
+                                                             app::collection_menu::add_request_to_collection(
+                                                                 v, target.collection_id, target.folder_id);
+                                                             app::collection_menu::close_menu(v);
+                                                         }))
+            .child(icon_box("icons/folder.svg", 14, r.text))
+            .child(row_name(f.name))
+            .child(code_text(std::to_string(row.request_count), 11, r.text_placeholder));
+    wrapper.child(
+        pui::div().flex_grow().min_w_0().pl(kGuideStep * static_cast<float>(row.depth)).child(std::move(el)));
+    return wrapper.into_any();
+}
+
 }  // namespace
+
+pui::AnyElement collection_menu_list_row(ViewContext const& cx, MenuRows const& tree, std::size_t ix) {
+    if (ix >= tree.rows.size()) return pui::div().into_any();
+    auto const target = app::collection_menu::menu_target(cx.app, tree, ix);
+    if (!target) return pui::div().into_any();
+    domain::collection::RequestCollection const* c = nullptr;
+    for (auto const* s : app::collection_menu::collections_in_scope(cx.app))
+        if (s->id == target->collection_id) c = s;
+    if (!c) return pui::div().into_any();
+    if (tree.rows[ix].kind == MenuRowKind::Collection) return collection_row(cx, tree, ix, *c);
+    auto const* f = domain::collection::find_folder(c->items, *target->folder_id);
+    if (!f) return pui::div().into_any();
+    return folder_row(cx, tree, ix, *target, *f);
+}
+
+void render_collection_menu_create_rows(pui::Div& menu, std::vector<MenuEntry> const& entries,
+                                        ViewContext const& cx) {
+    auto const& r = cx.roles;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto const kind = entries[i].kind;
+        if (kind == EntryKind::Target) continue;
+        bool const create = kind == EntryKind::CreateCollection;
+        std::string label = create ? "Create collection \"" +
+                                         std::string(platform::text::trim(cx.app.boxes.new_collection)) + "\""
+                                   : "New Folder";
+        menu.child(
+            menu_row(create ? "collection-menu-create-collection" : "collection-menu-create-folder",
+                     cx.app.transient.collection_menu_selection == i, r)
+                .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
+                                                             [i](VelmorApp& v, AppContext&) {
+                                                                 v.transient.collection_menu_selection = i;
+                                                                 app::collection_menu::confirm(
+                                                                     v, app::collection_menu::menu_tree(v));
+                                                             }))
+                .child(fixed(pui::div()).w(12).text_size(12).text_color(r.text_accent).child(pui::text("+")))
+                .child(pui::div().flex_grow().min_w_0().child(pui::text(std::move(label)))));
+    }
+}
 
 pui::Div render_collection_menu(ViewContext const& cx) {
     auto const& a = cx.app;
@@ -78,45 +193,34 @@ pui::Div render_collection_menu(ViewContext const& cx) {
                               .h_full()
                               .text_size(12.5f)));
     menu.child(pui::div().h(1).w_full().bg(r.border_variant));
+    bool const favorite = app::history::active_request_is_favorite(a);
     menu.child(menu_row("collection-menu-favorites", false, r)
-                   .child(icon_box("icons/folder.svg", 14, r.text))
+                   .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
+                                                                [](VelmorApp& v, AppContext&) {
+                                                                    app::history::toggle_favorite(v);
+                                                                    app::collection_menu::close_menu(v);
+                                                                }))
+                   .child(icon_box(favorite ? "icons/folder_open.svg" : "icons/folder.svg", 14, r.text))
                    .child(pui::div().flex_grow().child(pui::text("Favorites")))
                    .child(code_text(std::to_string(a.profile.favorites.size()), 11, r.text_placeholder)));
 
-    auto const filter = lowered(a.boxes.new_collection);
-    auto const& collections = a.profile.collection_list();
-    bool any = false;
-    std::size_t index = 0;
-    auto list =
-        pui::div().id("collection-menu-target-list").flex_col().flex_grow().min_h(0.f).overflow_y_scroll();
-    for (auto const& c : collections) {
-        ++index;
-        if (!app::collection_menu::filter_matches(filter, lowered(c.name))) continue;
-        app::collection_menu::RequestCounts counts;
-        auto const requests = app::collection_menu::count_folder_requests(c.items, counts);
-        list.child(
-            pui::div()
-                .w_full()
-                .pt(any ? 4.f : 0.f)
-                .child(menu_row({"collection-menu-option", static_cast<std::int64_t>(index - 1)},
-                                a.transient.collection_menu_selection == index - 1, r)
-                           .child(icon_box("icons/folder.svg", 14, r.text))
-                           .child(pui::div().flex_grow().min_w_0().whitespace_nowrap().text_ellipsis().child(
-                               pui::text(c.name)))
-                           .child(code_text(std::to_string(requests), 11, r.text_placeholder))));
-        any = true;
-    }
-    if (collections.empty() && filter.empty())
+    auto const tree = app::collection_menu::menu_tree(a);
+    auto const entries = app::collection_menu::menu_entries(a, tree.rows.size());
+    if (app::collection_menu::collections_in_scope(a).empty() &&
+        platform::text::trim(a.boxes.new_collection).empty())
         menu.child(pui::div().py(8).px(9).child(label_text("No collections yet.", 12, r.text_placeholder)));
-    if (any) menu.child(std::move(list));
-    bool const taken = a.collection_name_taken(a.boxes.new_collection);
-    if (!filter.empty() && filter != "new folder" && !taken)
-        menu.child(
-            menu_row("collection-menu-create-collection", false, r)
-                .child(fixed(pui::div()).w(12).text_size(12).text_color(r.text_accent).child(pui::text("+")))
-                .child(pui::div().flex_grow().min_w_0().child(
-                    pui::text("Create collection \"" +
-                              std::string(platform::text::trim(a.boxes.new_collection)) + "\""))));
+    if (!tree.rows.empty()) {
+        auto list = pui::div()
+                        .id("collection-menu-target-list")
+                        .flex_col()
+                        .flex_grow()
+                        .min_h(0.f)
+                        .overflow_y_scroll();
+        for (std::size_t ix = 0; ix < tree.rows.size(); ++ix)
+            list.child(collection_menu_list_row(cx, tree, ix));
+        menu.child(std::move(list));
+    }
+    render_collection_menu_create_rows(menu, entries, cx);
     return menu;
 }
 
