@@ -136,8 +136,8 @@ namespace {
 // A table this long builds only the lines in view (and a margin) and
 // stands in for the rest with empty space of their height.
 constexpr std::size_t kVirtualRows = 100;
-constexpr std::size_t kLineMargin = 20;
-constexpr std::size_t kLinesBeforeLayout = 60;
+constexpr std::size_t kLineMargin = 3;
+constexpr std::size_t kLinesBeforeLayout = 30;
 constexpr float kLineGap = 8;
 constexpr float kListRowHeight = 34;
 
