@@ -1,5 +1,7 @@
 #include "ui/request_panels/collection_menu.h"
 
+#include <algorithm>
+
 #include "app/collection_menu/save_target.h"
 #include "app/history/favorites.h"
 #include "domain/collection/tree.h"
@@ -44,6 +46,36 @@ pui::Div menu_row(pui::ElementId id, bool highlighted, chrome::Roles const& r) {
 pui::Div row_name(std::string name) {
     return pui::div().flex_grow().min_w_0().whitespace_nowrap().text_ellipsis().child(
         pui::text(std::move(name)));
+}
+
+constexpr float kMenuMaxHeight = 440;
+constexpr float kMenuRowHeight = 32;
+constexpr float kMenuGap = 4;
+// Border, padding, the search row, the divider and the Favorites row, each
+// after a gap.
+constexpr float kMenuFixedHeight = 2 + 12 + 38 + kMenuGap + 1 + kMenuGap + kMenuRowHeight + kMenuGap;
+
+// What the menu's height leaves the target list once the create entries
+// below it are placed, so that the list scrolls inside the menu.
+float target_list_height(std::vector<MenuEntry> const& entries) {
+    auto const creates =
+        std::ranges::count_if(entries, [](MenuEntry const& e) { return e.kind != EntryKind::Target; });
+    return std::max(
+        0.f, kMenuMaxHeight - kMenuFixedHeight - static_cast<float>(creates) * (kMenuRowHeight + kMenuGap));
+}
+
+struct TargetListScroll {
+    pui::ScrollHandle handle;
+    std::optional<std::size_t> shown_selection;
+};
+
+// The target list's scroll, kept by the window while the menu is drawn.
+std::shared_ptr<TargetListScroll> const& target_list_scroll(ViewContext const& cx) {
+    cx.window.push_id(pui::ElementId("collection-menu-target-scroll"));
+    auto const gid = cx.window.current_id();
+    cx.window.pop_id();
+    return cx.window.use_state<std::shared_ptr<TargetListScroll>>(
+        gid, [] { return std::make_shared<TargetListScroll>(); });
 }
 
 // The entry index of tree row `ix` (target entries come first, one per row).
@@ -165,9 +197,9 @@ pui::Div render_collection_menu(ViewContext const& cx) {
                     .top(38)
                     .right(0)
                     .w(272)
-                    .max_h(440)
+                    .max_h(kMenuMaxHeight)
                     .flex_col()
-                    .gap(4)
+                    .gap(kMenuGap)
                     .p(6)
                     .rounded(8)
                     .border(1)
@@ -210,12 +242,20 @@ pui::Div render_collection_menu(ViewContext const& cx) {
         platform::text::trim(a.boxes.new_collection).empty())
         menu.child(pui::div().py(8).px(9).child(label_text("No collections yet.", 12, r.text_placeholder)));
     if (!tree.rows.empty()) {
+        auto const& scroll = target_list_scroll(cx);
+        // A highlight moved onto a target row brings the row into view.
+        auto const selected = a.transient.collection_menu_selection;
+        if (scroll->shown_selection != selected && selected < tree.rows.size())
+            scroll->handle.scroll_to_item(selected);
+        scroll->shown_selection = selected;
         auto list = pui::div()
                         .id("collection-menu-target-list")
                         .flex_col()
                         .flex_grow()
                         .min_h(0.f)
-                        .overflow_y_scroll();
+                        .max_h(target_list_height(entries))
+                        .overflow_y_scroll()
+                        .track_scroll(scroll->handle);
         for (std::size_t ix = 0; ix < tree.rows.size(); ++ix)
             list.child(collection_menu_list_row(cx, tree, ix));
         menu.child(std::move(list));

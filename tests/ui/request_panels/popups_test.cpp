@@ -144,6 +144,37 @@ TEST(RequestPanelsCollectionMenu, ToggleFolderRowsAndPresses) {
     EXPECT_EQ(h.model().status.text, "Created new folder");
 }
 
+// Moving the highlight down a long list scrolls the highlighted row into
+// the menu.
+TEST(RequestPanelsCollectionMenu, HighlightedRowScrollsIntoView) {
+    EditorHost h;
+    h.with([&](VelmorApp& v) {
+        for (int i = 0; i < 30; ++i) {
+            domain::collection::RequestCollection c;
+            c.id = "c" + std::to_string(i);
+            c.name = "Collection " + std::to_string(i);
+            v.profile.collections_mut().push_back(c);
+        }
+    });
+    h.draw();
+    h.press(ElementId("request-collection-button"));
+    auto const list = h.bounds(ElementId("collection-menu-target-list"));
+    ASSERT_TRUE(list);
+    auto const menu = h.bounds(ElementId("collection-menu"));
+    ASSERT_TRUE(menu);
+    EXPECT_LE(list->origin.y + list->size.height, menu->origin.y + menu->size.height);
+    auto inside = [&](std::int64_t i) {
+        auto b = h.bounds(ElementId("collection-menu-option", i));
+        return b && b->origin.y >= list->origin.y - 0.5f &&
+               b->origin.y + b->size.height <= list->origin.y + list->size.height + 0.5f;
+    };
+    EXPECT_TRUE(inside(0));
+    EXPECT_FALSE(inside(25));
+    h.with([](VelmorApp& v) { v.transient.collection_menu_selection = 25; });
+    h.draw();
+    EXPECT_TRUE(inside(25));
+}
+
 // Under a script editor (drawn line by line, or by its hosted input) and
 // under an assertion cell, every script candidate is one line high and
 // shows inside the popup: the popup's host there is narrow or empty, and
