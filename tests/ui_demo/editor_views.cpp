@@ -127,6 +127,12 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         r.headers[1].value = "Bearer {{missing_token}}";
         v.focus_field(InputField(Tag::HeaderValue, 1));
         v.focus.completions.missing_variable = "missing_token";
+    } else if (name == "editor-body-form") {
+        v.layout.request_panel = RequestPanel::body;
+        r.method = "POST";
+        r.body_mode = domain::request::BodyMode::form_url_encoded;
+        r.form_params = {KeyValue{"grant_type", "client_credentials", "", true},
+                         KeyValue{"scope", "read write", "", false}};
     } else if (name.starts_with("editor-collection-menu") || name == "editor-scripts") {
         auto& list = v.profile.collections_mut();
         auto shop = collection("c-shop", "Shop API");
@@ -182,7 +188,8 @@ std::optional<pui::RootView> editor_view(std::string_view name, pui::App& ui) {
                                                   "editor-scripts",
                                                   "editor-script-pre",
                                                   "editor-script-completion",
-                                                  "editor-assert-completion"};
+                                                  "editor-assert-completion",
+                                                  "editor-body-form"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto state = std::make_shared<State>();
     state->name = name;
