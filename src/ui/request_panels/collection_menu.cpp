@@ -1,5 +1,7 @@
 #include "ui/request_panels/collection_menu.h"
 
+#include <algorithm>
+
 #include "app/collection_menu/picker.h"
 #include "app/history/favorites.h"
 #include "app/library/add_request.h"
@@ -106,6 +108,13 @@ pui::AnyElement target_row(ViewContext const& cx, app::collection_menu::MenuRows
         .into_any();
 }
 
+constexpr float kMenuMaxHeight = 440;
+constexpr float kMenuRowHeight = 32;
+constexpr float kMenuGap = 4;
+// Border, padding, the search row, the divider and the Favorites row, each
+// after a gap.
+constexpr float kMenuFixedHeight = 2 + 12 + 38 + kMenuGap + 1 + kMenuGap + kMenuRowHeight + kMenuGap;
+
 }  // namespace
 
 pui::Div render_collection_menu(ViewContext const& cx) {
@@ -117,9 +126,9 @@ pui::Div render_collection_menu(ViewContext const& cx) {
                     .top(38)
                     .right(0)
                     .w(272)
-                    .max_h(440)
+                    .max_h(kMenuMaxHeight)
                     .flex_col()
-                    .gap(4)
+                    .gap(kMenuGap)
                     .p(6)
                     .rounded(8)
                     .border(1)
@@ -163,6 +172,11 @@ pui::Div render_collection_menu(ViewContext const& cx) {
     auto const entries = cm::collection_menu_entries(a, tree.rows.size());
     auto const listed = cm::listed_collections(a);
     auto const selected = a.transient.collection_menu_selection;
+    // The target list takes what the menu's height leaves once the create
+    // entries below it are placed, and scrolls inside that.
+    auto const creates = static_cast<float>(entries.size() - std::min(entries.size(), tree.rows.size()));
+    float const list_height =
+        std::max(0.f, kMenuMaxHeight - kMenuFixedHeight - creates * (kMenuRowHeight + kMenuGap));
     if (listed.empty() && platform::text::trim(a.boxes.new_collection).empty())
         menu.child(pui::div().py(8).px(9).child(label_text("No collections yet.", 12, r.text_placeholder)));
     if (!tree.rows.empty()) {
@@ -172,6 +186,7 @@ pui::Div render_collection_menu(ViewContext const& cx) {
                         .flex_col()
                         .flex_grow()
                         .min_h(0.f)
+                        .max_h(list_height)
                         .overflow_y_scroll();
         for (std::size_t i = 0; i < tree.rows.size(); ++i)
             list.child(target_row(cx, tree, listed, i, i == selected));

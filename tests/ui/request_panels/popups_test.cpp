@@ -3,6 +3,7 @@
 // adds an unresolved variable, and the menu's create entry.
 #include <gtest/gtest.h>
 
+#include "app/collection_menu/picker.h"
 #include "ui/request_panels/completion_popup.h"
 #include "ui/request_panels/editor_support.h"
 
@@ -170,7 +171,10 @@ TEST(RequestPanelsCollectionMenu, HighlightedRowScrollsIntoView) {
     };
     EXPECT_TRUE(inside(0));
     EXPECT_FALSE(inside(25));
-    h.with([](VelmorApp& v) { v.transient.collection_menu_selection = 25; });
+    h.with([](VelmorApp& v) {
+        v.transient.collection_menu_selection = 24;
+        app::collection_menu::move_collection_menu_selection(v, 30, 1);
+    });
     h.draw();
     EXPECT_TRUE(inside(25));
 }
