@@ -61,12 +61,12 @@ TEST(RemoteMenu, RemotePickers) {
 
 TEST(RemoteMenu, ViewOptionsTickTheCurrentChoices) {
     using domain::persistence::GitGroupBy;
-    EXPECT_EQ(lines(git_view_options_entries(false, true, GitGroupBy::staging)),
-              (std::vector<std::string>{"# View", "git-view-list|List||x", "git-view-tree|Tree||o", "---",
-                                        "# Sort By", "git-sort-path|Path||o", "git-sort-name|Name||x", "---",
-                                        "# Group By", "git-group-none|None||o",
-                                        "git-group-status|Tracked & Untracked||o",
-                                        "git-group-staging|Staged & Unstaged||x"}));
+    EXPECT_EQ(
+        lines(git_view_options_entries(false, true, GitGroupBy::staging)),
+        (std::vector<std::string>{
+            "# View", "git-view-list|List||x", "git-view-tree|Tree||o", "---", "# Sort By",
+            "git-sort-path|Path||o", "git-sort-name|Name||x", "---", "# Group By", "git-group-none|None||o",
+            "git-group-status|Tracked & Untracked||o", "git-group-staging|Staged & Unstaged||x"}));
     // The tree view has no sort order.
     EXPECT_EQ(lines(git_view_options_entries(true, false, GitGroupBy::none)),
               (std::vector<std::string>{"# View", "git-view-list|List||o", "git-view-tree|Tree||x", "---",

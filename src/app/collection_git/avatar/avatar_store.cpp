@@ -4,6 +4,7 @@
 #include "app/collection_git/lookups.h"
 #include "app/collection_git/repo_queries.h"
 #include "platform/json/parse.h"
+#include "platform/ui/image/image.h"
 #include "platform/url/url.h"
 
 namespace app::collection_git::avatar {
@@ -156,13 +157,10 @@ job_result::Downloaded read_download(std::string url, app::avatar::AvatarFetchRe
         return {std::move(url), nullptr, FailureKind::NotAvailable};
     auto image = std::make_shared<AvatarImage>();
     image->info = *info;
-    image->bytes = *fetched;
-    if (info->format != ImageFormat::WebP) {
-        auto const* data = reinterpret_cast<std::uint8_t const*>(image->bytes.data());
-        if (auto decoded = platform::ui::image::decode({data, image->bytes.size()},
-                                                       std::size_t{kMaxAvatarSide} * kMaxAvatarSide))
-            image->pixels = std::make_shared<platform::ui::image::RgbaImage const>(std::move(*decoded));
-    }
+    auto encoded = std::make_shared<std::vector<std::uint8_t>>(fetched->begin(), fetched->end());
+    image->decodable = info->format != ImageFormat::WebP &&
+                       platform::ui::image::can_decode(*encoded, std::size_t{kMaxAvatarSide} * kMaxAvatarSide);
+    image->encoded = std::move(encoded);
     return {std::move(url), std::move(image), {}};
 }
 
@@ -277,7 +275,7 @@ void AvatarStore::store(Clock now, AvatarJobResult result) {
 std::uint64_t AvatarStore::loaded_bytes() const {
     std::uint64_t total = 0;
     for (auto const& [url, e] : images_)
-        if (auto const* img = std::get_if<AvatarImageRef>(&e.state)) total += (*img)->bytes.size();
+        if (auto const* img = std::get_if<AvatarImageRef>(&e.state)) total += (*img)->encoded->size();
     return total;
 }
 
@@ -303,7 +301,7 @@ void AvatarStore::evict_images() {
                 victim = it;
         if (victim == images_.end()) return;
         if (auto const* img = std::get_if<AvatarImageRef>(&victim->second.state))
-            bytes -= (*img)->bytes.size();
+            bytes -= (*img)->encoded->size();
         images_.erase(victim);
     }
 }

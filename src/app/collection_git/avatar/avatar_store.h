@@ -22,7 +22,7 @@
 #include "app/avatar/avatar_fetch.h"
 #include "app/collection_git/avatar/image_sniff.h"
 #include "app/collection_git/avatar/repo_host.h"
-#include "platform/ui/image/image.h"
+#include <vector>
 
 namespace app::collection_git::avatar {
 
@@ -46,10 +46,11 @@ Clock retry_after(FailureKind kind);
 
 struct AvatarImage {
     ImageInfo info;
-    std::string bytes;
-    // Decoded under the side cap; none for formats the image layer cannot
-    // decode (WebP), which draw the fallback glyph.
-    std::shared_ptr<platform::ui::image::RgbaImage const> pixels;
+    // The downloaded file; the framework decodes it for drawing.
+    std::shared_ptr<std::vector<std::uint8_t> const> encoded;
+    // The image layer reads it within the side cap; false for formats it
+    // cannot read (WebP), which draw the fallback glyph.
+    bool decodable = false;
 };
 using AvatarImageRef = std::shared_ptr<AvatarImage const>;
 

@@ -6,6 +6,7 @@
 #include "../git_fixture.h"
 #include "../local_repo.h"
 #include "app/collection_git/avatar/avatar_store.h"
+#include "platform/ui/image/image.h"
 
 namespace app::collection_git::avatar {
 namespace {
@@ -115,12 +116,12 @@ TEST(GitAvatar, SniffsImageSizes) {
     }
     auto ok = read_download("u", real_png());
     ASSERT_TRUE(ok.image);
-    ASSERT_TRUE(ok.image->pixels);
-    EXPECT_EQ(ok.image->pixels->width, 2);
+    EXPECT_TRUE(ok.image->decodable);
+    EXPECT_EQ(ok.image->info, (ImageInfo{ImageFormat::Png, 2, 2}));
     // WebP is kept but not decoded: the view draws the fallback glyph.
     auto webp = read_download("u", webp_header(64, 64));
     ASSERT_TRUE(webp.image);
-    EXPECT_FALSE(webp.image->pixels);
+    EXPECT_FALSE(webp.image->decodable);
     EXPECT_EQ(read_download("u", platform::unexpected(AvatarFailure::rate_limited)).failure,
               FailureKind::RateLimited);
 }
@@ -141,7 +142,7 @@ TEST(GitAvatar, GitHubAuthorsNeedNoApiCall) {
     s.store(now, read_download(url, real_png()));
     auto ready = s.lookup(now, "/r", "def456", "jane@example.com");
     ASSERT_EQ(ready.kind, Kind::Ready);
-    EXPECT_TRUE(ready.image->pixels);
+    EXPECT_TRUE(ready.image->decodable);
     EXPECT_EQ(s.jobs_in_flight(), 0u);
 
     // A bot goes through the commits API.
