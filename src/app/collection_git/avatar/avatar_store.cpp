@@ -158,8 +158,9 @@ job_result::Downloaded read_download(std::string url, app::avatar::AvatarFetchRe
     auto image = std::make_shared<AvatarImage>();
     image->info = *info;
     auto encoded = std::make_shared<std::vector<std::uint8_t>>(fetched->begin(), fetched->end());
-    image->decodable = info->format != ImageFormat::WebP &&
-                       platform::ui::image::can_decode(*encoded, std::size_t{kMaxAvatarSide} * kMaxAvatarSide);
+    image->decodable =
+        info->format != ImageFormat::WebP &&
+        platform::ui::image::can_decode(*encoded, std::size_t{kMaxAvatarSide} * kMaxAvatarSide);
     image->encoded = std::move(encoded);
     return {std::move(url), std::move(image), {}};
 }

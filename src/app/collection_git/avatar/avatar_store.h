@@ -19,10 +19,10 @@
 #include <utility>
 #include <variant>
 
+#include <vector>
 #include "app/avatar/avatar_fetch.h"
 #include "app/collection_git/avatar/image_sniff.h"
 #include "app/collection_git/avatar/repo_host.h"
-#include <vector>
 
 namespace app::collection_git::avatar {
 
