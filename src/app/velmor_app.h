@@ -772,6 +772,21 @@ public:
     void flush_commit_draft(GitContext& cx);
     void dismiss_git_picker();
     void close_git_picker();
+    // The branch and stash picker.
+    void open_git_picker(collection_git::GitPickerTab tab, bool tabs_switchable);
+    // Once per frame, before the picker is drawn.
+    void sync_git_picker(bool alt_held);
+    void set_git_picker_tab(collection_git::GitPickerTab tab);
+    void move_git_picker_selection(std::int64_t step);
+    void select_git_picker_edge(bool last);
+    void scroll_git_picker_to_selection();
+    void confirm_git_picker(bool secondary, GitContext& cx);
+    void switch_git_branch(collection_git::GitBranchInfo branch, GitContext& cx);
+    void create_git_branch(std::string name, bool from_default, GitContext& cx);
+    void delete_picked_branch(std::size_t row, bool force, GitContext& cx);
+    void add_git_remote(std::string name, std::string url, GitContext& cx);
+    void drop_stash(std::size_t index, GitContext& cx);
+    void view_picked_stash(std::size_t index, GitContext& cx);
     // Entry actions.
     void click_entry_stage_box(std::string path, GitContext& cx);
     void open_entry(std::string const& path, bool modifier, GitContext& cx);
@@ -892,6 +907,21 @@ public:
     // Without a context the graph's commit details are not loaded.
     bool move_git_history_selection(int delta, GitContext* cx);
     void load_commit_details(GitContext& cx);
+    // The graph page: keys, search, path history, links and dividers.
+    bool graph_key_down(std::string_view key, platform::ui::Modifiers const& m, GitContext& cx);
+    void submit_graph_search(GitContext& cx);
+    void step_graph_search(bool forward, GitContext& cx);
+    // Only while they belong to the search text and case mode shown.
+    std::vector<std::size_t> graph_search_matches() const;
+    void apply_graph_search_result(std::string const& query, bool case_sensitive,
+                                   platform::Result<std::vector<std::string>> const& result, GitContext& cx);
+    void close_graph_search();
+    void open_path_history(std::string path);
+    void close_path_history();
+    void open_commit_on_host(std::string const& sha, GitContext& cx);
+    void copy_selected_commit_sha(GitContext& cx);
+    void mark_graph_copied(std::string label, GitContext& cx);
+    void drag_graph_divider(float x);
     void open_selected_commit_diff(GitContext& cx);
     void open_selected_commit_menu();
     void open_commit_menu(std::string sha, std::string subject, std::vector<std::string> names,

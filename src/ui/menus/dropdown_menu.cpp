@@ -69,8 +69,15 @@ AnyElement item_row(MenuItem const& item, std::uint8_t row_option, SubmenuCloser
             if (!entered) return;
             chrome::update_app(weak, ui, [&](app::VelmorApp& v, auto&) { (*closer)(v); });
         });
-    auto content = pui::div().flex_row().items_center().w_full().justify_between().child(
-        pui::div().flex_row().items_center().min_w_0().gap(6).child(menu_label(item.label, label_colour)));
+    auto label = pui::div().flex_row().items_center().min_w_0().gap(6);
+    // A check entry keeps the tick's room when it is not ticked.
+    if (item.checked) {
+        auto tick = pui::div().id(item.id + "-check").size(14).flex_none();
+        if (*item.checked) tick.child(chrome::icon("icons/zed/check.svg", 14, label_colour));
+        label.child(std::move(tick));
+    }
+    label.child(menu_label(item.label, label_colour));
+    auto content = pui::div().flex_row().items_center().w_full().justify_between().child(std::move(label));
     if (!item.keys.empty()) {
         auto hints = pui::div().flex_row().items_center().flex_none().gap(4);
         for (auto const& k : item.keys) hints.child(key_hint(k, hint_colour));

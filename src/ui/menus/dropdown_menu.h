@@ -36,6 +36,8 @@ struct MenuItem {
     // None leaves the row inert, like `disabled`.
     std::shared_ptr<MenuHandler const> handler;
     bool disabled = false;
+    // A check entry: ticked or not; none for a plain action.
+    std::optional<bool> checked;
 };
 
 struct MenuHeader {

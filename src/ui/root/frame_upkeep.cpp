@@ -73,6 +73,8 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     if (v.root_host->project_picker_open)
         clamp_highlight(v.root_host->project_picker_highlight,
                         app::library::project_picker_entries(v).size());
+    // Before the picker is drawn; a closed picker hands the focus back here.
+    v.sync_git_picker(window.modifiers().alt);
     v.update_field_scroll();
     v.refresh_variables();
     keep_environment_scope(v);

@@ -1,5 +1,7 @@
 #include "app/collection_git/panel/host_binding.h"
 
+#include <algorithm>
+
 #include "app/collection_git/panel/operation_texts.h"
 #include "app/collection_git/panel/shell_links.h"
 #include "app/velmor_app.h"
@@ -10,7 +12,8 @@ namespace {
 
 // A change since the last copy is the shell's and goes to the panel;
 // otherwise the panel's value is shown.
-void two_way(bool& shell_value, bool& seen, bool& panel_value) {
+template <class T>
+void two_way(T& shell_value, T& seen, T& panel_value) {
     if (shell_value != seen) panel_value = shell_value;
     shell_value = seen = panel_value;
 }
@@ -50,6 +53,11 @@ void PanelGitHost::sync(VelmorApp& app) {
     picker.open = g.picker_open;
     picker.tab = g.picker_tab == GitPickerTab::Stashes ? 1 : 0;
     picker.both_tabs = g.picker_tabs_switchable;
+    auto filter = static_cast<std::uint8_t>(g.branch_filter);
+    two_way(picker.branch_filter, seen_.branch_filter, filter);
+    g.branch_filter = static_cast<BranchFilter>(std::min<std::uint8_t>(filter, 2));
+    two_way(picker.filter_menu_open, seen_.filter_menu_open, g.branch_filter_menu_open);
+    two_way(picker.filter_menu_cursor, seen_.filter_menu_cursor, g.branch_filter_highlight);
     auto const& page = g.project_diff;
     project_diff.loaded = page && page->files.has_value();
     project_diff.load_pending = page && (page->loading || page->hunks_loading);
@@ -72,7 +80,35 @@ void PanelGitHost::close_picker(VelmorApp& app, shell::AppContext&) {
 
 void PanelGitHost::set_picker_tab(VelmorApp& app, std::uint8_t tab) {
     around(*this, app,
-           [&] { app.git.picker_tab = tab == 1 ? GitPickerTab::Stashes : GitPickerTab::Branches; });
+           [&] { app.set_git_picker_tab(tab == 1 ? GitPickerTab::Stashes : GitPickerTab::Branches); });
+}
+
+void PanelGitHost::move_picker_selection(VelmorApp& app, int step) {
+    around(*this, app, [&] { app.move_git_picker_selection(step); });
+}
+
+void PanelGitHost::select_picker_edge(VelmorApp& app, bool last) {
+    around(*this, app, [&] { app.select_git_picker_edge(last); });
+}
+
+void PanelGitHost::confirm_picker(VelmorApp& app, bool secondary, shell::AppContext& cx) {
+    around(*this, app, [&] { app.confirm_git_picker(secondary, cx); });
+}
+
+void PanelGitHost::delete_picked_branch(VelmorApp& app, bool force, shell::AppContext& cx) {
+    around(*this, app, [&] { app.delete_picked_branch(app.git.git_picker_selection(), force, cx); });
+}
+
+void PanelGitHost::drop_stash(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] {
+        if (auto i = app.git.picked_stash_index()) app.drop_stash(*i, cx);
+    });
+}
+
+void PanelGitHost::view_picked_stash(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] {
+        if (auto i = app.git.picked_stash_index()) app.view_picked_stash(*i, cx);
+    });
 }
 
 bool PanelGitHost::handle_history_key(VelmorApp& app, platform::ui::Keystroke const& stroke,
@@ -80,18 +116,19 @@ bool PanelGitHost::handle_history_key(VelmorApp& app, platform::ui::Keystroke co
     return around(*this, app, [&] {
         if (!app.git_keys_active()) return false;
         auto const& m = stroke.modifiers;
-        if (m.control || m.alt || m.platform) return false;
-        if (stroke.key == "up" || stroke.key == "down")
-            return app.move_git_history_selection(stroke.key == "up" ? -1 : 1, &cx);
-        if (stroke.key == "enter" && !m.shift) {
-            app.open_selected_commit_diff(cx);
-            return true;
+        if (!m.control && !m.alt && !m.platform) {
+            if (stroke.key == "up" || stroke.key == "down")
+                return app.move_git_history_selection(stroke.key == "up" ? -1 : 1, &cx);
+            if (stroke.key == "enter" && !m.shift) {
+                app.open_selected_commit_diff(cx);
+                return true;
+            }
+            if (stroke.key == "f10" && m.shift) {
+                app.open_selected_commit_menu();
+                return true;
+            }
         }
-        if (stroke.key == "f10" && m.shift) {
-            app.open_selected_commit_menu();
-            return true;
-        }
-        return false;
+        return app.graph_key_down(stroke.key, m, cx);
     });
 }
 
@@ -100,10 +137,11 @@ void PanelGitHost::move_history_selection(VelmorApp& app, int delta) {
 }
 
 void PanelGitHost::clear_graph_search(VelmorApp& app) {
-    around(*this, app, [&] {
-        app.git.graph_search.reset();
-        app.git.graph_search_matches.clear();
-    });
+    around(*this, app, [&] { app.close_graph_search(); });
+}
+
+void PanelGitHost::graph_key_navigation(VelmorApp& app, shell::AppContext& cx) {
+    around(*this, app, [&] { app.submit_graph_search(cx); });
 }
 
 void PanelGitHost::open_selected_commit_diff(VelmorApp& app, shell::AppContext& cx) {

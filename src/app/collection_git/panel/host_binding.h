@@ -24,11 +24,18 @@ public:
 
     void close_picker(VelmorApp& app, shell::AppContext& cx) override;
     void set_picker_tab(VelmorApp& app, std::uint8_t tab) override;
+    void move_picker_selection(VelmorApp& app, int step) override;
+    void select_picker_edge(VelmorApp& app, bool last) override;
+    void confirm_picker(VelmorApp& app, bool secondary, shell::AppContext& cx) override;
+    void delete_picked_branch(VelmorApp& app, bool force, shell::AppContext& cx) override;
+    void drop_stash(VelmorApp& app, shell::AppContext& cx) override;
+    void view_picked_stash(VelmorApp& app, shell::AppContext& cx) override;
 
     bool handle_history_key(VelmorApp& app, platform::ui::Keystroke const& stroke,
                             shell::AppContext& cx) override;
     void move_history_selection(VelmorApp& app, int delta) override;
     void clear_graph_search(VelmorApp& app) override;
+    void graph_key_navigation(VelmorApp& app, shell::AppContext& cx) override;
     void open_selected_commit_diff(VelmorApp& app, shell::AppContext& cx) override;
     void close_graph_tab(VelmorApp& app) override;
 
@@ -71,6 +78,9 @@ private:
         bool commit_editor_open = false;
         bool commit_editor_expanded = false;
         bool asks_origin_url = false;
+        std::uint8_t branch_filter = 0;
+        bool filter_menu_open = false;
+        std::uint8_t filter_menu_cursor = 0;
     };
     Seen seen_;
     // The application of the last call, for the calls that name none.

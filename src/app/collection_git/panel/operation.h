@@ -38,6 +38,12 @@ struct OperationStart {
     bool full_refresh = true;
     // Runs on the UI thread after a failure, before the notice is drawn.
     std::function<void(VelmorApp&)> on_failure = {};
+    // The picker's deletes and drops leave it open.
+    bool keeps_picker = false;
+    // Runs on the UI thread after a success, before the notice is drawn.
+    std::function<void(VelmorApp&)> on_success = {};
+    // A failure this takes (true) shows no notice: it asked something instead.
+    std::function<bool(VelmorApp&, std::string const&)> takes_failure = {};
 };
 
 // The common start and the job, assuming the caller's own checks passed.
@@ -48,9 +54,14 @@ void start_operation(VelmorApp& app, GitContext& cx, OperationStart start);
 bool try_start_operation(VelmorApp& app, GitContext& cx, std::string_view label, OperationWork work,
                          bool remote = false, bool full_refresh = true);
 
+// The same with every part of the start; its folder is filled in here.
+bool try_start(VelmorApp& app, GitContext& cx, OperationStart start);
+
 // The end of an operation on the UI thread.
 void complete_operation(VelmorApp& app, GitContext& cx, std::string_view label, bool full_refresh,
                         platform::Result<std::string> const& result,
-                        std::function<void(VelmorApp&)> const& on_failure = {});
+                        std::function<void(VelmorApp&)> const& on_failure = {},
+                        std::function<void(VelmorApp&)> const& on_success = {},
+                        std::function<bool(VelmorApp&, std::string const&)> const& takes_failure = {});
 
 }  // namespace app::collection_git::ops

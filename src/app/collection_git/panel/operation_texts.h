@@ -15,6 +15,8 @@ inline constexpr std::string_view kStashing = "Stashing";
 inline constexpr std::string_view kCreatingBranch = "Creating branch";
 inline constexpr std::string_view kDeletingBranch = "Deleting branch";
 inline constexpr std::string_view kDroppingStash = "Dropping stash";
+inline constexpr std::string_view kSwitchingBranch = "Switching branch";
+inline constexpr std::string_view kCreatingRemote = "Creating remote";
 inline constexpr std::string_view kPushing = "Pushing";
 inline constexpr std::string_view kFetching = "Fetching";
 inline constexpr std::string_view kPulling = "Pulling";
@@ -37,6 +39,11 @@ inline constexpr std::string_view kStashedStaged = "Stashed staged changes";
 inline constexpr std::string_view kCreated = "Created {}";
 inline constexpr std::string_view kDeleted = "Deleted {}";
 inline constexpr std::string_view kDroppedStash = "Dropped stash #{} ({})";
+inline constexpr std::string_view kDroppedStashBringBack =
+    "Dropped stash #{} ({}); git stash apply {} brings it back";
+inline constexpr std::string_view kSwitchedTo = "Switched to {}";
+inline constexpr std::string_view kCreatedFrom = "Created {} from {}";
+inline constexpr std::string_view kAddedRemote = "Added remote {}";
 inline constexpr std::string_view kForcePushed = "Force pushed";
 inline constexpr std::string_view kFetched = "Fetched";
 inline constexpr std::string_view kFetchedAll = "Fetched all remotes";
@@ -63,6 +70,12 @@ inline constexpr std::string_view kNoDefaultBranch = "No default branch to compa
 inline constexpr std::string_view kStagedHunksUnreadable = "Could not read which hunks are staged: {}";
 
 inline constexpr std::string_view kCreateBranchFailed = "Failed to create branch: {}";
+inline constexpr std::string_view kAddRemoteFailed = "Failed to add remote: {}";
+inline constexpr std::string_view kBranchNameRefused = "A branch name cannot begin with \"-\".";
+inline constexpr std::string_view kNotFullyMerged = "not fully merged";
+inline constexpr std::string_view kNotFullyMergedTitle =
+    "Branch \"{}\" is not fully merged. Force delete it?";
+inline constexpr std::string_view kForceDeleteButton = "Force Delete";
 inline constexpr std::string_view kRemoteUrlRefused = "A remote URL cannot begin with \"-\".";
 inline constexpr std::string_view kCheckOutABranch = "Check out a branch first";
 inline constexpr std::string_view kNoPullRequestPage = "No pull request page is known for this remote.";

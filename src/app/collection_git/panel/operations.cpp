@@ -144,16 +144,9 @@ void VelmorApp::git_stash(GitStashKind kind, GitContext& cx) {
 void VelmorApp::git_create_branch_task(GitContext& cx) {
     std::string name(collection_git::trim_unicode(boxes.git_branch_name));
     if (name.empty()) return;
-    std::replace(name.begin(), name.end(), ' ', '-');
     boxes.git_branch_name.clear();
     git.new_branch_input_open = false;
-    if (auto why = collection_git::validate_branch_name(name))
-        return show_git_error(fmt::format(fmt::runtime(collection_git::kCreateBranchFailed), *why), cx);
-    ops::try_start_operation(*this, cx, collection_git::kCreatingBranch,
-                             [name](std::string const& folder, AskpassSession const*) -> Result<std::string> {
-                                 TRY(git_repo::run_git_trimmed(folder, {"checkout", "-b", name}));
-                                 return fmt::format(fmt::runtime(collection_git::kCreated), name);
-                             });
+    create_git_branch(std::move(name), false, cx);
 }
 
 void VelmorApp::git_fetch(GitContext& cx) {

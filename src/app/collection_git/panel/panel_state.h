@@ -24,11 +24,13 @@
 #include "app/collection_git/commit_draft.h"
 #include "app/collection_git/commit_log.h"
 #include "app/collection_git/graph_lanes.h"
+#include "app/collection_git/graph_state.h"
 #include "app/collection_git/history.h"
 #include "app/collection_git/lookups.h"
 #include "app/collection_git/panel/confirm.h"
 #include "app/collection_git/panel/project_diff_state.h"
 #include "app/collection_git/panel/refresh_read.h"
+#include "app/collection_git/picker_state.h"
 #include "app/collection_git/remote_icons.h"
 #include "app/collection_git/repo_commands.h"
 #include "app/collection_git/repo_queries.h"
@@ -154,6 +156,21 @@ struct CollectionGitState {
     bool picker_scrollbar_dragging = false;
     std::optional<model::InputField> picker_saved_focus;
     bool branch_filter_menu_open = false;
+    std::uint8_t branch_filter_highlight = 0;
+    BranchFilter branch_filter = BranchFilter::All;
+    // Readers clamp it to the last row.
+    std::size_t picker_selection = 0;
+    std::optional<std::string> picker_selected_key;
+    // The query, selection and row key of the tab not shown.
+    std::string picker_other_query;
+    std::size_t picker_other_selection = 0;
+    std::optional<std::string> picker_other_key;
+    // Alt held: the delete action deletes by force.
+    bool picker_force_modifier = false;
+    platform::ui::UniformListScrollHandle branch_list_scroll;
+    platform::ui::UniformListScrollHandle stash_list_scroll;
+    mutable RowMemo<BranchRowsKey, BranchPickerRow> branch_rows_memo;
+    mutable RowMemo<StashRowsKey, StashPickerRow> stash_rows_memo;
     std::optional<std::string_view> remote_pick_operation;  // "fetch" or "push"
     std::vector<std::string> remote_names;
     std::vector<GitBranchInfo> branches;
@@ -187,6 +204,12 @@ struct CollectionGitState {
     std::vector<std::size_t> graph_search_matches;
     std::array<float, 4> graph_column_widths = kGraphColumnWidths;
     float graph_details_width = kGraphDetailsWidth;
+    GraphDrag graph_drag;
+    float graph_drag_last_x = 0;
+    // The table's width at its last layout, for the column drags.
+    float graph_table_width = 0;
+    // What was copied last ("sha" or "email") and when.
+    std::optional<std::pair<std::string, Duration>> graph_copied;
     std::array<bool, kGraphColumnCount> graph_columns_shown = {true, true, true, true, true};
     platform::ui::UniformListScrollHandle graph_list;
 
@@ -271,6 +294,22 @@ struct CollectionGitState {
     // The entries under a group header or folder row key, in status order.
     std::vector<GitStatusEntry const*> entries_of_group(
         std::string_view key, domain::persistence::GitPanelPrefs const& prefs) const;
+
+    // The picker's rows: one shared list per input.
+    BranchRows filtered_branches() const;
+    StashRows filtered_stashes() const;
+    // The full branch list, else the local branches read before it.
+    std::vector<GitBranchInfo> branch_entries() const;
+    std::size_t picker_row_count() const;
+    // The selection clamped to the rows of the shown tab.
+    std::size_t git_picker_selection() const;
+    std::optional<StashPickerRow> picked_stash() const;
+    std::optional<std::size_t> picked_stash_index() const;
+    // The key of row `index` of the shown tab; none past the end.
+    std::optional<std::string> picker_row_label(std::size_t index) const;
+    // After a delete or drop succeeded.
+    void forget_branch(std::string const& name, bool is_remote);
+    void forget_stash(std::size_t index);
 
     bool has_transient_ui() const;
     void clear_transient_ui();

@@ -1,0 +1,184 @@
+// The branch and stash picker's state: opening it, the per-frame upkeep that
+// keeps the selection on the same row across rebuilt lists, moving the
+// selection, the tabs with their own queries, and the memoised row lists.
+#include <algorithm>
+
+#include "app/collection_git/panel/ops_support.h"
+
+namespace app {
+
+namespace collection_git {
+
+BranchRows CollectionGitState::filtered_branches() const {
+    BranchRowsKey key{branches_generation, branches.size(), local_branch_list.size(),
+                      branch_filter,       picker_query,    picker_remote_url};
+    return branch_rows_memo.get(std::move(key), [&] {
+        if (picker_remote_url) return picker_match::add_remote_rows(*picker_remote_url, picker_query);
+        return picker_match::branch_rows(branch_entries(), branch_filter, picker_query);
+    });
+}
+
+StashRows CollectionGitState::filtered_stashes() const {
+    return stash_rows_memo.get(StashRowsKey{stashes_generation, stashes.size(), picker_query},
+                               [&] { return picker_match::filter_stashes(stashes, picker_query); });
+}
+
+std::vector<GitBranchInfo> CollectionGitState::branch_entries() const {
+    if (!branches.empty()) return branches;
+    std::vector<GitBranchInfo> out;
+    out.reserve(local_branch_list.size());
+    for (auto const& [name, current] : local_branch_list) {
+        GitBranchInfo b;
+        b.name = name;
+        b.is_current = current;
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
+std::size_t CollectionGitState::picker_row_count() const {
+    return picker_tab == GitPickerTab::Stashes ? filtered_stashes()->size() : filtered_branches()->size();
+}
+
+std::size_t CollectionGitState::git_picker_selection() const {
+    auto const n = picker_row_count();
+    return n == 0 ? 0 : std::min(picker_selection, n - 1);
+}
+
+std::optional<StashPickerRow> CollectionGitState::picked_stash() const {
+    auto rows = filtered_stashes();
+    auto const i = git_picker_selection();
+    if (i >= rows->size()) return std::nullopt;
+    return (*rows)[i];
+}
+
+std::optional<std::size_t> CollectionGitState::picked_stash_index() const {
+    if (auto s = picked_stash()) return s->stash.index;
+    return std::nullopt;
+}
+
+std::optional<std::string> CollectionGitState::picker_row_label(std::size_t index) const {
+    if (picker_tab == GitPickerTab::Stashes) {
+        auto rows = filtered_stashes();
+        if (index >= rows->size()) return std::nullopt;
+        return picker_state::stash_row_key((*rows)[index]);
+    }
+    auto rows = filtered_branches();
+    if (index >= rows->size()) return std::nullopt;
+    return picker_state::branch_row_key((*rows)[index]);
+}
+
+void CollectionGitState::forget_branch(std::string const& name, bool is_remote) {
+    std::erase_if(branches,
+                  [&](GitBranchInfo const& b) { return b.name == name && b.is_remote == is_remote; });
+    if (!is_remote) std::erase_if(local_branch_list, [&](auto const& l) { return l.first == name; });
+    ++branches_generation;
+}
+
+void CollectionGitState::forget_stash(std::size_t index) {
+    std::erase_if(stashes, [&](GitStashInfo const& s) { return s.index == index; });
+    for (auto& s : stashes)
+        if (s.index > index) --s.index;
+    stash_count = stashes.size();
+    ++stashes_generation;
+}
+
+}  // namespace collection_git
+
+using collection_git::GitPickerTab;
+using Tag = model::InputFieldTag;
+
+void VelmorApp::open_git_picker(GitPickerTab tab, bool tabs_switchable) {
+    std::optional<model::InputField> saved;
+    if (focus.focused_field && focus.focused_field->tag() != Tag::GitPickerQuery) saved = focus.focused_field;
+    reset_transient_ui();
+    git.clear_transient_ui();
+    git.picker_open = true;
+    git.picker_tab = tab;
+    git.picker_tabs_switchable = tabs_switchable;
+    git.picker_query.clear();
+    git.picker_query_seen.clear();
+    git.picker_other_query.clear();
+    git.picker_other_selection = 0;
+    git.picker_other_key.reset();
+    git.picker_selection = 0;
+    git.picker_selected_key.reset();
+    git.picker_remote_url.reset();
+    git.picker_scrollbar_dragging = false;
+    git.branch_filter_menu_open = false;
+    git.branch_filter_highlight = 0;
+    git.picker_saved_focus = saved;
+    focus_field(Tag::GitPickerQuery);
+}
+
+void VelmorApp::sync_git_picker(bool alt_held) {
+    git.picker_force_modifier = alt_held;
+    if (!git.picker_open) return close_git_picker();
+    if (git.picker_query != git.picker_query_seen) {
+        git.picker_query_seen = git.picker_query;
+        git.picker_selected_key.reset();
+    } else if (git.picker_selected_key) {
+        auto const s = git.git_picker_selection();
+        if (git.picker_row_label(s) != git.picker_selected_key) {
+            git.picker_selection = s;
+            for (std::size_t i = 0, n = git.picker_row_count(); i < n; ++i)
+                if (git.picker_row_label(i) == git.picker_selected_key) {
+                    git.picker_selection = i;
+                    break;
+                }
+        }
+    }
+    git.picker_selection = git.git_picker_selection();
+    git.picker_selected_key = git.picker_row_label(git.picker_selection);
+}
+
+void VelmorApp::set_git_picker_tab(GitPickerTab tab) {
+    if (tab != git.picker_tab) {
+        std::swap(git.picker_query, git.picker_other_query);
+        std::swap(git.picker_selection, git.picker_other_selection);
+        std::swap(git.picker_selected_key, git.picker_other_key);
+        git.picker_query_seen = git.picker_query;
+        git.picker_tab = tab;
+        git.picker_remote_url.reset();
+    }
+    git.branch_filter_menu_open = false;
+    focus_field(Tag::GitPickerQuery);
+}
+
+void VelmorApp::move_git_picker_selection(std::int64_t step) {
+    auto const n = static_cast<std::int64_t>(git.picker_row_count());
+    if (n == 0) return;
+    auto const from = std::min<std::int64_t>(static_cast<std::int64_t>(git.picker_selection), n - 1);
+    auto next = (from + step % n) % n;
+    if (next < 0) next += n;
+    git.picker_selection = static_cast<std::size_t>(next);
+    git.picker_selected_key = git.picker_row_label(git.picker_selection);
+    scroll_git_picker_to_selection();
+}
+
+void VelmorApp::select_git_picker_edge(bool last) {
+    auto const n = git.picker_row_count();
+    if (n == 0) return;
+    git.picker_selection = last ? n - 1 : 0;
+    git.picker_selected_key = git.picker_row_label(git.picker_selection);
+    scroll_git_picker_to_selection();
+}
+
+void VelmorApp::scroll_git_picker_to_selection() {
+    auto const selected = git.git_picker_selection();
+    if (git.picker_tab == GitPickerTab::Stashes) {
+        auto const& list = git.stash_list_scroll;
+        if (selected < list.state().count) list.scroll_to_item(selected);
+        return;
+    }
+    auto const items = collection_git::picker_match::branch_display_rows(
+        *git.filtered_branches(), git.branch_filter != collection_git::BranchFilter::All);
+    auto at = std::find_if(items.begin(), items.end(), [&](auto const& item) {
+        return item.kind == collection_git::BranchDisplayItem::Kind::Entry && item.row == selected;
+    });
+    if (at == items.end()) return;
+    auto const index = static_cast<std::size_t>(at - items.begin());
+    if (index < git.branch_list_scroll.state().count) git.branch_list_scroll.scroll_to_item(index);
+}
+
+}  // namespace app

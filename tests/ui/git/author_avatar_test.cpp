@@ -1,0 +1,90 @@
+#include "ui/git/author_avatar.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/image/image.h"
+#include "ui/chrome/chrome_support.h"
+#include "ui/git/remote_menus.h"
+
+namespace ui::git {
+namespace {
+
+namespace pui = platform::ui;
+namespace avatar = app::collection_git::avatar;
+using chrome::ViewContext;
+using chrome::testing::ChromeFixture;
+
+std::string png() {
+    pui::image::RgbaImage img{4, 4, std::vector<std::uint8_t>(64, 90)};
+    auto bytes = pui::image::encode_png(img);
+    return std::string(bytes->begin(), bytes->end());
+}
+
+struct AvatarView : ChromeFixture {
+    int fetches = 0;
+    AvatarView() {
+        avatar::ui_avatar_store() = avatar::AvatarStore(std::make_shared<avatar::AvatarFetcher const>(
+            [this](std::string_view, std::uint64_t, bool) -> app::avatar::AvatarFetchResult {
+                ++fetches;
+                return png();
+            }));
+        // The repository is known to live on GitHub.
+        avatar::ui_avatar_store().store(
+            pui::Duration(0),
+            avatar::job_result::HostDetected{
+                "/repo", avatar::RepoHost{"github.com", "o", "r", avatar::HostKind::GitHub}});
+    }
+    ~AvatarView() { avatar::ui_avatar_store() = avatar::AvatarStore(nullptr); }
+};
+
+TEST(GitAvatarView, PlaceholderThenOneFetchThenThePicture) {
+    AvatarView f;
+    auto w = f.open({200, 100}, [](ViewContext const& cx) {
+        return pui::div()
+            .flex_row()
+            .child(render_author_avatar("av", "/repo", "abc", "dev@example.com", 32, cx))
+            .child(render_avatar_placeholder("small", false, 0, cx))
+            .child(render_author_avatar("none", std::nullopt, "abc", "dev@example.com", 32, cx))
+            .into_any();
+    });
+    w.draw();
+    auto box = w.bounds("av");
+    ASSERT_TRUE(box);
+    EXPECT_FLOAT_EQ(box->size.width, 34);
+    EXPECT_FLOAT_EQ(w.bounds("small")->size.width, 14);
+    EXPECT_FLOAT_EQ(w.bounds("none")->size.width, 34);
+    f.t.run_until_parked();
+    EXPECT_EQ(f.fetches, 1);
+    w.draw();
+    w.draw();
+    EXPECT_EQ(f.fetches, 1);  // stored: no second fetch
+    EXPECT_EQ(avatar::ui_avatar_store().image_count(), 1u);
+    EXPECT_FLOAT_EQ(w.bounds("av")->size.width, 34);
+}
+
+TEST(RemoteMenuView, PickersAndViewOptionsAct) {
+    ChromeFixture f;
+    f.model().git.remote_names = {"origin"};
+    auto w = f.open({400, 500}, [](ViewContext const& cx) {
+        return pui::div()
+            .flex_row()
+            .child(render_git_remote_menu(cx))
+            .child(render_git_view_options_menu(cx))
+            .into_any();
+    });
+    w.draw();
+    EXPECT_TRUE(w.bounds("git-remote-menu"));
+    EXPECT_TRUE(w.bounds("git-view-list-check"));
+    EXPECT_TRUE(w.click_on("git-menu-fetch-from-inner"));
+    EXPECT_EQ(f.read().git.remote_pick_operation, "fetch");
+    EXPECT_TRUE(f.read().git.remote_menu_open);
+    w.draw();
+    EXPECT_TRUE(w.bounds("git-remote-pick-0"));
+    EXPECT_FALSE(w.bounds("git-remote-pick-all"));
+    EXPECT_TRUE(w.click_on("git-view-tree-inner"));
+    EXPECT_TRUE(f.read().settings.git_panel.tree_view);
+    EXPECT_TRUE(f.read().git.refresh_requested);
+}
+
+}  // namespace
+}  // namespace ui::git
