@@ -70,7 +70,8 @@ void install_response_format(VelmorApp& app, std::string const& tab_id, std::uin
     auto tab = std::ranges::find_if(app.tabs.tabs, [&](auto const& t) { return t.id == tab_id; });
     if (tab == app.tabs.tabs.end() || !tab->response) return;
     if (app.tabs.active_id != tab_id || !app.active_response_view) return;
-    app.active_response_view->set_text(std::move(result->text), std::move(result->index));
+    app.active_response_view->show_formatted(std::make_shared<std::string const>(std::move(result->text)),
+                                             std::move(result->index));
     app.response_viewer.collapsed_blocks.clear();
     ++app.response_viewer.generation;
 }

@@ -93,6 +93,12 @@ void ResponseBodyView::set_text(std::string text, LineIndex index) {
     view_version = next_view_version();
 }
 
+void ResponseBodyView::show_formatted(SharedText text, LineIndex index) {
+    display = std::move(text);
+    line_index = std::move(index);
+    view_version = next_view_version();
+}
+
 void ResponseBodyView::clear() {
     body.clear();
     raw = {};

@@ -76,6 +76,9 @@ struct ResponseBodyView {
     void rebuild();
     // Installs a body whose index was computed elsewhere (off the UI thread).
     void set_text(std::string text, LineIndex index);
+    // Shows `text` (formatted off the UI thread) in place of the body, which
+    // stays the text as received; readers off the UI thread share it.
+    void show_formatted(SharedText text, LineIndex index);
     void clear();
 };
 

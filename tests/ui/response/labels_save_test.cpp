@@ -212,6 +212,8 @@ TEST(ResponseLargeJson, FormatTaskInstallsOnlyForItsGeneration) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_NE(ar::viewable_text(f.read()).find("\n  2\n]"), std::string_view::npos);
+    // The body stays the text as received; only what is shown changes.
+    EXPECT_EQ(ar::active_view(f.read())->body, body);
     EXPECT_TRUE(f.read().response_viewer.collapsed_blocks.empty());
     EXPECT_FALSE(ar::has_pending_response_formats(f.read()));
 }

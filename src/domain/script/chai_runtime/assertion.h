@@ -68,6 +68,26 @@ struct Assertion {
     Check assert_members(platform::rhai::Value const& set) const;
     // `delta` none for the one-argument form.
     Check assert_close_to(platform::rhai::Value const& expected, platform::rhai::Value const& delta) const;
+
+    // The target's property by a fixed name, after an inner property check
+    // that `not` never turns around.
+    platform::expected<platform::rhai::Value, platform::rhai::EvalError> required_property(
+        std::string_view name) const;
+    // The target is a Postman response; `not` never turns it around.
+    Check require_pm_response() const;
+    // Postman form: the response's parsed body (or the target itself)
+    // against the schema, format tests off.
+    Check assert_json_schema(platform::rhai::Value const& schema) const;
+    // Bruno form: the target against the schema under ajv's `strict`,
+    // `coerceTypes` and `allErrors` options, format tests on.
+    Check assert_json_schema_with_options(platform::rhai::Value const& schema,
+                                          platform::rhai::Value const& options) const;
+    // `behavior` is "change", "increase" or "decrease"; on success `delta`
+    // holds what was seen.
+    Check assert_change(platform::rhai::CallContext& ctx, std::string_view behavior,
+                        platform::rhai::Value const& subject, platform::rhai::Value const& property);
+    // The amount of the recorded change; passes when none was recorded.
+    Check assert_by(platform::rhai::Value const& amount) const;
 };
 
 // "AssertionError: <text>" as a thrown script error.
@@ -85,5 +105,12 @@ std::optional<double> chai_length_of(platform::rhai::Value const& value);
 // given.
 Check assert_property(Assertion& assertion, platform::rhai::Value const& name,
                       std::optional<platform::rhai::Value> const& expected);
+
+// The value `change`, `increase` and `decrease` watch: the getter's result
+// when `property` is undefined or null, else the property of the subject
+// (or of what the subject function returns).
+platform::expected<platform::rhai::Value, platform::rhai::EvalError> read_change_subject(
+    platform::rhai::CallContext& ctx, platform::rhai::Value const& property,
+    platform::rhai::Value const& subject);
 
 }  // namespace domain::script::chai_runtime

@@ -13,4 +13,8 @@ void register_chai(platform::rhai::Engine& engine, bool bruno);
 // The response checks (`status`, `statusCode`, named statuses and kin).
 void register_pm_response_assertions(platform::rhai::Engine& engine);
 
+// The Bruno forms of `json`, `jsonBody` and `jsonSchema`, with the names
+// and argument counts of the response ones they replace.
+void register_bruno_body_assertions(platform::rhai::Engine& engine);
+
 }  // namespace domain::script::chai_runtime

@@ -1,8 +1,10 @@
 #include <cmath>
+#include <variant>
 
 #include "domain/script/chai_runtime/assertion.h"
 #include "domain/script/chai_runtime/chai.h"
 #include "domain/script/chai_runtime/display_value.h"
+#include "domain/script/chai_runtime/probes.h"
 #include "domain/script/chai_runtime/register_support.h"
 #include "domain/script/chai_runtime/response_assertions.h"
 #include "domain/script/chai_runtime/throw_assertion.h"
@@ -18,6 +20,7 @@
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js_ops/chai_helpers.h"
+#include "domain/script/objects/integrity.h"
 #include "domain/script/objects/object_access.h"
 #include "domain/script/postman/assertion_hook.h"
 #include "domain/script/postman/host_object.h"
@@ -121,16 +124,22 @@ void register_ok(rhai::Engine& engine) {
     });
 }
 
-bool is_empty(Value const& target, bool& applicable) {
-    applicable = true;
-    if (auto text = string_like_text(target)) return text->empty();
+// Whether the target is empty, or the failure text for one that cannot be.
+std::variant<bool, std::string> emptiness(Value const& target) {
+    std::string type = chai_type_name(target);
+    if (type == "string" || type == "array") return chai_length_of(target).value_or(0) <= 0;
     Value const* v = js::read_value(target);
-    if (v && v->kind() == rhai::Kind::Array) return v->items().empty();
-    if (v && v->kind() == rhai::Kind::Blob) return v->bytes().empty();
-    if (v && v->kind() == rhai::Kind::Map && !js::is_js_null(target))
-        return js::js_ordered_keys(v->entries()).empty();
-    applicable = false;
-    return false;
+    if (type == "function") {
+        std::string name = v ? v->fn_ptr().name : std::string();
+        return ".empty was passed a function " + (name.starts_with("anon$") ? std::string() : name);
+    }
+    if (js::primitive_type_of(target) == "object") {
+        if (v && v->kind() == rhai::Kind::Map && !js::is_js_null(target))
+            return js::js_ordered_keys(v->entries()).empty();
+        return true;
+    }
+    double budget = 40;
+    return ".empty was passed non-string primitive " + js::inspect(target, budget);
 }
 
 void register_property_words(rhai::Engine& engine) {
@@ -185,14 +194,11 @@ void register_property_words(rhai::Engine& engine) {
             return a.check(row.test(a.target), row.templ, row.negated);
         });
     register_word(engine, "empty", [](Assertion& a) -> Check {
-        bool applicable = false;
-        bool empty = is_empty(a.target, applicable);
-        if (!applicable) {
-            std::string shown = chai_type_name(a.target) == "string" ? "'" + display_value(a.target) + "'"
-                                                                     : js::inspect_for_message(a.target);
-            return platform::unexpected(a.fail(".empty was passed non-string primitive " + shown));
-        }
-        return a.check(empty, "expected #{this} to be empty", "expected #{this} not to be empty");
+        auto empty = emptiness(a.target);
+        if (auto const* failure = std::get_if<std::string>(&empty))
+            return platform::unexpected(a.fail(*failure));
+        return a.check(std::get<bool>(empty), "expected #{this} to be empty",
+                       "expected #{this} not to be empty");
     });
     register_word(engine, "finite", [](Assertion& a) -> Check {
         Value const* r = js::read_value(a.target);
@@ -200,6 +206,15 @@ void register_property_words(rhai::Engine& engine) {
         return a.check(finite, "expected #{this} to be a finite number",
                        "expected #{this} to not be a finite number");
     });
+    register_word(engine, "extensible", [](Assertion& a) {
+        return a.check(objects::js_object_integrity_of(a.target, "extensible"),
+                       "expected #{this} to be extensible", "expected #{this} to not be extensible");
+    });
+    for (char const* level : {"sealed", "frozen"})
+        register_word(engine, level, [word = std::string(level)](Assertion& a) {
+            return a.check(objects::js_object_integrity_of(a.target, word), "expected #{this} to be " + word,
+                           "expected #{this} to not be " + word);
+        });
     for (char const* name : {"arguments", "Arguments"})
         register_word(engine, name, [](Assertion& a) -> Check {
             return a.check(false, "expected #{this} to be arguments but got " + js::type_label(a.target),
@@ -240,12 +255,15 @@ void register_methods(rhai::Engine& engine) {
          [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_match(arg(x, 1)); });
     each({"string"}, 1, true,
          [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_string(arg(x, 1)); });
-    each({"oneOf"}, 1, true,
-         [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_one_of(arg(x, 1)); });
-    each({"within"}, 2, true,
-         [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_within(arg(x, 1), arg(x, 2)); });
     each({"members"}, 1, true,
          [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_members(arg(x, 1)); });
+    each({"oneOf"}, 1, true,
+         [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_one_of(arg(x, 1)); });
+    each({"instanceof", "instanceOf"}, 1, true, [](rhai::CallContext&, Assertion& a, Args x) {
+        std::string name = constructor_name(arg(x, 1));
+        return a.check(instance_of_name(a.target, name), "expected #{this} to be an instance of " + name,
+                       "expected #{this} to not be an instance of " + name);
+    });
     for (char const* name : {"respondTo", "respondsTo"})
         register_step(engine, name, 1, true, [](rhai::CallContext&, Assertion& a, Args x) {
             rhai::Map const* m = objects::read_map(a.target);
@@ -256,6 +274,8 @@ void register_methods(rhai::Engine& engine) {
             return a.check(f && f->kind() == rhai::Kind::Fn, "expected #{this} to respond to " + shown,
                            "expected #{this} to not respond to " + shown);
         });
+    each({"within"}, 2, true,
+         [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_within(arg(x, 1), arg(x, 2)); });
     for (char const* name : {"closeTo", "approximately"}) {
         register_step(engine, name, 1, false, [](rhai::CallContext&, Assertion& a, Args x) {
             return a.assert_close_to(arg(x, 1), Value());
@@ -265,17 +285,6 @@ void register_methods(rhai::Engine& engine) {
         });
     }
     js::register_all(engine, js_ops::assertion_property_registrations());
-    for (char const* name : {"throw_", "throws", "Throw"}) {
-        register_step(engine, name, 0, false, [](rhai::CallContext& ctx, Assertion& a, Args) {
-            return assert_throws(ctx, a, Value(), Value());
-        });
-        register_step(engine, name, 1, false, [](rhai::CallContext& ctx, Assertion& a, Args x) {
-            return assert_throws(ctx, a, arg(x, 1), Value());
-        });
-        register_step(engine, name, 2, false, [](rhai::CallContext& ctx, Assertion& a, Args x) {
-            return assert_throws(ctx, a, arg(x, 1), arg(x, 2));
-        });
-    }
     for (char const* name : {"keys", "key"})
         for (std::size_t n = 1; n <= 4; ++n)
             register_step(engine, name, n, false, [n](rhai::CallContext&, Assertion& a, Args x) {
@@ -298,6 +307,30 @@ void register_methods(rhai::Engine& engine) {
                 return Value::custom(kAssertionTypeName, std::make_shared<Assertion>(std::move(copy)));
             },
             true);
+    for (char const* name : {"throw_", "throws", "Throw"}) {
+        register_step(engine, name, 0, false, [](rhai::CallContext& ctx, Assertion& a, Args) {
+            return assert_throws(ctx, a, Value(), Value());
+        });
+        register_step(engine, name, 1, false, [](rhai::CallContext& ctx, Assertion& a, Args x) {
+            return assert_throws(ctx, a, arg(x, 1), Value());
+        });
+        register_step(engine, name, 2, false, [](rhai::CallContext& ctx, Assertion& a, Args x) {
+            return assert_throws(ctx, a, arg(x, 1), arg(x, 2));
+        });
+    }
+    std::pair<char const*, char const*> const changes[] = {
+        {"change", "change"},      {"changes", "change"},    {"increase", "increase"},
+        {"increases", "increase"}, {"decrease", "decrease"}, {"decreases", "decrease"}};
+    for (auto [name, behavior] : changes) {
+        register_step(engine, name, 1, false,
+                      [behavior = behavior](rhai::CallContext& ctx, Assertion& a, Args x) {
+                          return a.assert_change(ctx, behavior, arg(x, 1), Value());
+                      });
+        register_step(engine, name, 2, false,
+                      [behavior = behavior](rhai::CallContext& ctx, Assertion& a, Args x) {
+                          return a.assert_change(ctx, behavior, arg(x, 1), arg(x, 2));
+                      });
+    }
     engine.register_fn(
         "assert_equal_loose",
         {rhai::ParamType::custom_type(kAssertionTypeName), rhai::ParamType::any_value(),
@@ -317,6 +350,8 @@ void register_methods(rhai::Engine& engine) {
             return Value::custom(kAssertionTypeName, std::make_shared<Assertion>(std::move(copy)));
         },
         true);
+    register_step(engine, "by", 1, false,
+                  [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_by(arg(x, 1)); });
 }
 
 }  // namespace
@@ -333,7 +368,7 @@ void register_chai(rhai::Engine& engine, bool bruno) {
     register_words(engine);
     register_ok(engine);
     register_pm_response_assertions(engine);
-    (void)bruno;
+    if (bruno) register_bruno_body_assertions(engine);
     register_property_words(engine);
     register_methods(engine);
     postman::set_pm_assertion_factory([](Value target) { return Assertion::make(std::move(target)); });

@@ -5,7 +5,7 @@
 
 namespace domain::script::chai_runtime {
 
-// `ok` on a response: the status text is "OK" (upper-cased), then code 200.
+// `ok` on a response: the status text is exactly "OK", then the code is 200.
 Check pm_response_ok(Assertion const& a);
 
 }  // namespace domain::script::chai_runtime

@@ -3,12 +3,12 @@
 
 #include "domain/script/chai_runtime/assertion.h"
 #include "domain/script/chai_runtime/display_value.h"
+#include "domain/script/chai_runtime/probes.h"
 #include "domain/script/chai_runtime/values.h"
 #include "domain/script/helpers/patterns.h"
 #include "domain/script/js/equality.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/keys.h"
-#include "domain/script/js/lookups.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/value_access.h"
@@ -35,11 +35,6 @@ rhai::Value length_value(std::optional<double> length) {
 std::string shown_name(rhai::Value const& name) {
     double budget = 40;
     return js::inspect(name, budget);
-}
-
-bool is_nullish(rhai::Value const& v) {
-    rhai::Value const* r = js::read_value(v);
-    return !r || r->is_unit() || js::is_js_null(v);
 }
 
 std::size_t utf16_units(std::string_view text) {
@@ -260,7 +255,13 @@ Check assert_property(Assertion& a, rhai::Value const& name, std::optional<rhai:
         return platform::unexpected(a.fail("the argument to property must be a string, number, or symbol"));
     }
     if (is_nullish(a.target)) return platform::unexpected(a.fail("Target cannot be null or undefined."));
-    auto found = js::resolve_property_path(a.target, display_value(name), a.flags.nested);
+    std::string key = display_value(name);
+    std::optional<rhai::Value> found;
+    if (a.flags.nested) {
+        if (auto nested = chai_nested_lookup(a.target, key); nested.exists) found = nested.value;
+    } else if (has_property(a.target, key)) {
+        found = get_property(a.target, key);
+    }
     std::string descriptor = std::string(a.flags.deep ? "deep " : "") + (a.flags.own ? "own " : "") +
                              (a.flags.nested ? "nested " : "") + "property " + shown_name(name);
     if (!(a.flags.negate && expected)) {

@@ -187,7 +187,9 @@ TEST(ChaiCore, CyclicTargetDoesNotOverflow) {
     cell.cell().value.entries().set("self", cell);
     for (char const* chain :
          {"chai_expect(s).to.equal(1)", "chai_expect(s).to.deep.equal(s)",
-          "chai_expect(s).to.include(#{self: 1})", "chai_expect([s]).to.deep.include(s)"}) {
+          "chai_expect(s).to.include(#{self: 1})", "chai_expect([s]).to.deep.include(s)",
+          "chai_expect([s]).to.have.deep.members([s])", "chai_expect(s).to.have.keys(\"self\")",
+          "chai_expect(s).to.have.jsonSchema(#{type: \"object\"})", "chai_expect(s).to.be.empty"}) {
         rhai::Scope scope;
         scope.push("s", cell);
         std::string got = outcome(engine, scope, chain);

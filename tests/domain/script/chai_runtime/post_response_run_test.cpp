@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,12 @@ domain::response::ResponseRecord record_with(std::uint16_t status, std::string t
     return record;
 }
 
-std::vector<std::string> rows_of(std::string code, domain::response::ResponseRecord const& record) {
+std::vector<std::string> rows_of(
+    std::string code, domain::response::ResponseRecord const& record,
+    domain::opencollection::ScriptSyntax syntax = domain::opencollection::ScriptSyntax::postman) {
     domain::opencollection::RuntimeScript s;
     s.kind = domain::opencollection::ScriptKind::tests;
-    s.syntax = domain::opencollection::ScriptSyntax::postman;
+    s.syntax = syntax;
     s.code = std::move(code);
     auto result = script::run_post_response_script(s, record, script::new_script_run_state(), {},
                                                    script::installed_engine_groups());
@@ -41,6 +44,39 @@ pm.test("body", function () { pm.expect(pm.response.json()).to.have.property("id
     ASSERT_FALSE(failed.empty());
     EXPECT_EQ(failed[0],
               "status FAIL: AssertionError: expected response to have status code 200 but got 404");
+}
+
+TEST(PmResponseAssertRun, ChangeChecksInAPostmanScript) {
+    std::string code = R"(const o = { n: 1 };
+pm.test("up", function () { pm.expect(function () { o.n = o.n + 2; }).to.increase(o, "n").by(2); });
+pm.test("same", function () { pm.expect(function () {}).to.change(o, "n"); });)";
+    EXPECT_EQ(rows_of(code, record_with(200, "OK")),
+              (std::vector<std::string>{"up ok", "same FAIL: AssertionError: expected .n to change"}));
+}
+
+TEST(PmResponseAssertRun, ChaiInARhaiTestScript) {
+    std::string code = R"(test("equal", || { chai_expect(2).to.equal(2); });
+test("unequal", || { chai_expect(2).to.equal(3, "m"); });)";
+    auto rows = rows_of(code, record_with(200, "OK"), domain::opencollection::ScriptSyntax::rhai);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "equal ok");
+    EXPECT_EQ(rows[1], "unequal FAIL: AssertionError: m: expected 2 to equal 3");
+}
+
+TEST(PmResponseAssertRun, BrunoBodyFormsCheckTheBodyValue) {
+    std::string code = R"(test("path", function () { expect(res.getBody()).to.have.jsonBody("id", 7); });
+test("schema", function () { expect(res.getBody()).to.have.jsonSchema({ type: "object", required: ["name"] }); });)";
+    auto rows = rows_of(code, record_with(200, "OK"), domain::opencollection::ScriptSyntax::bruno);
+    // Bruno results list failures first and show the message without the
+    // error name.
+    std::ranges::sort(rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "path ok");
+    EXPECT_EQ(rows[1],
+              "schema FAIL: expected {\"id\":7} to match JSON schema, validation errors: "
+              "[{\"instancePath\":\"\",\"schemaPath\":\"#/required\",\"keyword\":\"required\","
+              "\"params\":{\"missingProperty\":\"name\"},\"message\":\"must have required property "
+              "'name'\"}]");
 }
 
 }  // namespace
