@@ -110,6 +110,7 @@ void VelmorApp::toggle_settings() {
         return;
     }
     close_feedback();
+    library::library_state(*this).imports.yaak_key_prompt_open = false;
     settings_window.open = true;
     settings_window.category = 0;
     settings_window.sync_subpage = model::kNoSyncSubpage;

@@ -177,6 +177,10 @@ TEST(RootViewYaakKey, TheTypedTextIsTheImportsOwnAndClosingSettingsClosesTheProm
     f.model().close_settings();
     EXPECT_FALSE(f.imports().yaak_key_prompt_open);
     EXPECT_FALSE(f.read().focus.focused_field);
+    // Opening the settings window closes it too.
+    f.imports().yaak_key_prompt_open = true;
+    f.model().toggle_settings();
+    EXPECT_FALSE(f.imports().yaak_key_prompt_open);
 }
 
 // The product's key fields: one "*" per byte unless the key is being edited.
