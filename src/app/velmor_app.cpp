@@ -7,6 +7,9 @@
 
 #include "app/cookies/jar_file.h"
 #include "app/environments/lookup.h"
+#include "app/library/tree_state.h"
+#include "app/linked_watcher/linked_collections.h"
+#include "app/linked_watcher/own_folder.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/tree_read/workspace_collections.h"
@@ -163,14 +166,33 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
     list = std::move(collections);
     header_collection_ids.clear();
 
-    bool const held_back = std::exchange(saves.save_deferred, false);
-    saves.collections_loading = false;
+    // Saves asked for until the end are held back and made once, below.
+    library::live_collection_ids(*this);
     if (!layout.env_editing_id || !scope_exists(*layout.env_editing_id))
         layout.env_editing_id = active_environment_id();
-    if (auto message = storage::tree_read::load_errors_message(errors)) set_status(*message, true);
-    auto const revision = saves.save_revision;
     ensure_starter_collection();
-    if (held_back && saves.save_revision == revision) save();
+    auto const& installed = profile.collection_list();
+    if (layout.project_collection_id && std::none_of(installed.begin(), installed.end(), [&](auto const& c) {
+            return c.id == *layout.project_collection_id;
+        })) {
+        layout.project_collection_id.reset();
+        if (layout.sidebar_view == domain::persistence::SidebarView::project)
+            layout.sidebar_view = domain::persistence::SidebarView::collections;
+    }
+    if (auto message = storage::tree_read::load_errors_message(errors)) set_status(*message, true);
+    prune_runner_selection();
+    // Every collection kept only in the profile moves into a folder of its own.
+    std::vector<std::string> unfoldered;
+    for (auto const& c : installed)
+        if (!c.source_folder && !c.unreachable) unfoldered.push_back(c.id);
+    bool moved = false;
+    for (auto const& id : unfoldered) moved = linked_watcher::rebuild_linked_items(*this, id) || moved;
+    if (moved) {
+        linked_watcher::refresh_linked_watch(*this);
+        saves.save_deferred = true;
+    }
+    saves.collections_loading = false;
+    if (std::exchange(saves.save_deferred, false)) save();
 }
 
 void VelmorApp::ensure_starter_collection() {
@@ -264,6 +286,8 @@ void VelmorApp::new_collection() {
     c.name = std::string(kNewCollectionName);
     std::string const id = c.id;
     profile.collections_mut().push_back(std::move(c));
+    linked_watcher::rebuild_linked_items(*this, id);
+    linked_watcher::refresh_linked_watch(*this);
     save();
     begin_rename_collection(id);
 }

@@ -9,8 +9,10 @@
 #include <mutex>
 #include <thread>
 
+#include "app/library/open_folders.h"
 #include "app/storage/load_support.h"
 #include "journey_window.h"
+#include "platform/ui/sdl/file_picker.h"
 
 namespace journeys {
 namespace {
@@ -195,11 +197,51 @@ TEST(journeys, TheEditedTabComesBackAfterARestart) {
     ASSERT_TRUE(again.shoot("root-journey-restarted"));
 }
 
-// Opening a folder through "Open Collection" and the system's folder
-// picker: the command does nothing yet.
-TEST(journeys, OpenACollectionFolderThroughTheFolderPicker) {
-    GTEST_SKIP()
-        << "waits for: opening collections from folders (Sidebar, collection library and linked folders)";
+// Opening a folder as a collection. "Open Collection" asks the desktop
+// portal for a folder; without one it says so. The flow then takes the
+// chosen folder where the portal's answer arrives: it scans the folder,
+// reads it in the background and adds it, and the sidebar lists its request.
+TEST(journeys, OpenACollectionFolder) {
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+    TempDir root;
+    auto const folder = root.path() / "user" / "shop-api";
+    put_file(folder / "opencollection.yml", "info:\n  name: Shop API\n");
+    put_file(
+        folder / "list-products.yml",
+        "info:\n  name: List products\n  type: http\nhttp:\n  method: GET\n  url: http://127.0.0.1:9/p\n");
+    app::storage::load_testing::put_manifest(root.path());
+    app::storage::load_testing::put_workspace(root.path(), "work--w1", "w1", 1000, 1);
+    app::storage::load_testing::put_local_session(root.path(), "w1");
+    // No portal answers on this bus address.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root.path() / "no-bus").string()).c_str(), 1);
+
+    JourneyWindow j(root.path());
+    if (!j.error.empty()) GTEST_SKIP() << j.error;
+    ASSERT_TRUE(j.loaded());
+    auto const before = j.model().profile.collection_list().size();
+    auto app = j.outcome->app.upgrade();
+    ASSERT_TRUE(app);
+
+    app->update(*j.ui, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
+        app::library::open_collection_folder(v, cx);
+    });
+    EXPECT_TRUE(j.wait_for([&] { return j.model().status.text == platform::ui::sdl::kPickerUnavailable; }))
+        << "status: " << j.model().status.text;
+
+    app->update(*j.ui, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
+        app::library::begin_open_collection(v, cx, folder);
+    });
+    ASSERT_TRUE(j.wait_for([&] { return j.model().profile.collection_list().size() == before + 1; }))
+        << "the folder was not added; status: " << j.model().status.text;
+    auto const& added = j.model().profile.collection_list().back();
+    EXPECT_EQ(added.name, "Shop API");
+    ASSERT_EQ(added.items.size(), 1u);
+    ASSERT_TRUE(added.items[0].request());
+    std::string const row = "collection-item-main-" + added.items[0].request()->id;
+    ASSERT_TRUE(j.wait_for([&] { return j.centre_of(row).has_value(); })) << "the request row is not drawn";
+    ASSERT_TRUE(j.shoot("root-journey-opened-folder"));
+    ASSERT_TRUE(j.click(row));
+    EXPECT_TRUE(j.wait_for([&] { return j.model().active_tab().request.url == "http://127.0.0.1:9/p"; }));
 }
 
 }  // namespace

@@ -127,17 +127,40 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         r.headers[1].value = "Bearer {{missing_token}}";
         v.focus_field(InputField(Tag::HeaderValue, 1));
         v.focus.completions.missing_variable = "missing_token";
-    } else if (name == "editor-collection-menu" || name == "editor-scripts") {
+    } else if (name == "editor-body-form") {
+        v.layout.request_panel = RequestPanel::body;
+        r.method = "POST";
+        r.body_mode = domain::request::BodyMode::form_url_encoded;
+        r.form_params = {KeyValue{"grant_type", "client_credentials", "", true},
+                         KeyValue{"scope", "read write", "", false}};
+    } else if (name.starts_with("editor-collection-menu") || name == "editor-scripts") {
         auto& list = v.profile.collections_mut();
         auto shop = collection("c-shop", "Shop API");
         domain::collection::CollectionFolder orders;
         orders.id = "f-orders";
         orders.name = "Orders";
+        domain::collection::CollectionFolder refunds;
+        refunds.id = "f-refunds";
+        refunds.name = "Refunds";
+        refunds.children.emplace_back(domain::collection::SavedRequest::make("r-refund", "Refund", {}, 0));
+        orders.children.emplace_back(std::move(refunds));
+        orders.children.emplace_back(domain::collection::SavedRequest::make("r-list", "List", {}, 0));
         shop.items.emplace_back(orders);
+        domain::collection::CollectionFolder cart;
+        cart.id = "f-cart";
+        cart.name = "Cart";
+        shop.items.emplace_back(cart);
         list.push_back(shop);
         list.push_back(collection("c-auth", "Auth API"));
-        if (name == "editor-collection-menu") {
+        if (name.starts_with("editor-collection-menu")) {
             v.toggle_new_collection_popover();
+            v.request_editor.collection_menu_expanded.insert("c-shop");
+            v.transient.collection_menu_selection = 2;
+            if (name == "editor-collection-menu-search") {
+                v.boxes.new_collection = "ref";
+                v.focus_field(InputField(Tag::NewCollection));
+                v.transient.collection_menu_selection = 3;
+            }
         } else {
             v.boxes.scripts_scope = app::model::ScriptsScope{"c-shop", std::nullopt};
             v.scripts_panel.kind = domain::opencollection::ScriptKind::before_request;
@@ -150,11 +173,23 @@ void set_up(app::VelmorApp& v, std::string_view name) {
 bool is_editor_view(std::string_view name) { return name.starts_with("editor-"); }
 
 std::optional<pui::RootView> editor_view(std::string_view name, pui::App& ui) {
-    static constexpr std::string_view kNames[] = {
-        "editor-params",     "editor-params-grid",       "editor-params-bulk",      "editor-headers",
-        "editor-vars",       "editor-settings",          "editor-cookies",          "editor-assert",
-        "editor-completion", "editor-suggestion",        "editor-collection-menu",  "editor-scripts",
-        "editor-script-pre", "editor-script-completion", "editor-assert-completion"};
+    static constexpr std::string_view kNames[] = {"editor-params",
+                                                  "editor-params-grid",
+                                                  "editor-params-bulk",
+                                                  "editor-headers",
+                                                  "editor-vars",
+                                                  "editor-settings",
+                                                  "editor-cookies",
+                                                  "editor-assert",
+                                                  "editor-completion",
+                                                  "editor-suggestion",
+                                                  "editor-collection-menu",
+                                                  "editor-collection-menu-search",
+                                                  "editor-scripts",
+                                                  "editor-script-pre",
+                                                  "editor-script-completion",
+                                                  "editor-assert-completion",
+                                                  "editor-body-form"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto state = std::make_shared<State>();
     state->name = name;

@@ -21,10 +21,14 @@ enum class MenuRowKind : std::uint8_t { Collection = 0, Folder = 1 };
 
 struct MenuRow {
     MenuRowKind kind = MenuRowKind::Collection;
+    // Collection rows: a folder lies directly inside; its folder rows follow.
+    bool expandable = false;
+    bool expanded = false;
     float top_spacing = 0;
     std::size_t collection_index = 0;
-    // 1 for top-level folders.
+    // 1 for top-level folders, 0 for collections.
     std::size_t depth = 0;
+    // Of the collection or the folder, through every folder below.
     std::size_t request_count = 0;
     // [begin, end) of the row's index path in `MenuRows::paths`.
     std::pair<std::size_t, std::size_t> path_range;

@@ -5,6 +5,7 @@
 
 #include "app/velmor_app.h"
 #include "domain/request/comparison.h"
+#include "platform/result.h"
 #include "platform/text/white_space.h"
 #include "platform/uuid/uuid.h"
 
@@ -23,6 +24,16 @@ std::uint64_t now_ms() {
 
 }  // namespace
 
+domain::collection::SavedRequest build_active_request_entry(
+    VelmorApp const& app, std::string name, std::optional<domain::response::ParkedResponse> response) {
+    auto id = platform::uuid::uuid_v7();
+    if (!id) platform::fatal("no random source for a new id: " + id.error().message);
+    auto entry = domain::collection::SavedRequest::make(platform::uuid::to_string(*id), std::move(name),
+                                                        app.active_tab().request, now_ms());
+    entry.response = std::move(response);
+    return entry;
+}
+
 bool active_request_is_favorite(VelmorApp const& app) {
     if (url_blank(app)) return false;
     auto const text = domain::request::request_content_text(app.active_tab().request);
@@ -33,10 +44,7 @@ bool active_request_is_favorite(VelmorApp const& app) {
 
 void add_active_request_to_favorites(VelmorApp& app) {
     if (url_blank(app)) return;
-    auto id = platform::uuid::uuid_v7();
-    if (!id) return;
-    auto entry = domain::collection::SavedRequest::make(
-        platform::uuid::to_string(*id), std::string(kFavoriteName), app.active_tab().request, now_ms());
+    auto entry = build_active_request_entry(app, std::string(kFavoriteName), std::nullopt);
     app.set_status(std::string(kAddedToFavorites) + entry.endpoint_label);
     std::erase_if(app.profile.favorites,
                   [&](auto const& f) { return f.loose_signature == entry.loose_signature; });

@@ -4,7 +4,9 @@
 // ctrl-Enter) carries it out; otherwise Enter arms it and a task disarms it
 // two seconds later. The same for the collection delete and unlink
 // confirmations.
+#include "app/collection_menu/picker.h"
 #include "app/keymap_runtime/key_steps.h"
+#include "app/library/add_request.h"
 #include "app/library/app_state.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
@@ -137,6 +139,12 @@ bool field_enter(KeyCx& k) {
             return true;
         case Tag::GitSecret: git.submit_answer(app); return true;
         case Tag::GitRemoteUrl: git.push(app, k.cx); return true;
+        case Tag::NewCollection:
+            if (app.transient.new_collection_popover)
+                collection_menu::confirm_collection_menu(app, collection_menu::collection_menu_tree(app));
+            else
+                library::create_collection_from_input(app);
+            return true;
         default: return false;
     }
 }
@@ -300,6 +308,9 @@ bool list_keys(KeyCx& k, int d) {
         app.move_environment_highlight(d);
     } else if (app.root_host->project_picker_open) {
         library::move_project_picker_selection(app, d);
+    } else if (k.focused_is(Tag::NewCollection) && app.transient.new_collection_popover) {
+        collection_menu::move_collection_menu_selection(
+            app, collection_menu::collection_menu_tree(app).rows.size(), d);
     } else if (k.focused_is(Tag::GitPickerQuery)) {
         app.git_host->move_picker_selection(app, d);
     } else if (app.git_host->list_keyboard_active(app)) {

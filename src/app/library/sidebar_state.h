@@ -16,6 +16,7 @@
 #include "app/shell/tweens.h"
 #include "components/scrollbars.h"
 #include "components/tween.h"
+#include "platform/ui/element.h"
 #include "platform/ui/list.h"
 
 namespace app::library {
@@ -50,6 +51,9 @@ struct SidebarState {
     std::optional<std::string> request_menu_collection;
     // The folder being renamed was just made; an empty name removes it.
     bool folder_rename_is_new = false;
+
+    // The save-target menu's target list; the highlighted row is revealed.
+    platform::ui::ScrollHandle collection_menu_scroll;
 
     // The title bar's project picker list.
     platform::ui::UniformListScrollHandle project_picker_scroll;

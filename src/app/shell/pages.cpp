@@ -4,11 +4,11 @@
 // that follows a page change.
 #include <algorithm>
 
+#include "app/history/favorites.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "domain/request_url/labels.h"
 #include "platform/text/white_space.h"
-#include "platform/uuid/uuid.h"
 
 namespace app {
 
@@ -418,11 +418,7 @@ void VelmorApp::note_large_minified_json(std::string_view tab_id) {
 
 std::string VelmorApp::push_history_entry(std::string name,
                                           std::optional<domain::response::ParkedResponse> response) {
-    auto id = platform::uuid::uuid_v7();
-    if (!id) platform::fatal("no random source for a new id: " + id.error().message);
-    auto entry = domain::collection::SavedRequest::make(platform::uuid::to_string(*id), std::move(name),
-                                                        active_tab().request, now_ms());
-    entry.response = std::move(response);
+    auto entry = history::build_active_request_entry(*this, std::move(name), std::move(response));
     std::erase_if(profile.history, [&](auto const& h) { return h.signature == entry.signature; });
     std::string out = entry.id;
     profile.history.insert(profile.history.begin(), std::move(entry));

@@ -108,6 +108,14 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     if (telemetry) crash_capture::spawn_crash_upload();
     startup_trace(kWindowOpenedMark);
     outcome->app = root->downgrade();
+    // What a platform service could not do (no file picker answers) reaches
+    // the status line instead of passing in silence.
+    ui.platform().set_status_handler([weak = root->downgrade(), &ui](std::string text) {
+        (void)weak.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
+            v.set_status(std::move(text), true);
+            cx.notify();
+        });
+    });
 
     Window& w = **window;
     root->read(ui).root_focus.focus(w);

@@ -192,6 +192,10 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
     if (!known(max_h)) max_h = kInf;
 
     float width = in.known_w, height = in.known_h;
+    // The box ends up at least this wide, so its content is laid out in that
+    // much room (an overlay in a narrow or empty container wraps nothing
+    // early).
+    if (!known(width) && known(in.avail_w) && in.avail_w < min_w) in.avail_w = min_w;
     if (!known(width)) {
         width = resolve(s.width, pw);
         if (known(width)) width = clampf(width, min_w, max_w);

@@ -1,6 +1,10 @@
 #include "ui/request_panels/collection_menu.h"
 
-#include "app/collection_menu/menu_tree.h"
+#include "app/collection_menu/picker.h"
+#include "app/history/favorites.h"
+#include "app/library/add_request.h"
+#include "app/library/app_state.h"
+#include "domain/collection/tree.h"
 #include "platform/text/white_space.h"
 #include "ui/chrome/roles.h"
 #include "ui/fields/template_field.h"
@@ -14,12 +18,6 @@ using app::model::InputFieldTag;
 using widgets::fixed;
 
 namespace {
-
-std::string lowered(std::string_view s) {
-    std::string out(platform::text::trim(s));
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 pui::Div menu_row(pui::ElementId id, bool highlighted, chrome::Roles const& r) {
     auto row = pui::div()
@@ -37,6 +35,75 @@ pui::Div menu_row(pui::ElementId id, bool highlighted, chrome::Roles const& r) {
                    .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); });
     if (highlighted) row.bg(r.element_hover);
     return row;
+}
+
+// Saves the active request into the row's target and closes the menu.
+void save_to_target(VelmorApp& v, app::collection_menu::SaveTarget const& target) {
+    app::library::add_request_to_collection(v, target.collection_id, target.folder_id);
+    v.transient.new_collection_popover = false;
+    v.close_new_collection_input();
+}
+
+pui::AnyElement target_row(ViewContext const& cx, app::collection_menu::MenuRows const& tree,
+                           std::vector<domain::collection::RequestCollection const*> const& listed,
+                           std::size_t ix, bool highlighted) {
+    namespace cm = app::collection_menu;
+    auto const& r = cx.roles;
+    auto const& row = tree.rows[ix];
+    auto const target = cm::collection_menu_target(cx.app, tree, ix);
+    if (!target) return pui::div().into_any();
+    auto on_press =
+        press(cx.entity, true, [t = *target](VelmorApp& v, AppContext&) { save_to_target(v, t); });
+    auto count = code_text(std::to_string(row.request_count), 11, r.text_placeholder);
+    auto wrapper = pui::div().w_full().pt(row.top_spacing);
+    if (row.kind == cm::MenuRowKind::Collection) {
+        auto const& c = *listed[row.collection_index];
+        auto element =
+            menu_row({"collection-menu-option", static_cast<std::int64_t>(row.collection_index)}, highlighted,
+                     r)
+                .on_mouse_down(pui::MouseButton::Left, std::move(on_press))
+                .child(icon_box(row.expanded ? "icons/folder_open.svg" : "icons/folder.svg", 14, r.text))
+                .child(pui::div().flex_grow().min_w_0().whitespace_nowrap().text_ellipsis().child(
+                    pui::text(c.name)))
+                .child(std::move(count));
+        if (row.expandable)
+            element.child(fixed(pui::div())
+                              .id({"collection-menu-toggle", static_cast<std::int64_t>(row.collection_index)})
+                              .size(20)
+                              .flex_row()
+                              .items_center()
+                              .justify_center()
+                              .rounded(4)
+                              .hover([h = r.element_selected](pui::StyleRefinement& s) { s.bg(h); })
+                              .on_mouse_down(pui::MouseButton::Left,
+                                             press(cx.entity, true,
+                                                   [id = c.id](VelmorApp& v, AppContext&) {
+                                                       cm::toggle_collection_menu_expanded(v, id);
+                                                   }))
+                              .child(chevron_down_icon(row.expanded, r.text_placeholder)));
+        return wrapper.child(std::move(element)).into_any();
+    }
+    auto const* folder =
+        domain::collection::find_folder(listed[row.collection_index]->items, *target->folder_id);
+    wrapper.relative_position();
+    for (std::size_t j = 1; j <= row.depth; ++j)
+        wrapper.child(pui::div()
+                          .absolute()
+                          .top(0)
+                          .bottom(0)
+                          .left(21.f * static_cast<float>(j) - 7.f)
+                          .w(1)
+                          .bg(r.border));
+    auto name = pui::div().flex_grow().min_w_0().whitespace_nowrap().text_ellipsis().child(
+        pui::text(folder ? folder->name : std::string()));
+    auto element = menu_row("collection-menu-folder-" + *target->folder_id, highlighted, r)
+                       .on_mouse_down(pui::MouseButton::Left, std::move(on_press))
+                       .child(icon_box("icons/folder.svg", 14, r.text))
+                       .child(std::move(name))
+                       .child(std::move(count));
+    return wrapper
+        .child(pui::div().flex_grow().pl(21.f * static_cast<float>(row.depth)).child(std::move(element)))
+        .into_any();
 }
 
 }  // namespace
@@ -78,45 +145,55 @@ pui::Div render_collection_menu(ViewContext const& cx) {
                               .h_full()
                               .text_size(12.5f)));
     menu.child(pui::div().h(1).w_full().bg(r.border_variant));
+    bool const favourite = app::history::active_request_is_favorite(a);
     menu.child(menu_row("collection-menu-favorites", false, r)
-                   .child(icon_box("icons/folder.svg", 14, r.text))
+                   .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
+                                                                [](VelmorApp& v, AppContext&) {
+                                                                    app::history::toggle_favorite(v);
+                                                                    v.transient.new_collection_popover =
+                                                                        false;
+                                                                    v.close_new_collection_input();
+                                                                }))
+                   .child(icon_box(favourite ? "icons/folder_open.svg" : "icons/folder.svg", 14, r.text))
                    .child(pui::div().flex_grow().child(pui::text("Favorites")))
                    .child(code_text(std::to_string(a.profile.favorites.size()), 11, r.text_placeholder)));
 
-    auto const filter = lowered(a.boxes.new_collection);
-    auto const& collections = a.profile.collection_list();
-    bool any = false;
-    std::size_t index = 0;
-    auto list =
-        pui::div().id("collection-menu-target-list").flex_col().flex_grow().min_h(0.f).overflow_y_scroll();
-    for (auto const& c : collections) {
-        ++index;
-        if (!app::collection_menu::filter_matches(filter, lowered(c.name))) continue;
-        app::collection_menu::RequestCounts counts;
-        auto const requests = app::collection_menu::count_folder_requests(c.items, counts);
-        list.child(
-            pui::div()
-                .w_full()
-                .pt(any ? 4.f : 0.f)
-                .child(menu_row({"collection-menu-option", static_cast<std::int64_t>(index - 1)},
-                                a.transient.collection_menu_selection == index - 1, r)
-                           .child(icon_box("icons/folder.svg", 14, r.text))
-                           .child(pui::div().flex_grow().min_w_0().whitespace_nowrap().text_ellipsis().child(
-                               pui::text(c.name)))
-                           .child(code_text(std::to_string(requests), 11, r.text_placeholder))));
-        any = true;
-    }
-    if (collections.empty() && filter.empty())
+    namespace cm = app::collection_menu;
+    auto const tree = cm::collection_menu_tree(a);
+    auto const entries = cm::collection_menu_entries(a, tree.rows.size());
+    auto const listed = cm::listed_collections(a);
+    auto const selected = a.transient.collection_menu_selection;
+    if (listed.empty() && platform::text::trim(a.boxes.new_collection).empty())
         menu.child(pui::div().py(8).px(9).child(label_text("No collections yet.", 12, r.text_placeholder)));
-    if (any) menu.child(std::move(list));
-    bool const taken = a.collection_name_taken(a.boxes.new_collection);
-    if (!filter.empty() && filter != "new folder" && !taken)
+    if (!tree.rows.empty()) {
+        auto list = pui::div()
+                        .id("collection-menu-target-list")
+                        .track_scroll(app::library::sidebar_state(a).collection_menu_scroll)
+                        .flex_col()
+                        .flex_grow()
+                        .min_h(0.f)
+                        .overflow_y_scroll();
+        for (std::size_t i = 0; i < tree.rows.size(); ++i)
+            list.child(target_row(cx, tree, listed, i, i == selected));
+        menu.child(std::move(list));
+    }
+    for (std::size_t i = tree.rows.size(); i < entries.size(); ++i) {
+        bool const create = std::holds_alternative<cm::CreateCollectionEntry>(entries[i]);
+        auto label =
+            create ? "Create collection \"" + std::string(platform::text::trim(a.boxes.new_collection)) + "\""
+                   : std::string("New Folder");
         menu.child(
-            menu_row("collection-menu-create-collection", false, r)
+            menu_row(create ? "collection-menu-create-collection" : "collection-menu-create-folder",
+                     i == selected, r)
+                .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
+                                                             [i](VelmorApp& v, AppContext&) {
+                                                                 v.transient.collection_menu_selection = i;
+                                                                 cm::confirm_collection_menu(
+                                                                     v, cm::collection_menu_tree(v));
+                                                             }))
                 .child(fixed(pui::div()).w(12).text_size(12).text_color(r.text_accent).child(pui::text("+")))
-                .child(pui::div().flex_grow().min_w_0().child(
-                    pui::text("Create collection \"" +
-                              std::string(platform::text::trim(a.boxes.new_collection)) + "\""))));
+                .child(pui::div().flex_grow().min_w_0().child(pui::text(std::move(label)))));
+    }
     return menu;
 }
 

@@ -80,7 +80,11 @@ pui::AnyElement render_field_label(std::string text, chrome::Roles const& r) {
 
 pui::AnyElement render_add_row_button(std::string id, std::string label, ViewContext const& cx,
                                       Action action) {
-    auto const& r = cx.roles;
+    return render_add_row_button(std::move(id), std::move(label), cx.roles, cx.entity, std::move(action));
+}
+
+pui::AnyElement render_add_row_button(std::string id, std::string label, chrome::Roles const& r,
+                                      pui::WeakEntity<VelmorApp> const& entity, Action action) {
     return fixed(pui::div())
         .id(std::move(id))
         .group("kv-add")
@@ -100,7 +104,7 @@ pui::AnyElement render_add_row_button(std::string id, std::string label, ViewCon
         .cursor_pointer()
         .hover([r](pui::StyleRefinement& s) { s.text_color(r.text_accent).border_col(r.accent_translucent); })
         .active([t = r.accent_tint](pui::StyleRefinement& s) { s.bg(t); })
-        .on_mouse_down(pui::MouseButton::Left, press(cx.entity, false, std::move(action)))
+        .on_mouse_down(pui::MouseButton::Left, press(entity, false, std::move(action)))
         .child(icon_box("icons/plus.svg", 12, r.text_placeholder)
                    .group_hover("kv-add", [a = r.text_accent](pui::StyleRefinement& s) { s.text_color(a); }))
         .child(pui::text(std::move(label)))

@@ -40,6 +40,8 @@ pui::AnyElement render_empty_note(std::string text, chrome::Roles const& r);
 pui::AnyElement render_field_label(std::string text, chrome::Roles const& r);
 pui::AnyElement render_add_row_button(std::string id, std::string label, ViewContext const& cx,
                                       Action action);
+pui::AnyElement render_add_row_button(std::string id, std::string label, chrome::Roles const& r,
+                                      pui::WeakEntity<VelmorApp> const& entity, Action action);
 
 // Fills the remaining height and scrolls; 12 px on top and 20 px elsewhere.
 pui::Div panel_frame(std::string id, float gap);

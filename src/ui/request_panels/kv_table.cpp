@@ -131,6 +131,60 @@ pui::AnyElement render_kv_row(std::size_t i, domain::request::KeyValue const& ro
     return frame.into_any();
 }
 
+namespace {
+
+// A table this long builds only the lines in view (and a margin) and
+// stands in for the rest with empty space of their height.
+constexpr std::size_t kVirtualRows = 100;
+constexpr std::size_t kLineMargin = 3;
+constexpr std::size_t kLinesBeforeLayout = 30;
+constexpr float kLineGap = 8;
+constexpr float kListRowHeight = 34;
+
+struct VirtualTable {
+    pui::ScrollHandle scroll;
+    // Where the table starts in the panel's scrolled content, as last
+    // painted; none before that.
+    std::optional<float> top;
+};
+
+std::shared_ptr<VirtualTable> virtual_table(ViewContext const& cx, bool is_params) {
+    cx.window.push_id(pui::ElementId("kv-virtual-table", is_params ? 0 : 1));
+    auto const gid = cx.window.current_id();
+    cx.window.pop_id();
+    return cx.window.use_state<std::shared_ptr<VirtualTable>>(
+        gid, [] { return std::make_shared<VirtualTable>(); });
+}
+
+struct LineSpan {
+    float top, height;
+};
+
+// The lines [first, last) that reach into the panel's view.
+std::pair<std::size_t, std::size_t> lines_in_view(std::vector<LineSpan> const& lines, VirtualTable const& v) {
+    auto const view = v.scroll.bounds();
+    if (!v.top || view.size.height <= 0) return {0, std::min(lines.size(), kLinesBeforeLayout)};
+    float const above = -v.scroll.offset().y - *v.top;
+    float const below = above + view.size.height;
+    auto first = static_cast<std::size_t>(
+        std::lower_bound(lines.begin(), lines.end(), above,
+                         [](LineSpan const& l, float y) { return l.top + l.height < y; }) -
+        lines.begin());
+    auto last =
+        static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), below,
+                                                  [](float y, LineSpan const& l) { return y < l.top; }) -
+                                 lines.begin());
+    first = first > kLineMargin ? first - kLineMargin : 0;
+    last = std::min(lines.size(), last + kLineMargin);
+    return {std::min(first, last), last};
+}
+
+}  // namespace
+
+pui::ScrollHandle kv_panel_scroll(ViewContext const& cx, bool is_params) {
+    return virtual_table(cx, is_params)->scroll;
+}
+
 std::vector<pui::AnyElement> render_kv_table(std::vector<domain::request::KeyValue> const& rows,
                                              bool is_params, ViewContext const& cx) {
     std::vector<pui::AnyElement> out;
@@ -138,22 +192,17 @@ std::vector<pui::AnyElement> render_kv_table(std::vector<domain::request::KeyVal
     auto const& layout =
         is_params ? cx.app.request_editor.params_layout : cx.app.request_editor.headers_layout;
     bool const grid = layout.width > 0 && layout.cells.size() == rows.size();
-    if (!grid) {
-        out.reserve(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            out.push_back(pui::div()
-                              .flex_row()
-                              .child(pui::div().flex_col().flex_grow().min_w_0().child(
-                                  render_kv_row(i, rows[i], is_params, cx)))
-                              .into_any());
-        return out;
-    }
     auto const now = cx.ui.dispatcher().now();
     auto weak = cx.entity;
-    out.reserve(layout.lines.size());
-    for (auto const& line : layout.lines) {
+    auto line_element = [&](std::size_t k) -> pui::AnyElement {
+        if (!grid)
+            return pui::div()
+                .flex_row()
+                .child(pui::div().flex_col().flex_grow().min_w_0().child(
+                    render_kv_row(k, rows[k], is_params, cx)))
+                .into_any();
         auto l = fixed(pui::div()).flex_row().items_start().gap(16);
-        for (auto i : line) {
+        for (auto i : layout.lines[k]) {
             auto const d = layout.tween_offset(i, now);
             auto cell = fixed(pui::div())
                             .flex_col()
@@ -176,8 +225,42 @@ std::vector<pui::AnyElement> render_kv_table(std::vector<domain::request::KeyVal
             cell.child(render_kv_row(i, rows[i], is_params, cx));
             l.child(std::move(cell));
         }
-        out.push_back(l.into_any());
+        return l.into_any();
+    };
+    std::size_t const line_count = grid ? layout.lines.size() : rows.size();
+    if (rows.size() <= kVirtualRows) {
+        out.reserve(line_count);
+        for (std::size_t k = 0; k < line_count; ++k) out.push_back(line_element(k));
+        return out;
     }
+
+    std::vector<LineSpan> lines;
+    lines.reserve(line_count);
+    for (std::size_t k = 0; k < line_count; ++k) {
+        if (!grid) {
+            lines.push_back({static_cast<float>(k) * (kListRowHeight + kLineGap), kListRowHeight});
+            continue;
+        }
+        float h = 0;
+        for (auto i : layout.lines[k])
+            h = std::max(h, i < layout.row_heights.size() ? layout.row_heights[i] : kListRowHeight);
+        float const top = layout.lines[k].empty() ? 0 : layout.cells[layout.lines[k].front()].y;
+        lines.push_back({top, h});
+    }
+    auto const state = virtual_table(cx, is_params);
+    auto const [first, last] = lines_in_view(lines, *state);
+    auto table = pui::div().relative_position().flex_col().gap(kLineGap);
+    table.child(chrome::measuring_box(
+        "kv-virtual-top-" + std::to_string(is_params), [state](pui::Bounds b, pui::App&) {
+            state->top = b.origin.y - state->scroll.bounds().origin.y - state->scroll.offset().y;
+        }));
+    if (first > 0) table.child(pui::div().h(lines[first].top - kLineGap).flex_none());
+    for (std::size_t k = first; k < last; ++k) table.child(line_element(k));
+    if (last < lines.size()) {
+        float const end = lines.back().top + lines.back().height;
+        table.child(pui::div().h(end - lines[last].top).flex_none());
+    }
+    out.push_back(table.into_any());
     return out;
 }
 

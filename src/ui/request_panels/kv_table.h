@@ -12,6 +12,9 @@ namespace ui::request_panels {
 
 using app::model::InputField;
 
+// Long tables build only the rows in view of their panel, which scrolls
+// with this handle.
+pui::ScrollHandle kv_panel_scroll(ViewContext const& cx, bool is_params);
 std::vector<pui::AnyElement> render_kv_table(std::vector<domain::request::KeyValue> const& rows,
                                              bool is_params, ViewContext const& cx);
 pui::AnyElement render_kv_row(std::size_t i, domain::request::KeyValue const& row, bool is_params,

@@ -57,7 +57,7 @@ pui::AnyElement script_editor(ViewContext const& cx, InputFieldTag tag, std::str
 pui::AnyElement render_params_panel(ViewContext const& cx) {
     auto const& a = cx.app;
     auto const& req = a.active_tab().request;
-    auto panel = panel_frame("params-panel", 8);
+    auto panel = panel_frame("params-panel", 8).track_scroll(kv_panel_scroll(cx, true));
     panel.child(render_panel_width_probe(cx));
     if (!req.path_params.empty()) {
         panel.child(render_kv_section_header("Path", 3, false, cx));
@@ -80,7 +80,7 @@ pui::AnyElement render_params_panel(ViewContext const& cx) {
 pui::AnyElement render_headers_panel(ViewContext const& cx) {
     auto const& a = cx.app;
     auto const& req = a.active_tab().request;
-    auto panel = panel_frame("headers-panel", 8);
+    auto panel = panel_frame("headers-panel", 8).track_scroll(kv_panel_scroll(cx, false));
     panel.child(render_panel_width_probe(cx));
     if (a.boxes.bulk_edit_target == BulkTarget::Headers) {
         panel.child(render_bulk_editor(cx));

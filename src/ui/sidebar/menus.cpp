@@ -6,6 +6,7 @@
 #include "app/library/projects.h"
 #include "app/library/runner_link.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/linked_watcher/own_folder.h"
 #include "keymap/command.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -158,6 +159,10 @@ AnyElement render_collection_context_menu(chrome::ViewContext const& cx) {
                            }});
         entries.push_back({"collection-menu-unlink", "Unlink Collection", "",
                            [c](VelmorApp& v, auto&) { lib::arm_collection_unlink(v, c); }});
+    } else {
+        // Closes the menu only when the collection got its folder.
+        entries.push_back({"collection-menu-enable-git", "Enable Git", "",
+                           [c](VelmorApp& v, auto&) { lw::enable_collection_git(v, c); }});
     }
     entries.push_back({"collection-menu-rename", "Rename", rename_shortcut(cx.app), [c](VelmorApp& v, auto&) {
                            v.transient.collection_menu.reset();

@@ -77,6 +77,31 @@ TEST(KeyDispatchChains, EscapeServesTheInnermostFirst) {
     EXPECT_EQ(k.get().themes.active, 0u) << "the preview is reverted";
 }
 
+// The save-target menu's search field: "up" and "down" wrap over the
+// entries, "enter" saves into the highlighted collection.
+TEST(KeyDispatchChains, SaveTargetMenuMovesAndConfirms) {
+    Keys k;
+    k.with([](VelmorApp& a) {
+        for (auto name : {"One", "Two"}) {
+            domain::collection::RequestCollection c;
+            c.id = std::string("c-") + name;
+            c.name = name;
+            a.profile.collections_mut().push_back(c);
+        }
+        a.active_tab_mut().request.url = "https://example.com/x";
+        a.toggle_new_collection_popover();
+    });
+    k.press("up");
+    EXPECT_EQ(k.get().transient.collection_menu_selection, 1u);
+    k.press("down");
+    EXPECT_EQ(k.get().transient.collection_menu_selection, 0u);
+    k.press("down");
+    k.press("enter");
+    EXPECT_FALSE(k.get().transient.new_collection_popover);
+    EXPECT_EQ(k.get().status.text, "Added request to collection: Two");
+    EXPECT_EQ(k.get().profile.collection_list()[1].items.size(), 1u);
+}
+
 TEST(KeyDispatchChains, EscapeInTheResponseSearchEmptiesItThenClosesIt) {
     Keys k;
     k.with([](VelmorApp& a) {

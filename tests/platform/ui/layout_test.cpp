@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -178,6 +180,42 @@ TEST(Layout, AbsoluteWithInsetsIgnoresFlowAndStretchesBetweenInsets) {
     EXPECT_EQ(t.at(flow), bounds(1, 1, 50, 50));
     EXPECT_EQ(t.at(pinned), bounds(174, 84, 20, 10));
     EXPECT_EQ(t.at(spread), bounds(11, 11, 178, 49));
+}
+
+// An overlay in an empty container is at least its minimum width, and its
+// text is laid out in that width: it does not wrap at every word.
+TEST(Layout, AbsoluteBoxInAnEmptyContainerLaysOutAtItsMinWidth) {
+    Tree t;
+    // 300 px of text, on 20 px lines, wrapped to the width it is given.
+    auto wrapping = [&] {
+        t.styles.emplace_back();
+        return t.engine.add_measured(&t.styles.back(), [](auto known_w, auto, Size avail) {
+            float const w = known_w ? *known_w : avail.width;
+            if (w >= 300) return Size{300, 20};
+            return Size{w, 20 * std::ceil(300 / std::max(w, 1.f))};
+        });
+    };
+    NodeId text = wrapping();
+    NodeId popup = t.node(
+        [](auto& s) {
+            s.position = Position::Absolute;
+            s.inset.top = relative(1);
+            s.inset.left = px(0);
+            s.min_width = px(380);
+            s.direction = FlexDirection::Column;
+        },
+        {text});
+    NodeId host = t.node([](auto& s) { s.position = Position::Absolute; }, {popup});
+    NodeId root = t.node(
+        [](auto& s) {
+            s.width = px(800);
+            s.height = px(600);
+        },
+        {host});
+    t.engine.compute(root, {800, 600});
+    EXPECT_EQ(t.at(host).size.width, 0);
+    EXPECT_EQ(t.at(popup).size.width, 380);
+    EXPECT_EQ(t.at(text).size.height, 20);
 }
 
 TEST(Layout, PercentRemAndMinMax) {

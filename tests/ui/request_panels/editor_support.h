@@ -40,6 +40,8 @@ struct EditorHost {
     EditorSlots slots;
     pui::Size size;
     bool scripts_panel = false;
+    // Keep the focused field's hosted input in step, as the main window does.
+    bool host_inputs = false;
 
     explicit EditorHost(pui::Size window_size = {1040, 720}) : size(window_size) {
         app = t.app->create<VelmorApp>([&](pui::Context<VelmorApp>&) {
@@ -58,6 +60,7 @@ struct EditorHost {
         win.emplace(t.open_window(size, [this](pui::Window& window, pui::App& a) {
             app.update(a, [&](VelmorApp& v, pui::Context<VelmorApp>& c) {
                 editor::prepare_request_editor(v, c.app().dispatcher().now());
+                if (host_inputs) v.sync_hosted_inputs(window, c);
             });
             auto const& v = app.read(a);
             return chrome::with_view_context(

@@ -268,3 +268,55 @@ TEST(RequestEditorViews, CookiesPanelIdsAndRemovals) {
 
 }  // namespace
 }  // namespace ui::request_panels::testing
+
+namespace ui::request_panels::testing {
+namespace {
+
+// 2,000 imported headers (or params in the grid): only the rows in view of
+// the panel and a margin are built, and scrolling builds the ones it
+// reaches; the content keeps the height of all of them.
+TEST(RequestEditorViews, LongTablesBuildOnlyTheRowsInView) {
+    for (bool grid : {false, true}) {
+        SCOPED_TRACE(grid ? "params grid" : "headers list");
+        EditorHost h;
+        h.with([&](VelmorApp& v) {
+            std::vector<KeyValue> rows;
+            for (int i = 0; i < 2000; ++i)
+                rows.push_back(KeyValue{"X-Key-" + std::to_string(i), "v", "", true});
+            v.settings.kv_grid_layout = grid;
+            if (grid) {
+                h.tab(v).request.params = rows;
+            } else {
+                v.layout.request_panel = RequestPanel::headers;
+                h.tab(v).request.headers = rows;
+            }
+        });
+        h.draw();
+        auto built = [&] {
+            std::vector<std::int64_t> out;
+            for (std::int64_t i = 0; i < 2000; ++i)
+                if (h.bounds(ElementId("kv-delete", i))) out.push_back(i);
+            return out;
+        };
+        auto first = built();
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first.front(), 0);
+        EXPECT_LT(first.size(), 200u);
+        auto const panel = h.bounds(ElementId(grid ? "params-panel" : "headers-panel"));
+        ASSERT_TRUE(panel);
+        h.win->scroll(panel->center(), {0, -40000});
+        h.t.run_until_parked();
+        h.draw();
+        auto later = built();
+        ASSERT_FALSE(later.empty());
+        EXPECT_GT(later.front(), 500);
+        EXPECT_LT(later.size(), 200u);
+        auto const row = h.bounds(ElementId("kv-delete", later[later.size() / 2]));
+        ASSERT_TRUE(row);
+        EXPECT_GT(row->origin.y, panel->origin.y - 2000);
+        EXPECT_LT(row->origin.y, panel->origin.y + panel->size.height + 2000);
+    }
+}
+
+}  // namespace
+}  // namespace ui::request_panels::testing

@@ -142,6 +142,23 @@ TEST(SidebarView, RowMenusAndRenames) {
     EXPECT_EQ(s.read().profile.collection_list().size(), 2u);
 }
 
+TEST(SidebarView, EnableGitGivesTheCollectionAFolder) {
+    Sidebar s;
+    ASSERT_TRUE(s.w.click_on("collection-header-c2", pui::MouseButton::Right));
+    s.redraw();
+    EXPECT_FALSE(s.shown("collection-menu-unlink"));
+    ASSERT_TRUE(s.w.click_on("collection-menu-enable-git"));
+    s.redraw();
+    EXPECT_FALSE(s.read().transient.collection_menu);
+    EXPECT_TRUE(s.read().profile.collection_list()[1].source_folder);
+    EXPECT_EQ(s.read().status.text, "Git enabled — collection stored in its own folder");
+    // Linked now: the linked rows, no Enable Git.
+    ASSERT_TRUE(s.w.click_on("collection-header-c2", pui::MouseButton::Right));
+    s.redraw();
+    EXPECT_TRUE(s.shown("collection-menu-unlink"));
+    EXPECT_FALSE(s.shown("collection-menu-enable-git"));
+}
+
 TEST(SidebarView, EmptyStatesAndResizeHandle) {
     Sidebar s;
     s.model().layout.sidebar_view = SidebarView::history;

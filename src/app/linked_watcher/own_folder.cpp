@@ -1,0 +1,70 @@
+#include "app/linked_watcher/own_folder.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/import/merge.h"
+#include "app/linked_watcher/linked_collections.h"
+#include "domain/collection/tree.h"
+
+namespace app::linked_watcher {
+
+namespace {
+
+std::vector<std::string> request_ids(std::vector<domain::collection::CollectionItem> const& items) {
+    std::vector<std::string> out;
+    for (auto const* r : domain::collection::collect_requests(items)) out.push_back(r->id);
+    return out;
+}
+
+}  // namespace
+
+bool rebuild_linked_items(VelmorApp& app, std::string_view collection_id) {
+    std::vector<std::filesystem::path> taken;
+    for (auto const& c : app.profile.collection_list())
+        if (c.source_folder) taken.push_back(*c.source_folder);
+    auto& list = app.profile.collections_mut();
+    auto it = std::find_if(list.begin(), list.end(), [&](auto const& c) { return c.id == collection_id; });
+    if (it == list.end() || it->source_folder || it->unreachable) return false;
+    auto& c = *it;
+
+    auto const old_requests = request_ids(c.items);
+    std::optional<std::size_t> selected_at;
+    if (c.active_environment_id)
+        for (std::size_t i = 0; i < c.environments.size(); ++i)
+            if (c.environments[i].id == *c.active_environment_id) selected_at = i;
+
+    auto folder =
+        import::unique_import_folder(app.env.data_root, kLinkedCollectionsFolder, c.name, std::span(taken));
+    import::build_item_tree(c.items, "");
+    auto const new_requests = request_ids(c.items);
+    std::string const id = c.id;
+    c.set_identity(id, std::move(folder));
+    c.active_environment_id.reset();
+    if (selected_at && *selected_at < c.environments.size())
+        c.active_environment_id = c.environments[*selected_at].id;
+
+    for (auto& tab : app.tabs.tabs) {
+        if (tab.collection_id != collection_id || !tab.saved_request_id) continue;
+        auto const at = std::find(old_requests.begin(), old_requests.end(), *tab.saved_request_id);
+        if (at == old_requests.end()) continue;
+        auto const index = static_cast<std::size_t>(at - old_requests.begin());
+        if (index < new_requests.size())
+            tab.saved_request_id = new_requests[index];
+        else
+            tab.saved_request_id.reset();
+    }
+    return true;
+}
+
+void enable_collection_git(VelmorApp& app, std::string_view collection_id) {
+    if (!rebuild_linked_items(app, collection_id)) return;
+    app.transient.collection_menu.reset();
+    app.save();
+    refresh_linked_watch(app);
+    app.set_status(std::string(kGitEnabled), false);
+}
+
+}  // namespace app::linked_watcher
