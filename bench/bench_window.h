@@ -91,6 +91,7 @@ public:
     }
 
     std::string const& error() const { return error_; }
+    std::uint64_t frames_presented() const { return runtime_->frames_presented(); }
     platform::ui::App& ui() { return *ui_; }
     platform::ui::Window& window() { return *window_; }
     app::VelmorApp const& read() { return ui_->read(entity_); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/import/report.h"
 #include "app/library/app_state.h"
 #include "app/library/projects.h"
 #include "app/velmor_app.h"
@@ -184,6 +185,47 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         app::library::open_as_project(v, "col-1");
         app::library::open_project_picker(v);
     }
+    if (name == "root-yaak-key") {
+        auto& imports = app::library::library_state(v).imports;
+        imports.yaak_workspaces = {{.id = "wk_1", .name = "Payments", .summary = {}, .encrypted = true},
+                                   {.id = "wk_2", .name = "Public API", .summary = {}, .encrypted = false},
+                                   {.id = "wk_3",
+                                    .name = "Internal tools with a rather long workspace name",
+                                    .summary = {},
+                                    .encrypted = true}};
+        imports.yaak_selection = {2, 0, 1};
+        imports.yaak_workspace_keys = {"", "", "YK1abcdefgh"};
+        imports.yaak_key_prompt_open = true;
+        v.focus_field(app::model::InputField(app::model::InputFieldTag::YaakWorkspaceKey, 0));
+    }
+    if (name == "root-import-report" || name == "root-import-report-scripts") {
+        app::import::ImportReport report;
+        report.title = "Petstore";
+        report.kind = domain::import::ImportFormat::postman_collection;
+        report.request_count = 14;
+        report.environment_count = 1;
+        report.notes = {
+            {"Pets › Upload image", "A multipart file field had no file; it was imported empty.", false},
+            {"Pets › Find by status", "The pre-request script uses pm.sendRequest, which was left out.",
+             true},
+            {"Store › Order", "A header without a name was dropped.", false}};
+        report.scripts = {{"Pets › Add pet", 2, 0}, {"Store › Checkout", 3, 4}, {"Users › Login", 1, 0}};
+        if (name == "root-import-report-scripts") report.notes.clear();
+        app::import::store_report(app::library::library_state(v).imports, std::move(report));
+    }
+    if (name == "root-disk-conflict")
+        app::library::linked_state(v).disk_conflict =
+            app::linked_watcher::DiskConflict{"col-1", "req-1", "Create order"};
+    if (name == "root-close-sync" || name == "root-close-sync-checking") {
+        app::root_handlers::CloseSyncPrompt prompt;
+        if (name == "root-close-sync")
+            prompt.changes = std::vector<app::root_handlers::SyncChangeRow>{
+                {"Collections", 2, 3, 0}, {"Environments", 0, 1, 1}, {"Settings", 0, 2, 0},
+                {"Workspaces", 1, 0, 0},  {"Cookies", 0, 0, 4},      {"History", 12, 0, 0},
+                {"Themes", 1, 0, 0},      {"Keymap", 0, 1, 0}};
+        v.root_host->close_sync_prompt = std::move(prompt);
+    }
+    if (name == "root-close-sync-progress") v.root_host->closing_after_sync = true;
     if (name == "root-import-progress") {
         app::import::ImportFlow flow;
         flow.label = "petstore.postman_collection.json";
@@ -197,12 +239,33 @@ void set_up(app::VelmorApp& v, std::string_view name) {
 bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
 
 std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
-    static constexpr std::string_view kNames[] = {
-        "root-plain",          "root-request",           "root-app-menu",           "root-about",
-        "root-theme-selector", "root-confirm",           "root-workspace-switcher", "root-env-switcher",
-        "root-settings",       "root-progress",          "root-feedback",           "root-feedback-hints",
-        "root-feedback-sent",  "root-delete-collection", "root-unlink-collection",  "root-response-menu",
-        "root-project-picker", "root-import-progress",   "root-runner-setup",       "root-runner-results"};
+    static constexpr std::string_view kNames[] = {"root-plain",
+                                                  "root-request",
+                                                  "root-app-menu",
+                                                  "root-about",
+                                                  "root-theme-selector",
+                                                  "root-confirm",
+                                                  "root-workspace-switcher",
+                                                  "root-env-switcher",
+                                                  "root-settings",
+                                                  "root-progress",
+                                                  "root-feedback",
+                                                  "root-feedback-hints",
+                                                  "root-feedback-sent",
+                                                  "root-delete-collection",
+                                                  "root-unlink-collection",
+                                                  "root-response-menu",
+                                                  "root-project-picker",
+                                                  "root-import-progress",
+                                                  "root-runner-setup",
+                                                  "root-runner-results",
+                                                  "root-yaak-key",
+                                                  "root-import-report",
+                                                  "root-import-report-scripts",
+                                                  "root-disk-conflict",
+                                                  "root-close-sync",
+                                                  "root-close-sync-checking",
+                                                  "root-close-sync-progress"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/library/app_state.h"
 #include "app/velmor_app.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -73,7 +74,7 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         v.root_host->open_collection_picker = std::move(p);
         v.boxes.open_collection_search = "";
     }
-    v.root_host->import_report_tab = 0;
+    app::library::library_state(v).imports.import_report_tab = app::import::ReportTab::All;
 }
 
 AnyElement panel(ViewContext const& cx, std::string title, std::vector<AnyElement> rows, float width = 360) {
@@ -120,13 +121,11 @@ AnyElement report(ViewContext const& cx) {
         {"collection.json › Orders › Refund", "A GraphQL body in an unknown mode was skipped.", true}};
     std::vector<std::pair<std::uint8_t, std::string>> const tabs = {
         {0, "All 4"}, {1, "Skipped 2"}, {2, "Warnings 2"}, {3, "Scripts 1"}};
+    auto const tab = static_cast<std::uint8_t>(app::library::library_state(cx.app).imports.import_report_tab);
     auto tab_row = pui::div().flex_row().gap(4);
-    for (auto& t : ui::dialogs::render_import_report_tabs(cx, tabs, cx.app.root_host->import_report_tab))
-        tab_row.child(std::move(t));
+    for (auto& t : ui::dialogs::render_import_report_tabs(cx, tabs, tab)) tab_row.child(std::move(t));
     auto list = pui::div().flex_col().gap(12).pt(12);
-    for (auto& r :
-         ui::dialogs::render_flagged_line_rows(cx.roles, issues, cx.app.root_host->import_report_tab))
-        list.child(std::move(r));
+    for (auto& r : ui::dialogs::render_flagged_line_rows(cx.roles, issues, tab)) list.child(std::move(r));
     return pui::div()
         .p(16)
         .flex_col()

@@ -7,7 +7,9 @@
 #include "app/collection_menu/picker.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/add_request.h"
+#include "app/library/app_state.h"
 #include "app/library/projects.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "app/root_handlers/open_collection.h"
 #include "app/root_handlers/root_handlers.h"
 #include "app/theme_gallery/gallery.h"
@@ -199,6 +201,12 @@ bool popup_escape(KeyCx& k) {
         popups.missing_variable.reset();
     } else if (app.boxes.open_collection_search) {
         root_handlers::close_open_collection(app, k.cx);
+    } else if (app.root_host->close_sync_prompt) {
+        root_handlers::close_sync_dismiss(app, k.cx);
+    } else if (app.root_host->closing_after_sync) {
+        root_handlers::close_sync_cancel(app, k.cx);
+    } else if (library::library_state(app).imports.import_flow) {
+        root_handlers::import_cancel(app, k.cx);
     } else if (app.theme_selector.open) {
         app.revert_theme_preview();
     } else if (app.workspace_switcher.open) {
@@ -208,6 +216,8 @@ bool popup_escape(KeyCx& k) {
         close_environment_switcher(app);
     } else if (app.root_host->project_picker_open) {
         root_handlers::dismiss_project_picker(app, k.cx);
+    } else if (library::linked_state(app).disk_conflict) {
+        linked_watcher::dismiss_disk_conflict(app);
     } else if (git.sync_state == shell::kSyncAwaitingAnswer) {
         git.cancel_sync_operation(app);
     } else if (app.git_prompt()) {
@@ -223,6 +233,10 @@ bool popup_escape(KeyCx& k) {
         git.close_commit_editor(app);
     } else if (git.pending_confirmation) {
         git.cancel_confirmation(app);
+    } else if (library::library_state(app).imports.yaak_key_prompt_open) {
+        root_handlers::yaak_key_cancel(app, k.cx);
+    } else if (library::library_state(app).imports.import_report_open) {
+        root_handlers::import_report_done(app, k.cx);
     } else if (git.sync_state >= shell::kSyncModalFirst &&
                !shell::sync_state_belongs_to(app.settings_page_shown(), git.sync_state)) {
         if (git.sync_state == shell::kSyncConfirmPending)
@@ -343,6 +357,10 @@ void enter_key(KeyCx& k) {
         app.confirm_environment_switcher();
     } else if (app.root_host->project_picker_open) {
         library::confirm_project_picker(app);
+    } else if (library::library_state(app).imports.yaak_key_prompt_open) {
+        root_handlers::yaak_key_import(app, k.cx);
+    } else if (library::library_state(app).imports.import_report_open) {
+        root_handlers::import_report_done(app, k.cx);
     } else if (k.focused_is(Tag::BodySearch)) {
         app.step_body_match(k.mods().shift);
     } else if (k.focused_is(Tag::ThemeGallerySearch)) {

@@ -59,8 +59,6 @@ struct FieldTexts {
     std::string feedback_title;
     std::string feedback_message;
     std::string feedback_email;
-    // The import page's Yaak workspace key texts.
-    std::vector<std::string> yaak_workspace_keys;
     std::optional<ScriptsScope> scripts_scope;
 };
 

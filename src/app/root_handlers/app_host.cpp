@@ -2,6 +2,8 @@
 
 #include "app/import/app_host.h"
 #include "app/import/flow.h"
+#include "app/import/scans.h"
+#include "app/import/sources.h"
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/open_folders.h"
@@ -72,15 +74,6 @@ void AppRootHost::unlink_collection(VelmorApp& app, std::string_view collection_
     linked_watcher::unlink_collection(app, collection_id);
 }
 
-bool AppRootHost::overwrite_disk_version(VelmorApp& app, AppContext&) {
-    linked_watcher::overwrite_disk_version(app);
-    return !library::linked_state(app).disk_conflict.has_value();
-}
-
-void AppRootHost::reload_request_from_disk(VelmorApp& app, AppContext&) {
-    linked_watcher::reload_disk_version(app);
-}
-
 void AppRootHost::close_project(VelmorApp& app) { library::close_project(app); }
 
 void AppRootHost::open_collection_folder(VelmorApp& app, AppContext& cx) {
@@ -98,6 +91,39 @@ void AppRootHost::import_collection(VelmorApp& app, AppContext& cx) { import::im
 void AppRootHost::cancel_import(VelmorApp& app, AppContext&) {
     import::AppImportHost host(app);
     import::cancel_import(host);
+}
+
+bool AppRootHost::import_scan_done_or_running(VelmorApp const& app, std::size_t source) const {
+    auto const& s = library::library_state(app).imports;
+    switch (static_cast<import::ImportSource>(source)) {
+        case import::ImportSource::Postman:
+            return s.postman_scanning || s.postman_app_found || s.postman_app_note ||
+                   !s.postman_items.empty();
+        case import::ImportSource::Bruno:
+            return s.bruno_scanning || s.bruno_app_found || s.bruno_app_note || !s.bruno_folders.empty();
+        case import::ImportSource::Yaak:
+            return s.yaak_scanning || s.yaak_app_found || s.yaak_app_note || s.yaak_scan_error ||
+                   !s.yaak_workspaces.empty();
+        case import::ImportSource::Insomnia: return s.insomnia_scanning || s.insomnia_scanned;
+    }
+    return true;
+}
+
+void AppRootHost::start_import_scan(VelmorApp& app, std::size_t source, AppContext& cx) {
+    import::AppImportHost host(app);
+    auto const ctx = import::app_import_context(app, cx.app(), cx.weak_entity());
+    switch (static_cast<import::ImportSource>(source)) {
+        case import::ImportSource::Postman: import::scan_postman_sources(host, ctx); break;
+        case import::ImportSource::Bruno: import::scan_bruno_sources(host, ctx); break;
+        case import::ImportSource::Yaak: import::scan_yaak_sources(host, ctx); break;
+        case import::ImportSource::Insomnia: import::scan_insomnia_sources(host, ctx); break;
+    }
+}
+
+void AppRootHost::import_selected(VelmorApp& app, AppContext& cx) {
+    import::AppImportHost host(app);
+    import::import_selected_yaak_workspaces(host,
+                                            import::app_import_context(app, cx.app(), cx.weak_entity()));
 }
 
 }  // namespace app::root_handlers

@@ -1,8 +1,9 @@
 // The application's own root host (`AppRootHost`): the root's handlers
 // reach the response body viewer, the collection library and the linked
-// folders, the opening of collections from folders and the file import
-// through it. The import dialog's sources and the close-time sync keep the
-// base's do-nothing operations until the application hosts them.
+// folders, the opening of collections from folders, the file import and the
+// Yaak key prompt's import and the import data page's scans through it. The
+// close-time sync keeps the base's do-nothing operations until profile sync
+// hosts it.
 #pragma once
 
 #include "app/root_handlers/root_host.h"
@@ -24,8 +25,6 @@ public:
     void rename_request(VelmorApp& app, std::string_view request_id, std::string_view name) override;
     void delete_collection(VelmorApp& app, std::string_view collection_id) override;
     void unlink_collection(VelmorApp& app, std::string_view collection_id, AppContext& cx) override;
-    bool overwrite_disk_version(VelmorApp& app, AppContext& cx) override;
-    void reload_request_from_disk(VelmorApp& app, AppContext& cx) override;
     void close_project(VelmorApp& app) override;
     void open_collection_folder(VelmorApp& app, AppContext& cx) override;
     void close_open_collection_overlay(VelmorApp& app) override;
@@ -33,6 +32,9 @@ public:
 
     void import_collection(VelmorApp& app, AppContext& cx) override;
     void cancel_import(VelmorApp& app, AppContext& cx) override;
+    void import_selected(VelmorApp& app, AppContext& cx) override;
+    bool import_scan_done_or_running(VelmorApp const& app, std::size_t source) const override;
+    void start_import_scan(VelmorApp& app, std::size_t source, AppContext& cx) override;
 };
 
 }  // namespace app::root_handlers

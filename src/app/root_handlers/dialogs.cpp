@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include "app/build_info.h"
+#include "app/library/app_state.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "app/response/search_copy.h"
 #include "app/root_handlers/root_handlers.h"
 #include "app/theme_gallery/gallery.h"
@@ -38,7 +40,6 @@ void dismiss_about(VelmorApp& app, AppContext& cx) {
 
 void dismiss_settings_overlay(VelmorApp& app, AppContext& cx) {
     app.close_settings();
-    app.root_host->yaak_key_prompt_open = false;
     cx.notify();
 }
 
@@ -47,6 +48,7 @@ void select_settings_page(VelmorApp& app, std::size_t page, AppContext& cx) {
     app.settings_window.category = page;
     app.settings_window.recording.reset();
     app.settings_window.recorder_message.reset();
+    app.transient.keymap_preset_menu = false;
     app.settings_window.scroll.set_offset({0, 0});
     if (page == kImportDataPage) {
         auto& host = *app.root_host;
@@ -97,18 +99,23 @@ void dismiss_environment_switcher(VelmorApp& app, AppContext& cx) {
 // ---- dialog buttons ----
 
 void close_sync_exit(VelmorApp& app, AppContext& cx) {
-    app.root_host->close_sync_prompt = false;
+    app.root_host->close_sync_prompt.reset();
     cx.app().quit();
 }
 
 void close_sync_confirm(VelmorApp& app, AppContext& cx) {
     auto& host = *app.root_host;
-    host.close_sync_prompt = false;
+    host.close_sync_prompt.reset();
     if (!host.sync_push(app, cx)) {
         cx.app().quit();
         return;
     }
     host.closing_after_sync = true;
+    cx.notify();
+}
+
+void close_sync_dismiss(VelmorApp& app, AppContext& cx) {
+    app.root_host->close_sync_prompt.reset();
     cx.notify();
 }
 
@@ -149,24 +156,17 @@ void confirm_unlink(VelmorApp& app, std::string const& collection_id, AppContext
 }
 
 void disk_conflict_dismiss(VelmorApp& app, AppContext& cx) {
-    app.root_host->disk_conflict = false;
+    linked_watcher::dismiss_disk_conflict(app);
     cx.notify();
 }
 
 void disk_conflict_overwrite(VelmorApp& app, AppContext& cx) {
-    auto& host = *app.root_host;
-    if (host.overwrite_disk_version(app, cx)) {
-        host.disk_conflict = false;
-        app.save();
-        app.set_status("Saved local edits to disk");
-    } else {
-        app.set_error_status("Could not save local edits");
-    }
+    linked_watcher::overwrite_disk_version(app);
     cx.notify();
 }
 
 void disk_conflict_reload(VelmorApp& app, AppContext& cx) {
-    app.root_host->reload_request_from_disk(app, cx);
+    linked_watcher::reload_disk_version(app);
     cx.notify();
 }
 
@@ -177,21 +177,21 @@ void copy_import_report(VelmorApp& app, std::string report_text, AppContext& cx)
 }
 
 void import_report_done(VelmorApp& app, AppContext& cx) {
-    app.root_host->import_report_open = false;
+    library::library_state(app).imports.import_report_open = false;
     cx.notify();
 }
 
 void yaak_key_cancel(VelmorApp& app, AppContext& cx) {
-    app.root_host->yaak_key_prompt_open = false;
+    library::library_state(app).imports.yaak_key_prompt_open = false;
     app.clear_focus_in({Tag::YaakWorkspaceKey});
     cx.notify();
 }
 
 void yaak_key_import(VelmorApp& app, AppContext& cx) {
-    auto& host = *app.root_host;
-    if (!host.yaak_key_prompt_open) return;
-    host.yaak_key_prompt_open = false;
-    host.import_selected(app, cx);
+    auto& imports = library::library_state(app).imports;
+    if (!imports.yaak_key_prompt_open) return;
+    imports.yaak_key_prompt_open = false;
+    app.root_host->import_selected(app, cx);
     cx.notify();
 }
 

@@ -54,6 +54,8 @@ void dismiss_environment_switcher(VelmorApp& app, AppContext& cx);
 // Close-time sync prompt and its progress window.
 void close_sync_exit(VelmorApp& app, AppContext& cx);
 void close_sync_confirm(VelmorApp& app, AppContext& cx);
+// Escape on the prompt: the application keeps running.
+void close_sync_dismiss(VelmorApp& app, AppContext& cx);
 void close_sync_cancel(VelmorApp& app, AppContext& cx);
 // The confirmations: workspace or environment, collection delete, unlink.
 void cancel_pending_deletion(VelmorApp& app, AppContext& cx);

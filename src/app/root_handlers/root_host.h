@@ -1,8 +1,8 @@
 // What the root's handlers need of parts of the application that live
 // elsewhere (`RootHost`): the response body viewer's pointer selection and
 // copy menu, the collection library (context-menu operations, the two
-// collection confirmations, the open-collection chooser, the project picker,
-// the changed-on-disk notice), the import dialogs and the close-time sync.
+// collection confirmations, the open-collection chooser, the project
+// picker), the import dialogs and the close-time sync.
 // The copy menu itself is `TransientUi::response_body_menu`, the
 // selection `VelmorApp::response_ui`. `VelmorApp`
 // holds one; the owners of those parts fill it in, and tests put
@@ -74,6 +74,21 @@ struct OpenCollectionPicker {
     platform::ui::UniformListScrollHandle scroll;
 };
 
+// One category of changes not pushed yet.
+struct SyncChangeRow {
+    std::string_view label;
+    std::uint64_t added = 0;
+    std::uint64_t modified = 0;
+    std::uint64_t removed = 0;
+};
+
+// The close-time question whether to push first: the change list while
+// the check runs is absent, as it is when the check failed (then `error`).
+struct CloseSyncPrompt {
+    std::optional<std::vector<SyncChangeRow>> changes;
+    std::optional<std::string> error;
+};
+
 class RootHost {
 public:
     virtual ~RootHost() = default;
@@ -119,29 +134,24 @@ public:
     std::size_t project_picker_highlight = 0;
     virtual void confirm_project_picker(VelmorApp&, AppContext&) {}
     virtual void close_project(VelmorApp&) {}
-    // The changed-on-disk notice of a linked request.
-    bool disk_conflict = false;
-    // Writes the active tab's request over the changed file, with the
-    // watcher told to ignore that write; whether it succeeded.
-    virtual bool overwrite_disk_version(VelmorApp&, AppContext&) { return false; }
-    virtual void reload_request_from_disk(VelmorApp&, AppContext&) {}
 
     // ---- import ----
     virtual void import_collection(VelmorApp&, AppContext&) {}
     virtual void cancel_import(VelmorApp&, AppContext&) {}
+    // The Yaak key prompt's import: the ticked Yaak workspaces with the
+    // typed keys.
     virtual void import_selected(VelmorApp&, AppContext&) {}
-    bool import_report_open = false;
-    // The report's tab: All 0, Skipped 1, Warnings 2, Scripts 3.
-    std::uint8_t import_report_tab = 0;
-    bool yaak_key_prompt_open = false;
     // The import data page's four scans: whether one has results or runs,
     // and its start, by source (Postman, Bruno, Yaak, Insomnia).
     virtual bool import_scan_done_or_running(VelmorApp const&, std::size_t /*source*/) const { return true; }
     virtual void start_import_scan(VelmorApp&, std::size_t /*source*/, AppContext&) {}
 
     // ---- close-time sync ----
-    bool close_sync_prompt = false;
+    // Open while the close waits for the user's choice.
+    std::optional<CloseSyncPrompt> close_sync_prompt;
     bool closing_after_sync = false;
+    // The sync remote's display name; none when it has none.
+    virtual std::optional<std::string> sync_remote_name(VelmorApp const&) const { return std::nullopt; }
     // Whether the push started.
     virtual bool sync_push(VelmorApp&, AppContext&) { return false; }
     virtual void cancel_sync_operation(VelmorApp&) {}

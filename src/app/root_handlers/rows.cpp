@@ -1,5 +1,6 @@
 #include "app/root_handlers/rows.h"
 
+#include "app/library/app_state.h"
 #include "platform/text/white_space.h"
 
 namespace app::root_handlers {
@@ -45,7 +46,8 @@ void press_environment_delete(VelmorApp& app, std::string const& name, AppContex
 }
 
 void press_import_report_tab(VelmorApp& app, std::uint8_t kind, AppContext& cx) {
-    app.root_host->import_report_tab = kind;
+    if (kind > static_cast<std::uint8_t>(import::ReportTab::Scripts)) return;
+    library::library_state(app).imports.import_report_tab = static_cast<import::ReportTab>(kind);
     cx.notify();
 }
 

@@ -3,6 +3,7 @@
 // panel's and scripts panel's selections they read through.
 #include <algorithm>
 
+#include "app/library/app_state.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "platform/text/white_space.h"
@@ -178,7 +179,6 @@ auto* box_text(Boxes& b, InputField f) {
         case Tag::FeedbackTitle: return &b.feedback_title;
         case Tag::FeedbackMessage: return &b.feedback_message;
         case Tag::FeedbackEmail: return &b.feedback_email;
-        case Tag::YaakWorkspaceKey: return row_of(b.yaak_workspace_keys, f.row());
         default: return none;
     }
 }
@@ -226,6 +226,13 @@ std::string const* VelmorApp::field_text(InputField f) const {
         case Tag::CollectionRename: return &rename.text;
         case Tag::GitCommitMessage: return &git.message;
         case Tag::GitPickerQuery: return &git.picker_query;
+        case Tag::YaakWorkspaceKey: {
+            // The keys live with the import that uses them, in memory only.
+            auto const& imports = library::library_state(*this).imports;
+            if (f.row() >= imports.yaak_workspaces.size()) return nullptr;
+            auto const* key = row_of(imports.yaak_workspace_keys, f.row());
+            return key ? key : &kEmpty;
+        }
         case Tag::EnvName: {
             auto const* env = selected_environment();
             return env ? &env->name : nullptr;
@@ -269,6 +276,13 @@ std::string* VelmorApp::field_text_mut(InputField f) {
         case Tag::CollectionRename: return &rename.text;
         case Tag::GitCommitMessage: return &git.message;
         case Tag::GitPickerQuery: return &git.picker_query;
+        case Tag::YaakWorkspaceKey: {
+            auto& imports = library::library_state(*this).imports;
+            if (f.row() >= imports.yaak_workspaces.size()) return nullptr;
+            if (imports.yaak_workspace_keys.size() < imports.yaak_workspaces.size())
+                imports.yaak_workspace_keys.resize(imports.yaak_workspaces.size());
+            return &imports.yaak_workspace_keys[f.row()];
+        }
         case Tag::EnvName: {
             auto* env = selected_environment_mut();
             return env ? &env->name : nullptr;

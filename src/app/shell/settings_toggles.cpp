@@ -3,6 +3,7 @@
 // toggle saves.
 #include <fmt/format.h>
 
+#include "app/library/app_state.h"
 #include "app/velmor_app.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
@@ -98,6 +99,8 @@ void VelmorApp::close_settings() {
     boxes.keymap_search.clear();
     settings_window.recording.reset();
     settings_window.recorder_message.reset();
+    // The Yaak key prompt is opened from the import data page.
+    library::library_state(*this).imports.yaak_key_prompt_open = false;
     clear_focus_in({Tag::SettingsSearch, Tag::KeymapSearch, Tag::ThemeGallerySearch, Tag::YaakWorkspaceKey});
 }
 
@@ -107,6 +110,7 @@ void VelmorApp::toggle_settings() {
         return;
     }
     close_feedback();
+    library::library_state(*this).imports.yaak_key_prompt_open = false;
     settings_window.open = true;
     settings_window.category = 0;
     settings_window.sync_subpage = model::kNoSyncSubpage;

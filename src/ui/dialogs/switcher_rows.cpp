@@ -253,6 +253,38 @@ std::vector<AnyElement> render_import_report_tabs(ViewContext const& cx,
     return out;
 }
 
+AnyElement render_flagged_line(Roles const& roles, std::string_view marker, Hsla marker_colour,
+                               std::string item, std::string message) {
+    return pui::div()
+        .flex_row()
+        .gap(8)
+        .items_start()
+        .child(pui::div()
+                   .flex_none()
+                   .w(12)
+                   .text_size(11)
+                   .line_height(17.0f / 11.0f)
+                   .text_color(marker_colour)
+                   .child(pui::text(std::string(marker))))
+        .child(pui::div()
+                   .flex_grow(1)
+                   .min_w_0()
+                   .flex_col()
+                   .gap(2)
+                   .child(pui::div()
+                              .font_family("JetBrains Mono")
+                              .text_size(11.5f)
+                              .line_height(17.0f / 11.5f)
+                              .text_color(roles.text_placeholder)
+                              .child(pui::text(std::move(item))))
+                   .child(pui::div()
+                              .text_size(13)
+                              .line_height(19.0f / 13.0f)
+                              .text_color(roles.text)
+                              .child(pui::text(std::move(message)))))
+        .into_any();
+}
+
 std::vector<AnyElement> render_flagged_line_rows(Roles const& roles,
                                                  std::span<domain::import::ImportNote const> issues,
                                                  std::uint8_t mode) {
@@ -260,34 +292,9 @@ std::vector<AnyElement> render_flagged_line_rows(Roles const& roles,
     for (auto const& issue : issues) {
         bool const shown = mode == 0 || (mode == 1 && issue.skipped) || (mode == 2 && !issue.skipped);
         if (!shown) continue;
-        out.push_back(pui::div()
-                          .flex_row()
-                          .gap(8)
-                          .items_start()
-                          .child(pui::div()
-                                     .flex_none()
-                                     .w(12)
-                                     .text_size(11)
-                                     .line_height(17.0f / 11.0f)
-                                     .text_color(issue.skipped ? roles.error : roles.warning)
-                                     .child(pui::text(issue.skipped ? "●" : "○")))
-                          .child(pui::div()
-                                     .flex_grow(1)
-                                     .min_w_0()
-                                     .flex_col()
-                                     .gap(2)
-                                     .child(pui::div()
-                                                .font_family("JetBrains Mono")
-                                                .text_size(11.5f)
-                                                .line_height(17.0f / 11.5f)
-                                                .text_color(roles.text_placeholder)
-                                                .child(pui::text(issue.location)))
-                                     .child(pui::div()
-                                                .text_size(13)
-                                                .line_height(19.0f / 13.0f)
-                                                .text_color(roles.text)
-                                                .child(pui::text(issue.message))))
-                          .into_any());
+        out.push_back(render_flagged_line(roles, issue.skipped ? "●" : "○",
+                                          issue.skipped ? roles.error : roles.warning, issue.location,
+                                          issue.message));
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,10 @@ std::vector<AnyElement> render_environment_switcher_rows(ui::chrome::ViewContext
 std::vector<AnyElement> render_import_report_tabs(ui::chrome::ViewContext const& cx,
                                                   std::span<std::pair<std::uint8_t, std::string> const> tabs,
                                                   std::uint8_t selected);
+
+// One flagged line: the marker, the item in the code font and the message.
+AnyElement render_flagged_line(ui::chrome::Roles const& roles, std::string_view marker,
+                               platform::ui::Hsla marker_colour, std::string item, std::string message);
 
 // The issues the tab shows: every one for All (0), the skipped ones for
 // Skipped (1), the others for Warnings (2), none for Scripts (3).

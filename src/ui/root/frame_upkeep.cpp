@@ -6,6 +6,7 @@
 #include "app/linked_watcher/linked_collections.h"
 #include "app/response_parking/parking_pass.h"
 #include "app/root_handlers/app_host.h"
+#include "app/shell/git_host.h"
 #include "ui/editor/request_editor.h"
 #include "ui/response/panel.h"
 
@@ -65,6 +66,10 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
                       platform::ui::Context<app::VelmorApp>& cx) {
     auto const now = cx.app().dispatcher().now();
     v.sync_hosted_inputs(window, cx);
+    // A sync step of the settings window with no sync running goes back to
+    // the first one.
+    auto& subpage = v.settings_window.sync_subpage;
+    if (subpage >= 1 && subpage <= 3 && v.git_host->sync_state == app::shell::kSyncIdle) subpage = 0;
     if (v.theme_selector.open) keep_theme_selection(v);
     if (v.workspace_switcher.open)
         clamp_highlight(v.workspace_switcher.highlight, v.workspace_picker_entries().size());
@@ -75,6 +80,9 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
                         app::library::project_picker_entries(v).size());
     // Before the picker is drawn; a closed picker hands the focus back here.
     v.sync_git_picker(window.modifiers().alt);
+    // The response tabs' underline follows the chosen tab however it was
+    // chosen.
+    v.move_response_tab_indicator(static_cast<std::size_t>(v.layout.response_panel), now);
     v.update_field_scroll();
     v.refresh_variables();
     keep_environment_scope(v);
@@ -97,7 +105,18 @@ void install_view_services(app::VelmorApp& app) {
 }
 
 bool frame_animating(app::VelmorApp const& app, platform::ui::Duration now) {
-    return editor::request_editor_animating(app, now) || response::response_tabs_animating(app, now);
+    if (editor::request_editor_animating(app, now) || response::response_tabs_animating(app, now))
+        return true;
+    auto const& a = app.animations;
+    auto any_running = [now](auto const& tweens) {
+        return std::any_of(tweens.begin(), tweens.end(),
+                           [now](auto const& e) { return e.second.running(now); });
+    };
+    if (any_running(a.hover) || a.window_hover.running(now)) return true;
+    if (app.panel_fade_running(now)) return true;
+    if (any_running(a.rows) || any_running(a.named)) return true;
+    // The send's spinner and elapsed time move while it runs.
+    return app.settings.animations && app.active_tab_sending() && app.active_send_started_at().has_value();
 }
 
 }  // namespace ui::root

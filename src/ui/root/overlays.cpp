@@ -7,14 +7,18 @@
 #include "ui/feedback/feedback_view.h"
 #include "ui/root/about_modal.h"
 #include "ui/root/app_menu.h"
+#include "ui/root/close_sync_prompt.h"
 #include "ui/root/confirmations.h"
+#include "ui/root/disk_conflict_modal.h"
 #include "ui/root/environment_switcher.h"
+#include "ui/root/import_report.h"
 #include "ui/root/pointer_menus.h"
 #include "ui/root/progress_overlays.h"
 #include "ui/root/project_picker.h"
 #include "ui/root/settings_window.h"
 #include "ui/root/theme_selector.h"
 #include "ui/root/workspace_switcher.h"
+#include "ui/root/yaak_key_modal.h"
 
 namespace ui::root {
 
@@ -44,8 +48,10 @@ std::vector<OverlayRow> const& overlay_stack() {
          dialogs::render_open_collection_select},
         {"workspace-switch progress", [](V v) { return v.workspace_switch.loading; },
          render_workspace_switch_overlay},
-        {"close-sync prompt", never, nullptr},
-        {"close-sync progress", never, nullptr},
+        {"close-sync prompt", [](V v) { return v.root_host->close_sync_prompt.has_value(); },
+         render_close_sync_prompt},
+        {"close-sync progress", [](V v) { return v.root_host->closing_after_sync; },
+         render_close_sync_overlay},
         {"delete-collection confirmation",
          [](V v) { return v.root_host->pending_collection_delete.collection_id.has_value(); },
          render_collection_delete_confirmation},
@@ -53,7 +59,8 @@ std::vector<OverlayRow> const& overlay_stack() {
          [](V v) { return v.root_host->pending_unlink.collection_id.has_value(); },
          render_unlink_confirmation},
         {"about modal", [](V v) { return v.about_open; }, render_about_modal},
-        {"disk conflict modal", never, nullptr},
+        {"disk conflict modal", [](V v) { return app::library::linked_state(v).disk_conflict.has_value(); },
+         render_disk_conflict_modal},
         {"settings window", [](V v) { return v.settings_window.open; }, render_settings_window},
         {"environment encryption dialog", never, nullptr},
         // The git overlays come with the git panel's views.
@@ -63,8 +70,11 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"git remote log", never, nullptr},
         {"git prompt modal", never, nullptr},
         {"git confirmation modal", never, nullptr},
-        {"yaak workspace key modal", never, nullptr},
-        {"import report", never, nullptr},
+        {"yaak workspace key modal",
+         [](V v) { return app::library::library_state(v).imports.yaak_key_prompt_open; },
+         render_yaak_key_modal},
+        {"import report", [](V v) { return app::library::library_state(v).imports.import_report_open; },
+         render_import_report},
         {"feedback modal", [](V v) { return v.feedback.open; }, feedback::render_feedback},
         {"theme selector", [](V v) { return v.theme_selector.open; }, render_theme_selector},
         {"environment switcher", [](V v) { return v.environment_switcher.open; },

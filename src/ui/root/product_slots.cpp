@@ -65,8 +65,10 @@ std::optional<AnyElement> ProductSlots::completion_popup(ViewContext const& cx,
 
 AnyElement ProductSlots::template_field(ViewContext const& cx, app::model::InputField field,
                                         std::string const& text, std::string const& placeholder) const {
+    // Workspace keys never show in the clear unless they are being typed.
+    bool const secret = field.tag() == app::model::InputFieldTag::YaakWorkspaceKey;
     return fields::render_template_field(cx.app, field, text, placeholder, fields::FieldLayout::Standalone,
-                                         false, cx.palette, field_cx(cx))
+                                         secret, cx.palette, field_cx(cx))
         .size_full()
         .into_any();
 }

@@ -115,4 +115,13 @@ chrome::AnyElement render_open_collection_overlay(chrome::ViewContext const& cx)
                   [](app::VelmorApp& v, auto& c) { app::root_handlers::close_open_collection(v, c); }});
 }
 
+chrome::AnyElement render_close_sync_overlay(chrome::ViewContext const& cx) {
+    // The push's own workspace name comes with profile sync's pushing state.
+    return progress_overlay("close-sync-overlay", "close-sync-window", "Syncing before closing",
+                            cx.app.root_host->sync_remote_name(cx.app), "Pushing your workspace", 0, cx,
+                            CancelRow{"close-sync-cancel", [](app::VelmorApp& v, auto& c) {
+                                          app::root_handlers::close_sync_cancel(v, c);
+                                      }});
+}
+
 }  // namespace ui::root

@@ -1,4 +1,5 @@
-// The progress overlays (workspace switch, import, opening collections): a
+// The progress overlays (workspace switch, import, opening collections,
+// the push before closing): a
 // dimmed layer and a card 80 px from the top that names the operation and
 // turns a loader while the user waits, with a cancel row where the
 // operation can stop.
@@ -20,5 +21,7 @@ chrome::AnyElement render_import_overlay(chrome::ViewContext const& cx);
 // While collections are opened from a folder: the folder, phase and a
 // cancel row.
 chrome::AnyElement render_open_collection_overlay(chrome::ViewContext const& cx);
+// While the workspace is pushed before the application closes.
+chrome::AnyElement render_close_sync_overlay(chrome::ViewContext const& cx);
 
 }  // namespace ui::root

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/root_handlers/root_handlers.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
@@ -29,13 +30,9 @@ pui::AnyElement nav_entry(std::size_t page, bool highlighted, chrome::ViewContex
                  .text_color(highlighted ? r.text : r.text_muted)
                  .on_mouse_down(pui::MouseButton::Left,
                                 chrome::press_action_listener(cx.entity,
-                                                              [page](app::VelmorApp& v, auto&) {
-                                                                  v.close_settings_page();
-                                                                  v.settings_window.category = page;
-                                                                  v.settings_window.recording.reset();
-                                                                  v.settings_window.recorder_message.reset();
-                                                                  v.transient.keymap_preset_menu = false;
-                                                                  v.settings_window.scroll.set_offset({0, 0});
+                                                              [page](app::VelmorApp& v, auto& c) {
+                                                                  app::root_handlers::select_settings_page(
+                                                                      v, page, c);
                                                               }))
                  .child(pui::text(std::string(kSettingsPages[page])).nowrap());
     if (highlighted)

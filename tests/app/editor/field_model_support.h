@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/library/app_state.h"
 #include "app/startup/startup_support.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/velmor_app.h"
@@ -76,7 +77,9 @@ inline void fill_model(VelmorApp& app) {
     c.name = "Col";
     app.profile.collections = std::make_shared<model::CollectionList const>(model::CollectionList{c});
     app.boxes.scripts_scope = model::ScriptsScope{"col-1", std::nullopt};
-    app.boxes.yaak_workspace_keys = {"yk"};
+    auto& imports = library::library_state(app).imports;
+    imports.yaak_workspaces = {{.id = "ws-1", .name = "Yaak", .summary = {}, .encrypted = true}};
+    imports.yaak_workspace_keys = {"yk"};
 }
 
 }  // namespace app::editor::testing

@@ -148,7 +148,8 @@ std::vector<FieldCase> every_field() {
         {Tag::FeedbackTitle, box([](B b) { return b.feedback_title; })},
         {Tag::FeedbackMessage, box([](B b) { return b.feedback_message; })},
         {Tag::FeedbackEmail, box([](B b) { return b.feedback_email; })},
-        {Tag::YaakWorkspaceKey, box([](B b) { return b.yaak_workspace_keys[0]; })},
+        {Tag::YaakWorkspaceKey,
+         [](VelmorApp const& a) { return library::library_state(a).imports.yaak_workspace_keys[0]; }},
     };
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/build_info.h"
+#include "app/library/app_state.h"
+#include "app/linked_watcher/linked_collections.h"
 #include "root_support.h"
 
 namespace app::root_handlers::testing {
@@ -15,7 +17,7 @@ TEST(RootHandlersDialogs, TheCloseTimeSyncButtons) {
         SCOPED_TRACE("Exit quits without pushing even when a push could start");
         Root r;
         r.host->push_starts = true;
-        r.host->close_sync_prompt = true;
+        r.host->close_sync_prompt.emplace();
         r.with([](VelmorApp& a, AppContext& cx) { close_sync_exit(a, cx); });
         EXPECT_FALSE(r.host->close_sync_prompt);
         EXPECT_TRUE(r.quit());
@@ -24,7 +26,7 @@ TEST(RootHandlersDialogs, TheCloseTimeSyncButtons) {
     {
         SCOPED_TRACE("Confirm quits at once when the push does not start");
         Root r;
-        r.host->close_sync_prompt = true;
+        r.host->close_sync_prompt.emplace();
         r.with([](VelmorApp& a, AppContext& cx) { close_sync_confirm(a, cx); });
         EXPECT_EQ(r.host_calls(), std::vector<std::string>{"push"});
         EXPECT_TRUE(r.quit());
@@ -34,7 +36,7 @@ TEST(RootHandlersDialogs, TheCloseTimeSyncButtons) {
         SCOPED_TRACE("Confirm with a push waits for it; Cancel keeps the application open");
         Root r;
         r.host->push_starts = true;
-        r.host->close_sync_prompt = true;
+        r.host->close_sync_prompt.emplace();
         r.with([](VelmorApp& a, AppContext& cx) { close_sync_confirm(a, cx); });
         EXPECT_FALSE(r.quit());
         EXPECT_TRUE(r.host->closing_after_sync);
@@ -48,50 +50,54 @@ TEST(RootHandlersDialogs, TheCloseTimeSyncButtons) {
 
 TEST(RootHandlersDialogs, TheDiskConflictButtons) {
     Root r;
-    r.host->disk_conflict = true;
-    r.host->overwrite_works = false;
-    r.with([](VelmorApp& a, AppContext& cx) { disk_conflict_overwrite(a, cx); });
-    EXPECT_TRUE(r.host->disk_conflict) << "a failed write keeps the notice";
-    EXPECT_EQ(r.get().status.text, "Could not save local edits");
-    EXPECT_TRUE(r.get().status.is_error);
-
-    r.host->overwrite_works = true;
+    auto conflict = [&] {
+        r.with([](VelmorApp& a) {
+            library::linked_state(a).disk_conflict = linked_watcher::DiskConflict{"c1", "gone", "Request"};
+        });
+    };
+    conflict();
     auto const saves = r.saves();
     r.with([](VelmorApp& a, AppContext& cx) { disk_conflict_overwrite(a, cx); });
-    EXPECT_FALSE(r.host->disk_conflict);
-    EXPECT_EQ(r.get().status.text, "Saved local edits to disk");
-    EXPECT_FALSE(r.get().status.is_error);
-    EXPECT_EQ(r.saves(), saves + 1);
+    EXPECT_TRUE(library::linked_state(r.get()).disk_conflict) << "a failed write keeps the notice";
+    EXPECT_EQ(r.get().status.text, "Could not save local edits");
+    EXPECT_TRUE(r.get().status.is_error);
+    EXPECT_EQ(r.saves(), saves);
 
-    r.host->disk_conflict = true;
     r.with([](VelmorApp& a, AppContext& cx) { disk_conflict_dismiss(a, cx); });
-    EXPECT_FALSE(r.host->disk_conflict);
-    EXPECT_EQ(r.host_calls(), (std::vector<std::string>{"overwrite", "overwrite"}));
+    EXPECT_FALSE(library::linked_state(r.get()).disk_conflict);
+
+    conflict();
+    r.with([](VelmorApp& a, AppContext& cx) { disk_conflict_reload(a, cx); });
+    EXPECT_FALSE(library::linked_state(r.get()).disk_conflict);
+    EXPECT_EQ(r.get().status.text, "Reloaded request from disk");
 }
 
 TEST(RootHandlersDialogs, ImportReportAndYaakPrompt) {
     Root r;
-    r.host->import_report_open = true;
+    auto imports = [&]() -> import::ImportState& { return library::library_state(r.get()).imports; };
+    imports().import_report_open = true;
     r.with([](VelmorApp& a, AppContext& cx) { copy_import_report(a, "2 issues", cx); });
     EXPECT_EQ(r.ui.platform->clipboard, "2 issues");
     EXPECT_EQ(r.get().status.text, "Copied import report");
-    EXPECT_TRUE(r.host->import_report_open) << "the report stays open";
+    EXPECT_TRUE(imports().import_report_open) << "the report stays open";
     r.with([](VelmorApp& a, AppContext& cx) { import_report_done(a, cx); });
-    EXPECT_FALSE(r.host->import_report_open);
+    EXPECT_FALSE(imports().import_report_open);
 
     r.with([](VelmorApp& a, AppContext& cx) { yaak_key_import(a, cx); });
     EXPECT_TRUE(r.host_calls().empty()) << "Import after the prompt closed does nothing";
-    r.host->yaak_key_prompt_open = true;
+    imports().yaak_key_prompt_open = true;
     r.with([](VelmorApp& a, AppContext& cx) { yaak_key_import(a, cx); });
-    EXPECT_FALSE(r.host->yaak_key_prompt_open);
+    EXPECT_FALSE(imports().yaak_key_prompt_open);
     EXPECT_EQ(r.host_calls(), std::vector<std::string>{"import selected"});
 
-    r.host->yaak_key_prompt_open = true;
+    imports().yaak_key_prompt_open = true;
+    imports().yaak_workspaces = {{.id = "a", .name = "A", .summary = {}, .encrypted = true},
+                                 {.id = "b", .name = "B", .summary = {}, .encrypted = true}};
     r.with([](VelmorApp& a, AppContext& cx) {
         a.focus_field(InputField(Tag::YaakWorkspaceKey, 1));
         yaak_key_cancel(a, cx);
     });
-    EXPECT_FALSE(r.host->yaak_key_prompt_open);
+    EXPECT_FALSE(imports().yaak_key_prompt_open);
     EXPECT_FALSE(r.get().focus.focused_field);
 }
 
@@ -157,13 +163,13 @@ TEST(RootHandlersDialogs, TheSettingsBackdropEndsARecordingAndClosesInOnePress) 
         a.settings_window.open = true;
         a.settings_window.recording = keymap::KeymapCommand::Save;
         a.boxes.keymap_search = "save";
-        a.root_host->yaak_key_prompt_open = true;
+        library::library_state(a).imports.yaak_key_prompt_open = true;
         dismiss_settings_overlay(a, cx);
     });
     EXPECT_FALSE(r.get().settings_window.open);
     EXPECT_FALSE(r.get().settings_window.recording);
     EXPECT_EQ(r.get().boxes.keymap_search, "");
-    EXPECT_FALSE(r.host->yaak_key_prompt_open);
+    EXPECT_FALSE(library::library_state(r.get()).imports.yaak_key_prompt_open);
 }
 
 TEST(RootHandlersDialogs, TheImportDataPageStartsOnlyTheScansNotDoneOrRunning) {

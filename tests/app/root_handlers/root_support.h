@@ -23,7 +23,6 @@ using platform::ui::Point;
 struct FakeRootHost : RootHost {
     std::vector<std::string> calls;
     bool push_starts = false;
-    bool overwrite_works = true;
     std::optional<std::string> selection_text;
     std::vector<std::size_t> scans_done;
 
@@ -64,10 +63,6 @@ struct FakeRootHost : RootHost {
     void unlink_collection(VelmorApp& app, std::string_view id, AppContext& cx) override {
         note("unlink " + std::string(id));
         RootHost::unlink_collection(app, id, cx);
-    }
-    bool overwrite_disk_version(VelmorApp&, AppContext&) override {
-        note("overwrite");
-        return overwrite_works;
     }
     void import_collection(VelmorApp&, AppContext&) override { note("import"); }
     void import_selected(VelmorApp&, AppContext&) override { note("import selected"); }

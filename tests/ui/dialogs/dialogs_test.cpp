@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../chrome/chrome_support.h"
+#include "app/library/app_state.h"
 #include "app/root_handlers/open_collection.h"
 #include "ui/dialogs/open_collection_select.h"
 #include "ui/dialogs/switcher_rows.h"
@@ -170,13 +171,16 @@ TEST(DialogsImportReport, TabsFilterTheIssueRows) {
         {0, "All 3"}, {1, "Skipped 2"}, {2, "Warnings 1"}, {3, "Scripts 0"}};
     auto w = r.open({600, 400}, [&](ViewContext const& cx) {
         auto row = pui::div().flex_row();
-        for (auto& t : render_import_report_tabs(cx, tabs, cx.app.root_host->import_report_tab))
+        for (auto& t : render_import_report_tabs(
+                 cx, tabs,
+                 static_cast<std::uint8_t>(app::library::library_state(cx.app).imports.import_report_tab)))
             row.child(std::move(t));
         return row.into_any();
     });
     w.draw();
     ASSERT_TRUE(w.click_on(pui::ElementId("import-report-tab", 2)));
-    EXPECT_EQ(r.read().root_host->import_report_tab, 2);
+    EXPECT_EQ(app::library::library_state(r.read()).imports.import_report_tab,
+              app::import::ReportTab::Warnings);
 }
 
 TEST(DialogsThemeRows, HoverPreviewsAndTheCheckStaysOnTheRememberedTheme) {

@@ -81,3 +81,57 @@ TEST(frame_upkeep, OneTabWithNothingParkedRunsNoParkingWork) {
 
 }  // namespace
 }  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+TEST(FrameUpkeep, ASyncStepWithNoSyncRunningGoesBackToTheFirst) {
+    struct Case {
+        std::uint8_t subpage;
+        std::uint8_t sync_state;
+        std::uint8_t after;
+    };
+    for (auto const& c :
+         std::vector<Case>{{2, app::shell::kSyncIdle, 0},
+                           {3, app::shell::kSyncIdle, 0},
+                           {1, app::shell::kSyncModalFirst, 1},
+                           {0, app::shell::kSyncIdle, 0},
+                           {app::model::kNoSyncSubpage, app::shell::kSyncIdle, app::model::kNoSyncSubpage}}) {
+        Upkeep f;
+        f.model().settings_window.sync_subpage = c.subpage;
+        f.model().git_host->sync_state = c.sync_state;
+        f.run();
+        EXPECT_EQ(f.read().settings_window.sync_subpage, c.after)
+            << int(c.subpage) << " " << int(c.sync_state);
+    }
+}
+
+TEST(FrameUpkeep, TheProbeAsksForFramesOnlyWhileSomethingMoves) {
+    using namespace std::chrono_literals;
+    Upkeep f;
+    auto const now = f.t.dispatcher->now();
+    EXPECT_FALSE(frame_animating(f.read(), now)) << "idle: no frames";
+
+    f.model().animations.hover["row"].start = now;
+    EXPECT_TRUE(frame_animating(f.read(), now + 100ms));
+    EXPECT_FALSE(frame_animating(f.read(), now + 200ms));
+    f.model().animations.hover.clear();
+
+    f.model().animations.named["fade"].start = now;
+    EXPECT_TRUE(frame_animating(f.read(), now + 250ms));
+    EXPECT_FALSE(frame_animating(f.read(), now + 300ms));
+    f.model().animations.named.clear();
+
+    // A send of the active tab moves its spinner, with animations on only.
+    f.open_tab();
+    auto const id = f.read().active_tab().id;
+    f.model().sends.in_flight[id];
+    f.model().sends.started_at[id] = now;
+    f.model().settings.animations = true;
+    EXPECT_TRUE(frame_animating(f.read(), now + 5s));
+    f.model().settings.animations = false;
+    EXPECT_FALSE(frame_animating(f.read(), now + 5s));
+}
+
+}  // namespace
+}  // namespace ui::root
