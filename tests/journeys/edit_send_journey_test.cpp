@@ -107,6 +107,11 @@ TEST(journeys, OpenEditSendWithScripts) {
     JourneyWindow j(root.path());
     if (!j.error.empty()) GTEST_SKIP() << j.error;
     ASSERT_TRUE(j.loaded());
+    // Autosave would write the edit (and say so on the status line) at a
+    // moment of its own; the journey saves with Ctrl+S instead.
+    j.outcome->app.upgrade()->update(*j.ui, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
+        v.settings.autosave_requests = false;
+    });
     j.settle(300ms);
     ASSERT_TRUE(j.shoot("root-journey-start"));
 
