@@ -14,6 +14,7 @@
 #include "app/collection_git/commit_log.h"
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/graph_lanes.h"
+#include "git_bench.h"
 #include "platform/process/process.h"
 
 namespace cg = app::collection_git;
@@ -25,28 +26,7 @@ constexpr int kCommits = 20000;
 constexpr int kBranches = 8;
 constexpr int kRounds = 5;
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-bool run(std::string const& dir, std::vector<std::string> args,
-         std::optional<std::string> input = std::nullopt) {
-    process::Command cmd;
-    cmd.program = "git";
-    cmd.args = std::move(args);
-    cmd.cwd = dir;
-    cmd.env = process::environment_with({{"GIT_CONFIG_NOSYSTEM", "1"}, {"GIT_CONFIG_GLOBAL", "/dev/null"}});
-    cmd.stdin_data = std::move(input);
-    auto out = process::run(cmd);
-    if (!out || out->exit_code != 0) {
-        std::fprintf(stderr, "git %s failed: %s\n", cmd.args.front().c_str(),
-                     out ? out->err.c_str() : out.error().message.c_str());
-        return false;
-    }
-    return true;
-}
+using namespace git_bench;
 
 // A fast-import stream: every commit lands on one of the branches, each
 // branch now and then merges another one, and every 997th commit is an
@@ -126,10 +106,6 @@ int main() {
             std::count_if(parsed.begin(), parsed.end(), [](auto const& c) { return c.parents.size() > 1; }));
         for (auto const& r : rows) max_lanes = std::max(max_lanes, r.through.size() + 1);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     std::printf("commits read: %zu (merges %zu), widest row: %zu lanes\n", commits, merges, max_lanes);
     std::printf("git log run:       %8.1f ms (median of %d)\n", median(git_ms), kRounds);
     std::printf("our parse:         %8.1f ms\n", median(parse_ms));

@@ -5,6 +5,7 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/dialogs/switcher_rows.h"
 
 namespace ui::dialogs {
 
@@ -67,26 +68,10 @@ pui::AnyElement project_row(ui::chrome::ViewContext const& cx, std::string const
                       .text_color(r.text_placeholder)
                       .child(pui::text(folder)));
     if (current)
-        row.child(pui::div()
-                      .id("project-picker-close-" + id)
-                      .flex_none()
-                      .w(18)
-                      .h(18)
-                      .flex_row()
-                      .items_center()
-                      .justify_center()
-                      .rounded(4)
-                      .text_size(13)
-                      .text_color(r.text_placeholder)
-                      .hover([bg = r.error_tint, fg = r.error](pui::StyleRefinement& s) {
-                          s.bg(bg);
-                          s.text_color(fg);
-                      })
-                      .on_mouse_down(
-                          pui::MouseButton::Left,
-                          ui::chrome::press_action_listener(
-                              cx.entity, [](app::VelmorApp& v, auto&) { app::library::close_project(v); }))
-                      .child(pui::text("\u00d7")));
+        row.child(render_row_delete_button(
+            pui::ElementId("project-picker-close-" + id), r,
+            ui::chrome::press_action_listener(
+                cx.entity, [](app::VelmorApp& v, auto&) { app::library::close_project(v); })));
     return std::move(row).into_any();
 }
 

@@ -65,25 +65,6 @@ AnyElement label_column(std::string label, std::optional<std::string> hint, Role
     return column.into_any();
 }
 
-AnyElement delete_button(pui::ElementId id, Roles const& roles, pui::Handler<pui::MouseDownEvent> on_press) {
-    Hsla const tint = roles.error_tint, error = roles.error;
-    return pui::div()
-        .id(std::move(id))
-        .flex_none()
-        .w(18)
-        .h(18)
-        .flex_row()
-        .items_center()
-        .justify_center()
-        .rounded(4)
-        .text_size(13)
-        .text_color(roles.text_placeholder)
-        .hover([tint, error](pui::StyleRefinement& s) { s.bg(tint).text_color(error); })
-        .on_mouse_down(pui::MouseButton::Left, std::move(on_press))
-        .child(pui::text("×"))
-        .into_any();
-}
-
 std::string plural(std::size_t n, std::string_view word) {
     return fmt::format("{} {}{}", n, word, n == 1 ? "" : "s");
 }
@@ -143,11 +124,11 @@ std::vector<AnyElement> render_workspace_switcher_rows(
                             .child(pui::text(plural(collections, "collection") + " · " +
                                              plural(app.tabs.tabs.size(), "tab"))));
         } else if (app.profile.workspaces.size() >= 2) {
-            frame.child(
-                delete_button(pui::ElementId("workspace-delete-" + w.id), r,
-                              press_action_listener(cx.entity, [id = w.id, name = w.name](auto& a, auto& c) {
-                                  rh::press_workspace_delete(a, id, name, c);
-                              })));
+            frame.child(render_row_delete_button(
+                pui::ElementId("workspace-delete-" + w.id), r,
+                press_action_listener(cx.entity, [id = w.id, name = w.name](auto& a, auto& c) {
+                    rh::press_workspace_delete(a, id, name, c);
+                })));
         }
         out.push_back(std::move(frame).into_any());
     }
@@ -211,10 +192,11 @@ std::vector<AnyElement> render_environment_switcher_rows(ViewContext const& cx,
             frame.child(
                 pui::div().flex_none().text_size(11).text_color(r.text_placeholder).child(pui::text(*tier)));
         if (row.kind == Kind::Named && !active)
-            frame.child(delete_button(pui::ElementId("env-switcher-delete-" + std::to_string(p)), r,
-                                      press_action_listener(cx.entity, [name = row.name](auto& a, auto& c) {
-                                          rh::press_environment_delete(a, name, c);
-                                      })));
+            frame.child(render_row_delete_button(
+                pui::ElementId("env-switcher-delete-" + std::to_string(p)), r,
+                press_action_listener(cx.entity, [name = row.name](auto& a, auto& c) {
+                    rh::press_environment_delete(a, name, c);
+                })));
         out.push_back(std::move(frame).into_any());
     }
     return out;
@@ -350,6 +332,26 @@ std::vector<AnyElement> render_theme_selector_rows(ViewContext const& cx, std::s
                           .into_any());
     }
     return out;
+}
+
+AnyElement render_row_delete_button(pui::ElementId id, Roles const& roles,
+                                    pui::Handler<pui::MouseDownEvent> on_press) {
+    Hsla const tint = roles.error_tint, error = roles.error;
+    return pui::div()
+        .id(std::move(id))
+        .flex_none()
+        .w(18)
+        .h(18)
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .rounded(4)
+        .text_size(13)
+        .text_color(roles.text_placeholder)
+        .hover([tint, error](pui::StyleRefinement& s) { s.bg(tint).text_color(error); })
+        .on_mouse_down(pui::MouseButton::Left, std::move(on_press))
+        .child(pui::text("×"))
+        .into_any();
 }
 
 }  // namespace ui::dialogs

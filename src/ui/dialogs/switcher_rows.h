@@ -35,6 +35,10 @@ std::vector<AnyElement> render_import_report_tabs(ui::chrome::ViewContext const&
                                                   std::span<std::pair<std::uint8_t, std::string> const> tabs,
                                                   std::uint8_t selected);
 
+// The 18 px "×" of a row that removes its entry, red while hovered.
+AnyElement render_row_delete_button(platform::ui::ElementId id, ui::chrome::Roles const& roles,
+                                    platform::ui::Handler<platform::ui::MouseDownEvent> on_press);
+
 // One flagged line: the marker, the item in the code font and the message.
 AnyElement render_flagged_line(ui::chrome::Roles const& roles, std::string_view marker,
                                platform::ui::Hsla marker_colour, std::string item, std::string message);
