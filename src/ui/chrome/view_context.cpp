@@ -49,6 +49,9 @@ AnyElement EmptySlots::onboarding(ViewContext const&) const { return filling_box
 AnyElement EmptySlots::project_diff(ViewContext const&) const { return filling_box("project-diff"); }
 AnyElement EmptySlots::git_graph(ViewContext const&) const { return filling_box("git-graph"); }
 std::optional<AnyElement> EmptySlots::history_row_menu(ViewContext const&) const { return std::nullopt; }
+std::optional<AnyElement> EmptySlots::commit_card(ViewContext const&, git::CommitCardRequest const&) const {
+    return std::nullopt;
+}
 std::optional<AnyElement> EmptySlots::completion_popup(ViewContext const&, app::model::InputField) const {
     return std::nullopt;
 }

@@ -20,6 +20,10 @@
 #include "ui/chrome/roles.h"
 #include "ui/settings/extension_card.h"
 
+namespace ui::git {
+struct CommitCardRequest;
+}
+
 namespace ui::chrome {
 
 class ViewSlots;
@@ -63,6 +67,9 @@ public:
     virtual AnyElement git_graph(ViewContext const& cx) const = 0;
     // The open context menu of a history row, if any.
     virtual std::optional<AnyElement> history_row_menu(ViewContext const& cx) const = 0;
+    // The hover card of a commit row; none while no card can be drawn.
+    virtual std::optional<AnyElement> commit_card(ViewContext const& cx,
+                                                  git::CommitCardRequest const& request) const = 0;
     // The completion rows of `field`, when its popup is open.
     virtual std::optional<AnyElement> completion_popup(ViewContext const& cx,
                                                        app::model::InputField field) const = 0;
@@ -121,6 +128,8 @@ public:
     AnyElement project_diff(ViewContext const& cx) const override;
     AnyElement git_graph(ViewContext const& cx) const override;
     std::optional<AnyElement> history_row_menu(ViewContext const& cx) const override;
+    std::optional<AnyElement> commit_card(ViewContext const& cx,
+                                          git::CommitCardRequest const& request) const override;
     std::optional<AnyElement> completion_popup(ViewContext const& cx,
                                                app::model::InputField field) const override;
     AnyElement template_field(ViewContext const& cx, app::model::InputField field, std::string const& text,

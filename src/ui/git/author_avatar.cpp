@@ -34,6 +34,11 @@ pui::AnyElement render_person_icon(float size, chrome::ViewContext const& cx) {
     return pui::into_any(chrome::icon("icons/zed/person.svg", size, cx.roles.text_muted));
 }
 
+pui::AnyElement avatar_fallback(chrome::Roles const& roles) {
+    return pui::into_any(pui::div().size_full().flex().items_center().justify_center().child(
+        pui::into_any(chrome::icon("icons/zed/person.svg", 14, roles.text_muted))));
+}
+
 pui::AnyElement render_avatar_placeholder(std::string id, bool sized, float size,
                                           chrome::ViewContext const& cx) {
     float const side = sized ? size + 2 : 14;
@@ -66,10 +71,7 @@ pui::AnyElement render_author_avatar(std::string id, std::optional<std::string_v
         spawn_avatar_fetch(std::move(*answer.job), store.fetcher(), cx.ui, cx.entity);
     if (answer.kind != Kind::Ready || !answer.image)
         return render_avatar_placeholder(std::move(id), true, size, cx);
-    auto fallback = [roles = cx.roles]() {
-        return pui::into_any(pui::div().size_full().flex().items_center().justify_center().child(
-            pui::into_any(chrome::icon("icons/zed/person.svg", 14, roles.text_muted))));
-    };
+    auto fallback = [roles = cx.roles]() { return avatar_fallback(roles); };
     auto picture = pui::Img::from_bytes(answer.image->decodable ? answer.image->encoded : nullptr);
     picture.size(size, size).rounded(kRound).with_fallback(fallback);
     return pui::into_any(pui::div()

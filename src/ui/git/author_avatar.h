@@ -20,6 +20,9 @@ platform::ui::AnyElement render_author_avatar(std::string id, std::optional<std:
 platform::ui::AnyElement render_avatar_placeholder(std::string id, bool sized, float size,
                                                    chrome::ViewContext const& cx);
 platform::ui::AnyElement render_person_icon(float size, chrome::ViewContext const& cx);
+// The person glyph at 14 px filling the circle of a picture that cannot be
+// drawn.
+platform::ui::AnyElement avatar_fallback(chrome::Roles const& roles);
 void spawn_avatar_fetch(app::collection_git::avatar::AvatarJob job,
                         app::collection_git::avatar::FetcherHandle fetcher, platform::ui::App& ui,
                         platform::ui::WeakEntity<app::VelmorApp> app);

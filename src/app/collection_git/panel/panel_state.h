@@ -281,6 +281,8 @@ struct CollectionGitState {
     bool new_branch_input_open = false;
     std::optional<EntryMenu> entry_menu;
     std::optional<HistoryMenu> history_menu;
+    // The commit menu was opened from the graph page, not the history list.
+    bool history_menu_from_graph = false;
     std::optional<ChangesMenu> changes_menu;
     std::optional<std::vector<CommitAuthor>> coauthor_picker;
 
