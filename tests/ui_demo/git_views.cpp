@@ -16,6 +16,7 @@
 #include "ui/chrome/view_context.h"
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
+#include "ui/sync/collection_git/commit_card.h"
 
 namespace demo {
 
@@ -107,11 +108,14 @@ struct State {
     ui::chrome::EmptySlots slots;
     std::string name;
     std::string folder;
+    std::shared_ptr<ui::git::CommitCardCache> card_cache = std::make_shared<ui::git::CommitCardCache>();
 };
 
 }  // namespace
 
-bool is_git_view(std::string_view name) { return name == "git-graph-rows" || name == "git-history-rows"; }
+bool is_git_view(std::string_view name) {
+    return name == "git-graph-rows" || name == "git-history-rows" || name == "git-commit-card";
+}
 
 std::optional<pui::RootView> git_view(std::string_view name, pui::App& ui) {
     if (!is_git_view(name)) return std::nullopt;
@@ -180,6 +184,14 @@ std::optional<pui::RootView> git_view(std::string_view name, pui::App& ui) {
                             return ui::git::render_git_graph_range(ctx, b, e, win, app);
                         });
                     root.child(pui::div().flex_1().min_h(0.f).flex_col().child(std::move(list)));
+                } else if (state->name == "git-commit-card") {
+                    // The octopus merge's card, read from the repository.
+                    auto const& c = g.history[2];
+                    ui::git::CommitCardRequest request{
+                        c.sha,  c.author,      c.email,      c.subject,  c.time,
+                        c.tags, state->folder, std::nullopt, cx.palette, state->card_cache};
+                    root.child(
+                        pui::div().p(24).child(ui::sync::collection_git::render_commit_card(cx, request)));
                 } else {
                     ui::git::HistoryRowsContext ctx{
                         g.history_selection,    state->folder, cx.palette, nullptr,  g.status->ahead,

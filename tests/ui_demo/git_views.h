@@ -1,7 +1,8 @@
 // The demo views of the commit graph and history rows (`--view
-// git-graph-rows`, `--view git-history-rows`): a fixture repository made
+// git-graph-rows`, `--view git-history-rows`, `--view git-commit-card`): a fixture repository made
 // with real git (merges, an octopus merge, tags, several authors) read into
-// the panel state and drawn as the two lists, with made-up avatars.
+// the panel state and drawn as the two lists (or one commit's card), with
+// made-up avatars.
 #pragma once
 
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/sync/collection_git/commit_card.h"
 
 namespace ui::chrome {
 
@@ -49,8 +50,9 @@ AnyElement EmptySlots::onboarding(ViewContext const&) const { return filling_box
 AnyElement EmptySlots::project_diff(ViewContext const&) const { return filling_box("project-diff"); }
 AnyElement EmptySlots::git_graph(ViewContext const&) const { return filling_box("git-graph"); }
 std::optional<AnyElement> EmptySlots::history_row_menu(ViewContext const&) const { return std::nullopt; }
-std::optional<AnyElement> EmptySlots::commit_card(ViewContext const&, git::CommitCardRequest const&) const {
-    return std::nullopt;
+std::optional<AnyElement> EmptySlots::commit_card(ViewContext const& cx,
+                                                  git::CommitCardRequest const& request) const {
+    return sync::collection_git::render_commit_card(cx, request);
 }
 std::optional<AnyElement> EmptySlots::completion_popup(ViewContext const&, app::model::InputField) const {
     return std::nullopt;
