@@ -3,6 +3,7 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/sync/collection_git/commit_card.h"
+#include "ui/sync/collection_git/panel_root.h"
 
 namespace ui::chrome {
 
@@ -29,7 +30,13 @@ AnyElement EmptySlots::sidebar(ViewContext const& cx) const {
     return column_box("sidebar", cx.app.layout.sidebar_width);
 }
 AnyElement EmptySlots::git_panel(ViewContext const& cx) const {
-    return column_box("git-panel", cx.app.layout.sidebar_width);
+    return pui::div()
+        .id("git-panel")
+        .flex_none()
+        .h_full()
+        .flex_col()
+        .child(sync::collection_git::render_git_panel(cx))
+        .into_any();
 }
 AnyElement EmptySlots::sync_panel(ViewContext const& cx) const {
     return column_box("sync-panel", cx.app.layout.sync_panel_width);
@@ -117,8 +124,10 @@ AnyElement EmptySlots::text_tooltip(Roles const& roles, std::string const& title
     return std::move(box).into_any();
 }
 
-bool EmptySlots::git_panel_open(app::VelmorApp const&) const { return false; }
-bool EmptySlots::git_panel_docked_right(app::VelmorApp const&) const { return false; }
+bool EmptySlots::git_panel_open(app::VelmorApp const& app) const { return app.git_panel_visible(); }
+bool EmptySlots::git_panel_docked_right(app::VelmorApp const& app) const {
+    return app.settings.git_panel.dock == domain::persistence::GitPanelDock::right;
+}
 bool EmptySlots::git_menu_open(app::VelmorApp const&) const { return false; }
 bool EmptySlots::onboarding_complete(app::VelmorApp const&) const { return true; }
 

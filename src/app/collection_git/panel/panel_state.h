@@ -48,6 +48,8 @@ using platform::ui::Duration;
 inline constexpr std::size_t kGraphPageSize = 400;
 inline constexpr std::size_t kHistoryPageSize = 500;
 inline constexpr float kGraphDetailsWidth = 300;
+inline constexpr float kGitPanelWidth = 320;
+inline constexpr float kGitPanelMinWidth = 240;
 // Description, Date, Author, Commit.
 inline constexpr std::array<float, 4> kGraphColumnWidths = {0.6192f, 0.1032f, 0.0860f, 0.0516f};
 
@@ -143,7 +145,7 @@ struct CollectionGitState {
     bool shift_held = false;
     std::vector<std::string> collapsed_groups;
     std::vector<std::string> collapsed_folders;
-    git_changes::ChangesViewCache changes_view_cache;
+    mutable git_changes::ChangesViewCache changes_view_cache;
 
     // ---- pickers and the lists of the last full read ----
     bool picker_open = false;
@@ -260,6 +262,8 @@ struct CollectionGitState {
     bool remote_url_prompt_open = false;
     // The remote log of the last fetch, pull or push that printed output.
     std::optional<std::string> remote_log;
+    // The window that shows `remote_log` is open.
+    bool remote_log_open = false;
     std::vector<GitNoticeAction> notice_actions;
     // Numbers the background answers that fill the panel (the amend fill,
     // the co-author list, the pull request page), so that a late answer to
@@ -271,6 +275,7 @@ struct CollectionGitState {
     std::uint64_t web_base_request = 0;
 
     // ---- panel and transient menus ----
+    float panel_width = kGitPanelWidth;
     bool target_menu_open = false;
     bool view_options_menu_open = false;
     bool stage_menu_open = false;
@@ -321,7 +326,7 @@ struct CollectionGitState {
     // The rows for the current status and preferences, rebuilt only when an
     // input changed; empty without a status.
     std::shared_ptr<git_changes::ChangesView const> changes_view(
-        domain::persistence::GitPanelPrefs const& prefs);
+        domain::persistence::GitPanelPrefs const& prefs) const;
     // A fresh number for a project diff load or reread.
     std::uint64_t next_diff_request() { return ++diff_requests; }
 };

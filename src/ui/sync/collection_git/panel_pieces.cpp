@@ -1,0 +1,111 @@
+#include "ui/sync/collection_git/panel_pieces.h"
+
+#include <atomic>
+
+#include "app/git_sync/tool_probe.h"
+#include "platform/ui/div.h"
+#include "platform/ui/elements.h"
+#include "platform/ui/task.h"
+#include "ui/chrome/shared_pieces.h"
+#include "ui/widgets/tooltips.h"
+
+namespace ui::sync::collection_git {
+
+namespace pui = platform::ui;
+
+namespace {
+
+// -1 not asked, 0 asked, 1 no, 2 yes.
+std::atomic<int> g_git_state{-1};
+
+pui::Task<void> probe(pui::App& ui, pui::WeakEntity<app::VelmorApp> weak) {
+    std::function<bool()> work = [] { return app::git_sync::git_available(); };
+    bool const yes = co_await ui.background(std::move(work));
+    g_git_state = yes ? 2 : 1;
+    (void)weak.update(ui, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
+}
+
+}  // namespace
+
+pui::AnyElement render_panel_status_line(std::string text, pui::Hsla colour) {
+    return pui::div()
+        .w_full()
+        .pt(4)
+        .pr(8)
+        .pb(4)
+        .pl(10)
+        .text_size(11)
+        .line_height(15.f / 11.f)
+        .text_color(colour)
+        .child(pui::text(std::move(text)))
+        .into_any();
+}
+
+std::optional<bool> git_availability(pui::App& ui, pui::WeakEntity<app::VelmorApp> weak) {
+    int state = g_git_state.load();
+    if (state == -1) {
+        int expected = -1;
+        if (g_git_state.compare_exchange_strong(expected, 0)) ui.spawn(probe(ui, std::move(weak))).detach();
+        return std::nullopt;
+    }
+    if (state == 0) return std::nullopt;
+    return state == 2;
+}
+
+pui::Handler<pui::MouseDownEvent> panel_press(pui::WeakEntity<app::VelmorApp> weak, PanelPress fn) {
+    return [weak = std::move(weak), fn = std::move(fn)](pui::MouseDownEvent const&, pui::Window& w,
+                                                        pui::App& ui) {
+        w.stop_propagation();
+        chrome::update_app(weak, ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) { fn(v, c); });
+    };
+}
+
+pui::AnyElement panel_text_button(std::string id, std::string label, std::optional<std::string> tooltip,
+                                  PanelPress fn, chrome::ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto b = pui::div()
+                 .id(std::move(id))
+                 .h(22)
+                 .px(4)
+                 .rounded(4)
+                 .flex_row()
+                 .items_center()
+                 .justify_center()
+                 .border(1)
+                 .border_color(r.border_variant)
+                 .bg(r.element_background)
+                 .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
+                 .cursor_pointer()
+                 .text_size(12)
+                 .text_color(r.text)
+                 .on_mouse_down(pui::MouseButton::Left, panel_press(cx.entity, std::move(fn)))
+                 .child(pui::text(std::move(label)));
+    if (tooltip)
+        b.tooltip([text = *tooltip, roles = r, slots = &cx.slots](pui::Window&, pui::App&) {
+            return slots->text_tooltip(roles, text, {});
+        });
+    return std::move(b).into_any();
+}
+
+pui::AnyElement panel_icon_button(std::string id, std::string icon, std::string tooltip, PanelPress fn,
+                                  chrome::ViewContext const& cx) {
+    auto const& r = cx.roles;
+    return pui::div()
+        .id(std::move(id))
+        .size(22)
+        .flex_none()
+        .rounded(4)
+        .flex_row()
+        .items_center()
+        .justify_center()
+        .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
+        .cursor_pointer()
+        .on_mouse_down(pui::MouseButton::Left, panel_press(cx.entity, std::move(fn)))
+        .tooltip([text = std::move(tooltip), roles = r, slots = &cx.slots](pui::Window&, pui::App&) {
+            return slots->text_tooltip(roles, text, {});
+        })
+        .child(chrome::icon(std::move(icon), 14, r.text_muted))
+        .into_any();
+}
+
+}  // namespace ui::sync::collection_git
