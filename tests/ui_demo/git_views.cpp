@@ -17,6 +17,7 @@
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
 #include "ui/sync/collection_git/commit_card.h"
+#include "ui/sync/collection_git/panel_root.h"
 
 namespace demo {
 
@@ -114,7 +115,8 @@ struct State {
 }  // namespace
 
 bool is_git_view(std::string_view name) {
-    return name == "git-graph-rows" || name == "git-history-rows" || name == "git-commit-card";
+    return name == "git-graph-rows" || name == "git-history-rows" || name == "git-commit-card" ||
+           name == "git-panel-history" || name == "git-panel-changes";
 }
 
 std::optional<pui::RootView> git_view(std::string_view name, pui::App& ui) {
@@ -152,6 +154,25 @@ std::optional<pui::RootView> git_view(std::string_view name, pui::App& ui) {
         g.history = cg::git_repo::history_log(state->folder, 500);
         g.history_selection = 3;
         g.history_keyboard_nav = true;
+        g.history_loaded = true;
+        g.history_tab = name == "git-panel-history";
+        domain::collection::RequestCollection c;
+        c.id = "demo";
+        c.name = "Payments API";
+        c.source_folder = state->folder;
+        v.profile.collections_mut().push_back(std::move(c));
+        for (auto const* p :
+             {"collections/payments/refund.yml", "collections/orders/list.yml", "README.md"}) {
+            cg::GitStatusEntry e;
+            e.path = p;
+            e.index_status = 'M';
+            g.status->entries.push_back(e);
+        }
+        g.status->branch = "main";
+        g.last_commit = cg::LastCommit{"Fix typo in the customers example body", true};
+        g.notice.text = "Pushed 2 commits to origin/main";
+        g.notice_actions = {cg::GitNoticeAction::ViewLog};
+        g.remote_log = "To github.com:velmor/demo.git";
         return v;
     });
     return [state](pui::Window& w, pui::App& a) -> AnyElement {
@@ -184,6 +205,8 @@ std::optional<pui::RootView> git_view(std::string_view name, pui::App& ui) {
                             return ui::git::render_git_graph_range(ctx, b, e, win, app);
                         });
                     root.child(pui::div().flex_1().min_h(0.f).flex_col().child(std::move(list)));
+                } else if (state->name.starts_with("git-panel")) {
+                    root.flex_row().child(ui::sync::collection_git::render_git_panel(cx));
                 } else if (state->name == "git-commit-card") {
                     // The octopus merge's card, read from the repository.
                     auto const& c = g.history[2];
