@@ -3,6 +3,7 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/sync/collection_git/commit_card.h"
+#include "ui/sync/collection_git/history_menu.h"
 #include "ui/sync/collection_git/panel_root.h"
 
 namespace ui::chrome {
@@ -56,7 +57,11 @@ AnyElement EmptySlots::runner(ViewContext const&) const { return filling_box("ru
 AnyElement EmptySlots::onboarding(ViewContext const&) const { return filling_box("onboarding"); }
 AnyElement EmptySlots::project_diff(ViewContext const&) const { return filling_box("project-diff"); }
 AnyElement EmptySlots::git_graph(ViewContext const&) const { return filling_box("git-graph"); }
-std::optional<AnyElement> EmptySlots::history_row_menu(ViewContext const&) const { return std::nullopt; }
+std::optional<AnyElement> EmptySlots::history_row_menu(ViewContext const& cx) const {
+    // The graph page's: a menu opened from the history list shows in the panel.
+    if (!cx.app.git.history_menu_from_graph) return std::nullopt;
+    return sync::collection_git::render_history_row_menu(cx);
+}
 std::optional<AnyElement> EmptySlots::commit_card(ViewContext const& cx,
                                                   git::CommitCardRequest const& request) const {
     return sync::collection_git::render_commit_card(cx, request);

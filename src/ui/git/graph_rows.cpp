@@ -220,7 +220,7 @@ pui::AnyElement commit_row(GraphRowsContext const& ctx, std::size_t i, chrome::V
                                                                        pui::MouseDownEvent const& e) {
                         open_graph_row_menu(v, gcx, press,
                                             tag ? std::vector<std::string>{name} : std::vector<std::string>{},
-                                            e.position);
+                                            e.position, name);
                     }));
                 chips.child(std::move(chip));
             }

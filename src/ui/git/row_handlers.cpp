@@ -23,12 +23,14 @@ void press_graph_row(app::VelmorApp& v, GitCx& cx, RowCommit const& c, int click
 }
 
 void open_graph_row_menu(app::VelmorApp& v, GitCx& cx, RowCommit const& c, std::vector<std::string> tags,
-                         pui::Point at) {
+                         pui::Point at, std::optional<std::string> ref) {
     v.git.graph_selection = c.row;
     v.git.graph_list.scroll_to_item(c.row);
     v.load_commit_details(cx);
     v.open_commit_menu(c.sha, c.subject, std::move(tags), at);
-    if (v.git.history_menu) v.git.history_menu_from_graph = true;
+    if (!v.git.history_menu) return;
+    v.git.history_menu_from_graph = true;
+    v.git.history_menu->ref = std::move(ref);
 }
 
 void press_history_row(app::VelmorApp& v, GitCx& cx, RowCommit const& c) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,10 @@ struct RowCommit {
 void graph_load_more(app::VelmorApp& v);
 void history_load_more(app::VelmorApp& v);
 void press_graph_row(app::VelmorApp& v, GitCx& cx, RowCommit const& c, int click_count);
-// Also for a chip: `tags` then holds the chip's own tag, or nothing.
+// Also for a chip: `tags` then holds the chip's own tag, or nothing, and
+// `ref` its name.
 void open_graph_row_menu(app::VelmorApp& v, GitCx& cx, RowCommit const& c, std::vector<std::string> tags,
-                         platform::ui::Point at);
+                         platform::ui::Point at, std::optional<std::string> ref = std::nullopt);
 void press_history_row(app::VelmorApp& v, GitCx& cx, RowCommit const& c);
 void open_history_row_menu(app::VelmorApp& v, RowCommit const& c, std::vector<std::string> tags,
                            platform::ui::Point at);

@@ -95,6 +95,9 @@ struct HistoryMenu {
     std::string subject;
     std::vector<std::string> tags;
     platform::ui::Point at;
+    // The ref the menu was opened on, if any.
+    std::optional<std::string> ref;
+    bool copy_tag_open = false;
 };
 
 struct ChangesMenu {

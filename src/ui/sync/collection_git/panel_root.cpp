@@ -9,6 +9,7 @@
 #include "platform/ui/list.h"
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
+#include "ui/sync/collection_git/history_menu.h"
 #include "ui/sync/collection_git/panel_pieces.h"
 
 namespace ui::sync::collection_git {
@@ -400,7 +401,9 @@ pui::AnyElement render_git_panel(Cx cx, GitPanelViews const& views) {
         root.child(views.target_header(cx, true));
     if (g.entry_menu) root.child(views.entry_menu(cx));
     if (g.changes_menu) root.child(views.panel_menu(cx));
-    if (auto menu = cx.slots.history_row_menu(cx)) root.child(std::move(*menu));
+    // A menu opened from the graph shows on the graph page.
+    if (!g.history_menu_from_graph)
+        if (auto menu = render_history_row_menu(cx)) root.child(std::move(*menu));
     root.child(resize_handle(cx, cx.app.git_panel_visible() && right));
     return std::move(root).into_any();
 }
