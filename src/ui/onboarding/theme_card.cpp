@@ -35,7 +35,7 @@ pui::AnyElement editor_area(Theme const& t) {
         colour(t.text),           colour(t.text_muted),    colour(t.text_placeholder),
         colour(t.syntax_string),  colour(t.syntax_number), colour(t.syntax_boolean),
         colour(t.syntax_property)};
-    auto lines = pui::div().flex_col().p(4).gap(6);
+    auto lines = pui::div().flex_col().w_full().p(4).gap(6);
     for (int i = 0; i < 10; ++i) {
         int const m = i % 6;
         int const indent = m < 3 ? m : 5 - m;
@@ -53,6 +53,7 @@ pui::AnyElement editor_area(Theme const& t) {
         lines.child(std::move(line));
     }
     return pui::div()
+        .flex_col()
         .flex_1()
         .bg(colour(t.editor_background))
         .p(8)
