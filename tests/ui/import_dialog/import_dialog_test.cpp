@@ -82,7 +82,9 @@ TEST(ImportDialog, EachSourceInEachState) {
         for (auto const* id :
              {"import-scanning", "insomnia-message", kListIds[0], kListIds[1], kListIds[2], kListIds[3]})
             EXPECT_EQ(f.has(w, id), c.shown && std::string_view(id) == c.shown) << label << ": " << id;
-        if (!c.text.empty()) EXPECT_EQ(f.joined(w, c.shown), c.text) << label;
+        if (!c.text.empty()) {
+            EXPECT_EQ(f.joined(w, c.shown), c.text) << label;
+        }
         for (int n = 0; n < 4; ++n) EXPECT_TRUE(f.has(w, pui::ElementId("import-source-tab", n))) << label;
     }
 }

@@ -285,7 +285,9 @@ TEST(ImportCheckbox, ThreeLooks) {
             EXPECT_EQ(icons.front()->color, onboarding::colour(p.editor_background));
             EXPECT_EQ(icons.front()->bounds.size, (pui::Size{10, 10}));
         }
-        if (c.bar) EXPECT_EQ(w.bounds("import-checkbox-bar")->size, (pui::Size{8, 2}));
+        if (c.bar) {
+            EXPECT_EQ(w.bounds("import-checkbox-bar")->size, (pui::Size{8, 2}));
+        }
     }
 }
 
