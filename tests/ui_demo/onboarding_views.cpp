@@ -70,6 +70,12 @@ void sample_findings(app::VelmorApp& v) {
         bruno(BrunoFolderKind::Unrecognized, "notes", "No collection file"),
     };
     s.bruno_selection = {0, 2};
+    // "billing" is open as a collection already.
+    domain::collection::RequestCollection billing;
+    billing.id = "billing";
+    billing.name = "billing";
+    billing.source_folder = s.bruno_folders[1].path;
+    v.profile.collections_mut().push_back(billing);
     auto yaak = [](std::string name, std::string summary, std::uint64_t n) {
         YaakWorkspaceEntry e;
         e.id = "wk_" + name;
