@@ -209,6 +209,19 @@ TEST(OnboardingTheme, MissingVariantShowsAnEmptyPreviewAndFallsBack) {
     ASSERT_TRUE(box);
     EXPECT_LE(box->size.height, 4.f);
     EXPECT_GT(w.bounds("One Dark")->size.height, 40.f);
+    // A miniature is drawn in its own theme's colours, not the active one's.
+    auto const& one = reg.themes[*reg.index_of("One Dark")];
+    auto card = w.bounds("One Dark");
+    auto const quads = w.scene().all<pui::QuadPrimitive>();
+    auto const in_card = [&](pui::Hsla c) {
+        return std::ranges::any_of(quads, [&](auto const* q) {
+            return q->background == c && card->contains({q->bounds.origin.x + 1, q->bounds.origin.y + 1});
+        });
+    };
+    // Drawn at 80 %: the card is not the chosen one.
+    EXPECT_TRUE(in_card(with_opacity(one.panel_background, 0.8f)));
+    EXPECT_TRUE(in_card(with_opacity(one.editor_background, 0.8f)));
+    EXPECT_NE(one.editor_background, f.read().themes.active_palette().editor_background);
     f.press(w, "Ayu Dark");
     EXPECT_EQ(f.read().themes.active_name(), "One Dark");
 }
