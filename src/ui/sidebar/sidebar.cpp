@@ -248,14 +248,15 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
                                                .into_any();
                                        }));
     } else {
-        auto rows = std::make_shared<lib::SidebarRows>(
-            lib::build_collection_rows({.view = view,
-                                        .query = query,
-                                        .favorites = &app.profile.favorites,
-                                        .collections = &app.profile.collection_list(),
-                                        .expanded = &app.layout.expanded_collections,
-                                        .loading = app.saves.collections_loading,
-                                        .project_id = app.layout.project_collection_id}));
+        auto rows = lib::memo_collection_rows(side.collection_rows,
+                                              {.view = view,
+                                               .query = query,
+                                               .favorites = &app.profile.favorites,
+                                               .collections = &app.profile.collection_list(),
+                                               .expanded = &app.layout.expanded_collections,
+                                               .loading = app.saves.collections_loading,
+                                               .project_id = app.layout.project_collection_id},
+                                              app.profile.collections, app.profile.collections_version);
         lib::splice_rows(state, *side.sidebar_row_keys, rows->keys);
         list = pui::into_any(pui::list(state, [held = std::make_shared<RowContextCopy>(cx), rows, overflow](
                                                   std::size_t i, pui::Window&, pui::App&) {
