@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/startup/app_run.h"
 #include "app/startup/assets.h"
@@ -174,6 +175,13 @@ public:
             SDL_PushEvent(&e);
         }
         settle();
+    }
+
+    // Whether a line of text drawn in the last frame holds the part.
+    bool shows_text(std::string_view part) {
+        for (auto const* t : window().scene().all<platform::ui::TextPrimitive>())
+            if (t->text.find(part) != std::string::npos) return true;
+        return false;
     }
 
     // Writes the window as it is now to "<name>.png".
