@@ -62,8 +62,10 @@ TEST(journeys, CancelASendThatNeverAnswers) {
     EXPECT_TRUE(j.model().active_tab_sending());
     ASSERT_TRUE(j.shoot("root-journey-sending"));
 
+    auto cancel = j.centre_of("cancel-button");
+    ASSERT_TRUE(cancel);
     auto const pressed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(j.click("cancel-button"));
+    j.push_click(*cancel);
     ASSERT_TRUE(j.wait_for(
         [&] {
             return !j.model().active_tab_sending() && j.centre_of("send-button").has_value() &&

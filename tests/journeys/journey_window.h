@@ -61,7 +61,7 @@ public:
         ui.reset();
     }
 
-    bool loaded(std::chrono::milliseconds limit = 10s) {
+    bool loaded(std::chrono::milliseconds limit = 30s) {
         return runtime->run_until(
             *ui,
             [&] {
@@ -79,7 +79,9 @@ public:
         runtime->run_until(
             *ui, [] { return false; }, ms);
     }
-    bool wait_for(std::function<bool()> const& done, std::chrono::milliseconds limit = 5s) {
+    // Generous: a loaded machine or a sanitizer build is slow, and only a
+    // failure waits the whole time.
+    bool wait_for(std::function<bool()> const& done, std::chrono::milliseconds limit = 20s) {
         return runtime->run_until(*ui, done, limit);
     }
 
