@@ -66,14 +66,13 @@ TEST(journeys, CancelASendThatNeverAnswers) {
     ASSERT_TRUE(cancel);
     auto const pressed = std::chrono::steady_clock::now();
     j.push_click(*cancel);
-    ASSERT_TRUE(j.wait_for(
-        [&] {
-            return !j.model().active_tab_sending() && j.centre_of("send-button").has_value() &&
-                   j.shows_text(app::send::kCancelledRequest);
-        },
-        5s))
-        << "status: " << j.model().status.text;
+    // The press ends the send at once; the next frame draws it.
+    ASSERT_TRUE(j.wait_for([&] { return !j.model().active_tab_sending(); }, 5s)) << "the send went on";
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s) << "the cancelled state came late";
+    ASSERT_TRUE(j.wait_for([&] {
+        return j.centre_of("send-button").has_value() && j.shows_text(app::send::kCancelledRequest);
+    })) << "status: "
+        << j.model().status.text;
     EXPECT_EQ(j.model().status.text, app::send::kCancelledRequest);
     EXPECT_FALSE(j.model().active_tab().response.has_value()) << "a cancelled send left a response";
     ASSERT_TRUE(j.shoot("root-journey-cancelled"));

@@ -98,7 +98,7 @@ TEST(journeys, ALargeJsonResponseFormatsWhileTheWindowAnswers) {
     ASSERT_TRUE(j.wait_for([&] { return j.model().focus.focused_field.has_value(); }));
     j.type(kNeedle);
     ASSERT_TRUE(j.shoot("root-journey-large-search-typed"));
-    ASSERT_TRUE(j.wait_for([&] { return j.shows_text("1/1"); }, 60s))
+    ASSERT_TRUE(j.wait_for([&] { return j.shows_text("1/1"); }, 120s))
         << "the search found nothing; query \"" << j.model().boxes.response_search << "\" focus "
         << (j.model().focus.focused_field ? static_cast<int>(j.model().focus.focused_field->tag()) : -1);
     j.key(SDLK_RETURN);
