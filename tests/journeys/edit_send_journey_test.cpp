@@ -152,9 +152,7 @@ TEST(journeys, OpenACollectionFolder) {
     put_file(
         folder / "list-products.yml",
         "info:\n  name: List products\n  type: http\nhttp:\n  method: GET\n  url: http://127.0.0.1:9/p\n");
-    app::storage::load_testing::put_manifest(root.path());
-    app::storage::load_testing::put_workspace(root.path(), "work--w1", "w1", 1000, 1);
-    app::storage::load_testing::put_local_session(root.path(), "w1");
+    put_profile(root.path());
     // No portal answers on this bus address.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root.path() / "no-bus").string()).c_str(), 1);
 

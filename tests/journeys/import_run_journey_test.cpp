@@ -74,9 +74,7 @@ TEST(journeys, ImportAPostmanCollectionAndRunIt) {
     if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
     ShopServer server;
     TempDir root;
-    app::storage::load_testing::put_manifest(root.path());
-    app::storage::load_testing::put_workspace(root.path(), "work--w1", "w1", 1000, 1);
-    app::storage::load_testing::put_local_session(root.path(), "w1");
+    put_profile(root.path());
     auto const exported = root.path() / "exports" / "shop.postman_collection.json";
     put_file(exported, postman_collection(server));
     // No portal answers on this bus address.

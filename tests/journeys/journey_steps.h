@@ -7,11 +7,13 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include "app/storage/load_support.h"
+#include "app/storage/root/paths.h"
 #include "journey_window.h"
 
 namespace journeys {
@@ -58,11 +60,15 @@ public:
     std::function<void()> before_stop;
 };
 
-// A profile whose one workspace links the folder as a collection.
-inline void put_profile(fs::path const& root, fs::path const& folder) {
+// A profile past its first run whose one workspace links the folder, when
+// one is given, as a collection.
+inline void put_profile(fs::path const& root, std::optional<fs::path> const& folder = std::nullopt) {
     app::storage::load_testing::put_manifest(root);
-    app::storage::load_testing::put_workspace(root, "work--w1", "w1", 1000, 1,
-                                              R"({"id": "orders", "path": ")" + folder.string() + R"("})");
+    put_file(app::storage::root::settings_file(root),
+             "{" + app::storage::load_testing::header("velmor-settings") + R"(, "onboarding_done": true})");
+    app::storage::load_testing::put_workspace(
+        root, "work--w1", "w1", 1000, 1,
+        folder ? R"({"id": "orders", "path": ")" + folder->string() + R"("})" : std::string());
     app::storage::load_testing::put_local_session(root, "w1");
 }
 
