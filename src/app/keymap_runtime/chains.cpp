@@ -11,6 +11,8 @@
 #include "app/library/open_folders.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/response/body_rows.h"
+#include "app/response/search_copy.h"
 #include "app/root_handlers/open_collection.h"
 #include "app/root_handlers/root_handlers.h"
 #include "app/theme_gallery/gallery.h"
@@ -247,12 +249,7 @@ bool popup_escape(KeyCx& k) {
     } else if (app.about_open) {
         app.about_open = false;
     } else if (k.focused_is(Tag::ResponseSearch)) {
-        if (!app.boxes.response_search.empty()) {
-            app.boxes.response_search.clear();
-            app.focus.field_caret = 0;
-        } else {
-            app.clear_focus();
-        }
+        response::escape_response_search(app);
     } else if (k.focused_is(Tag::BodySearch)) {
         app.body_search.open = false;
         app.body_search.match_active = false;
@@ -364,6 +361,9 @@ void enter_key(KeyCx& k) {
         root_handlers::import_report_done(app, k.cx);
     } else if (k.focused_is(Tag::BodySearch)) {
         app.step_body_match(k.mods().shift);
+    } else if (k.focused_is(Tag::ResponseSearch)) {
+        if (auto line = response::step_response_search(app, k.mods().shift))
+            response::reveal_response_line(app, *line);
     } else if (k.focused_is(Tag::ThemeGallerySearch)) {
         theme_gallery::fetch_gallery_listing(app);
     } else if (!field_enter(k) && git.list_keyboard_active(app)) {
