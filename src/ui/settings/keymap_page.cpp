@@ -97,6 +97,7 @@ AnyElement search_block(ViewContext const& cx) {
         .child(
             pui::div()
                 .id("keymap-search")
+                .w_full()
                 .h(28)
                 .pl(8)
                 .rounded(6)
