@@ -156,6 +156,7 @@ AnyElement data_folder_section(ViewContext const& cx) {
     return pui::div()
         .px(32)
         .pb(32)
+        .flex_col()
         .child(pui::div()
                    .id("settings-data-folder")
                    .flex_row()
