@@ -58,9 +58,12 @@ public:
     std::string script_header;
 };
 
-// A profile whose one workspace links the folder as a collection.
+// A profile past its first run whose one workspace links the folder as a
+// collection.
 void put_profile(fs::path const& root, fs::path const& folder) {
     app::storage::load_testing::put_manifest(root);
+    put_file(app::storage::root::settings_file(root),
+             "{" + app::storage::load_testing::header("velmor-settings") + R"(, "onboarding_done": true})");
     app::storage::load_testing::put_workspace(root, "work--w1", "w1", 1000, 1,
                                               R"({"id": "orders", "path": ")" + folder.string() + R"("})");
     app::storage::load_testing::put_local_session(root, "w1");

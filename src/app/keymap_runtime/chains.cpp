@@ -8,6 +8,7 @@
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/add_request.h"
 #include "app/library/app_state.h"
+#include "app/library/open_folders.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/root_handlers/open_collection.h"
@@ -196,7 +197,7 @@ bool popup_escape(KeyCx& k) {
         popups.script_completion.reset();
     } else if (popups.missing_variable) {
         popups.missing_variable.reset();
-    } else if (app.boxes.open_collection_search) {
+    } else if (app.boxes.open_collection_search || library::open_collection_flow(app)) {
         root_handlers::close_open_collection(app, k.cx);
     } else if (app.root_host->close_sync_prompt) {
         root_handlers::close_sync_dismiss(app, k.cx);
