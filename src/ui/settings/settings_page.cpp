@@ -7,6 +7,7 @@
 #include "app/storage/root/data_root.h"
 #include "domain/opencollection/runtime.h"
 #include "platform/text/white_space.h"
+#include "ui/import_dialog/import_dialog.h"
 
 namespace ui::settings {
 
@@ -169,9 +170,6 @@ AnyElement data_folder_section(ViewContext const& cx) {
         .into_any();
 }
 
-// The import view's place until it is embedded here.
-AnyElement import_section() { return pui::div().id("settings-import-dialog").w_full().min_h(120).into_any(); }
-
 void ordinary_page(pui::Div& content, app::settings::SettingsPageMatch const& m, ViewContext const& cx) {
     auto const& page = app::settings::settings_pages()[m.page];
     content.child(page_title(page.title, cx));
@@ -181,7 +179,7 @@ void ordinary_page(pui::Div& content, app::settings::SettingsPageMatch const& m,
         return;
     }
     if (s.import) {
-        content.child(import_section());
+        import_dialog::render_import_dialog(cx, content);
         return;
     }
     if (s.data) {

@@ -167,7 +167,7 @@ TEST(settings_page, ScriptSyntaxChoiceAndDataFolder) {
     EXPECT_EQ(f.t.platform->opened_urls[0], app::storage::root::data_root().string());
 
     f.open_settings(9);
-    EXPECT_TRUE(f.has("settings-import-dialog"));
+    EXPECT_TRUE(f.has("import-dialog"));
 }
 
 TEST(settings_page, CloseButtonClosesTheWindow) {
