@@ -226,5 +226,31 @@ TEST(env_encryption, UnlockResetOpensTheResetForm) {
     EXPECT_FALSE(f.sync->sync_message);
 }
 
+TEST(env_encryption, EscapeLeavesTheFormPageOrCancelsTheModal) {
+    // On the reset form Escape is the settings window's: back to the
+    // overview, ending the form's step; the modal never takes it.
+    EncryptionFixture f(ss::kResetPage);
+    f.step(ss::kStepWorking);
+    f.redraw();
+    ASSERT_FALSE(f.has("sync-env-modal-card"));
+    f.w.keys("escape");
+    f.redraw();
+    EXPECT_EQ(f.sync->calls, Calls{"cancel_sync_operation"});
+    EXPECT_EQ(f.read().settings_window.sync_subpage, ss::kOverview);
+    EXPECT_FALSE(f.sync->sync_message);
+    EXPECT_FALSE(f.has("sync-env-modal-card"));
+    // With the settings window closed the modal takes Escape and cancels.
+    EncryptionFixture g;
+    g.model().toggle_settings();
+    g.step(ss::kStepWorking);
+    g.redraw();
+    ASSERT_TRUE(g.has("sync-env-modal-card"));
+    g.w.keys("escape");
+    g.redraw();
+    EXPECT_EQ(g.sync->calls, Calls{"cancel_sync_operation"});
+    EXPECT_EQ(g.sync->sync_message, "Cancelled");
+    EXPECT_FALSE(g.has("sync-env-modal-card"));
+}
+
 }  // namespace
 }  // namespace ui::settings
