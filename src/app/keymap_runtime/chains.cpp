@@ -15,6 +15,7 @@
 #include "app/response/search_copy.h"
 #include "app/root_handlers/open_collection.h"
 #include "app/root_handlers/root_handlers.h"
+#include "app/settings/sync_actions.h"
 #include "app/theme_gallery/gallery.h"
 
 namespace app::keymap_runtime {
@@ -174,12 +175,8 @@ void settings_escape(KeyCx& k) {
     auto const page = app.settings_window.sync_subpage;
     if (page == model::kNoSyncSubpage) {
         app.close_settings();
-    } else if (page == 0 &&
-               shell::sync_state_belongs_to(app.settings_page_shown(), app.git_host->sync_state)) {
-        if (app.git_host->sync_state == shell::kSyncConfirmPending)
-            app.git_host->drop_sync_confirmation(app);
-        else
-            app.git_host->cancel_sync_operation(app);
+    } else if (page == 0 && app.settings_sync_step_active()) {
+        app::settings::cancel_settings_sync_step(app);
     } else {
         app.settings_page_back();
     }
@@ -240,12 +237,8 @@ bool popup_escape(KeyCx& k) {
         root_handlers::yaak_key_cancel(app, k.cx);
     } else if (library::library_state(app).imports.import_report_open) {
         root_handlers::import_report_done(app, k.cx);
-    } else if (git.sync_state >= shell::kSyncModalFirst &&
-               !shell::sync_state_belongs_to(app.settings_page_shown(), git.sync_state)) {
-        if (git.sync_state == shell::kSyncConfirmPending)
-            git.drop_sync_confirmation(app);
-        else
-            git.cancel_sync_operation(app);
+    } else if (settings::env_encryption_modal_shown(app)) {
+        app::settings::dismiss_env_encryption_modal(app);
     } else if (app.about_open) {
         app.about_open = false;
     } else if (k.focused_is(Tag::ResponseSearch)) {
