@@ -33,13 +33,6 @@ std::uint32_t to_uint32(double d) {
     return static_cast<std::uint32_t>(m);
 }
 
-Value words_value(std::vector<std::uint32_t> const& words) {
-    std::vector<Value> items;
-    items.reserve(words.size());
-    for (auto w : words) items.push_back(Value::integer(w));
-    return Value::shared(Value::array(std::move(items)));
-}
-
 // A word as crypto-js keeps it after bitwise work: signed 32 bits.
 Value signed_word(std::uint32_t word) { return Value::integer(static_cast<std::int32_t>(word)); }
 
