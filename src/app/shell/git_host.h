@@ -162,13 +162,14 @@ public:
     // ---- profile sync ----
     // Raises the running operation's cancel token, closes its dialogs and
     // leaves the state idle.
-    virtual void cancel_sync_operation(VelmorApp&) { sync_state = kSyncIdle; }
-    virtual void confirm_sync_step(VelmorApp&, AppContext&) {}
-    virtual void submit_sync_remote_url(VelmorApp&, AppContext&) {}
-    virtual void submit_sync_answer(VelmorApp&) {}
+    // These reach profile sync's own operations on the application.
+    virtual void cancel_sync_operation(VelmorApp& app);
+    virtual void confirm_sync_step(VelmorApp& app, AppContext& cx);
+    virtual void submit_sync_remote_url(VelmorApp& app, AppContext& cx);
+    virtual void submit_sync_answer(VelmorApp& app);
     // Drops the pending value of a confirmation step and the sync page's
     // message.
-    virtual void drop_sync_confirmation(VelmorApp&) { sync_state = kSyncIdle; }
+    virtual void drop_sync_confirmation(VelmorApp& app);
 };
 
 }  // namespace app::shell

@@ -68,7 +68,8 @@ Task<void> maintenance_tick(AppHandle app, App& ui) {
 bool scheduled_push_due(VelmorApp const& app, Duration now) {
     auto const minutes = app.settings.git_sync_interval_minutes;
     if (minutes == 0 || !app.sync.remote) return false;
-    if (app.sync.operation != model::SyncOperation::idle || app.sync.changes_refresh_running) return false;
+    if (!app.sync.op.idle() || app.sync.changes_refresh_running || app.root_host->closing_after_sync)
+        return false;
     if (app.saves.collections_loading) return false;
     if (app.saves.save_revision == app.sync.pushed_save_counter) return false;
     if (!app.sync.last_auto_push) return true;
@@ -79,11 +80,11 @@ bool scheduled_push_due(VelmorApp const& app, Duration now) {
 Task<void> scheduled_sync_task(AppHandle app, App& ui) {
     for (;;) {
         co_await ui.timer(kSyncSchedulePeriod);
-        auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+        auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             auto const now = ui.dispatcher().now();
             if (!scheduled_push_due(v, now)) return;
             v.sync.last_auto_push = now;
-            v.sync_push(true);
+            v.sync_push(model::SyncTrigger::automatic, cx);
         });
         if (!alive) co_return;
     }
