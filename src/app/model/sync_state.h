@@ -106,6 +106,8 @@ struct SyncState {
 
     SyncPanelTab panel_tab = SyncPanelTab::scope;
     bool workspace_selector_open = false;
+    // Categories of the pending list folded away; not saved.
+    std::vector<std::string> collapsed_categories;
     bool side_panel_open = false;
     // The status bar's sync button keeps the side panel open while set.
     bool side_panel_hold = false;

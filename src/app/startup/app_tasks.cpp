@@ -1,9 +1,11 @@
 #include "app/startup/app_tasks.h"
 
+#include "app/git_sync/diff/preview.h"
 #include "app/git_sync/tool_probe.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/startup/reload_tasks.h"
 #include "app/startup/trace.h"
+#include "app/storage/root/segments.h"
 #include "app/update.h"
 
 namespace app::startup {
@@ -60,9 +62,29 @@ Task<void> maintenance_tick(AppHandle app, App& ui) {
         auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             if (maintenance_step(v, ui.dispatcher().now())) cx.notify();
             v.refresh_git_status(cx);
+            start_sync_preview(v, cx);
         });
         if (!alive) co_return;
     }
+}
+
+void start_sync_preview(VelmorApp& app, Context<VelmorApp>& cx) {
+    auto& s = app.sync;
+    if (!app.layout.sync_panel_open || !s.op.idle() || s.preview_running || app.saves.collections_loading ||
+        !s.remote)
+        return;
+    auto id = app.active_workspace_id();
+    if (!id) return;
+    auto const segment = storage::root::safe_path_segment(*id);
+    model::SyncFingerprint fingerprint{app.saves.save_revision, s.pushed_save_counter, segment};
+    if (s.preview_fingerprint == fingerprint) return;
+    s.preview_running = true;
+    git_sync::PreviewJob job{app.env.data_root, segment, "work--" + segment, s.remote->scope,
+                             app.active_env_key()};
+    auto& ui = cx.app();
+    auto run =
+        ui.spawn(background_job(ui, [job = std::move(job)] { return git_sync::pending_changes_task(job); }));
+    ui.spawn(sync_preview_completion(std::move(run), std::move(fingerprint), cx.weak_entity(), ui)).detach();
 }
 
 bool scheduled_push_due(VelmorApp const& app, Duration now) {

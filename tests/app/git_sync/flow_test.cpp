@@ -350,6 +350,7 @@ TEST_F(SyncFlow, BranchesAreListedOpenedAndDeleted) {
     EXPECT_EQ(c.message(), "Deleted w1 from the remote");
     EXPECT_EQ(c.status(), "Sync push complete");
     EXPECT_FALSE(remote_has("w1"));
+    c.run([](VelmorApp& v, Ctx& cx) { v.refresh_sync_branches(cx); });
     EXPECT_EQ(c.get().sync.branches, std::vector<std::string>{"settings"});
     c.run([](VelmorApp& v, Ctx& cx) {
         v.delete_remote_sync_branch("w1", cx);

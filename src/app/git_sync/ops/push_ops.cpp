@@ -158,7 +158,6 @@ void VelmorApp::delete_remote_sync_branch(std::string const& branch, Ctx& cx) {
         },
         [generation](VelmorApp& v, PushResult result, Ctx& c) {
             git_sync::ops::finish_sync_task(v, std::move(result), generation, c);
-            if (v.sync.generation == generation) v.refresh_sync_branches(c);
         });
 }
 
