@@ -60,16 +60,18 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     if (name == "sync-branches") {
         v.sync.panel_tab = app::model::SyncPanelTab::branches;
         v.sync.branch_pending_delete = "ws-9";
-        v.sync.message = "Press again to delete ws-9 from the remote \u2014 other machines lose it too";
+        v.git_host->sync_message =
+            "Press again to delete ws-9 from the remote \u2014 other machines lose it too";
     }
     if (name == "sync-connecting") v.set_sync_op(app::model::SyncOp::of(Tag::Connecting));
     if (name == "sync-first-sync") v.set_sync_op(app::model::SyncOp::of(Tag::BranchHasData, "ws-1"));
     if (name == "sync-settings-differ") v.set_sync_op(app::model::SyncOp::of(Tag::SettingsDiffer));
     if (name == "sync-repo-missing") {
         v.set_sync_op(app::model::SyncOp::of(Tag::RepoMissing));
-        v.sync.message = "fatal: repository 'https://git.example.com/me/velmor-sync.git/' not found";
+        v.git_host->sync_message =
+            "fatal: repository 'https://git.example.com/me/velmor-sync.git/' not found";
     }
-    if (name == "sync-connected") v.sync.message = "Pushed ws-1; settings is already up to date";
+    if (name == "sync-connected") v.git_host->sync_message = "Pushed ws-1; settings is already up to date";
 }
 
 }  // namespace

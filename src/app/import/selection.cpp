@@ -30,8 +30,7 @@ void set_all(Selection& selection, List const& list, bool selected) {
 }
 
 bool selectable(ImportHost& host, BrunoFolderEntry const& folder) {
-    return (folder.kind == BrunoFolderKind::OpenCollection || folder.kind == BrunoFolderKind::NativeBruno) &&
-           !is_linked_path(host.collections(), folder.path);
+    return is_selectable_bruno_folder(host.collections(), folder);
 }
 
 // Ticks all of `group`, or unticks all of it when `all_ticked`.
@@ -63,6 +62,12 @@ bool is_linked_path(std::span<RequestCollection const> collections, std::filesys
     return std::any_of(collections.begin(), collections.end(), [&](RequestCollection const& c) {
         return c.source_folder && same_path(*c.source_folder, folder);
     });
+}
+
+bool is_selectable_bruno_folder(std::span<RequestCollection const> collections,
+                                BrunoFolderEntry const& folder) {
+    return (folder.kind == BrunoFolderKind::OpenCollection || folder.kind == BrunoFolderKind::NativeBruno) &&
+           !is_linked_path(collections, folder.path);
 }
 
 std::vector<std::size_t> selectable_bruno_items(ImportHost& host, std::optional<BrunoFolderKind> kind) {

@@ -25,6 +25,10 @@ bool same_path(std::filesystem::path const& a, std::filesystem::path const& b);
 // Some loaded collection's source folder is the folder.
 bool is_linked_path(std::span<RequestCollection const> collections, std::filesystem::path const& folder);
 
+// An OpenCollection or native Bruno folder not linked as a collection yet.
+bool is_selectable_bruno_folder(std::span<RequestCollection const> collections,
+                                BrunoFolderEntry const& folder);
+
 // The indices, ascending, of the Bruno folders that may be ticked, of that
 // kind when one is given.
 std::vector<std::size_t> selectable_bruno_items(ImportHost& host, std::optional<BrunoFolderKind> kind);

@@ -1,16 +1,18 @@
-// The sidebar's, the linked collections' and the imports' state of one
+// The sidebar's, the linked collections', the imports' and the first-run pages' state of one
 // application (`LibraryState`), kept beside `VelmorApp` and found through it: the entry
 // follows the application's `ViewServices` object, which moves with it, and
 // is dropped once that object is gone. UI thread only, like the model.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "app/import/state.h"
 #include "app/library/open_flow.h"
 #include "app/library/sidebar_state.h"
 #include "app/linked_watcher/linked_state.h"
+#include "app/onboarding/state.h"
 #include "app/velmor_app.h"
 
 namespace app::library {
@@ -22,6 +24,10 @@ struct LibraryState {
     import::ImportState imports;
     std::optional<OpenCollectionFlow> open_flow;
     std::uint64_t open_generation = 0;
+    // The first-run pages, and how they and the import dialog start scans
+    // and imports.
+    onboarding::OnboardingState onboarding;
+    std::shared_ptr<onboarding::ImportActions> import_actions = std::make_shared<onboarding::ImportActions>();
 };
 
 LibraryState& library_state(VelmorApp const& app);

@@ -74,15 +74,11 @@ struct SyncState {
     // Bumped when an operation starts and on cancel; late results of an
     // older generation are dropped.
     std::uint64_t generation = 0;
-    // The longer text under the sync controls.
-    std::optional<std::string> message;
     std::optional<collection_git::AskpassReply> prompt_reply;
     SyncTrigger trigger = SyncTrigger::manual;
     std::optional<std::string> branch_pending_delete;
     bool close_failed = false;
-    bool push_after_pull = false;
     bool retrying_push = false;
-    bool pull_after_settings = false;
     // A connection that found no repository, kept for creating it.
     std::optional<git_sync::SyncJob> pending_sync_job;
     std::optional<domain::sync::SyncSnapshot> pending_pull;

@@ -346,7 +346,6 @@ void VelmorApp::scroll_active_tab_into_view() {
 }
 
 void VelmorApp::on_active_tab_shown() {
-    if (tabs.active_id && response_viewer.body_format_jobs.contains(*tabs.active_id)) return;
     if (tabs.tabs.empty()) return;
     auto const& tab = active_tab();
     // A parked body is shown once the parking pass has restored it.
@@ -354,6 +353,11 @@ void VelmorApp::on_active_tab_shown() {
         active_response_view.reset();
         return;
     }
+    // While its pretty form is being made, a view already holding this body
+    // stays for the result to land in; one left from another tab does not.
+    if (response_viewer.body_format_jobs.contains(tab.id) && active_response_view &&
+        active_response_view->body == tab.response->body)
+        return;
     domain::response::ResponseBodyView view;
     view.body = tab.response->body;
     view.rebuild();

@@ -43,11 +43,9 @@ using Row = std::variant<FieldSpec, Pair, OptionRow, TokenBox, ExtraParams>;
 
 // Only the grant, the signature method and the OAuth 1.0a placement clear
 // the code panel's copied mark.
-OptionChange set_auth(void (*set)(AuthState&, std::size_t), bool clears_copied = false) {
-    return [set, clears_copied](VelmorApp& a, std::size_t i) {
-        change_auth(
-            a, [&](AuthState& s) { set(s, i); }, clears_copied);
-    };
+OptionRow choice_row(app::AuthChoice choice, std::vector<OptionChoice> options) {
+    auto const& row = app::auth_choice(choice);
+    return OptionRow{std::string(row.id), std::string(row.label), std::move(options), choose(choice)};
 }
 
 std::vector<OptionChoice> on_off(bool on) { return {{"On", on}, {"Off", !on}}; }
@@ -72,17 +70,12 @@ std::vector<Row> oauth1_rows(AuthState const& a) {
                                  "RSA-SHA256", "RSA-SHA512",  "PLAINTEXT"};
     for (std::size_t i = 0; i < 7; ++i)
         methods.push_back({names[i], static_cast<std::size_t>(a.oauth1_signature_method) == i});
-    rows.push_back(OptionRow{
-        "oauth1-signature", "Signed with", std::move(methods),
-        set_auth([](AuthState& s, std::size_t i) { s.oauth1_signature_method = static_cast<M>(i); }, true)});
+    rows.push_back(choice_row(app::AuthChoice::OAuth1Signature, std::move(methods)));
     auto m = a.oauth1_signature_method;
     if (m == M::rsa_sha1 || m == M::rsa_sha256 || m == M::rsa_sha512) {
         bool file = a.oauth1_private_key_is_file;
         rows.push_back(
-            OptionRow{"oauth1-private-key-source",
-                      "Key from",
-                      {{"Text", !file}, {"File", file}},
-                      set_auth([](AuthState& s, std::size_t i) { s.oauth1_private_key_is_file = i == 1; })});
+            choice_row(app::AuthChoice::OAuth1PrivateKeySource, {{"Text", !file}, {"File", file}}));
         if (file)
             rows.push_back(FieldSpec{"Private Key", Tag::AuthOAuth1PrivateKey, "path to a .pem file", false});
         else
@@ -109,9 +102,7 @@ std::vector<Row> oauth2_rows(AuthState const& a) {
     std::vector<OptionChoice> grants;
     char const* const names[] = {"Authorization Code", "Client Credentials", "Password", "Implicit"};
     for (std::size_t i = 0; i < 4; ++i) grants.push_back({names[i], static_cast<std::size_t>(g) == i});
-    rows.push_back(OptionRow{
-        "oauth2-grant", "Grant type", std::move(grants),
-        set_auth([](AuthState& s, std::size_t i) { s.oauth2.grant_type = static_cast<G>(i); }, true)});
+    rows.push_back(choice_row(app::AuthChoice::OAuth2Grant, std::move(grants)));
     if (code || implicit) {
         rows.push_back(FieldSpec{"Callback", Tag::AuthOAuthRedirectUri,
                                  std::string(domain::auth::kLoopbackCallbackUrl), false});
@@ -131,19 +122,11 @@ std::vector<Row> oauth2_rows(AuthState const& a) {
     rows.push_back(FieldSpec{"Scope", Tag::AuthOAuthScope, "read write", false});
     if (code || implicit)
         rows.push_back(FieldSpec{"State", Tag::AuthOAuthState, "generated per run when blank", false});
-    if (code)
-        rows.push_back(OptionRow{"oauth2-pkce", "PKCE", on_off(o.pkce),
-                                 set_auth([](AuthState& s, std::size_t i) { s.oauth2.pkce = i == 0; })});
+    if (code) rows.push_back(choice_row(app::AuthChoice::OAuth2Pkce, on_off(o.pkce)));
     if (!implicit) {
         bool header = o.client_auth == domain::auth::OAuth2ClientAuth::basic_header;
-        rows.push_back(OptionRow{"oauth2-placement",
-                                 "Client in",
-                                 {{"Body", !header}, {"Basic header", header}},
-                                 set_auth([](AuthState& s, std::size_t i) {
-                                     s.oauth2.client_auth = i != 0
-                                                                ? domain::auth::OAuth2ClientAuth::basic_header
-                                                                : domain::auth::OAuth2ClientAuth::body;
-                                 })});
+        rows.push_back(
+            choice_row(app::AuthChoice::OAuth2ClientIn, {{"Body", !header}, {"Basic header", header}}));
     }
     rows.push_back(TokenBox{});
     if (!implicit)
@@ -151,27 +134,13 @@ std::vector<Row> oauth2_rows(AuthState const& a) {
             FieldSpec{"Refresh URL", Tag::AuthOAuthRefreshUrl, "blank to refresh at the token URL", false});
     (void)credentials;
     bool query = o.token_placement == domain::auth::OAuth2TokenPlacement::query;
-    rows.push_back(OptionRow{"oauth2-token-placement",
-                             "Send token",
-                             {{"Header", !query}, {"Query", query}},
-                             set_auth([](AuthState& s, std::size_t i) {
-                                 s.oauth2.token_placement = i != 0
-                                                                ? domain::auth::OAuth2TokenPlacement::query
-                                                                : domain::auth::OAuth2TokenPlacement::header;
-                             })});
+    rows.push_back(choice_row(app::AuthChoice::OAuth2TokenPlacement, {{"Header", !query}, {"Query", query}}));
     if (query)
         rows.push_back(FieldSpec{"Query key", Tag::AuthOAuthTokenQueryKey, "access_token", false});
     else
         rows.push_back(FieldSpec{"Prefix", Tag::AuthOAuthTokenPrefix, "the token type, or Bearer", false});
     bool id = o.token_source == domain::auth::OAuth2TokenSource::id_token;
-    rows.push_back(OptionRow{"oauth2-token-source",
-                             "Use token",
-                             {{"Access token", !id}, {"ID token", id}},
-                             set_auth([](AuthState& s, std::size_t i) {
-                                 s.oauth2.token_source = i != 0
-                                                             ? domain::auth::OAuth2TokenSource::id_token
-                                                             : domain::auth::OAuth2TokenSource::access_token;
-                             })});
+    rows.push_back(choice_row(app::AuthChoice::OAuth2TokenSource, {{"Access token", !id}, {"ID token", id}}));
     rows.push_back(ExtraParams{});
     return rows;
 }
@@ -227,10 +196,8 @@ Div render_field_pair(Div a, Div b) {
 
 }  // namespace
 
-void change_auth(VelmorApp& app, std::function<void(AuthState&)> const& change, bool clears_copied) {
-    if (app.tabs.tabs.empty()) app.open_request_tab();
-    change(app.active_tab_mut().request.auth);
-    if (clears_copied) app.code_copied = false;
+OptionChange choose(app::AuthChoice choice) {
+    return [choice](VelmorApp& a, std::size_t i) { app::choose_auth_option(a, choice, i); };
 }
 
 std::vector<std::string> auth_row_labels(AuthState const& auth) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/auth_choices.h"
 #include "app/theme/palette.h"
 #include "app/velmor_app.h"
 #include "platform/ui/div.h"
@@ -51,7 +52,7 @@ void render_auth_fields(app::VelmorApp const& app, app::theme::Theme const& pale
                         platform::ui::Div& panel);
 
 // Runs `change` on the active request's auth (a tab opened first when none is).
-void change_auth(app::VelmorApp& app, std::function<void(domain::auth::AuthState&)> const& change,
-                 bool clears_copied);
+// The change of one of the auth panel's choices (app/auth_choices.h).
+OptionChange choose(app::AuthChoice choice);
 
 }  // namespace ui::auth

@@ -28,47 +28,28 @@ namespace {
 std::vector<AnyElement> header_options(AuthState const& a, app::theme::Theme const& palette,
                                        ViewCx const& cx) {
     std::vector<AnyElement> out;
-    auto row = [&](char const* id, char const* label, std::vector<OptionChoice> options,
-                   OptionChange change) {
-        out.push_back(
-            render_option_row(id, label, std::move(options), palette, cx, std::move(change)).into_any());
+    auto row = [&](app::AuthChoice choice, std::vector<OptionChoice> options) {
+        auto const& r = app::auth_choice(choice);
+        out.push_back(render_option_row(std::string(r.id), std::string(r.label), std::move(options), palette,
+                                        cx, choose(choice))
+                          .into_any());
     };
-    auto set = [](void (*f)(AuthState&, std::size_t), bool clears) -> OptionChange {
-        return [f, clears](VelmorApp& app, std::size_t i) {
-            change_auth(
-                app, [&](AuthState& s) { f(s, i); }, clears);
-        };
-    };
+    using C = app::AuthChoice;
     switch (a.kind) {
         case AuthKind::api_key: {
             bool query = a.api_key_location == domain::auth::ApiKeyLocation::query;
-            row("api-key-location", "Add to", {{"Header", !query}, {"Query param", query}},
-                set(
-                    [](AuthState& s, std::size_t i) {
-                        s.api_key_location = i != 0 ? domain::auth::ApiKeyLocation::query
-                                                    : domain::auth::ApiKeyLocation::header;
-                    },
-                    false));
+            row(C::ApiKeyLocation, {{"Header", !query}, {"Query param", query}});
             break;
         }
         case AuthKind::oauth2:
-            row("oauth2-auto-fetch", "Auto fetch",
-                {{"On", a.oauth2.auto_fetch}, {"Off", !a.oauth2.auto_fetch}},
-                set([](AuthState& s, std::size_t i) { s.oauth2.auto_fetch = i == 0; }, false));
-            row("oauth2-auto-refresh", "Auto refresh",
-                {{"On", a.oauth2.auto_refresh}, {"Off", !a.oauth2.auto_refresh}},
-                set([](AuthState& s, std::size_t i) { s.oauth2.auto_refresh = i == 0; }, false));
+            row(C::OAuth2AutoFetch, {{"On", a.oauth2.auto_fetch}, {"Off", !a.oauth2.auto_fetch}});
+            row(C::OAuth2AutoRefresh, {{"On", a.oauth2.auto_refresh}, {"Off", !a.oauth2.auto_refresh}});
             break;
         case AuthKind::oauth1: {
             auto p = static_cast<std::size_t>(a.oauth1_placement);
-            row("oauth1-placement", "Add to",
-                {{"Header", p == 0}, {"Query params", p == 1}, {"Body", p == 2}},
-                set([](AuthState& s,
-                       std::size_t i) { s.oauth1_placement = static_cast<domain::auth::OAuth1Placement>(i); },
-                    true));
-            row("oauth1-body-hash", "Body hash",
-                {{"On", a.oauth1_include_body_hash}, {"Off", !a.oauth1_include_body_hash}},
-                set([](AuthState& s, std::size_t i) { s.oauth1_include_body_hash = i == 0; }, false));
+            row(C::OAuth1Placement, {{"Header", p == 0}, {"Query params", p == 1}, {"Body", p == 2}});
+            row(C::OAuth1BodyHash,
+                {{"On", a.oauth1_include_body_hash}, {"Off", !a.oauth1_include_body_hash}});
             break;
         }
         default: break;
@@ -122,7 +103,9 @@ AnyElement picker(VelmorApp const& app, AuthKind kind, app::theme::Theme const& 
             .cursor_pointer()
             .child(platform::ui::text(std::string(auth_kind_label(kind))))
             .child(std::move(chevron))
-            .on_mouse_down(MouseButton::Left, [app = cx.app](MouseDownEvent const&, Window&, App& ui) {
+            .on_mouse_down(MouseButton::Left, [app = cx.app](MouseDownEvent const&, Window& w, App& ui) {
+                // The root's press closes open menus; this one stays open.
+                w.stop_propagation();
                 (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
                     a.toggle_auth_kind_menu();
                     c.notify();

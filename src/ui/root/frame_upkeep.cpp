@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/collection_menu/picker.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/response_parking/parking_pass.h"
@@ -78,6 +79,11 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     if (v.root_host->project_picker_open)
         clamp_highlight(v.root_host->project_picker_highlight,
                         app::library::project_picker_entries(v).size());
+    if (v.transient.new_collection_popover) {
+        namespace cm = app::collection_menu;
+        clamp_highlight(v.transient.collection_menu_selection,
+                        cm::collection_menu_entries(v, cm::collection_menu_tree(v).rows.size()).size());
+    }
     // Before the picker is drawn; a closed picker hands the focus back here.
     v.sync_git_picker(window.modifiers().alt);
     // The response tabs' underline follows the chosen tab however it was

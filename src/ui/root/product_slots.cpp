@@ -6,6 +6,7 @@
 #include "ui/environment/env_panel.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/template_field.h"
+#include "ui/onboarding/onboarding.h"
 #include "ui/request_panels/kit.h"
 #include "ui/response/panel.h"
 #include "ui/runner/runner_page.h"
@@ -21,6 +22,14 @@ AnyElement ProductSlots::sidebar(ViewContext const& cx) const { return sidebar::
 AnyElement ProductSlots::sync_panel(ViewContext const& cx) const { return sync::render_sync_panel(cx); }
 
 AnyElement ProductSlots::runner(ViewContext const& cx) const { return ui::runner::render_runner(cx); }
+
+AnyElement ProductSlots::onboarding(ViewContext const& cx) const {
+    return ui::onboarding::render_onboarding(cx);
+}
+
+bool ProductSlots::onboarding_complete(app::VelmorApp const& app) const {
+    return app.settings.onboarding_done;
+}
 
 void ProductSlots::send_active_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const {
     app.send_active_request(cx, false);

@@ -30,6 +30,8 @@ public:
     AnyElement code_field(ViewContext const& cx, app::model::InputField field,
                           std::string const& text) const override;
     AnyElement runner(ViewContext const& cx) const override;
+    AnyElement onboarding(ViewContext const& cx) const override;
+    bool onboarding_complete(app::VelmorApp const& app) const override;
     std::string runner_tab_label(app::VelmorApp const& app, std::string const& id) const override;
     void close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
                     app::model::ActivePage const& page) const override;

@@ -137,7 +137,7 @@ AnyElement scope_header(ViewContext const& cx) {
 }
 
 bool message_line_shown(VelmorApp const& app) {
-    if (!app.sync.message) return false;
+    if (!app.git_host->sync_message) return false;
     auto const tag = static_cast<std::uint8_t>(app.sync.op.tag);
     bool const encryption = tag >= 7;
     if (!encryption) return true;
@@ -377,7 +377,7 @@ AnyElement render_sync_panel(ViewContext const& cx) {
                         .text_size(11.5f)
                         .line_height(15.f / 11.5f)
                         .text_color(r.text_placeholder)
-                        .child(pui::text(*app.sync.message)));
+                        .child(pui::text(*app.git_host->sync_message)));
     panel.child(footer(cx));
     if (!connected || app.sync.setup_open)
         panel.child(render_sync_connect_form(cx));

@@ -79,7 +79,7 @@ public:
     void sync_now() {
         run([](VelmorApp& v, Ctx& cx) { v.sync_now(cx); });
     }
-    std::string message() { return get().sync.message.value_or("(none)"); }
+    std::string message() { return get().git_host->sync_message.value_or("(none)"); }
     std::string status() { return get().status.text; }
     OpTag op() { return get().sync.op.tag; }
 

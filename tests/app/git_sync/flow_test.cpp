@@ -215,7 +215,7 @@ TEST_F(SyncFlow, StartsAreRefusedWhileBusyOrUnconnected) {
     EXPECT_EQ(a.message(), "No repo connected yet");
     for (std::string typed : {"", "   ", "--upload-pack=touch /tmp/x"}) {
         a.run([&](VelmorApp& v, Ctx& cx) {
-            v.sync.message.reset();
+            v.git_host->sync_message.reset();
             v.boxes.sync_remote_url = typed;
             v.connect_sync_repo(cx);
         });
@@ -226,10 +226,10 @@ TEST_F(SyncFlow, StartsAreRefusedWhileBusyOrUnconnected) {
     a.update([](VelmorApp& v, Ctx& cx) {
         v.sync_push(model::SyncTrigger::manual, cx);
         auto const generation = v.sync.generation;
-        v.sync.message = "kept";
+        v.git_host->sync_message = "kept";
         v.sync_pull(cx);
         EXPECT_EQ(v.sync.generation, generation);
-        EXPECT_EQ(v.sync.message, "kept");
+        EXPECT_EQ(v.git_host->sync_message, "kept");
     });
     a.settle();
 }

@@ -3,6 +3,10 @@
 // focused field.
 #include <gtest/gtest.h>
 
+#include "app/library/app_state.h"
+#include "app/library/open_folders.h"
+#include "app/response/search_copy.h"
+#include "app/root_handlers/app_host.h"
 #include "key_support.h"
 
 namespace app::keymap_runtime::testing {
@@ -77,6 +81,28 @@ TEST(KeyDispatchChains, EscapeServesTheInnermostFirst) {
     EXPECT_EQ(k.get().themes.active, 0u) << "the preview is reverted";
 }
 
+// The open-collection progress overlay (a scan with no chooser yet) comes
+// before the close-sync prompt.
+TEST(KeyDispatchChains, EscapeCancelsAnOpenCollectionScanBeforeTheCloseSyncPrompt) {
+    Keys k;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    k.with([&](VelmorApp& a) {
+        a.root_host = std::make_shared<root_handlers::AppRootHost>();
+        library::OpenCollectionFlow flow;
+        flow.name = "api";
+        flow.cancel = cancel;
+        library::library_state(a).open_flow = flow;
+        a.root_host->close_sync_prompt.emplace();
+    });
+    k.press("escape");
+    EXPECT_TRUE(cancel->load());
+    EXPECT_EQ(k.get().status.text, library::kOpenCancelled);
+    EXPECT_FALSE(library::open_collection_flow(k.get()));
+    ASSERT_TRUE(k.get().root_host->close_sync_prompt);
+    k.press("escape");
+    EXPECT_FALSE(k.get().root_host->close_sync_prompt);
+}
+
 // The save-target menu's search field: "up" and "down" wrap over the
 // entries, "enter" saves into the highlighted collection.
 TEST(KeyDispatchChains, SaveTargetMenuMovesAndConfirms) {
@@ -105,14 +131,16 @@ TEST(KeyDispatchChains, SaveTargetMenuMovesAndConfirms) {
 TEST(KeyDispatchChains, EscapeInTheResponseSearchEmptiesItThenClosesIt) {
     Keys k;
     k.with([](VelmorApp& a) {
-        a.focus_field(Tag::ResponseSearch);
+        app::response::open_response_search(a);
         a.boxes.response_search = "id";
     });
     k.press("escape");
     EXPECT_EQ(k.get().boxes.response_search, "");
     EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::ResponseSearch));
+    EXPECT_TRUE(k.get().response_ui.search_open);
     k.press("escape");
     EXPECT_FALSE(k.get().focus.focused_field);
+    EXPECT_FALSE(k.get().response_ui.search_open) << "the bar closes";
 }
 
 TEST(KeyDispatchChains, WithTheSettingsWindowOpenEscapeGoesNoFurther) {

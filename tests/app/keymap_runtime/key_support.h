@@ -141,6 +141,8 @@ struct Keys : Shell {
     Keys() {
         with([&](VelmorApp& a) {
             a.git_host = git;
+            // Past the first-run pages, so the main area shows the editor.
+            a.settings.onboarding_done = true;
             open_tabs(a, 1);
         });
         window.emplace(ui.open_window({800, 600}, [this](platform::ui::Window& w, platform::ui::App& a) {

@@ -445,6 +445,30 @@ TEST(ShellPages, LargeOneLineJsonIsQueuedForFormattingAndFollowsAReopenedTab) {
     }
 }
 
+TEST(ShellPages, ATabWhoseBodyIsBeingFormattedShowsItsOwnBodyWhenSwitchedBack) {
+    std::string const big = "[" + std::string(140000, '1') + "]";
+    Shell s;
+    s.with([&](VelmorApp& app) {
+        open_tabs(app, 2);
+        auto& a = app.tabs.tabs[0].response.emplace();
+        a.body = big;
+        a.headers.push_back({"Content-Type", "application/json"});
+        app.tabs.tabs[1].response.emplace().body = "{\"b\":2}";
+        app.select_request_tab("request-tab-1");
+    });
+    ASSERT_TRUE(s.get().response_viewer.body_format_jobs.contains("request-tab-1"));
+    s.with([](VelmorApp& app) {
+        app.response_viewer.body_format_jobs["request-tab-1"].started = true;
+        app.select_request_tab("request-tab-2");
+    });
+    ASSERT_TRUE(s.get().active_response_view);
+    EXPECT_EQ(s.get().active_response_view->body, "{\"b\":2}");
+    s.with([](VelmorApp& app) { app.select_request_tab("request-tab-1"); });
+    ASSERT_TRUE(s.get().active_response_view);
+    EXPECT_EQ(s.get().active_response_view->body, big);
+    EXPECT_TRUE(s.get().response_viewer.body_format_jobs.contains("request-tab-1"));
+}
+
 TEST(ShellPages, BadgesCountEnabledRowsWithAKey) {
     Shell s;
     s.with([](VelmorApp& app) {

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "app/collection_git/avatar_switch.h"
 #include "app/shell/settings_switches.h"
 #include "shell_support.h"
 
@@ -128,6 +129,18 @@ TEST(SettingsSwitches, FlagRowsGoThroughTheShellsToggles) {
     EXPECT_EQ(s.git->prefs_applied, 0);
     s.click("settings-git-word-diff-toggle");
     EXPECT_EQ(s.git->prefs_applied, 1);
+}
+
+// The product's git host: the avatars switch stops look-ups at once.
+TEST(SettingsSwitches, TheAvatarsSwitchTurnsLookupsOffAtOnce) {
+    Shell s;
+    s.with([](VelmorApp& a) { a.settings.git_panel.show_avatars = true; });
+    collection_git::avatar::set_avatars_enabled(true);
+    s.with([](VelmorApp& a) { find_settings_switch("settings-git-avatars-toggle")->toggle(a); });
+    EXPECT_FALSE(s.get().settings.git_panel.show_avatars);
+    EXPECT_FALSE(collection_git::avatar::avatars_enabled());
+    s.with([](VelmorApp& a) { find_settings_switch("settings-git-avatars-toggle")->toggle(a); });
+    EXPECT_TRUE(collection_git::avatar::avatars_enabled());
 }
 
 }  // namespace

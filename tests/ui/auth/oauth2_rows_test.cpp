@@ -4,6 +4,7 @@
 // ids, and the token box's buttons and status by phase and token.
 #include <gtest/gtest.h>
 
+#include "app/auth_choices.h"
 #include "ui/auth/auth_tab.h"
 #include "ui/auth/oauth2_token.h"
 #include "ui/fields/fields_support.h"
@@ -98,12 +99,14 @@ TEST(AuthTabLists, ChoicesStopAndClearTheCopiedMarkOnlyWhereTheyShould) {
         {AuthKind::oauth2, "oauth2-grant", 0, true},
         {AuthKind::oauth1, "oauth1-signature", 4, true},
         {AuthKind::oauth1, "oauth1-placement", 0, true},
-        {AuthKind::oauth1, "oauth1-body-hash", 1, false},
-        {AuthKind::api_key, "api-key-location", 1, false},
+        {AuthKind::oauth1, "oauth1-body-hash", 1, true},
+        {AuthKind::api_key, "api-key-location", 1, true},
         {AuthKind::oauth2, "oauth2-auto-fetch", 1, false},
-        {AuthKind::oauth2, "oauth2-pkce", 1, false},
-        {AuthKind::oauth2, "oauth2-placement", 1, false},
-        {AuthKind::oauth2, "oauth2-token-source", 1, false},
+        {AuthKind::oauth2, "oauth2-auto-refresh", 1, false},
+        {AuthKind::oauth2, "oauth2-pkce", 1, true},
+        {AuthKind::oauth2, "oauth2-placement", 1, true},
+        {AuthKind::oauth2, "oauth2-token-placement", 1, true},
+        {AuthKind::oauth2, "oauth2-token-source", 1, true},
     };
     for (auto const& c : cases) {
         AuthHost h;
@@ -122,6 +125,20 @@ TEST(AuthTabLists, ChoicesStopAndClearTheCopiedMarkOnlyWhereTheyShould) {
     EXPECT_EQ(h.auth().oauth2.client_auth, domain::auth::OAuth2ClientAuth::body);
     h.press(ElementId("oauth2-auto-fetch", 0));
     EXPECT_TRUE(h.auth().oauth2.auto_fetch);
+
+    // No tab with the active id: the first tab; no tab at all: a new one.
+    h.with([](VelmorApp& v) {
+        v.tabs.active_id = "gone";
+        ::app::choose_auth_option(v, ::app::AuthChoice::OAuth2TokenPlacement, 1);
+    });
+    EXPECT_EQ(h.auth().oauth2.token_placement, domain::auth::OAuth2TokenPlacement::query);
+    h.with([](VelmorApp& v) {
+        v.tabs.tabs.clear();
+        v.tabs.active_id.reset();
+        ::app::choose_auth_option(v, ::app::AuthChoice::ApiKeyLocation, 1);
+    });
+    ASSERT_EQ(h.model().tabs.tabs.size(), 1u);
+    EXPECT_EQ(h.auth().api_key_location, domain::auth::ApiKeyLocation::query);
 }
 
 TEST(AuthTabLists, ExtraParamRows) {

@@ -3,6 +3,7 @@
 // work with a single tab.
 #include <gtest/gtest.h>
 
+#include "app/collection_menu/picker.h"
 #include "root_support.h"
 #include "ui/root/frame_upkeep.h"
 
@@ -61,6 +62,22 @@ TEST(frame_upkeep, SwitcherHighlightsStayInsideTheirLists) {
     auto const envs = f.read().environment_switcher_rows().size();
     EXPECT_EQ(f.read().workspace_switcher.highlight, ws == 0 ? 0 : ws - 1);
     EXPECT_EQ(f.read().environment_switcher.highlight, envs == 0 ? 0 : envs - 1);
+
+    // The save-target picker's entries.
+    for (auto name : {"One", "Two"}) {
+        domain::collection::RequestCollection c;
+        c.id = std::string("c-") + name;
+        c.name = name;
+        f.model().profile.collections_mut().push_back(c);
+    }
+    f.model().transient.new_collection_popover = true;
+    f.model().transient.collection_menu_selection = 99;
+    f.run();
+    namespace cm = app::collection_menu;
+    auto const targets =
+        cm::collection_menu_entries(f.read(), cm::collection_menu_tree(f.read()).rows.size());
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(f.read().transient.collection_menu_selection, targets.size() - 1);
 
     // Closed switchers are left as they are.
     f.model().workspace_switcher.open = false;

@@ -100,7 +100,7 @@ TEST(sync_panel, CardsShowOnlyForTheWaitingStates) {
     w.draw();
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-cancel")));
     EXPECT_EQ(f.read().sync.op.tag, Tag::Idle);
-    EXPECT_EQ(f.read().sync.message, "Cancelled");
+    EXPECT_EQ(f.read().git_host->sync_message, "Cancelled");
 }
 
 PendingChange settings_change(std::size_t fields) {
@@ -171,7 +171,7 @@ TEST(sync_panel, DeletingABranchTakesTwoPressesOnTheSameRow) {
     // A, B: the second press arms B instead.
     press("sync-branch-delete-1");
     EXPECT_EQ(f.read().sync.branch_pending_delete, "a");
-    EXPECT_EQ(f.read().sync.message,
+    EXPECT_EQ(f.read().git_host->sync_message,
               "Press again to delete a from the remote \u2014 other machines lose it too");
     press("sync-branch-delete-2");
     EXPECT_EQ(f.read().sync.branch_pending_delete, "b");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/collection_git/avatar_switch.h"
 #include "app/collection_git/panel/operation_texts.h"
 #include "app/collection_git/panel/shell_links.h"
 #include "app/velmor_app.h"
@@ -189,6 +190,8 @@ void PanelGitHost::apply_panel_prefs(VelmorApp& app) {
             page->word_diff = prefs.word_diff;
             if (split_changed) page->rebuild_rows();
         }
+        // Look-ups stop (or may start) now, not at the next status refresh.
+        avatar::set_avatars_enabled(prefs.show_avatars);
         app.git.light_refresh_requested = true;
     });
 }

@@ -23,11 +23,11 @@ std::optional<git_sync::SyncJob> job_from_url_field(VelmorApp& v) {
     auto url = std::string(collection_git::trim_unicode(v.boxes.sync_remote_url));
     // A URL that starts with "-" would reach git as an option.
     if (url.empty() || url.starts_with('-')) {
-        v.sync.message = git_sync::enter_git_url_prompt();
+        v.git_host->sync_message = git_sync::enter_git_url_prompt();
         return std::nullopt;
     }
     if (!git_sync::git_available()) {
-        v.sync.message = "git was not found on PATH; install git to use sync";
+        v.git_host->sync_message = "git was not found on PATH; install git to use sync";
         return std::nullopt;
     }
     return git_sync::SyncJob{std::move(url), std::nullopt, domain::sync::SyncScope{}};
@@ -43,7 +43,8 @@ void remember_remote(VelmorApp& v, git_sync::SyncJob const& job) {
 void apply_connect_settings(VelmorApp& v, git_sync::ConnectSettings const& settings) {
     if (std::holds_alternative<git_sync::SettingsCreated>(settings)) {
         std::string const clause = "and created the settings branch from this machine's settings";
-        v.sync.message = v.sync.message ? *v.sync.message + " \u2014 " + clause : "Connected " + clause;
+        v.git_host->sync_message = v.git_host->sync_message ? *v.git_host->sync_message + " \u2014 " + clause
+                                                            : "Connected " + clause;
     } else if (auto* found = std::get_if<git_sync::SettingsFound>(&settings)) {
         if (!git_sync::synced_settings_equal(found->document, v.sync_settings_document()))
             v.sync.pending_remote_settings = found->document;
@@ -61,7 +62,7 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
     auto& s = v.sync;
     if (s.generation != c.generation) return;
     if (auto* failed = std::get_if<git_sync::FailedText>(&outcome)) {
-        s.message = failed->message;
+        v.git_host->sync_message = failed->message;
         if (git_sync::names_missing_repo(failed->message)) {
             s.pending_sync_job = c.job;
             v.set_sync_op(model::SyncOp::of(Tag::RepoMissing));
@@ -76,7 +77,7 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
     remember_remote(v, c.job);
     v.set_sync_op(model::SyncOp::of(Tag::Idle));
     if (!done.workspace) {
-        s.message =
+        v.git_host->sync_message =
             "Connected; the repo has no " + c.branch + " branch yet \u2014 Push to upload this workspace";
         v.set_status("Connected the sync repo");
     } else if (c.has_data) {
@@ -87,7 +88,7 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
     } else {
         v.merge_with_remote(std::move(done.workspace->snapshot));
         git_sync::save_sync_base(v.env.data_root, c.job.url, c.branch, done.workspace->head, c.job.scope);
-        s.message = "Connected and pulled " + c.branch;
+        v.git_host->sync_message = "Connected and pulled " + c.branch;
         v.set_status("Sync pull complete");
     }
     apply_connect_settings(v, done.settings);
@@ -99,7 +100,7 @@ void created(VelmorApp& v, git_sync::CreateOutcome outcome, std::uint64_t genera
              git_sync::SyncJob const& job, Ctx& cx) {
     auto& s = v.sync;
     if (s.generation != generation) return;
-    s.message = std::move(outcome.message);
+    v.git_host->sync_message = std::move(outcome.message);
     if (outcome.failed) {
         v.set_sync_op(model::SyncOp::of(Tag::RepoMissing));
         v.set_error_status("Creating the repo failed");
@@ -129,7 +130,7 @@ void VelmorApp::connect_sync_repo(Ctx& cx) {
     if (!branch) return;
     auto const generation = git_sync::ops::next_generation(*this);
     set_sync_op(model::SyncOp::of(Tag::Connecting));
-    sync.message.reset();
+    git_host->sync_message.reset();
     set_status("Connecting to the sync repo");
     bool const has_data =
         !profile.history.empty() || !profile.favorites.empty() || !profile.collection_list().empty();
@@ -151,7 +152,7 @@ void VelmorApp::create_sync_repo_from_form(Ctx& cx) {
     auto job = job_from_url_field(*this);
     if (!job) return;
     if (git_sync::is_github_url(job->url) && !git_sync::gh_available()) {
-        sync.message = git_sync::gh_needed_text();
+        git_host->sync_message = git_sync::gh_needed_text();
         return;
     }
     sync.pending_sync_job = *job;
@@ -173,7 +174,7 @@ void VelmorApp::create_sync_repo(git_sync::SyncJob job, Ctx& cx) {
     if (!branch || !folder) return;
     auto const generation = git_sync::ops::next_generation(*this);
     set_sync_op(model::SyncOp::of(Tag::Connecting));
-    sync.message.reset();
+    git_host->sync_message.reset();
     set_status("Creating the sync repo");
     auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
     job = with_active_env_key(std::move(job));
@@ -201,11 +202,11 @@ void VelmorApp::resolve_first_sync_choice(std::uint8_t choice, Ctx& cx) {
     if (!scope.favorites) pending->favorites.clear();
     if (!scope.collections) pending->collections.clear();
     if (choice == 2) {
-        sync.message = "Keeping local data; overwriting " + branch + " with a push";
+        git_host->sync_message = "Keeping local data; overwriting " + branch + " with a push";
         sync_push(model::SyncTrigger::manual, cx);
     } else if (choice == 0) {
         merge_with_remote(std::move(*pending));
-        sync.message = "Merged with " + branch + "; pushing the result";
+        git_host->sync_message = "Merged with " + branch + "; pushing the result";
         sync_push(model::SyncTrigger::manual, cx);
     } else {
         auto collections = profile.collection_list();
@@ -225,7 +226,7 @@ void VelmorApp::resolve_first_sync_choice(std::uint8_t choice, Ctx& cx) {
         apply_sync_lists(scope.history ? std::move(pending->history) : profile.history,
                          scope.favorites ? std::move(pending->favorites) : profile.favorites,
                          std::move(collections));
-        sync.message = "This machine now uses " + branch;
+        git_host->sync_message = "This machine now uses " + branch;
         set_status("Sync pull complete");
         git_sync::ops::settings_choice_if_waiting(*this);
     }

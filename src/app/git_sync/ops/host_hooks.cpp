@@ -21,11 +21,24 @@ void GitHost::submit_sync_answer(VelmorApp& app) { app.submit_sync_git_prompt();
 void GitHost::drop_sync_confirmation(VelmorApp& app) {
     if (app.sync.op.is(Tag::ShowRecoveryKey)) {
         app.set_sync_op(model::SyncOp::of(Tag::Idle));
-        app.sync.message.reset();
+        app.git_host->sync_message.reset();
         return;
     }
     app.cancel_sync_operation();
 }
+
+void GitHost::check_sync_branch(VelmorApp& app, AppContext& cx) { app.check_sync_branch(cx); }
+void GitHost::encrypt_sync_environments(VelmorApp& app, AppContext& cx) { app.encrypt_sync_environments(cx); }
+void GitHost::unlock_sync_environments(VelmorApp& app, AppContext& cx) { app.unlock_sync_environments(cx); }
+void GitHost::change_env_password(VelmorApp& app, AppContext& cx) { app.change_env_password(cx); }
+void GitHost::make_env_key(VelmorApp& app, AppContext& cx) { app.make_env_key(cx); }
+void GitHost::show_recovery_key(VelmorApp& app) { app.show_recovery_key(); }
+void GitHost::open_env_encryption_dialog(VelmorApp& app) { app.open_env_encryption_dialog(); }
+void GitHost::ask_turn_off_env_sync(VelmorApp& app) { app.ask_turn_off_env_sync(); }
+void GitHost::turn_off_env_sync(VelmorApp& app) { app.turn_off_env_sync(); }
+void GitHost::toggle_sync_scope(VelmorApp& app, std::uint8_t index) { app.toggle_sync_scope(index); }
+void GitHost::pull_sync_settings(VelmorApp& app, AppContext& cx) { app.pull_sync_settings(cx); }
+void GitHost::sync_pull(VelmorApp& app, AppContext& cx) { app.sync_pull(cx); }
 
 }  // namespace shell
 

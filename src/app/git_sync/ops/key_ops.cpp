@@ -57,7 +57,7 @@ std::uint64_t begin(VelmorApp& v, std::string_view label) {
     auto const generation = git_sync::ops::next_generation(v);
     v.set_sync_op(model::SyncOp::of(Tag::Busy, std::string(label)));
     v.clear_focus();
-    v.sync.message.reset();
+    v.git_host->sync_message.reset();
     return generation;
 }
 
@@ -71,14 +71,14 @@ void apply_new_key(VelmorApp& v, std::string const& workspace, EnvKey key) {
     v.sync.env_keys[workspace] = std::move(key);
     git_sync::save_env_keys(v.env.data_root, v.sync.env_keys);
     set_environments_flag(v, true);
-    v.sync.message.reset();
+    v.git_host->sync_message.reset();
     v.set_sync_op(model::SyncOp::of(Tag::ShowRecoveryKey, std::move(recovery)));
     v.clear_focus();
 }
 
 void key_failed(VelmorApp& v, Tag back, std::string message, FieldTag field) {
     v.set_sync_op(model::SyncOp::of(back));
-    v.sync.message = std::move(message);
+    v.git_host->sync_message = std::move(message);
     v.focus_field(field);
 }
 
@@ -108,7 +108,7 @@ void VelmorApp::check_sync_branch(Ctx& cx) {
             if ((!file && key) || (file && key && file->opens_challenge(key->key))) {
                 v.set_sync_op(model::SyncOp::of(Tag::Idle));
                 set_environments_flag(v, true);
-                v.sync.message.reset();
+                v.git_host->sync_message.reset();
             } else if (!file) {
                 wipe_secret(v.boxes.sync_env_password);
                 wipe_secret(v.boxes.sync_env_password_confirm);
@@ -127,7 +127,7 @@ void VelmorApp::encrypt_sync_environments(Ctx& cx) {
     auto workspace = active_workspace_id();
     if (!sync.op.is(Tag::EncryptEnvironments) || !workspace) return;
     if (auto problem = validate_new_env_password(*this)) {
-        sync.message = std::move(*problem);
+        git_host->sync_message = std::move(*problem);
         return;
     }
     auto password = take(boxes.sync_env_password);
@@ -170,7 +170,7 @@ void VelmorApp::unlock_sync_environments(Ctx& cx) {
             git_sync::save_env_keys(v.env.data_root, v.sync.env_keys);
             v.set_sync_op(model::SyncOp::of(Tag::Idle));
             set_environments_flag(v, true);
-            v.sync.message.reset();
+            v.git_host->sync_message.reset();
             v.sync_pull(c);
         });
 }
@@ -178,7 +178,7 @@ void VelmorApp::unlock_sync_environments(Ctx& cx) {
 void VelmorApp::show_recovery_key() {
     auto key = active_env_key();
     if (!sync.op.idle() || !key) return;
-    sync.message.reset();
+    git_host->sync_message.reset();
     set_sync_op(model::SyncOp::of(Tag::ShowRecoveryKey, domain::sync::format_recovery_key(key->key)));
     clear_focus();
 }
@@ -188,7 +188,7 @@ void VelmorApp::open_env_encryption_dialog() {
     wipe_secret(boxes.sync_env_password);
     wipe_secret(boxes.sync_env_password_confirm);
     wipe_secret(boxes.sync_env_unlock);
-    sync.message.reset();
+    git_host->sync_message.reset();
     set_sync_op(model::SyncOp::of(Tag::ResetEncryption));
     focus_field(FieldTag::SyncEnvPassword);
 }
@@ -198,7 +198,7 @@ void VelmorApp::make_env_key(Ctx& cx) {
     auto branch = git_sync::ops::active_branch(*this);
     if (!sync.op.is(Tag::ResetEncryption) || !workspace || !branch) return;
     if (auto problem = validate_new_env_password(*this)) {
-        sync.message = std::move(*problem);
+        git_host->sync_message = std::move(*problem);
         return;
     }
     auto password = take(boxes.sync_env_password);
@@ -228,12 +228,12 @@ void VelmorApp::change_env_password(Ctx& cx) {
     if (!sync.op.is(Tag::ChangePassword) || !workspace || !current) return;
     auto text = std::string(collection_git::trim_unicode(boxes.sync_env_unlock));
     if (text.empty()) {
-        sync.message = "Enter the current password or the recovery key";
+        git_host->sync_message = "Enter the current password or the recovery key";
         focus_field(FieldTag::SyncEnvUnlock);
         return;
     }
     if (auto problem = validate_new_env_password(*this)) {
-        sync.message = std::move(*problem);
+        git_host->sync_message = std::move(*problem);
         return;
     }
     auto password = take(boxes.sync_env_password);
@@ -268,14 +268,14 @@ void VelmorApp::change_env_password(Ctx& cx) {
             v.sync.env_keys[workspace] = std::move(*r);
             git_sync::save_env_keys(v.env.data_root, v.sync.env_keys);
             v.set_sync_op(model::SyncOp::of(Tag::Idle));
-            v.sync.message =
+            v.git_host->sync_message =
                 "Password changed. The next sync updates it on the repo; the recovery key stays the same";
         });
 }
 
 void VelmorApp::ask_turn_off_env_sync() {
     if (!sync.op.idle() || !sync.remote) return;
-    sync.message.reset();
+    git_host->sync_message.reset();
     set_sync_op(model::SyncOp::of(Tag::StopSyncingEnvironments));
     clear_focus();
 }
@@ -286,7 +286,7 @@ void VelmorApp::turn_off_env_sync() {
     set_environments_flag(*this, false);
     if (auto id = active_workspace_id(); id && sync.env_keys.erase(*id))
         git_sync::save_env_keys(env.data_root, sync.env_keys);
-    sync.message =
+    git_host->sync_message =
         "Environments no longer sync. The next sync removes them from the repo; they stay on this machine";
 }
 
@@ -297,7 +297,7 @@ void VelmorApp::confirm_env_dialog(Ctx& cx) {
         case Tag::ShowRecoveryKey:
             wipe_secret(sync.op.text);
             set_sync_op(model::SyncOp::of(Tag::Idle));
-            sync.message.reset();
+            git_host->sync_message.reset();
             break;
         case Tag::ChangePassword: change_env_password(cx); break;
         case Tag::ResetEncryption: make_env_key(cx); break;

@@ -123,18 +123,18 @@ void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture c
     v.set_sync_op(model::SyncOp::of(Tag::Idle));
     refresh_key_file(v, r.key_file, c.workspace_id);
     bool const stale = v.profile.active_workspace != c.workspace_id || v.saves.collections_loading;
-    bool const push_after = std::exchange(s.push_after_pull, false);
+    bool const push_after = std::exchange(v.git_host->sync_push_after_pull, false);
     bool failed = false;
     if (std::holds_alternative<git_sync::NoBranchOutcome>(r.outcome)) {
-        s.message = "The repo has no " + c.branch +
-                    " branch yet; push first from the machine that has this workspace";
+        v.git_host->sync_message = "The repo has no " + c.branch +
+                                   " branch yet; push first from the machine that has this workspace";
         v.set_status("Nothing to pull");
     } else if (auto* f = std::get_if<git_sync::FailedOutcome>(&r.outcome)) {
         failed = true;
-        s.message = f->message;
+        v.git_host->sync_message = f->message;
         v.set_error_status("Sync pull failed");
     } else if (stale) {
-        s.message =
+        v.git_host->sync_message =
             "The workspace changed while " + c.branch + " was pulling, so nothing was applied; sync again";
         v.set_error_status("Sync pull not applied");
     } else {
@@ -161,7 +161,7 @@ void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture c
                 for (std::size_t i = 0; i < changed.size(); ++i) text += (i ? ", " : "") + changed[i];
             }
         }
-        s.message = std::move(text);
+        v.git_host->sync_message = std::move(text);
         v.set_status("Sync pull complete");
     }
     if (s.op.idle() && s.pending_remote_settings) {
@@ -231,14 +231,14 @@ void VelmorApp::open_sync_workspace(std::string const& id, Ctx& cx) {
 
 void VelmorApp::sync_now(Ctx& cx) {
     if (!sync.remote || sync.remote->scope.settings) {
-        sync.pull_after_settings = true;
+        git_host->pull_after_settings = true;
         pull_sync_settings(cx);
-        if (sync.op.idle()) sync.pull_after_settings = false;
+        if (sync.op.idle()) git_host->pull_after_settings = false;
         return;
     }
-    sync.push_after_pull = true;
+    git_host->sync_push_after_pull = true;
     sync_pull(cx);
-    if (sync.op.idle()) sync.push_after_pull = false;
+    if (sync.op.idle()) git_host->sync_push_after_pull = false;
 }
 
 void VelmorApp::merge_with_remote(SyncSnapshot remote) {

@@ -27,24 +27,24 @@ void push_done(VelmorApp& v, PushResult result, std::uint64_t generation, std::u
     if (!result && result.error().message == git_sync::kRemoteHasChanges && !retrying && !quit_after &&
         trigger != SyncTrigger::before_closing && v.active_workspace_id() == v.profile.active_workspace) {
         s.retrying_push = true;
-        s.push_after_pull = true;
+        v.git_host->sync_push_after_pull = true;
         v.sync_pull(cx);
         if (!s.op.idle()) return;
         s.retrying_push = false;
-        s.push_after_pull = false;
+        v.git_host->sync_push_after_pull = false;
     }
     if (result) {
         s.pushed_save_counter = seen;
         s.close_failed = false;
-        s.message = std::move(*result);
+        v.git_host->sync_message = std::move(*result);
         if (trigger == SyncTrigger::manual) v.set_status("Sync push complete");
         if (quit_after || trigger == SyncTrigger::before_closing) {
             cx.app().quit();
             return;
         }
     } else {
-        s.message = result.error().message;
-        auto const line = git_sync::first_line(*s.message);
+        v.git_host->sync_message = result.error().message;
+        auto const line = git_sync::first_line(*v.git_host->sync_message);
         if (quit_after || trigger == SyncTrigger::before_closing) {
             v.set_error_status("Sync before closing failed: " + line +
                                ". Close again to quit without syncing");
@@ -66,10 +66,10 @@ void finish_sync_task(VelmorApp& v, PushResult result, std::uint64_t generation,
     if (v.sync.generation != generation) return;
     v.set_sync_op(model::SyncOp::of(Tag::Idle));
     if (result) {
-        v.sync.message = std::move(*result);
+        v.git_host->sync_message = std::move(*result);
         v.set_status("Sync push complete");
     } else {
-        v.sync.message = result.error().message;
+        v.git_host->sync_message = result.error().message;
         v.set_error_status("Sync push failed");
     }
     end_close_wait(v, cx);
@@ -84,7 +84,7 @@ bool VelmorApp::sync_push(SyncTrigger trigger, Ctx& cx) {
     auto const& sc = job->scope;
     if (!sc.history && !sc.favorites && !sc.collections && !sc.environments && !sc.settings) {
         if (trigger == SyncTrigger::manual)
-            sync.message = "Nothing selected to sync \u2014 tick at least one box";
+            git_host->sync_message = "Nothing selected to sync \u2014 tick at least one box";
         return false;
     }
     auto branch = git_sync::ops::active_branch(*this);
@@ -141,7 +141,7 @@ void VelmorApp::push_sync_settings(Ctx& cx) {
 void VelmorApp::delete_remote_sync_branch(std::string const& branch, Ctx& cx) {
     if (sync.branch_pending_delete != branch) {
         sync.branch_pending_delete = branch;
-        sync.message =
+        git_host->sync_message =
             "Press again to delete " + branch + " from the remote \u2014 other machines lose it too";
         return;
     }

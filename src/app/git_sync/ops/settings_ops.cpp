@@ -16,19 +16,20 @@ void settings_pulled(VelmorApp& v, git_sync::SettingsPullResult result, std::uin
     auto& s = v.sync;
     if (s.generation != generation) return;
     v.set_sync_op(model::SyncOp::of(Tag::Idle));
-    bool const then_pull = std::exchange(s.pull_after_settings, false);
+    bool const then_pull = std::exchange(v.git_host->pull_after_settings, false);
     bool go_on = false;
     if (std::holds_alternative<git_sync::NoSettings>(result)) {
-        s.message = "The repo has no settings branch yet \u2014 Push Settings to upload this machine's";
+        v.git_host->sync_message =
+            "The repo has no settings branch yet \u2014 Push Settings to upload this machine's";
         v.set_status("Nothing to pull");
         go_on = true;
     } else if (auto* failed = std::get_if<git_sync::FailedText>(&result)) {
-        s.message = std::move(failed->message);
+        v.git_host->sync_message = std::move(failed->message);
         v.set_error_status("Sync pull failed");
     } else {
         auto& doc = std::get<platform::json::Value>(result);
         if (git_sync::synced_settings_equal(doc, v.sync_settings_document())) {
-            s.message = "Settings are already up to date";
+            v.git_host->sync_message = "Settings are already up to date";
             v.set_status("Sync pull complete");
             go_on = true;
         } else {
@@ -38,9 +39,9 @@ void settings_pulled(VelmorApp& v, git_sync::SettingsPullResult result, std::uin
         }
     }
     if (go_on && then_pull) {
-        s.push_after_pull = true;
+        v.git_host->sync_push_after_pull = true;
         v.sync_pull(cx);
-        if (s.op.idle()) s.push_after_pull = false;
+        if (s.op.idle()) v.git_host->sync_push_after_pull = false;
     }
     git_sync::ops::end_close_wait(v, cx);
 }
@@ -70,16 +71,17 @@ void VelmorApp::resolve_settings_choice(std::uint8_t choice, Ctx& cx) {
     set_sync_op(model::SyncOp::of(Tag::Idle));
     switch (choice) {
         case 1:
-            if (apply_synced_settings(*remote)) sync.message = "This machine now uses the synced settings";
+            if (apply_synced_settings(*remote))
+                git_host->sync_message = "This machine now uses the synced settings";
             break;
         case 2:
-            sync.message = "Keeping local settings; overwriting the settings branch";
+            git_host->sync_message = "Keeping local settings; overwriting the settings branch";
             push_sync_settings(cx);
             break;
         default: {
             auto merged = git_sync::merge_settings_documents(sync_settings_document(), *remote);
             if (apply_synced_settings(merged))
-                sync.message = "Merged settings; the remote won where they differ";
+                git_host->sync_message = "Merged settings; the remote won where they differ";
             break;
         }
     }
@@ -94,7 +96,7 @@ platform::json::Value VelmorApp::sync_settings_document() const {
 bool VelmorApp::apply_synced_settings(platform::json::Value const& document) {
     auto theme = git_sync::take_synced_settings(settings, document);
     if (!theme) {
-        sync.message = "The synced settings could not be read";
+        git_host->sync_message = "The synced settings could not be read";
         return false;
     }
     themes.select(*theme);

@@ -88,12 +88,19 @@ void VelmorApp::set_sync_op(model::SyncOp op) {
         git_host->sync_question = sync.op.text;
     else
         git_host->sync_question.reset();
+    // The settings page and the encryption modal read the step's label and
+    // the recovery key from the shell's copy.
+    git_host->sync_step_label = sync.op.is(Tag::Busy) ? sync.op.text : std::string();
+    if (sync.op.is(Tag::ShowRecoveryKey))
+        git_host->recovery_key = sync.op.text;
+    else
+        git_sync::ops::wipe_secret(git_host->recovery_key);
 }
 
 std::optional<git_sync::SyncJob> VelmorApp::sync_job() {
     if (!sync.op.idle()) return std::nullopt;
     if (!sync.remote) {
-        sync.message = std::string(git_sync::ops::kNoRepo);
+        git_host->sync_message = std::string(git_sync::ops::kNoRepo);
         return std::nullopt;
     }
     return git_sync::SyncJob{sync.remote->url, std::nullopt, sync.remote->scope};
@@ -140,8 +147,8 @@ void VelmorApp::cancel_sync_operation() {
     sync.pending_pull_head.reset();
     sync.pending_sync_job.reset();
     sync.pending_remote_settings.reset();
-    sync.push_after_pull = false;
-    sync.pull_after_settings = false;
+    git_host->sync_push_after_pull = false;
+    git_host->pull_after_settings = false;
     sync.retrying_push = false;
     sync.prompt_reply.reset();
     sync.op_saved.reset();
@@ -149,7 +156,7 @@ void VelmorApp::cancel_sync_operation() {
                     FieldTag::SyncSecret});
     set_sync_op(model::SyncOp::of(Tag::Idle));
     sync.trigger = model::SyncTrigger::manual;
-    sync.message = "Cancelled";
+    git_host->sync_message = "Cancelled";
 }
 
 void VelmorApp::cancel_sync_from_keys() {
@@ -172,7 +179,7 @@ void VelmorApp::disconnect_sync_repo() {
         std::filesystem::remove_all(work, ec);
     }});
     if (!posted) std::fputs("Velmor storage writer stopped before accepting a job\n", stderr);
-    sync.message = "Disconnected";
+    git_host->sync_message = "Disconnected";
 }
 
 void VelmorApp::toggle_sync_scope(std::size_t index) {
@@ -187,7 +194,7 @@ void VelmorApp::toggle_sync_scope(std::size_t index) {
     bool* flags[] = {&scope.history, &scope.favorites, &scope.collections, &scope.environments,
                      &scope.settings};
     *flags[index] = !*flags[index];
-    sync.message.reset();
+    git_host->sync_message.reset();
     git_sync::save_sync_remote(env.data_root, sync.remote);
 }
 

@@ -53,7 +53,8 @@ PmBuffer const* buffer_in(Value const& value) {
 // ---- the host object ----
 
 rhai::NativeResult PmBuffer::get(HostHandle const& self, std::string_view name) {
-    if (name == "length") return Value::integer(static_cast<std::int64_t>(bytes.size()));
+    if (name == "length" || name == "byteLength")
+        return Value::integer(static_cast<std::int64_t>(bytes.size()));
     if (auto index = parse_array_index(name)) {
         if (*index < bytes.size()) return Value::integer(bytes[*index]);
         return Value();

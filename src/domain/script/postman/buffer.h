@@ -59,6 +59,8 @@ public:
 // for another name.
 std::optional<rhai::NativeResult> buffer_static(rhai::CallContext& ctx, std::string_view name,
                                                 std::vector<rhai::Value> args);
+// Those names, in the order the class lists them.
+std::vector<std::string> buffer_static_names();
 
 // The engine's byte limit for a buffer: its array-size limit, else the
 // script engines' one.

@@ -19,8 +19,10 @@ namespace {
 using rhai::Value;
 using R = rhai::NativeResult;
 
-constexpr std::string_view kInstanceMethods[] = {"toString", "toJSON",  "slice", "subarray",
-                                                 "equals",   "compare", "fill",  "readUInt8"};
+constexpr std::string_view kInstanceMethods[] = {"toString", "toJSON", "equals",   "slice",
+                                                 "subarray", "fill",   "readUInt8"};
+constexpr std::string_view kStatics[] = {"alloc",      "allocUnsafe", "allocUnsafeSlow", "from",  "isBuffer",
+                                         "isEncoding", "compare",     "byteLength",      "concat"};
 
 R failed(rhai::EvalError error) { return R(platform::unexpected(std::move(error))); }
 
@@ -28,12 +30,9 @@ Value arg(std::vector<Value> const& args, std::size_t i) { return i < args.size(
 
 bool is_number(Value const& value) { return js::is_number_kind(js::read_kind(value)); }
 
-// Node's text for an argument that must be a buffer.
-rhai::EvalError not_a_buffer(std::string_view argument, Value const& value) {
+rhai::EvalError not_a_buffer(std::string_view argument) {
     return js::make_js_error("TypeError", "The \"" + std::string(argument) +
-                                              "\" argument must be an instance of Buffer or Uint8Array. "
-                                              "Received " +
-                                              std::string(js::primitive_type_of(value)));
+                                              "\" argument must be an instance of Buffer or Uint8Array.");
 }
 
 int compare_bytes(Bytes const& a, Bytes const& b) {
@@ -59,54 +58,37 @@ Bytes pattern_of(Value const& fill, Value const& encoding) {
     return {value_to_byte(fill)};
 }
 
+// A number is truncated toward zero (negative and NaN read 0, too large
+// saturates); anything else reads 0.
 R read_uint8(Bytes const& bytes, Value const& offset) {
     Value const* v = js::read_value(offset);
-    double at = 0;
-    if (v && !v->is_unit()) {
-        if (!is_number(offset))
-            return failed(
-                js::make_js_error("TypeError", "The \"offset\" argument must be of type number. Received " +
-                                                   std::string(js::primitive_type_of(offset))));
-        at = js::number_of(*v);
-    }
-    double last = bytes.empty() ? 0 : static_cast<double>(bytes.size() - 1);
-    if (std::trunc(at) != at || std::isnan(at))
-        return failed(js::make_js_error("RangeError",
-                                        "The value of \"offset\" is out of range. It must be an integer. "
-                                        "Received " +
-                                            js::plain_number_text(at)));
-    if (bytes.empty() || at < 0 || at > last)
-        return failed(js::make_js_error(
-            "RangeError", bytes.empty()
-                              ? std::string("Attempt to access memory outside buffer bounds")
-                              : "The value of \"offset\" is out of range. It must be >= 0 and <= " +
-                                    js::plain_number_text(last) + ". Received " + js::plain_number_text(at)));
-    return R(Value::integer(bytes[static_cast<std::size_t>(at)]));
+    double at = v && is_number(offset) ? std::trunc(js::number_of(*v)) : 0;
+    if (!(at > 0)) at = 0;
+    auto const index = at >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(at);
+    if (index < bytes.size()) return R(Value::integer(bytes[index]));
+    auto const last = bytes.empty() ? 0 : bytes.size() - 1;
+    return failed(
+        js::make_js_error("RangeError", "The value of \"offset\" is out of range. It must be >= 0 and <= " +
+                                            std::to_string(last) + ". Received " + std::to_string(index)));
 }
 
 R concat(Value const& list, Value const& total, std::size_t limit) {
     auto items = array_elements_of(list);
     if (!items)
-        return failed(
-            js::make_js_error("TypeError", "The \"list\" argument must be an instance of Array. Received " +
-                                               std::string(js::primitive_type_of(list))));
+        return failed(js::make_js_error("TypeError", "The \"list\" argument must be an instance of Array."));
     Bytes out;
-    for (std::size_t i = 0; i < items->size(); ++i) {
-        auto bytes = PmBuffer::bytes_of((*items)[i]);
-        if (!bytes) return failed(not_a_buffer("list[" + std::to_string(i) + "]", (*items)[i]));
+    for (auto const& item : *items) {
+        auto bytes = PmBuffer::bytes_of(item);
+        // The message names the first element whatever the one at fault.
+        if (!bytes) return failed(not_a_buffer("list[0]"));
         if (out.size() + bytes->size() > limit)
             return failed(js::make_js_error("RangeError", kBufferAllocationFailed));
         out.insert(out.end(), bytes->begin(), bytes->end());
     }
-    Value const* t = js::read_value(total);
-    if (t && !t->is_unit()) {
-        double n = is_number(total) ? js::number_of(*t) : std::nan("");
-        if (!(n >= 0 && n <= kMaxBufferSize))
-            return failed(js::make_js_error("RangeError",
-                                            "The value of \"length\" is out of range. It must be >= 0 && <= "
-                                            "9007199254740991. Received " +
-                                                js::plain_number_text(n)));
-        if (std::trunc(n) > static_cast<double>(limit))
+    if (Value const* t = js::read_value(total); t && is_number(total)) {
+        double n = std::trunc(js::number_of(*t));
+        if (!(n > 0)) n = 0;
+        if (n > static_cast<double>(limit))
             return failed(js::make_js_error("RangeError", kBufferAllocationFailed));
         out.resize(static_cast<std::size_t>(n), 0);
     }
@@ -131,12 +113,10 @@ std::optional<rhai::NativeResult> PmBuffer::call_method(rhai::CallContext&, Host
         if (name == "toJSON") return R(to_json());
         if (name == "slice" || name == "subarray")
             return R(new_value(slice_of(bytes, arg(args, 0), arg(args, 1))));
-        if (name == "equals" || name == "compare") {
+        if (name == "equals") {
             auto other = bytes_of(arg(args, 0));
-            if (!other)
-                return failed(not_a_buffer(name == "equals" ? "otherBuffer" : "target", arg(args, 0)));
-            if (name == "equals") return R(Value::boolean(bytes == *other));
-            return R(Value::integer(compare_bytes(bytes, *other)));
+            if (!other) return failed(not_a_buffer("otherBuffer"));
+            return R(Value::boolean(bytes == *other));
         }
         if (name == "fill") {
             Value encoding = arg(args, 3);
@@ -158,8 +138,10 @@ std::optional<rhai::NativeResult> PmBuffer::call_method(rhai::CallContext&, Host
     } catch (std::bad_alloc const&) {
         return failed(js::make_js_error("RangeError", kBufferAllocationFailed));
     }
-    return std::nullopt;
+    return failed(js::make_js_error("TypeError", "buf." + std::string(name) + " is not a function"));
 }
+
+std::vector<std::string> buffer_static_names() { return {std::begin(kStatics), std::end(kStatics)}; }
 
 std::optional<rhai::NativeResult> buffer_static(rhai::CallContext& ctx, std::string_view name,
                                                 std::vector<rhai::Value> args) {
@@ -177,9 +159,9 @@ std::optional<rhai::NativeResult> buffer_static(rhai::CallContext& ctx, std::str
         }
         if (name == "compare") {
             auto a = PmBuffer::bytes_of(args[0]);
-            if (!a) return failed(not_a_buffer("buf1", args[0]));
             auto b = PmBuffer::bytes_of(args[1]);
-            if (!b) return failed(not_a_buffer("buf2", args[1]));
+            // Either argument at fault is reported as the first.
+            if (!a || !b) return failed(not_a_buffer("buf1"));
             return R(Value::integer(compare_bytes(*a, *b)));
         }
         if (name == "byteLength") {
@@ -187,14 +169,13 @@ std::optional<rhai::NativeResult> buffer_static(rhai::CallContext& ctx, std::str
                 return R(Value::integer(static_cast<std::int64_t>(bytes->size())));
             Value const* v = js::read_value(args[0]);
             if (!v || v->kind() != rhai::Kind::String)
-                return failed(js::make_js_error(
-                    "TypeError",
-                    "The \"string\" argument must be of type string or an instance of Buffer or ArrayBuffer. "
-                    "Received " +
-                        std::string(js::primitive_type_of(args[0]))));
-            Value const* e = js::read_value(args[1]);
-            std::string encoding = e && !e->is_unit() ? js::to_js_string(args[1]) : std::string("utf8");
-            return R(Value::integer(static_cast<std::int64_t>(buffer_decode(v->text(), encoding).size())));
+                return failed(
+                    js::make_js_error("TypeError",
+                                      "The \"string\" argument must be of type string or an instance "
+                                      "of Buffer or ArrayBuffer."));
+            auto encoding = buffer_encoding_arg(args[1]);
+            if (!encoding) return failed(std::move(encoding.error()));
+            return R(Value::integer(static_cast<std::int64_t>(buffer_decode(v->text(), *encoding).size())));
         }
         if (name == "concat") return concat(args[0], args[1], limit);
     } catch (std::bad_alloc const&) {

@@ -4,10 +4,13 @@
 
 #include "domain/script/crypto_js/codec.h"
 #include "domain/script/helpers/error_text.h"
+#include "domain/script/js/error.h"
 #include "domain/script/js/ops.h"
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/postman/mod.h"
+#include "platform/ascii.h"
+#include "platform/encoding/base64.h"
 #include "platform/encoding/hex.h"
 #include "platform/random/random.h"
 
@@ -30,12 +33,8 @@ std::uint32_t to_uint32(double d) {
     return static_cast<std::uint32_t>(m);
 }
 
-Value words_value(std::vector<std::uint32_t> const& words) {
-    std::vector<Value> items;
-    items.reserve(words.size());
-    for (auto w : words) items.push_back(Value::integer(w));
-    return Value::shared(Value::array(std::move(items)));
-}
+// A word as crypto-js keeps it after bitwise work: signed 32 bits.
+Value signed_word(std::uint32_t word) { return Value::integer(static_cast<std::int32_t>(word)); }
 
 std::vector<std::uint32_t> words_of_bytes(std::vector<std::uint8_t> const& bytes) {
     std::vector<std::uint32_t> words((bytes.size() + 3) / 4, 0);
@@ -100,9 +99,11 @@ void word_array_clamp(PmWordArray& array) {
     auto words = word_array_words(array.words);
     std::uint64_t keep = n / 4 + (n % 4 ? 1 : 0);
     if (words.size() > keep) words.resize(static_cast<std::size_t>(keep));
-    if (n % 4 && !words.empty()) words.back() &= 0xFFFFFFFFu << (32 - 8 * (n % 4));
+    bool const cut = n % 4 && !words.empty();
+    if (cut) words.back() &= 0xFFFFFFFFu << (32 - 8 * (n % 4));
     std::vector<Value> items;
     for (auto w : words) items.push_back(Value::integer(w));
+    if (cut) items.back() = signed_word(words.back());
     array.words = Value::array(std::move(items));
 }
 
@@ -141,29 +142,34 @@ std::optional<rhai::NativeResult> PmWordArray::call_method(rhai::CallContext&, H
         }
         auto bytes = word_array_bytes(*this);
         if (!bytes) return platform::unexpected(std::move(bytes.error()));
-        auto text = crypto_js::encode(std::string(bytes->begin(), bytes->end()), js::to_js_string(args[0]));
-        if (!text) return platform::unexpected(std::move(text.error()));
-        return Value::string(std::move(*text));
+        std::string const raw(bytes->begin(), bytes->end());
+        if (platform::ascii::lowered(js::to_js_string(args[0])) == "base64")
+            return Value::string(platform::encoding::base64_encode(raw));
+        return Value::string(platform::encoding::hex_encode(raw));
     }
     if (name == "concat") {
+        auto other = args.empty() ? nullptr : as_host<PmWordArray>(args[0]);
+        if (!other)
+            return platform::unexpected(
+                js::make_js_error("TypeError", "Cannot read properties of undefined (reading 'words')"));
+        // Both byte lists are read before anything is written: `other` may be this.
         auto mine = word_array_bytes(*this);
         if (!mine) return platform::unexpected(std::move(mine.error()));
-        if (!args.empty())
-            if (auto other = as_host<PmWordArray>(args[0])) {
-                auto theirs = word_array_bytes(*other);
-                if (!theirs) return platform::unexpected(std::move(theirs.error()));
-                if (mine->size() + theirs->size() > kWordArrayMaxBytes)
-                    return platform::unexpected(
-                        helpers::runtime_error_from_text("word array is larger than a script may hold"));
-                mine->insert(mine->end(), theirs->begin(), theirs->end());
-            }
-        words = words_value(words_of_bytes(*mine));
+        auto theirs = word_array_bytes(*other);
+        if (!theirs) return platform::unexpected(std::move(theirs.error()));
+        if (mine->size() + theirs->size() > kWordArrayMaxBytes)
+            return platform::unexpected(
+                helpers::runtime_error_from_text("word array is larger than a script may hold"));
+        mine->insert(mine->end(), theirs->begin(), theirs->end());
+        std::vector<Value> items;
+        for (auto w : words_of_bytes(*mine)) items.push_back(signed_word(w));
+        words = Value::array(std::move(items));
         sig_bytes = Value::integer(static_cast<std::int64_t>(mine->size()));
         return pm_object_value(self);
     }
     if (name == "clamp") {
         word_array_clamp(*this);
-        return pm_object_value(self);
+        return Value();
     }
     if (name == "clone") {
         auto copy = word_array_words(words);

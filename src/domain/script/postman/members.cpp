@@ -182,13 +182,27 @@ std::optional<bool> PmNativeClass::has_instance(rhai::Value const& value) const 
         auto blob = std::dynamic_pointer_cast<PmBlob>(host);
         return blob && (kind_ == PmClassKind::blob || blob->name.has_value());
     }
+    if (!PmObject::host_of(value)) return std::nullopt;
     return PmBuffer::bytes_of(value).has_value();
+}
+
+rhai::NativeResult PmNativeClass::get(HostHandle const& self, std::string_view name) {
+    if (kind_ != PmClassKind::buffer) return HostObject::get(self, name);
+    if (name == "poolSize") return rhai::Value::integer(8192);
+    for (auto const& s : buffer_static_names())
+        if (s == name) return pm_method_value(self, name);
+    return rhai::Value();
+}
+
+std::vector<std::string> PmNativeClass::method_names() const {
+    if (kind_ == PmClassKind::buffer) return buffer_static_names();
+    return HostObject::method_names();
 }
 
 std::optional<rhai::NativeResult> PmNativeClass::call_method(rhai::CallContext& ctx, HostHandle const&,
                                                              std::string_view name,
                                                              std::vector<rhai::Value> args) {
-    if (kind_ == PmClassKind::blob || kind_ == PmClassKind::file) return std::nullopt;
+    if (kind_ != PmClassKind::buffer) return std::nullopt;
     return buffer_static(ctx, name, std::move(args));
 }
 

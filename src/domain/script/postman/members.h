@@ -95,7 +95,10 @@ public:
     std::optional<rhai::NativeResult> construct(rhai::CallContext& ctx,
                                                 std::vector<rhai::Value> args) override;
     std::optional<bool> has_instance(rhai::Value const& value) const override;
-    // Buffer.from, Buffer.alloc and Buffer.isBuffer.
+    // Buffer's "poolSize" and its statics as bound methods.
+    rhai::NativeResult get(HostHandle const& self, std::string_view name) override;
+    std::vector<std::string> method_names() const override;
+    // The statics of Buffer; SlowBuffer has none.
     std::optional<rhai::NativeResult> call_method(rhai::CallContext& ctx, HostHandle const& self,
                                                   std::string_view name,
                                                   std::vector<rhai::Value> args) override;

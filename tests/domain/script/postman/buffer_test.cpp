@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "domain/script/postman/buffer.h"
+#include "domain/script/postman/members.h"
 #include "pm_fixture.h"
 
 namespace {
@@ -127,12 +128,14 @@ TEST(PmBuffer, InstanceMethodsAndStatics) {
         {"let b = Buffer.from(\"ab\"); let s = b.subarray(0, 1); s[0] = 120; b.to_string()", "\"ab\""},
         {"Buffer.from(\"ab\").equals(Buffer.from(\"ab\"))", "true"},
         {"Buffer.from(\"ab\").equals(\"ab\")",
-         "error: TypeError: The \"otherBuffer\" argument must be an instance of Buffer or Uint8Array. "
-         "Received "
-         "string"},
-        {"[Buffer.from(\"a\").compare(Buffer.from(\"b\")), Buffer.from(\"b\").compare(Buffer.from(\"a\")), "
-         "Buffer.from(\"ab\").compare(Buffer.from(\"a\"))]",
-         "[-1, 1, 1]"},
+         "error: TypeError: The \"otherBuffer\" argument must be an instance of Buffer or Uint8Array."},
+        {"[Buffer.compare(Buffer.from(\"a\"), Buffer.from(\"b\")), Buffer.compare(Buffer.from(\"b\"), "
+         "Buffer.from(\"a\")), Buffer.compare(Buffer.from(\"ab\"), Buffer.from(\"a\")), "
+         "Buffer.compare(Buffer.from(\"a\"), Buffer.from(\"ab\"))]",
+         "[-1, 1, 1, -1]"},
+        {"Buffer.compare(Buffer.from(\"a\"), \"a\")",
+         "error: TypeError: The \"buf1\" argument must be an instance of Buffer or Uint8Array."},
+        {"Buffer.from(\"a\").compare(Buffer.from(\"a\"))", "error: TypeError: buf.compare is not a function"},
         {"Buffer.alloc(5).fill(\"ab\").to_string()", "\"ababa\""},
         {"Buffer.alloc(4).fill(7, 1, 3).toJSON().data", "[0, 7, 7, 0]"},
         {"Buffer.alloc(4).fill(\"6869\", \"hex\").to_string()", "\"hihi\""},
@@ -141,8 +144,13 @@ TEST(PmBuffer, InstanceMethodsAndStatics) {
         {"Buffer.from([5, 6]).readUInt8()", "5"},
         {"Buffer.from([5, 6]).readUInt8(2)",
          "error: RangeError: The value of \"offset\" is out of range. It must be >= 0 and <= 1. Received 2"},
-        {"Buffer.from([5]).readUInt8(\"0\")",
-         "error: TypeError: The \"offset\" argument must be of type number. Received string"},
+        {"[Buffer.from([5, 6]).readUInt8(\"1\"), Buffer.from([5, 6]).readUInt8(-1), "
+         "Buffer.from([5, 6]).readUInt8(1.9)]",
+         "[5, 5, 6]"},
+        {"Buffer.from([1, 2, 3, 4, 5]).readUInt8(5)",
+         "error: RangeError: The value of \"offset\" is out of range. It must be >= 0 and <= 4. Received 5"},
+        {"Buffer.alloc(0).readUInt8(0)",
+         "error: RangeError: The value of \"offset\" is out of range. It must be >= 0 and <= 0. Received 0"},
         {"Buffer.allocUnsafe(3).length", "3"},
         {"Buffer.allocUnsafeSlow(-1)",
          "error: RangeError: The value of \"size\" is out of range. It must be >= 0 && <= 9007199254740991. "
@@ -154,20 +162,74 @@ TEST(PmBuffer, InstanceMethodsAndStatics) {
          "[2, 2, 4]"},
         {"Buffer.byteLength(5)",
          "error: TypeError: The \"string\" argument must be of type string or an instance of Buffer or "
-         "ArrayBuffer. Received number"},
+         "ArrayBuffer."},
+        {"Buffer.byteLength(\"ab\", \"klingon\")", "error: TypeError: Unknown encoding: klingon"},
         {"Buffer.compare(Buffer.from(\"a\"), Buffer.from(\"a\"))", "0"},
         {"Buffer.concat([Buffer.from(\"ab\"), Buffer.from(\"c\")]).to_string()", "\"abc\""},
         {"Buffer.concat([Buffer.from(\"ab\"), Buffer.from(\"c\")], 2).to_string()", "\"ab\""},
         {"Buffer.concat([Buffer.from(\"a\")], 3).toJSON().data", "[97, 0, 0]"},
-        {"Buffer.concat([Buffer.from(\"a\"), \"b\"])",
-         "error: TypeError: The \"list[1]\" argument must be an instance of Buffer or Uint8Array. Received "
-         "string"},
+        {"Buffer.concat([Buffer.from(\"a\"), 1])",
+         "error: TypeError: The \"list[0]\" argument must be an instance of Buffer or Uint8Array."},
+        {"Buffer.concat(5)", "error: TypeError: The \"list\" argument must be an instance of Array."},
+        {"[Buffer.concat([Buffer.from(\"ab\")], -3).length, Buffer.concat([Buffer.from(\"ab\")], "
+         "\"1\").length, "
+         "Buffer.concat([Buffer.from(\"a\"), Buffer.from(\"b\")], 10).length]",
+         "[0, 2, 10]"},
         {"Buffer.concat([Buffer.from(\"a\")], 9007199254740991)",
          "error: RangeError: Array buffer allocation failed"},
         {"pm_call_method(Buffer, \"nothing\")", "error: TypeError: Buffer.nothing is not a function"},
         {"type_of(Buffer.from(\"a\").toString)", "\"Fn\""},
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PmBuffer, EncodingsIndexesAndTheClassObject) {
+    PmRun run;
+    struct Case {
+        std::string script;
+        std::string expected;
+    };
+    Case const cases[] = {
+        {"pm_call_method(Buffer.from(\"aGk=\", \"BASE64\"), \"toString\", \"base64\")", "\"aGk=\""},
+        {"pm_call_method(Buffer.from(\"aGk=\", \"base64\"), \"toString\", \"base64url\")", "\"aGk\""},
+        {"pm_call_method(Buffer.from(\"aGk=\", \"base64\"), \"toString\", \"hex\")", "\"6869\""},
+        {"Buffer.from(\"h\u00e9\", \"utf-16le\").toJSON().data", "[104, 0, 233, 0]"},
+        {"Buffer.from(5)",
+         "error: TypeError: The first argument must be of type string or an instance of Buffer, ArrayBuffer, "
+         "or Array or an Array-like Object."},
+        {"[js_call_global(\"Buffer\", [5]).length, js_new(Buffer, [5]).toJSON().data]",
+         "[5, [0, 0, 0, 0, 0]]"},
+        {"Buffer.alloc(2.9).length", "2"},
+        {"let b = Buffer.alloc(3); b[0] = -1; b[1] = \"7\"; b[2] = 3.7; [b[0], b[1], b[2]]", "[255, 0, 3]"},
+        {"let b = Buffer.from([1, 2]); [b[\"+0\"], b[\"00\"], b[\"1\"], b.byteLength]", "[(), (), 2, 2]"},
+        {"let b = Buffer.from([1, 2, 3, 4, 5]); let s = pm_call_method(b, \"slice\", -2); s[0] = 0; "
+         "[s.toJSON().data, b[3]]",
+         "[[0, 5], 4]"},
+        {"[Buffer.poolSize, type_of(Buffer.from)]", "[8192, \"Fn\"]"},
+        {"let slow = pm_require_module(\"buffer\").SlowBuffer; [slow.poolSize, type_of(slow.from)]",
+         "[(), \"()\"]"},
+        {"pm_call_method(pm_require_module(\"buffer\").SlowBuffer, \"from\", \"x\")",
+         "error: TypeError: Buffer.from is not a function"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+
+    auto made = [&](std::string const& script) { return *run.engine.eval_with_scope(run.scope, script); };
+    pm::PmNativeClass buffer(pm::PmClassKind::buffer), slow(pm::PmClassKind::slow_buffer);
+    for (auto const* script :
+         {"Buffer.from(\"a\")", "Buffer.alloc(1)", "Buffer.concat([])", "js_new(Buffer, [1])"}) {
+        Value b = made(script);
+        EXPECT_EQ(buffer.has_instance(b), true) << script;
+        EXPECT_EQ(slow.has_instance(b), true) << script;
+    }
+    EXPECT_EQ(buffer.has_instance(made("js_new(Blob, [[]])")), false);
+    EXPECT_EQ(buffer.has_instance(Value::integer(1)), std::nullopt);
+    EXPECT_EQ(buffer.method_names().front(), "alloc");
+    EXPECT_TRUE(slow.method_names().empty());
+    EXPECT_TRUE(buffer.keys().empty());
 }
 
 }  // namespace

@@ -92,6 +92,25 @@ TEST(PmWordArray, ScriptMethods) {
          "error: WordArray.random(1000000000000000) is larger than a script may hold"},
     };
     for (auto const& c : cases) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
+    Case const edges[] = {
+        {"let w = WordArray.create([0x61626364], 3); w.clamp(); w.words", "[1633837824]"},
+        {"let w = WordArray.create([0xff112233], 1); w.clamp(); w.words", "[-16777216]"},
+        {"let w = WordArray.create([0x61626300], 3); let x = w.concat(WordArray.create([0x64650000], 2)); "
+         "x.sigBytes = 4; [w.sigBytes, to_string(w)]",
+         "[4, \"61626364\"]"},
+        {"let w = WordArray.create([0x61000000], 1); [w.clamp(), w.concat(w).sigBytes, w.words]",
+         "[(), 2, [1633746944]]"},
+        {"WordArray.create([0xff000000], 1).concat(WordArray.create()).words", "[-16777216]"},
+        {"WordArray.create([1], 4).concat([1])",
+         "error: TypeError: Cannot read properties of undefined (reading 'words')"},
+        {"let w = WordArray.create([0x61626364]); [to_string(w, \"utf8\"), to_string(w, #{})]",
+         "[\"61626364\", \"61626364\"]"},
+        {"let w = WordArray.create([0x61626364]); w.sigBytes = \"4\"; to_string(w)", "\"\""},
+        {"let w = WordArray.create(); [w.words.len(), w.sigBytes]", "[0, 0]"},
+        {"[WordArray.random(-1).words.len(), WordArray.random(0.0 / 0.0).words.len()]", "[0, 0]"},
+        {"let w = WordArray.create([-1, 1.9, \"x\"], 12); to_string(w)", "\"ffffffff0000000100000000\""},
+    };
+    for (auto const& c : edges) EXPECT_EQ(run.run(c.script), c.expected) << c.script;
     // The legacy global holds the same class and cipher members.
     PmRun legacy;
     EXPECT_EQ(legacy.run("to_string(CryptoJS.lib.WordArray.create([0x61000000], 1))"), "\"61\"");

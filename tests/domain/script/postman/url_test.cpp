@@ -114,6 +114,37 @@ TEST(PmUrl, ScriptSurface) {
     EXPECT_EQ(request.run("type_of(pm.request.url.host)"), "\"()\"");
 }
 
+TEST(PmUrl, RemotesBaseUrlsPathsAndHosts) {
+    struct Case {
+        char const* url;
+        std::string script;
+        std::string expected;
+    } const cases[] = {
+        {"https://h/p", "u.getRemote(true)", "\"h:443\""},
+        {"HTTPS://h/p", "u.getRemote(true)", "\"h:80\""},
+        {"h/p", "u.getRemote(true)", "\"h:80\""},
+        {"HTTPS://Api.Example.COM:443/Some/Path?q=1#f", "u.getOAuth1BaseUrl()",
+         "\"https://api.example.com/Some/Path\""},
+        {"h", "u.getOAuth1BaseUrl()", "\"http://h/\""},
+        {"http://h", "u.getPath()", "\"/\""},
+        {"h/:id.json", "u.variables.add(#{key: \"id\", value: \"7\"}); u.getPath()", "\"/7.json\""},
+        {"h/:id.json", "u.variables.add(#{key: \"id\", value: \"7\"}); u.getPath(true)", "\"/:id.json\""},
+        {"h/:/:.x", "u.getPath()", "\"/:/:.x\""},
+        {"h/p", "u.hash = \"\"; to_string(u)", "\"h/p#\""},
+        {"h/p", "to_string(u)", "\"h/p\""},
+        {"h", "u.host = \"a.b.c\"; u.host.len()", "3"},
+        {"h", "u.host = 5; u.host", "5"},
+        {"h?a=1&b=2&a=3", "u.removeQueryParams(\"a\"); u.getQueryString()", "\"b=2\""},
+        {"h?a=1&b=2", "u.removeQueryParams([]); u.getQueryString()", "\"a=1&b=2\""},
+        {"h?a=1", "u.query = 5; u.variables = 5; u.getQueryString()", "\"a=1\""},
+    };
+    for (auto const& c : cases) {
+        PmRun run;
+        run.scope.push("u", pm::pm_object_value(pm::PmUrl::from_text(c.url)));
+        EXPECT_EQ(run.run(c.script), c.expected) << c.url << ": " << c.script;
+    }
+}
+
 TEST(PmUrl, KeysAndMethodNames) {
     EXPECT_EQ(pm::PmUrl::from_text("https://h/p")->keys(),
               (std::vector<std::string>{"protocol", "path", "host", "query", "variables"}));

@@ -1,0 +1,25 @@
+// The settings window's "Import Data" page body (`render_import_dialog`):
+// one tab per other client (Postman, Bruno, Yaak, Insomnia) and a scan
+// button, then the shown client's scanning panel, its list of what the last
+// scan found with selection and an import button, or Insomnia's message.
+// It keeps no state: everything is read from the application each frame.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/import/state.h"
+#include "platform/ui/div.h"
+#include "ui/chrome/view_context.h"
+
+namespace ui::import_dialog {
+
+// Adds the dialog's root to `parent`.
+void render_import_dialog(chrome::ViewContext const& cx, platform::ui::Div& parent);
+
+// "Scanning for Postman data..." and the like.
+std::string_view scanning_text(app::model::ImportSource source);
+// The Insomnia panel's text for a scan that listed no workspace.
+std::string insomnia_message(app::import::ImportState const& state);
+
+}  // namespace ui::import_dialog

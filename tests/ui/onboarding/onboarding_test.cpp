@@ -1,0 +1,250 @@
+// The first-run pages: when the main area shows them, the page flow and its
+// scans, the theme and base keymap choices, and the finish button.
+#include <gtest/gtest.h>
+
+#include "ui/chrome/main_content.h"
+#include "ui/onboarding/colours.h"
+#include "ui/onboarding/onboarding.h"
+#include "ui/onboarding/onboarding_support.h"
+#include "ui/root/product_slots.h"
+
+namespace ui::onboarding {
+namespace {
+
+namespace pui = platform::ui;
+using app::model::ImportSource;
+using testing::Call;
+using testing::ViewFixture;
+
+// The recording slots, with the product's first-run slot.
+struct FirstRunSlots : chrome::testing::RecordingSlots {
+    chrome::AnyElement onboarding(chrome::ViewContext const& cx) const override {
+        return root::product_slots().onboarding(cx);
+    }
+    bool onboarding_complete(app::VelmorApp const& app) const override {
+        return root::product_slots().onboarding_complete(app);
+    }
+};
+
+pui::TestWindow show_onboarding(ViewFixture& f) {
+    return f.show([](chrome::ViewContext const& cx) { return render_onboarding(cx); });
+}
+
+TEST(OnboardingMainArea, ShownOnlyWithoutOtherPages) {
+    ViewFixture f;
+    FirstRunSlots slots;
+    auto w = f.t.open_window({1040, 720}, [&](pui::Window& win, pui::App& ui) {
+        return chrome::with_view_context(ui.read(f.app), f.app.downgrade(), win, ui, slots,
+                                         [](chrome::ViewContext const& cx) {
+                                             auto row = pui::div().size_full().flex_row();
+                                             chrome::render_main_content(cx, row);
+                                             return std::move(row).into_any();
+                                         });
+    });
+    w.draw();
+    struct Case {
+        char const* name;
+        std::function<void(app::VelmorApp&)> set;
+        bool shown;
+    };
+    Case const cases[] = {
+        {"a new profile", [](auto&) {}, true},
+        {"project diff", [](auto& v) { v.pages.project_diff_page_active = v.pages.project_diff_open = true; },
+         false},
+        {"commit graph", [](auto& v) { v.pages.git_graph_page_active = v.pages.git_graph_open = true; },
+         false},
+        {"extensions gallery", [](auto& v) { v.extensions.tab_open = v.extensions.page_active = true; },
+         false},
+        {"runner page",
+         [](auto& v) {
+             app::model::RunnerTab tab;
+             tab.id = "runner-tab-1";
+             v.runners.tabs.push_back(tab);
+             v.runners.active_id = tab.id;
+         },
+         false},
+        {"closed again", [](auto&) {}, true},
+        {"done", [](auto& v) { v.settings.onboarding_done = true; }, false},
+    };
+    for (auto const& c : cases) {
+        auto& v = f.model();
+        v.pages = {};
+        v.extensions.tab_open = v.extensions.page_active = false;
+        v.runners = {};
+        c.set(v);
+        f.redraw(w);
+        EXPECT_EQ(f.has(w, "onboarding-page"), c.shown) << c.name;
+    }
+}
+
+TEST(OnboardingFlow, ContinueBackContinueScansOnceInOrder) {
+    ViewFixture f;
+    auto w = show_onboarding(f);
+    EXPECT_TRUE(f.has(w, "basics-page"));
+    EXPECT_FALSE(f.has(w, "onboarding-back"));
+    ASSERT_TRUE(f.press(w, "onboarding-finish"));
+    EXPECT_TRUE(f.has(w, "import-page"));
+    ASSERT_TRUE(f.press(w, "onboarding-back"));
+    EXPECT_TRUE(f.has(w, "basics-page"));
+    ASSERT_TRUE(f.press(w, "onboarding-finish"));
+    std::vector<std::pair<Call, ImportSource>> const expected = {{Call::Scan, ImportSource::Postman},
+                                                                 {Call::Scan, ImportSource::Bruno},
+                                                                 {Call::Scan, ImportSource::Yaak},
+                                                                 {Call::Scan, ImportSource::Insomnia}};
+    EXPECT_EQ(f.actions->calls, expected);
+    EXPECT_FALSE(f.read().settings.onboarding_done);
+}
+
+TEST(OnboardingFlow, FinishButtonWidthAndLabel) {
+    ViewFixture f;
+    auto w = show_onboarding(f);
+    EXPECT_FLOAT_EQ(w.bounds("onboarding-finish")->size.width, 200);
+    EXPECT_EQ(f.joined(w, "onboarding-finish"), "Continue");
+    f.press(w, "onboarding-finish");
+    EXPECT_FLOAT_EQ(w.bounds("onboarding-finish")->size.width, 140);
+    EXPECT_EQ(f.joined(w, "onboarding-finish"), "Finish Setup");
+    EXPECT_FLOAT_EQ(w.bounds("onboarding-back")->size.height, 28);
+}
+
+TEST(OnboardingFlow, FinishOpensATabOnlyWhenNoneIsOpen) {
+    for (bool with_tab : {false, true}) {
+        ViewFixture f;
+        if (with_tab) f.open_tab();
+        auto w = show_onboarding(f);
+        f.press(w, "onboarding-finish");
+        int const saves = f.writer.count();
+        f.press(w, "onboarding-finish");
+        auto const& v = f.read();
+        EXPECT_TRUE(v.settings.onboarding_done);
+        EXPECT_EQ(app::onboarding::onboarding_state(v).page, 0);
+        EXPECT_GT(f.writer.count(), saves);
+        ASSERT_EQ(v.tabs.tabs.size(), 1u) << with_tab;
+        if (!with_tab) {
+            EXPECT_EQ(v.tabs.active_id, v.tabs.tabs[0].id);
+            ASSERT_TRUE(v.focus.focused_field.has_value());
+            EXPECT_EQ(v.focus.focused_field->tag(), app::model::InputFieldTag::Url);
+        }
+    }
+}
+
+TEST(OnboardingFlow, OtherButtonsDoNothing) {
+    ViewFixture f;
+    auto w = show_onboarding(f);
+    f.press(w, "onboarding-finish", pui::MouseButton::Right);
+    EXPECT_TRUE(f.has(w, "basics-page"));
+    EXPECT_TRUE(f.actions->calls.empty());
+}
+
+struct ThemeCase {
+    char const* active;
+    char const* light_applies;
+    char const* dark_applies;
+    // The selected card's preview id, or none.
+    char const* selected_card;
+    char const* previews[3];
+};
+
+TEST(OnboardingTheme, SegmentsAndCards) {
+    ThemeCase const cases[] = {
+        {"Custom Light", "One Light", "One Dark", nullptr, {"One Light", "Ayu Light", "Gruvbox Light"}},
+        {"Gruvbox Light",
+         "Gruvbox Light",
+         "Gruvbox Dark",
+         "Gruvbox Light",
+         {"One Light", "Ayu Light", "Gruvbox Light"}},
+        {"Ayu Dark", "Ayu Light", "Ayu Dark", "Ayu Dark", {"One Dark", "Ayu Dark", "Gruvbox Dark"}},
+    };
+    for (auto const& c : cases) {
+        ViewFixture f;
+        auto& reg = f.model().themes;
+        auto custom = reg.themes[*reg.index_of("One Light")];
+        custom.name = "Custom Light";
+        reg.themes.push_back(custom);
+        reg.select(c.active);
+        auto w = show_onboarding(f);
+        auto const& p = f.read().themes.active_palette();
+        bool const dark = std::string_view(c.active).ends_with("Dark");
+        // The active appearance's segment has the highlight fill.
+        auto segment = f.quad(w, pui::ElementId("theme-mode", dark ? 1 : 0));
+        ASSERT_TRUE(segment) << c.active;
+        EXPECT_EQ(segment->background, highlight_fill(p)) << c.active;
+        EXPECT_EQ(f.text_colour(w, pui::ElementId("theme-mode", dark ? 1 : 0), dark ? "Dark" : "Light"),
+                  colour(p.accent));
+        for (auto const* name : c.previews) {
+            auto card = f.quad(w, name);
+            ASSERT_TRUE(card) << c.active << " previews " << name;
+            bool const selected = c.selected_card && std::string_view(name) == c.selected_card;
+            // Cards not chosen are drawn at 80 % opacity.
+            EXPECT_EQ(card->border_color, selected ? colour(p.border_focused) : with_opacity(p.border, 0.8f))
+                << name;
+        }
+        f.press(w, pui::ElementId("theme-mode", 1));
+        EXPECT_EQ(f.read().themes.active_name(), c.dark_applies) << c.active;
+        f.press(w, pui::ElementId("theme-mode", 0));
+        EXPECT_EQ(f.read().themes.active_name(), c.light_applies) << c.active;
+        EXPECT_EQ(f.read().status.text, std::string("Theme: ") + c.light_applies);
+    }
+}
+
+TEST(OnboardingTheme, ClickingTheCurrentChoiceWritesNothing) {
+    ViewFixture f;
+    f.model().themes.select("One Dark");
+    auto w = show_onboarding(f);
+    int const saves = f.writer.count();
+    f.press(w, "One Dark");
+    f.press(w, pui::ElementId("theme-mode", 1));
+    f.press(w, pui::ElementId("base_keymap_selection", 0));
+    EXPECT_EQ(f.read().status.text, app::model::kDefaultStatusText);
+    EXPECT_EQ(f.writer.count(), saves);
+    EXPECT_EQ(f.read().themes.active_name(), "One Dark");
+}
+
+TEST(OnboardingTheme, MissingVariantShowsAnEmptyPreviewAndFallsBack) {
+    ViewFixture f;
+    auto& reg = f.model().themes;
+    reg.themes.erase(reg.themes.begin() + static_cast<std::ptrdiff_t>(*reg.index_of("Ayu Dark")));
+    reg.select("Gruvbox Dark");
+    auto w = show_onboarding(f);
+    auto box = w.bounds("Ayu Dark");
+    ASSERT_TRUE(box);
+    EXPECT_LE(box->size.height, 4.f);
+    EXPECT_GT(w.bounds("One Dark")->size.height, 40.f);
+    // A miniature is drawn in its own theme's colours, not the active one's.
+    auto const& one = reg.themes[*reg.index_of("One Dark")];
+    auto card = w.bounds("One Dark");
+    auto const quads = w.scene().all<pui::QuadPrimitive>();
+    auto const in_card = [&](pui::Hsla c) {
+        return std::ranges::any_of(quads, [&](auto const* q) {
+            return q->background == c && card->contains({q->bounds.origin.x + 1, q->bounds.origin.y + 1});
+        });
+    };
+    // Drawn at 80 %: the card is not the chosen one.
+    EXPECT_TRUE(in_card(with_opacity(one.panel_background, 0.8f)));
+    EXPECT_TRUE(in_card(with_opacity(one.editor_background, 0.8f)));
+    EXPECT_NE(one.editor_background, f.read().themes.active_palette().editor_background);
+    f.press(w, "Ayu Dark");
+    EXPECT_EQ(f.read().themes.active_name(), "One Dark");
+}
+
+TEST(OnboardingKeymap, PresetSwitchAndStatus) {
+    ViewFixture f;
+    auto w = show_onboarding(f);
+    auto const& p = f.read().themes.active_palette();
+    EXPECT_EQ(f.quad(w, pui::ElementId("base_keymap_selection", 0))->background, highlight_fill(p));
+    int const saves = f.writer.count();
+    f.press(w, pui::ElementId("base_keymap_selection", 1));
+    auto const& v = f.read();
+    EXPECT_EQ(v.settings.keymap_preset, keymap::KeymapPreset::Bruno);
+    EXPECT_EQ(v.keymap.table.preset, keymap::KeymapPreset::Bruno);
+    EXPECT_EQ(v.status.text, "Switched to Bruno keyboard shortcut preset");
+    EXPECT_FALSE(v.status.is_error);
+    EXPECT_GT(f.writer.count(), saves);
+    EXPECT_EQ(f.quad(w, pui::ElementId("base_keymap_selection", 1))->background, highlight_fill(p));
+    EXPECT_EQ(f.icons(w, pui::ElementId("base_keymap_selection", 3)),
+              std::vector<std::string>{"icons/yaak.svg"});
+    f.press(w, pui::ElementId("base_keymap_selection", 0));
+    EXPECT_EQ(f.read().status.text, "Switched to Velmor (Default) keyboard shortcut preset");
+}
+
+}  // namespace
+}  // namespace ui::onboarding
