@@ -347,12 +347,6 @@ void VelmorApp::install_postman_scan(model::ScanResult result) {
     install_scan(postman_scan, std::move(result), [](model::ScanEntry const& e) { return e.kind == 0; });
 }
 
-// ---- sync ----
-
-bool VelmorApp::refresh_sync_changes() { return false; }
-
-void VelmorApp::sync_push(bool) {}
-
 // ---- saving ----
 
 void VelmorApp::save() { storage::coordinator::save_app_state(*this, env.storage(), env.data_root); }

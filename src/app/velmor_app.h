@@ -623,13 +623,70 @@ public:
     std::string const& shortcut_label(keymap::KeymapCommand command) const;
     std::filesystem::path keymap_path() const;
 
-    // ---- sync ----
-    // The close-request decision: true keeps the window open while a push
-    // of pending changes must run first. Profile sync cannot push yet.
-    bool refresh_sync_changes();
-    // Starts a push of the active workspace to its sync branch; `automatic`
-    // for the schedule's pushes. Profile sync cannot push yet.
-    void sync_push(bool automatic);
+    // ---- profile sync (app/git_sync/ops) ----
+    // Each operation checks on the UI thread, runs git in a background job
+    // with copies, and applies the result only while `sync.generation` is
+    // still the one it started with.
+    using SyncContext = platform::ui::Context<VelmorApp>;
+    // The close-request decision: true keeps the window open (a push or the
+    // close prompt comes first), false lets the caller close or quit.
+    bool check_sync_before_close(SyncContext& cx);
+    void dismiss_close_sync_prompt();
+    // Closes the prompt and pushes before quitting; quits when no push starts.
+    void sync_before_close(SyncContext& cx);
+    // True when a push started.
+    bool sync_push(model::SyncTrigger trigger, SyncContext& cx);
+    void sync_pull(SyncContext& cx);
+    // Sync Now: settings first when ticked, then the workspace, then a push.
+    void sync_now(SyncContext& cx);
+    void pull_sync_settings(SyncContext& cx);
+    void push_sync_settings(SyncContext& cx);
+    // 0 merge both, 1 use remote, 2 use local.
+    void resolve_settings_choice(std::uint8_t choice, SyncContext& cx);
+    void resolve_first_sync_choice(std::uint8_t choice, SyncContext& cx);
+    void submit_sync_setup(SyncContext& cx);
+    void connect_sync_repo(SyncContext& cx);
+    void create_sync_repo_from_form(SyncContext& cx);
+    void create_missing_sync_repo(SyncContext& cx);
+    void create_sync_repo(git_sync::SyncJob job, SyncContext& cx);
+    void refresh_sync_branches(SyncContext& cx);
+    void open_sync_workspace(std::string const& id, SyncContext& cx);
+    void delete_remote_sync_branch(std::string const& branch, SyncContext& cx);
+    void cancel_sync_operation();
+    void cancel_sync_from_keys();
+    void disconnect_sync_repo();
+    void toggle_sync_scope(std::size_t index);
+    // Answers the pending git question of a sync run with `SyncSecret`.
+    void submit_sync_git_prompt();
+    // Environment keys.
+    void check_sync_branch(SyncContext& cx);
+    void encrypt_sync_environments(SyncContext& cx);
+    void unlock_sync_environments(SyncContext& cx);
+    void show_recovery_key();
+    void open_env_encryption_dialog();
+    void make_env_key(SyncContext& cx);
+    void change_env_password(SyncContext& cx);
+    void ask_turn_off_env_sync();
+    void turn_off_env_sync();
+    void confirm_env_dialog(SyncContext& cx);
+    // Lookups.
+    std::optional<git_sync::SyncJob> sync_job();
+    git_sync::SyncJob with_active_env_key(git_sync::SyncJob job) const;
+    std::optional<domain::sync::EnvKey> active_env_key() const;
+    std::optional<std::string> workspace_sync_folder() const;
+    std::string sync_branch_display_name(std::string const& branch) const;
+    std::vector<std::string> foreign_sync_branches() const;
+    // Merges and installs.
+    void merge_with_remote(domain::sync::SyncSnapshot remote);
+    void apply_sync_lists(std::vector<domain::collection::SavedRequest> history,
+                          std::vector<domain::collection::SavedRequest> favorites,
+                          std::vector<domain::collection::RequestCollection> collections);
+    bool apply_synced_settings(platform::json::Value const& document);
+    platform::json::Value sync_settings_document() const;
+    // The job's place: this application's data root and writer.
+    git_sync::JobPlace sync_place() const;
+    // Sets the operation state and tells the shell.
+    void set_sync_op(model::SyncOp op);
 
     // ---- fields: texts, focus and the environment panel's scope ----
     // The model string that holds the field's text; none when the field has

@@ -20,6 +20,7 @@
 #include "root_views.h"
 #include "rows_views.h"
 #include "sidebar_views.h"
+#include "sync_views.h"
 #include "update_helper/progress_window.h"
 
 using namespace platform::ui;
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     } else if (view != "demo" && !view.starts_with("fields-") && !demo::is_chrome_view(view) &&
                !demo::is_root_view(view) && !demo::is_editor_view(view) && !demo::is_sidebar_view(view) &&
                !demo::is_response_view(view) && !demo::is_rows_view(view) &&
-               !demo::is_onboarding_view(view) && !demo::is_git_view(view)) {
+               !demo::is_onboarding_view(view) && !demo::is_git_view(view) && !demo::is_sync_view(view)) {
         std::string names;
         for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
         std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*, root-*%s)\n",
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<AssetSource> source;
     if (demo::is_chrome_view(view) || demo::is_root_view(view) || demo::is_editor_view(view) ||
         demo::is_sidebar_view(view) || demo::is_response_view(view) || demo::is_rows_view(view) ||
-        demo::is_onboarding_view(view) || demo::is_git_view(view)) {
+        demo::is_onboarding_view(view) || demo::is_git_view(view) || demo::is_sync_view(view)) {
         source = std::make_shared<app::startup::EmbeddedAssets>();
     } else {
         auto assets = std::make_shared<MemoryAssets>();
@@ -134,6 +135,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         root = *git;
+    } else if (demo::is_sync_view(view)) {
+        auto r = demo::sync_view(view, app);
+        if (!r) {
+            std::fprintf(stderr, "ui_demo: unknown view %s\n", view.c_str());
+            return 2;
+        }
+        root = *r;
     } else if (demo::is_onboarding_view(view)) {
         root = *demo::onboarding_view(view, app);
     } else if (demo::is_root_view(view)) {

@@ -1,5 +1,6 @@
 #include "app/git_sync/sync_remote.h"
 
+#include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 
@@ -15,6 +16,40 @@ std::optional<domain::sync::SyncRemote> load_sync_remote(std::filesystem::path c
     auto remote = domain::sync::read_sync_remote(*bytes);
     if (!remote) return std::nullopt;
     return std::move(*remote);
+}
+
+std::string sync_repo_name(std::string_view url) {
+    for (;;) {
+        if (url.ends_with('/'))
+            url.remove_suffix(1);
+        else if (url.ends_with(".git"))
+            url.remove_suffix(4);
+        else
+            break;
+    }
+    auto cut = url.find_last_of("/:\\");
+    return std::string(cut == std::string_view::npos ? url : url.substr(cut + 1));
+}
+
+std::string display_sync_url(std::string_view url) {
+    auto scheme = url.find("://");
+    if (scheme == std::string_view::npos) return std::string(url);
+    auto const start = scheme + 3;
+    auto const end = std::min(url.find('/', start), url.size());
+    auto at = url.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return std::string(url);
+    auto userinfo = url.substr(start, at);
+    auto colon = userinfo.find(':');
+    if (colon == std::string_view::npos) return std::string(url);
+    return std::string(url.substr(0, start + colon + 1)) + "***" + std::string(url.substr(start + at));
+}
+
+void save_sync_remote(std::filesystem::path const& data_root,
+                      std::optional<domain::sync::SyncRemote> const& remote) {
+    std::string text = remote ? domain::sync::sync_remote_text(*remote) : std::string("null");
+    if (!text.ends_with('\n')) text += '\n';
+    storage::coordinator::post_write_file(sync_remote_path(data_root), std::move(text),
+                                          storage::root::FileAccess::owner_only);
 }
 
 }  // namespace app::git_sync

@@ -1,10 +1,16 @@
 #include "app/git_sync/tool_probe.h"
 
+#include <atomic>
+
 #include "platform/process/process.h"
 
 namespace app::git_sync {
 
 namespace {
+
+// 0 unanswered, 1 found, 2 missing.
+std::atomic<int> git_answer{0};
+std::atomic<int> gh_answer{0};
 
 bool runs(char const* program, std::vector<std::pair<std::string, std::string>> const& env) {
     platform::process::Command c;
@@ -15,21 +21,22 @@ bool runs(char const* program, std::vector<std::pair<std::string, std::string>> 
     return out && out->exit_code == 0;
 }
 
+int encode(std::optional<bool> answer) { return answer ? (*answer ? 1 : 2) : 0; }
+
 }  // namespace
 
-bool git_available() {
-    static bool const answer = runs("git", {{"GIT_TERMINAL_PROMPT", "0"}});
-    return answer;
-}
+bool git_available() { return git_answer.load() != 2; }
 
-bool gh_available() {
-    static bool const answer = runs("gh", {{"GH_PROMPT_DISABLED", "1"}, {"NO_COLOR", "1"}});
-    return answer;
-}
+bool gh_available() { return gh_answer.load() != 2; }
 
 void probe_tools() {
-    (void)gh_available();
-    (void)git_available();
+    gh_answer = encode(runs("gh", {{"GH_PROMPT_DISABLED", "1"}, {"NO_COLOR", "1"}}));
+    git_answer = encode(runs("git", {{"GIT_TERMINAL_PROMPT", "0"}}));
+}
+
+void set_tool_answers(std::optional<bool> git, std::optional<bool> gh) {
+    git_answer = encode(git);
+    gh_answer = encode(gh);
 }
 
 }  // namespace app::git_sync

@@ -149,7 +149,7 @@ bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>&
             break;
         case Command::OpenPreferences: toggle_settings(); break;
         case Command::CloseApp:
-            if (!refresh_sync_changes()) cx.app().quit();
+            if (!check_sync_before_close(cx)) cx.app().quit();
             break;
         case Command::SwitchToTabGroup:
         case Command::CopyItem:

@@ -2,8 +2,7 @@
 // reach the response body viewer, the collection library and the linked
 // folders, the opening of collections from folders, the file import and the
 // Yaak key prompt's import and the import data page's scans through it. The
-// close-time sync keeps the base's do-nothing operations until profile sync
-// hosts it.
+// close-time sync reaches profile sync's push and cancel.
 #pragma once
 
 #include "app/root_handlers/root_host.h"
@@ -35,6 +34,10 @@ public:
     void import_selected(VelmorApp& app, AppContext& cx) override;
     bool import_scan_done_or_running(VelmorApp const& app, std::size_t source) const override;
     void start_import_scan(VelmorApp& app, std::size_t source, AppContext& cx) override;
+
+    std::optional<std::string> sync_remote_name(VelmorApp const& app) const override;
+    bool sync_push(VelmorApp& app, AppContext& cx) override;
+    void cancel_sync_operation(VelmorApp& app) override;
 };
 
 }  // namespace app::root_handlers

@@ -86,7 +86,7 @@ void open_change_password(VelmorApp& app) {
     g.sync_message.reset();
     if (idle(app) && active_env_key_stored(app)) {
         clear_env_password_fields(app);
-        g.sync_state = kStepChangePassword;
+        app.set_sync_op(model::SyncOp::of(model::SyncOp::Tag::ChangePassword));
         app.focus_field(Tag::SyncEnvUnlock);
     }
     app.settings_window.sync_subpage = kChangePasswordPage;
@@ -106,8 +106,7 @@ void open_reset_encryption(VelmorApp& app) {
 void cancel_settings_sync_step(VelmorApp& app) {
     auto& g = *app.git_host;
     if (g.sync_state == kStepRecoveryKey) {
-        g.recovery_key.clear();
-        g.sync_state = kStepIdle;
+        app.set_sync_op(model::SyncOp::of(model::SyncOp::Tag::Idle));
     } else if (g.sync_state != kStepIdle) {
         g.cancel_sync_operation(app);
     }
@@ -117,8 +116,7 @@ void cancel_settings_sync_step(VelmorApp& app) {
 void dismiss_recovery_key(VelmorApp& app) {
     auto& g = *app.git_host;
     if (g.sync_state != kStepRecoveryKey) return;
-    g.recovery_key.clear();
-    g.sync_state = kStepIdle;
+    app.set_sync_op(model::SyncOp::of(model::SyncOp::Tag::Idle));
     g.sync_message.reset();
 }
 

@@ -161,15 +161,14 @@ public:
     virtual void close_project_diff(VelmorApp&) {}
 
     // ---- profile sync ----
-    // Raises the running operation's cancel token, closes its dialogs and
-    // leaves the state idle.
-    virtual void cancel_sync_operation(VelmorApp&) { sync_state = kSyncIdle; }
-    virtual void confirm_sync_step(VelmorApp&, AppContext&) {}
-    virtual void submit_sync_remote_url(VelmorApp&, AppContext&) {}
-    virtual void submit_sync_answer(VelmorApp&) {}
+    // These reach profile sync's own operations on the application.
+    virtual void cancel_sync_operation(VelmorApp& app);
+    virtual void confirm_sync_step(VelmorApp& app, AppContext& cx);
+    virtual void submit_sync_remote_url(VelmorApp& app, AppContext& cx);
+    virtual void submit_sync_answer(VelmorApp& app);
     // Drops the pending value of a confirmation step and the sync page's
     // message.
-    virtual void drop_sync_confirmation(VelmorApp&) { sync_state = kSyncIdle; }
+    virtual void drop_sync_confirmation(VelmorApp& app);
 
     // ---- environment encryption and the settings sync page ----
     // The message under the sync controls; the label of the step 9 and the
@@ -181,19 +180,19 @@ public:
     // pull, a workspace pull to be followed by a push.
     bool pull_after_settings = false;
     bool sync_push_after_pull = false;
-    virtual void check_sync_branch(VelmorApp&, AppContext&) {}
-    virtual void encrypt_sync_environments(VelmorApp&, AppContext&) {}
-    virtual void unlock_sync_environments(VelmorApp&, AppContext&) {}
-    virtual void change_env_password(VelmorApp&, AppContext&) {}
-    virtual void make_env_key(VelmorApp&, AppContext&) {}
-    virtual void show_recovery_key(VelmorApp&) {}
-    virtual void open_env_encryption_dialog(VelmorApp&) {}
-    virtual void ask_turn_off_env_sync(VelmorApp&) {}
-    virtual void turn_off_env_sync(VelmorApp&) {}
+    virtual void check_sync_branch(VelmorApp& app, AppContext& cx);
+    virtual void encrypt_sync_environments(VelmorApp& app, AppContext& cx);
+    virtual void unlock_sync_environments(VelmorApp& app, AppContext& cx);
+    virtual void change_env_password(VelmorApp& app, AppContext& cx);
+    virtual void make_env_key(VelmorApp& app, AppContext& cx);
+    virtual void show_recovery_key(VelmorApp& app);
+    virtual void open_env_encryption_dialog(VelmorApp& app);
+    virtual void ask_turn_off_env_sync(VelmorApp& app);
+    virtual void turn_off_env_sync(VelmorApp& app);
     // 0 history, 1 favorites, 2 collections, 3 environments, 4 settings.
-    virtual void toggle_sync_scope(VelmorApp&, std::uint8_t) {}
-    virtual void pull_sync_settings(VelmorApp&, AppContext&) {}
-    virtual void sync_pull(VelmorApp&, AppContext&) {}
+    virtual void toggle_sync_scope(VelmorApp& app, std::uint8_t index);
+    virtual void pull_sync_settings(VelmorApp& app, AppContext& cx);
+    virtual void sync_pull(VelmorApp& app, AppContext& cx);
 };
 
 }  // namespace app::shell

@@ -121,8 +121,8 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     root->read(ui).root_focus.focus(w);
     w.on_should_close([weak = root->downgrade()](Window&, App& a) {
         if (a.is_quitting()) return true;
-        auto keep_open =
-            weak.update(a, [](VelmorApp& v, Context<VelmorApp>&) { return v.refresh_sync_changes(); });
+        auto keep_open = weak.update(
+            a, [](VelmorApp& v, Context<VelmorApp>& cx) { return v.check_sync_before_close(cx); });
         return !keep_open || !*keep_open;
     });
     // The developer window of text inputs, when the environment asks for it.

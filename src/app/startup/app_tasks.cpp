@@ -1,9 +1,11 @@
 #include "app/startup/app_tasks.h"
 
+#include "app/git_sync/diff/preview.h"
 #include "app/git_sync/tool_probe.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/startup/reload_tasks.h"
 #include "app/startup/trace.h"
+#include "app/storage/root/segments.h"
 #include "app/update.h"
 
 namespace app::startup {
@@ -60,15 +62,36 @@ Task<void> maintenance_tick(AppHandle app, App& ui) {
         auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             if (maintenance_step(v, ui.dispatcher().now())) cx.notify();
             v.refresh_git_status(cx);
+            start_sync_preview(v, cx);
         });
         if (!alive) co_return;
     }
 }
 
+void start_sync_preview(VelmorApp& app, Context<VelmorApp>& cx) {
+    auto& s = app.sync;
+    if (!app.layout.sync_panel_open || !s.op.idle() || s.preview_running || app.saves.collections_loading ||
+        !s.remote)
+        return;
+    auto id = app.active_workspace_id();
+    if (!id) return;
+    auto const segment = storage::root::safe_path_segment(*id);
+    model::SyncFingerprint fingerprint{app.saves.save_revision, s.pushed_save_counter, segment};
+    if (s.preview_fingerprint == fingerprint) return;
+    s.preview_running = true;
+    git_sync::PreviewJob job{app.env.data_root, segment, "work--" + segment, s.remote->scope,
+                             app.active_env_key()};
+    auto& ui = cx.app();
+    auto run =
+        ui.spawn(background_job(ui, [job = std::move(job)] { return git_sync::pending_changes_task(job); }));
+    ui.spawn(sync_preview_completion(std::move(run), std::move(fingerprint), cx.weak_entity(), ui)).detach();
+}
+
 bool scheduled_push_due(VelmorApp const& app, Duration now) {
     auto const minutes = app.settings.git_sync_interval_minutes;
     if (minutes == 0 || !app.sync.remote) return false;
-    if (app.sync.operation != model::SyncOperation::idle || app.sync.changes_refresh_running) return false;
+    if (!app.sync.op.idle() || app.sync.changes_refresh_running || app.root_host->closing_after_sync)
+        return false;
     if (app.saves.collections_loading) return false;
     if (app.saves.save_revision == app.sync.pushed_save_counter) return false;
     if (!app.sync.last_auto_push) return true;
@@ -79,11 +102,11 @@ bool scheduled_push_due(VelmorApp const& app, Duration now) {
 Task<void> scheduled_sync_task(AppHandle app, App& ui) {
     for (;;) {
         co_await ui.timer(kSyncSchedulePeriod);
-        auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>&) {
+        auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             auto const now = ui.dispatcher().now();
             if (!scheduled_push_due(v, now)) return;
             v.sync.last_auto_push = now;
-            v.sync_push(true);
+            v.sync_push(model::SyncTrigger::automatic, cx);
         });
         if (!alive) co_return;
     }

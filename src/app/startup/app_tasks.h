@@ -42,6 +42,11 @@ bool maintenance_step(VelmorApp& app, platform::ui::Duration now);
 // Every 700 ms while the application lives.
 platform::ui::Task<void> maintenance_tick(AppHandle app, platform::ui::App& ui);
 
+// While the sync panel is shown and nothing syncs: a preview of the pending
+// changes when the saves, the last push or the workspace changed since the
+// last one.
+void start_sync_preview(VelmorApp& app, platform::ui::Context<VelmorApp>& cx);
+
 // Whether the schedule pushes now: an interval, a remote, no sync running,
 // the collections loaded, saves since the last push and a full interval
 // since the last automatic push (an instant ahead of `now` is too recent).

@@ -50,7 +50,7 @@ AnyElement render_app_menu(ViewContext const& cx) {
         .child(menu_separator(cx.roles))
         .child(menu_row("app-menu-quit", "Quit Velmor", label(KeymapCommand::CloseApp), cx,
                         [](app::VelmorApp& v, auto& c) {
-                            if (!v.refresh_sync_changes()) c.app().quit();
+                            if (!v.check_sync_before_close(c)) c.app().quit();
                         }));
     return std::move(panel).into_any();
 }

@@ -11,6 +11,7 @@
 #include "ui/response/panel.h"
 #include "ui/runner/runner_page.h"
 #include "ui/sidebar/sidebar.h"
+#include "ui/sync/sync_panel.h"
 
 namespace ui::root {
 
@@ -18,6 +19,7 @@ namespace pui = platform::ui;
 using request_panels::field_cx;
 
 AnyElement ProductSlots::sidebar(ViewContext const& cx) const { return sidebar::render_sidebar(cx); }
+AnyElement ProductSlots::sync_panel(ViewContext const& cx) const { return sync::render_sync_panel(cx); }
 
 AnyElement ProductSlots::runner(ViewContext const& cx) const { return ui::runner::render_runner(cx); }
 

@@ -18,6 +18,7 @@ class ProductSlots : public chrome::EmptySlots {
 public:
     AnyElement sidebar(ViewContext const& cx) const override;
     AnyElement env_panel(ViewContext const& cx) const override;
+    AnyElement sync_panel(ViewContext const& cx) const override;
     AnyElement response_panel(ViewContext const& cx, float height) const override;
     AnyElement request_tabs(ViewContext const& cx) const override;
     AnyElement request_panels(ViewContext const& cx, float height) const override;

@@ -170,7 +170,8 @@ TEST(startup_tasks, ScheduledPush) {
     EXPECT_FALSE(due([](VelmorApp& v) { v.settings.git_sync_interval_minutes = 0; }, 900s));
     EXPECT_FALSE(due([](VelmorApp& v) { v.sync.remote.reset(); }, 900s));
     EXPECT_FALSE(due([](VelmorApp& v) { v.saves.collections_loading = true; }, 900s));
-    EXPECT_FALSE(due([](VelmorApp& v) { v.sync.operation = model::SyncOperation::pushing; }, 900s));
+    EXPECT_FALSE(
+        due([](VelmorApp& v) { v.sync.op = model::SyncOp::of(model::SyncOp::Tag::Running, "w1"); }, 900s));
     EXPECT_FALSE(due([](VelmorApp& v) { v.sync.changes_refresh_running = true; }, 900s));
     EXPECT_FALSE(due([](VelmorApp& v) { v.sync.pushed_save_counter = 3; }, 900s));
     EXPECT_FALSE(due([](VelmorApp& v) { v.sync.last_auto_push = 1000s; }, 900s));

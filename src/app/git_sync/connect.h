@@ -1,0 +1,45 @@
+// The background half of connecting a sync repository (`run_connect`):
+// open or clone the working copy, fetch, read the workspace's branch when
+// the remote has one, and read the settings branch or create it from this
+// machine's settings. Also the test whether git's text names a repository
+// that does not exist (`names_missing_repo`). Background threads only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "app/git_sync/sync_job.h"
+#include "domain/sync/snapshot.h"
+#include "platform/json/value.h"
+
+namespace app::git_sync {
+
+struct PulledWorkspace {
+    domain::sync::SyncSnapshot snapshot;
+    std::string head;
+};
+
+struct SettingsCreated {};
+struct SettingsMissing {};
+struct SettingsFound {
+    platform::json::Value document;
+};
+using ConnectSettings = std::variant<SettingsCreated, SettingsMissing, SettingsFound>;
+
+struct Connected {
+    std::optional<PulledWorkspace> workspace;
+    ConnectSettings settings;
+};
+using ConnectOutcome = std::variant<Connected, FailedText>;
+
+ConnectOutcome run_connect(SyncJob const& job, JobPlace const& place, std::string const& branch,
+                           PromptBridge bridge);
+
+bool names_missing_repo(std::string_view git_text);
+
+// "Enter a git URL (…)".
+std::string enter_git_url_prompt();
+
+}  // namespace app::git_sync

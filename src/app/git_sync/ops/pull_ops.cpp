@@ -1,0 +1,262 @@
+// Pulling on the UI thread: the pull of the active workspace, opening a
+// workspace that only the repository has, Sync Now, and the merge of a
+// pulled branch into the application (three-way against the recorded base,
+// keeping what changed here while the pull ran), its environments and key
+// file, and the push that may follow.
+#include <algorithm>
+
+#include "app/git_sync/bases.h"
+#include "app/git_sync/env_settings.h"
+#include "app/git_sync/git_runners.h"
+#include "app/git_sync/ops/close_wait.h"
+#include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/pull.h"
+#include "app/git_sync/temp_dirs.h"
+#include "domain/sync/merge.h"
+#include "domain/sync/reconcile.h"
+
+namespace app {
+
+using domain::collection::CollectionItem;
+using domain::collection::RequestCollection;
+using domain::collection::SavedRequest;
+using domain::sync::SyncSnapshot;
+using git_sync::ops::Ctx;
+using git_sync::ops::Tag;
+
+namespace {
+
+struct PullCapture {
+    std::uint64_t generation = 0;
+    std::string workspace_id;
+    std::string branch;
+    domain::sync::SyncScope scope;
+    std::string url;
+};
+
+void keep_ticked(SyncSnapshot& s, domain::sync::SyncScope const& scope) {
+    if (!scope.history) s.history.clear();
+    if (!scope.favorites) s.favorites.clear();
+    if (!scope.collections) s.collections.clear();
+}
+
+void refresh_items(std::vector<CollectionItem>& items) {
+    for (auto& item : items) {
+        if (auto* r = item.request())
+            r->refresh_derived();
+        else if (auto* f = item.folder())
+            refresh_items(f->children);
+    }
+}
+
+bool same_variables(std::vector<domain::request::EnvVar> const& a,
+                    std::vector<domain::request::EnvVar> const& b) {
+    return a == b;
+}
+
+// The pulled key file replaces the stored one when the stored key opens it
+// and it is newer.
+void refresh_key_file(VelmorApp& v, std::optional<domain::sync::KeyFile> const& pulled,
+                      std::string const& id) {
+    if (!pulled) return;
+    auto it = v.sync.env_keys.find(id);
+    if (it == v.sync.env_keys.end()) return;
+    if (!pulled->opens_challenge(it->second.key)) return;
+    if (pulled->updated_at <= it->second.keyfile.updated_at) return;
+    it->second.keyfile = *pulled;
+    git_sync::save_env_keys(v.env.data_root, v.sync.env_keys);
+}
+
+std::vector<std::string> apply_environments(VelmorApp& v, git_sync::PulledEnvironments pulled) {
+    auto& envs = v.profile.environments;
+    std::vector<std::string> changed;
+    for (auto& name :
+         domain::sync::merge_pulled_environments(envs.environments, std::move(pulled.environments)))
+        changed.push_back(name + " (Workspace)");
+    if (!pulled.globals.variables.empty()) {
+        domain::sync::restore_secret_values(envs.globals.variables, pulled.globals.variables);
+        if (!same_variables(envs.globals.variables, pulled.globals.variables)) changed.push_back("Globals");
+        envs.globals = std::move(pulled.globals);
+    }
+    for (auto& [id, list] : pulled.collection_environments) {
+        auto& collections = v.profile.collections_mut();
+        auto c =
+            std::find_if(collections.begin(), collections.end(), [&](auto const& x) { return x.id == id; });
+        if (c == collections.end()) continue;
+        for (auto& name : domain::sync::merge_pulled_environments(c->environments, std::move(list)))
+            changed.push_back(name + " (" + c->name + ")");
+    }
+    return changed;
+}
+
+void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, domain::sync::SyncScope const& scope) {
+    if (!r.base || !r.local) {
+        keep_ticked(r.remote, scope);
+        v.merge_with_remote(std::move(r.remote));
+        return;
+    }
+    keep_ticked(*r.local, scope);
+    keep_ticked(r.remote, scope);
+    keep_ticked(*r.base, scope);
+    auto merged = domain::sync::merge_snapshots(*r.local, r.remote, *r.base);
+    auto const& p = v.profile;
+    std::vector<SavedRequest> history = p.history;
+    std::vector<SavedRequest> favorites = p.favorites;
+    std::vector<RequestCollection> collections = p.collection_list();
+    if (scope.history) {
+        history = domain::sync::restore_local_entries(merged.history, r.local->history, p.history);
+        std::stable_sort(history.begin(), history.end(), [](SavedRequest const& a, SavedRequest const& b) {
+            return a.timestamp > b.timestamp;
+        });
+    }
+    if (scope.favorites)
+        favorites = domain::sync::restore_local_entries(merged.favorites, r.local->favorites, p.favorites);
+    if (scope.collections)
+        collections = domain::sync::reconcile_collections(merged.collections, r.local->collections,
+                                                          p.collection_list());
+    v.apply_sync_lists(std::move(history), std::move(favorites), std::move(collections));
+}
+
+void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture const& c, Ctx& cx) {
+    auto& s = v.sync;
+    if (s.generation != c.generation) return;
+    v.set_sync_op(model::SyncOp::of(Tag::Idle));
+    refresh_key_file(v, r.key_file, c.workspace_id);
+    bool const stale = v.profile.active_workspace != c.workspace_id || v.saves.collections_loading;
+    bool const push_after = std::exchange(v.git_host->sync_push_after_pull, false);
+    bool failed = false;
+    if (std::holds_alternative<git_sync::NoBranchOutcome>(r.outcome)) {
+        v.git_host->sync_message = "The repo has no " + c.branch +
+                                   " branch yet; push first from the machine that has this workspace";
+        v.set_status("Nothing to pull");
+    } else if (auto* f = std::get_if<git_sync::FailedOutcome>(&r.outcome)) {
+        failed = true;
+        v.git_host->sync_message = f->message;
+        v.set_error_status("Sync pull failed");
+    } else if (stale) {
+        v.git_host->sync_message =
+            "The workspace changed while " + c.branch + " was pulling, so nothing was applied; sync again";
+        v.set_error_status("Sync pull not applied");
+    } else {
+        auto const status = std::get<git_sync::PulledOutcome>(r.outcome).status;
+        apply_lists(v, r, c.scope);
+        git_sync::save_sync_base(v.env.data_root, c.url, c.branch, r.head, c.scope);
+        std::string text = "Pulled " + c.branch;
+        if (status == 1) {
+            text +=
+                ". Its environments are encrypted with a key this machine doesn't have; tick Environments "
+                "(untick it first if it's on) to unlock them";
+        } else if (status == 2 && !v.active_env_key()) {
+            text +=
+                ". It also has encrypted environments; tick Environments and enter the password or recovery "
+                "key to pull them";
+        } else if (status == 3 && r.environments) {
+            auto changed = apply_environments(v, std::move(*r.environments));
+            if (changed.empty()) {
+                text += "; environments already up to date";
+            } else {
+                v.refresh_variables();
+                v.save();
+                text += "; environments updated: ";
+                for (std::size_t i = 0; i < changed.size(); ++i) text += (i ? ", " : "") + changed[i];
+            }
+        }
+        v.git_host->sync_message = std::move(text);
+        v.set_status("Sync pull complete");
+    }
+    if (s.op.idle() && s.pending_remote_settings) {
+        v.set_sync_op(model::SyncOp::of(Tag::SettingsDiffer));
+        s.retrying_push = false;
+    } else if (s.op.idle() && !failed && push_after && !stale) {
+        v.sync_push(model::SyncTrigger::manual, cx);
+    } else {
+        s.retrying_push = false;
+    }
+    git_sync::ops::end_close_wait(v, cx);
+}
+
+}  // namespace
+
+void VelmorApp::sync_pull(Ctx& cx) {
+    auto job = sync_job();
+    if (!job) return;
+    auto id = active_workspace_id();
+    if (!id) return;
+    if (profile.active_workspace != *id) {
+        switch_workspace(*id);
+        if (profile.active_workspace != *id) return;
+    }
+    auto branch = *git_sync::ops::active_branch(*this);
+    auto const generation = git_sync::ops::next_generation(*this);
+    set_sync_op(model::SyncOp::of(Tag::Running, branch));
+    set_status("Pulling " + branch);
+    job = with_active_env_key(std::move(*job));
+    PullCapture capture{generation, *id, branch, job->scope, job->url};
+    git_sync::PullInputs inputs{std::move(*job), sync_place(), *id, branch, *workspace_sync_folder()};
+    auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
+    git_sync::ops::spawn_sync_job(
+        cx,
+        [inputs = std::move(inputs), bridge = std::move(bridge)]() mutable {
+            return git_sync::run_sync_pull(inputs, std::move(bridge));
+        },
+        [capture = std::move(capture)](VelmorApp& v, git_sync::SyncPullResult r, Ctx& c) {
+            apply_pulled_branch(v, std::move(r), capture, c);
+        });
+}
+
+void VelmorApp::open_sync_workspace(std::string const& id, Ctx& cx) {
+    if (!sync.op.idle()) return;
+    // The id is a listed branch name: only names git takes as branches.
+    if (!git_sync::check_branch_name(id)) return;
+    auto exists = [&] {
+        return std::any_of(profile.workspaces.begin(), profile.workspaces.end(),
+                           [&](auto const& w) { return w.id == id; });
+    };
+    if (!exists()) {
+        auto it = sync.branch_names.find(id);
+        auto name =
+            unique_workspace_name(profile.workspaces, it != sync.branch_names.end() ? it->second : id);
+        profile.workspaces.push_back({id, std::move(name)});
+        switch_workspace(id);
+        if (profile.active_workspace != id) {
+            std::erase_if(profile.workspaces, [&](auto const& w) { return w.id == id; });
+            return;
+        }
+    }
+    workspace_switch.sync_workspace = id;
+    sync.panel_tab = model::SyncPanelTab::scope;
+    sync.workspace_selector_open = false;
+    sync_pull(cx);
+}
+
+void VelmorApp::sync_now(Ctx& cx) {
+    if (!sync.remote || sync.remote->scope.settings) {
+        git_host->pull_after_settings = true;
+        pull_sync_settings(cx);
+        if (sync.op.idle()) git_host->pull_after_settings = false;
+        return;
+    }
+    git_host->sync_push_after_pull = true;
+    sync_pull(cx);
+    if (sync.op.idle()) git_host->sync_push_after_pull = false;
+}
+
+void VelmorApp::merge_with_remote(SyncSnapshot remote) {
+    auto local = SyncSnapshot::from_lists(profile.history, profile.favorites, profile.collection_list(),
+                                          git_sync::unix_millis_now());
+    auto merged = domain::sync::merge_snapshots_two_way(std::move(local), std::move(remote));
+    apply_sync_lists(std::move(merged.history), std::move(merged.favorites), std::move(merged.collections));
+}
+
+void VelmorApp::apply_sync_lists(std::vector<SavedRequest> history, std::vector<SavedRequest> favorites,
+                                 std::vector<RequestCollection> collections) {
+    for (auto& h : history) h.refresh_derived();
+    for (auto& f : favorites) f.refresh_derived();
+    for (auto& c : collections) refresh_items(c.items);
+    profile.history = std::move(history);
+    profile.favorites = std::move(favorites);
+    profile.collections = std::make_shared<model::CollectionList const>(std::move(collections));
+    save();
+}
+
+}  // namespace app

@@ -1,0 +1,235 @@
+// The no-repository card and the connect form under the sync panel's
+// footer: Connect or Create, the address box (typed through the sync URL
+// prompt), the hints and the action button.
+#include "app/collection_git/git_text.h"
+#include "app/git_sync/create.h"
+#include "app/git_sync/tool_probe.h"
+#include "platform/ui/elements.h"
+#include "ui/chrome/shared_pieces.h"
+#include "ui/chrome/widgets.h"
+#include "ui/sync/sync_panel.h"
+#include "ui/widgets/tooltips.h"
+
+namespace ui::sync {
+
+namespace {
+
+namespace pui = platform::ui;
+using app::VelmorApp;
+using FieldTag = app::model::InputFieldTag;
+
+void ask_for_url(VelmorApp& v) {
+    v.git_host->sync_url_prompt = true;
+    v.focus_field(FieldTag::SyncRemoteUrl);
+}
+
+AnyElement hint(std::string text, pui::Hsla colour) {
+    return pui::div()
+        .text_size(11)
+        .line_height(15.f / 11)
+        .text_color(colour)
+        .child(pui::text(std::move(text)))
+        .into_any();
+}
+
+AnyElement segment(std::string id, std::string label, bool selected, bool create, ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto seg = pui::div()
+                   .id(std::move(id))
+                   .flex_1()
+                   .h(22)
+                   .rounded(4)
+                   .flex_row()
+                   .items_center()
+                   .justify_center()
+                   .cursor_pointer()
+                   .text_size(11)
+                   .text_color(selected ? r.text : r.text_muted)
+                   .on_mouse_down(
+                       pui::MouseButton::Left,
+                       chrome::press_action_listener(
+                           cx.entity, [create](VelmorApp& v, auto&) { v.sync.setup_create_tab = create; }))
+                   .child(pui::text(std::move(label)).nowrap());
+    if (selected) seg.bg(r.element_selected);
+    return std::move(seg).into_any();
+}
+
+}  // namespace
+
+AnyElement render_sync_empty_card(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto card =
+        pui::div().id("sync-empty-card").flex_col().flex_grow().items_center().justify_center().px(12).gap(6);
+    if (!app::git_sync::git_available())
+        return std::move(card)
+            .child(pui::div()
+                       .text_size(12)
+                       .text_color(r.text_placeholder)
+                       .child(pui::text("git was not found on PATH")))
+            .into_any();
+    auto hover = r.element_hover;
+    auto border = r.border;
+    return std::move(card)
+        .child(pui::div().text_size(12).text_color(r.text_placeholder).child(pui::text("No repo connected")))
+        .child(pui::div()
+                   .id("sync-empty-connect")
+                   .h(22)
+                   .px(4)
+                   .rounded(4)
+                   .border(1)
+                   .border_color(r.border_variant)
+                   .bg(r.element_background)
+                   .text_size(12)
+                   .text_color(r.text)
+                   .flex_row()
+                   .items_center()
+                   .justify_center()
+                   .cursor_pointer()
+                   .hover([hover, border](pui::StyleRefinement& s) {
+                       s.background = hover;
+                       s.border_color = border;
+                   })
+                   .on_mouse_down(pui::MouseButton::Left,
+                                  chrome::press_action_listener(cx.entity,
+                                                                [](VelmorApp& v, auto&) {
+                                                                    v.sync.setup_open = true;
+                                                                    v.focus_field(FieldTag::SyncRemoteUrl);
+                                                                }))
+                   .child(pui::text("Connect a Repo").nowrap()))
+        .into_any();
+}
+
+AnyElement render_sync_connect_form(ViewContext const& cx) {
+    auto const& app = cx.app;
+    auto const& r = cx.roles;
+    bool const create = app.sync.setup_create_tab;
+    auto header = pui::div().flex_row().items_center().justify_between();
+    header.child(pui::div()
+                     .w(180)
+                     .p(3)
+                     .rounded(6)
+                     .flex_row()
+                     .bg(r.element_background)
+                     .child(segment("sync-form-connect", "Connect", !create, false, cx))
+                     .child(segment("sync-form-create", "Create", create, true, cx)));
+    if (app.sync.remote) {
+        auto hover = r.element_hover;
+        header.child(
+            pui::div()
+                .id("sync-form-close")
+                .size(20)
+                .rounded(4)
+                .flex_row()
+                .items_center()
+                .justify_center()
+                .cursor_pointer()
+                .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
+                .tooltip(widgets::simple_tooltip_builder("Close", r))
+                .on_mouse_down(pui::MouseButton::Left,
+                               chrome::press_action_listener(
+                                   cx.entity, [](VelmorApp& v, auto&) { v.sync.setup_open = false; }))
+                .child(chrome::icon("icons/x.svg", 12, r.text_placeholder)));
+    }
+    auto const typed = std::string(app::collection_git::trim_unicode(app.boxes.sync_remote_url));
+    auto focused = r.border_focused;
+    auto address =
+        pui::div()
+            .id("sync-url-field")
+            .w_full()
+            .h(28)
+            .px(6)
+            .rounded(6)
+            .flex_row()
+            .items_center()
+            .cursor_pointer()
+            .border(1)
+            .border_color(r.border)
+            .bg(r.editor_background)
+            .font_family("JetBrains Mono")
+            .text_size(12)
+            .text_color(typed.empty() ? r.text_placeholder : r.text)
+            .text_ellipsis()
+            .hover([focused](pui::StyleRefinement& s) { s.border_color = focused; })
+            .on_mouse_down(
+                pui::MouseButton::Left,
+                chrome::press_action_listener(cx.entity, [](VelmorApp& v, auto&) { ask_for_url(v); }))
+            .child(pui::text(typed.empty() ? "git@github.com:you/velmor-data.git" : typed).nowrap());
+    auto hints = pui::div().flex_col().gap(4);
+    if (!app::git_sync::git_available()) {
+        hints.child(hint("git was not found on PATH. Install git to use sync.", r.text_placeholder));
+    } else if (create) {
+        hints.child(
+            hint("Creates the repo and pushes this workspace's branch in one go.", r.text_placeholder));
+        if (app::git_sync::gh_available())
+            hints.child(
+                hint("GitHub repos are created private through your gh CLI session.", r.text_placeholder));
+        else
+            hints.child(
+                hint("GitHub needs the gh CLI (not found on PATH) \u2014 install it and run `gh auth login`, "
+                     "or create the repo in your browser and use Connect.",
+                     r.warning));
+        hints.child(hint("GitLab, Gitea, and Forgejo need no CLI \u2014 the push itself creates the repo.",
+                         r.text_placeholder));
+    } else {
+        hints.child(
+            hint("One repo carries every workspace: each gets a branch of its own, named by its id, plus a "
+                 "`settings` branch.",
+                 r.text_placeholder));
+        hints.child(
+            hint("Need a repo? Create one at github.com/new \u2014 keep it Private.", r.text_placeholder));
+    }
+    auto accent_hover = r.accent_hover;
+    auto action =
+        pui::div()
+            .id(create ? "sync-create-remote" : "sync-add-remote")
+            .h(24)
+            .px(8)
+            .rounded(5)
+            .flex_row()
+            .items_center()
+            .justify_center()
+            .cursor_pointer()
+            .bg(r.text_accent)
+            .text_size(11.5f)
+            .font_weight(pui::FontWeight::Medium)
+            .text_color(r.editor_background)
+            .hover([accent_hover](pui::StyleRefinement& s) { s.background = accent_hover; })
+            .on_mouse_down(pui::MouseButton::Left,
+                           chrome::press_action_listener(
+                               cx.entity,
+                               [create](VelmorApp& v, auto& c) {
+                                   if (app::collection_git::trim_unicode(v.boxes.sync_remote_url).empty())
+                                       ask_for_url(v);
+                                   else if (create)
+                                       v.create_sync_repo_from_form(c);
+                                   else
+                                       v.connect_sync_repo(c);
+                               }))
+            .child(pui::text(create ? "Create & Push" : "Connect").nowrap());
+    return pui::div()
+        .id("sync-connect-form")
+        .w_full()
+        .flex_none()
+        .flex_col()
+        .bg(r.editor_background)
+        .border_t(1)
+        .border_color(r.border)
+        .child(pui::div()
+                   .flex_col()
+                   .p(8)
+                   .gap(6)
+                   .child(std::move(header))
+                   .child(std::move(address))
+                   .child(std::move(hints)))
+        .child(pui::div()
+                   .flex_row()
+                   .items_center()
+                   .justify_end()
+                   .p(6)
+                   .border_t(1)
+                   .border_color(r.border_variant)
+                   .child(std::move(action)))
+        .into_any();
+}
+
+}  // namespace ui::sync

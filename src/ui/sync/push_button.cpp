@@ -1,0 +1,151 @@
+// The sync panel's split push button with its menu (Push, Pull, Pull
+// Settings) and the Scope tab's options menu.
+#include "app/git_sync/ops/ops_support.h"
+#include "platform/ui/elements.h"
+#include "ui/chrome/shared_pieces.h"
+#include "ui/chrome/widgets.h"
+#include "ui/sync/sync_panel.h"
+
+namespace ui::sync {
+
+namespace {
+
+namespace pui = platform::ui;
+using app::VelmorApp;
+using Tag = app::model::SyncOp::Tag;
+
+AnyElement menu_entry(std::string id, std::string label, std::string icon_path, ViewContext const& cx,
+                      chrome::AppOperation action) {
+    auto const& r = cx.roles;
+    auto hover = r.element_hover;
+    return pui::div()
+        .id(std::move(id))
+        .h(24)
+        .px(6)
+        .gap(6)
+        .rounded(4)
+        .flex_row()
+        .items_center()
+        .cursor_pointer()
+        .text_size(12)
+        .text_color(r.text)
+        .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
+        .on_mouse_down(pui::MouseButton::Left,
+                       chrome::press_action_listener(cx.entity,
+                                                     [action = std::move(action)](VelmorApp& v, auto& c) {
+                                                         v.reset_transient_ui();
+                                                         action(v, c);
+                                                     }))
+        .child(chrome::icon(std::move(icon_path), 12, r.text_placeholder))
+        .child(pui::text(std::move(label)).nowrap())
+        .into_any();
+}
+
+AnyElement divider(chrome::Roles const& r) {
+    return pui::div().h(1).w_full().my(4).bg(r.border_variant).into_any();
+}
+
+void pull(VelmorApp& v, pui::Context<VelmorApp>& c) { v.sync_pull(c); }
+void pull_settings(VelmorApp& v, pui::Context<VelmorApp>& c) { v.pull_sync_settings(c); }
+
+}  // namespace
+
+AnyElement render_sync_push_button(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto const tag = cx.app.sync.op.tag;
+    bool const busy = tag != Tag::Idle;
+    bool const syncing = tag == Tag::Connecting || tag == Tag::Running;
+    bool const menu_open = cx.app.transient.sync_push_menu;
+    auto main = pui::div()
+                    .id("sync-push")
+                    .h_full()
+                    .px(6)
+                    .gap(4)
+                    .flex_row()
+                    .items_center()
+                    .cursor_pointer()
+                    .text_size(11.5f)
+                    .text_color(r.text)
+                    .on_mouse_down(pui::MouseButton::Left,
+                                   chrome::press_action_listener(cx.entity, [](VelmorApp& v, auto& c) {
+                                       v.sync_push(app::model::SyncTrigger::manual, c);
+                                   }));
+    if (syncing)
+        main.child(chrome::render_spinner("sync-push-spinner", 0, cx.app.settings.animations, r))
+            .child(pui::text("Syncing\u2026").nowrap());
+    else
+        main.child(chrome::icon("icons/arrow-up.svg", 12, r.text)).child(pui::text("Push").nowrap());
+    if (busy) main.opacity(0.6f);
+    auto hover = r.element_hover;
+    auto chevron = pui::div()
+                       .id("sync-push-menu")
+                       .w(20)
+                       .h_full()
+                       .flex_row()
+                       .items_center()
+                       .justify_center()
+                       .cursor_pointer()
+                       .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
+                       .on_mouse_down(pui::MouseButton::Left,
+                                      chrome::press_action_listener(cx.entity,
+                                                                    [](VelmorApp& v, auto&) {
+                                                                        bool const was =
+                                                                            v.transient.sync_push_menu;
+                                                                        v.reset_transient_ui();
+                                                                        v.transient.sync_push_menu = !was;
+                                                                    }))
+                       .child(chrome::icon("icons/chevron-down.svg", 12, r.text_placeholder));
+    if (menu_open) chevron.bg(r.element_hover);
+    auto root = pui::div()
+                    .id("sync-push-button")
+                    .flex_none()
+                    .flex_row()
+                    .items_center()
+                    .h(22)
+                    .rounded(5)
+                    .bg(r.element_background)
+                    .border(1)
+                    .border_color(r.border.opacity(0.8f))
+                    .relative_position()
+                    .child(std::move(main))
+                    .child(pui::div().w(1).h_full().bg(r.border.opacity(0.8f)))
+                    .child(std::move(chevron));
+    if (menu_open)
+        root.child(chrome::render_menu_surface(r)
+                       .id("sync-push-menu-surface")
+                       .bottom(26)
+                       .right(0)
+                       .child(menu_entry(
+                           "sync-push-menu-push", "Push", "icons/arrow-up.svg", cx,
+                           [](VelmorApp& v, auto& c) { v.sync_push(app::model::SyncTrigger::manual, c); }))
+                       .child(menu_entry("sync-push-menu-pull", "Pull", "icons/arrow-down.svg", cx, pull))
+                       .child(menu_entry("sync-push-menu-pull-settings", "Pull Settings",
+                                         "icons/arrow-down.svg", cx, pull_settings)));
+    return std::move(root).into_any();
+}
+
+AnyElement render_sync_options_menu(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    std::string url = cx.app.sync.remote ? cx.app.sync.remote->url : std::string();
+    return chrome::render_menu_surface(r)
+        .id("sync-options-menu")
+        .top(26)
+        .right(0)
+        .child(menu_entry("sync-menu-pull", "Pull", "icons/arrow-down.svg", cx, pull))
+        .child(
+            menu_entry("sync-menu-pull-settings", "Pull Settings", "icons/arrow-down.svg", cx, pull_settings))
+        .child(divider(r))
+        .child(menu_entry("sync-menu-open-url", "Copy Repo URL", "icons/copy.svg", cx,
+                          [url](VelmorApp& v, pui::Context<VelmorApp>& c) {
+                              (void)c.app().platform().write_to_clipboard(url);
+                              v.set_status("Copied repo URL");
+                          }))
+        .child(menu_entry("sync-menu-refresh", "Refresh Branches", "icons/refresh-sync.svg", cx,
+                          [](VelmorApp& v, auto& c) { v.refresh_sync_branches(c); }))
+        .child(divider(r))
+        .child(menu_entry("sync-menu-disconnect", "Disconnect Repo", "icons/x.svg", cx,
+                          [](VelmorApp& v, auto&) { v.disconnect_sync_repo(); }))
+        .into_any();
+}
+
+}  // namespace ui::sync

@@ -1,0 +1,105 @@
+// Machines for the sync flow tests: each one a data root with a profile
+// written by the real storage writer, the application built over it by the
+// start-up loader in a test app whose dispatcher runs background jobs on
+// the test thread, and helpers that start an operation and let it finish.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/git_sync/ops/ops_support.h"
+#include "app/startup/collection_load.h"
+#include "app/startup/startup_support.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "sync_support.h"
+
+namespace app::git_sync::testing {
+
+using Ctx = platform::ui::Context<VelmorApp>;
+using OpTag = model::SyncOp::Tag;
+
+// One workspace "w1" named "Work" with nothing in it.
+inline storage::ProfileSnapshot empty_profile() {
+    storage::ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    s.active_workspace = "w1";
+    s.collections = std::make_shared<std::vector<domain::collection::RequestCollection> const>();
+    return s;
+}
+
+class Machine {
+public:
+    Machine(Sandbox& box, std::string const& name, storage::ProfileSnapshot profile) {
+        root = box.machine(name);
+        // No starter collection: a machine holds what the test gives it.
+        profile.starter_collection_seeded = true;
+        write_profile(root, profile);
+        writer = startup::testing::real_writer();
+        app = startup::testing::make_app(ui, startup::testing::load_state(root),
+                                         startup::testing::environment(root, *writer));
+        update([&](VelmorApp& v, Ctx&) {
+            v.settings.git_sync_on_close = true;
+            if (v.saves.collections_loading) {
+                auto loaded = startup::load_collections(root, v.profile.active_workspace.value_or(""));
+                v.apply_collections_loaded(std::move(loaded.collections), loaded.errors);
+            }
+        });
+    }
+    ~Machine() { settle(); }
+
+    // Runs `f` inside an update, then lets every job it started finish.
+    template <class F>
+    void run(F&& f) {
+        update(std::forward<F>(f));
+        settle();
+    }
+    template <class F>
+    void update(F&& f) {
+        app.update(*ui.app, [&](VelmorApp& v, Ctx& cx) { f(v, cx); });
+    }
+    void settle() {
+        for (int i = 0; i < 4; ++i) {
+            ui.run_until_parked();
+            writer->flush();
+            storage::coordinator::flush_storage();
+        }
+    }
+    VelmorApp const& get() { return app.read(*ui.app); }
+
+    void connect(std::string const& url) {
+        run([&](VelmorApp& v, Ctx& cx) {
+            v.boxes.sync_remote_url = url;
+            v.connect_sync_repo(cx);
+        });
+    }
+    void push() {
+        run([](VelmorApp& v, Ctx& cx) { v.sync_push(model::SyncTrigger::manual, cx); });
+    }
+    void sync_now() {
+        run([](VelmorApp& v, Ctx& cx) { v.sync_now(cx); });
+    }
+    std::string message() { return get().git_host->sync_message.value_or("(none)"); }
+    std::string status() { return get().status.text; }
+    OpTag op() { return get().sync.op.tag; }
+
+    // Adds a history entry and saves, as sending a request would.
+    void add_history(std::string const& id, std::string const& url, std::uint64_t at) {
+        run([&](VelmorApp& v, Ctx&) {
+            v.profile.history.insert(v.profile.history.begin(), saved(id, id, url, at));
+            v.save();
+        });
+    }
+    std::vector<std::string> history_ids() {
+        std::vector<std::string> out;
+        for (auto const& h : get().profile.history) out.push_back(h.id);
+        return out;
+    }
+
+    fs::path root;
+    platform::ui::TestApp ui;
+    std::unique_ptr<storage::coordinator::StorageWriter> writer;
+    platform::ui::Entity<VelmorApp> app;
+};
+
+}  // namespace app::git_sync::testing

@@ -1,0 +1,544 @@
+// Profile sync from connecting to closing, with real git on a bare remote
+// and two or more machines sharing it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/git_sync/bases.h"
+#include "app/git_sync/branch_list.h"
+#include "app/git_sync/connect.h"
+#include "app/git_sync/create.h"
+#include "app/git_sync/push.h"
+#include "app/git_sync/settings_sync.h"
+#include "app/git_sync/sync_remote.h"
+#include "app/git_sync/tool_probe.h"
+#include "flow_support.h"
+
+namespace app::git_sync {
+namespace {
+
+using namespace testing;
+
+class SyncFlow : public ::testing::Test {
+protected:
+    void SetUp() override { url = box.bare_remote(); }
+    std::string remote_file(std::string const& branch, std::string const& path) {
+        auto out = run_sync_git(fs::path(url), {"show", branch + ":" + path});
+        return out ? *out : std::string("(missing)");
+    }
+    bool remote_has(std::string const& branch) {
+        return run_sync_git(fs::path(url), {"rev-parse", "--verify", "--quiet", "refs/heads/" + branch})
+            .has_value();
+    }
+
+    // A pushes, B takes it over, then A pushes one more history entry "a2".
+    void a_pushed_after_b_connected(Machine& a, Machine& b) {
+        a.connect(url);
+        a.push();
+        b.connect(url);
+        a.add_history("a2", "https://a.example/second", 1700000005000);
+        a.push();
+    }
+
+    Sandbox box;
+    std::string url;
+};
+
+TEST_F(SyncFlow, AConnectsToAnEmptyRepoAndPushes) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    EXPECT_EQ(a.op(), OpTag::Idle);
+    EXPECT_EQ(a.status(), "Connected the sync repo");
+    EXPECT_EQ(a.message(),
+              "Connected; the repo has no w1 branch yet \u2014 Push to upload this workspace \u2014 and "
+              "created the "
+              "settings branch from this machine's settings");
+    EXPECT_TRUE(remote_has("settings"));
+    EXPECT_EQ(mode_of(sync_remote_path(a.root)) & 0777, 0600u);
+    ASSERT_TRUE(a.get().sync.remote);
+    EXPECT_TRUE(a.get().boxes.sync_remote_url.empty());
+
+    a.push();
+    EXPECT_EQ(a.status(), "Sync push complete");
+    EXPECT_EQ(a.message(), "Pushed w1; settings is already up to date");
+    EXPECT_NE(remote_file("w1", "velmor.json"), "(missing)");
+    auto base = load_sync_base(a.root, url, "w1");
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->commit, git_out(fs::path(url), {"rev-parse", "w1"}));
+    EXPECT_EQ(a.get().sync.pushed_save_counter, a.get().saves.save_revision);
+
+    a.push();
+    EXPECT_EQ(a.message(), "w1 is already up to date; settings is already up to date");
+}
+
+TEST_F(SyncFlow, BWithDataChoosesHowTheFirstSyncGoes) {
+    struct Case {
+        std::uint8_t choice;
+        std::string message;
+        // What B's history holds afterwards.
+        std::vector<std::string> history;
+    };
+    for (auto const& c : std::vector<Case>{{0, "Merged with w1; pushing the result", {"b1", "h1"}},
+                                           {1, "This machine now uses w1", {"h1"}},
+                                           {2, "Keeping local data; overwriting w1 with a push", {"b1"}}}) {
+        SCOPED_TRACE(c.message);
+        auto const remote = box.bare_remote("first-" + std::to_string(c.choice) + ".git");
+        Machine a(box, "a" + std::to_string(c.choice), sample_profile());
+        a.connect(remote);
+        a.push();
+        auto profile = empty_profile();
+        profile.history = {saved("b1", "B", "https://b.example/only", 1700000009000)};
+        Machine b(box, "b" + std::to_string(c.choice), profile);
+        b.connect(remote);
+        EXPECT_EQ(b.op(), OpTag::BranchHasData);
+        EXPECT_EQ(b.status(), "w1 already has synced data");
+        b.run([&](VelmorApp& v, Ctx& cx) { v.resolve_first_sync_choice(c.choice, cx); });
+        EXPECT_EQ(b.history_ids(), c.history);
+        EXPECT_EQ(b.op(), OpTag::Idle);
+        if (c.choice != 1) EXPECT_EQ(b.status(), "Sync push complete") << b.message();
+        // A second press after the state moved on does nothing.
+        b.run([&](VelmorApp& v, Ctx& cx) { v.resolve_first_sync_choice(c.choice, cx); });
+        EXPECT_EQ(b.history_ids(), c.history);
+    }
+}
+
+TEST_F(SyncFlow, AMachineWithoutDataTakesTheBranchOver) {
+    Machine a(box, "a", sample_profile());
+
+    a.connect(url);
+
+    a.push();
+
+    Machine b(box, "b", empty_profile());
+    b.connect(url);
+    EXPECT_EQ(b.op(), OpTag::Idle);
+    EXPECT_EQ(b.message(), "Connected and pulled w1");
+    EXPECT_EQ(b.status(), "Sync pull complete");
+    EXPECT_EQ(b.history_ids(), std::vector<std::string>{"h1"});
+    EXPECT_EQ(b.get().profile.favorites.size(), 1u);
+    EXPECT_TRUE(load_sync_base(b.root, url, "w1"));
+}
+
+TEST_F(SyncFlow, SyncNowMergesBothSidesAndPushes) {
+    Machine a(box, "a", sample_profile());
+    Machine b(box, "b", empty_profile());
+    a_pushed_after_b_connected(a, b);
+    b.add_history("b2", "https://b.example/second", 1700000006000);
+    b.sync_now();
+    EXPECT_EQ(b.status(), "Sync push complete") << b.message();
+    EXPECT_EQ(b.history_ids(), (std::vector<std::string>{"b2", "a2", "h1"}));
+    // A takes B's push on its next Sync Now, without a first-sync question.
+    a.sync_now();
+    EXPECT_EQ(a.history_ids(), (std::vector<std::string>{"b2", "a2", "h1"}));
+}
+
+TEST_F(SyncFlow, APullKeepsEditsMadeWhileItRan) {
+    Machine a(box, "a", sample_profile());
+    Machine b(box, "b", empty_profile());
+    a_pushed_after_b_connected(a, b);
+    // The edit is not saved yet, so the pull's export does not hold it.
+    b.update([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
+    b.update([](VelmorApp& v, Ctx&) {
+        v.profile.history.insert(v.profile.history.begin(),
+                                 saved("late", "late", "https://b.example/late", 1700000007000));
+    });
+    b.settle();
+    EXPECT_EQ(b.status(), "Sync pull complete");
+    auto ids = b.history_ids();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "late"), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "a2"), ids.end());
+}
+
+TEST_F(SyncFlow, ARefusedPushPullsThenPushesAndASecondRefusalIsReported) {
+    Machine a(box, "a", sample_profile());
+    Machine b(box, "b", empty_profile());
+    a_pushed_after_b_connected(a, b);
+    b.add_history("b2", "https://b.example/second", 1700000006000);
+    b.push();
+    EXPECT_EQ(b.status(), "Sync push complete") << b.message();
+    EXPECT_EQ(b.history_ids(), (std::vector<std::string>{"b2", "a2", "h1"}));
+
+    // Inside the retry a second refusal is reported instead of pulling again.
+    a.add_history("a3", "https://a.example/third", 1700000008000);
+    b.add_history("b3", "https://b.example/third", 1700000009000);
+    a.push();
+    b.run([](VelmorApp& v, Ctx& cx) {
+        v.sync.retrying_push = true;
+        v.sync_push(model::SyncTrigger::manual, cx);
+    });
+    EXPECT_EQ(b.status(), "Sync push failed");
+    EXPECT_EQ(b.message(), std::string(kRemoteHasChanges));
+    EXPECT_FALSE(b.get().sync.retrying_push);
+}
+
+TEST_F(SyncFlow, PullWithoutTheBranchAndAStalePull) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    a.run([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
+    EXPECT_EQ(a.status(), "Nothing to pull");
+    EXPECT_EQ(a.message(),
+              "The repo has no w1 branch yet; push first from the machine that has this workspace");
+
+    a.push();
+    Machine b(box, "b", empty_profile());
+    b.connect(url);
+    a.add_history("a2", "https://a.example/second", 1700000005000);
+    a.push();
+    auto const base_before = load_sync_base(b.root, url, "w1");
+    b.update([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
+    // The loaded workspace changes under the pull.
+    b.update([](VelmorApp& v, Ctx&) { v.profile.active_workspace = "elsewhere"; });
+    b.settle();
+    EXPECT_EQ(b.status(), "Sync pull not applied");
+    EXPECT_TRUE(b.get().status.is_error);
+    EXPECT_EQ(load_sync_base(b.root, url, "w1"), base_before);
+}
+
+TEST_F(SyncFlow, ACancelledOperationLeavesNothingBehind) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    a.update([](VelmorApp& v, Ctx& cx) {
+        v.set_status("before");
+        v.sync_push(model::SyncTrigger::manual, cx);
+        v.cancel_sync_operation();
+    });
+    a.settle();
+    EXPECT_EQ(a.message(), "Cancelled");
+    EXPECT_EQ(a.status(), "Pushing w1");
+    EXPECT_EQ(a.op(), OpTag::Idle);
+    EXPECT_EQ(a.get().sync.pushed_save_counter, 0u);
+}
+
+TEST_F(SyncFlow, StartsAreRefusedWhileBusyOrUnconnected) {
+    Machine a(box, "a", sample_profile());
+    a.run([](VelmorApp& v, Ctx& cx) { v.sync_push(model::SyncTrigger::manual, cx); });
+    EXPECT_EQ(a.message(), "No repo connected yet");
+    for (std::string typed : {"", "   ", "--upload-pack=touch /tmp/x"}) {
+        a.run([&](VelmorApp& v, Ctx& cx) {
+            v.git_host->sync_message.reset();
+            v.boxes.sync_remote_url = typed;
+            v.connect_sync_repo(cx);
+        });
+        EXPECT_TRUE(a.message().starts_with("Enter a git URL (")) << typed;
+        EXPECT_EQ(a.op(), OpTag::Idle);
+    }
+    a.connect(url);
+    a.update([](VelmorApp& v, Ctx& cx) {
+        v.sync_push(model::SyncTrigger::manual, cx);
+        auto const generation = v.sync.generation;
+        v.git_host->sync_message = "kept";
+        v.sync_pull(cx);
+        EXPECT_EQ(v.sync.generation, generation);
+        EXPECT_EQ(v.git_host->sync_message, "kept");
+    });
+    a.settle();
+}
+
+TEST_F(SyncFlow, AMissingRepoIsCreatedByPushing) {
+    Machine a(box, "a", sample_profile());
+    auto const later = (box.path() / "later.git").string();
+    a.connect(later);
+    EXPECT_EQ(a.op(), OpTag::RepoMissing) << a.message();
+    EXPECT_EQ(a.status(), "The repo does not exist yet");
+    ASSERT_TRUE(a.get().sync.pending_sync_job);
+    // Now the host has an empty repository at that address.
+    ASSERT_TRUE(run_sync_git(std::nullopt, {"init", "--bare", "-q", later}));
+    a.run([](VelmorApp& v, Ctx& cx) { v.create_missing_sync_repo(cx); });
+    EXPECT_EQ(a.status(), "Created the sync repo") << a.message();
+    EXPECT_EQ(a.message(), "Created the repo by pushing and uploaded w1");
+    EXPECT_EQ(a.op(), OpTag::Idle);
+    ASSERT_TRUE(a.get().sync.remote);
+    EXPECT_EQ(a.get().sync.remote->url, later);
+    EXPECT_TRUE(load_sync_base(a.root, later, "w1"));
+}
+
+TEST_F(SyncFlow, CreatingOverAnOldWorkingCopyPointsItAtTheNewRepo) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    auto const fresh = box.bare_remote("fresh.git");
+    a.run([&](VelmorApp& v, Ctx& cx) {
+        v.sync.setup_create_tab = true;
+        v.boxes.sync_remote_url = fresh;
+        v.submit_sync_setup(cx);
+    });
+    EXPECT_EQ(a.status(), "Created the sync repo") << a.message();
+    EXPECT_EQ(git_out(sync_work_dir(a.root), {"remote", "get-url", "origin"}), fresh);
+    EXPECT_TRUE(run_sync_git(fs::path(fresh), {"rev-parse", "--verify", "w1"}));
+    EXPECT_FALSE(remote_has("w1"));
+}
+
+TEST_F(SyncFlow, TheGithubRoadRunsGhAndPushes) {
+    // A fake gh that makes the repository where git's rewrite sends it.
+    auto const bin = box.path() / "bin";
+    fs::create_directories(bin);
+    auto const hub = box.path() / "hub";
+    put(bin / "gh", "#!/bin/sh\n[ \"$1\" = --version ] && exit 0\ndir=\"" + hub.string() +
+                        "/$3.git\"\n[ \"$1\" = repo ] && [ \"$2\" = create ] && [ ! -e \"$dir\" ] && "
+                        "git init --bare -q \"$dir\" && exit 0\necho nope >&2\nexit 1\n");
+    ::chmod((bin / "gh").c_str(), 0755);
+    box.env().set("PATH", bin.string() + ":" + std::getenv("PATH"));
+    auto config = text_of(box.path() / "gitconfig");
+    put(box.path() / "gitconfig",
+        config + "[url \"" + hub.string() + "/\"]\n\tinsteadOf = https://github.com/\n");
+    set_tool_answers(true, true);
+
+    Machine a(box, "a", sample_profile());
+    a.run([](VelmorApp& v, Ctx& cx) {
+        v.sync.setup_create_tab = true;
+        v.boxes.sync_remote_url = "https://github.com/you/velmor-sync.git";
+        v.submit_sync_setup(cx);
+    });
+    EXPECT_EQ(a.message(), "Created private repo you/velmor-sync and pushed w1");
+    EXPECT_TRUE(run_sync_git(hub / "you/velmor-sync.git", {"rev-parse", "--verify", "w1"}));
+
+    // The repository exists now: gh refuses, the state offers Create & Push again.
+    a.run([](VelmorApp& v, Ctx& cx) {
+        v.sync.pending_sync_job = SyncJob{"https://github.com/you/velmor-sync", std::nullopt, {}};
+        v.set_sync_op(model::SyncOp::of(OpTag::RepoMissing));
+        v.create_missing_sync_repo(cx);
+    });
+    EXPECT_EQ(a.op(), OpTag::RepoMissing);
+    EXPECT_EQ(a.message(), "gh repo failed: nope");
+    EXPECT_EQ(a.status(), "Creating the repo failed");
+
+    // Without gh the form refuses a GitHub address before anything starts.
+    set_tool_answers(true, false);
+    a.run([](VelmorApp& v, Ctx& cx) {
+        v.set_sync_op(model::SyncOp::of(OpTag::Idle));
+        v.boxes.sync_remote_url = "git@github.com:you/other.git";
+        v.create_sync_repo_from_form(cx);
+    });
+    EXPECT_EQ(a.message(), gh_needed_text());
+    EXPECT_EQ(a.op(), OpTag::Idle);
+    set_tool_answers(std::nullopt, std::nullopt);
+}
+
+TEST_F(SyncFlow, BranchesAreListedOpenedAndDeleted) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    a.push();
+    storage::ProfileSnapshot other = empty_profile();
+    other.workspaces = {{"w2", "Other"}};
+    other.active_workspace = "w2";
+    Machine b(box, "b", other);
+    b.connect(url);
+    b.run([](VelmorApp& v, Ctx& cx) { v.refresh_sync_branches(cx); });
+    EXPECT_EQ(b.get().sync.branches, (std::vector<std::string>{"settings", "w1"}));
+    EXPECT_EQ(b.get().sync.branch_names.at("w1"), "Work");
+    EXPECT_EQ(b.get().foreign_sync_branches(), std::vector<std::string>{"w1"});
+    EXPECT_EQ(b.get().sync_branch_display_name("w1"), "Work");
+
+    b.run([](VelmorApp& v, Ctx& cx) { v.open_sync_workspace("w1", cx); });
+    EXPECT_EQ(b.get().profile.active_workspace, "w1");
+    EXPECT_EQ(b.status(), "Sync pull complete") << b.message();
+    EXPECT_EQ(b.history_ids(), std::vector<std::string>{"h1"});
+    EXPECT_EQ(b.get().sync_branch_display_name("w1"), "Work");
+
+    // Names that are no branch names are never opened or deleted.
+    b.run([](VelmorApp& v, Ctx& cx) { v.open_sync_workspace("--exec=x", cx); });
+    EXPECT_EQ(b.get().profile.workspaces.size(), 2u);
+
+    Machine c(box, "c", other);
+    c.connect(url);
+    c.run([](VelmorApp& v, Ctx& cx) { v.refresh_sync_branches(cx); });
+    c.run([](VelmorApp& v, Ctx& cx) { v.delete_remote_sync_branch("w1", cx); });
+    EXPECT_EQ(c.message(), "Press again to delete w1 from the remote \u2014 other machines lose it too");
+    c.run([](VelmorApp& v, Ctx& cx) { v.delete_remote_sync_branch("settings", cx); });
+    c.run([](VelmorApp& v, Ctx& cx) { v.delete_remote_sync_branch("w1", cx); });
+    EXPECT_TRUE(remote_has("w1"));
+    c.run([](VelmorApp& v, Ctx& cx) { v.delete_remote_sync_branch("w1", cx); });
+    EXPECT_EQ(c.message(), "Deleted w1 from the remote");
+    EXPECT_EQ(c.status(), "Sync push complete");
+    EXPECT_FALSE(remote_has("w1"));
+    c.run([](VelmorApp& v, Ctx& cx) { v.refresh_sync_branches(cx); });
+    EXPECT_EQ(c.get().sync.branches, std::vector<std::string>{"settings"});
+    c.run([](VelmorApp& v, Ctx& cx) {
+        v.delete_remote_sync_branch("w1", cx);
+        v.delete_remote_sync_branch("w1", cx);
+    });
+    EXPECT_EQ(c.message(), "w1 is not on the remote");
+}
+
+TEST_F(SyncFlow, ListingKeepsOnlyBranchNames) {
+    EXPECT_EQ(
+        remote_branch_names("origin/HEAD\norigin/settings\r\norigin/w1\norigin/-x\norigin/a..b\nupstream/z\n"
+                            "origin/"),
+        (std::vector<std::string>{"settings", "w1"}));
+}
+
+TEST_F(SyncFlow, SettingsPullComparesTheTravellingSettingsOnly) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    Machine b(box, "b", empty_profile());
+    // B's machine-only settings differ from A's; the connection sees no difference.
+    b.update([](VelmorApp& v, Ctx&) {
+        v.settings.onboarding_done = true;
+        v.settings.git_sync_interval_minutes = 15;
+        v.save();
+    });
+    b.connect(url);
+    EXPECT_EQ(b.op(), OpTag::Idle);
+    EXPECT_FALSE(b.get().sync.pending_remote_settings);
+    b.run([](VelmorApp& v, Ctx& cx) { v.pull_sync_settings(cx); });
+    EXPECT_EQ(b.message(), "Settings are already up to date");
+
+    // A travelling setting differs: the chooser waits, and Use Remote takes it.
+    a.run([](VelmorApp& v, Ctx& cx) {
+        v.settings.compact_sidebar = true;
+        v.save();
+        v.push_sync_settings(cx);
+    });
+    EXPECT_EQ(a.message(), "Pushed settings");
+    b.run([](VelmorApp& v, Ctx& cx) { v.pull_sync_settings(cx); });
+    EXPECT_EQ(b.op(), OpTag::SettingsDiffer);
+    EXPECT_EQ(b.status(), "Settings differ");
+    b.run([](VelmorApp& v, Ctx& cx) { v.resolve_settings_choice(1, cx); });
+    EXPECT_TRUE(b.get().settings.compact_sidebar);
+    EXPECT_TRUE(b.get().settings.onboarding_done);
+    EXPECT_EQ(b.get().settings.git_sync_interval_minutes, 15u);
+    EXPECT_EQ(b.message(), "This machine now uses the synced settings");
+}
+
+TEST(SyncFlowSettings, DocumentsCompareMergeAndApply) {
+    domain::persistence::SettingsDocument here;
+    auto const local = sync_settings_document(here, "One Dark");
+    auto remote = local;
+    remote.as_object().set("onboarding_done", true);
+    remote.as_object().set("git_panel", platform::json::Value(platform::json::Object{}));
+    EXPECT_TRUE(synced_settings_equal(remote, local));
+    remote.as_object().set("keymap_preset", "Bruno");
+    EXPECT_FALSE(synced_settings_equal(remote, local));
+
+    platform::json::Object partial;
+    partial.set("kind", "velmor-settings");
+    partial.set("schema_version", 1);
+    partial.set("cookies_enabled", false);
+    here.cookies_enabled = true;
+    auto merged = merge_settings_documents(local, platform::json::Value(partial));
+    ASSERT_TRUE(take_synced_settings(here, merged));
+    EXPECT_FALSE(here.cookies_enabled);
+
+    platform::json::Object unversioned;
+    unversioned.set("kind", "velmor-settings");
+    unversioned.set("compact_sidebar", true);
+    EXPECT_FALSE(take_synced_settings(here, platform::json::Value(unversioned)));
+    EXPECT_FALSE(here.compact_sidebar);
+}
+
+TEST_F(SyncFlow, CloseCheckDecisions) {
+    Machine a(box, "a", sample_profile());
+    auto check = [&] {
+        bool waits = false;
+        a.update([&](VelmorApp& v, Ctx& cx) { waits = v.check_sync_before_close(cx); });
+        return waits;
+    };
+    EXPECT_FALSE(check());  // no repository
+    a.connect(url);
+    a.push();
+    EXPECT_FALSE(check());  // nothing saved since the push
+    a.update([](VelmorApp& v, Ctx&) { v.settings.git_sync_on_close = false; });
+    a.add_history("a2", "https://a.example/second", 1700000005000);
+    EXPECT_FALSE(check());  // sync on close off
+    a.update([](VelmorApp& v, Ctx&) { v.settings.git_sync_on_close = true; });
+
+    // Changes pending: the prompt counts them.
+    EXPECT_TRUE(check());
+    a.settle();
+    ASSERT_TRUE(a.get().root_host->close_sync_prompt);
+    ASSERT_TRUE(a.get().root_host->close_sync_prompt->changes);
+    auto const& rows = *a.get().root_host->close_sync_prompt->changes;
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].label, "History");
+    EXPECT_EQ(rows[0].added, 1u);
+    EXPECT_TRUE(check());  // the prompt is open
+    a.update([](VelmorApp& v, Ctx&) { v.dismiss_close_sync_prompt(); });
+
+    // The prompt's sync pushes and quits.
+    a.run([](VelmorApp& v, Ctx& cx) { v.sync_before_close(cx); });
+    EXPECT_TRUE(a.ui.app->is_quitting());
+    EXPECT_FALSE(a.get().root_host->closing_after_sync);
+}
+
+TEST_F(SyncFlow, AClosingWaitEndsWithThePullItWaitedFor) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    a.push();
+    a.add_history("a2", "https://a.example/second", 1700000005000);
+    // A pull runs when the window is closed; the pull starts no push.
+    a.update([](VelmorApp& v, Ctx& cx) {
+        v.sync_pull(cx);
+        EXPECT_TRUE(v.check_sync_before_close(cx));
+        EXPECT_TRUE(v.root_host->closing_after_sync);
+        // A further close waits as well.
+        EXPECT_TRUE(v.check_sync_before_close(cx));
+    });
+    a.settle();
+    // The close is asked again: changes are pending, so the prompt counts them.
+    EXPECT_FALSE(a.get().root_host->closing_after_sync);
+    EXPECT_TRUE(a.get().root_host->close_sync_prompt);
+    EXPECT_FALSE(a.ui.app->is_quitting());
+
+    // With nothing pending the ended wait quits.
+    Machine b(box, "b", empty_profile());
+    b.connect(url);
+    b.update([](VelmorApp& v, Ctx& cx) {
+        v.sync.pushed_save_counter = v.saves.save_revision;
+        v.sync_pull(cx);
+        EXPECT_TRUE(v.check_sync_before_close(cx));
+    });
+    b.settle();
+    EXPECT_TRUE(b.ui.app->is_quitting());
+}
+
+TEST_F(SyncFlow, AFailedClosingPushLetsTheNextCloseQuit) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    a.add_history("a2", "https://a.example/second", 1700000005000);
+    a.update([&](VelmorApp& v, Ctx&) { v.sync.remote->url = (box.path() / "gone.git").string(); });
+    a.run([](VelmorApp& v, Ctx& cx) { v.sync_before_close(cx); });
+    EXPECT_FALSE(a.ui.app->is_quitting());
+    EXPECT_TRUE(a.status().starts_with("Sync before closing failed: ")) << a.status();
+    EXPECT_TRUE(a.status().ends_with(". Close again to quit without syncing"));
+    EXPECT_TRUE(a.get().sync.close_failed);
+    bool waits = true;
+    a.update([&](VelmorApp& v, Ctx& cx) { waits = v.check_sync_before_close(cx); });
+    EXPECT_FALSE(waits);
+}
+
+TEST_F(SyncFlow, DisconnectForgetsTheRepo) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    a.run([](VelmorApp& v, Ctx&) { v.disconnect_sync_repo(); });
+    EXPECT_EQ(a.message(), "Disconnected");
+    EXPECT_EQ(text_of(sync_remote_path(a.root)), "null\n");
+    EXPECT_FALSE(fs::exists(sync_work_dir(a.root)));
+}
+
+TEST(SyncFlowUrls, RepoNamesGithubAndShownUrls) {
+    for (auto [in, name] : std::vector<std::pair<std::string, std::string>>{
+             {"git@github.com:you/velmor-sync.git", "velmor-sync"},
+             {"https://gitlab.com/you/velmor-sync.git/", "velmor-sync"},
+             {"C:\\sync\\velmor-sync", "velmor-sync"},
+             {"/.git/", ""}})
+        EXPECT_EQ(sync_repo_name(in), name) << in;
+    for (auto [in, github] :
+         std::vector<std::pair<std::string, bool>>{{"git@github.com:you/r.git", true},
+                                                   {"https://GitHub.example:8443/you/r", true},
+                                                   {"git@gitlab.com:you/r.git", false},
+                                                   {"C:\\repos\\r", false},
+                                                   {"/srv/git/r.git", false}})
+        EXPECT_EQ(is_github_url(in), github) << in;
+    EXPECT_EQ(github_full_name("https://github.com/you/r.git/").value(), "you/r");
+    EXPECT_EQ(github_full_name("git@github.com:you/r.git").value(), "you/r");
+    EXPECT_EQ(github_full_name("https://github.com/a/b/c").error().message,
+              "Could not read owner/repo from https://github.com/a/b/c");
+    EXPECT_EQ(display_sync_url("https://me:hunter2@git.example/r.git"), "https://me:***@git.example/r.git");
+    EXPECT_EQ(display_sync_url("https://me@git.example/r.git"), "https://me@git.example/r.git");
+    EXPECT_EQ(display_sync_url("git@github.com:you/r.git"), "git@github.com:you/r.git");
+    EXPECT_TRUE(names_missing_repo("fatal: '/x' does not appear to be a git repository"));
+    EXPECT_TRUE(names_missing_repo("remote: Repository Not Found."));
+    EXPECT_FALSE(names_missing_repo("fatal: Authentication failed"));
+}
+
+}  // namespace
+}  // namespace app::git_sync

@@ -1,0 +1,203 @@
+// The sync side panel drawn headless: which parts show in each state, the
+// cards of waiting operations, the pending list's limits and folding, and
+// the presses that change the model.
+#include <gtest/gtest.h>
+
+#include "ui/chrome/chrome_support.h"
+#include "ui/sync/sync_panel.h"
+
+namespace ui::sync {
+namespace {
+
+namespace pui = platform::ui;
+using app::model::SyncOp;
+using Tag = SyncOp::Tag;
+using domain::sync::PendingChange;
+using domain::sync::PendingChangeKind;
+
+struct PanelFixture : chrome::testing::ChromeFixture {
+    PanelFixture() {
+        auto& m = model();
+        m.profile.workspaces = {{"w1", "Work"}, {"w2", "Home"}};
+        m.profile.active_workspace = "w1";
+    }
+    void connect(std::string url = "https://me:secret@git.example/me/sync.git") {
+        model().sync.remote = domain::sync::SyncRemote{std::move(url), {}};
+    }
+    // Changes the model and asks for a redraw, as an operation would.
+    template <class F>
+    void change(F&& f) {
+        t.app->update(app, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+            f(v);
+            cx.notify();
+        });
+    }
+    pui::TestWindow window(float height = 900) {
+        auto w = open({420, height}, [](chrome::ViewContext const& cx) { return render_sync_panel(cx); });
+        w.draw();
+        return w;
+    }
+};
+
+bool has(pui::TestWindow& w, std::string const& id) { return w.bounds(pui::ElementId(id)).has_value(); }
+
+TEST(sync_panel, WithoutARepoItOffersTheConnectForm) {
+    PanelFixture f;
+    auto w = f.window();
+    EXPECT_TRUE(has(w, "sync-side-panel"));
+    EXPECT_TRUE(has(w, "sync-empty-connect"));
+    EXPECT_TRUE(has(w, "sync-connect-form"));
+    EXPECT_FALSE(has(w, "sync-push"));
+    EXPECT_FALSE(has(w, "sync-connected-url"));
+    EXPECT_FALSE(has(w, "sync-entries"));
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-remote-selector")));
+    EXPECT_TRUE(f.read().sync.setup_open);
+    ASSERT_TRUE(f.read().focus.focused_field);
+    EXPECT_EQ(f.read().focus.focused_field->tag(), app::model::InputFieldTag::SyncRemoteUrl);
+}
+
+TEST(sync_panel, ConnectedItShowsScopeFooterAndTheRepoRow) {
+    PanelFixture f;
+    f.connect();
+    auto w = f.window();
+    for (auto id : {"sync-branch-name", "sync-view-options", "sync-entries", "sync-push", "sync-push-menu",
+                    "sync-connected-url", "sync-connected-remove", "sync-connected-add", "sync-panel-resize"})
+        EXPECT_TRUE(has(w, id)) << id;
+    EXPECT_FALSE(has(w, "sync-connect-form"));
+    // Reopened, the form takes the repo row's place.
+    f.change([&](app::VelmorApp& v) { v.sync.setup_open = true; });
+    w.draw();
+    EXPECT_TRUE(has(w, "sync-connect-form"));
+    EXPECT_TRUE(has(w, "sync-form-close"));
+    EXPECT_FALSE(has(w, "sync-connected-url"));
+
+    // The options menu and the push menu close each other.
+    f.change([](app::VelmorApp& v) { v.sync.setup_open = false; });
+    w.draw();
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-view-options")));
+    EXPECT_TRUE(has(w, "sync-menu-disconnect"));
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-push-menu")));
+    EXPECT_FALSE(has(w, "sync-menu-disconnect"));
+    EXPECT_TRUE(has(w, "sync-push-menu-pull-settings"));
+}
+
+TEST(sync_panel, CardsShowOnlyForTheWaitingStates) {
+    PanelFixture f;
+    f.connect();
+    auto w = f.window();
+    for (std::uint8_t t = 0; t <= 13; ++t) {
+        auto const tag = static_cast<Tag>(t);
+        f.change([&](app::VelmorApp& v) { v.set_sync_op(SyncOp::of(tag, "w1")); });
+        w.draw();
+        bool const carded = tag == Tag::Connecting || tag == Tag::BranchHasData ||
+                            tag == Tag::SettingsDiffer || tag == Tag::RepoMissing;
+        EXPECT_EQ(has(w, "sync-cancel"), carded) << int(t);
+        EXPECT_EQ(has(w, "sync-initial-merge"), tag == Tag::BranchHasData) << int(t);
+        EXPECT_EQ(has(w, "sync-settings-local"), tag == Tag::SettingsDiffer) << int(t);
+        EXPECT_EQ(has(w, "sync-create-repo"), tag == Tag::RepoMissing) << int(t);
+    }
+    f.change([&](app::VelmorApp& v) { v.set_sync_op(SyncOp::of(Tag::Connecting)); });
+    w.draw();
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-cancel")));
+    EXPECT_EQ(f.read().sync.op.tag, Tag::Idle);
+    EXPECT_EQ(f.read().git_host->sync_message, "Cancelled");
+}
+
+PendingChange settings_change(std::size_t fields) {
+    PendingChange c;
+    c.category = "Settings";
+    c.kind = PendingChangeKind::modified;
+    for (std::size_t i = 0; i < fields; ++i) c.settings.push_back({"key" + std::to_string(i), "a", "b"});
+    return c;
+}
+
+TEST(sync_panel, ThePendingListStopsAtAHundredRowsButNeverInsideAChange) {
+    PanelFixture f;
+    f.connect();
+    // Separate changes stop at 100.
+    std::vector<PendingChange> rows;
+    for (int i = 0; i < 150; ++i) {
+        PendingChange c;
+        c.category = "History";
+        c.kind = PendingChangeKind::added;
+        c.label = "h" + std::to_string(i);
+        rows.push_back(c);
+    }
+    f.model().sync.preview = rows;
+    auto w = f.window(6000);
+    EXPECT_TRUE(has(w, "sync-pending-99"));
+    EXPECT_FALSE(has(w, "sync-pending-100"));
+    // One change's 150 settings all show.
+    f.change([&](app::VelmorApp& v) { v.sync.preview = std::vector{settings_change(150)}; });
+    w.draw();
+    EXPECT_TRUE(has(w, "sync-pending-149"));
+    EXPECT_FALSE(has(w, "sync-pending-150"));
+}
+
+TEST(sync_panel, CategoriesFoldAndCountWhileCounting) {
+    PanelFixture f;
+    f.connect();
+    auto w = f.window();
+    // No preview yet: headers show, no rows.
+    EXPECT_TRUE(has(w, "sync-entry-0"));
+    EXPECT_FALSE(has(w, "sync-pending-0"));
+    f.change([&](app::VelmorApp& v) { v.sync.preview = std::vector{settings_change(2)}; });
+    w.draw();
+    EXPECT_TRUE(has(w, "sync-pending-1"));
+    // Settings is the third category.
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-entry-2")));
+    EXPECT_FALSE(has(w, "sync-pending-0"));
+    EXPECT_EQ(f.read().sync.collapsed_categories, std::vector<std::string>{"Settings"});
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-entry-2")));
+    EXPECT_TRUE(has(w, "sync-pending-0"));
+    // The tick box toggles the scope without folding.
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-entry-checkbox-2")));
+    EXPECT_FALSE(f.read().sync.remote->scope.settings);
+    EXPECT_TRUE(f.read().sync.collapsed_categories.empty());
+    EXPECT_FALSE(has(w, "sync-pending-0"));
+}
+
+TEST(sync_panel, DeletingABranchTakesTwoPressesOnTheSameRow) {
+    PanelFixture f;
+    f.connect("/nowhere/sync.git");
+    f.model().sync.branches = {"settings", "a", "b"};
+    f.model().sync.panel_tab = app::model::SyncPanelTab::branches;
+    auto w = f.window();
+    auto press = [&](std::string id) {
+        ASSERT_TRUE(w.click_on(pui::ElementId(id))) << id;
+        f.t.run_until_parked();
+        w.draw();
+    };
+    // A, B: the second press arms B instead.
+    press("sync-branch-delete-1");
+    EXPECT_EQ(f.read().sync.branch_pending_delete, "a");
+    EXPECT_EQ(f.read().git_host->sync_message,
+              "Press again to delete a from the remote \u2014 other machines lose it too");
+    press("sync-branch-delete-2");
+    EXPECT_EQ(f.read().sync.branch_pending_delete, "b");
+    // A, tab, A: switching tabs keeps the armed branch; the second press deletes.
+    press("sync-branch-delete-1");
+    f.change([&](app::VelmorApp& v) { v.sync.panel_tab = app::model::SyncPanelTab::scope; });
+    w.draw();
+    f.change([&](app::VelmorApp& v) { v.sync.panel_tab = app::model::SyncPanelTab::branches; });
+    w.draw();
+    EXPECT_EQ(f.read().sync.branch_pending_delete, "a");
+    auto const generation = f.read().sync.generation;
+    press("sync-branch-delete-1");
+    EXPECT_FALSE(f.read().sync.branch_pending_delete);
+    EXPECT_GT(f.read().sync.generation, generation);
+}
+
+TEST(sync_panel, RepoNameAndAPasswordFreeAddress) {
+    PanelFixture f;
+    f.connect("https://me:secret@git.example/me/sync.git/");
+    auto w = f.window();
+    std::string drawn;
+    for (auto const* p : w.scene().all<pui::TextPrimitive>()) drawn += p->text + "\n";
+    EXPECT_NE(drawn.find("https://me:***@git.example/me/sync.git/"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("secret"), std::string::npos);
+    EXPECT_NE(drawn.find("sync\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ui::sync
