@@ -185,6 +185,12 @@ public:
         row(at, static_cast<std::size_t>(trimmed.data() - content.data()), trimmed.front(), trimmed.back());
     }
 
+    // A region takes two rows at least; JSON commonly has one in four.
+    void reserve(std::size_t rows) {
+        folds_.reserve(rows / 4 + 1);
+        stack_.reserve(64);
+    }
+
     std::vector<FoldRegion> finish() && {
         if (unclosed_ + stack_.size() > 0)
             std::erase_if(folds_, [](FoldRegion const& f) { return f.end_row == kOpen; });
@@ -263,16 +269,27 @@ LineIndex build_pretty_line_index(std::string_view text, std::vector<std::uint32
         return build_line_index(text);
     // Lines of a row each, the usual case: the rows are the lines.
     FoldScan scan;
-    for (std::size_t i = 0; i < line_starts.size(); ++i) {
-        auto const end = line_end(text, line_starts, i);
-        if (!end) return build_line_index(text);
-        std::size_t const start = line_starts[i];
-        if (*end - start > kMaxRowBytes) return pretty_index_with_long_lines(text, line_starts, depths);
+    scan.reserve(line_starts.size());
+    std::uint32_t const* const starts = line_starts.data();
+    std::uint8_t const* const levels = depths.data();
+    std::size_t const count = line_starts.size();
+    std::size_t const size = text.size();
+    char const* const bytes = text.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t const start = starts[i];
+        // Each line but the last ends at the line feed before the next.
+        std::size_t const next = i + 1 < count ? std::size_t{starts[i + 1]} : size + 1;
+        if (next <= start + 1 || next > size + 1) [[unlikely]]
+            return build_line_index(text);
+        std::size_t const end = next - 1;
+        if (end - start > kMaxRowBytes) [[unlikely]]
+            return pretty_index_with_long_lines(text, line_starts, depths);
         // The printer's lines are the indent, then a token, and end in one:
         // no white space to look for.
-        std::size_t const indent = std::size_t{depths[i]} * 2;
-        if (start + indent >= *end) return build_line_index(text);
-        scan.row(offset32(i), indent, text[start + indent], text[*end - 1]);
+        std::size_t const indent = std::size_t{levels[i]} * 2;
+        if (start + indent >= end) [[unlikely]]
+            return build_line_index(text);
+        scan.row(offset32(i), indent, bytes[start + indent], bytes[end - 1]);
     }
     LineIndex index;
     index.rows = std::move(line_starts);
