@@ -105,7 +105,8 @@ std::string placeholder_for(VelmorApp const& app, InputField f) {
 // later prompt cannot bring one back.
 bool is_secret_prompt_field(InputField f) {
     auto const t = f.tag();
-    return t == Tag::GitSecret || t == Tag::SyncSecret || t == Tag::YaakWorkspaceKey;
+    return t == Tag::GitSecret || t == Tag::SyncSecret || t == Tag::YaakWorkspaceKey ||
+           t == Tag::SyncEnvPassword || t == Tag::SyncEnvPasswordConfirm || t == Tag::SyncEnvUnlock;
 }
 
 bool entry_still_wanted(VelmorApp const& app, HostedKey const& key) {

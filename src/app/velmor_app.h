@@ -960,6 +960,8 @@ public:
     // The sync sub-page shown: the selected one, or 4 when the window is
     // closed, no sync remote is known or the search hides the page.
     std::uint8_t settings_page_shown() const;
+    // Whether the sync step belongs to the encryption sub-page shown.
+    bool settings_sync_step_active() const;
     void select_import_source(model::ImportSource source);
     void toggle_stream_responses();
     void toggle_animations();

@@ -3,31 +3,18 @@
 // it, its URL is edited by typing, F5 sends it to a loopback server with the
 // before-request script's header, and the response panel shows the answer
 // with the after-response script's test.
-#include <httplib.h>
-
-#include <fstream>
 #include <mutex>
-#include <thread>
 
 #include "app/library/open_folders.h"
-#include "app/storage/load_support.h"
-#include "journey_window.h"
+#include "journey_steps.h"
 #include "platform/ui/sdl/file_picker.h"
 
 namespace journeys {
 namespace {
 
-using app::storage::load_testing::put_file;
-using app::storage::load_testing::TempDir;
-
-std::string file_text(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A loopback server that answers every GET with a JSON body naming the
 // path and the header the script sets.
-class Server {
+class Server : public LoopbackServer {
 public:
     Server() {
         http.Get(".*", [this](httplib::Request const& req, httplib::Response& res) {
@@ -38,61 +25,13 @@ public:
             }
             res.set_content(R"({"path": ")" + req.path + R"(", "items": [1, 2, 3]})", "application/json");
         });
-        port = http.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ~Server() {
-        http.stop();
-        thread.join();
-    }
-    std::string url(std::string const& path) const {
-        return "http://127.0.0.1:" + std::to_string(port) + path;
+        start();
     }
 
-    httplib::Server http;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     std::vector<std::string> paths;
     std::string script_header;
 };
-
-// A profile past its first run whose one workspace links the folder as a
-// collection.
-void put_profile(fs::path const& root, fs::path const& folder) {
-    app::storage::load_testing::put_manifest(root);
-    put_file(app::storage::root::settings_file(root),
-             "{" + app::storage::load_testing::header("velmor-settings") + R"(, "onboarding_done": true})");
-    app::storage::load_testing::put_workspace(root, "work--w1", "w1", 1000, 1,
-                                              R"({"id": "orders", "path": ")" + folder.string() + R"("})");
-    app::storage::load_testing::put_local_session(root, "w1");
-}
-
-// The Collections view, the collection opened when it is closed, and a
-// click on its first request; the request's id, or empty when no row drew.
-std::string open_first_request(JourneyWindow& j) {
-    auto const& collections = j.model().profile.collection_list();
-    if (collections.empty() || collections[0].items.empty() || !collections[0].items[0].request()) return "";
-    std::string const id = collections[0].items[0].request()->id;
-    std::string const row = "collection-item-main-" + id;
-    if (!j.click("segment-1")) return "";
-    if (!j.centre_of(row) && !j.click("collection-header-" + collections[0].id)) return "";
-    return j.click(row) ? id : "";
-}
-
-// A click in the URL field between the method and Send, everything
-// selected, the new URL typed; whether the tab took it.
-bool type_url(JourneyWindow& j, std::string const& url) {
-    auto method = j.window().bounds_of(platform::ui::ElementId("method-selector"));
-    auto send = j.window().bounds_of(platform::ui::ElementId("send-button"));
-    if (!method || !send) return false;
-    j.click_at({(method->origin.x + method->size.width + send->origin.x) / 2,
-                method->origin.y + method->size.height / 2});
-    j.key(SDLK_a, KMOD_LCTRL);
-    j.type(url);
-    return j.wait_for([&] { return j.model().active_tab().request.url == url; });
-}
 
 TEST(journeys, OpenEditSendWithScripts) {
     if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
@@ -110,11 +49,7 @@ TEST(journeys, OpenEditSendWithScripts) {
     JourneyWindow j(root.path());
     if (!j.error.empty()) GTEST_SKIP() << j.error;
     ASSERT_TRUE(j.loaded());
-    // Autosave would write the edit (and say so on the status line) at a
-    // moment of its own; the journey saves with Ctrl+S instead.
-    j.outcome->app.upgrade()->update(*j.ui, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
-        v.settings.autosave_requests = false;
-    });
+    autosave_off(j);
     j.settle(300ms);
     ASSERT_TRUE(j.shoot("root-journey-start"));
 
@@ -217,9 +152,7 @@ TEST(journeys, OpenACollectionFolder) {
     put_file(
         folder / "list-products.yml",
         "info:\n  name: List products\n  type: http\nhttp:\n  method: GET\n  url: http://127.0.0.1:9/p\n");
-    app::storage::load_testing::put_manifest(root.path());
-    app::storage::load_testing::put_workspace(root.path(), "work--w1", "w1", 1000, 1);
-    app::storage::load_testing::put_local_session(root.path(), "w1");
+    put_profile(root.path());
     // No portal answers on this bus address.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (root.path() / "no-bus").string()).c_str(), 1);
 

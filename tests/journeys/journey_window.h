@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/startup/app_run.h"
 #include "app/startup/assets.h"
@@ -60,7 +61,7 @@ public:
         ui.reset();
     }
 
-    bool loaded(std::chrono::milliseconds limit = 10s) {
+    bool loaded(std::chrono::milliseconds limit = 30s) {
         return runtime->run_until(
             *ui,
             [&] {
@@ -78,7 +79,9 @@ public:
         runtime->run_until(
             *ui, [] { return false; }, ms);
     }
-    bool wait_for(std::function<bool()> const& done, std::chrono::milliseconds limit = 5s) {
+    // Generous: a loaded machine or a sanitizer build is slow, and only a
+    // failure waits the whole time.
+    bool wait_for(std::function<bool()> const& done, std::chrono::milliseconds limit = 20s) {
         return runtime->run_until(*ui, done, limit);
     }
 
@@ -98,6 +101,12 @@ public:
         e.motion.y = static_cast<int>(p.y);
         SDL_PushEvent(&e);
         settle(30ms);
+        push_click(p, button);
+        settle();
+    }
+    // Press and release at the point, queued for the next turn of the loop.
+    void push_click(platform::ui::Point p, std::uint8_t button = SDL_BUTTON_LEFT) {
+        auto id = sdl_id();
         for (auto type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
             SDL_Event b{};
             b.type = type;
@@ -109,7 +118,6 @@ public:
             b.button.y = static_cast<int>(p.y);
             SDL_PushEvent(&b);
         }
-        settle();
     }
     // A left-button drag from one point to another.
     void drag(platform::ui::Point from, platform::ui::Point to) {
@@ -164,16 +172,38 @@ public:
         settle();
     }
 
-    // In events of at most 31 bytes, as SDL delivers typing (ASCII only).
+    // As a keyboard types (ASCII only): per character a key press whose
+    // text follows it, then the release; capitals and the shifted signs of
+    // a US layout with Shift held.
     void type(std::string const& text) {
-        for (std::size_t at = 0; at < text.size(); at += 31) {
+        for (char c : text) {
+            bool const upper = c >= 'A' && c <= 'Z';
+            bool const shifted = upper || std::strchr("~!@#$%^&*()_+{}|:\"<>?", c) != nullptr;
             SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            e.text.windowID = sdl_id();
-            std::strncpy(e.text.text, text.substr(at, 31).c_str(), sizeof(e.text.text) - 1);
+            e.type = SDL_KEYDOWN;
+            e.key.windowID = sdl_id();
+            e.key.state = SDL_PRESSED;
+            e.key.keysym.sym = upper ? c - 'A' + 'a' : c;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(e.key.keysym.sym);
+            e.key.keysym.mod = shifted ? KMOD_LSHIFT : KMOD_NONE;
+            SDL_PushEvent(&e);
+            SDL_Event t{};
+            t.type = SDL_TEXTINPUT;
+            t.text.windowID = e.key.windowID;
+            t.text.text[0] = c;
+            SDL_PushEvent(&t);
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
             SDL_PushEvent(&e);
         }
         settle();
+    }
+
+    // Whether a line of text drawn in the last frame holds the part.
+    bool shows_text(std::string_view part) {
+        for (auto const* t : window().scene().all<platform::ui::TextPrimitive>())
+            if (t->text.find(part) != std::string::npos) return true;
+        return false;
     }
 
     // Writes the window as it is now to "<name>.png".

@@ -9,6 +9,7 @@
 #include "app/library/projects.h"
 #include "app/velmor_app.h"
 #include "chrome_views.h"
+#include "settings_views.h"
 #include "ui/root/frame_upkeep.h"
 #include "ui/root_view.h"
 
@@ -146,6 +147,7 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     if (name == "root-theme-selector") v.open_theme_selector(std::optional<std::vector<std::string>>{});
     if (name == "root-workspace-switcher") v.open_workspace_switcher();
     if (name == "root-settings") v.toggle_settings();
+    if (is_settings_view(name)) set_up_settings(v, name);
     if (name == "root-progress") {
         v.workspace_switch.loading = true;
         v.workspace_switch.switching_name = "Personal";
@@ -236,7 +238,7 @@ void set_up(app::VelmorApp& v, std::string_view name) {
 
 }  // namespace
 
-bool is_root_view(std::string_view name) { return name.starts_with("root-"); }
+bool is_root_view(std::string_view name) { return name.starts_with("root-") || is_settings_view(name); }
 
 std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {"root-plain",
@@ -266,7 +268,7 @@ std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
                                                   "root-close-sync",
                                                   "root-close-sync-checking",
                                                   "root-close-sync-progress"};
-    if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
+    if (std::ranges::find(kNames, name) == std::end(kNames) && !is_settings_view(name)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {
         app::VelmorApp v(demo_environment());

@@ -11,8 +11,11 @@
 #include "app/library/open_folders.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/response/body_rows.h"
+#include "app/response/search_copy.h"
 #include "app/root_handlers/open_collection.h"
 #include "app/root_handlers/root_handlers.h"
+#include "app/settings/sync_actions.h"
 #include "app/theme_gallery/gallery.h"
 
 namespace app::keymap_runtime {
@@ -172,12 +175,8 @@ void settings_escape(KeyCx& k) {
     auto const page = app.settings_window.sync_subpage;
     if (page == model::kNoSyncSubpage) {
         app.close_settings();
-    } else if (page == 0 &&
-               shell::sync_state_belongs_to(app.settings_page_shown(), app.git_host->sync_state)) {
-        if (app.git_host->sync_state == shell::kSyncConfirmPending)
-            app.git_host->drop_sync_confirmation(app);
-        else
-            app.git_host->cancel_sync_operation(app);
+    } else if (page == 0 && app.settings_sync_step_active()) {
+        app::settings::cancel_settings_sync_step(app);
     } else {
         app.settings_page_back();
     }
@@ -238,21 +237,12 @@ bool popup_escape(KeyCx& k) {
         root_handlers::yaak_key_cancel(app, k.cx);
     } else if (library::library_state(app).imports.import_report_open) {
         root_handlers::import_report_done(app, k.cx);
-    } else if (git.sync_state >= shell::kSyncModalFirst &&
-               !shell::sync_state_belongs_to(app.settings_page_shown(), git.sync_state)) {
-        if (git.sync_state == shell::kSyncConfirmPending)
-            git.drop_sync_confirmation(app);
-        else
-            git.cancel_sync_operation(app);
+    } else if (settings::env_encryption_modal_shown(app)) {
+        app::settings::dismiss_env_encryption_modal(app);
     } else if (app.about_open) {
         app.about_open = false;
     } else if (k.focused_is(Tag::ResponseSearch)) {
-        if (!app.boxes.response_search.empty()) {
-            app.boxes.response_search.clear();
-            app.focus.field_caret = 0;
-        } else {
-            app.clear_focus();
-        }
+        response::escape_response_search(app);
     } else if (k.focused_is(Tag::BodySearch)) {
         app.body_search.open = false;
         app.body_search.match_active = false;
@@ -364,6 +354,9 @@ void enter_key(KeyCx& k) {
         root_handlers::import_report_done(app, k.cx);
     } else if (k.focused_is(Tag::BodySearch)) {
         app.step_body_match(k.mods().shift);
+    } else if (k.focused_is(Tag::ResponseSearch)) {
+        if (auto line = response::step_response_search(app, k.mods().shift))
+            response::reveal_response_line(app, *line);
     } else if (k.focused_is(Tag::ThemeGallerySearch)) {
         theme_gallery::fetch_gallery_listing(app);
     } else if (!field_enter(k) && git.list_keyboard_active(app)) {

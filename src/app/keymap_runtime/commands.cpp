@@ -3,6 +3,7 @@
 // does when run.
 #include "app/import/app_host.h"
 #include "app/library/open_folders.h"
+#include "app/response/search_copy.h"
 #include "app/velmor_app.h"
 #include "platform/ui/window.h"
 
@@ -45,7 +46,7 @@ void sidebar_search(VelmorApp& app, Window& window) {
     } else if (focused_is(app, {Tag::ResponseSearch})) {
         app.layout.response_panel = domain::persistence::ResponsePanel::body;
         app.save();
-        app.focus_field(Tag::ResponseSearch);
+        response::open_response_search(app);
     } else {
         app.layout.sidebar_collapsed = false;
         app.focus_field(Tag::SidebarSearch);

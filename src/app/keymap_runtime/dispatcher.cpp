@@ -8,6 +8,7 @@
 #include "app/actions/catalogue.h"
 #include "app/editor/text.h"
 #include "app/keymap_runtime/key_steps.h"
+#include "app/response/search_copy.h"
 #include "domain/curl/curl_command.h"
 
 namespace app::keymap_runtime {
@@ -56,7 +57,7 @@ void open_search(KeyCx& k) {
     } else {
         app.layout.response_panel = domain::persistence::ResponsePanel::body;
         app.save();
-        app.focus_field(Tag::ResponseSearch);
+        response::open_response_search(app);
     }
     app.root_focus.focus(k.window);
 }

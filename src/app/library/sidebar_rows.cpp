@@ -189,6 +189,35 @@ SidebarRows build_collection_rows(RowInputs const& in) {
     return out;
 }
 
+std::shared_ptr<SidebarRows const> memo_collection_rows(
+    CollectionRowsMemo& memo, RowInputs const& in,
+    std::shared_ptr<std::vector<RequestCollection> const> const& list, std::uint64_t version) {
+    auto const same_list = !memo.collections.owner_before(list) && !list.owner_before(memo.collections) &&
+                           !memo.collections.expired();
+    std::optional<std::string> const project =
+        in.project_id ? std::optional<std::string>(std::string(*in.project_id)) : std::nullopt;
+    auto const& favs = *in.favorites;
+    bool same_favorites = memo.favorites.size() == favs.size();
+    for (std::size_t i = 0; same_favorites && i < favs.size(); ++i)
+        same_favorites =
+            memo.favorites[i].first == favs[i].id && memo.favorites[i].second == favs[i].search_text;
+    if (memo.rows && same_list && memo.version == version && memo.view == in.view && memo.query == in.query &&
+        memo.loading == in.loading && memo.project_id == project && same_favorites &&
+        memo.expanded == *in.expanded)
+        return memo.rows;
+    memo.rows = std::make_shared<SidebarRows const>(build_collection_rows(in));
+    memo.collections = list;
+    memo.version = version;
+    memo.view = in.view;
+    memo.query = std::string(in.query);
+    memo.expanded = *in.expanded;
+    memo.loading = in.loading;
+    memo.project_id = project;
+    memo.favorites.clear();
+    for (auto const& f : favs) memo.favorites.emplace_back(f.id, f.search_text);
+    return memo.rows;
+}
+
 CollectionItem const* resolve_row_item(RequestCollection const& collection, SidebarRow const& row,
                                        std::vector<std::size_t> const& paths) {
     if (row.path.second > paths.size() || row.path.first >= row.path.second) return nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -70,6 +71,29 @@ struct RowInputs {
     bool loading = false;
     std::optional<std::string_view> project_id;
 };
+
+// The Collections rows last built and what they were built from; a frame
+// whose inputs are all the same takes them again instead of walking every
+// request. The list is compared by identity and version, never held.
+struct CollectionRowsMemo {
+    std::weak_ptr<std::vector<domain::collection::RequestCollection> const> collections;
+    std::uint64_t version = 0;
+    domain::persistence::SidebarView view = domain::persistence::SidebarView::collections;
+    std::string query;
+    std::set<std::string> expanded;
+    bool loading = false;
+    std::optional<std::string> project_id;
+    // Each favourite's id and search text.
+    std::vector<std::pair<std::string, std::string>> favorites;
+    std::shared_ptr<SidebarRows const> rows;
+};
+
+// `build_collection_rows` of `in`, whose collections are `list` at `version`,
+// unless the memo already holds rows for the same inputs.
+std::shared_ptr<SidebarRows const> memo_collection_rows(
+    CollectionRowsMemo& memo, RowInputs const& in,
+    std::shared_ptr<std::vector<domain::collection::RequestCollection> const> const& list,
+    std::uint64_t version);
 
 // Trimmed of white space at both ends, A-Z lowered, nothing else changed.
 std::string normalise_query(std::string_view text);

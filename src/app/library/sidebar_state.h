@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/library/sidebar_rows.h"
 #include "app/shell/tweens.h"
 #include "components/scrollbars.h"
 #include "components/tween.h"
@@ -40,6 +41,7 @@ struct SidebarState {
     std::shared_ptr<RowBounds> request_row_bounds = std::make_shared<RowBounds>();
     platform::ui::ListState history_list_state;
     platform::ui::ListState collections_list_state;
+    CollectionRowsMemo collection_rows;
     std::shared_ptr<std::vector<std::uint64_t>> sidebar_row_keys =
         std::make_shared<std::vector<std::uint64_t>>();
     std::shared_ptr<std::vector<std::string>> history_row_keys = std::make_shared<std::vector<std::string>>();

@@ -4,6 +4,7 @@
 // cookie jar.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct ProfileState {
     // Shared with the saves in flight; `collections_mut` copies it first
     // when someone else still holds it.
     std::shared_ptr<CollectionList const> collections = std::make_shared<CollectionList const>();
+    // Raised by every `collections_mut`, so views can tell an unchanged list.
+    std::uint64_t collections_version = 0;
     storage::EnvironmentSet environments;
     // Newest first.
     std::vector<domain::collection::SavedRequest> history;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/app.h"
+#include "platform/ui/input.h"
 #include "platform/ui/keymap.h"
 
 namespace app {
@@ -169,6 +170,30 @@ public:
     // Drops the pending value of a confirmation step and the sync page's
     // message.
     virtual void drop_sync_confirmation(VelmorApp&) { sync_state = kSyncIdle; }
+
+    // ---- environment encryption and the settings sync page ----
+    // The message under the sync controls; the label of the step 9 and the
+    // recovery key text of step 10.
+    std::optional<std::string> sync_message;
+    std::string sync_step_label;
+    std::string recovery_key;
+    // How a Sync Now began: a settings pull to be followed by the workspace
+    // pull, a workspace pull to be followed by a push.
+    bool pull_after_settings = false;
+    bool sync_push_after_pull = false;
+    virtual void check_sync_branch(VelmorApp&, AppContext&) {}
+    virtual void encrypt_sync_environments(VelmorApp&, AppContext&) {}
+    virtual void unlock_sync_environments(VelmorApp&, AppContext&) {}
+    virtual void change_env_password(VelmorApp&, AppContext&) {}
+    virtual void make_env_key(VelmorApp&, AppContext&) {}
+    virtual void show_recovery_key(VelmorApp&) {}
+    virtual void open_env_encryption_dialog(VelmorApp&) {}
+    virtual void ask_turn_off_env_sync(VelmorApp&) {}
+    virtual void turn_off_env_sync(VelmorApp&) {}
+    // 0 history, 1 favorites, 2 collections, 3 environments, 4 settings.
+    virtual void toggle_sync_scope(VelmorApp&, std::uint8_t) {}
+    virtual void pull_sync_settings(VelmorApp&, AppContext&) {}
+    virtual void sync_pull(VelmorApp&, AppContext&) {}
 };
 
 }  // namespace app::shell

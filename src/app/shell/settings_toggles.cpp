@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include "app/library/app_state.h"
+#include "app/settings/catalogue.h"
+#include "app/settings/sync_actions.h"
 #include "app/velmor_app.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
@@ -56,10 +58,7 @@ void end_subpage_sync_operation(VelmorApp& app) {
     auto shown = app.settings_page_shown();
     if (shown == model::kNoSyncSubpage || !shell::sync_state_belongs_to(shown, app.git_host->sync_state))
         return;
-    if (app.git_host->sync_state == shell::kSyncConfirmPending)
-        app.git_host->drop_sync_confirmation(app);
-    else
-        app.git_host->cancel_sync_operation(app);
+    settings::cancel_settings_sync_step(app);
 }
 
 void scroll_settings_to_top(VelmorApp& app) { app.settings_window.scroll.set_offset({0, 0}); }
@@ -67,10 +66,16 @@ void scroll_settings_to_top(VelmorApp& app) { app.settings_window.scroll.set_off
 }  // namespace
 
 std::uint8_t VelmorApp::settings_page_shown() const {
+    if (settings_window.sync_subpage == model::kNoSyncSubpage) return model::kNoSyncSubpage;
     if (!settings_window.open || !sync.remote) return model::kNoSyncSubpage;
-    // The drill-down pages are not among the search's results.
-    if (!platform::text::is_blank(boxes.settings_search)) return model::kNoSyncSubpage;
+    auto const matches = settings::settings_pages_matching(settings::settings_query(boxes.settings_search));
+    auto const* shown = settings::shown_settings_match(matches, settings_window.category);
+    if (!shown || !shown->sections.sync) return model::kNoSyncSubpage;
     return settings_window.sync_subpage;
+}
+
+bool VelmorApp::settings_sync_step_active() const {
+    return shell::sync_state_belongs_to(settings_page_shown(), git_host->sync_state);
 }
 
 void VelmorApp::close_settings_page() {

@@ -280,7 +280,11 @@ void report_skipped(std::string_view line) {
 }
 
 platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, FolderDocuments& folders,
-                               RequestFiles& requests) {
+                               RequestFiles& requests, std::vector<SkippedFile>* skipped) {
+    auto skip = [&](fs::path const& path, std::string message, std::string line) {
+        report_skipped(line);
+        if (skipped) skipped->push_back({path, std::move(message)});
+    };
     std::vector<WalkItem> items;
     files::VisitedFolders visited;
     visited.enter(folder);
@@ -297,13 +301,15 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
             if (got.folder)
                 folders.insert_or_assign(item.key, std::move(*got.folder));
             else
-                report_skipped(fmt::format("Skipping invalid {}", item.path.string()));
+                skip(item.path, "not a valid folder file",
+                     fmt::format("Skipping invalid {}", item.path.string()));
             continue;
         }
         if (got.read_error)
             return platform::fail(fmt::format("Can't read {}: {}", item.path.string(), *got.read_error));
         if (got.parse_error) {
-            report_skipped(fmt::format("Skipping {}: {}", item.path.string(), *got.parse_error));
+            skip(item.path, *got.parse_error,
+                 fmt::format("Skipping {}: {}", item.path.string(), *got.parse_error));
             continue;
         }
         if (!is_http_request(*got.request)) continue;
@@ -336,7 +342,8 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
 
     FolderDocuments folders;
     RequestFiles requests;
-    TRY(walk_folder(walk_root, walk_root, folders, requests));
+    std::vector<SkippedFile> skipped;
+    TRY(walk_folder(walk_root, walk_root, folders, requests, &skipped));
     bool const may_be_empty = empty == EmptyCollection::allowed;
     if (requests.empty() && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
@@ -352,6 +359,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
 
     CollectionReadResult result;
     result.folder_path = resolved;
+    result.skipped = std::move(skipped);
     result.collections.push_back(std::move(collection));
     result.request_count = count;
     return result;

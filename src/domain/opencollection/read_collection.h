@@ -35,8 +35,16 @@ inline constexpr std::string_view kNoRequestFiles = "No OpenCollection HTTP requ
 inline constexpr std::string_view kRequestIdPrefix = "oc-";
 inline constexpr std::string_view kFolderIdPrefix = "oc-folder-";
 
+// A document of the folder that could not be read and was left out.
+struct SkippedFile {
+    std::filesystem::path path;
+    std::string message;
+};
+
 struct CollectionReadResult {
     std::filesystem::path folder_path;
+    // Said to the user by whoever opens the collection.
+    std::vector<SkippedFile> skipped;
     // Exactly one collection.
     std::vector<collection::RequestCollection> collections;
     std::size_t request_count = 0;
@@ -71,7 +79,8 @@ std::string folder_id_at(std::filesystem::path const& walk_root, std::filesystem
 // followed; hidden, ".git", "environments" and "node_modules" folders are
 // passed over; documents are parsed on a few threads when there are many.
 platform::Result<> walk_folder(std::filesystem::path const& root, std::filesystem::path const& folder,
-                               FolderDocuments& folders, RequestFiles& requests);
+                               FolderDocuments& folders, RequestFiles& requests,
+                               std::vector<SkippedFile>* skipped = nullptr);
 
 // True for the folder names a walk passes over at every depth: ".git",
 // "environments", "node_modules" and any name beginning with ".".

@@ -62,18 +62,24 @@ void UniformList::prepaint(Window& w, App& app, Bounds bounds) {
     row_bounds_.clear();
     range_ = {0, 0};
     if (item_height_ > 0 && count_ > 0) {
-        auto begin = static_cast<std::size_t>(std::floor(st.offset / item_height_));
-        auto end = static_cast<std::size_t>(std::ceil((st.offset + bounds.size.height) / item_height_));
+        double const offset = st.offset, height = item_height_;
+        auto begin = static_cast<std::size_t>(std::floor(offset / height));
+        auto end = static_cast<std::size_t>(std::ceil((offset + bounds.size.height) / height));
         begin = std::min(begin, count_);
         end = std::clamp(end, begin, count_);
         range_ = {begin, end};
         rows_ = render_(begin, end, w, app);
+        // Far down a long list the offset and a row's top are both too large
+        // for a float to hold to the pixel; rows are placed from the first
+        // one's distance to the offset, taken in double precision.
+        auto const first_top = static_cast<float>(static_cast<double>(bounds.top()) -
+                                                  (offset - height * static_cast<double>(begin)));
         w.push_content_mask(bounds);
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             if (!rows_[i]) continue;
             auto n = rows_[i]->request_layout(w, app);
             w.compute_layout(n, {bounds.size.width, item_height_}, true);
-            Bounds b{{bounds.left(), bounds.top() - st.offset + item_height_ * static_cast<float>(begin + i)},
+            Bounds b{{bounds.left(), first_top + item_height_ * static_cast<float>(i)},
                      w.layout_bounds(n).size};
             row_bounds_.push_back(b);
             rows_[i]->prepaint(w, app, b);

@@ -103,7 +103,9 @@ AnyElement picker(VelmorApp const& app, AuthKind kind, app::theme::Theme const& 
             .cursor_pointer()
             .child(platform::ui::text(std::string(auth_kind_label(kind))))
             .child(std::move(chevron))
-            .on_mouse_down(MouseButton::Left, [app = cx.app](MouseDownEvent const&, Window&, App& ui) {
+            .on_mouse_down(MouseButton::Left, [app = cx.app](MouseDownEvent const&, Window& w, App& ui) {
+                // The root's press closes open menus; this one stays open.
+                w.stop_propagation();
                 (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& c) {
                     a.toggle_auth_kind_menu();
                     c.notify();

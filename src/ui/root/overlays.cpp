@@ -2,6 +2,7 @@
 
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
+#include "app/settings/sync_actions.h"
 #include "platform/ui/div.h"
 #include "ui/dialogs/open_collection_select.h"
 #include "ui/feedback/feedback_view.h"
@@ -19,6 +20,7 @@
 #include "ui/root/theme_selector.h"
 #include "ui/root/workspace_switcher.h"
 #include "ui/root/yaak_key_modal.h"
+#include "ui/settings/settings_page.h"
 
 namespace ui::root {
 
@@ -62,7 +64,8 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"disk conflict modal", [](V v) { return app::library::linked_state(v).disk_conflict.has_value(); },
          render_disk_conflict_modal},
         {"settings window", [](V v) { return v.settings_window.open; }, render_settings_window},
-        {"environment encryption dialog", never, nullptr},
+        {"environment encryption dialog", app::settings::env_encryption_modal_shown,
+         settings::render_env_encryption_modal},
         // The git overlays come with the git panel's views.
         {"git commit modal", never, nullptr},
         {"git picker", never, nullptr},

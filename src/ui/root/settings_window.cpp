@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "app/root_handlers/root_handlers.h"
+#include "app/settings/catalogue.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/settings/settings_page.h"
 
 namespace ui::root {
 
@@ -120,11 +122,9 @@ pui::AnyElement navigation(chrome::ViewContext const& cx) {
 }  // namespace
 
 std::vector<std::size_t> settings_nav_hits(std::string_view search) {
-    auto const query = platform::ascii::lowered(platform::text::trim(search));
     std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < kSettingsPages.size(); ++i)
-        if (query.empty() || platform::ascii::lowered(kSettingsPages[i]).find(query) != std::string::npos)
-            out.push_back(i);
+    for (auto const& m : app::settings::settings_pages_matching(app::settings::settings_query(search)))
+        out.push_back(m.page);
     return out;
 }
 
@@ -137,9 +137,16 @@ std::optional<std::size_t> highlighted_settings_page(std::size_t stored,
 
 chrome::AnyElement render_settings_window(chrome::ViewContext const& cx) {
     auto const& r = cx.roles;
-    // The settings pages are still to come: an empty page beside the
-    // navigation.
-    auto content = pui::div().id("settings-page").flex_grow().min_w_0().h_full();
+    auto const matches =
+        app::settings::settings_pages_matching(app::settings::settings_query(cx.app.boxes.settings_search));
+    auto content = pui::div()
+                       .id("settings-content")
+                       .flex_grow()
+                       .flex_shrink()
+                       .flex_basis(pui::px(0))
+                       .min_w_0()
+                       .h_full()
+                       .child(settings::render_settings_page(cx, matches));
     auto window = pui::div()
                       .id("settings-window")
                       .w(860)

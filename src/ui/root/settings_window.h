@@ -1,12 +1,12 @@
 // The settings window's frame (`render_settings_window`): the dimmed
 // overlay, the 860 by 540 card, the navigation column with its search box,
 // one entry per page and the Escape hint, and the page content beside it.
-// Until the settings pages land the content is an empty page and the search
-// matches page titles.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "ui/chrome/view_context.h"
 

@@ -228,13 +228,14 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
             keys.push_back(lib::history_row_key(*e, app.settings.label_requests_by_endpoint));
         lib::splice_rows(state, *side.history_row_keys, keys);
         if (entries.empty()) empty = empty_history_box(cx, !query.empty());
-        auto copies = std::make_shared<std::vector<domain::collection::SavedRequest>>();
-        copies->reserve(entries.size());
-        for (auto const* e : entries) copies->push_back(*e);
+        // Rows are built during this frame's layout, while the history is
+        // as it was drawn: they read the entries in place.
+        auto shown =
+            std::make_shared<std::vector<domain::collection::SavedRequest const*>>(std::move(entries));
         list = pui::into_any(pui::list(state,
-                                       [held = std::make_shared<RowContextCopy>(cx), copies, overflow](
+                                       [held = std::make_shared<RowContextCopy>(cx), shown, overflow](
                                            std::size_t i, pui::Window&, pui::App&) -> AnyElement {
-                                           if (i >= copies->size()) return pui::div().into_any();
+                                           if (i >= shown->size()) return pui::div().into_any();
                                            // The list's 4 px gap between entries.
                                            return pui::div()
                                                .flex_row()
@@ -242,19 +243,20 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
                                                .w_full()
                                                .pb(4)
                                                .child(render_request_row(held->view(), "history-item",
-                                                                         (*copies)[i], RowContext::History,
+                                                                         *(*shown)[i], RowContext::History,
                                                                          std::nullopt, 0, overflow))
                                                .into_any();
                                        }));
     } else {
-        auto rows = std::make_shared<lib::SidebarRows>(
-            lib::build_collection_rows({.view = view,
-                                        .query = query,
-                                        .favorites = &app.profile.favorites,
-                                        .collections = &app.profile.collection_list(),
-                                        .expanded = &app.layout.expanded_collections,
-                                        .loading = app.saves.collections_loading,
-                                        .project_id = app.layout.project_collection_id}));
+        auto rows = lib::memo_collection_rows(side.collection_rows,
+                                              {.view = view,
+                                               .query = query,
+                                               .favorites = &app.profile.favorites,
+                                               .collections = &app.profile.collection_list(),
+                                               .expanded = &app.layout.expanded_collections,
+                                               .loading = app.saves.collections_loading,
+                                               .project_id = app.layout.project_collection_id},
+                                              app.profile.collections, app.profile.collections_version);
         lib::splice_rows(state, *side.sidebar_row_keys, rows->keys);
         list = pui::into_any(pui::list(state, [held = std::make_shared<RowContextCopy>(cx), rows, overflow](
                                                   std::size_t i, pui::Window&, pui::App&) {

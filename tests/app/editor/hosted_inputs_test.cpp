@@ -304,7 +304,8 @@ namespace app {
 namespace {
 
 TEST(hosted_inputs, SecretPromptsKeepNoHistoryAndGoWithTheFocus) {
-    for (auto tag : {Tag::GitSecret, Tag::SyncSecret}) {
+    for (auto tag : {Tag::GitSecret, Tag::SyncSecret, Tag::SyncEnvPassword, Tag::SyncEnvPasswordConfirm,
+                     Tag::SyncEnvUnlock}) {
         Hosting h;
         InputField const f(tag);
         h.focus(f);

@@ -5,6 +5,7 @@
 
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
+#include "app/response/search_copy.h"
 #include "app/root_handlers/app_host.h"
 #include "key_support.h"
 
@@ -130,14 +131,16 @@ TEST(KeyDispatchChains, SaveTargetMenuMovesAndConfirms) {
 TEST(KeyDispatchChains, EscapeInTheResponseSearchEmptiesItThenClosesIt) {
     Keys k;
     k.with([](VelmorApp& a) {
-        a.focus_field(Tag::ResponseSearch);
+        app::response::open_response_search(a);
         a.boxes.response_search = "id";
     });
     k.press("escape");
     EXPECT_EQ(k.get().boxes.response_search, "");
     EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::ResponseSearch));
+    EXPECT_TRUE(k.get().response_ui.search_open);
     k.press("escape");
     EXPECT_FALSE(k.get().focus.focused_field);
+    EXPECT_FALSE(k.get().response_ui.search_open) << "the bar closes";
 }
 
 TEST(KeyDispatchChains, WithTheSettingsWindowOpenEscapeGoesNoFurther) {

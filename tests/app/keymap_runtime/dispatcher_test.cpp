@@ -135,11 +135,12 @@ TEST(KeyDispatch, ControlTable) {
              EXPECT_TRUE(k.get().body_search.open);
              EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::BodySearch));
          }},
-        {"ctrl-shift-f elsewhere focuses the response search on the body tab",
+        {"ctrl-shift-f elsewhere opens the response search on the body tab",
          [](VelmorApp& a) { a.layout.response_panel = domain::persistence::ResponsePanel::headers; },
          "ctrl-shift-F",
          [](Keys& k) {
              EXPECT_EQ(k.get().layout.response_panel, domain::persistence::ResponsePanel::body);
+             EXPECT_TRUE(k.get().response_ui.search_open) << "the bar is drawn only when open";
              EXPECT_EQ(k.get().focus.focused_field, InputField(Tag::ResponseSearch));
          }},
     };

@@ -5,6 +5,7 @@
 
 #include "app/collection_menu/stable_hash.h"
 #include "app/library/sidebar_rows.h"
+#include "app/model/profile_state.h"
 #include "library_support.h"
 
 namespace app::library {
@@ -192,6 +193,54 @@ TEST(SidebarCollectionRows, EmptyCollectionNotes) {
     ASSERT_EQ(project.rows.size(), 1u);
     EXPECT_EQ(project.rows[0].text, kNoProjectRequests);
     EXPECT_EQ(project.rows[0].depth, 0u);
+}
+
+// The rows are built again exactly when something they show changed.
+TEST(SidebarCollectionRows, TheMemoRebuildsOnlyForChangedInputs) {
+    model::ProfileState profile;
+    profile.collections_mut().push_back(
+        collection("c1", "Api", {CollectionItem(request("r1", "List", "https://api.test/list"))}));
+    Rows r;
+    r.expanded = {"c1"};
+    CollectionRowsMemo memo;
+    auto build = [&](std::string_view query = "") {
+        auto in = r.in(SidebarView::collections, query);
+        in.collections = &profile.collection_list();
+        return memo_collection_rows(memo, in, profile.collections, profile.collections_version);
+    };
+    auto const first = build();
+    EXPECT_EQ(first->rows.size(), 3u) << "favourites, the collection and its request";
+    EXPECT_EQ(build(), first) << "nothing changed";
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+        std::size_t rows;
+    } const cases[] = {
+        {"an edit through collections_mut",
+         [&] {
+             profile.collections_mut()[0].items.push_back(
+                 CollectionItem(request("r2", "Get", "https://api.test/get")));
+         },
+         4},
+        {"a folded collection", [&] { r.expanded.clear(); }, 2},
+        {"a new favourite", [&] { r.favorites.push_back(request("f1", "Fav", "https://api.test/fav")); }, 2},
+        {"a list replaced by another",
+         [&] {
+             profile.collections = std::make_shared<model::CollectionList const>(profile.collection_list());
+         },
+         2},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto const before = build();
+        c.change();
+        auto const after = build();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after->rows.size(), c.rows);
+        EXPECT_EQ(build(), after);
+    }
+    auto const unfiltered = build();
+    EXPECT_NE(build("get"), unfiltered);
 }
 
 TEST(SidebarHistoryRows, KeysFollowTheLabelling) {

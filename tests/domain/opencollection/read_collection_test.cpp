@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 
 #include "domain/collection/tree.h"
 #include "domain/opencollection/folder_files.h"
@@ -110,6 +111,10 @@ TEST(ReadCollection, BuildsTheTreeInKeyOrderWithSortedRequests) {
     EXPECT_THAT(messages,
                 HasSubstr("Skipping " + (fs::canonical(fixture("basic")) / "broken.yml").string() + ": "));
     EXPECT_THAT(messages, ::testing::Not(HasSubstr("graph.yml")));
+    // The reader's caller is told too, so the window can say it.
+    ASSERT_EQ(result->skipped.size(), 1u);
+    EXPECT_EQ(result->skipped[0].path, fs::canonical(fixture("basic")) / "broken.yml");
+    EXPECT_FALSE(result->skipped[0].message.empty());
     EXPECT_THAT(messages, ::testing::Not(HasSubstr("no-http.yml")));
 }
 
@@ -278,6 +283,9 @@ TEST(ReadCollection, NamesFallBackToTheFolderAndSkipUnreadableFolderDocuments) {
     auto resolved = fs::canonical(root);
     EXPECT_THAT(messages, HasSubstr("Skipping invalid " + (resolved / "sub/folder.yml").string() + "\n"));
     EXPECT_THAT(messages, HasSubstr("Skipping invalid " + (resolved / "bin/folder.yml").string() + "\n"));
+    std::set<fs::path> skipped;
+    for (auto const& s : result->skipped) skipped.insert(s.path);
+    EXPECT_EQ(skipped, (std::set<fs::path>{resolved / "sub/folder.yml", resolved / "bin/folder.yml"}));
     EXPECT_THAT(messages, HasSubstr("Skipping " + (resolved / "environments/bin.yml").string() +
                                     ": stream did not contain valid UTF-8\n"));
     EXPECT_THAT(messages, HasSubstr("Skipping " + (resolved / "environments/ok.local.yml").string() + ": "));

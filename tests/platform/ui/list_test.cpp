@@ -219,5 +219,35 @@ TEST(Window, NextFrameCallbacksCanvasAndPerIdState) {
     EXPECT_EQ(frame_counter_value, 2);
 }
 
+// Millions of rows down, offsets pass what a float holds to the pixel; the
+// rows in view still sit one row height apart.
+TEST(UniformList, RowsFarDownALongListKeepEvenSpacing) {
+    TestApp t;
+    UniformListScrollHandle handle;
+    std::size_t const count = 8'000'000;
+    auto w = t.open_window({300, 230}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .child(uniform_list(
+                       "rows", count,
+                       [](std::size_t begin, std::size_t end, Window&, App&) {
+                           std::vector<AnyElement> out;
+                           for (std::size_t i = begin; i < end; ++i)
+                               out.push_back(
+                                   div().id(ElementId("row", static_cast<std::int64_t>(i))).h(23).into_any());
+                           return out;
+                       })
+                       .track_scroll(handle))
+            .into_any();
+    });
+    handle.scroll_to_item(7'642'894, ScrollStrategy::Center);
+    w.window().refresh();
+    std::vector<float> tops;
+    for (std::int64_t i = 7'642'890; i <= 7'642'898; ++i)
+        if (auto b = w.bounds(ElementId("row", i))) tops.push_back(b->origin.y);
+    ASSERT_GE(tops.size(), 8u);
+    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_FLOAT_EQ(tops[i] - tops[i - 1], 23) << i;
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -98,6 +98,7 @@ RequestCollection open_linked_collection(documents::LinkedCollection const& entr
         record_io_error(errors, folder, read.error());
         return unreachable_linked_collection(entry);
     }
+    for (auto const& skipped : read->skipped) record_io_error(errors, skipped.path, skipped.message);
     RequestCollection c;
     if (!read->collections.empty()) {
         c = std::move(read->collections.front());

@@ -1,0 +1,132 @@
+// Steps the journeys share: a loopback server whose handlers a journey
+// sets, a profile whose workspace links a collection folder, opening the
+// first request of the sidebar and typing a URL, all through the window.
+#pragma once
+
+#include <httplib.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "app/storage/load_support.h"
+#include "app/storage/root/paths.h"
+#include "journey_window.h"
+
+namespace journeys {
+
+using app::storage::load_testing::put_file;
+using app::storage::load_testing::TempDir;
+
+inline std::string file_text(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every file under the folder with its bytes, by path relative to it.
+inline std::map<std::string, std::string> folder_files(fs::path const& folder) {
+    std::map<std::string, std::string> out;
+    for (auto const& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) out[fs::relative(e.path(), folder).string()] = file_text(e.path());
+    return out;
+}
+
+// A loopback HTTP server; the journey adds its handlers before `start`.
+class LoopbackServer {
+public:
+    void start() {
+        port = http.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~LoopbackServer() { stop(); }
+    // Servers whose handlers use members of their own call this first.
+    void stop() {
+        if (before_stop) std::exchange(before_stop, nullptr)();
+        http.stop();
+        if (thread.joinable()) thread.join();
+    }
+    std::string url(std::string const& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+
+    httplib::Server http;
+    int port = 0;
+    std::thread thread;
+    // Lets handlers that wait go before the server stops.
+    std::function<void()> before_stop;
+};
+
+// A profile past its first run whose one workspace links the folder, when
+// one is given, as a collection.
+inline void put_profile(fs::path const& root, std::optional<fs::path> const& folder = std::nullopt) {
+    app::storage::load_testing::put_manifest(root);
+    put_file(app::storage::root::settings_file(root),
+             "{" + app::storage::load_testing::header("velmor-settings") + R"(, "onboarding_done": true})");
+    app::storage::load_testing::put_workspace(
+        root, "work--w1", "w1", 1000, 1,
+        folder ? R"({"id": "orders", "path": ")" + folder->string() + R"("})" : std::string());
+    app::storage::load_testing::put_local_session(root, "w1");
+}
+
+// The request of the first collection whose name is the given one, found
+// depth first through its folders.
+inline domain::collection::SavedRequest const* find_request(JourneyWindow& j, std::string const& name) {
+    std::function<domain::collection::SavedRequest const*(
+        std::vector<domain::collection::CollectionItem> const&)>
+        walk = [&](auto const& items) -> domain::collection::SavedRequest const* {
+        for (auto const& item : items) {
+            if (auto const* r = item.request(); r && r->name == name) return r;
+            if (auto const* f = item.folder())
+                if (auto const* r = walk(f->children)) return r;
+        }
+        return nullptr;
+    };
+    for (auto const& c : j.model().profile.collection_list())
+        if (auto const* r = walk(c.items)) return r;
+    return nullptr;
+}
+
+// The Collections view, the collection opened when it is closed, and a
+// click on its first request; the request's id, or empty when no row drew.
+inline std::string open_first_request(JourneyWindow& j) {
+    auto const& collections = j.model().profile.collection_list();
+    if (collections.empty() || collections[0].items.empty() || !collections[0].items[0].request()) return "";
+    std::string const id = collections[0].items[0].request()->id;
+    std::string const row = "collection-item-main-" + id;
+    if (!j.click("segment-1")) return "";
+    if (!j.centre_of(row) && !j.click("collection-header-" + collections[0].id)) return "";
+    return j.click(row) ? id : "";
+}
+
+// A click in the URL field between the method and Send, everything
+// selected, the new URL typed; whether the tab took it.
+inline bool type_url(JourneyWindow& j, std::string const& url) {
+    auto method = j.window().bounds_of(platform::ui::ElementId("method-selector"));
+    auto send = j.window().bounds_of(platform::ui::ElementId("send-button"));
+    if (!method || !send) return false;
+    j.click_at({(method->origin.x + method->size.width + send->origin.x) / 2,
+                method->origin.y + method->size.height / 2});
+    j.key(SDLK_a, KMOD_LCTRL);
+    j.type(url);
+    return j.wait_for([&] { return j.model().active_tab().request.url == url; });
+}
+
+// Autosave writes edits (and says so on the status line) at a moment of
+// its own; journeys that check files or the status line save with Ctrl+S.
+inline void autosave_off(JourneyWindow& j) {
+    j.outcome->app.upgrade()->update(*j.ui, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
+        v.settings.autosave_requests = false;
+    });
+}
+
+// Whether the active tab's newest send has come back with a status.
+inline bool has_response(JourneyWindow& j) {
+    auto const& r = j.model().active_tab().response;
+    return r && r->status.has_value() && !j.model().active_tab_sending();
+}
+
+}  // namespace journeys

@@ -1,0 +1,256 @@
+// Environment encryption in the settings window and in the modal: where a
+// step shows, the card's layouts and buttons, the forms and their masks,
+// Copy, Hide, Cancel and dismissing the modal.
+#include <gtest/gtest.h>
+
+#include "app/settings/sync_actions.h"
+#include "ui/settings/settings_kit.h"
+#include "ui/settings/settings_support.h"
+
+namespace ui::settings {
+namespace {
+
+using testing::SettingsFixture;
+using Calls = std::vector<std::string>;
+namespace ss = app::settings;
+constexpr std::size_t kSync = app::settings::kSyncPage;
+
+struct EncryptionFixture : SettingsFixture {
+    EncryptionFixture(std::uint8_t subpage = ss::kOverview, bool key = true) {
+        connect(key);
+        open_settings(kSync);
+        model().settings_window.sync_subpage = subpage;
+        redraw();
+    }
+};
+
+TEST(env_encryption, PageShownFollowsTheSearchAndTheRepo) {
+    EncryptionFixture f(ss::kChangePasswordPage);
+    EXPECT_EQ(f.read().settings_page_shown(), ss::kChangePasswordPage);
+    f.model().boxes.settings_search = "theme";
+    EXPECT_EQ(f.read().settings_page_shown(), app::model::kNoSyncSubpage);
+    // Another page chosen, but the search keeps only Sync.
+    f.model().settings_window.category = 2;
+    f.model().boxes.settings_search = " Sync";
+    EXPECT_EQ(f.read().settings_page_shown(), ss::kChangePasswordPage);
+    f.model().sync.remote.reset();
+    EXPECT_EQ(f.read().settings_page_shown(), app::model::kNoSyncSubpage);
+
+    // Working belongs to the forms but not to the overview.
+    EncryptionFixture g(ss::kOverview);
+    g.step(ss::kStepWorking);
+    EXPECT_FALSE(g.read().settings_sync_step_active());
+    g.model().settings_window.sync_subpage = ss::kSetUpPage;
+    EXPECT_TRUE(g.read().settings_sync_step_active());
+}
+
+TEST(env_encryption, ModalShownAndDismissedBySubpageAndStep) {
+    // Inline pairs; every other step 7..13 shows the modal.
+    auto inline_step = [](int sub, int step) {
+        switch (sub) {
+            case 0: return step == 10 || step == 13;
+            case 1: return step >= 7 && step <= 10;
+            case 2: return step == 9 || step == 11;
+            case 3: return step == 9 || step == 10 || step == 12;
+            default: return false;
+        }
+    };
+    for (int sub = 0; sub <= 4; ++sub)
+        for (int step = 7; step <= 13; ++step) {
+            EncryptionFixture f(static_cast<std::uint8_t>(sub));
+            f.step(static_cast<std::uint8_t>(step));
+            f.sync->recovery_key = "VR-KEY";
+            f.redraw();
+            bool const modal = !inline_step(sub, step);
+            EXPECT_EQ(ss::env_encryption_modal_shown(f.read()), modal) << sub << " " << step;
+            EXPECT_EQ(f.has("sync-env-modal-card"), modal) << sub << " " << step;
+            ss::dismiss_env_encryption_modal(f.model());
+            if (step == ss::kStepRecoveryKey) {
+                EXPECT_EQ(f.sync->sync_state, 0);
+                EXPECT_TRUE(f.sync->recovery_key.empty());
+                EXPECT_TRUE(f.sync->calls.empty());
+            } else if (modal) {
+                EXPECT_EQ(f.sync->calls, Calls{"cancel_sync_operation"}) << sub << " " << step;
+                EXPECT_EQ(f.sync->sync_message, "Cancelled");
+            } else {
+                EXPECT_EQ(f.sync->sync_state, step) << sub << " " << step;
+                EXPECT_TRUE(f.sync->calls.empty());
+            }
+        }
+    // Below 7 nothing shows.
+    EncryptionFixture f;
+    f.step(ss::kStepRunning);
+    EXPECT_FALSE(ss::env_encryption_modal_shown(f.read()));
+}
+
+TEST(env_encryption, EachStepInPlaceAndInTheModal) {
+    struct Case {
+        std::uint8_t step;
+        std::uint8_t subpage;
+        char const* primary;
+        char const* modal_primary;
+    } const cases[] = {
+        {ss::kStepEncryptForm, ss::kSetUpPage, "sync-env-encrypt", "sync-env-encrypt"},
+        {ss::kStepUnlockForm, ss::kSetUpPage, "sync-env-unlock", "sync-env-unlock"},
+        {ss::kStepWorking, ss::kResetPage, "settings-sync-encryption-spinner", "sync-env-spinner"},
+        {ss::kStepRecoveryKey, ss::kSetUpPage, "sync-env-key-done", "sync-env-key-done"},
+        {ss::kStepChangePassword, ss::kChangePasswordPage, "sync-env-change-password",
+         "sync-env-change-password"},
+        {ss::kStepResetForm, ss::kResetPage, "sync-env-reset", "sync-env-reset"},
+    };
+    for (auto const& c : cases) {
+        EncryptionFixture f(c.subpage);
+        f.step(c.step);
+        f.sync->sync_step_label = "Making a new key\u2026";
+        f.redraw();
+        EXPECT_TRUE(f.has("settings-sync-encryption-footer")) << int(c.step);
+        EXPECT_TRUE(f.has(c.primary)) << int(c.step);
+        EXPECT_FALSE(f.has("sync-env-modal-card")) << int(c.step);
+        // Hidden by the search: the same step in the modal.
+        f.model().boxes.settings_search = "theme";
+        f.redraw();
+        EXPECT_FALSE(f.has("settings-sync-encryption-footer")) << int(c.step);
+        EXPECT_TRUE(f.has("sync-env-modal-card")) << int(c.step);
+        EXPECT_TRUE(f.has(c.modal_primary)) << int(c.step);
+    }
+    // The breadcrumb of the set-up page names the step.
+    EncryptionFixture f(ss::kSetUpPage);
+    f.step(ss::kStepUnlockForm);
+    f.redraw();
+    EXPECT_TRUE(f.shows("Unlock Environments"));
+    EXPECT_TRUE(f.shows("Environment Encryption"));
+}
+
+TEST(env_encryption, FormsMaskPerCharacterTheModalPerByte) {
+    std::string const password = "p\xC3\xA4sswort\xC3\xB6";  // 9 characters, 11 bytes
+    EXPECT_EQ(mask_per_character(password), std::string(9, '*'));
+    EXPECT_EQ(mask_per_byte(password), std::string(11, '*'));
+    EXPECT_EQ(mask_per_character(""), "");
+
+    EncryptionFixture f(ss::kSetUpPage);
+    f.step(ss::kStepEncryptForm);
+    f.model().boxes.sync_env_password = password;
+    f.redraw();
+    EXPECT_TRUE(f.shows(std::string(9, '*')));
+    EXPECT_FALSE(f.shows(password));
+    EXPECT_TRUE(f.shows("confirm new password"));  // empty: the placeholder
+    f.model().boxes.settings_search = "theme";
+    f.redraw();
+    EXPECT_TRUE(f.shows(std::string(11, '*')));
+    EXPECT_TRUE(f.shows("confirm password"));
+}
+
+TEST(env_encryption, CardLayoutsAndInertButtons) {
+    // Key but environments unticked: not set up.
+    EncryptionFixture off(ss::kOverview, true);
+    off.model().sync.remote->scope.environments = false;
+    off.model().git_host->sync_message = "Cancelled";
+    off.redraw();
+    EXPECT_TRUE(off.has("settings-sync-encryption-set-up"));
+    EXPECT_TRUE(off.has("settings-sync-encryption-message"));
+    ASSERT_TRUE(off.click("settings-sync-encryption-set-up"));
+    EXPECT_EQ(off.sync->calls, Calls{"check_sync_branch"});
+    EXPECT_EQ(off.read().settings_window.sync_subpage, ss::kSetUpPage);
+    EXPECT_FALSE(off.sync->sync_message);
+
+    EncryptionFixture on;
+    ASSERT_TRUE(on.has("settings-sync-encryption-card")) << ::testing::PrintToString(on.texts());
+    // A repository step: busy, and no modal covers the card.
+    on.step(ss::kStepRunning);
+    on.redraw();
+    for (char const* id : {"settings-sync-show-key", "settings-sync-reset-encryption",
+                           "settings-sync-change-password", "settings-sync-disable-encryption"})
+        on.click(id);
+    EXPECT_TRUE(on.sync->calls.empty());
+    EXPECT_EQ(on.read().settings_window.sync_subpage, ss::kOverview);
+
+    on.step(ss::kStepIdle);
+    on.redraw();
+    on.click("settings-sync-show-key");
+    on.click("settings-sync-disable-encryption");
+    EXPECT_EQ(on.sync->calls, (Calls{"show_recovery_key", "ask_turn_off_env_sync"}));
+}
+
+TEST(env_encryption, CopyHideCancelAndChange) {
+    EncryptionFixture f;
+    f.step(ss::kStepRecoveryKey);
+    f.sync->recovery_key = "VR0123-456789";
+    f.redraw();
+    EXPECT_TRUE(f.page_shows("Hide"));
+    ASSERT_TRUE(f.click("sync-env-copy-key"));
+    EXPECT_EQ(f.t.platform->clipboard, "VR0123-456789");
+    EXPECT_EQ(f.sync->sync_message, "Copied the recovery key");
+    EXPECT_FALSE(f.has("settings-sync-encryption-message"));  // not while the key shows
+    ASSERT_TRUE(f.click("sync-env-key-done"));
+    EXPECT_EQ(f.sync->sync_state, 0);
+    EXPECT_TRUE(f.sync->recovery_key.empty());
+    EXPECT_FALSE(f.sync->sync_message);
+    EXPECT_TRUE(f.page_shows("Show"));
+
+    // Cancel of the inline confirmation.
+    f.step(ss::kStepConfirmTurnOff);
+    f.redraw();
+    ASSERT_TRUE(f.click("settings-sync-encryption-cancel"));
+    EXPECT_EQ(f.sync->calls, Calls{"cancel_sync_operation"});
+    EXPECT_FALSE(f.sync->sync_message);  // its "Cancelled" is cleared
+    EXPECT_EQ(f.read().settings_window.sync_subpage, ss::kOverview);
+
+    // Change: fields emptied, focus on the current password, the form shows.
+    f.sync->calls.clear();
+    f.sync->sync_message = "Cancelled";
+    f.model().boxes.sync_env_password = "secret-one";
+    f.model().boxes.sync_env_unlock = "secret-two";
+    f.redraw();
+    ASSERT_TRUE(f.click("settings-sync-change-password"));
+    EXPECT_EQ(f.sync->sync_state, ss::kStepChangePassword);
+    EXPECT_EQ(f.read().settings_window.sync_subpage, ss::kChangePasswordPage);
+    EXPECT_TRUE(f.read().boxes.sync_env_password.empty());
+    EXPECT_TRUE(f.read().boxes.sync_env_unlock.empty());
+    EXPECT_FALSE(f.sync->sync_message);
+    EXPECT_EQ(f.read().focus.focused_field, app::model::InputField(app::model::InputFieldTag::SyncEnvUnlock));
+    EXPECT_TRUE(f.has("settings-sync-encryption-form"));
+    // Back abandons the form's step and returns to the overview.
+    ASSERT_TRUE(f.click("settings-sync-encryption-back"));
+    EXPECT_EQ(f.sync->calls, Calls{"cancel_sync_operation"});
+    EXPECT_EQ(f.read().settings_window.sync_subpage, ss::kOverview);
+    EXPECT_FALSE(f.sync->sync_message);
+}
+
+TEST(env_encryption, UnlockResetOpensTheResetForm) {
+    EncryptionFixture f(ss::kSetUpPage);
+    f.step(ss::kStepUnlockForm);
+    f.redraw();
+    ASSERT_TRUE(f.click("sync-env-unlock-reset"));
+    EXPECT_EQ(f.sync->calls, (Calls{"cancel_sync_operation", "open_env_encryption_dialog"}));
+    EXPECT_EQ(f.read().settings_window.sync_subpage, ss::kResetPage);
+    EXPECT_FALSE(f.sync->sync_message);
+}
+
+TEST(env_encryption, EscapeLeavesTheFormPageOrCancelsTheModal) {
+    // On the reset form Escape is the settings window's: back to the
+    // overview, ending the form's step; the modal never takes it.
+    EncryptionFixture f(ss::kResetPage);
+    f.step(ss::kStepWorking);
+    f.redraw();
+    ASSERT_FALSE(f.has("sync-env-modal-card"));
+    f.w.keys("escape");
+    f.redraw();
+    EXPECT_EQ(f.sync->calls, Calls{"cancel_sync_operation"});
+    EXPECT_EQ(f.read().settings_window.sync_subpage, ss::kOverview);
+    EXPECT_FALSE(f.sync->sync_message);
+    EXPECT_FALSE(f.has("sync-env-modal-card"));
+    // With the settings window closed the modal takes Escape and cancels.
+    EncryptionFixture g;
+    g.model().toggle_settings();
+    g.step(ss::kStepWorking);
+    g.redraw();
+    ASSERT_TRUE(g.has("sync-env-modal-card"));
+    g.w.keys("escape");
+    g.redraw();
+    EXPECT_EQ(g.sync->calls, Calls{"cancel_sync_operation"});
+    EXPECT_EQ(g.sync->sync_message, "Cancelled");
+    EXPECT_FALSE(g.has("sync-env-modal-card"));
+}
+
+}  // namespace
+}  // namespace ui::settings
