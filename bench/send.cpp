@@ -4,13 +4,17 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "../tests/platform/http/loopback_server.h"
 #include "app/transport/execute.h"
 #include "domain/response/body_view.h"
+#include "domain/response/formatted_body.h"
+
 #include "domain/response/line_index.h"
 #include "domain/script/run_state.h"
 #include "json_body.h"
@@ -31,10 +35,8 @@ double ms_since(clock_type::time_point start) {
 std::size_t prepare_view(domain::response::ResponseRecord& record) {
     record.view.rebuild();
     if (record.view.body.size() > domain::response::kMaxRebuildPrettyBytes) {
-        if (auto pretty = domain::response::parse_body_json(record.view.body)) {
-            auto index = domain::response::build_line_index(*pretty);
-            record.view.set_text(std::move(*pretty), std::move(index));
-        }
+        if (auto formatted = domain::response::format_body_json(record.view.body))
+            record.view.set_text(std::move(formatted->text), std::move(formatted->index));
     }
     return record.view.line_index.rows.size();
 }
@@ -43,7 +45,16 @@ struct Figures {
     double exchange_ms = 0;
     double view_ms = 0;
     std::size_t rows = 0;
+    // Per request, for medians that a busy machine disturbs less than sums.
+    std::vector<double> exchanges;
+    std::vector<double> views;
 };
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
 
 Figures run_execution(std::string const& url) {
     domain::request::RequestState request;
@@ -54,12 +65,14 @@ Figures run_execution(std::string const& url) {
         auto start = clock_type::now();
         auto record =
             app::transport::execute_request(request, std::nullopt, domain::script::new_script_run_state());
-        f.exchange_ms += ms_since(start);
+        f.exchanges.push_back(ms_since(start));
+        f.exchange_ms += f.exchanges.back();
         if (record.error || record.size != kBodyBytes)
             platform::fatal("bench send: " + record.error.value_or("size"));
         start = clock_type::now();
         rows = prepare_view(record);
-        f.view_ms += ms_since(start);
+        f.views.push_back(ms_since(start));
+        f.view_ms += f.views.back();
     }
     f.rows = rows;
     return f;
@@ -70,20 +83,24 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return size * count;
 }
 
-double run_curl(std::string const& url) {
+double run_curl(std::string const& url, double& median_ms) {
     CURL* easy = curl_easy_init();
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    std::vector<double> each;
     auto start = clock_type::now();
     for (int i = 0; i < kRequests; ++i) {
+        auto one = clock_type::now();
         body.clear();
         if (curl_easy_perform(easy) != CURLE_OK || body.size() != kBodyBytes)
             platform::fatal("bench send: curl");
+        each.push_back(ms_since(one));
     }
     double total = ms_since(start);
+    median_ms = median(std::move(each));
     curl_easy_cleanup(easy);
     return total;
 }
@@ -99,13 +116,16 @@ int main() {
     std::string url = server.url("/data.json");
 
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    double curl_ms = run_curl(url);
+    double curl_median = 0;
+    double curl_ms = run_curl(url, curl_median);
     Figures f = run_execution(url);
 
     fmt::print("{} sends of a {} byte JSON body\n", kRequests, kBodyBytes);
     fmt::print("execute_request + view:  {:.3f} ms per request (exchange {:.3f}, view {:.3f})\n",
                (f.exchange_ms + f.view_ms) / kRequests, f.exchange_ms / kRequests, f.view_ms / kRequests);
     fmt::print("plain libcurl:           {:.3f} ms per request\n", curl_ms / kRequests);
+    fmt::print("medians per request:     exchange {:.3f}, view {:.3f}, plain libcurl {:.3f} ms\n",
+               median(f.exchanges), median(f.views), curl_median);
     fmt::print("rows in the pretty view: {}\n", f.rows);
     return 0;
 }

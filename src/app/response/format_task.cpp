@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/velmor_app.h"
-#include "domain/response/body_view.h"
+#include "domain/response/formatted_body.h"
 #include "platform/ui/task.h"
 
 namespace app::response {
@@ -28,12 +28,9 @@ platform::ui::Task<void> format_task(platform::ui::WeakEntity<VelmorApp> weak, p
 }  // namespace
 
 std::optional<FormattedBody> format_response_json(std::string_view body) {
-    auto pretty = domain::response::parse_body_json(body);
-    if (!pretty) return std::nullopt;
-    FormattedBody out;
-    out.index = domain::response::build_line_index(*pretty);
-    out.text = std::move(*pretty);
-    return out;
+    auto formatted = domain::response::format_body_json(body);
+    if (!formatted) return std::nullopt;
+    return FormattedBody{std::move(formatted->text), std::move(formatted->index)};
 }
 
 bool has_pending_response_formats(VelmorApp const& app) {

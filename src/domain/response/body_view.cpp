@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "domain/response/formatted_body.h"
 #include "domain/response/stored.h"
 #include "platform/ascii.h"
 #include "platform/json/parse.h"
@@ -27,13 +28,18 @@ std::string_view skip_byte_order_marks(std::string_view text) {
     return text;
 }
 
-std::optional<std::string> pretty_json_document(std::string_view text) {
+std::optional<std::string> pretty_json_document(std::string_view text,
+                                                platform::json::PrettyLines* lines = nullptr) {
     // The one-pass printer takes what it can vouch for; the rest (not JSON,
     // repeated names, deep nesting) goes through the value tree.
     // Numbers stay as the body has them: 12345678901234567890 and 1e2 are
     // shown, copied and saved as sent.
-    if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten))
+    if (lines) {
+        if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten, *lines))
+            return pretty;
+    } else if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten)) {
         return pretty;
+    }
     auto value = platform::json::parse(text);
     if (!value) return std::nullopt;
     return platform::json::write_pretty(*value);
@@ -60,10 +66,32 @@ std::string_view ResponseBodyView::shown_text() const {
     return body;
 }
 
+namespace {
+
+std::string_view body_json_rest(std::string_view text) { return fast_trim(skip_byte_order_marks(text)); }
+
+}  // namespace
+
 std::optional<std::string> parse_body_json(std::string_view text) {
-    std::string_view const rest = fast_trim(skip_byte_order_marks(text));
+    std::string_view const rest = body_json_rest(text);
     if (rest.empty() || rest.size() > kMaxReformatBytes) return std::nullopt;
     return pretty_json_document(rest);
+}
+
+std::optional<FormattedText> format_body_json(std::string_view text) {
+    std::string_view const rest = body_json_rest(text);
+    if (rest.empty() || rest.size() > kMaxReformatBytes) return std::nullopt;
+    platform::json::PrettyLines lines;
+    auto pretty = pretty_json_document(rest, &lines);
+    if (!pretty) return std::nullopt;
+    FormattedText out;
+    // The lines are known when the one-pass printer wrote the text; a text
+    // printed from the tree is searched for them.
+    out.index = lines.starts.empty()
+                    ? build_line_index(*pretty)
+                    : build_pretty_line_index(*pretty, std::move(lines.starts), lines.depths);
+    out.text = std::move(*pretty);
+    return out;
 }
 
 void ResponseBodyView::rebuild() {

@@ -4,12 +4,15 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <span>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "domain/response/formatted_body.h"
 #include "platform/text/white_space.h"
 
 namespace domain::response {
@@ -148,44 +151,150 @@ void extend_row_starts(std::vector<std::uint32_t>& rows, std::string_view text) 
     if (rows.empty()) rows.push_back(0);
 }
 
+namespace {
+
 // Regions are placed in start order as their brackets open and completed as
-// they close; those never closed are dropped at the end.
-std::vector<FoldRegion> fold_regions(std::string_view text, std::vector<std::uint32_t> const& rows) {
+// they close; those never closed are dropped at the end. Fed one row at a time
+// with the row's trimmed text, from its first and last byte and its indent.
+class FoldScan {
+public:
+    [[gnu::always_inline]] void row(std::uint32_t row, std::size_t indent, char first, char last) {
+        if (first == '}' || first == ']') {
+            if (stack_.empty()) return;
+            OpenBracket const open = stack_.back();
+            stack_.pop_back();
+            if (open.row < row)
+                folds_[open.slot].end_row = row;
+            else
+                ++unclosed_;
+            return;
+        }
+        if (!stack_.empty() && indent == stack_.back().indent + 2) ++folds_[stack_.back().slot].child_count;
+        if (last == '{' || last == '[') {
+            stack_.push_back({indent, row, folds_.size()});
+            folds_.push_back({row, kOpen, 0, last});
+        }
+    }
+
+    // A row of any text: white space around it is trimmed first.
+    void row_of(std::uint32_t at, std::string_view content) {
+        if (!content.empty() && content.back() == '\n') content.remove_suffix(1);
+        std::string_view const trimmed = trim_inline(content);
+        if (trimmed.empty()) return;
+        // Leading white space is where the trimmed text starts.
+        row(at, static_cast<std::size_t>(trimmed.data() - content.data()), trimmed.front(), trimmed.back());
+    }
+
+    // A region takes two rows at least; JSON commonly has one in four.
+    void reserve(std::size_t rows) {
+        folds_.reserve(rows / 4 + 1);
+        stack_.reserve(64);
+    }
+
+    std::vector<FoldRegion> finish() && {
+        if (unclosed_ + stack_.size() > 0)
+            std::erase_if(folds_, [](FoldRegion const& f) { return f.end_row == kOpen; });
+        return std::move(folds_);
+    }
+
+private:
     // An open region has no end row yet: a closed one always ends after it starts.
-    constexpr std::uint32_t kOpen = 0;
-    std::vector<FoldRegion> folds;
-    std::vector<OpenBracket> stack;
-    std::size_t unclosed = 0;
+    static constexpr std::uint32_t kOpen = 0;
+    std::vector<FoldRegion> folds_;
+    std::vector<OpenBracket> stack_;
+    std::size_t unclosed_ = 0;
+};
+
+}  // namespace
+
+std::vector<FoldRegion> fold_regions(std::string_view text, std::vector<std::uint32_t> const& rows) {
+    FoldScan scan;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::size_t const start = std::min<std::size_t>(rows[i], text.size());
         std::size_t end = i + 1 < rows.size() ? std::min<std::size_t>(rows[i + 1], text.size()) : text.size();
         if (end < start) end = start;
-        std::string_view content = text.substr(start, end - start);
-        if (!content.empty() && content.back() == '\n') content.remove_suffix(1);
-        std::string_view const trimmed = trim_inline(content);
-        if (trimmed.empty()) continue;
-        // Leading white space is where the trimmed text starts.
-        std::size_t const indent = static_cast<std::size_t>(trimmed.data() - content.data());
-        auto const row = offset32(i);
-        if (trimmed.front() == '}' || trimmed.front() == ']') {
-            if (stack.empty()) continue;
-            OpenBracket const open = stack.back();
-            stack.pop_back();
-            if (open.row < row)
-                folds[open.slot].end_row = row;
-            else
-                ++unclosed;
+        scan.row_of(offset32(i), text.substr(start, end - start));
+    }
+    return std::move(scan).finish();
+}
+
+namespace {
+
+// The end of line `i` (its line feed, or the end of the text), or none when
+// the reported starts do not make a line there.
+std::optional<std::size_t> line_end(std::string_view text, std::span<std::uint32_t const> starts,
+                                    std::size_t i) {
+    std::size_t const start = starts[i];
+    std::size_t const next = i + 1 < starts.size() ? std::size_t{starts[i + 1]} : text.size() + 1;
+    if (next <= start + 1 || next > text.size() + 1) return std::nullopt;
+    return next - 1;
+}
+
+// Rows and folds of printed lines when some are long enough to be cut into
+// rows: those rows' texts are read as any text's.
+LineIndex pretty_index_with_long_lines(std::string_view text, std::span<std::uint32_t const> starts,
+                                       std::span<std::uint8_t const> depths) {
+    LineIndex index;
+    index.rows.reserve(starts.size());
+    FoldScan scan;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        auto const end = line_end(text, starts, i);
+        if (!end) return build_line_index(text);
+        std::size_t const start = starts[i];
+        std::size_t const indent = std::size_t{depths[i]} * 2;
+        if (*end - start <= kMaxRowBytes) {
+            if (start + indent >= *end) return build_line_index(text);
+            auto const row = offset32(index.rows.size());
+            index.rows.push_back(offset32(start));
+            scan.row(row, indent, text[start + indent], text[*end - 1]);
             continue;
         }
-        if (!stack.empty() && indent == stack.back().indent + 2) ++folds[stack.back().slot].child_count;
-        if (trimmed.back() == '{' || trimmed.back() == '[') {
-            stack.push_back({indent, row, folds.size()});
-            folds.push_back({row, kOpen, 0, trimmed.back()});
+        std::size_t const first = index.rows.size();
+        push_line_rows(index.rows, text, start, *end);
+        for (std::size_t k = first; k < index.rows.size(); ++k) {
+            std::size_t const row_end = k + 1 < index.rows.size() ? index.rows[k + 1] : *end;
+            scan.row_of(offset32(k), text.substr(index.rows[k], row_end - index.rows[k]));
         }
     }
-    if (unclosed + stack.size() > 0)
-        std::erase_if(folds, [](FoldRegion const& f) { return f.end_row == kOpen; });
-    return folds;
+    index.folds = std::move(scan).finish();
+    return index;
+}
+
+}  // namespace
+
+LineIndex build_pretty_line_index(std::string_view text, std::vector<std::uint32_t> line_starts,
+                                  std::span<std::uint8_t const> depths) {
+    if (text.empty() || text.size() > kMaxRowOffset || line_starts.empty() ||
+        line_starts.size() != depths.size() || line_starts.front() != 0)
+        return build_line_index(text);
+    // Lines of a row each, the usual case: the rows are the lines.
+    FoldScan scan;
+    scan.reserve(line_starts.size());
+    std::uint32_t const* const starts = line_starts.data();
+    std::uint8_t const* const levels = depths.data();
+    std::size_t const count = line_starts.size();
+    std::size_t const size = text.size();
+    char const* const bytes = text.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::size_t const start = starts[i];
+        // Each line but the last ends at the line feed before the next.
+        std::size_t const next = i + 1 < count ? std::size_t{starts[i + 1]} : size + 1;
+        if (next <= start + 1 || next > size + 1) [[unlikely]]
+            return build_line_index(text);
+        std::size_t const end = next - 1;
+        if (end - start > kMaxRowBytes) [[unlikely]]
+            return pretty_index_with_long_lines(text, line_starts, depths);
+        // The printer's lines are the indent, then a token, and end in one:
+        // no white space to look for.
+        std::size_t const indent = std::size_t{levels[i]} * 2;
+        if (start + indent >= end) [[unlikely]]
+            return build_line_index(text);
+        scan.row(offset32(i), indent, bytes[start + indent], bytes[end - 1]);
+    }
+    LineIndex index;
+    index.rows = std::move(line_starts);
+    index.folds = std::move(scan).finish();
+    return index;
 }
 
 LineIndex build_line_index(std::string_view text) {

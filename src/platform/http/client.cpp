@@ -37,7 +37,12 @@ void global_init() {
 struct Handles {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    // The body buffer of the last transfer on these handles, kept for the next.
+    std::string buffer;
 };
+
+// A kept body buffer larger than this is given back to the heap instead.
+constexpr std::size_t kKeptBufferBytes = 1 << 20;
 
 std::string_view trim_ows(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -85,21 +90,23 @@ struct ClientState {
         {
             std::lock_guard lock(pool_mutex);
             if (!idle.empty()) {
-                Handles h = idle.back();
+                Handles h = std::move(idle.back());
                 idle.pop_back();
                 return h;
             }
         }
-        Handles h{curl_easy_init(), curl_multi_init()};
+        Handles h{curl_easy_init(), curl_multi_init(), {}};
         if (!h.easy || !h.multi) fatal("libcurl handle allocation");
         return h;
     }
 
     void give_back(Handles h) {
         curl_easy_reset(h.easy);
+        h.buffer.clear();
+        if (h.buffer.capacity() > kKeptBufferBytes) std::string().swap(h.buffer);
         std::lock_guard lock(pool_mutex);
         if (idle.size() < kIdleHandles) {
-            idle.push_back(h);
+            idle.push_back(std::move(h));
             return;
         }
         curl_multi_cleanup(h.multi);
@@ -124,6 +131,11 @@ struct Transfer {
 
     std::string pending;
     std::size_t offset = 0;
+    // While a read waits with nothing buffered, the caller's own buffer:
+    // bytes go straight there and are copied once.
+    char* direct = nullptr;
+    std::size_t direct_room = 0;
+    std::size_t direct_used = 0;
     bool paused = false;
     bool done = false;
     CURLcode result = CURLE_OK;
@@ -131,7 +143,10 @@ struct Transfer {
     ~Transfer() {
         if (attached) curl_multi_remove_handle(handles.multi, handles.easy);
         curl_slist_free_all(header_list);
-        if (handles.easy) client->give_back(handles);
+        if (handles.easy) {
+            handles.buffer = std::move(pending);
+            client->give_back(std::move(handles));
+        }
     }
 
     bool stop_requested() const { return stop && stop->load(std::memory_order_acquire); }
@@ -198,6 +213,14 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     if (t.offset == t.pending.size()) {
         t.pending.clear();
         t.offset = 0;
+        if (std::size_t const room = t.direct_room - t.direct_used; room > 0) {
+            std::size_t const n = std::min(len, room);
+            std::memcpy(t.direct + t.direct_used, data, n);
+            t.direct_used += n;
+            if (n == len) return len;
+            t.pending.append(data + n, len - n);
+            return len;
+        }
     }
     t.pending.append(data, len);
     return len;
@@ -247,6 +270,7 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     auto t = std::make_unique<Transfer>();
     t->client = client;
     t->handles = client->acquire();
+    t->pending = std::move(t->handles.buffer);
     t->url = r.url;
     t->stop = r.stop;
     CURL* e = t->handles.easy;
@@ -388,7 +412,16 @@ Result<std::size_t> Response::read(std::span<char> out) {
             t.paused = false;
             curl_easy_pause(t.handles.easy, CURLPAUSE_CONT);
         }
-        TRY(run_until(t, [&] { return t.offset < t.pending.size(); }));
+        t.direct = out.data();
+        t.direct_room = out.size();
+        t.direct_used = 0;
+        auto waited = run_until(t, [&] { return t.direct_used > 0 || t.offset < t.pending.size(); });
+        std::size_t const got = t.direct_used;
+        t.direct = nullptr;
+        t.direct_room = 0;
+        t.direct_used = 0;
+        if (!waited) return unexpected(std::move(waited.error()));
+        if (got > 0) return got;
         if (t.offset == t.pending.size()) {
             if (t.result != CURLE_OK) return fail(t.error_text());
             return std::size_t{0};

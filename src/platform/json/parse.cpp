@@ -123,6 +123,12 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
+// Most names differ in length or first byte: no call to compare.
+bool same_key(std::string const& a, std::string const& b) {
+    return a.size() == b.size() &&
+           (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
 }  // namespace
 
 // Builds values from well-formed strict text with no error bookkeeping: it
@@ -255,8 +261,9 @@ struct ValueBuilder::Fast {
                 if (!string(members.emplace_back().key)) return false;
                 // A repeated key keeps its first place and takes the last value.
                 if (at - mark < Object::index_threshold) {
+                    std::string const& key = members[at].key;
                     for (std::size_t k = mark; k < at; ++k)
-                        if (members[k].key == members[at].key) {
+                        if (same_key(members[k].key, key)) {
                             members.pop_back();
                             at = k;
                             break;

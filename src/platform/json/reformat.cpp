@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -57,8 +58,8 @@ constexpr std::size_t kLinearKeys = 24;
 
 class Reformatter {
 public:
-    Reformatter(std::string_view text, std::string& out, Numbers numbers)
-        : text_(text), out_(out), numbers_as_written_(numbers == Numbers::AsWritten) {
+    Reformatter(std::string_view text, std::string& out, Numbers numbers, PrettyLines* lines)
+        : text_(text), out_(out), numbers_as_written_(numbers == Numbers::AsWritten), lines_(lines) {
         resize_for_writing(out_, out_.capacity());
         d_ = out_.data();
         limit_ = d_ + out_.size();
@@ -69,6 +70,7 @@ public:
         if (i_ == text_.size() || !value()) return false;
         skip_space();
         out_.resize(written());
+        if (lines_ && out_.size() > UINT32_MAX) *lines_ = {};
         return i_ == text_.size();
     }
 
@@ -112,7 +114,11 @@ private:
 
     // The whole block is copied, a fixed size that compiles to a few moves,
     // and the cursor moves by what the depth needs.
-    void newline() {
+    [[gnu::always_inline]] void newline() {
+        if (lines_) {
+            lines_->starts.push_back(static_cast<std::uint32_t>(written() + 1));
+            lines_->depths.push_back(static_cast<std::uint8_t>(depth_));
+        }
         std::size_t const n = 1 + static_cast<std::size_t>(depth_) * 2;
         need(std::max(n, kIndentBlock));
         if (n <= kIndentBlock) {
@@ -182,8 +188,42 @@ private:
         return true;
     }
 
+    // The end of a number with no exponent and at most 100 bytes, which
+    // always reads (and is in range), or 0 for any other text.
+    std::size_t plain_number_end() const {
+        std::size_t const n = text_.size();
+        std::size_t j = i_;
+        auto digit = [&](std::size_t k) { return k < n && text_[k] >= '0' && text_[k] <= '9'; };
+        if (text_[j] == '-') ++j;
+        if (j == n) return 0;
+        if (text_[j] == '0') {
+            if (digit(++j)) return 0;
+        } else if (digit(j)) {
+            while (digit(j)) ++j;
+        } else {
+            return 0;
+        }
+        if (j < n && text_[j] == '.') {
+            std::size_t const fraction = ++j;
+            while (digit(j)) ++j;
+            if (j == fraction) return 0;
+        }
+        if (j < n && (text_[j] == 'e' || text_[j] == 'E')) return 0;
+        return j - i_ <= 100 ? j : 0;
+    }
+
     bool number() {
         std::size_t const start = i_;
+        if (numbers_as_written_) {
+            // Copied as they stand: only the grammar and the range matter.
+            if (std::size_t const end = plain_number_end()) {
+                need(end - start);
+                std::memcpy(d_, text_.data() + start, end - start);
+                d_ += end - start;
+                i_ = end;
+                return true;
+            }
+        }
         Number n;
         if (!well_formed::scan_number(text_, i_, n)) return false;
         std::string_view const written = text_.substr(start, i_ - start);
@@ -270,8 +310,14 @@ private:
         if (level.index) {
             if (!level.index->insert(key).second) return false;
         } else {
-            for (std::size_t k = level.key_mark; k < keys_.size(); ++k)
-                if (keys_[k] == key) return false;
+            // Most names differ in length or first byte: no call to compare.
+            for (std::size_t k = level.key_mark; k < keys_.size(); ++k) {
+                std::string_view const other = keys_[k];
+                if (other.size() == key.size() &&
+                    (key.empty() ||
+                     (other[0] == key[0] && std::memcmp(other.data(), key.data(), key.size()) == 0)))
+                    return false;
+            }
         }
         keys_.push_back(key);
         return true;
@@ -327,6 +373,7 @@ private:
     // Written through the cursor up to its capacity, cut to size at the end.
     std::string& out_;
     bool numbers_as_written_ = false;
+    PrettyLines* lines_ = nullptr;
     char* d_ = nullptr;
     char* limit_ = nullptr;
     std::size_t i_ = 0;
@@ -344,7 +391,23 @@ std::optional<std::string> reformat_pretty(std::string_view text, Numbers number
     std::string out;
     // Pretty text of a minified document is commonly near twice its size.
     out.reserve(text.size() * 2 + 16);
-    if (!Reformatter(text, out, numbers).run()) return std::nullopt;
+    if (!Reformatter(text, out, numbers, nullptr).run()) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> reformat_pretty(std::string_view text, Numbers numbers, PrettyLines& lines) {
+    lines = {};
+    // A line for about every eight bytes of a minified document.
+    lines.starts.reserve(text.size() / 8 + 1);
+    lines.depths.reserve(text.size() / 8 + 1);
+    lines.starts.push_back(0);
+    lines.depths.push_back(0);
+    std::string out;
+    out.reserve(text.size() * 2 + 16);
+    if (!Reformatter(text, out, numbers, &lines).run()) {
+        lines = {};
+        return std::nullopt;
+    }
     return out;
 }
 

@@ -5,9 +5,11 @@
 // parsed value.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::json {
 
@@ -19,5 +21,16 @@ namespace platform::json {
 // has them, so that only white space changes.
 enum class Numbers { Canonical, AsWritten };
 std::optional<std::string> reformat_pretty(std::string_view text, Numbers numbers = Numbers::Canonical);
+
+// The lines of the printed text, noted as they are written so that a view
+// need not search the text for them: where each starts and its depth (the
+// indent in levels of two spaces).
+struct PrettyLines {
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint8_t> depths;
+};
+// The same, also filling `lines` (left empty when the text is too large for
+// 32-bit offsets).
+std::optional<std::string> reformat_pretty(std::string_view text, Numbers numbers, PrettyLines& lines);
 
 }  // namespace platform::json

@@ -10,7 +10,13 @@ bool valid_utf8(std::string_view bytes) {
     std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
-        // ASCII runs, eight bytes at a time.
+        // Long ASCII runs, thirty-two bytes at a time, then eight.
+        while (i + 32 <= n) {
+            std::uint64_t w[4];
+            std::memcpy(w, p + i, 32);
+            if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) != 0) break;
+            i += 32;
+        }
         if (i + 8 <= n) {
             std::uint64_t v;
             std::memcpy(&v, p + i, 8);

@@ -1,5 +1,8 @@
 #include "domain/response/line_index.h"
 
+#include "domain/response/body_view.h"
+#include "domain/response/formatted_body.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,6 +138,52 @@ TEST(AppendRowStarts, StartsFromTheGivenOffset) {
     Rows rows{0};
     append_row_starts(rows, "abc\ndef\ng", 4);
     EXPECT_EQ(rows, (Rows{0, 4, 8}));
+}
+
+// The index the printer's own lines give must be the one a search of the
+// printed text gives, long lines and their odd-looking cuts included.
+TEST(BuildPrettyLineIndex, MatchesTheIndexOfThePrintedText) {
+    std::string brackets;
+    for (int i = 0; i < 700; ++i) brackets += i % 3 ? "[ " : " {";
+    std::string accents;
+    for (int i = 0; i < 400; ++i) accents += "\xC3\xA9";
+    std::string deep;
+    for (int i = 0; i < 60; ++i) deep += "[{\"k\":";
+    deep += "1";
+    for (int i = 0; i < 60; ++i) deep += "}]";
+    std::string const cases[] = {
+        R"({"a":[1,2,{"b":[]}],"c":{},"d":"x","e":[[],[{}]]})",
+        R"([{"id":1,"name":"item 1","tags":["a","b"],"ok":true},{"id":2,"ok":false}])",
+        "{\"s\":\"" + brackets + "\",\"t\":[\"" + brackets + "\",{\"u\":\"" + brackets + "\"}]}",
+        "[\"" + accents + "\",\"x" + accents + "\"]",
+        R"({"\u00e9\n":"tab\tbed","q":"quote\"d","long\n":[null]})",
+        deep,
+        "5",
+        "\"" + brackets + "\"",
+        "[]",
+        R"({"a":1,"a":[2,3]})",  // a repeated name: printed from the tree
+    };
+    for (std::string const& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        auto formatted = format_body_json(text);
+        ASSERT_TRUE(formatted);
+        EXPECT_EQ(formatted->text, parse_body_json(text));
+        EXPECT_EQ(formatted->index, build_line_index(formatted->text));
+    }
+    EXPECT_FALSE(format_body_json("{\"a\":"));
+    EXPECT_FALSE(format_body_json("  "));
+}
+
+// Line reports that do not fit the text are not trusted.
+TEST(BuildPrettyLineIndex, FallsBackOnLinesThatDoNotFit) {
+    std::string const text = "{\n  \"a\": 1\n}";
+    std::vector<std::uint32_t> const starts = {0, 2, 11};
+    std::uint8_t const depths[] = {0, 1, 0};
+    EXPECT_EQ(build_pretty_line_index(text, starts, depths), build_line_index(text));
+    std::vector<std::uint32_t> const wrong = {0, 3, 40};
+    EXPECT_EQ(build_pretty_line_index(text, wrong, depths), build_line_index(text));
+    std::uint8_t const too_deep[] = {0, 9, 0};
+    EXPECT_EQ(build_pretty_line_index(text, starts, too_deep), build_line_index(text));
 }
 
 }  // namespace

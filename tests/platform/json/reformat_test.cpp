@@ -270,5 +270,59 @@ TEST(ReformatPretty, GrowsPastItsFirstGuess) {
     expect_agrees(doc, true);
 }
 
+// Numbers kept as written are copied without being read, but must still be
+// taken only where the parser takes them (and, without an exponent, always); the printed lines are reported
+// where the text has them.
+TEST(ReformatPretty, NumbersAsWrittenTakeWhatTheParserTakes) {
+    std::string const numbers[] = {"0",
+                                   "-0",
+                                   "01",
+                                   "-",
+                                   "1.",
+                                   ".5",
+                                   "1.5",
+                                   "-12.250",
+                                   "1e5",
+                                   "1E400",
+                                   "1e-400",
+                                   "2.e3",
+                                   "0.0000",
+                                   "-a",
+                                   "00",
+                                   "-01.5",
+                                   "123456789012345678901234567890",
+                                   repeat("9", 100),
+                                   repeat("9", 101),
+                                   repeat("9", 400),
+                                   "1" + repeat("0", 98) + ".5"};
+    for (std::string const& number : numbers) {
+        for (std::string const& text :
+             {number, "[" + number + "]", "{\"a\":" + number + ",\"b\":[" + number + "]}"}) {
+            SCOPED_TRACE(text);
+            PrettyLines lines;
+            auto const pass = reformat_pretty(text, Numbers::AsWritten, lines);
+            auto const tree = parse(text);
+            if (pass) EXPECT_TRUE(tree.has_value());
+            // Exponents the printer may leave to the tree's range rules.
+            if (number.find_first_of("eE") == std::string::npos)
+                EXPECT_EQ(pass.has_value(), tree.has_value());
+            if (!pass) {
+                EXPECT_TRUE(lines.starts.empty());
+                continue;
+            }
+            EXPECT_NE(pass->find(number), std::string::npos);
+            EXPECT_EQ(*pass, reformat_pretty(text, Numbers::AsWritten));
+            std::vector<std::uint32_t> starts{0};
+            for (std::size_t k = 0; k < pass->size(); ++k)
+                if ((*pass)[k] == '\n') starts.push_back(static_cast<std::uint32_t>(k + 1));
+            EXPECT_EQ(lines.starts, starts);
+            ASSERT_EQ(lines.depths.size(), starts.size());
+            for (std::size_t k = 0; k < starts.size(); ++k)
+                EXPECT_EQ(pass->substr(starts[k], lines.depths[k] * 2u + 1).find_first_not_of(' '),
+                          lines.depths[k] * 2u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform::json
