@@ -82,6 +82,18 @@ void key_failed(VelmorApp& v, Tag back, std::string message, FieldTag field) {
     v.focus_field(field);
 }
 
+// The continuation of a job that made a new key: shown as the recovery key,
+// or the step `back` again with the error on the password field.
+auto new_key_done(std::uint64_t generation, std::string workspace, Tag back) {
+    return [generation, workspace = std::move(workspace), back](VelmorApp& v, KeyResult r, Ctx&) {
+        if (v.sync.generation != generation) return;
+        if (r)
+            apply_new_key(v, workspace, std::move(*r));
+        else
+            key_failed(v, back, r.error().message, FieldTag::SyncEnvPassword);
+    };
+}
+
 // A new key under `password`, superseding `replaces`.
 KeyResult new_key(std::string password, std::optional<std::string> replaces) {
     auto key = fresh_key();
@@ -135,13 +147,7 @@ void VelmorApp::encrypt_sync_environments(Ctx& cx) {
     auto const generation = begin(*this, "Encrypting\u2026");
     git_sync::ops::spawn_sync_job(
         cx, [password = std::move(password)]() mutable { return new_key(std::move(password), std::nullopt); },
-        [generation, workspace = *workspace](VelmorApp& v, KeyResult r, Ctx&) {
-            if (v.sync.generation != generation) return;
-            if (r)
-                apply_new_key(v, workspace, std::move(*r));
-            else
-                key_failed(v, Tag::EncryptEnvironments, r.error().message, FieldTag::SyncEnvPassword);
-        });
+        new_key_done(generation, *workspace, Tag::EncryptEnvironments));
 }
 
 void VelmorApp::unlock_sync_environments(Ctx& cx) {
@@ -213,13 +219,7 @@ void VelmorApp::make_env_key(Ctx& cx) {
             if (auto file = git_sync::read_remote_key_file(root, branch)) superseded = file->challenge;
             return new_key(std::move(password), std::move(superseded));
         },
-        [generation, workspace = *workspace](VelmorApp& v, KeyResult r, Ctx&) {
-            if (v.sync.generation != generation) return;
-            if (r)
-                apply_new_key(v, workspace, std::move(*r));
-            else
-                key_failed(v, Tag::ResetEncryption, r.error().message, FieldTag::SyncEnvPassword);
-        });
+        new_key_done(generation, *workspace, Tag::ResetEncryption));
 }
 
 void VelmorApp::change_env_password(Ctx& cx) {
