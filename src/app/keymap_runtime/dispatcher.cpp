@@ -238,6 +238,8 @@ void handle_root_key_down(VelmorApp& app, KeyDownEvent const& event, Window& win
     app.git_host->sync(app);
     KeyCx k{app, event, window, cx, normalized_key(event.keystroke.key)};
     dispatch(k);
+    // What the key changed in the shell's copy reaches the panel.
+    app.git_host->sync(app);
     if (k.redraw) cx.notify();
 }
 

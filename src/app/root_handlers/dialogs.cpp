@@ -202,7 +202,13 @@ void import_cancel(VelmorApp& app, AppContext& cx) {
 
 void git_output_close(VelmorApp& app, AppContext& cx) {
     app.git_host->output_window_shown = false;
+    app.git.remote_log_open = false;
     cx.notify();
+}
+
+void dismiss_git_modal(VelmorApp& app, AppContext& cx) {
+    if (app.git_host->stash_modal) git_stash_cancel(app, cx);
+    git_output_close(app, cx);
 }
 
 void git_stash_cancel(VelmorApp& app, AppContext& cx) {
