@@ -5,6 +5,7 @@
 
 #include "app/collection_git/commit_dates.h"
 #include "app/collection_git/detail_view_state.h"
+#include "app/root_handlers/root_handlers.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -128,15 +129,6 @@ std::string changed_files_label(std::size_t n) {
 
 bool sha_copied_recently(cg::CollectionGitState const& g, platform::ui::Duration now) {
     return copied_recently(g, "sha", now);
-}
-
-void start_detail_panel_resize(app::VelmorApp& v, int click_count, float x) {
-    if (click_count >= 2) {
-        v.git.graph_details_width = cg::kGraphDetailsWidth;
-        return;
-    }
-    v.git.graph_drag = {cg::GraphDrag::Kind::DetailsPanel, 0, 0};
-    v.git.graph_drag_last_x = x;
 }
 
 namespace {
@@ -413,8 +405,9 @@ std::optional<chrome::AnyElement> render_graph_details(chrome::ViewContext const
                    .cursor(pui::CursorStyle::ResizeColumn)
                    .on_mouse_down(pui::MouseButton::Left,
                                   press(cx.entity,
-                                        [](app::VelmorApp& v, auto&, pui::MouseDownEvent const& e) {
-                                            start_detail_panel_resize(v, e.click_count, e.position.x);
+                                        [](app::VelmorApp& v, auto& c, pui::MouseDownEvent const& e) {
+                                            app::root_handlers::start_detail_panel_resize(v, e.click_count,
+                                                                                          e.position.x, c);
                                         })))
         .child(std::move(panel))
         .into_any();

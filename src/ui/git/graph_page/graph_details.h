@@ -33,8 +33,5 @@ std::string changed_files_label(std::size_t n);
 bool sha_copied_recently(app::collection_git::CollectionGitState const& g, platform::ui::Duration now);
 
 std::optional<chrome::AnyElement> render_graph_details(chrome::ViewContext const& cx);
-// A left press on the panel's handle: a double press snaps to 300 px, a
-// single one starts the width drag at `x`.
-void start_detail_panel_resize(app::VelmorApp& v, int click_count, float x);
 
 }  // namespace ui::git

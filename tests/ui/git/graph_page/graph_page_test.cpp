@@ -5,6 +5,7 @@
 
 #include "app/collection_git/graph_columns.h"
 #include "app/collection_git/graph_lanes.h"
+#include "app/root_handlers/root_handlers.h"
 #include "platform/ui/list.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/git/graph_page/commit_links.h"
@@ -432,9 +433,22 @@ TEST(graph_details, CopyFlashLastsUnderTwoWholeSeconds) {
 
 TEST(graph_details, ResizeHandlePressAndDrag) {
     DetailPage f;
+    auto w = f.window();
+    w.draw();
+    // A right press on the handle does nothing.
+    w.mouse_down(*w.center("git-graph-detail-handle"), pui::MouseButton::Right);
+    EXPECT_EQ(f.read().git.graph_drag.kind, cg::GraphDrag::Kind::None);
+    w.mouse_down(*w.center("git-graph-detail-handle"));
+    EXPECT_EQ(f.read().git.graph_drag.kind, cg::GraphDrag::Kind::DetailsPanel);
     auto& v = f.model();
+    v.git.graph_drag = {};
     v.git.graph_details_width = 400;
-    start_detail_panel_resize(v, 1, 500);
+    auto press = [&](int clicks, float x) {
+        f.t.app->update(f.app, [&](app::VelmorApp& m, pui::Context<app::VelmorApp>& c) {
+            app::root_handlers::start_detail_panel_resize(m, clicks, x, c);
+        });
+    };
+    press(1, 500);
     EXPECT_EQ(v.git.graph_drag.kind, cg::GraphDrag::Kind::DetailsPanel);
     v.drag_graph_divider(450);  // 50 px left
     EXPECT_FLOAT_EQ(v.git.graph_details_width, 450);
@@ -444,7 +458,7 @@ TEST(graph_details, ResizeHandlePressAndDrag) {
     EXPECT_FLOAT_EQ(v.git.graph_details_width, 300);
     v.git.graph_drag = {};
     v.git.graph_details_width = 900;
-    start_detail_panel_resize(v, 2, 10);
+    press(2, 10);
     EXPECT_FLOAT_EQ(v.git.graph_details_width, 300);
     EXPECT_EQ(v.git.graph_drag.kind, cg::GraphDrag::Kind::None);
 }
