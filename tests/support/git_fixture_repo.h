@@ -209,39 +209,55 @@ inline bool make_changed_repo(std::string const& dir, ChangedTree const& shape) 
     return true;
 }
 
-// A small repository in every state the git panel shows, cloned from the
-// bare `remote`: tagged commits; "main" tracking "origin/main", two commits
-// ahead of it and one behind; a merge of "topic" stopped on a conflict; and
-// staged, unstaged and untracked files beside it.
+// A request file of a collection folder.
+inline std::string request_file(std::string const& name, std::string const& method, std::string const& url) {
+    return "info:\n  name: " + name + "\n  type: http\nhttp:\n  method: " + method + "\n  url: " + url + "\n";
+}
+
+// A collection folder "Orders API" that is a repository in every state the
+// git panel shows, cloned from the bare `remote`: tagged commits; "main"
+// tracking "origin/main", two commits ahead of it and one behind (pushed
+// from `other_clone`); a merge of "topic" stopped on a conflict in
+// README.md; staged, unstaged and untracked requests beside it.
 inline bool make_panel_states_repo(std::string const& dir, std::string const& remote,
                                    std::string const& other_clone) {
+    std::string const api = "https://api.example.com";
     auto commit = [&](std::string const& where, std::string const& path, std::string const& text,
                       std::string const& message) {
         put(where, path, text);
         return git(where, {"add", "--", path}) && git(where, {"commit", "-q", "-m", message});
     };
+    fs::create_directories(dir);
+    fs::create_directories(remote);
     if (!git(remote, {"init", "-q", "--bare", "-b", "main"}) || !git(dir, {"init", "-q", "-b", "main"}))
         return false;
     bool ok =
-        commit(dir, "orders/list.yml", "name: List orders\nmethod: GET\n", "Add the orders collection") &&
+        commit(dir, "opencollection.yml", "info:\n  name: Orders API\n", "Start the Orders API collection") &&
+        commit(dir, "orders/list.yml", request_file("List orders", "GET", api + "/orders"),
+               "Add the orders list") &&
         git(dir, {"tag", "v1.0"}) &&
-        commit(dir, "orders/create.yml", "name: Create order\nmethod: POST\n", "Add order creation") &&
-        commit(dir, "conflict.yml", "base: 1\n", "Add the shared settings") &&
+        commit(dir, "orders/create.yml", request_file("Create order", "POST", api + "/orders"),
+               "Add order creation") &&
+        commit(dir, "README.md", "# Orders API\n", "Describe the collection") &&
         git(dir, {"tag", "-a", "v1.1", "-m", "Release 1.1"}) &&
-        commit(dir, "users/get.yml", "name: Get user\nmethod: GET\n", "Add the users folder") &&
-        git(dir, {"tag", "beta"}) && git(dir, {"remote", "add", "origin", remote}) &&
+        commit(dir, "users/get.yml", request_file("Get user", "GET", api + "/users/1"),
+               "Add the users folder") &&
+        git(dir, {"tag", "beta"}) && git(dir, {"tag", "nightly"}) && git(dir, {"tag", "rc-2"}) &&
+        git(dir, {"tag", "rc-3"}) && git(dir, {"remote", "add", "origin", remote}) &&
         git(dir, {"push", "-q", "-u", "origin", "main", "--tags"});
     if (!ok) return false;
     // Someone else pushes; this clone fetches it later.
     ok = git(fs::path(other_clone).parent_path().string(), {"clone", "-q", remote, other_clone}) &&
-         commit(other_clone, "auth/login.yml", "name: Log in\nmethod: POST\n", "Add the login request") &&
+         commit(other_clone, "auth/login.yml", request_file("Log in", "POST", api + "/login"),
+                "Add the login request") &&
          git(other_clone, {"push", "-q", "origin", "main"});
     if (!ok) return false;
     ok = git(dir, {"checkout", "-q", "-b", "topic"}) &&
-         commit(dir, "conflict.yml", "base: topic\n", "Change the settings on topic") &&
+         commit(dir, "README.md", "# Orders API\n\nFrom the topic branch.\n", "Explain the topic") &&
          git(dir, {"checkout", "-q", "main"}) &&
-         commit(dir, "conflict.yml", "base: main\n", "Change the settings on main") &&
-         commit(dir, "orders/delete.yml", "name: Delete order\nmethod: DELETE\n", "Add order deletion") &&
+         commit(dir, "README.md", "# Orders API\n\nFrom main.\n", "Explain the collection on main") &&
+         commit(dir, "orders/delete.yml", request_file("Delete order", "DELETE", api + "/orders/1"),
+                "Add order deletion") &&
          git(dir, {"fetch", "-q", "origin"});
     if (!ok) return false;
     // The merge stops on the conflict and exits non-zero; that is the state.
@@ -251,11 +267,11 @@ inline bool make_panel_states_repo(std::string const& dir, std::string const& re
     merge.cwd = dir;
     merge.env = git_environment();
     (void)platform::process::run(merge);
-    put(dir, "orders/list.yml", "name: List orders\nmethod: GET\nurl: https://api.example.com/orders\n");
-    put(dir, "orders/create.yml", "name: Create order\nmethod: POST\nbody: json\n");
-    put(dir, "users/get.yml", "name: Get user\nmethod: GET\nurl: https://api.example.com/users/1\n");
-    put(dir, "users/new/invite.yml", "name: Invite user\nmethod: POST\n");
-    put(dir, "notes.md", "# Notes\n");
+    put(dir, "orders/list.yml", request_file("List orders", "GET", api + "/orders?page=1"));
+    put(dir, "orders/create.yml", request_file("Create order", "POST", api + "/v2/orders"));
+    put(dir, "users/get.yml", request_file("Get user", "GET", api + "/users/2"));
+    put(dir, "users/invite.yml", request_file("Invite user", "POST", api + "/users/invite"));
+    put(dir, "notes/todo.yml", request_file("Try later", "GET", api + "/later"));
     return git(dir, {"add", "--", "orders/create.yml", "users/get.yml"});
 }
 
