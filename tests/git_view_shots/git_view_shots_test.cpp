@@ -2,10 +2,10 @@
 // real start-up (the root view with the product's slots) on a profile that
 // links collection folders made with real git, the panel opened and read,
 // and one shot per state: Changes as a list and as a tree, History with a
-// commit's hover card, the empty states, the panel docked right, and the
-// list again at scale 2. The PNGs go to the build folder's git_view_shots/.
-// Each test checks that the window drew the panel and the PNG was written;
-// the look is for a person to judge.
+// commit's hover card, each menu open, the expanded commit editor, the empty
+// states, the panel docked right, and the list again at scale 2. The PNGs go to the build folder's
+// git_view_shots/. Each test checks that the window drew the panel and the PNG was written; the look is for a
+// person to judge.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -223,6 +223,50 @@ TEST(GitViewShots, HistoryWithCommitCard) {
     SDL_PushEvent(&e);
     s.j().settle(1200ms);
     EXPECT_TRUE(s.shoot("git-history-card"));
+}
+
+TEST(GitViewShots, MenusAndExpandedEditor) {
+    SKIP_WITHOUT_DISPLAY();
+    StatesShots s;
+    ASSERT_TRUE(s.start());
+    namespace cg = app::collection_git;
+    struct Shot {
+        char const* name;
+        void (*open)(app::VelmorApp&);
+    } const shots[] = {
+        {"git-menu-target", [](app::VelmorApp& v) { v.git.target_menu_open = true; }},
+        {"git-menu-view-options", [](app::VelmorApp& v) { v.git.view_options_menu_open = true; }},
+        {"git-menu-stage", [](app::VelmorApp& v) { v.git.stage_menu_open = true; }},
+        {"git-menu-remote", [](app::VelmorApp& v) { v.git.remote_menu_open = true; }},
+        {"git-menu-commit", [](app::VelmorApp& v) { v.git.commit_menu_open = true; }},
+        {"git-menu-entry",
+         [](app::VelmorApp& v) {
+             v.git.entry_menu = cg::EntryMenu{"orders/list.yml", {140, 160}};
+         }},
+        {"git-menu-changes",
+         [](app::VelmorApp& v) {
+             v.git.changes_menu = cg::ChangesMenu{std::nullopt, {140, 300}};
+         }},
+        // A title over the limit, and the co-author picker open.
+        {"git-editor-expanded",
+         [](app::VelmorApp& v) {
+             v.settings.git_panel.commit_title_max_length = 50;
+             v.git.message =
+                 "Add the order deletion request and explain the merge of the topic branch\n\n"
+                 "The body says why.";
+             v.git.commit_editor_expanded = true;
+             v.git.coauthor_picker = std::vector<cg::CommitAuthor>{{"Ada Lovelace", "ada@example.com"},
+                                                                   {"Grace Hopper", "grace@example.com"}};
+         }},
+    };
+    for (auto const& shot : shots) {
+        s.edit([&](app::VelmorApp& v, Ctx&) {
+            v.git.clear_transient_ui();
+            shot.open(v);
+        });
+        s.j().settle(200ms);
+        EXPECT_TRUE(s.shoot(shot.name)) << shot.name;
+    }
 }
 
 TEST(GitViewShots, EmptyStates) {
