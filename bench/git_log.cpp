@@ -30,10 +30,9 @@ using namespace git_bench;
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/velmor-bench-git-log-XXXXXX";
-    char* made = mkdtemp(tmpl);
-    if (!made) return 1;
-    std::string dir = made;
+    git_fixture::TempFolder folder("velmor-bench-git-log");
+    if (folder.path.empty()) return 1;
+    std::string const& dir = folder.path;
 
     auto start = Clock::now();
     if (!git_fixture::make_branchy_repo(dir, kCommits, kBranches)) return 1;
@@ -67,8 +66,5 @@ int main() {
     std::printf("our parse:         %8.1f ms\n", median(parse_ms));
     std::printf("our lane layout:   %8.1f ms\n", median(layout_ms));
     std::printf("ours beyond git:   %8.1f ms (target under 500 ms)\n", median(parse_ms) + median(layout_ms));
-
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return 0;
 }
