@@ -206,3 +206,31 @@ TEST(git_overlays, ConfirmationBackdropIsInertAndCancelDrops) {
 
 }  // namespace
 }  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+// The main area's graph page container drives the page's divider drags.
+TEST(graph_page_container, MovesDragAndAnyReleaseEndsIt) {
+    RootFixture f;
+    f.model().pages.git_graph_open = f.model().pages.git_graph_page_active = true;
+    f.redraw();
+    auto page = f.w.bounds("git-graph-page");
+    ASSERT_TRUE(page);
+    auto& g = f.model().git;
+    g.graph_details_width = 400;
+    g.graph_drag = {cg::GraphDrag::Kind::DetailsPanel, 0, 0};
+    g.graph_drag_last_x = page->center().x;
+    f.redraw();
+    f.w.mouse_move({page->center().x - 50, page->center().y});
+    EXPECT_FLOAT_EQ(f.read().git.graph_details_width, 450);
+    // A release outside the page ends the drag too.
+    f.w.mouse_up({2, 2});
+    EXPECT_EQ(f.read().git.graph_drag.kind, cg::GraphDrag::Kind::None);
+    f.redraw();
+    f.w.mouse_move({page->center().x - 200, page->center().y});
+    EXPECT_FLOAT_EQ(f.read().git.graph_details_width, 450);
+}
+
+}  // namespace
+}  // namespace ui::root
