@@ -438,6 +438,7 @@ pui::Div render_picker_surface(float width, ViewContext const& cx) {
     return pui::div()
         .id("git-picker")
         .w(width)
+        .flex_none()
         .flex_col()
         .border(1)
         .border_color(r.border_variant)

@@ -60,8 +60,12 @@ AnyElement key_hint(std::string_view keystroke, pui::Hsla colour) {
         .into_any();
 }
 
-pui::AnyElement check_mark(bool checked, pui::Hsla colour) {
-    auto tick = pui::div().size(14).flex_none().child(chrome::icon("icons/zed/check.svg", 14, colour));
+pui::AnyElement check_mark(std::string id, bool checked, pui::Hsla colour) {
+    auto tick = pui::div()
+                    .id(std::move(id))
+                    .size(14)
+                    .flex_none()
+                    .child(chrome::icon("icons/zed/check.svg", 14, colour));
     if (!checked) tick.invisible();
     return std::move(tick).into_any();
 }
@@ -126,13 +130,14 @@ AnyElement item_row(MenuItem const& item, std::uint8_t row_option, SubmenuCloser
                     .flex_basis(pui::relative(0.25f))
                     .gap(6)
                     .overflow_hidden();
-    if (has_check && item.check_at == CheckMark::Leading) main.child(check_mark(*item.checked, check_colour));
+    if (has_check && item.check_at == CheckMark::Leading)
+        main.child(check_mark(item.id + "-check", *item.checked, check_colour));
     main.child(std::move(content));
     auto box = menu_row_box(enabled, highlighted, r);
     box.child(std::move(main));
     if (has_check && item.check_at == CheckMark::Trailing)
         box.justify_between().child(pui::div().flex_row().flex_shrink(1).overflow_hidden().child(
-            check_mark(*item.checked, check_colour)));
+            check_mark(item.id + "-check", *item.checked, check_colour)));
     if (enabled) {
         box.id(item.id + "-inner")
             .active([sel = r.element_selected](pui::StyleRefinement& s) { s.bg(sel); })
@@ -158,7 +163,10 @@ AnyElement item_row(MenuItem const& item, std::uint8_t row_option, SubmenuCloser
     } else {
         outer.child(std::move(box));
     }
-    if (item.description) outer.child(description_tooltip(item.id, *item.description, highlighted, cx));
+    // Out of the scrolling list's clip, like a submenu.
+    if (item.description)
+        outer.child(
+            pui::deferred(description_tooltip(item.id, *item.description, highlighted, cx)).priority(2));
     return std::move(outer).into_any();
 }
 

@@ -162,7 +162,7 @@ TEST(git_changes_view, NoStatusOrAnIndexPastTheEndDrawsNothing) {
     Tree t;
     t.redraw(t.w);
     EXPECT_FALSE(t.w.bounds("git-entry-0"));
-    EXPECT_FLOAT_EQ(t.w.bounds("rows")->size.height, 0);
+    EXPECT_TRUE(texts(t.w.scene()).empty());
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST(git_picker_view, AnEqualListKeyKeepsTheScroll) {
     p.stashes({"one", "two"});
     p.open_picker(GitPickerTab::Branches);
     auto state = p.read().git.branch_list_state;  // shares the list's state
-    EXPECT_EQ(state.item_count(), 32u);  // the Local Branches header and 31 rows
+    EXPECT_EQ(state.item_count(), 32u);           // the Local Branches header and 31 rows
     state.scroll_to({5, 0});
     p.redraw(p.w);
     EXPECT_EQ(state.logical_scroll_top().item, 5u);

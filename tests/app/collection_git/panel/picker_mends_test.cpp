@@ -112,7 +112,8 @@ TEST(git_picker_mends, ABranchNamedLikeAnOptionNeverReachesGit) {
     EXPECT_EQ(git(p.repo.path, {"rev-parse", "--abbrev-ref", "HEAD"}), "main\n");
 
     p.open_picker(GitPickerTab::Branches);
-    p.run([&](VelmorApp& v, Context<VelmorApp>& cx) { v.delete_picked_branch(*p.row_of("-f"), true, cx); });
+    auto const row = *p.row_of("-f");
+    p.run([row](VelmorApp& v, Context<VelmorApp>& cx) { v.delete_picked_branch(row, true, cx); });
     EXPECT_EQ(p.notice(), "A branch name can't start with a dash");
     EXPECT_NE(p.branches().find("-f"), std::string::npos);
 }
