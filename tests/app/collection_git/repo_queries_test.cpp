@@ -80,7 +80,8 @@ TEST(RepoQueries, StashLines) {
         "300\x1fOn feature/x: my: message\n"
         "bad\x1fsomething else\n"
         "500\x1fOn main without colon\n"
-        "600\x1fOn main: with id\x1f" "0123abcd\n";
+        "600\x1fOn main: with id\x1f"
+        "0123abcd\n";
     auto s = git_repo::parse_stashes(out);
     ASSERT_EQ(s.size(), 5u);
     EXPECT_EQ(s[0], (GitStashInfo{"a1b2c3d Fix", "main", 0, 100}));
