@@ -1,5 +1,6 @@
 #include "git_picker_views.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,7 +25,10 @@ using ui::chrome::ViewContext;
 
 namespace {
 
-constexpr std::int64_t kNow = 1735380000;  // fixed ages: late December 2024
+// Ages count from the moment the demo runs.
+std::int64_t const kNow =
+    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 
 struct State {
     pui::Entity<app::VelmorApp> app;
