@@ -354,7 +354,10 @@ pui::AnyElement render_git_entry_checkbox(std::string id, int value, bool disabl
 pui::AnyElement render_git_changes(ViewContext const& cx, std::size_t index) {
     auto const& g = cx.app.git;
     if (!g.status) return pui::div().into_any();
-    auto rows = g.changes_view(cx.app.settings.git_panel);
+    // The rows the list counted this frame; hashing the whole status again
+    // for every visible row would cost more than drawing it.
+    auto rows =
+        g.changes_view_cache.view ? g.changes_view_cache.view : g.changes_view(cx.app.settings.git_panel);
     if (index >= rows->size()) return pui::div().into_any();
     auto const& row = (*rows)[index];
     auto const& entries = g.status->entries;

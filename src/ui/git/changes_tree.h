@@ -19,8 +19,9 @@ namespace ui::git {
 platform::ui::AnyElement render_git_entry_checkbox(std::string id, int value, bool disabled, std::string path,
                                                    chrome::ViewContext const& cx);
 
-// Row `index` of the Changes list; an empty element without a status or
-// past the end.
+// Row `index` of the Changes list the panel counted for this frame
+// (`CollectionGitState::changes_view`); an empty element without a status
+// or past the end.
 platform::ui::AnyElement render_git_changes(chrome::ViewContext const& cx, std::size_t index);
 
 // The row becomes the selection and the range anchor; the keyboard goes to
