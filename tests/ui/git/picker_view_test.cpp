@@ -227,8 +227,9 @@ TEST(git_picker_view, ForceVariantOnlyOnTheHoveredButton) {
     };
     p.w.mouse_move(*p.w.center("git-branch-delete-1"));
     EXPECT_EQ(p.read().git.picker_hovered_delete, 1u);
-    p.model().git.picker_force_modifier = true;
-    p.redraw(p.w);
+    // Alt pressed with the pointer at rest redraws the forced variant.
+    p.w.modifiers({.alt = true});
+    EXPECT_TRUE(p.read().git.picker_force_modifier);
     EXPECT_EQ(trash_colour("git-branch-delete-1"), p.roles().error);
     // Row 2's button is not shown (no pointer over its row) and not forced.
     auto other = trash_colour("git-branch-delete-2");
