@@ -216,11 +216,6 @@ void git_output_close(VelmorApp& app, AppContext& cx) {
     cx.notify();
 }
 
-void dismiss_git_modal(VelmorApp& app, AppContext& cx) {
-    if (app.git_host->stash_modal) git_stash_cancel(app, cx);
-    git_output_close(app, cx);
-}
-
 void git_stash_cancel(VelmorApp& app, AppContext& cx) {
     app.git_host->close_stash_modal(app);
     app.git_host->stash_modal.reset();

@@ -82,8 +82,6 @@ void yaak_key_import(VelmorApp& app, AppContext& cx);
 void import_cancel(VelmorApp& app, AppContext& cx);
 // Git dialogs.
 void git_output_close(VelmorApp& app, AppContext& cx);
-// The dimmed backdrop of the stash modal and the output log closes both.
-void dismiss_git_modal(VelmorApp& app, AppContext& cx);
 void git_stash_cancel(VelmorApp& app, AppContext& cx);
 void git_stash_confirm(VelmorApp& app, AppContext& cx);
 void git_confirm_cancel(VelmorApp& app, AppContext& cx);

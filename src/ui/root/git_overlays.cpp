@@ -7,6 +7,8 @@
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
 #include "ui/fields/code_field.h"
+#include "ui/git/git_modal.h"
+#include "ui/git/picker.h"
 #include "ui/request_panels/kit.h"
 #include "ui/root/overlay_parts.h"
 #include "ui/widgets/tooltips.h"
@@ -59,10 +61,8 @@ AnyElement esc_hint(Roles const& r) {
 // The shared git modal frame: the dimmed backdrop whose press closes both
 // git modals, and the card.
 pui::Div git_modal(std::string id, float width, ViewContext const& cx, pui::Div card_content) {
-    return modal_backdrop(std::move(id), cx, AppOperation([](app::VelmorApp& v, rh::AppContext& c) {
-                              rh::dismiss_git_modal(v, c);
-                          }))
-        .child(modal_card(width, cx).max_w(pui::relative(0.92f)).child(std::move(card_content)));
+    return git::render_git_modal_backdrop(std::move(id), cx)
+        .child(git::render_git_modal_card(width, cx).child(std::move(card_content)));
 }
 
 std::string_view stash_title(Kind kind) {
@@ -157,10 +157,7 @@ AnyElement render_git_commit_modal(ViewContext const& cx) {
                                else
                                    v.open_git_picker(app::collection_git::GitPickerTab::Branches, false);
                            }));
-    if (g.picker_open && !g.picker_tabs_switchable)
-        // Stands in for the picker popover until it lands.
-        chip.child(pui::into_any(std::move(
-            pui::deferred(pui::div().id("git-picker-popover").absolute().bottom(26).left(0)).priority(2))));
+    if (g.picker_open && !g.picker_tabs_switchable) chip.child(git::render_git_picker_popover(cx));
     auto bottom = pui::div()
                       .flex_row()
                       .items_center()
@@ -219,10 +216,7 @@ AnyElement render_git_commit_modal(ViewContext const& cx) {
         .into_any();
 }
 
-AnyElement render_git_picker_modal(ViewContext const&) {
-    // Stands in for the picker's modal form until it lands.
-    return pui::div().id("git-picker").absolute().top(0).left(0).size_full().into_any();
-}
+AnyElement render_git_picker_modal(ViewContext const& cx) { return git::render_git_picker(cx); }
 
 AnyElement render_git_stash_modal(ViewContext const& cx) {
     auto const& r = cx.roles;
@@ -231,7 +225,7 @@ AnyElement render_git_stash_modal(ViewContext const& cx) {
         pui::div()
             .flex_col()
             .gap(14)
-            .child(modal_title(std::string(stash_title(kind)), r))
+            .child(git::render_git_modal_title(std::string(stash_title(kind)), r))
             .child(chrome::render_code_field_box(cx, app::model::InputField(Tag::GitStashMessage),
                                                  cx.app.boxes.git_stash_message,
                                                  "Optionally provide a stash message"))
@@ -269,7 +263,7 @@ AnyElement render_git_remote_log(ViewContext const& cx) {
     auto content = pui::div()
                        .flex_col()
                        .gap(14)
-                       .child(modal_title("Git output", r))
+                       .child(git::render_git_modal_title("Git output", r))
                        .child(std::move(lines))
                        .child(pui::div().flex_row().justify_end().child(
                            git_modal_button("git-remote-log-close", "Close", cx, rh::git_output_close)));

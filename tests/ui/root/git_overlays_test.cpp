@@ -77,7 +77,7 @@ TEST(git_overlays, BranchChipTogglesThePickerAndEscapeClosesOnlyIt) {
     f.redraw();
     EXPECT_TRUE(f.read().git.picker_open);
     EXPECT_FALSE(git_picker_modal_shown(f.read()));  // the popover form
-    EXPECT_TRUE(f.has("git-picker-popover"));
+    EXPECT_TRUE(f.has("git-picker-anchor"));
     f.w.keys("escape");
     f.redraw();
     EXPECT_FALSE(f.read().git.picker_open);

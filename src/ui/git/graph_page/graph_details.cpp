@@ -12,6 +12,7 @@
 #include "ui/chrome/shared_pieces.h"
 #include "ui/git/author_avatar.h"
 #include "ui/git/commit_badges.h"
+#include "ui/git/git_modal.h"
 #include "ui/git/graph_page/commit_links.h"
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
@@ -70,23 +71,6 @@ StatusIcon status_icon(char status, app::theme::Theme const& p) {
         case 'U': return {"icons/zed/warning.svg", p.version_control_conflict};
         default: return {"icons/zed/square_dot.svg", p.version_control_modified};
     }
-}
-
-// Stands in for the shared added/removed counts until they land.
-pui::AnyElement line_stats_box(std::uint64_t added, std::uint64_t removed, chrome::ViewContext const& cx) {
-    return pui::div()
-        .id("git-graph-detail-stats")
-        .flex_row()
-        .flex_none()
-        .gap(4)
-        .text_size(12)
-        .child(pui::div()
-                   .text_color(pui::from_rgba(cx.palette.version_control_added))
-                   .child(pui::text("+" + std::to_string(added))))
-        .child(pui::div()
-                   .text_color(pui::from_rgba(cx.palette.version_control_deleted))
-                   .child(pui::text("-" + std::to_string(removed))))
-        .into_any();
 }
 
 }  // namespace
@@ -329,7 +313,7 @@ std::optional<chrome::AnyElement> render_graph_details(chrome::ViewContext const
                                                   .child(pui::text(changed_files_label(d.files.size()))))
                                        .child(pui::div().w(1).h(16).bg(r.border_variant))
                                        .child(std::move(toggle)))
-                            .child(line_stats_box(d.added, d.removed, cx));
+                            .child(render_line_stats(d.added, d.removed, cx.palette));
     auto list = pui::div()
                     .id("git-graph-detail-files")
                     .flex_col()
