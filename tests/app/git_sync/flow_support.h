@@ -31,10 +31,10 @@ inline storage::ProfileSnapshot empty_profile() {
 
 class Machine {
 public:
-    // With `threaded`, background jobs run on real threads and `settle`
-    // pumps what they hand back.
+    // With `threaded`, the app runs on that dispatcher (background jobs on
+    // real threads, say) and `settle` pumps it.
     Machine(Sandbox& box, std::string const& name, storage::ProfileSnapshot profile,
-            std::shared_ptr<ThreadedBackground> threaded = nullptr)
+            std::shared_ptr<PumpedDispatcher> threaded = nullptr)
         : threaded(std::move(threaded)) {
         if (this->threaded)
             ui.app = std::make_unique<platform::ui::App>(
@@ -107,7 +107,7 @@ public:
         return out;
     }
 
-    std::shared_ptr<ThreadedBackground> threaded;
+    std::shared_ptr<PumpedDispatcher> threaded;
     fs::path root;
     platform::ui::TestApp ui;
     std::unique_ptr<storage::coordinator::StorageWriter> writer;

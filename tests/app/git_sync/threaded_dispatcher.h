@@ -17,7 +17,14 @@
 
 namespace app::git_sync::testing {
 
-class ThreadedBackground : public platform::ui::Dispatcher {
+// A dispatcher whose owner runs the queued work itself (`pump`).
+class PumpedDispatcher : public platform::ui::Dispatcher {
+public:
+    // Runs what is queued, and what that queues, on the calling thread.
+    virtual void pump() = 0;
+};
+
+class ThreadedBackground : public PumpedDispatcher {
 public:
     ~ThreadedBackground() override {
         std::vector<std::thread> threads;
@@ -46,8 +53,7 @@ public:
     }
     platform::ui::Duration now() const override { return clock_.now(); }
 
-    // Runs everything posted so far, and what that posts, on this thread.
-    void pump() {
+    void pump() override {
         for (;;) {
             std::deque<std::function<void()>> batch;
             {
