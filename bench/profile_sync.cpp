@@ -127,8 +127,7 @@ std::size_t remote_files(std::string const& url) {
 }
 
 // The 10,000 requests in A's history rather than its collections.
-app::storage::ProfileSnapshot history_profile() {
-    auto s = bench_fixture::profile();
+app::storage::ProfileSnapshot history_profile(app::storage::ProfileSnapshot s) {
     int made = 0;
     for (auto const& c : *s.collections)
         for (auto const& item : c.items)
@@ -150,13 +149,14 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    auto profile = history ? history_profile() : bench_fixture::profile();
-    if (argc > 1 && !history) {
+    auto profile = bench_fixture::profile();
+    if (argc > 1) {
         auto list = *profile.collections;
         list.resize(std::min<std::size_t>(list.size(), std::strtoul(argv[1], nullptr, 10)));
         profile.collections =
             std::make_shared<std::vector<domain::collection::RequestCollection> const>(list);
     }
+    if (history) profile = history_profile(std::move(profile));
     Sandbox box;
     auto const url = box.bare_remote();
     auto clock_a = std::make_shared<TimingDispatcher>();

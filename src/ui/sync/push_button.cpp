@@ -122,17 +122,20 @@ AnyElement render_sync_push_button(ViewContext const& cx) {
                     .child(pui::div().w(1).h_full().bg(r.border.opacity(0.8f)))
                     .child(std::move(chevron));
     if (menu_open)
-        root.child(chrome::render_menu_surface(r)
-                       .id("sync-push-menu-surface")
-                       .bottom(26)
-                       .right(0)
-                       .child(menu_entry(
-                           "sync-push-menu-push", "Push", "icons/arrow-up.svg", cx,
-                           [](VelmorApp& v, auto& c) { v.sync_push(app::model::SyncTrigger::manual, c); }))
-                       .child(menu_entry("sync-push-menu-pull", "Pull", "icons/arrow-down.svg", cx, pull))
-                       .child(divider(r))
-                       .child(menu_entry("sync-push-menu-pull-settings", "Pull Settings",
-                                         "icons/arrow-down.svg", cx, pull_settings)));
+        root.child(pui::deferred(
+                       chrome::render_menu_surface(r)
+                           .id("sync-push-menu-surface")
+                           .bottom(26)
+                           .right(0)
+                           .child(menu_entry("sync-push-menu-push", "Push", "icons/arrow-up.svg", cx,
+                                             [](VelmorApp& v, auto& c) {
+                                                 v.sync_push(app::model::SyncTrigger::manual, c);
+                                             }))
+                           .child(menu_entry("sync-push-menu-pull", "Pull", "icons/arrow-down.svg", cx, pull))
+                           .child(divider(r))
+                           .child(menu_entry("sync-push-menu-pull-settings", "Pull Settings",
+                                             "icons/arrow-down.svg", cx, pull_settings)))
+                       .priority(1));
     return std::move(root).into_any();
 }
 

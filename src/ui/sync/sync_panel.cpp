@@ -136,7 +136,8 @@ AnyElement scope_header(ViewContext const& cx) {
                                          .text_ellipsis()
                                          .child(pui::text(workspace_name(app)).nowrap())))
                    .child(std::move(options));
-    if (app.transient.sync_first_picker) row.child(render_sync_options_menu(cx));
+    // Menus are drawn above the rows that follow them.
+    if (app.transient.sync_first_picker) row.child(pui::deferred(render_sync_options_menu(cx)).priority(1));
     return std::move(row).into_any();
 }
 
@@ -211,7 +212,8 @@ AnyElement footer(ViewContext const& cx) {
                                                              v.transient.sync_second_picker = !was;
                                                          }))
             .child(pui::text(workspace_name(app)).nowrap());
-    if (app.transient.sync_second_picker) selector.bg(r.element_hover).child(workspace_menu(cx));
+    if (app.transient.sync_second_picker)
+        selector.bg(r.element_hover).child(pui::deferred(workspace_menu(cx)).priority(1));
     auto left =
         pui::div()
             .flex_grow()
