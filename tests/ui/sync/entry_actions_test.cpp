@@ -1,5 +1,5 @@
 // The pickers' keyboard entry actions, the graph column rule, the changes
-// tree's checkbox cell, and the arrow keys and Enter through the open sync
+// tree's checkbox cell (the git views' stage box), and the arrow keys and Enter through the open sync
 // menus with the panel drawn in the body layout.
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "app/keymap_runtime/dispatcher.h"
 #include "ui/chrome/body_layout.h"
 #include "ui/chrome/chrome_support.h"
+#include "ui/git/changes_tree.h"
 #include "ui/sync/entry_actions.h"
 #include "ui/sync/sync_panel.h"
 
@@ -90,8 +91,7 @@ TEST(sync_panel_entries, TheCheckboxCellRecordsShiftAndStagesUnlessDisabled) {
     auto draw = [&](bool disabled) {
         return f.open({200, 100}, [disabled](chrome::ViewContext const& cx) {
             return pui::div()
-                .child(render_checkbox_cell("git-entry-checkbox-0", chrome::CheckState::Mixed, false,
-                                            {"dir/a.yml", disabled}, cx))
+                .child(git::render_git_entry_checkbox("git-entry-checkbox-0", 1, disabled, "dir/a.yml", cx))
                 .into_any();
         });
     };
