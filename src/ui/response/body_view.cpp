@@ -58,8 +58,8 @@ pui::AnyElement fold_button(RowEnv const& cx, std::size_t line, bool folded) {
         .into_any();
 }
 
-// A band 45 % of the row wide sweeping left to right; without gradients the
-// band is two steps of the editor background over the row.
+// A band 45 % of the row wide sweeping left to right: the editor
+// background fades in across its first half and out across the second.
 pui::AnyElement shimmer(pui::AnyElement row, float phase, float width, Roles const& r) {
     auto const bg = r.editor_background;
     float const left = (phase * 1.45f - 0.45f) * width;
@@ -77,9 +77,8 @@ pui::AnyElement shimmer(pui::AnyElement row, float phase, float width, Roles con
                    .left(left)
                    .w(band)
                    .flex_row()
-                   .child(pui::div().w(band / 4).h_full().bg(alpha(bg, 0.35f)))
-                   .child(pui::div().w(band / 2).h_full().bg(alpha(bg, 0.75f)))
-                   .child(pui::div().w(band / 4).h_full().bg(alpha(bg, 0.35f))))
+                   .child(pui::div().w(band / 2).h_full().bg_gradient(alpha(bg, 0), alpha(bg, 0.75f)))
+                   .child(pui::div().w(band / 2).h_full().bg_gradient(alpha(bg, 0.75f), alpha(bg, 0))))
         .into_any();
 }
 

@@ -248,5 +248,37 @@ TEST(ResponsePanelView, LivePillWhileSending) {
     EXPECT_TRUE(p.has("response-meta-time"));
 }
 
+TEST(ResponsePanelView, TheInFlightShimmerIsAGradientBandOverEachRow) {
+    Panel p;
+    p.respond("one\ntwo\nthree");
+    auto& m = p.model();
+    auto gradients = [&] {
+        std::vector<pui::QuadPrimitive const*> out;
+        for (auto const* q : p.w.scene().all<pui::QuadPrimitive>())
+            if (q->background_end) out.push_back(q);
+        return out;
+    };
+    p.redraw();
+    EXPECT_TRUE(gradients().empty()) << "no band without a send";
+
+    auto const id = m.active_tab().id;
+    m.sends.in_flight[id] = 1;
+    // Half a sweep in: the band stands in the middle of the rows.
+    m.sends.started_at[id] = p.t.dispatcher->now() - std::chrono::milliseconds(700);
+    p.redraw();
+    auto const bands = gradients();
+    // Each row gets the two halves: rising to 0.75, then falling back.
+    ASSERT_GE(bands.size(), 6u);
+    std::size_t rising = 0, falling = 0;
+    float const peak = bands.front()->background_end->a;
+    EXPECT_GT(peak, 0.f);
+    for (auto const* q : bands) {
+        if (q->background.a == 0 && q->background_end->a == peak) ++rising;
+        if (q->background_end->a == 0 && q->background.a == peak) ++falling;
+    }
+    EXPECT_EQ(rising, bands.size() / 2);
+    EXPECT_EQ(falling, bands.size() / 2);
+}
+
 }  // namespace
 }  // namespace ui::response
