@@ -22,9 +22,9 @@
 #include <string_view>
 
 #include "app/transport/execute.h"
-#include "domain/script/run_state.h"
 #include "app/transport/execute_fixture.h"
 #include "app/transport/execute_peer.h"
+#include "domain/script/run_state.h"
 
 namespace app::transport::testing {
 
