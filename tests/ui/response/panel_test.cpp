@@ -292,7 +292,9 @@ TEST(ResponsePanelView, LongRowsAreDrawnOnlyAsFarAsTheListShowsThem) {
                                            {"abc", 10, 3},
                                            {"\xC3\xA9t\xC3\xA9", 2, 3},
                                            {"\xE2\x82\xAC\xE2\x82\xAC", 1, 3},
-                                           {"\x80\x80" "a", 1, 3}})
+                                           {"\x80\x80"
+                                            "a",
+                                            1, 3}})
         EXPECT_EQ(prefix_of_chars(c.text, c.chars), c.bytes) << c.text << " " << c.chars;
 
     Panel p;
