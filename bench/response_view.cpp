@@ -3,14 +3,17 @@
 // and prints UI-thread frame times: recording the response, the frames while
 // it is formatted in the background (and how long that took), scrolling to
 // the end in 20 steps, dragging the scrollbar, typing a search query,
-// stepping through 10 matches, folding and unfolding the root and copying a
-// selection. Target: no frame over 16 ms.
+// stepping through 10 matches, folding and unfolding the root, copying a
+// selection, and switching to another tab and back (the body parked and
+// restored). Target: no frame over 16 ms.
 #include <fmt/format.h>
 
+#include <functional>
 #include <string>
 
 #include "app/response/body_rows.h"
 #include "app/response/search_copy.h"
+#include "app/response_parking/parking_pass.h"
 #include "bench_window.h"
 #include "platform/ui/div.h"
 #include "ui/response/panel.h"
@@ -176,6 +179,42 @@ int main() {
     }));
     report("copying a selection", copy);
     all.add(copy);
+
+    // Away to a new tab (the hidden body is parked) and back (it is
+    // restored), with the upkeep's parking pass in every frame.
+    bench::FrameTimes switching;
+    auto const first_tab = w.read().active_tab().id;
+    auto parking_frame = [&](std::function<void(app::VelmorApp&)> const& step) {
+        return w.frame([&] {
+            w.edit([&](app::VelmorApp& v, auto& cx) {
+                if (step) step(v);
+                app::response_parking::run_parking_pass(v, cx);
+            });
+        });
+    };
+    switching.ms.push_back(parking_frame([](app::VelmorApp& v) { v.open_request_tab(); }));
+    auto settled = [&] { return w.read().parking.jobs.empty(); };
+    auto const park_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!settled() && std::chrono::steady_clock::now() < park_limit) {
+        switching.ms.push_back(parking_frame({}));
+        w.run_until(settled, std::chrono::milliseconds(16));
+    }
+    bool const parked = app::response_parking::is_parked(w.read(), first_tab);
+    switching.ms.push_back(parking_frame([&](app::VelmorApp& v) { v.select_request_tab(first_tab); }));
+    auto shown = [&] {
+        auto const* view = ar::active_view(w.read());
+        return settled() && view && ar::line_count(*view) > 1;
+    };
+    auto const restore_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!shown() && std::chrono::steady_clock::now() < restore_limit) {
+        switching.ms.push_back(parking_frame({}));
+        w.run_until(shown, std::chrono::milliseconds(16));
+    }
+    switching.ms.push_back(parking_frame({}));
+    fmt::print("response_view: switching away {} the body, back {} it\n", parked ? "parked" : "did not park",
+               shown() ? "showed" : "did not show");
+    report("switching to another tab and back", switching);
+    all.add(switching);
 
     report("all", all);
     fmt::print("response_view: target no frame over 16 ms: {}\n", all.longest() <= 16 ? "met" : "missed");

@@ -109,6 +109,17 @@ void set_up(app::VelmorApp& v, std::string_view name, State& st) {
             v.active_tab_mut().response->test_results = {a, b, c};
         }
     }
+    if (name == "response-sending") {
+        // The send runs: the in-flight band sweeps over the old rows.
+        respond(v, json, json_headers);
+        auto const id = v.active_tab().id;
+        v.sends.in_flight[id] = 1;
+        v.sends.started_at[id] = platform::ui::Duration{0};
+    }
+    if (name == "response-visualizer") {
+        respond(v, R"([{"sku":"A-100","qty":2},{"sku":"B-220","qty":1},"three"])", json_headers);
+        v.layout.response_panel = ResponsePanel::visualizer;
+    }
     if (name == "response-raw")
         respond(v,
                 "<!doctype html>\n<html>\n  <body>\n    <h1>Order received</h1>\n    <p>Thank you.</p>\n  "
@@ -183,8 +194,9 @@ bool is_response_view(std::string_view name) { return name.starts_with("response
 
 std::optional<pui::RootView> response_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
-        "response-empty", "response-json",  "response-raw",      "response-headers",    "response-tests",
-        "response-error", "response-image", "response-examples", "response-status-bar", "response-env"};
+        "response-empty",      "response-json",  "response-raw",     "response-headers",
+        "response-tests",      "response-error", "response-image",   "response-examples",
+        "response-status-bar", "response-env",   "response-sending", "response-visualizer"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto state = std::make_shared<State>();
     state->name = name;

@@ -36,8 +36,12 @@ struct Animations {
     components::IndicatorTween section_indicator;
     std::array<StripBounds, kResponseTabCount> response_tab_bounds{};
     components::IndicatorTween response_tab_indicator;
+    // The sync form's modes (connect, create), filled while it is laid out.
     std::array<StripBounds, 2> two_strip{};
+    shell::SlideIndicator sync_form_indicator;
+    // The sidebar views (history, collections, project).
     std::array<StripBounds, 3> three_strip{};
+    shell::SlideIndicator sidebar_view_indicator;
 
     std::array<components::ScalarTween, 4> panel_fades{};
     std::vector<components::ScalarTween> scrollbar_fades;
@@ -52,6 +56,15 @@ bool record_strip_bounds(std::array<StripBounds, N>& strip, std::size_t i, float
     if (b.recorded && b.x == x && b.width == width) return false;
     b = {x, width, true};
     return true;
+}
+
+// Moves the indicator toward slot i when the slot was measured; a missing
+// slot leaves it as it is.
+template <std::size_t N, class Indicator>
+void retarget_to_slot(std::array<StripBounds, N> const& strip, Indicator& indicator, std::size_t i,
+                      components::Instant now) {
+    if (i >= N || !strip[i].recorded) return;
+    indicator.retarget({strip[i].x, strip[i].width, 1}, now);
 }
 
 }  // namespace app::model

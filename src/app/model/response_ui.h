@@ -2,13 +2,15 @@
 // on `VelmorApp` between frames (`ResponseUi`): the body search and its two
 // toggles, the mouse selection and its drag, the copy instants, the saved
 // examples' open card, the body list's scroll and scrollbar fade, the tab
-// strip's scroll and origin, the panel's bounds and the cached row map.
+// strip's scroll and origin, the panel's bounds, the cached row map and the
+// Visualizer's row settings and preview cache.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,32 @@ struct VisibleRows {
     std::size_t line_at(std::size_t row) const { return all ? row : lines[row]; }
 };
 
+// The Visualizer tab's preview, kept until its key changes.
+struct VisualizerPreview {
+    enum class Kind : std::uint8_t { empty, none, html, table, image };
+    struct Key {
+        // The shown body: its view version and text (identity and length).
+        std::uint64_t view_version = 0;
+        char const* body = nullptr;
+        std::size_t length = 0;
+        // Lower-cased; empty without a Content-Type header.
+        std::string content_type;
+        std::string row_filter;
+        std::optional<std::string> row_sort;
+        bool rows_reversed = false;
+
+        bool operator==(Key const&) const = default;
+    };
+    Key key;
+    Kind kind = Kind::empty;
+    // The HTML or table text.
+    std::string text;
+    std::size_t rows = 0;
+    // "PNG", "JPEG", "WebP", "GIF", "BMP" or "TIFF", with the bytes to draw.
+    std::string image_format;
+    std::shared_ptr<std::vector<std::uint8_t> const> image;
+};
+
 struct ResponseUi {
     bool search_open = false;
     bool search_case_sensitive = false;
@@ -46,6 +74,13 @@ struct ResponseUi {
     // The card shown open; SIZE_MAX closes them all.
     std::optional<std::size_t> expanded_example;
     std::optional<std::pair<std::size_t, platform::ui::Duration>> copied_example;
+
+    // The Visualizer's table rows: kept when they hold the filter (in lower
+    // case), sorted by their text while a sort is set, and reversed.
+    std::string visualizer_row_filter;
+    std::optional<std::string> visualizer_row_sort;
+    bool visualizer_rows_reversed = false;
+    std::optional<VisualizerPreview> visualizer_preview;
 
     platform::ui::UniformListScrollHandle body_scroll;
     components::ScalarTween scrollbar_fade;

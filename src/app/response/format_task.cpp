@@ -54,7 +54,8 @@ void spawn_response_format(VelmorApp& app, platform::ui::Context<VelmorApp>& cx,
         app.response_viewer.body_format_jobs.erase(tab_id);
         return;
     }
-    auto body = std::make_shared<std::string const>(tab->response->body);
+    // Shared with the tab: the body is not copied here.
+    auto body = tab->response->body.shared();
     cx.app().spawn(format_task(cx.weak_entity(), cx.app(), tab_id, generation, std::move(body))).detach();
 }
 

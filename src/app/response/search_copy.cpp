@@ -141,10 +141,8 @@ void start_background_response_search(VelmorApp& app, platform::ui::Context<Velm
     auto key = key_of(app, view);
     if (cache.running == key) return;
     if (!cache.text || cache.text_version != view.view_version) {
-        // A formatted text is shared as it is; only a body is copied.
-        cache.text = view.display && !view.display->empty()
-                         ? view.display
-                         : std::make_shared<std::string const>(viewable_text(app));
+        // The shown text is shared as it is, never copied.
+        cache.text = view.display && !view.display->empty() ? view.display : view.body.shared();
         cache.text_version = view.view_version;
     }
     cache.running = key;

@@ -72,7 +72,8 @@ std::optional<std::string> unreadable(resp::SharedBlob const& blob) {
 
 struct ParkJob {
     std::string id;
-    std::string body;
+    // Shared with the tab, never copied.
+    resp::SharedBody body;
     std::size_t length = 0;
     resp::ParkedResponse stamp;
     bool closed = false;
@@ -82,21 +83,26 @@ struct ParkJob {
 struct ParkStep {
     std::shared_ptr<ParkJob> job;
     resp::CompactBody operator()() const {
-        return park_response_bodies(std::move(job->body), std::nullopt, job->closed, job->spill_dir);
+        auto body = park_response_bodies(job->body, std::nullopt, job->closed, job->spill_dir);
+        // A body the tab let go of meanwhile is freed here, not on the UI
+        // thread.
+        job->body.clear();
+        return body;
     }
 };
 
-void finish_park(VelmorApp& app, ParkJob const& job, resp::CompactBody body) {
+// The body taken from the tab, for the caller to free off the UI thread.
+resp::SharedBody finish_park(VelmorApp& app, ParkJob const& job, resp::CompactBody body) {
     app.parking.jobs.erase(job.id);
-    if (app.tabs.active_id == job.id && open_tab(app, job.id)) return;
-    if (app.sends.in_flight.contains(job.id)) return;
-    if (app.response_viewer.body_format_jobs.contains(job.id)) return;
+    if (app.tabs.active_id == job.id && open_tab(app, job.id)) return {};
+    if (app.sends.in_flight.contains(job.id)) return {};
+    if (app.response_viewer.body_format_jobs.contains(job.id)) return {};
     auto* tab = any_tab(app, job.id);
-    if (!tab || !tab->response) return;
-    if (tab->response->body.size() != job.length) return;
-    if (!same_apart_from_body(*tab->response, job.stamp)) return;
-    std::string().swap(tab->response->body);
+    if (!tab || !tab->response) return {};
+    if (tab->response->body.size() != job.length) return {};
+    if (!same_apart_from_body(*tab->response, job.stamp)) return {};
     app.parking.parked.insert_or_assign(job.id, ParkedEntry{std::move(body), job.stamp});
+    return std::exchange(tab->response->body, {});
 }
 
 // g++ 12 destroys temporaries of a co_await expression twice: the state
@@ -105,7 +111,8 @@ Task<void> park_task(WeakEntity<VelmorApp> weak, App& ui, std::shared_ptr<ParkJo
     auto step = ui.background(ParkStep{job});
     resp::CompactBody body = co_await step;
     (void)weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {
-        finish_park(app, *job, std::move(body));
+        auto taken = finish_park(app, *job, std::move(body));
+        if (!taken.empty()) cx.app().foreground().run_in_background([taken = std::move(taken)] {});
         cx.notify();
     });
 }
@@ -143,7 +150,7 @@ struct RestoreJob {
 
 struct Restored {
     std::optional<std::string> failure;
-    std::string body;
+    resp::SharedBody body;
     // The view of a large body, built here rather than on the UI thread;
     // it takes its version when it is installed.
     std::optional<resp::ResponseBodyView> view;
@@ -163,15 +170,16 @@ struct RestoreStep {
             return out;
         }
         resp::ResponseBodyView shown;
+        shown.body = std::move(view.text);
         if (view.original) {
-            // Pretty-printed: the view keeps the bytes as received apart.
-            shown.raw = resp::RawBytes(*view.original);
+            // Pretty-printed: the view keeps the bytes as received apart,
+            // shared with the tab's body.
             out.body = std::move(*view.original);
+            shown.raw = resp::RawBytes(out.body);
         } else {
             shown.raw = resp::RawBytes::same_as_body();
-            out.body = view.text;
+            out.body = shown.body;
         }
-        shown.body = std::move(view.text);
         shown.line_index = std::move(*view.index);
         out.view = std::move(shown);
         return out;

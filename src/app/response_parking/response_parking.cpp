@@ -20,12 +20,9 @@ resp::SharedBlob spilled(resp::SharedBlob blob, std::optional<std::filesystem::p
 
 }  // namespace
 
-resp::CompactBody park_response_bodies(std::string text, std::optional<std::string> raw, bool spill,
+resp::CompactBody park_response_bodies(std::string_view text, std::optional<std::string_view> raw, bool spill,
                                        std::optional<std::filesystem::path> const& spill_dir) {
-    resp::CompactBody body =
-        resp::compact_body(text, raw ? std::optional<std::string_view>(*raw) : std::nullopt);
-    text = {};
-    raw.reset();
+    resp::CompactBody body = resp::compact_body(text, raw);
     if (!spill) return body;
     return spill_parked_bodies(std::move(body), spill_dir);
 }

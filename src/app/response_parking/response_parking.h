@@ -20,7 +20,7 @@
 namespace app::response_parking {
 
 // `spill_dir` is the runner spill folder (app::spill::runner_spill_dir()).
-domain::response::CompactBody park_response_bodies(std::string text, std::optional<std::string> raw,
+domain::response::CompactBody park_response_bodies(std::string_view text, std::optional<std::string_view> raw,
                                                    bool spill,
                                                    std::optional<std::filesystem::path> const& spill_dir);
 

@@ -25,13 +25,6 @@ void settle(Tween& t) {
     t.start.reset();
 }
 
-template <std::size_t N>
-void move_indicator(std::array<model::StripBounds, N> const& bounds, components::IndicatorTween& indicator,
-                    std::size_t i, Duration now) {
-    if (i >= N || !bounds[i].recorded) return;
-    indicator.retarget({bounds[i].x, bounds[i].width, 1}, now);
-}
-
 }  // namespace
 
 std::string VelmorApp::row_animation_key(std::string_view kind, std::size_t row) const {
@@ -96,11 +89,11 @@ float VelmorApp::row_animation_progress(std::string_view kind, std::size_t row, 
 }
 
 void VelmorApp::move_section_indicator(std::size_t section, Duration now) {
-    move_indicator(animations.section_bounds, animations.section_indicator, section, now);
+    model::retarget_to_slot(animations.section_bounds, animations.section_indicator, section, now);
 }
 
 void VelmorApp::move_response_tab_indicator(std::size_t tab, Duration now) {
-    move_indicator(animations.response_tab_bounds, animations.response_tab_indicator, tab, now);
+    model::retarget_to_slot(animations.response_tab_bounds, animations.response_tab_indicator, tab, now);
 }
 
 bool VelmorApp::panel_fade_running(Duration now) const {
@@ -115,6 +108,8 @@ void VelmorApp::settle_animations() {
     settle(a.window_hover);
     settle(a.section_indicator);
     settle(a.response_tab_indicator);
+    settle(a.sidebar_view_indicator);
+    settle(a.sync_form_indicator);
     for (auto& f : a.panel_fades) settle(f);
     for (auto& f : a.scrollbar_fades) settle(f);
     for (auto& [_, t] : a.hover) settle(t);

@@ -38,15 +38,36 @@ void QuickTween::restart_toward(float target, Instant now) {
     start = now;
 }
 
-BackValue BackTween::value_at(Instant now) const {
-    if (!start) return to;
+namespace {
+
+// The eased progress at `now`; none once the tween stands at its target.
+std::optional<float> back_progress(std::optional<Instant> start, Instant now) {
+    if (!start) return std::nullopt;
     float t = seconds_between(*start, now) / kBackSeconds;
-    if (t >= 1) return to;
-    float e = back_ease(t);
-    return {from.x + (to.x - from.x) * e, from.y + (to.y - from.y) * e,
-            from.scalar + (to.scalar - from.scalar) * e};
+    if (t >= 1) return std::nullopt;
+    return back_ease(t);
+}
+
+}  // namespace
+
+BackValue BackTween::value_at(Instant now) const {
+    auto const e = back_progress(start, now);
+    if (!e) return to;
+    return {from.x + (to.x - from.x) * *e, from.y + (to.y - from.y) * *e,
+            from.scalar + (to.scalar - from.scalar) * *e};
 }
 
 bool BackTween::running(Instant now) const { return start && seconds_between(*start, now) < kBackSeconds; }
+
+components::IndicatorValue SlideIndicator::value_at(Instant now) const {
+    auto const e = back_progress(start, now);
+    if (!e) return to;
+    return {from.x + (to.x - from.x) * *e, from.width + (to.width - from.width) * *e,
+            from.opacity + (to.opacity - from.opacity) * *e};
+}
+
+bool SlideIndicator::running(Instant now) const {
+    return start && seconds_between(*start, now) < kBackSeconds;
+}
 
 }  // namespace app::shell

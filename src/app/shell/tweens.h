@@ -1,7 +1,8 @@
 // The shell's two animation records: `QuickTween`, one value eased on
 // cubic-bezier(0.2, 0, 0.2, 1) over 0.14 s (hover highlights, row switches),
 // and `BackTween`, a point and a scalar on a back-ease over 0.28 s that
-// overshoots to about 1.07 before it settles (named one-shot animations).
+// overshoots to about 1.07 before it settles (named one-shot animations),
+// and `SlideIndicator`, a tab bar's indicator on the same back-ease.
 // Both are read at the frame's instant; nothing runs between frames.
 #pragma once
 
@@ -51,6 +52,21 @@ struct BackTween {
     BackValue value_at(Instant now) const;
     bool running(Instant now) const;
     void retarget(BackValue target, Instant now) { components::retarget_tween(*this, target, now); }
+};
+
+// A tab bar's sliding indicator (x, width, opacity) on the back-ease over
+// 0.28 s: the sidebar view switcher and the sync form's mode switch.
+struct SlideIndicator {
+    std::optional<Instant> start;
+    components::IndicatorValue from;
+    components::IndicatorValue to;
+    bool initialised = false;
+
+    components::IndicatorValue value_at(Instant now) const;
+    bool running(Instant now) const;
+    void retarget(components::IndicatorValue target, Instant now) {
+        components::retarget_tween(*this, target, now);
+    }
 };
 
 }  // namespace app::shell

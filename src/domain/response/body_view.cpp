@@ -112,7 +112,7 @@ void ResponseBodyView::rebuild() {
     view_version = next_view_version();
 }
 
-void ResponseBodyView::set_text(std::string text, LineIndex index) {
+void ResponseBodyView::set_text(SharedBody text, LineIndex index) {
     // The bytes as received outlive the text that stood for them.
     if (raw.is_body() && text != body) raw = RawBytes(std::move(body));
     body = std::move(text);

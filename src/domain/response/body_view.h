@@ -14,6 +14,7 @@
 
 #include "domain/response/example.h"
 #include "domain/response/line_index.h"
+#include "domain/response/shared_body.h"
 
 namespace domain::response {
 
@@ -26,8 +27,6 @@ inline constexpr std::string_view kEmptyBodyText = "(empty body)";
 // takes some forty times the text's size, enough to exhaust the memory.
 inline constexpr std::size_t kMaxReformatBytes = std::size_t{64} << 20;
 
-using SharedText = std::shared_ptr<std::string const>;
-
 // The next value of the process-wide view version counter (starts at 1).
 // Rebuilds, set_text and streamed appends each take one.
 std::uint64_t next_view_version();
@@ -38,27 +37,28 @@ std::uint64_t next_view_version();
 class RawBytes {
 public:
     RawBytes() = default;  // none kept
-    explicit RawBytes(std::string bytes) : kind_(Kind::own), own_(std::move(bytes)) {}
+    explicit RawBytes(SharedBody bytes) : kind_(Kind::own), own_(std::move(bytes)) {}
     static RawBytes same_as_body();
 
     bool has_value() const { return kind_ != Kind::none; }
     explicit operator bool() const { return has_value(); }
     bool is_body() const { return kind_ == Kind::same_as_body; }
     // The bytes held apart from the text; empty unless they are.
-    std::string const& own() const { return own_; }
+    std::string const& own() const { return own_.str(); }
 
     friend bool operator==(RawBytes const&, RawBytes const&) = default;
 
 private:
     enum class Kind : std::uint8_t { none, own, same_as_body };
     Kind kind_ = Kind::none;
-    std::string own_;
+    SharedBody own_;
 };
 
 struct ResponseBodyView {
-    // The decoded body as UTF-8. Code that changes it in place while `raw`
-    // is the body's own bytes first moves them apart (`set_text` does).
-    std::string body;
+    // The decoded body as UTF-8, shared with the tab's response. Code that
+    // changes it in place while `raw` is the body's own bytes first moves
+    // them apart (`set_text` does).
+    SharedBody body;
     // The body bytes as received.
     RawBytes raw;
     // Shown instead of the body when non-empty; never changed in place.
@@ -75,7 +75,7 @@ struct ResponseBodyView {
 
     void rebuild();
     // Installs a body whose index was computed elsewhere (off the UI thread).
-    void set_text(std::string text, LineIndex index);
+    void set_text(SharedBody text, LineIndex index);
     // Shows `text` (formatted off the UI thread) in place of the body, which
     // stays the text as received; readers off the UI thread share it.
     void show_formatted(SharedText text, LineIndex index);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/response/shared_body.h"
 #include "domain/response/stored.h"
 
 namespace domain::response {
@@ -18,7 +19,8 @@ struct ParkedResponse {
     bool ok = false;
     // In arrival order.
     std::vector<HeaderPair> headers;
-    std::string body;
+    // Shared with the response view and background readers.
+    SharedBody body;
     std::uint64_t size = 0;
     std::uint64_t time_ms = 0;
     std::optional<std::string> error;

@@ -286,9 +286,17 @@ void Div::paint(Window& w, App& app, Bounds bounds) {
     }
     Edges<float> const& bw = style.layout.border;
     bool has_border = bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0;
-    if ((p.background && !p.background->is_transparent()) || (has_border && !p.border_color.is_transparent()))
-        w.paint_quad(
-            {bounds, {}, p.background.value_or(kTransparent), bw, p.border_color, p.border_dashed, p.radii});
+    bool const filled = (p.background && !p.background->is_transparent()) ||
+                        (p.background_end && !p.background_end->is_transparent());
+    if (filled || (has_border && !p.border_color.is_transparent()))
+        w.paint_quad({bounds,
+                      {},
+                      p.background.value_or(kTransparent),
+                      bw,
+                      p.border_color,
+                      p.border_dashed,
+                      p.radii,
+                      p.background_end});
     bool text = !eff->text.empty();
     if (text) w.push_text_style(eff->text);
     if (clip) w.push_content_mask(bounds);

@@ -230,6 +230,14 @@ public:
     Div&& bg(Hsla c) {
         return paint_set([=](PaintStyle& s) { s.background = c; });
     }
+    // A linear gradient at 90 degrees: `from` at the left edge, `to` at the
+    // right.
+    Div&& bg_gradient(Hsla from, Hsla to) {
+        return paint_set([=](PaintStyle& s) {
+            s.background = from;
+            s.background_end = to;
+        });
+    }
     Div&& border(float v) { return border_t(v).border_r(v).border_b(v).border_l(v); }
     Div&& border_t(float v) {
         return set([=](LayoutStyle& s) { s.border.top = v; });

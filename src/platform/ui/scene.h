@@ -1,8 +1,10 @@
-// The painted frame: primitives (quads, shadows, text, icons, images, paths) in
-// paint order with their clip; the renderer draws it, tests read it.
+// The painted frame: primitives (quads with a plain or left-to-right gradient
+// fill, shadows, text, icons, images, paths) in paint order with their clip;
+// the renderer draws it, tests read it.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,6 +24,8 @@ struct QuadPrimitive {
     Hsla border_color;
     bool border_dashed = false;
     Corners<float> radii;
+    // When set, the fill runs left to right from `background` to this.
+    std::optional<Hsla> background_end;
 };
 
 struct ShadowPrimitive {

@@ -143,6 +143,8 @@ struct LayoutStyle {
 // What painting reads.
 struct PaintStyle {
     std::optional<Hsla> background;
+    // A left-to-right gradient from `background` to this.
+    std::optional<Hsla> background_end;
     Hsla border_color = kTransparent;
     bool border_dashed = false;
     Corners<float> radii;

@@ -308,6 +308,7 @@ void Window::paint_quad(QuadPrimitive q) {
     if (!visible_in(q.bounds, q.clip)) return;
     float o = opacities_.back();
     q.background = q.background.opacity(o);
+    if (q.background_end) q.background_end = q.background_end->opacity(o);
     q.border_color = q.border_color.opacity(o);
     scene_.primitives.emplace_back(std::move(q));
 }

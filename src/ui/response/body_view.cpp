@@ -58,8 +58,8 @@ pui::AnyElement fold_button(RowEnv const& cx, std::size_t line, bool folded) {
         .into_any();
 }
 
-// A band 45 % of the row wide sweeping left to right; without gradients the
-// band is two steps of the editor background over the row.
+// A band 45 % of the row wide sweeping left to right: the editor
+// background fades in across its first half and out across the second.
 pui::AnyElement shimmer(pui::AnyElement row, float phase, float width, Roles const& r) {
     auto const bg = r.editor_background;
     float const left = (phase * 1.45f - 0.45f) * width;
@@ -77,9 +77,8 @@ pui::AnyElement shimmer(pui::AnyElement row, float phase, float width, Roles con
                    .left(left)
                    .w(band)
                    .flex_row()
-                   .child(pui::div().w(band / 4).h_full().bg(alpha(bg, 0.35f)))
-                   .child(pui::div().w(band / 2).h_full().bg(alpha(bg, 0.75f)))
-                   .child(pui::div().w(band / 4).h_full().bg(alpha(bg, 0.35f))))
+                   .child(pui::div().w(band / 2).h_full().bg_gradient(alpha(bg, 0), alpha(bg, 0.75f)))
+                   .child(pui::div().w(band / 2).h_full().bg_gradient(alpha(bg, 0.75f), alpha(bg, 0))))
         .into_any();
 }
 
@@ -91,7 +90,8 @@ pui::AnyElement body_row(RowEnv const& cx, app::VelmorApp const& app, app::model
     auto range = ar::line_range(*in.view, line);
     if (!range) return {};
     auto const text = in.view->shown_text();
-    auto const piece = text.substr(range->first, range->second - range->first);
+    auto piece = text.substr(range->first, range->second - range->first);
+    piece = piece.substr(0, prefix_of_chars(piece, in.max_chars));
     // Rows are built by the list after the view, outside the root's text style.
     auto out = pui::div()
                    .flex_row()
@@ -274,6 +274,13 @@ pui::AnyElement body_surface(ViewContext const& cx, domain::response::ParkedResp
     in.phase = phase;
     in.gutter = ar::gutter_width(ar::line_count(view), loading);
     in.mode = ar::response_syntax_kind(resp.headers, view.shown_text());
+    // Long rows (up to 512 bytes) are shaped only as far as the list shows
+    // them; the narrowest glyph of the code font is wider than this.
+    constexpr float kNarrowestAdvance = 6.f;
+    float const width =
+        std::max(app.response_ui.body_scroll.state().bounds.size.width,
+                 app.response_ui.panel_bounds ? app.response_ui.panel_bounds->size.width : 0.f);
+    if (width > 0) in.max_chars = static_cast<std::size_t>(width / kNarrowestAdvance) + 2;
     RowEnv env{cx.entity, cx.roles, cx.palette};
     in.view = nullptr;
     auto list =
@@ -334,6 +341,17 @@ pui::AnyElement body_surface(ViewContext const& cx, domain::response::ParkedResp
 }
 
 }  // namespace
+
+std::size_t prefix_of_chars(std::string_view text, std::size_t chars) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that is not a UTF-8 continuation.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (seen == chars) return i;
+        ++seen;
+    }
+    return text.size();
+}
 
 std::vector<LinePiece> line_pieces(std::string_view text, std::size_t start, syntax::SyntaxMode mode,
                                    std::optional<std::pair<std::size_t, std::size_t>> selection,

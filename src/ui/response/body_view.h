@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,7 +30,13 @@ struct RowInputs {
     float phase = 0;
     float gutter = 0;
     syntax::SyntaxMode mode = syntax::SyntaxMode::Plain;
+    // Characters past this many are beyond the list's right edge (rows do
+    // not scroll sideways) and are not drawn.
+    std::size_t max_chars = SIZE_MAX;
 };
+
+// The bytes of `text` that hold its first `chars` characters.
+std::size_t prefix_of_chars(std::string_view text, std::size_t chars);
 
 // The styled pieces of one line: (bytes, syntax class or none, selected,
 // matched), from its start.

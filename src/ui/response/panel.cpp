@@ -11,15 +11,14 @@
 #include "app/response/format_task.h"
 #include "app/response/search_copy.h"
 #include "components/indicator.h"
-#include "components/json_rows.h"
 #include "domain/response/body_view.h"
-#include "platform/json/parse.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/response/body_view.h"
 #include "ui/response/labels.h"
 #include "ui/response/lists.h"
+#include "ui/response/visualizer.h"
 
 namespace ui::response {
 
@@ -309,42 +308,8 @@ pui::Div list_panel(char const* id) {
         .gap(6);
 }
 
-struct JsonTable {
-    std::size_t rows = 0;
-    std::string text;
-};
-
-// A body that is a JSON array, one line per element: its position from 1,
-// two spaces, its compact text. Kept per body so frames do not parse again.
-std::optional<JsonTable> const& json_table(domain::response::ParkedResponse const& resp,
-                                           domain::response::ResponseBodyView const* view) {
-    struct Cache {
-        std::string const* body = nullptr;
-        std::size_t size = 0;
-        std::uint64_t version = 0;
-        std::optional<JsonTable> table;
-    };
-    thread_local Cache cache;
-    auto const version = view ? view->view_version : 0;
-    if (cache.body == &resp.body && cache.size == resp.body.size() && cache.version == version &&
-        version != 0)
-        return cache.table;
-    cache = {&resp.body, resp.body.size(), version, std::nullopt};
-    auto const rest = domain::response::fast_trim(resp.body);
-    if (rest.empty() || rest.front() != '[') return cache.table;
-    auto value = platform::json::parse(rest);
-    if (!value || !value->is_array()) return cache.table;
-    auto const& elements = value->as_array();
-    JsonTable table;
-    for (auto const& row : components::filter_json_array_rows(elements, "")) {
-        table.text += fmt::format("{}  {}\n", row.index + 1, row.text);
-        ++table.rows;
-    }
-    cache.table = std::move(table);
-    return cache.table;
-}
-
 pui::AnyElement visualizer(ViewContext const& cx) {
+    using Kind = app::model::VisualizerPreview::Kind;
     auto const& r = cx.roles;
     auto panel = pui::div().id("response-visualizer").flex_col().size_full().bg(r.editor_background).p(16);
     auto const* resp = ar::active_response(cx.app);
@@ -352,38 +317,44 @@ pui::AnyElement visualizer(ViewContext const& cx) {
         return std::move(panel)
             .child(centred_note("response-visualizer-note", "No response to visualize.", r))
             .into_any();
+    // The frame upkeep keeps the preview; a view drawn without it builds its
+    // own.
     auto const* view = ar::active_view(cx.app);
-    if (domain::response::is_image_content_type(resp->headers) && view && view->raw_bytes()) {
-        auto bytes =
-            std::make_shared<std::vector<std::uint8_t>>(view->raw_bytes()->begin(), view->raw_bytes()->end());
-        auto img = pui::Img::from_bytes(std::move(bytes));
-        img.layout.width = pui::relative(1);
-        img.layout.height = pui::relative(1);
-        return std::move(panel).child(std::move(img)).into_any();
+    auto key = visualizer_key(*resp, view, cx.app.response_ui);
+    auto const& cached = cx.app.response_ui.visualizer_preview;
+    std::optional<app::model::VisualizerPreview> built;
+    if (!cached || cached->key != key) built = build_visualizer_preview(*resp, view, std::move(key));
+    auto const& preview = built ? *built : *cached;
+    switch (preview.kind) {
+        case Kind::image: {
+            auto img = pui::Img::from_bytes(preview.image);
+            img.layout.width = pui::relative(1);
+            img.layout.height = pui::relative(1);
+            return std::move(panel).child(std::move(img)).into_any();
+        }
+        case Kind::empty:
+            return std::move(panel)
+                .child(centred_note("response-visualizer-note", "No response body to visualize.", r))
+                .into_any();
+        case Kind::table:
+            return std::move(panel)
+                .child(pui::div()
+                           .text_color(r.text_accent)
+                           .child(pui::text(fmt::format("JSON table ({} rows)", preview.rows))))
+                .child(pui::div()
+                           .mt(8)
+                           .w_full()
+                           .font_family(std::string(ar::kCodeFont))
+                           .text_color(r.text)
+                           .child(pui::text(preview.text)))
+                .into_any();
+        case Kind::html:
+            return std::move(panel)
+                .child(pui::div().text_color(r.text_accent).child(pui::text("HTML preview")))
+                .child(pui::div().mt(8).w_full().text_color(r.text).child(pui::text(preview.text)))
+                .into_any();
+        case Kind::none: break;
     }
-    if (domain::response::fast_trim(resp->body).empty())
-        return std::move(panel)
-            .child(centred_note("response-visualizer-note", "No response body to visualize.", r))
-            .into_any();
-    if (auto table = json_table(*resp, view))
-        return std::move(panel)
-            .child(pui::div()
-                       .text_color(r.text_accent)
-                       .child(pui::text(fmt::format("JSON table ({} rows)", table->rows))))
-            .child(pui::div()
-                       .mt(8)
-                       .w_full()
-                       .font_family(std::string(ar::kCodeFont))
-                       .text_color(r.text)
-                       .child(pui::text(table->text)))
-            .into_any();
-    auto const* ct = domain::response::find_header(resp->headers, "content-type");
-    if (ct && ct->second.find("html") != std::string::npos)
-        return std::move(panel)
-            .child(pui::div().text_color(r.text_accent).child(pui::text("HTML preview")))
-            .child(
-                pui::div().mt(8).w_full().text_color(r.text).child(pui::text(html_preview_text(resp->body))))
-            .into_any();
     return std::move(panel)
         .child(centred_note("response-visualizer-note", "No visualizer available for this content type.", r))
         .into_any();

@@ -10,6 +10,7 @@
 #include "app/shell/git_host.h"
 #include "ui/editor/request_editor.h"
 #include "ui/response/panel.h"
+#include "ui/response/visualizer.h"
 
 namespace ui::root {
 
@@ -89,6 +90,12 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     // The response tabs' underline follows the chosen tab however it was
     // chosen.
     v.move_response_tab_indicator(static_cast<std::size_t>(v.layout.response_panel), now);
+    // The sidebar's view switcher and the sync form's mode switch slide to
+    // the chosen slot, once their bars have measured it.
+    auto& a = v.animations;
+    app::model::retarget_to_slot(a.three_strip, a.sidebar_view_indicator,
+                                 static_cast<std::size_t>(v.layout.sidebar_view), now);
+    app::model::retarget_to_slot(a.two_strip, a.sync_form_indicator, v.sync.setup_create_tab ? 1 : 0, now);
     v.update_field_scroll();
     v.refresh_variables();
     keep_environment_scope(v);
@@ -101,6 +108,8 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     }
     v.refresh_code_cache();
     v.drop_stale_code_edit();
+    if (v.layout.response_panel == domain::persistence::ResponsePanel::visualizer)
+        response::refresh_visualizer_preview(v);
     editor::prepare_request_editor(v, now);
     if (!v.settings.animations) v.settle_animations();
 }
@@ -118,6 +127,7 @@ bool frame_animating(app::VelmorApp const& app, platform::ui::Duration now) {
         return std::any_of(tweens.begin(), tweens.end(),
                            [now](auto const& e) { return e.second.running(now); });
     };
+    if (a.sidebar_view_indicator.running(now) || a.sync_form_indicator.running(now)) return true;
     if (any_running(a.hover) || a.window_hover.running(now)) return true;
     if (app.panel_fade_running(now)) return true;
     if (any_running(a.rows) || any_running(a.named)) return true;

@@ -1,8 +1,9 @@
 // What runs on the model before each frame of the main window is built
 // (`run_frame_upkeep`): the hosted inputs take the model's texts, the
 // field scroll, variables and generated code follow the active request, the
-// request editor lays out its grids, and animations settle when they are
-// off. Also what the application installs once for the views
+// tab bars' indicators slide to the chosen slot, the Visualizer's preview
+// follows its response, the request editor lays out its grids, and
+// animations settle when they are off. Also what the application installs once for the views
 // (`install_view_services`).
 #pragma once
 

@@ -59,7 +59,15 @@ AnyElement switcher(chrome::ViewContext const& cx) {
     track.record_bounds = [](VelmorApp& v, int i, float x, float w) {
         return app::model::record_strip_bounds(v.animations.three_strip, static_cast<std::size_t>(i), x, w);
     };
-    if (chosen >= 0 && chosen < 3 && strip[static_cast<std::size_t>(chosen)].recorded) {
+    // The indicator slides between slots; before the upkeep has aimed it,
+    // it stands on the chosen slot.
+    auto const& slide = app.animations.sidebar_view_indicator;
+    if (slide.initialised) {
+        auto const at = slide.value_at(cx.ui.dispatcher().now());
+        track.indicator_left = at.x;
+        track.indicator_width = at.width;
+        track.indicator_opacity = at.opacity;
+    } else if (chosen >= 0 && chosen < 3 && strip[static_cast<std::size_t>(chosen)].recorded) {
         auto const& b = strip[static_cast<std::size_t>(chosen)];
         track.indicator_left = b.x;
         track.indicator_width = b.width;

@@ -234,5 +234,36 @@ TEST(ResponseParkingPass, AGoneModelDropsTheResult) {
     SUCCEED();
 }
 
+TEST(ResponseParkingPass, TheTabAndItsViewShareOneBodyAndParkingLeavesOtherHoldersWhole) {
+    for (std::size_t size : {50000u, 131073u}) {
+        SCOPED_TRACE(size);
+        Parked p;
+        std::string const json = minified_json(size);
+        p.body(kTab2, json);
+        // Another holder of the same text, as the history entry of a send is.
+        domain::response::SharedBody held;
+        p.with([&](VelmorApp& a) { held = a.tabs.tabs[1].response->body; });
+        p.frame();
+        ASSERT_TRUE(p.parked(kTab2));
+        EXPECT_TRUE(p.body_of(kTab2).empty());
+        EXPECT_EQ(held, json) << "parking takes the tab's hold only";
+
+        p.activate(kTab2);
+        p.frame();
+        auto const& tab_body = p.get().tabs.tabs[1].response->body;
+        auto const& view = *p.get().active_response_view;
+        EXPECT_EQ(tab_body, json);
+        // The restored text is held once: the view reads the tab's body, or
+        // keeps it as its raw bytes beside the pretty form.
+        if (size <= domain::response::kMaxRebuildPrettyBytes) {
+            EXPECT_TRUE(view.body.same_as(tab_body));
+        } else {
+            ASSERT_TRUE(view.raw_bytes());
+            EXPECT_EQ(view.raw_bytes()->data(), tab_body.data());
+            EXPECT_EQ(view.shown_text().substr(0, 2), "[\n");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace app::response_parking

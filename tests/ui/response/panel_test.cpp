@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/response/search_copy.h"
+#include "ui/response/body_view.h"
 #include "ui/response/panel.h"
 #include "ui/response/response_support.h"
 
@@ -246,6 +247,64 @@ TEST(ResponsePanelView, LivePillWhileSending) {
     p.redraw();
     EXPECT_TRUE(p.has("response-pill-status"));
     EXPECT_TRUE(p.has("response-meta-time"));
+}
+
+TEST(ResponsePanelView, TheInFlightShimmerIsAGradientBandOverEachRow) {
+    Panel p;
+    p.respond("one\ntwo\nthree");
+    auto& m = p.model();
+    auto gradients = [&] {
+        std::vector<pui::QuadPrimitive const*> out;
+        for (auto const* q : p.w.scene().all<pui::QuadPrimitive>())
+            if (q->background_end) out.push_back(q);
+        return out;
+    };
+    p.redraw();
+    EXPECT_TRUE(gradients().empty()) << "no band without a send";
+
+    auto const id = m.active_tab().id;
+    m.sends.in_flight[id] = 1;
+    // Half a sweep in: the band stands in the middle of the rows.
+    m.sends.started_at[id] = p.t.dispatcher->now() - std::chrono::milliseconds(700);
+    p.redraw();
+    auto const bands = gradients();
+    // Each row gets the two halves: rising to 0.75, then falling back.
+    ASSERT_GE(bands.size(), 6u);
+    std::size_t rising = 0, falling = 0;
+    float const peak = bands.front()->background_end->a;
+    EXPECT_GT(peak, 0.f);
+    for (auto const* q : bands) {
+        if (q->background.a == 0 && q->background_end->a == peak) ++rising;
+        if (q->background_end->a == 0 && q->background.a == peak) ++falling;
+    }
+    EXPECT_EQ(rising, bands.size() / 2);
+    EXPECT_EQ(falling, bands.size() / 2);
+}
+
+TEST(ResponsePanelView, LongRowsAreDrawnOnlyAsFarAsTheListShowsThem) {
+    struct Case {
+        char const* text;
+        std::size_t chars;
+        std::size_t bytes;
+    };
+    for (auto const& c : std::vector<Case>{{"abcdef", 3, 3},
+                                           {"abcdef", 0, 0},
+                                           {"abc", 10, 3},
+                                           {"\xC3\xA9t\xC3\xA9", 2, 3},
+                                           {"\xE2\x82\xAC\xE2\x82\xAC", 1, 3},
+                                           {"\x80\x80"
+                                            "a",
+                                            1, 3}})
+        EXPECT_EQ(prefix_of_chars(c.text, c.chars), c.bytes) << c.text << " " << c.chars;
+
+    Panel p;
+    p.respond(std::string(2000, 'x'), {{"Content-Type", "text/plain"}});
+    p.redraw();
+    std::size_t longest = 0;
+    for (auto const* t : p.w.scene().all<pui::TextPrimitive>())
+        if (t->text.find_first_not_of('x') == std::string::npos) longest = std::max(longest, t->text.size());
+    EXPECT_GT(longest, 100u) << "the rows fill the list's width";
+    EXPECT_LT(longest, 512u) << "but what lies past its edge is not shaped";
 }
 
 }  // namespace

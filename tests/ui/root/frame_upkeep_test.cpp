@@ -1,6 +1,6 @@
 // What runs on the model before each frame: the theme selector's preview,
-// the switchers' clamps, the environment panel's scope, and no parking
-// work with a single tab.
+// the switchers' clamps, the environment panel's scope, no parking work
+// with a single tab, the sliding indicators and the Visualizer's preview.
 #include <gtest/gtest.h>
 
 #include "app/collection_menu/picker.h"
@@ -90,7 +90,7 @@ TEST(frame_upkeep, OneTabWithNothingParkedRunsNoParkingWork) {
     Upkeep f;
     f.open_tab();
     auto& r = f.model().active_tab_mut().response.emplace();
-    r.body.assign(40000, 'x');
+    r.body = std::string(40000, 'x');
     f.run();
     EXPECT_TRUE(f.read().parking.parked.empty());
     EXPECT_TRUE(f.read().parking.jobs.empty());
@@ -148,6 +148,89 @@ TEST(FrameUpkeep, TheProbeAsksForFramesOnlyWhileSomethingMoves) {
     EXPECT_TRUE(frame_animating(f.read(), now + 5s));
     f.model().settings.animations = false;
     EXPECT_FALSE(frame_animating(f.read(), now + 5s));
+}
+
+}  // namespace
+}  // namespace ui::root
+
+namespace ui::root {
+namespace {
+
+TEST(frame_upkeep, TheSidebarAndSyncFormIndicatorsSlideToTheChosenSlot) {
+    using namespace std::chrono_literals;
+    using domain::persistence::SidebarView;
+    Upkeep f;
+    f.model().settings.animations = true;
+    auto& a = f.model().animations;
+    app::model::record_strip_bounds(a.three_strip, 0, 4, 60);
+    app::model::record_strip_bounds(a.three_strip, 1, 68, 80);
+    app::model::record_strip_bounds(a.two_strip, 1, 90, 86);
+    f.model().layout.sidebar_view = SidebarView::history;
+    f.run();
+    // The first target is taken at once.
+    auto const& side = f.read().animations.sidebar_view_indicator;
+    EXPECT_TRUE(side.initialised);
+    EXPECT_EQ(side.to, (components::IndicatorValue{4, 60, 1}));
+    EXPECT_FALSE(side.start);
+    EXPECT_FALSE(f.read().animations.sync_form_indicator.initialised) << "its connect slot was not measured";
+
+    auto const now = f.t.dispatcher->now();
+    f.model().layout.sidebar_view = SidebarView::collections;
+    f.model().sync.setup_create_tab = true;
+    f.run();
+    EXPECT_EQ(side.from, (components::IndicatorValue{4, 60, 1}));
+    EXPECT_EQ(side.to, (components::IndicatorValue{68, 80, 1}));
+    ASSERT_TRUE(side.start);
+    EXPECT_EQ(f.read().animations.sync_form_indicator.to, (components::IndicatorValue{90, 86, 1}));
+    EXPECT_TRUE(frame_animating(f.read(), *side.start + 270ms));
+    EXPECT_FALSE(frame_animating(f.read(), *side.start + 290ms));
+    EXPECT_EQ(side.value_at(*side.start + 280ms), side.to);
+    // The back-ease overshoots before it settles.
+    EXPECT_GT(side.value_at(*side.start + 200ms).x, 68.f);
+    EXPECT_GE(*side.start, now);
+
+    // A slot not measured leaves the indicator where it was going.
+    f.model().layout.sidebar_view = SidebarView::project;
+    f.run();
+    EXPECT_EQ(side.to, (components::IndicatorValue{68, 80, 1}));
+
+    // With animations off every indicator stands at its target.
+    f.model().settings.animations = false;
+    f.model().layout.sidebar_view = SidebarView::history;
+    f.run();
+    EXPECT_FALSE(side.start);
+    EXPECT_EQ(side.from, side.to);
+    EXPECT_EQ(side.to, (components::IndicatorValue{4, 60, 1}));
+    EXPECT_FALSE(frame_animating(f.read(), f.t.dispatcher->now()));
+}
+
+TEST(frame_upkeep, TheVisualizerPreviewFollowsItsResponseOnlyWhileItsTabShows) {
+    using domain::persistence::ResponsePanel;
+    Upkeep f;
+    f.open_tab();
+    auto& r = f.model().active_tab_mut().response.emplace();
+    r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    r.body = "<p>one</p>";
+    f.model().on_active_tab_shown();
+    f.model().layout.response_panel = ResponsePanel::body;
+    f.run();
+    EXPECT_FALSE(f.read().response_ui.visualizer_preview) << "built only for the Visualizer tab";
+
+    f.model().layout.response_panel = ResponsePanel::visualizer;
+    f.run();
+    ASSERT_TRUE(f.read().response_ui.visualizer_preview);
+    EXPECT_EQ(f.read().response_ui.visualizer_preview->text, "\none\n");
+
+    // Another tab leaves the cache as it was.
+    f.model().layout.response_panel = ResponsePanel::headers;
+    f.model().active_tab_mut().response->body = "   [1,2]";
+    f.model().active_tab_mut().response->headers.clear();
+    f.model().on_active_tab_shown();
+    f.run();
+    EXPECT_EQ(f.read().response_ui.visualizer_preview->text, "\none\n");
+    f.model().layout.response_panel = ResponsePanel::visualizer;
+    f.run();
+    EXPECT_EQ(f.read().response_ui.visualizer_preview->text, "1  1\n2  2\n");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMonoAtlasSize = 2048;
 constexpr int kColorAtlasSize = 2048;
-constexpr int kQuadFloats = 28;
+constexpr int kQuadFloats = 32;
 constexpr int kSpriteFloats = 24;
 constexpr int kPathFloats = 12;
 constexpr int kSubpixelVariants = 4;
@@ -116,14 +116,15 @@ struct Renderer::Build {
         }
     }
     void quad(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r, bool dashed,
-              bool shadow, float blur) {
+              bool shadow, float blur, std::optional<Hsla> bg_end = std::nullopt) {
         push_bounds(quads, b);
         push_bounds(quads, clip);
         push_color(quads, bg);
         push_color(quads, border);
         push4(quads, bw.top, bw.right, bw.bottom, bw.left);
         push4(quads, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
-        push4(quads, dashed ? 1.f : 0.f, shadow ? 1.f : 0.f, blur, 0);
+        push4(quads, dashed ? 1.f : 0.f, shadow ? 1.f : 0.f, blur, bg_end ? 1.f : 0.f);
+        push_color(quads, bg_end.value_or(bg));
         add(Kind::Quad);
         ++quad_count;
     }
@@ -204,10 +205,12 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
     auto snap = [scale](float v) { return std::round(v * scale) / scale; };
     for (auto const& prim : scene.primitives) {
         if (auto const* q = std::get_if<QuadPrimitive>(&prim)) {
-            if (q->background.is_transparent() && q->border_color.is_transparent()) continue;
+            if (q->background.is_transparent() && q->border_color.is_transparent() &&
+                (!q->background_end || q->background_end->is_transparent()))
+                continue;
             if (!q->bounds.intersects(q->clip)) continue;
             b.quad(q->bounds, q->clip, q->background, q->border_color, q->border_widths, q->radii,
-                   q->border_dashed, false, 0);
+                   q->border_dashed, false, 0, q->background_end);
         } else if (auto const* s = std::get_if<ShadowPrimitive>(&prim)) {
             Bounds sb = s->bounds.offset(s->shadow.offset);
             sb.origin = sb.origin - Point{s->shadow.spread, s->shadow.spread};
@@ -441,9 +444,9 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
             case Kind::Quad:
                 glUseProgram(quad_program_);
                 glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
-                instance_attribs(7, kQuadFloats, batch.first);
+                instance_attribs(8, kQuadFloats, batch.first);
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
-                disable_attribs(7);
+                disable_attribs(8);
                 break;
             case Kind::Glyph:
                 glUseProgram(glyph_program_);

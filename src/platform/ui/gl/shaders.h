@@ -13,9 +13,10 @@ layout(location = 2) in vec4 a_background;
 layout(location = 3) in vec4 a_border_color;
 layout(location = 4) in vec4 a_border;
 layout(location = 5) in vec4 a_radii;
-layout(location = 6) in vec4 a_extra;  // dashed, kind (0 quad, 1 shadow), blur
+layout(location = 6) in vec4 a_extra;  // dashed, kind (0 quad, 1 shadow), blur, gradient
+layout(location = 7) in vec4 a_background_end;
 out vec2 v_pos;
-flat out vec4 v_bounds, v_clip, v_background, v_border_color, v_border, v_radii, v_extra;
+flat out vec4 v_bounds, v_clip, v_background, v_border_color, v_border, v_radii, v_extra, v_background_end;
 void main() {
     vec2 unit = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
     float grow = a_extra.y > 0.5 ? a_extra.z * 1.5 + 1.0 : 1.0;
@@ -23,14 +24,14 @@ void main() {
     pos = clamp(pos, a_clip.xy, a_clip.xy + a_clip.zw);
     v_pos = pos;
     v_bounds = a_bounds; v_clip = a_clip; v_background = a_background; v_border_color = a_border_color;
-    v_border = a_border; v_radii = a_radii; v_extra = a_extra;
+    v_border = a_border; v_radii = a_radii; v_extra = a_extra; v_background_end = a_background_end;
     gl_Position = vec4(pos / u_viewport * vec2(2.0, -2.0) + vec2(-1.0, 1.0), 0.0, 1.0);
 }
 )";
 
 inline constexpr char const* kQuadFragment = R"(#version 330 core
 in vec2 v_pos;
-flat in vec4 v_bounds, v_clip, v_background, v_border_color, v_border, v_radii, v_extra;
+flat in vec4 v_bounds, v_clip, v_background, v_border_color, v_border, v_radii, v_extra, v_background_end;
 out vec4 frag;
 float corner_radius(vec2 q, vec4 r) {
     return q.x < 0.0 ? (q.y < 0.0 ? r.x : r.w) : (q.y < 0.0 ? r.y : r.z);
@@ -61,7 +62,11 @@ void main() {
     float outer = clamp(0.5 - d, 0.0, 1.0);
     if (outer <= 0.0) discard;
     vec4 b = v_border;  // top right bottom left
-    vec4 color = v_background;
+    // A gradient runs from the left edge to the right, in premultiplied colour.
+    vec4 fill = v_background;
+    if (v_extra.w > 0.5)
+        fill = mix(v_background, v_background_end, clamp((v_pos.x - v_bounds.x) / max(v_bounds.z, 1.0), 0.0, 1.0));
+    vec4 color = fill;
     if (b.x + b.y + b.z + b.w > 0.0) {
         vec2 inner_origin = v_bounds.xy + vec2(b.w, b.x);
         vec2 inner_size = max(v_bounds.zw - vec2(b.y + b.w, b.x + b.z), vec2(0.0));
@@ -79,7 +84,7 @@ void main() {
             float w = max(max(max(b.x, b.y), max(b.z, b.w)), 1.0);
             if (mod(along, 6.0 * w) >= 3.0 * w) border_alpha = 0.0;
         }
-        color = v_border_color * border_alpha + v_background * inside * (1.0 - v_border_color.a * border_alpha);
+        color = v_border_color * border_alpha + fill * inside * (1.0 - v_border_color.a * border_alpha);
     }
     frag = color * outer;
 }

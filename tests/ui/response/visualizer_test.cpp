@@ -1,0 +1,121 @@
+// The Visualizer's preview: the kind each content type and body gives, the
+// table's row settings, and the cache the frame upkeep keeps (rebuilt only
+// when its key changes, emptied without a response).
+#include "ui/response/visualizer.h"
+
+#include <gtest/gtest.h>
+
+#include "app/velmor_app.h"
+#include "ui/response/response_support.h"
+
+namespace ui::response {
+namespace {
+
+using app::model::ResponseUi;
+using app::model::VisualizerPreview;
+using Kind = VisualizerPreview::Kind;
+using testing::ResponseFixture;
+
+VisualizerPreview preview_of(std::string body, std::string content_type, ResponseUi const& ui = {},
+                             std::optional<std::string> raw = std::nullopt) {
+    domain::response::ParkedResponse resp;
+    if (!content_type.empty()) resp.headers = {{"Content-type", content_type}};
+    resp.body = std::move(body);
+    domain::response::ResponseBodyView view;
+    view.body = resp.body;
+    if (raw) view.raw = domain::response::RawBytes(*raw);
+    view.view_version = 7;
+    return build_visualizer_preview(resp, &view, visualizer_key(resp, &view, ui));
+}
+
+TEST(ResponseVisualizer, EachContentTypeAndBodyGivesItsKind) {
+    struct Case {
+        char const* type;
+        char const* body;
+        std::optional<std::string> raw;
+        Kind kind;
+        std::string text;
+        char const* format;
+    };
+    for (auto const& c : std::vector<Case>{
+             {"IMAGE/GIF", "GIF89a", std::string("GIF89a\x01"), Kind::image, "", "GIF"},
+             {"image/jpeg", "x", std::string("\xFF\xD8"), Kind::image, "", "JPEG"},
+             {"image/x-icon", "x", std::string("\x00\x01", 2), Kind::image, "", "PNG"},
+             {"image/png", "x", std::nullopt, Kind::none, "", "PNG"},
+             {"text/html; charset=utf-8", "<p>Hi</p>", std::nullopt, Kind::html, "\nHi\n", ""},
+             {"", "  <b>bold</b>", std::nullopt, Kind::html, "  \nbold\n", ""},
+             {"", "   [1,2]", std::nullopt, Kind::table, "1  1\n2  2\n", ""},
+             {"application/json", R"([{"a":1}, "two"])", std::nullopt, Kind::table,
+              "1  {\"a\":1}\n2  \"two\"\n", ""},
+             {"", "   ", std::nullopt, Kind::empty, "", ""},
+             {"", "", std::nullopt, Kind::empty, "", ""},
+             {"application/json", R"({"a":1})", std::nullopt, Kind::none, "", ""},
+             {"application/json", "[1, 2", std::nullopt, Kind::none, "", ""},
+             {"text/plain", "plain words", std::nullopt, Kind::none, "", ""},
+         }) {
+        auto const p = preview_of(c.body, c.type, {}, c.raw);
+        EXPECT_EQ(p.kind, c.kind) << c.type << " " << c.body;
+        EXPECT_EQ(p.text, c.text) << c.type << " " << c.body;
+        EXPECT_EQ(p.image_format, c.format) << c.type;
+        if (c.kind == Kind::image) {
+            ASSERT_NE(p.image, nullptr);
+            EXPECT_EQ(std::string(p.image->begin(), p.image->end()), *c.raw);
+        }
+    }
+}
+
+TEST(ResponseVisualizer, TableRowsAreFilteredSortedAndReversedKeepingTheirNumbers) {
+    std::string const body = R"(["Pear", "apple", "Banana", "cherry"])";
+    struct Case {
+        std::string filter;
+        std::optional<std::string> sort;
+        bool reversed;
+        std::string table;
+    };
+    for (auto const& c : std::vector<Case>{
+             {"", std::nullopt, false, "1  \"Pear\"\n2  \"apple\"\n3  \"Banana\"\n4  \"cherry\"\n"},
+             {"AN", std::nullopt, false, "3  \"Banana\"\n"},
+             {"e", std::string("text"), false, "1  \"Pear\"\n2  \"apple\"\n4  \"cherry\"\n"},
+             {"", std::string("text"), true, "4  \"cherry\"\n2  \"apple\"\n1  \"Pear\"\n3  \"Banana\"\n"},
+             {"", std::nullopt, true, "4  \"cherry\"\n3  \"Banana\"\n2  \"apple\"\n1  \"Pear\"\n"},
+             {"zzz", std::nullopt, false, ""},
+         }) {
+        ResponseUi ui;
+        ui.visualizer_row_filter = c.filter;
+        ui.visualizer_row_sort = c.sort;
+        ui.visualizer_rows_reversed = c.reversed;
+        auto const p = preview_of(body, "application/json", ui);
+        EXPECT_EQ(p.kind, Kind::table) << c.filter;
+        EXPECT_EQ(p.text, c.table) << c.filter << " " << c.reversed;
+    }
+}
+
+TEST(ResponseVisualizer, TheCacheIsRebuiltOnlyWhenItsKeyChanges) {
+    ResponseFixture f;
+    f.respond(R"([1, 2, 3])", {{"Content-Type", "application/json"}});
+    refresh_visualizer_preview(f.model());
+    auto const& cache = f.read().response_ui.visualizer_preview;
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->rows, 3u);
+    char const* const text = cache->text.data();
+
+    refresh_visualizer_preview(f.model());
+    EXPECT_EQ(cache->text.data(), text) << "the same key keeps the preview";
+
+    f.model().response_ui.visualizer_row_filter = "2";
+    refresh_visualizer_preview(f.model());
+    EXPECT_EQ(cache->text, "2  2\n");
+
+    f.respond("<h1>Title</h1>", {{"Content-Type", "text/html"}});
+    refresh_visualizer_preview(f.model());
+    EXPECT_EQ(cache->kind, Kind::html);
+    EXPECT_EQ(cache->text, "\nTitle\n");
+
+    f.model().active_tab_mut().response.reset();
+    f.model().on_active_tab_shown();
+    refresh_visualizer_preview(f.model());
+    EXPECT_FALSE(f.read().response_ui.visualizer_preview) << "no response empties the cache";
+}
+
+}  // namespace
+}  // namespace ui::response
