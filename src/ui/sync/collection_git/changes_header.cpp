@@ -108,6 +108,7 @@ pui::AnyElement stage_button(chrome::ViewContext const& cx, bool has_entries) {
     b.on_menu = toggle_menu(&cg::CollectionGitState::stage_menu_open);
     if (b.menu_open) {
         menus::DropdownMenu menu;
+        menu.width = kActionMenuWidth;
         menu.entries = changes_menu_entries(changes_menu_model(cx.app, std::nullopt));
         b.menu = overlay(pui::div().absolute().top(24).right(0).child(
             chrome::render_dropdown_menu(menu, "git-stage-menu", cx)));

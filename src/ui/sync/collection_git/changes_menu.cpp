@@ -153,6 +153,7 @@ pui::AnyElement render_panel_menu(chrome::ViewContext const& cx) {
     auto const& g = cx.app.git;
     if (!g.changes_menu) return pui::div().into_any();
     menus::DropdownMenu menu;
+    menu.width = kActionMenuWidth;
     menu.entries = changes_menu_entries(changes_menu_model(cx.app, folder_row_of(g.changes_menu->folder)));
     return pui::into_any(pui::deferred(pui::anchored()
                                            .position(g.changes_menu->at)

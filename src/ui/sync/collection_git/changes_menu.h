@@ -16,6 +16,10 @@
 
 namespace ui::sync::collection_git {
 
+// The changes, panel and entry menus: wide enough for their labels beside
+// two-key hints.
+inline constexpr float kActionMenuWidth = 300;
+
 struct ChangesMenuModel {
     std::vector<std::string> discard_paths;
     std::vector<std::string> trash_paths;

@@ -189,6 +189,8 @@ pui::AnyElement render_commit_editor(chrome::ViewContext const& cx) {
     auto field =
         fields::render_multiline_field(cx.app, Tag::GitCommitMessage, g.message, std::move(placeholder),
                                        cx.palette, ViewCx{cx.window, cx.ui, cx.entity});
+    // The editor block is the frame; the field draws none of its own.
+    field.border(0).rounded(0).bg(pui::kTransparent);
     if (expanded)
         field.w_full().h_full();
     else

@@ -121,6 +121,7 @@ std::optional<pui::AnyElement> render_entry_menu(chrome::ViewContext const& cx) 
     in.stores_item = cg::item_for_path(cx.app, found->path) ||
                      (found->orig_path && cg::item_for_path(cx.app, *found->orig_path));
     menus::DropdownMenu menu;
+    menu.width = kActionMenuWidth;
     menu.entries = entry_menu_entries(in);
     return pui::into_any(pui::deferred(pui::anchored()
                                            .position(g.entry_menu->at)
