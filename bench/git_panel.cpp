@@ -1,178 +1,129 @@
-// Opens the git panel in a real window (Xvfb with Mesa's software renderer
-// in CI) over a repository with 10,000 changed files in 500 folders and
-// 5,000 commits, scrolls Changes (list and tree) and History from top to
-// bottom in 100 wheel steps each, and prints the median, p95 and longest
-// UI-thread frame beside the blank frame of the same window, and the frame
-// that rebuilds the rows after a status refresh.
-// Targets: median under 4 ms, no scrolling frame over 16 ms.
+// The git panel in the real main window (Xvfb with Mesa's software renderer
+// in CI) on a repository with 10,000 changed files in 500 folders and 5,000
+// commits: waits for the panel's status and history loads, scrolls Changes
+// (as a list and as a tree) and History (all 5,000 commits loaded) top to
+// bottom in 100 wheel steps, and prints median, p95 and longest UI-thread
+// frame beside the blank frame of the same window; then the frame that
+// applies a status refresh and rebuilds the rows, flat and as a tree.
+// Target: median under 4 ms, no scrolling frame over 16 ms.
+// The panel's rows are drawn by the views that own them; while one is still
+// a stand-in box the program says so and times what is drawn.
 #include <fmt/format.h>
 
-#include <filesystem>
+#include <chrono>
 #include <string>
 
-#include "app/collection_git/commit_log.h"
-#include "app/collection_git/status.h"
-#include "bench_window.h"
+#include "app/collection_git/panel/refresh_read.h"
 #include "git_bench.h"
-#include "platform/ui/div.h"
-#include "ui/sync/collection_git/panel_root.h"
-
-namespace pui = platform::ui;
-namespace cg = app::collection_git;
-namespace fs = std::filesystem;
+#include "git_view_bench.h"
 
 namespace {
 
-constexpr int kFiles = 10000;
-constexpr int kFolders = 500;
-constexpr int kCommits = 5000;
+namespace gvb = git_view_bench;
+namespace cg = app::collection_git;
+using namespace std::chrono_literals;
 
-std::string file_path(int i) {
-    return fmt::format("collections/folder-{:03}/request-{:05}.yml", i % kFolders, i);
+constexpr std::string_view kName = "git_panel";
+constexpr int kSteps = 100;
+constexpr std::size_t kCommits = 5000;
+
+// A full read as the panel asks for it, with the history's 5,000 commits.
+cg::GitRefreshRequest full_read(std::string const& dir) {
+    cg::GitRefreshRequest r;
+    r.folder = dir;
+    r.full = true;
+    r.read_history = true;
+    r.read_line_counts = true;
+    r.history_count = kCommits;
+    return r;
 }
-
-// 5,000 commits through fast-import; the last one holds the first half of
-// the files, which are then changed, and the second half is left untracked.
-bool make_repo(std::string const& dir) {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
-    if (!git_bench::run(dir, {"init", "-q", "-b", "main"})) return false;
-    std::string stream;
-    for (int c = 1; c <= kCommits; ++c) {
-        std::string const msg = fmt::format("Change number {} of the payments collection", c);
-        std::string const body = fmt::format("{}\n", c);
-        stream += fmt::format(
-            "commit refs/heads/main\nmark :{}\ncommitter Bench <bench@example.com> {} +0000\n"
-            "data {}\n{}\n",
-            c, 1700000000 + c * 60, msg.size(), msg);
-        if (c > 1) stream += fmt::format("from :{}\n", c - 1);
-        stream += fmt::format("M 100644 inline log.txt\ndata {}\n{}\n", body.size(), body);
-        if (c == kCommits)
-            for (int i = 0; i < kFiles / 2; ++i)
-                stream += fmt::format("M 100644 inline {}\ndata 4\none\n\n", file_path(i));
-        if (c % 500 == 0)
-            stream += fmt::format("tag v{}\nfrom :{}\ntagger Bench <bench@example.com> {} +0000\ndata 0\n\n",
-                                  c / 500, c, 1700000000 + c * 60);
-    }
-    if (!git_bench::run(dir, {"fast-import", "--quiet"}, stream)) return false;
-    if (!git_bench::run(dir, {"checkout", "-q", "-f", "main"})) return false;
-    for (int i = 0; i < kFiles; ++i) {
-        auto const p = fs::path(dir) / file_path(i);
-        fs::create_directories(p.parent_path(), ec);
-        std::ofstream(p) << "changed\n";
-    }
-    return true;
-}
-
-// The panel's data, read as the refresh reads it.
-void load(app::VelmorApp& v, std::string const& folder) {
-    auto& g = v.git;
-    auto status = cg::git_status(folder, true);
-    if (status) g.status = std::move(*status);
-    g.history = cg::git_repo::history_log(folder, kCommits);
-    g.history_loaded = true;
-    g.history_page_size = kCommits + 500;
-    g.git_panel_open = true;
-}
-
-bool g_blank = false;
-
-struct Figures {
-    bench::FrameTimes frames;
-    void print(std::string_view what, double blank) const {
-        fmt::print(
-            "git_panel: {}: median {:.2f} ms, p95 {:.2f} ms, longest {:.2f} ms over {} frames "
-            "(blank frame {:.2f} ms)\n",
-            what, frames.percentile(0.5), frames.percentile(0.95), frames.longest(), frames.ms.size(), blank);
-    }
-};
 
 }  // namespace
 
 int main() {
-    std::string const folder = (fs::temp_directory_path() / "velmor-bench-git-panel").string();
-    auto const t0 = git_bench::Clock::now();
-    if (!make_repo(folder)) return 1;
-    fmt::print("git_panel: repository of {} commits and {} changed files in {} folders built in {:.0f} ms\n",
-               kCommits, kFiles, kFolders, git_bench::ms_since(t0));
+    git_fixture::TempFolder repo("velmor-bench-git-panel");
+    if (repo.path.empty()) return 1;
+    git_fixture::ChangedTree const shape;
+    auto start = git_bench::Clock::now();
+    if (!git_fixture::make_changed_repo(repo.path, shape)) return 1;
+    fmt::print("{}: made a repository with {} changed files in {} folders and {} commits in {:.0f} ms\n",
+               kName, shape.changed_files(), shape.folders, shape.commits, git_bench::ms_since(start));
 
-    ui::chrome::EmptySlots slots;
+    auto const blank = gvb::blank_frames(std::string(kName));
     bench::BenchWindow w(
-        "git_panel", {1040, 720},
+        std::string(kName), gvb::kWindow,
         [&](app::VelmorApp& v) {
-            domain::collection::RequestCollection c;
-            c.id = "bench";
-            c.name = "Payments API";
-            c.source_folder = folder;
-            v.profile.collections_mut().push_back(std::move(c));
-            load(v, folder);
+            gvb::link_repository(v, repo.path);
+            v.git.history_tab = true;
+            v.git.history_page_size = kCommits;
         },
-        [](ui::chrome::ViewContext const& cx) {
-            if (g_blank) return pui::div().size_full().bg(cx.roles.editor_background).into_any();
-            return pui::div()
-                .size_full()
-                .flex_row()
-                .bg(cx.roles.editor_background)
-                .child(ui::sync::collection_git::render_git_panel(cx))
-                .into_any();
-        },
-        slots);
+        gvb::root_view, ui::root::product_slots());
     if (!w.error().empty()) {
-        fmt::print("git_panel: {}\n", w.error());
+        fmt::print("{}: {}\n", kName, w.error());
         return 1;
     }
-    auto notify = [&] { w.edit([](app::VelmorApp&, pui::Context<app::VelmorApp>&) {}); };
 
-    g_blank = true;
-    bench::FrameTimes blank;
-    for (int i = 0; i < 60; ++i) blank.ms.push_back(w.frame(notify));
-    g_blank = false;
-    double const blank_ms = blank.percentile(0.5);
-
-    struct Pass {
-        std::string name;
-        bool history, tree;
-    };
-    for (auto const& pass : {Pass{"Changes list", false, false}, Pass{"Changes tree", false, true},
-                             Pass{"History", true, false}}) {
-        w.edit([&](app::VelmorApp& v, pui::Context<app::VelmorApp>&) {
-            v.git.history_tab = pass.history;
-            v.settings.git_panel.tree_view = pass.tree;
-        });
-        w.frame();
-        w.frame();
-        auto const& list = pass.history ? w.read().git.history_list : w.read().git.changes_list;
-        auto const& s = list.state();
-        float const total = s.item_height * static_cast<float>(s.count) - s.bounds.size.height;
-        float const step = std::max(total / 100.f, 1.f);
-        pui::Point const at{s.bounds.origin.x + 20, s.bounds.origin.y + 20};
-        Figures f;
-        for (int i = 0; i < 100; ++i)
-            f.frames.ms.push_back(w.frame([&] { w.window().dispatch_scroll_wheel({at, {0, -step}, {}}); }));
-        f.print(
-            fmt::format("{} ({} rows, scrolled to {:.0f} of {:.0f} px)", pass.name, s.count, s.offset, total),
-            blank_ms);
-    }
-
-    // A status refresh: new entries, the rows rebuilt in the next frame.
-    w.edit([](app::VelmorApp& v, pui::Context<app::VelmorApp>&) {
-        v.git.history_tab = false;
-        v.settings.git_panel.tree_view = false;
+    // The panel's own load: the read it starts, off the UI thread, until
+    // both the status and the history have landed.
+    auto const t0 = git_bench::Clock::now();
+    w.edit([](app::VelmorApp& v, gvb::Ctx& cx) {
+        v.git.refresh_requested = true;
+        v.refresh_git_status(cx);
     });
-    w.frame();
-    std::ofstream(fs::path(folder) / file_path(0)) << "changed again and again\n";
-    Figures refresh;
-    for (int i = 0; i < 5; ++i) {
-        auto status = cg::git_status(folder, true);
-        if (!status) return 1;
-        if (!status->entries.empty()) std::swap(status->entries.front(), status->entries.back());
-        refresh.frames.ms.push_back(w.frame([&] {
-            w.edit([&](app::VelmorApp& v, pui::Context<app::VelmorApp>&) { v.git.status = *status; });
-        }));
+    w.run_until([&] { return w.read().git.status && w.read().git.history_loaded; }, 120s);
+    auto const& g = w.read().git;
+    if (!g.status || !g.history_loaded) {
+        fmt::print("{}: the panel's load did not finish\n", kName);
+        return 1;
     }
-    refresh.print("the frame after a status refresh", blank_ms);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    fmt::print("{}: status and history loaded in {:.0f} ms: {} entries, {} commits\n", kName,
+               git_bench::ms_since(t0), g.status->entries.size(), g.history.size());
+    for (int i = 0; i < 10; ++i) gvb::upkeep_frame(w);
+
+    auto changes = [&](bool tree) {
+        gvb::upkeep_frame(w, [tree](app::VelmorApp& v, gvb::Ctx&) {
+            v.git.history_tab = false;
+            v.settings.git_panel.tree_view = tree;
+        });
+        return gvb::scroll_by_wheel(w, w.read().git.changes_list, kSteps);
+    };
+    auto const list = changes(false);
+    auto const tree = changes(true);
+    gvb::upkeep_frame(w, [](app::VelmorApp& v, gvb::Ctx&) { v.git.history_tab = true; });
+    auto const history = gvb::scroll_by_wheel(w, w.read().git.history_list, kSteps);
+
+    // A refresh that lands: the read happens apart (as on its thread), the
+    // frame applies it and builds the rows again.
+    auto refresh_frames = [&](bool tree) {
+        bench::FrameTimes t;
+        gvb::upkeep_frame(w, [tree](app::VelmorApp& v, gvb::Ctx&) {
+            v.git.history_tab = false;
+            v.settings.git_panel.tree_view = tree;
+        });
+        for (int round = 0; round < 5; ++round) {
+            auto result = cg::read_git_refresh(full_read(repo.path));
+            t.ms.push_back(gvb::upkeep_frame(w, [&](app::VelmorApp& v, gvb::Ctx& cx) {
+                v.git.changes_view_cache = {};
+                v.apply_git_refresh(repo.path, std::move(result), cx);
+            }));
+        }
+        return t;
+    };
+    auto const refresh_list = refresh_frames(false);
+    auto const refresh_tree = refresh_frames(true);
+
+    gvb::print_scroll(kName, "Changes as a list, 100 wheel steps", list);
+    gvb::print_scroll(kName, "Changes as a tree, 100 wheel steps", tree);
+    gvb::print_scroll(kName, "History, 100 wheel steps", history);
+    bench::FrameTimes all;
+    all.add(list.frames);
+    all.add(tree.frames);
+    all.add(history.frames);
+    gvb::print_frames(kName, "all scrolling frames", all);
+    fmt::print("{}:   target: median under 4 ms ({}), no scrolling frame over 16 ms ({})\n", kName,
+               all.percentile(0.5) < 4 ? "met" : "MISSED", all.longest() <= 16 ? "met" : "MISSED");
+    gvb::print_frames(kName, "blank frame of the same window", blank);
+    gvb::print_frames(kName, "refresh applied and rows rebuilt, list", refresh_list);
+    gvb::print_frames(kName, "refresh applied and rows rebuilt, tree", refresh_tree);
     return 0;
 }
