@@ -67,3 +67,30 @@ TEST(GitPanelViewResize, DockedRightMovingRightNarrows) {
 
 }  // namespace
 }  // namespace ui::sync::collection_git
+
+namespace ui::sync::collection_git {
+namespace {
+
+using namespace testing;
+
+TEST(GitPanelViewRoot, ProductPiecesTakeTheirPlaces) {
+    ViewFixture f;
+    f.load({entry("a.yml", "M ")});
+    f.model().git.entry_menu = cg::EntryMenu{"a.yml", {40, 40}};
+    auto w = f.open({360, 700}, [](ViewContext const& cx) { return render_git_panel(cx); });
+    w.draw();
+    for (auto const* id : {"git-changes-header", "git-stage-all", "git-target-header", "git-remote",
+                           "commit-editor-container", "git-commit", "git-entry-menu"})
+        EXPECT_TRUE(w.bounds(id)) << id;
+    // The entry menu goes once its file leaves the status; the panel menu opens.
+    f.model().git.status->entries.clear();
+    f.model().git.changes_menu = cg::ChangesMenu{std::nullopt, {40, 40}};
+    f.redraw();
+    w.draw();
+    EXPECT_FALSE(w.bounds("git-entry-menu"));
+    EXPECT_TRUE(w.bounds("git-panel-menu"));
+    EXPECT_TRUE(w.bounds("git-menu-stashes"));
+}
+
+}  // namespace
+}  // namespace ui::sync::collection_git
