@@ -210,6 +210,14 @@ TEST(GitPanelViewChangesHeader, OnlyUnstagedChangesDisableTheDiscardItems) {
     EXPECT_FALSE(w.bounds("git-menu-restore-all-inner"));
     EXPECT_FALSE(w.bounds("git-menu-discard-tracked-inner"));
     EXPECT_FALSE(w.bounds("git-menu-trash-untracked-inner"));
+    // A stash item opens the stash dialog for its kind, the message focused.
+    f.model().boxes.git_stash_message = "old";
+    w.click_on("git-menu-stash-tracked-inner");
+    EXPECT_EQ(f.read().git_host->stash_modal, std::optional<std::uint8_t>(1));
+    EXPECT_TRUE(f.read().boxes.git_stash_message.empty());
+    EXPECT_EQ(f.read().focus.focused_field,
+              app::model::InputField{app::model::InputFieldTag::GitStashMessage});
+    EXPECT_FALSE(f.read().git.stage_menu_open);
 }
 
 }  // namespace
