@@ -198,7 +198,8 @@ pui::Div render_collection_menu(ViewContext const& cx) {
         // up to what the menu leaves it.
         float rows_height = 0;
         for (auto const& row : tree.rows) rows_height += kMenuRowHeight + row.top_spacing;
-        auto shared = std::make_shared<Rows>(Rows{chrome::HeldViewContext(cx), std::move(tree), std::move(listed), selected});
+        auto shared = std::make_shared<Rows>(
+            Rows{chrome::HeldViewContext(cx), std::move(tree), std::move(listed), selected});
         menu.child(
             pui::div()
                 .id("collection-menu-target-list")

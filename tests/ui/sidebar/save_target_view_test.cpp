@@ -3,11 +3,11 @@
 // create entry.
 #include <gtest/gtest.h>
 
+#include "app/collection_menu/picker.h"
+#include "app/library/app_state.h"
 #include "app/library/library_support.h"
 #include "domain/collection/tree.h"
 #include "ui/chrome/chrome_support.h"
-#include "app/collection_menu/picker.h"
-#include "app/library/app_state.h"
 #include "ui/request_panels/collection_menu.h"
 
 namespace ui::sidebar {

@@ -7,8 +7,11 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
+#include "ui/git/changes_tree.h"
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
+#include "ui/git/panel_tabs.h"
+#include "ui/git/picker.h"
 #include "ui/sync/collection_git/changes_header.h"
 #include "ui/sync/collection_git/changes_menu.h"
 #include "ui/sync/collection_git/commit_editor.h"
@@ -334,16 +337,16 @@ pui::AnyElement resize_handle(Cx cx, bool left_edge) {
 
 GitPanelViews const& product_git_panel_views() {
     static GitPanelViews const views{
-        [](Cx, TabButton const& t) { return empty_box(t.id); },
-        [](Cx, std::size_t i) { return empty_box("git-change-row-" + std::to_string(i)); },
-        [](Cx, std::string const&, pui::Hsla) { return empty_box("git-history-placeholder"); },
+        [](Cx cx, TabButton const& t) { return git::render_git_panel_tab(cx, t); },
+        [](Cx cx, std::size_t i) { return git::render_git_changes(cx, i); },
+        [](Cx, std::string const& text, pui::Hsla c) { return git::render_git_history_message(text, c); },
         [](Cx cx) { return render_changes_header(cx, product_git_panel_views()); },
         [](Cx cx, bool top) { return render_target_header(cx, top, product_git_panel_views()); },
         [](Cx cx) { return render_commit_editor(cx); },
         [](Cx cx) { return render_entry_menu(cx).value_or(pui::div().into_any()); },
         [](Cx cx) { return render_panel_menu(cx); },
         [](Cx, std::string const& id, std::uint64_t, std::uint64_t) { return empty_box(id); },
-        [](Cx) { return empty_box("git-picker-popover"); },
+        [](Cx cx) { return git::render_git_picker_popover(cx); },
     };
     return views;
 }
