@@ -25,8 +25,8 @@ inline constexpr float kMinSyncPanelWidth = 300;
 inline constexpr float kDefaultResponseSplit = 0.45f;
 
 // 0 sidebar, 1 code panel, 2 environment or shared-scripts panel, 3 sync
-// panel, 4 the request/response split, 5 none.
-enum class DragKind : std::uint8_t { Sidebar, CodePanel, SidePanel, SyncPanel, Split, None };
+// panel, 4 the request/response split, 5 the git panel, 6 none.
+enum class DragKind : std::uint8_t { Sidebar, CodePanel, SidePanel, SyncPanel, Split, GitPanel, None };
 
 // Filled by the splitter handles on mouse-down.
 struct SplitterDrag {
@@ -35,7 +35,8 @@ struct SplitterDrag {
     // A width, or the split ratio.
     float start_value = 0;
     float split_height = 0;
-    // Moving the pointer left widens the sidebar.
+    // Moving the pointer left widens the sidebar (or the git panel, when
+    // its handle is on its left edge).
     bool sidebar_leftward = false;
 };
 

@@ -41,6 +41,15 @@ std::optional<float> sidebar_upper_bound(model::Layout const& l) {
     return std::max(available - kGap, model::kMinSidebarWidth);
 }
 
+// What the git panel may take: the width the sidebar (when the panel is
+// docked right; docked left it takes the sidebar's place) and an open
+// right-hand panel leave.
+std::optional<float> git_panel_upper_bound(model::Layout const& l, bool docked_right, float minimum) {
+    if (l.content_width == 0) return std::nullopt;
+    float const others = (docked_right ? sidebar_space(l) : 0) + open_panel_width(l);
+    return std::max(std::max(0.0f, l.content_width - others) - kGap, minimum);
+}
+
 float bounded(float width, float minimum, std::optional<float> upper) {
     width = std::max(width, minimum);
     if (upper) width = std::min(width, *upper);
@@ -79,6 +88,13 @@ void VelmorApp::drag_splitter(float x, float y) {
             auto const& panel = kRightPanels[static_cast<std::size_t>(d.kind) - 1];
             l.*panel.width = bounded(d.start_pointer + d.start_value - x, panel.minimum,
                                      panel_upper_bound(l, panel.minimum));
+            return;
+        }
+        case DragKind::GitPanel: {
+            float moved = d.sidebar_leftward ? d.start_pointer - x : x - d.start_pointer;
+            bool const right = settings.git_panel.dock == domain::persistence::GitPanelDock::right;
+            git.panel_width = bounded(d.start_value + moved, collection_git::kGitPanelMinWidth,
+                                      git_panel_upper_bound(l, right, collection_git::kGitPanelMinWidth));
             return;
         }
         case DragKind::Split: {

@@ -9,6 +9,7 @@
 #include "platform/ui/elements.h"
 #include "platform/ui/task.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/sync/collection_git/split_button.h"
 #include "ui/widgets/tooltips.h"
 
 namespace ui::sync::collection_git {
@@ -82,10 +83,7 @@ pui::AnyElement panel_text_button(std::string id, std::string label, std::option
                  .text_color(r.text)
                  .on_mouse_down(pui::MouseButton::Left, panel_press(cx.entity, std::move(fn)))
                  .child(pui::text(std::move(label)));
-    if (tooltip)
-        b.tooltip([text = *tooltip, roles = r, slots = &cx.slots](pui::Window&, pui::App&) {
-            return slots->text_tooltip(roles, text, {});
-        });
+    if (tooltip) b.tooltip(panel_tooltip(*tooltip, std::nullopt, cx));
     return std::move(b).into_any();
 }
 
@@ -103,9 +101,7 @@ pui::AnyElement panel_icon_button(std::string id, std::string icon, std::string 
         .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
         .cursor_pointer()
         .on_mouse_down(pui::MouseButton::Left, panel_press(cx.entity, std::move(fn)))
-        .tooltip([text = std::move(tooltip), roles = r, slots = &cx.slots](pui::Window&, pui::App&) {
-            return slots->text_tooltip(roles, text, {});
-        })
+        .tooltip(panel_tooltip(std::move(tooltip), std::nullopt, cx))
         .child(chrome::icon(std::move(icon), 14, r.text_muted))
         .into_any();
 }

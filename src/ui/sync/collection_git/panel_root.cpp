@@ -11,8 +11,14 @@
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
 #include "ui/git/panel_tabs.h"
+#include "ui/git/picker.h"
+#include "ui/sync/collection_git/changes_header.h"
+#include "ui/sync/collection_git/changes_menu.h"
+#include "ui/sync/collection_git/commit_editor.h"
+#include "ui/sync/collection_git/entry_menu.h"
 #include "ui/sync/collection_git/history_menu.h"
 #include "ui/sync/collection_git/panel_pieces.h"
+#include "ui/sync/collection_git/target_header.h"
 
 namespace ui::sync::collection_git {
 
@@ -296,13 +302,14 @@ std::vector<pui::AnyElement> commit_area(Cx cx, GitPanelViews const& views, bool
 
 pui::AnyElement resize_handle(Cx cx, bool left_edge) {
     auto accent = cx.roles.accent_translucent;
+    bool const dragging = cx.app.layout.drag.kind == app::model::DragKind::GitPanel;
     auto line = pui::div()
                     .absolute()
                     .left(3)
                     .top(10)
                     .bottom(10)
                     .w(2)
-                    .bg(pui::kTransparent)
+                    .bg(dragging ? accent : pui::kTransparent)
                     .group_hover("git-dock-resize", [accent](pui::StyleRefinement& s) { s.bg(accent); });
     auto handle = pui::div()
                       .group("git-dock-resize")
@@ -310,7 +317,15 @@ pui::AnyElement resize_handle(Cx cx, bool left_edge) {
                       .top(0)
                       .bottom(0)
                       .w(8)
-                      .cursor(pui::CursorStyle::ResizeColumn);
+                      .cursor(pui::CursorStyle::ResizeColumn)
+                      .on_mouse_down(pui::MouseButton::Left,
+                                     [weak = cx.entity, left_edge](pui::MouseDownEvent const& e,
+                                                                   pui::Window& w, pui::App& ui) {
+                                         w.stop_propagation();
+                                         chrome::update_app(weak, ui, [&](app::VelmorApp& v, GitCx&) {
+                                             start_panel_drag(v, e.position.x, left_edge);
+                                         });
+                                     });
     if (left_edge)
         handle.left(-4);
     else
@@ -325,11 +340,13 @@ GitPanelViews const& product_git_panel_views() {
         [](Cx cx, TabButton const& t) { return git::render_git_panel_tab(cx, t); },
         [](Cx cx, std::size_t i) { return git::render_git_changes(cx, i); },
         [](Cx, std::string const& text, pui::Hsla c) { return git::render_git_history_message(text, c); },
-        [](Cx) { return empty_box("git-changes-header"); },
-        [](Cx, bool) { return empty_box("git-target-header"); },
-        [](Cx) { return empty_box("git-commit-editor"); },
-        [](Cx) { return empty_box("git-entry-menu"); },
-        [](Cx) { return empty_box("git-panel-menu"); },
+        [](Cx cx) { return render_changes_header(cx, product_git_panel_views()); },
+        [](Cx cx, bool top) { return render_target_header(cx, top, product_git_panel_views()); },
+        [](Cx cx) { return render_commit_editor(cx); },
+        [](Cx cx) { return render_entry_menu(cx).value_or(pui::div().into_any()); },
+        [](Cx cx) { return render_panel_menu(cx); },
+        [](Cx, std::string const& id, std::uint64_t, std::uint64_t) { return empty_box(id); },
+        [](Cx cx) { return git::render_git_picker_popover(cx); },
     };
     return views;
 }
@@ -345,6 +362,12 @@ std::string git_empty_text(app::VelmorApp const& app, std::optional<bool> git_ok
 std::string uncommit_tooltip(std::optional<std::string> const& pushed_to) {
     if (!pushed_to) return "Uncommit";
     return "Uncommit \u00b7 This commit was already pushed to " + *pushed_to + ".";
+}
+
+void start_panel_drag(app::VelmorApp& v, float x, bool left_edge) {
+    v.layout.drag = {app::model::DragKind::GitPanel, x, v.git.panel_width, 0, left_edge};
+    // Docked left, the panel stands in the sidebar's place.
+    if (!left_edge) v.layout.sidebar_collapsed = false;
 }
 
 void open_graph_from_panel(app::VelmorApp& v) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,6 +37,11 @@ struct GitPanelViews {
     std::function<platform::ui::AnyElement(Cx)> commit_editor;
     std::function<platform::ui::AnyElement(Cx)> entry_menu;
     std::function<platform::ui::AnyElement(Cx)> panel_menu;
+    // Pieces the panel's own views place: the line totals (its id, added,
+    // removed) and the branch picker's popover.
+    std::function<platform::ui::AnyElement(Cx, std::string const&, std::uint64_t, std::uint64_t)>
+        diff_stat_total;
+    std::function<platform::ui::AnyElement(Cx)> picker_popover;
 };
 
 // The product's pieces: empty boxes for the ones still to come.
@@ -45,6 +51,8 @@ GitPanelViews const& product_git_panel_views();
 std::string git_empty_text(app::VelmorApp const& app, std::optional<bool> git_ok);
 // The tooltip of the Uncommit button.
 std::string uncommit_tooltip(std::optional<std::string> const& pushed_to);
+// A left press on the resize handle: the git panel drag starts at `x`.
+void start_panel_drag(app::VelmorApp& v, float x, bool left_edge);
 // "git-history-button": the graph opens; a path filter is dropped and the
 // graph starts over.
 void open_graph_from_panel(app::VelmorApp& v);
