@@ -6,6 +6,7 @@
 #include "ui/environment/env_panel.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/template_field.h"
+#include "ui/git/project_diff/page.h"
 #include "ui/onboarding/onboarding.h"
 #include "ui/request_panels/kit.h"
 #include "ui/response/panel.h"
@@ -22,6 +23,10 @@ AnyElement ProductSlots::sidebar(ViewContext const& cx) const { return sidebar::
 AnyElement ProductSlots::sync_panel(ViewContext const& cx) const { return sync::render_sync_panel(cx); }
 
 AnyElement ProductSlots::runner(ViewContext const& cx) const { return ui::runner::render_runner(cx); }
+
+AnyElement ProductSlots::project_diff(ViewContext const& cx) const {
+    return ui::git::project_diff::render_project_diff(cx);
+}
 
 AnyElement ProductSlots::onboarding(ViewContext const& cx) const {
     return ui::onboarding::render_onboarding(cx);
