@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "../tests/app/transport/child_peak.h"
+#include "../tests/app/transport_memory/child_peak.h"
 
 int main() {
     using app::transport::testing::kMiB;

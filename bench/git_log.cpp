@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -28,59 +27,15 @@ constexpr int kRounds = 5;
 
 using namespace git_bench;
 
-// A fast-import stream: every commit lands on one of the branches, each
-// branch now and then merges another one, and every 997th commit is an
-// octopus merge of three branches.
-std::string history_stream() {
-    std::mt19937 rng(7);
-    std::string s;
-    s.reserve(static_cast<std::size_t>(kCommits) * 160);
-    std::vector<int> head(kBranches, 1);
-    long long when = 1600000000;
-    auto commit = [&](int branch, int mark, std::vector<int> const& merges) {
-        when += 60 + static_cast<long long>(rng() % 600);
-        std::string msg = "Change " + std::to_string(mark) + " on b" + std::to_string(branch);
-        s += "commit refs/heads/" + (branch == 0 ? std::string("main") : "b" + std::to_string(branch)) + "\n";
-        s += "mark :" + std::to_string(mark) + "\n";
-        s += "committer Bench Author <bench@example.com> " + std::to_string(when) + " +0000\n";
-        s += "data " + std::to_string(msg.size()) + "\n" + msg + "\n";
-        if (mark > 1) s += "from :" + std::to_string(head[branch]) + "\n";
-        for (int m : merges) s += "merge :" + std::to_string(m) + "\n";
-        s += "M 644 inline f" + std::to_string(branch) + ".txt\ndata " + std::to_string(msg.size()) + "\n" +
-             msg + "\n\n";
-        head[branch] = mark;
-    };
-    commit(0, 1, {});
-    for (int b = 1; b < kBranches; ++b) head[b] = 1;
-    for (int mark = 2; mark <= kCommits; ++mark) {
-        int branch = static_cast<int>(rng() % kBranches);
-        std::vector<int> merges;
-        if (mark % 997 == 0) {
-            merges = {head[(branch + 1) % kBranches], head[(branch + 2) % kBranches]};
-        } else if (rng() % 12 == 0) {
-            int other = static_cast<int>(rng() % kBranches);
-            if (other != branch && head[other] != head[branch]) merges = {head[other]};
-        }
-        std::sort(merges.begin(), merges.end());
-        merges.erase(std::unique(merges.begin(), merges.end()), merges.end());
-        std::erase(merges, head[branch]);
-        commit(branch, mark, merges);
-    }
-    return s;
-}
-
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/velmor-bench-git-log-XXXXXX";
-    char* made = mkdtemp(tmpl);
-    if (!made) return 1;
-    std::string dir = made;
+    git_fixture::TempFolder folder("velmor-bench-git-log");
+    if (folder.path.empty()) return 1;
+    std::string const& dir = folder.path;
 
     auto start = Clock::now();
-    if (!run(dir, {"init", "-q", "-b", "main"})) return 1;
-    if (!run(dir, {"fast-import", "--quiet"}, history_stream())) return 1;
-    if (!run(dir, {"checkout", "-q", "main"})) return 1;
+    if (!git_fixture::make_branchy_repo(dir, kCommits, kBranches)) return 1;
     std::printf("generated %d commits on %d branches in %.0f ms\n", kCommits, kBranches, ms_since(start));
 
     std::vector<std::string> args{"log", "--all", "--topo-order", "-n" + std::to_string(kCommits),
@@ -111,8 +66,5 @@ int main() {
     std::printf("our parse:         %8.1f ms\n", median(parse_ms));
     std::printf("our lane layout:   %8.1f ms\n", median(layout_ms));
     std::printf("ours beyond git:   %8.1f ms (target under 500 ms)\n", median(parse_ms) + median(layout_ms));
-
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "domain/import/result.h"
@@ -21,6 +22,7 @@
 #include "domain/onboarding/insomnia/database.h"
 #include "domain/onboarding/postman/items.h"
 #include "domain/onboarding/yaak.h"
+#include "platform/ui/list.h"
 
 namespace app::import {
 
@@ -93,6 +95,10 @@ struct ImportState {
     std::optional<ImportReport> import_report;
     bool import_report_open = false;
     ReportTab import_report_tab = ReportTab::All;
+    // The report's long lists draw only the rows in view; the state starts
+    // over when the report, the tab or the row count changes.
+    platform::ui::ListState import_report_rows;
+    std::tuple<void const*, ReportTab, std::size_t> import_report_rows_key{};
 
     // Sources something was imported from through the dialog.
     std::set<ImportSource> imported_sources;

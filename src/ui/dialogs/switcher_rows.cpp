@@ -267,17 +267,21 @@ AnyElement render_flagged_line(Roles const& roles, std::string_view marker, Hsla
         .into_any();
 }
 
+AnyElement render_flagged_line_row(Roles const& roles, domain::import::ImportNote const& issue) {
+    return render_flagged_line(roles, issue.skipped ? "●" : "○", issue.skipped ? roles.error : roles.warning,
+                               issue.location, issue.message);
+}
+
+bool flagged_line_shown(domain::import::ImportNote const& issue, std::uint8_t mode) {
+    return mode == 0 || (mode == 1 && issue.skipped) || (mode == 2 && !issue.skipped);
+}
+
 std::vector<AnyElement> render_flagged_line_rows(Roles const& roles,
                                                  std::span<domain::import::ImportNote const> issues,
                                                  std::uint8_t mode) {
     std::vector<AnyElement> out;
-    for (auto const& issue : issues) {
-        bool const shown = mode == 0 || (mode == 1 && issue.skipped) || (mode == 2 && !issue.skipped);
-        if (!shown) continue;
-        out.push_back(render_flagged_line(roles, issue.skipped ? "●" : "○",
-                                          issue.skipped ? roles.error : roles.warning, issue.location,
-                                          issue.message));
-    }
+    for (auto const& issue : issues)
+        if (flagged_line_shown(issue, mode)) out.push_back(render_flagged_line_row(roles, issue));
     return out;
 }
 

@@ -45,6 +45,10 @@ AnyElement render_flagged_line(ui::chrome::Roles const& roles, std::string_view 
 
 // The issues the tab shows: every one for All (0), the skipped ones for
 // Skipped (1), the others for Warnings (2), none for Scripts (3).
+// One issue's row: "●" in the error colour when skipped, else "○".
+AnyElement render_flagged_line_row(ui::chrome::Roles const& roles, domain::import::ImportNote const& issue);
+// Whether `mode` (0 all, 1 skipped, 2 warnings, 3 scripts) lists the issue.
+bool flagged_line_shown(domain::import::ImportNote const& issue, std::uint8_t mode);
 std::vector<AnyElement> render_flagged_line_rows(ui::chrome::Roles const& roles,
                                                  std::span<domain::import::ImportNote const> issues,
                                                  std::uint8_t mode);

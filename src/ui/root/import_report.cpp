@@ -1,6 +1,10 @@
 #include "ui/root/import_report.h"
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <variant>
 
 #include "app/import/report.h"
 #include "app/library/app_state.h"
@@ -14,7 +18,11 @@ namespace ui::root {
 namespace {
 
 using app::import::ReportTab;
+using domain::import::ImportNote;
 using domain::import::ScriptSummary;
+
+// Up to this many rows the list is built whole and sized by its content.
+constexpr std::size_t kRowsBuiltWhole = 60;
 
 std::string counted(std::uint64_t n, std::string_view word) {
     return std::to_string(n) + " " + std::string(word) + (n == 1 ? "" : "s");
@@ -65,7 +73,7 @@ std::string import_report_script_summary(ImportReportCounts const& c) {
 }
 
 AnyElement render_import_report(ViewContext const& cx) {
-    auto const& imports = app::library::library_state(cx.app).imports;
+    auto& imports = app::library::library_state(cx.app).imports;
     if (!imports.import_report) return AnyElement();
     auto const& report = *imports.import_report;
     auto const& r = cx.roles;
@@ -102,40 +110,72 @@ AnyElement render_import_report(ViewContext const& cx) {
         strip.child(std::move(t));
     card.child(std::move(strip));
 
-    auto list =
-        pui::div().id("import-report-list").flex_col().gap(8).min_w_0().max_h(384).overflow_y_scroll();
-    std::vector<AnyElement> rows;
+    // Each listed entry: an issue, or a script summary on the Scripts tab.
+    std::vector<std::variant<ImportNote const*, ScriptSummary const*>> entries;
     if (tab == ReportTab::Scripts) {
         // Entries that need attention first, each group in stored order.
-        std::vector<ScriptSummary const*> order;
-        for (auto const& s : report.scripts) order.push_back(&s);
-        std::stable_partition(order.begin(), order.end(), [](auto const* s) { return s->attention > 0; });
-        for (auto const* s : order) rows.push_back(script_row(*s, r));
+        for (auto const& s : report.scripts)
+            if (s.attention > 0) entries.emplace_back(&s);
+        for (auto const& s : report.scripts)
+            if (s.attention == 0) entries.emplace_back(&s);
     } else {
-        rows = dialogs::render_flagged_line_rows(r, report.notes, static_cast<std::uint8_t>(tab));
+        for (auto const& n : report.notes)
+            if (dialogs::flagged_line_shown(n, static_cast<std::uint8_t>(tab))) entries.emplace_back(&n);
     }
-    if (rows.empty())
+    auto row = [r](auto const& entry) {
+        return std::visit(
+            [&](auto const* e) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(*e)>, ScriptSummary>)
+                    return script_row(*e, r);
+                else
+                    return dialogs::render_flagged_line_row(r, *e);
+            },
+            entry);
+    };
+
+    auto list = pui::div().id("import-report-list").flex_col().min_w_0();
+    if (entries.empty()) {
         list.child(pui::div()
                        .py(12)
                        .text_size(13)
                        .text_color(r.text_placeholder)
                        .child(pui::text(std::string(empty_text(tab)))));
-    for (auto& row : rows) list.child(std::move(row));
+    } else if (entries.size() <= kRowsBuiltWhole) {
+        list.gap(8).max_h(384).overflow_y_scroll();
+        for (auto const& e : entries) list.child(row(e));
+    } else {
+        // A long report builds only the rows in view, 8 px apart.
+        auto& state = imports.import_report_rows;
+        auto const key = std::tuple(static_cast<void const*>(&report), tab, entries.size());
+        if (imports.import_report_rows_key != key || state.item_count() != entries.size()) {
+            imports.import_report_rows_key = key;
+            state.reset(entries.size());
+        }
+        auto held = std::make_shared<decltype(entries)>(std::move(entries));
+        list.h(384).child(pui::list(state, [held, row](std::size_t i, pui::Window&, pui::App&) {
+            if (i >= held->size()) return AnyElement();
+            return pui::div().pb(8).child(row((*held)[i])).into_any();
+        }));
+    }
     card.child(std::move(list));
 
-    // What the clipboard gets is the report as drawn in this frame.
-    card.child(
-        pui::div()
-            .flex_row()
-            .justify_end()
-            .gap(8)
-            .child(dialog_button("import-report-copy", "Copy report", ButtonTone::Neutral, cx,
-                                 [text = app::import::report_text(report)](app::VelmorApp& v, auto& c) {
-                                     app::root_handlers::copy_import_report(v, text, c);
-                                 }))
-            .child(dialog_button(
-                "import-report-done", "Done", ButtonTone::Destructive, cx,
-                [](app::VelmorApp& v, auto& c) { app::root_handlers::import_report_done(v, c); })));
+    // The clipboard gets the report the dialog shows; its text is made on
+    // the press, not on every frame.
+    card.child(pui::div()
+                   .flex_row()
+                   .justify_end()
+                   .gap(8)
+                   .child(dialog_button("import-report-copy", "Copy report", ButtonTone::Neutral, cx,
+                                        [](app::VelmorApp& v, auto& c) {
+                                            auto const& shown =
+                                                app::library::library_state(v).imports.import_report;
+                                            if (shown)
+                                                app::root_handlers::copy_import_report(
+                                                    v, app::import::report_text(*shown), c);
+                                        }))
+                   .child(dialog_button(
+                       "import-report-done", "Done", ButtonTone::Destructive, cx,
+                       [](app::VelmorApp& v, auto& c) { app::root_handlers::import_report_done(v, c); })));
     return modal_backdrop("import-report", cx).child(std::move(card)).into_any();
 }
 

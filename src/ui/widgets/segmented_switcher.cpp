@@ -73,7 +73,15 @@ Div render_segmented_switcher(SegmentedStyle const& style, SegmentedTrack const&
                         .justify_center()
                         .gap(6)
                         .h(style.item_height)
-                        .flex_1()
+                        // Sized by content and sharing what is left, so a
+                        // long label stays whole in a narrow track; below its
+                        // content width it clips with an ellipsis.
+                        .flex_grow(1)
+                        .flex_shrink(1)
+                        .min_w(0)
+                        .overflow_hidden()
+                        .whitespace_nowrap()
+                        .text_ellipsis()
                         .rounded(4)
                         .text_size(style.font_size)
                         .font_weight(platform::ui::FontWeight::Semibold)

@@ -14,8 +14,9 @@ TEST(ChangeMarks, StagedStateOfOneEntry) {
         char const* xy;
         int state;
     };
-    for (auto const& c : {Case{" M", 0}, Case{"M ", 2}, Case{"MM", 1}, Case{"A ", 2}, Case{"AM", 1}, Case{"??", 0},
-                          Case{"UU", 0}, Case{"AA", 0}, Case{"DD", 0}, Case{"D ", 2}, Case{" D", 0}, Case{"R ", 2}}) {
+    for (auto const& c :
+         {Case{" M", 0}, Case{"M ", 2}, Case{"MM", 1}, Case{"A ", 2}, Case{"AM", 1}, Case{"??", 0},
+          Case{"UU", 0}, Case{"AA", 0}, Case{"DD", 0}, Case{"D ", 2}, Case{" D", 0}, Case{"R ", 2}}) {
         GitStatusEntry const e = entry(c.xy);
         EXPECT_EQ(staged_state(std::span(&e, 1)), c.state) << '"' << c.xy << '"';
     }

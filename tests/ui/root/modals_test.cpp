@@ -345,6 +345,37 @@ TEST(RootViewImportReport, ALongListScrollsInsideTheCard) {
     EXPECT_LT(done->origin.y + done->size.height, 720);
 }
 
+TEST(RootViewImportReport, AVeryLongListBuildsOnlyTheRowsInView) {
+    ModalFixture f;
+    auto report = sample_report();
+    for (int i = 0; i < 5000; ++i) report.notes.push_back({"item " + std::to_string(i), "message", false});
+    app::import::store_report(f.imports(), report);
+    f.redraw();
+    auto count_items = [&] {
+        auto all = texts(f.w);
+        return std::ranges::count_if(all, [](auto const& t) { return t.starts_with("item "); });
+    };
+    EXPECT_TRUE(shows(f.w, "item 0"));
+    EXPECT_GT(count_items(), 0);
+    EXPECT_LT(count_items(), 40);
+    auto list = f.w.bounds("import-report-list");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size.height, 384);
+    // Far down, then another tab: the list starts again at its top.
+    for (int i = 0; i < 100; ++i) {
+        f.w.scroll({list->origin.x + 20, list->origin.y + 100}, {0, -8000});
+        f.redraw();
+    }
+    EXPECT_FALSE(shows(f.w, "item 0"));
+    EXPECT_TRUE(shows(f.w, "item 4999"));
+    EXPECT_TRUE(f.w.click_on(pui::ElementId("import-report-tab", 2)));
+    f.redraw();
+    EXPECT_TRUE(shows(f.w, "warned first"));
+    EXPECT_TRUE(f.w.click_on("import-report-copy"));
+    ASSERT_TRUE(f.t.platform->clipboard);
+    EXPECT_NE(f.t.platform->clipboard->find("item 4999"), std::string::npos);
+}
+
 // ---- the disk conflict ----
 
 TEST(RootViewDiskConflict, ButtonsAndTheMissingRequest) {

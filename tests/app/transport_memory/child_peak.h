@@ -1,7 +1,9 @@
 // Peak memory of one buffered execution, measured in a child process forked
 // before any server thread exists so that its peak is its own, and a loopback
 // peer that sends a large body in 1 MiB pieces with or without a declared
-// length. The memory test and the body benchmark share them.
+// length. The memory test and the body benchmark share them. The test has a
+// program of its own: a fork taken while other tests' threads hold locks
+// could leave the child waiting on one forever.
 #pragma once
 
 #include <poll.h>
@@ -20,9 +22,9 @@
 #include <string_view>
 
 #include "app/transport/execute.h"
+#include "app/transport/execute_fixture.h"
+#include "app/transport/execute_peer.h"
 #include "domain/script/run_state.h"
-#include "execute_fixture.h"
-#include "execute_peer.h"
 
 namespace app::transport::testing {
 

@@ -1,0 +1,335 @@
+// The git panel in the real main window, drawn into PNGs to look at: the
+// real start-up (the root view with the product's slots) on a profile that
+// links collection folders made with real git, the panel opened and read,
+// and one shot per state: Changes as a list and as a tree, History with a
+// commit's hover card, each menu open, the expanded commit editor, the empty
+// states, the panel docked right, and the list again at scale 2. The PNGs go to the build folder's
+// git_view_shots/. Each test checks that the window drew the panel and the PNG was written; the look is for a
+// person to judge.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/collection_git/panel/panel_state.h"
+#include "journeys/journey_steps.h"
+#include "platform/ui/image/image.h"
+#include "support/git_fixture_repo.h"
+
+#ifndef VELMOR_SHOTS_DIR
+#define VELMOR_SHOTS_DIR "git_view_shots"
+#endif
+
+namespace git_view_shots {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using journeys::JourneyWindow;
+using Ctx = platform::ui::Context<app::VelmorApp>;
+
+// The application's own git runs see no user or system config either, and
+// the shots go to one folder.
+class ShotsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+        setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+        setenv("GIT_TERMINAL_PROMPT", "0", 1);
+        std::error_code ec;
+        fs::create_directories(VELMOR_SHOTS_DIR, ec);
+        setenv("VELMOR_JOURNEY_PNG_DIR", VELMOR_SHOTS_DIR, 1);
+    }
+};
+
+[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ShotsEnvironment);
+
+// A linked collection entry of a workspace.
+std::string link(std::string const& id, std::string const& folder) {
+    return R"({"id": ")" + id + R"(", "path": ")" + folder + R"("})";
+}
+
+// A temporary root with the repositories and the profile; the window opens
+// on it.
+struct Shots {
+    git_fixture::TempFolder root{"velmor-git-shots"};
+    std::unique_ptr<JourneyWindow> window;
+
+    std::string folder(std::string const& name) const { return root / name; }
+
+    // The profile links `links` (entries made by `link`); false when the
+    // window did not come up.
+    bool open(std::string const& links) {
+        fs::path data = root / "data";
+        app::storage::load_testing::put_manifest(data);
+        app::storage::load_testing::put_file(
+            app::storage::root::settings_file(data),
+            "{" + app::storage::load_testing::header("velmor-settings") + R"(, "onboarding_done": true})");
+        app::storage::load_testing::put_workspace(data, "work--w1", "w1", 1000, 1, links);
+        app::storage::load_testing::put_local_session(data, "w1");
+        window = std::make_unique<JourneyWindow>(data);
+        return window->error.empty() && window->loaded();
+    }
+    JourneyWindow& j() { return *window; }
+    app::VelmorApp const& model() { return j().model(); }
+
+    template <class F>
+    void edit(F&& f) {
+        j().outcome->app.upgrade()->update(*j().ui, [&](app::VelmorApp& v, Ctx& cx) {
+            f(v, cx);
+            cx.notify();
+        });
+    }
+
+    // Shows the panel on the target whose folder is `folder` (the first
+    // when none) and waits for its read of that folder (with the history on
+    // the History tab).
+    bool show_panel(std::optional<std::string> const& target_folder = std::nullopt, bool history = false) {
+        edit([&](app::VelmorApp& v, Ctx& cx) {
+            v.layout.sidebar_collapsed = false;
+            v.git_host->panel_shown = true;
+            v.git.git_panel_open = true;
+            v.git.history_tab = history;
+            if (target_folder)
+                for (auto const& t : v.git_targets())
+                    if (t.folder == *target_folder) v.select_git_target(t.id, cx);
+        });
+        return read_now(history);
+    }
+    // A full read now, waited for.
+    bool read_now(bool history) {
+        j().wait_for([&] { return !model().git.refresh_in_flight; });
+        edit([&](app::VelmorApp& v, Ctx& cx) {
+            if (history) v.git.history_loaded = false;
+            v.git.refresh_requested = true;
+            v.refresh_git_status(cx);
+        });
+        bool const done = j().wait_for([&] {
+            auto const& g = model().git;
+            if (g.refresh_in_flight || !model().current_git_target()) return false;
+            return (g.status || g.not_a_repository) && (!history || g.history_loaded || g.not_a_repository);
+        });
+        j().settle(300ms);
+        return done;
+    }
+
+    // Writes "<name>.png" of the window as it is; false unless the panel
+    // was drawn and the file holds an image.
+    ::testing::AssertionResult shoot(std::string const& name) {
+        auto panel = j().window().bounds_of(platform::ui::ElementId("collection-git-panel"));
+        if (!panel || panel->size.width <= 0) return ::testing::AssertionFailure() << "no git panel drawn";
+        if (j().window().frame_count() == 0) return ::testing::AssertionFailure() << "no frame drawn";
+        if (!j().shoot(name)) return ::testing::AssertionFailure() << "the screenshot failed";
+        return written(name);
+    }
+    // The same at twice the pixels of the window's size.
+    ::testing::AssertionResult shoot_scaled(std::string const& name, float scale) {
+        j().settle(120ms);
+        j().window().draw();
+        auto* r = j().runtime->offscreen_renderer();
+        if (!r) return ::testing::AssertionFailure() << "no offscreen renderer";
+        auto shot = r->render_to_image(j().window().scene(), j().window().viewport_size(), scale,
+                                       j().runtime->clear_color);
+        if (!shot) return ::testing::AssertionFailure() << shot.error().message;
+        auto const size = j().window().viewport_size();
+        if (shot->width != static_cast<int>(size.width * scale) ||
+            shot->height != static_cast<int>(size.height * scale))
+            return ::testing::AssertionFailure() << "the image is " << shot->width << "x" << shot->height;
+        if (!platform::ui::image::write_png((fs::path(VELMOR_SHOTS_DIR) / (name + ".png")).string(), *shot))
+            return ::testing::AssertionFailure() << "the PNG was not written";
+        return written(name);
+    }
+
+private:
+    static ::testing::AssertionResult written(std::string const& name) {
+        std::error_code ec;
+        auto size = fs::file_size(fs::path(VELMOR_SHOTS_DIR) / (name + ".png"), ec);
+        if (ec || size < 1000) return ::testing::AssertionFailure() << name << ".png is missing or empty";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+// The repository in every state, as the target.
+struct StatesShots : Shots {
+    std::string repo = folder("orders-api");
+    bool made = git_fixture::make_panel_states_repo(repo, folder("remote.git"), folder("other"));
+    // The window up with the panel read, on the History tab when asked;
+    // `before` runs on the model first.
+    ::testing::AssertionResult start(bool history = false, std::function<void(app::VelmorApp&)> before = {}) {
+        if (!made) return ::testing::AssertionFailure() << "the repository was not made";
+        if (!Shots::open(link("orders", repo))) return ::testing::AssertionFailure() << "no window";
+        if (before) edit([&](app::VelmorApp& v, Ctx&) { before(v); });
+        if (!show_panel(std::nullopt, history))
+            return ::testing::AssertionFailure() << "the panel read no status";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+std::string letters(app::VelmorApp const& v, std::string const& path) {
+    for (auto const& e : v.git.status->entries)
+        if (e.path == path) return std::string{e.index_status, e.worktree_status};
+    return "";
+}
+
+#define SKIP_WITHOUT_DISPLAY() \
+    if (auto why = JourneyWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why
+
+TEST(GitViewShots, ChangesAsListAndTree) {
+    SKIP_WITHOUT_DISPLAY();
+    StatesShots s;
+    ASSERT_TRUE(s.start());
+    auto const& v = s.model();
+    ASSERT_TRUE(v.git.status);
+    // The fixture's states, as the panel read them.
+    EXPECT_EQ(v.git.status->branch, "main");
+    EXPECT_EQ(v.git.status->ahead, 2u);
+    EXPECT_EQ(v.git.status->behind, 1u);
+    EXPECT_EQ(letters(v, "README.md"), "UU");
+    EXPECT_EQ(letters(v, "orders/create.yml"), "M ");
+    EXPECT_EQ(letters(v, "orders/list.yml"), " M");
+    EXPECT_EQ(letters(v, "users/invite.yml"), "??");
+    EXPECT_TRUE(s.shoot("git-changes-list"));
+
+    s.edit([](app::VelmorApp& v, Ctx&) { v.settings.git_panel.tree_view = true; });
+    s.j().settle(200ms);
+    EXPECT_TRUE(s.shoot("git-changes-tree"));
+}
+
+TEST(GitViewShots, HistoryWithCommitCard) {
+    SKIP_WITHOUT_DISPLAY();
+    StatesShots s;
+    ASSERT_TRUE(s.start(true));
+    ASSERT_FALSE(s.model().git.history.empty());
+    EXPECT_TRUE(s.shoot("git-history"));
+
+    // The pointer rests on the tagged commit's row until its card shows.
+    std::size_t row = 0;
+    auto const& history = s.model().git.history;
+    for (std::size_t i = 0; i < history.size(); ++i)
+        if (!history[i].tags.empty()) {
+            row = i;
+            break;
+        }
+    auto at = s.j().centre_of("git-commit-" + std::to_string(row));
+    ASSERT_TRUE(at) << "the history row is not drawn";
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = dynamic_cast<platform::ui::sdl::SdlWindow&>(s.j().window().platform_window()).id();
+    e.motion.x = static_cast<int>(at->x);
+    e.motion.y = static_cast<int>(at->y);
+    SDL_PushEvent(&e);
+    s.j().settle(1200ms);
+    EXPECT_TRUE(s.shoot("git-history-card"));
+}
+
+TEST(GitViewShots, MenusAndExpandedEditor) {
+    SKIP_WITHOUT_DISPLAY();
+    StatesShots s;
+    ASSERT_TRUE(s.start());
+    namespace cg = app::collection_git;
+    struct Shot {
+        char const* name;
+        void (*open)(app::VelmorApp&);
+    } const shots[] = {
+        {"git-menu-target", [](app::VelmorApp& v) { v.git.target_menu_open = true; }},
+        {"git-menu-view-options", [](app::VelmorApp& v) { v.git.view_options_menu_open = true; }},
+        {"git-menu-stage", [](app::VelmorApp& v) { v.git.stage_menu_open = true; }},
+        {"git-menu-remote", [](app::VelmorApp& v) { v.git.remote_menu_open = true; }},
+        {"git-menu-commit", [](app::VelmorApp& v) { v.git.commit_menu_open = true; }},
+        {"git-menu-entry",
+         [](app::VelmorApp& v) {
+             v.git.entry_menu = cg::EntryMenu{"orders/list.yml", {140, 160}};
+         }},
+        {"git-menu-changes",
+         [](app::VelmorApp& v) {
+             v.git.changes_menu = cg::ChangesMenu{std::nullopt, {140, 300}};
+         }},
+        // A title over the limit, and the co-author picker open.
+        {"git-editor-expanded",
+         [](app::VelmorApp& v) {
+             v.settings.git_panel.commit_title_max_length = 50;
+             v.git.message =
+                 "Add the order deletion request and explain the merge of the topic branch\n\n"
+                 "The body says why.";
+             v.git.commit_editor_expanded = true;
+             v.git.coauthor_picker = std::vector<cg::CommitAuthor>{{"Ada Lovelace", "ada@example.com"},
+                                                                   {"Grace Hopper", "grace@example.com"}};
+         }},
+    };
+    for (auto const& shot : shots) {
+        s.edit([&](app::VelmorApp& v, Ctx&) {
+            v.git.clear_transient_ui();
+            shot.open(v);
+        });
+        s.j().settle(200ms);
+        EXPECT_TRUE(s.shoot(shot.name)) << shot.name;
+    }
+}
+
+TEST(GitViewShots, EmptyStates) {
+    SKIP_WITHOUT_DISPLAY();
+    {
+        // No collection from a folder at all: the starter collection a new
+        // profile gets lives in a folder too, so it leaves the list.
+        Shots s;
+        ASSERT_TRUE(s.open(""));
+        s.edit([](app::VelmorApp& v, Ctx&) {
+            std::erase_if(v.profile.collections_mut(),
+                          [](auto const& c) { return c.source_folder.has_value(); });
+            v.layout.sidebar_collapsed = false;
+            v.git_host->panel_shown = true;
+            v.git.git_panel_open = true;
+        });
+        s.j().settle(300ms);
+        EXPECT_TRUE(s.j().shows_text("Open a collection from a folder to use Git"));
+        EXPECT_TRUE(s.shoot("git-empty-no-collection"));
+    }
+    Shots s;
+    std::string const plain = s.folder("plain"), clean = s.folder("clean"), fresh = s.folder("fresh");
+    for (auto const& f : {plain, clean, fresh})
+        git_fixture::put(f, "opencollection.yml", "info:\n  name: " + fs::path(f).filename().string() + "\n");
+    ASSERT_TRUE(git_fixture::git(clean, {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(git_fixture::git(clean, {"add", "-A"}));
+    ASSERT_TRUE(git_fixture::git(clean, {"commit", "-q", "-m", "Start"}));
+    ASSERT_TRUE(git_fixture::git(fresh, {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(s.open(link("plain", plain) + "," + link("clean", clean) + "," + link("fresh", fresh)));
+
+    ASSERT_TRUE(s.show_panel(plain));
+    EXPECT_TRUE(s.model().git.not_a_repository);
+    EXPECT_TRUE(s.j().shows_text("No Git Repositories"));
+    EXPECT_TRUE(s.shoot("git-empty-not-a-repository"));
+
+    ASSERT_TRUE(s.show_panel(clean));
+    EXPECT_TRUE(s.j().shows_text("No changes to commit"));
+    EXPECT_TRUE(s.shoot("git-empty-no-changes"));
+
+    ASSERT_TRUE(s.show_panel(fresh, true));
+    EXPECT_TRUE(s.model().git.history.empty());
+    EXPECT_TRUE(s.shoot("git-empty-no-commits"));
+}
+
+TEST(GitViewShots, DockedRight) {
+    SKIP_WITHOUT_DISPLAY();
+    StatesShots s;
+    ASSERT_TRUE(s.start(false, [](app::VelmorApp& v) {
+        v.settings.git_panel.dock = domain::persistence::GitPanelDock::right;
+    }));
+    auto panel = s.j().window().bounds_of(platform::ui::ElementId("collection-git-panel"));
+    ASSERT_TRUE(panel);
+    // Against the window's right edge, the sidebar on the left.
+    EXPECT_GT(panel->origin.x, s.j().window().viewport_size().width / 2);
+    EXPECT_TRUE(s.shoot("git-docked-right"));
+}
+
+TEST(GitViewShots, ChangesAtScaleTwo) {
+    SKIP_WITHOUT_DISPLAY();
+    StatesShots s;
+    ASSERT_TRUE(s.start());
+    EXPECT_TRUE(s.shoot_scaled("git-changes-list-scale2", 2));
+}
+
+}  // namespace
+}  // namespace git_view_shots
