@@ -8,6 +8,7 @@
 #include "ui/chrome/widgets.h"
 #include "ui/git/change_marks.h"
 #include "ui/git/project_diff/diff_lines.h"
+#include "ui/git/project_diff/press.h"
 
 namespace ui::git::project_diff {
 
@@ -25,16 +26,8 @@ void fold(VelmorApp& v, std::string const& path, bool alt) {
         v.toggle_diff_file_collapsed(path);
 }
 
-pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, bool stop,
-                                        std::function<void(VelmorApp&, Cx&, pui::MouseDownEvent const&)> fn) {
-    return [weak = std::move(weak), stop, fn = std::move(fn)](pui::MouseDownEvent const& e, pui::Window& w,
-                                                              pui::App& ui) {
-        if (stop) w.stop_propagation();
-        (void)weak.update(ui, [&](VelmorApp& v, Cx& cx) {
-            fn(v, cx, e);
-            cx.notify();
-        });
-    };
+pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, bool stop, PagePress fn) {
+    return page_press(std::move(weak), std::move(fn), {.stop = stop});
 }
 
 pui::Hsla name_colour(cg::GitChangeKind kind, app::theme::Theme const& t) {
@@ -106,6 +99,7 @@ pui::AnyElement render_diff_file_header(chrome::ViewContext const& cx, std::size
     auto header = pui::div()
                       .id(pui::ElementId("git-diff-header", id))
                       .flex_row()
+                      .w_full()
                       .h(34)
                       .items_center()
                       .gap(6)

@@ -6,6 +6,7 @@
 #include "app/collection_git/panel/operation_texts.h"
 #include "platform/ui/elements.h"
 #include "ui/git/project_diff/hunk_stage_button.h"
+#include "ui/git/project_diff/press.h"
 
 namespace ui::git::project_diff {
 
@@ -86,14 +87,10 @@ pui::AnyElement controls_tab(chrome::ViewContext const& cx, HunkRowInput const& 
         restore.cursor_pointer()
             .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .on_mouse_down(pui::MouseButton::Left,
-                           [weak = cx.entity, f = in.file, h = in.hunk](pui::MouseDownEvent const&,
-                                                                        pui::Window& w, pui::App& ui) {
-                               w.stop_propagation();
-                               (void)weak.update(ui, [&](VelmorApp& v, Cx& c) {
-                                   v.confirm_restore_hunk(f, h, false, c);
-                                   c.notify();
-                               });
-                           });
+                           page_press(cx.entity, [f = in.file, h = in.hunk](VelmorApp& v, Cx& c,
+                                                                            pui::MouseDownEvent const&) {
+                               v.confirm_restore_hunk(f, h, false, c);
+                           }));
     } else {
         restore.cursor(pui::CursorStyle::NotAllowed);
     }
@@ -182,14 +179,10 @@ AnyElement render_conflict_header(chrome::ViewContext const& cx, std::size_t fil
             .cursor_pointer()
             .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .on_mouse_down(pui::MouseButton::Left,
-                           [weak = cx.entity, file, block, choice](pui::MouseDownEvent const&, pui::Window& w,
-                                                                   pui::App& ui) {
-                               w.stop_propagation();
-                               (void)weak.update(ui, [&](VelmorApp& v, Cx& c) {
-                                   v.resolve_conflict(file, block, choice, c);
-                                   c.notify();
-                               });
-                           })
+                           page_press(cx.entity,
+                                      [file, block, choice](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) {
+                                          v.resolve_conflict(file, block, choice, c);
+                                      }))
             .child(pui::text(std::move(label)));
     };
     auto tinted = [&](float a) {

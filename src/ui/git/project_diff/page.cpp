@@ -14,6 +14,7 @@
 #include "ui/git/project_diff/diff_lines.h"
 #include "ui/git/project_diff/file_header.h"
 #include "ui/git/project_diff/hunk_rows.h"
+#include "ui/git/project_diff/press.h"
 #include "ui/git/project_diff/toolbar.h"
 
 namespace ui::git::project_diff {
@@ -47,14 +48,8 @@ struct HeldContext {
 
 pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak,
                                         std::function<void(VelmorApp&, Cx&)> fn) {
-    return [weak = std::move(weak), fn = std::move(fn)](pui::MouseDownEvent const&, pui::Window& w,
-                                                        pui::App& ui) {
-        w.stop_propagation();
-        (void)weak.update(ui, [&](VelmorApp& v, Cx& cx) {
-            fn(v, cx);
-            cx.notify();
-        });
-    };
+    return page_press(std::move(weak),
+                      [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); });
 }
 
 pui::AnyElement empty_row() { return pui::div().w_full().h(0).into_any(); }

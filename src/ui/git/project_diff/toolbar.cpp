@@ -6,6 +6,7 @@
 
 #include "platform/ui/elements.h"
 #include "ui/git/project_diff/diff_lines.h"
+#include "ui/git/project_diff/press.h"
 
 namespace ui::git::project_diff {
 
@@ -18,14 +19,9 @@ using Press = std::function<void(VelmorApp&, Cx&)>;
 namespace {
 
 pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, Press fn, bool redraw = true) {
-    return [weak = std::move(weak), fn = std::move(fn), redraw](pui::MouseDownEvent const&, pui::Window& w,
-                                                                pui::App& ui) {
-        w.stop_propagation();
-        (void)weak.update(ui, [&](VelmorApp& v, Cx& cx) {
-            fn(v, cx);
-            if (redraw) cx.notify();
-        });
-    };
+    return page_press(std::move(weak),
+                      [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); },
+                      {.stop = true, .redraw = redraw});
 }
 
 pui::Div with_tooltip(pui::Div d, chrome::ViewContext const& cx, std::string text,
