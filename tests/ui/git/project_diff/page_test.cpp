@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "diff_support.h"
+#include "ui/git/project_diff/diff_lines.h"
 #include "ui/git/project_diff/toolbar.h"
 
 namespace ui::git::project_diff::testing {
@@ -181,6 +182,56 @@ TEST(ProjectDiffViewPage, OneLineMessageEmptyEmailAndStashHeader) {
     for (auto id : {"git-stash-page-apply", "git-stash-page-pop", "git-stash-page-drop"})
         EXPECT_FLOAT_EQ(w.bounds(id)->size.height, 22) << id;
     EXPECT_LE(w.bounds("git-commit-header-message")->size.height, 310.656f);
+}
+
+}  // namespace
+}  // namespace ui::git::project_diff::testing
+
+namespace ui::git::project_diff::testing {
+namespace {
+
+TEST(ProjectDiffViewPage, OnlyRowsInViewAreBuiltAndAHugeLineIsCut) {
+    DiffView f;
+    std::vector<cg::DiffLine> lines;
+    for (std::uint64_t i = 1; i <= 5000; ++i) lines.push_back(add("line " + std::to_string(i), i));
+    std::string huge = "{\"blob\": \"" + std::string(5 * 1024 * 1024, 'x') + "\"}";
+    f.page(std::vector{file("big.json", {lines}), file("one.json", {{del("{}", 1), add(huge, 1)}})});
+    auto w = f.window();
+    draw(w);
+    EXPECT_TRUE(w.bounds(pui::ElementId("git-diff-row", 3)));
+    EXPECT_FALSE(w.bounds(pui::ElementId("git-diff-row", 4000)));
+    EXPECT_LT(w.scene().all<pui::TextPrimitive>().size(), 200u);
+    // The huge line's file, scrolled to: drawn, cut before it was shaped.
+    f.with([](app::VelmorApp& v) { v.git.project_diff->reveal_file("one.json"); });
+    draw(w);
+    bool cut = false;
+    for (auto const* t : w.scene().all<pui::TextPrimitive>())
+        if (t->text.starts_with("{\"blob\"")) cut = t->text.size() <= kShapedByteLimit;
+    EXPECT_TRUE(cut);
+}
+
+}  // namespace
+}  // namespace ui::git::project_diff::testing
+
+namespace ui::git::project_diff::testing {
+namespace {
+
+// The first hunk of every file has a separator of no height; the wheel
+// scrolls over it like over any row.
+TEST(ProjectDiffViewPage, TheWheelScrollsPastZeroHighSeparators) {
+    DiffView f;
+    std::vector<cg::DiffLine> lines;
+    for (std::uint64_t i = 1; i <= 1000; ++i) lines.push_back(add("line " + std::to_string(i), i));
+    f.page(std::vector{file("a.txt", {lines})});
+    auto w = f.window();
+    draw(w);
+    w.scroll({500, 400}, {0, -2400});
+    draw(w);
+    auto const& top = f.state().project_diff->list.logical_scroll_top();
+    // The header (42 px), the separator (0) and 98 lines make 2,394 px.
+    EXPECT_EQ(top.item, 2u + 98);
+    EXPECT_LT(top.offset_in_item, 24);
+    EXPECT_TRUE(w.bounds(pui::ElementId("git-diff-row", 110)));
 }
 
 }  // namespace
