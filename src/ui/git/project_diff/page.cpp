@@ -340,6 +340,25 @@ pui::AnyElement empty_state(chrome::ViewContext const& cx, ProjectDiffViews cons
         .into_any();
 }
 
+// Most rows have a fixed height; the list takes it as measured, so that a
+// jump to a far hunk or a long wheel step builds only the rows it shows.
+// Rows in view are measured again as they are drawn.
+std::optional<float> known_row_height(cg::DiffRow const& row) {
+    namespace dr = cg::diff_row;
+    if (std::holds_alternative<dr::Line>(row) || std::holds_alternative<dr::SplitLine>(row) ||
+        std::holds_alternative<dr::ConflictLine>(row))
+        return kCodeLine;
+    if (auto const* h = std::get_if<dr::HunkHeader>(&row)) return h->hunk == 0 ? 0.f : kCodeLine;
+    if (std::holds_alternative<dr::ConflictHeader>(row)) return 26.f;
+    return std::nullopt;
+}
+
+void prefill_row_heights(cg::ProjectDiffState const& page) {
+    auto& heights = page.list.state().heights;
+    for (std::size_t i = 0; i < heights.size() && i < page.rows.size(); ++i)
+        if (!heights[i]) heights[i] = known_row_height(page.rows[i]);
+}
+
 pui::AnyElement body(chrome::ViewContext const& cx, ProjectDiffViews const& views) {
     auto const& page = *cx.app.git.project_diff;
     auto const& r = cx.roles;
@@ -362,6 +381,7 @@ pui::AnyElement body(chrome::ViewContext const& cx, ProjectDiffViews const& view
                        .child(chrome::render_spinner("git-diff-spinner", 0, true, r)))
             .into_any();
     if (page.files->empty()) return empty_state(cx, views);
+    prefill_row_heights(page);
     auto held = std::make_shared<HeldContext>(cx);
     return fill()
         .id("git-diff-files")
