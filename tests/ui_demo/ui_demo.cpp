@@ -11,6 +11,7 @@
 #include "demo_view.h"
 #include "editor_views.h"
 #include "field_views.h"
+#include "git_picker_views.h"
 #include "git_views.h"
 #include "onboarding_views.h"
 #include "platform/ui/fonts/embedded_fonts.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
                !demo::is_root_view(view) && !demo::is_editor_view(view) && !demo::is_sidebar_view(view) &&
                !demo::is_response_view(view) && !demo::is_rows_view(view) &&
                !demo::is_onboarding_view(view) && !demo::is_git_view(view) && !demo::is_sync_view(view) &&
-               !demo::is_project_diff_view(view)) {
+               !demo::is_git_picker_view(view) && !demo::is_project_diff_view(view)) {
         std::string names;
         for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
         std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*, root-*%s)\n",
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     if (demo::is_chrome_view(view) || demo::is_root_view(view) || demo::is_editor_view(view) ||
         demo::is_sidebar_view(view) || demo::is_response_view(view) || demo::is_rows_view(view) ||
         demo::is_onboarding_view(view) || demo::is_git_view(view) || demo::is_sync_view(view) ||
-        demo::is_project_diff_view(view)) {
+        demo::is_git_picker_view(view) || demo::is_project_diff_view(view)) {
         source = std::make_shared<app::startup::EmbeddedAssets>();
     } else {
         auto assets = std::make_shared<MemoryAssets>();
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         root = *rows;
+    } else if (demo::is_git_picker_view(view)) {
+        root = *demo::git_picker_view(view, app);
     } else if (demo::is_git_view(view)) {
         auto git = demo::git_view(view, app);
         if (!git) {

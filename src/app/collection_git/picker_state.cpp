@@ -72,6 +72,8 @@ std::string key_hint_label(bool ctrl, bool alt, bool shift, bool platform, std::
     if (platform) part("Super");
     if (alt) part("Alt");
     if (shift) part("Shift");
+    if (key == "pagedown") return out + "PageDown";
+    if (key == "pageup") return out + "PageUp";
     out.append(upper_first(key));
     return out;
 }

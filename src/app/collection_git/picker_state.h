@@ -52,6 +52,13 @@ struct RowMemo {
     }
 };
 
+// Which picker list a key was computed for, and the hash of its inputs.
+struct PickerListKey {
+    bool stashes = false;
+    std::uint64_t hash = 0;
+    friend bool operator==(PickerListKey const&, PickerListKey const&) = default;
+};
+
 // The new branch's name as offered and the branch it starts from.
 struct DefaultBranchChoice {
     std::string name;

@@ -131,7 +131,9 @@ Result<void> stash_push(std::string_view folder, GitStashKind kind, std::string_
     return done(run_git_trimmed(folder, args));
 }
 
-Result<void> stash_apply(std::string_view folder, std::size_t n) {
+Result<void> stash_apply(std::string_view folder, std::size_t n,
+                         std::optional<std::string_view> expected_key) {
+    TRY(check_stash(folder, n, expected_key));
     return done(run_git_trimmed(folder, {"stash", "apply", stash_ref(n)}));
 }
 

@@ -54,10 +54,12 @@ Result<void> force_push(std::string_view folder, GitStatus const& status, Askpas
 Result<void> require_remote(std::string_view folder);
 
 Result<void> stash_push(std::string_view folder, GitStashKind kind, std::string_view message);
-Result<void> stash_apply(std::string_view folder, std::size_t n);
-// With `expected_key` (`stash_row_key` of the stash the user saw), stash n is
-// popped or dropped only while it is still that stash; otherwise nothing is
-// removed and the result is "The stash list changed; try again.".
+// With `expected_key` (`stash_row_key` of the stash the user saw, which
+// holds its commit id), stash n is applied, popped or dropped only while it
+// is still that stash; otherwise nothing changes and the result is "The
+// stash list changed; try again.".
+Result<void> stash_apply(std::string_view folder, std::size_t n,
+                         std::optional<std::string_view> expected_key = std::nullopt);
 Result<void> stash_pop(std::string_view folder, std::size_t n,
                        std::optional<std::string_view> expected_key = std::nullopt);
 // The dropped stash's commit id.

@@ -118,6 +118,11 @@ std::vector<GitStashInfo> parse_stashes(std::string_view output) {
         s.index = index;
         s.created_at = read_time(line.substr(0, sep));
         std::string_view subject = line.substr(sep + 1);
+        // The commit id comes last, after its own separator.
+        if (auto last = subject.rfind(kFieldSeparator); last != std::string_view::npos) {
+            s.commit = std::string(subject.substr(last + 1));
+            subject = subject.substr(0, last);
+        }
         std::string_view rest;
         bool prefixed = false;
         for (std::string_view p : {std::string_view("WIP on "), std::string_view("On ")})
@@ -139,14 +144,14 @@ std::vector<GitStashInfo> parse_stashes(std::string_view output) {
 }
 
 std::vector<GitStashInfo> list_stashes(std::string_view folder) {
-    auto out = run_git(folder, {"stash", "list", "--format=%ct%x1f%gs"});
+    auto out = run_git(folder, {"stash", "list", "--format=%ct%x1f%gs%x1f%H"});
     if (!out) return {};
     return parse_stashes(*out);
 }
 
 std::string stash_row_key(GitStashInfo const& stash) {
     return std::to_string(stash.created_at) + kFieldSeparator + stash.branch + kFieldSeparator +
-           stash.message;
+           stash.message + kFieldSeparator + stash.commit;
 }
 
 std::optional<LastCommit> last_commit(std::string_view folder) {

@@ -32,6 +32,8 @@ struct GitStashInfo {
     std::string branch;
     std::size_t index = 0;
     std::int64_t created_at = 0;
+    // The stash's commit id; empty when the list did not carry it.
+    std::string commit;
     friend bool operator==(GitStashInfo const&, GitStashInfo const&) = default;
 };
 

@@ -135,7 +135,7 @@ void move_collection_menu_selection(VelmorApp& app, std::size_t row_count, int s
     auto const current = static_cast<long long>(app.transient.collection_menu_selection % count);
     auto const next = static_cast<std::size_t>(((current + step) % n + n) % n);
     app.transient.collection_menu_selection = next;
-    if (next < row_count) library::sidebar_state(app).collection_menu_scroll.scroll_to_item(next);
+    if (next < row_count) library::sidebar_state(app).collection_menu_list.scroll_to_reveal_item(next);
 }
 
 void confirm_collection_menu(VelmorApp& app, MenuRows const& tree) {

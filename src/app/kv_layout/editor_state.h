@@ -31,7 +31,6 @@ struct RequestEditorState {
     // x, width (as y) and opacity (as scalar) of the selected tab's underline.
     shell::BackTween tab_selection;
     std::set<std::string> collection_menu_expanded;
-    std::vector<std::uint64_t> collection_menu_row_keys;
     // The variable popup's page for this frame, previews resolved.
     std::vector<template_input::CompletionRow> template_rows;
 };

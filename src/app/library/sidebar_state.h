@@ -54,8 +54,10 @@ struct SidebarState {
     // The folder being renamed was just made; an empty name removes it.
     bool folder_rename_is_new = false;
 
-    // The save-target menu's target list; the highlighted row is revealed.
-    platform::ui::ScrollHandle collection_menu_scroll;
+    // The save-target menu's target list, drawn only in view and spliced by
+    // row ids; the highlighted row is revealed.
+    platform::ui::ListState collection_menu_list;
+    std::vector<std::uint64_t> collection_menu_row_ids;
 
     // The title bar's project picker list.
     platform::ui::UniformListScrollHandle project_picker_scroll;

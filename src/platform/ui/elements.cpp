@@ -187,6 +187,16 @@ void Anchored::prepaint(Window& w, App& app, Bounds bounds) {
     auto x_for = [&](bool r) { return r ? p.x - s.width - offset_.x : p.x + offset_.x; };
     auto y_for = [&](bool b) { return b ? p.y - s.height - offset_.y : p.y + offset_.y; };
     float x = x_for(right), y = y_for(bottom);
+    if (snap_margin_) {
+        float const m = *snap_margin_;
+        x = std::clamp(x, m, std::max(m, vp.width - s.width - m));
+        y = std::clamp(y, m, std::max(m, vp.height - s.height - m));
+        resolved_ = anchor_;
+        shift_ = Point{x, y} - bounds.origin;
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i]->prepaint(w, app, w.layout_bounds(child_nodes_[i]).offset(Point{x, y}));
+        return;
+    }
     // Switch corners on an axis where the other side fits better.
     if (!right && x + s.width > vp.width && x_for(true) >= 0)
         right = true;

@@ -199,6 +199,12 @@ public:
         offset_ = p;
         return std::move(*this);
     }
+    // Keeps the corner and moves the content back inside the window, this
+    // far from every edge.
+    Anchored&& snap_margin(float m) {
+        snap_margin_ = m;
+        return std::move(*this);
+    }
     template <class E>
     Anchored&& child(E&& e) {
         children_.push_back(platform::ui::into_any(std::forward<E>(e)));
@@ -211,6 +217,7 @@ private:
     Corner anchor_ = Corner::TopLeft;
     Corner resolved_ = Corner::TopLeft;
     Point offset_;
+    std::optional<float> snap_margin_;
     std::vector<AnyElement> children_;
     std::vector<layout::NodeId> child_nodes_;
     LayoutStyle layout_;

@@ -1,6 +1,9 @@
 #include "ui/menus/dropdown_menu.h"
 
-#include <cctype>
+#include <algorithm>
+
+#include "app/collection_git/menu_nav.h"
+#include "app/collection_git/picker_state.h"
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -57,57 +60,113 @@ AnyElement key_hint(std::string_view keystroke, pui::Hsla colour) {
         .into_any();
 }
 
+pui::AnyElement check_mark(std::string id, bool checked, pui::Hsla colour) {
+    auto tick = pui::div()
+                    .id(std::move(id))
+                    .size(14)
+                    .flex_none()
+                    .child(chrome::icon("icons/zed/check.svg", 14, colour));
+    if (!checked) tick.invisible();
+    return std::move(tick).into_any();
+}
+
+AnyElement description_tooltip(std::string const& id, std::string text, bool highlighted,
+                               ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto anchor = pui::div().absolute().top(0).h_full().mr(3).flex_row().items_center().child(
+        pui::div()
+            .bg(r.elevated_surface)
+            .border(1)
+            .border_color(r.border_variant)
+            .rounded(8)
+            .shadows(menu_shadow(r.is_dark))
+            .p(8)
+            .max_w(384)
+            .text_size(14)
+            .line_height(1.618f)
+            .text_color(r.text)
+            .whitespace_nowrap()
+            .child(pui::text(std::move(text)).nowrap()));
+    // Its right edge on the row's left edge: the card sits left of the menu.
+    anchor.style.layout.inset.right = pui::relative(1);
+    if (!highlighted) anchor.opacity(0).group_hover(id + "-row", [](pui::StyleRefinement& s) { s.alpha(1); });
+    return std::move(anchor).into_any();
+}
+
 AnyElement item_row(MenuItem const& item, std::uint8_t row_option, SubmenuCloser const& closer,
                     ViewContext const& cx) {
+    namespace nav = app::collection_git::menu_nav;
     auto const& r = cx.roles;
     bool const enabled = item.handler && !item.disabled;
+    bool const keep = (row_option & kKeepOpen) != 0;
+    bool const highlighted = enabled && nav::is_highlighted(item.id);
     pui::Hsla const label_colour = item.disabled ? r.text_placeholder : r.text;
     pui::Hsla const hint_colour = item.disabled ? r.text_placeholder : r.text_muted;
+    pui::Hsla const check_colour = item.disabled ? r.text_muted : r.text_accent;
     auto outer = pui::div().id(item.id).group(item.id + "-row").relative_position().w_full().px(4);
     if (closer)
         outer.on_hover([closer, weak = cx.entity](bool entered, pui::Window&, pui::App& ui) {
             if (!entered) return;
             chrome::update_app(weak, ui, [&](app::VelmorApp& v, auto&) { (*closer)(v); });
         });
+    bool const has_check = item.checked.has_value();
     auto label = pui::div().flex_row().items_center().min_w_0().gap(6);
-    // A check entry keeps the tick's room when it is not ticked.
-    if (item.checked) {
-        auto tick = pui::div().id(item.id + "-check").size(14).flex_none();
-        if (*item.checked) tick.child(chrome::icon("icons/zed/check.svg", 14, label_colour));
-        label.child(std::move(tick));
-    }
+    if (item.icon && item.icon->position == IconPosition::Leading && !has_check)
+        label.child(chrome::icon(item.icon->path, 14, r.text_muted));
     label.child(menu_label(item.label, label_colour));
+    if (item.icon && item.icon->position == IconPosition::Trailing)
+        label.child(chrome::icon(item.icon->path, 14, r.text_muted));
     auto content = pui::div().flex_row().items_center().w_full().justify_between().child(std::move(label));
     if (!item.keys.empty()) {
         auto hints = pui::div().flex_row().items_center().flex_none().gap(4);
         for (auto const& k : item.keys) hints.child(key_hint(k, hint_colour));
         content.child(pui::div().ml(16).child(std::move(hints)));
     }
-    auto box = menu_row_box(enabled, false, r);
-    box.child(pui::div()
-                  .flex_row()
-                  .items_center()
-                  .flex_grow()
-                  .flex_shrink(0)
-                  .flex_basis(pui::relative(0.25f))
-                  .gap(6)
-                  .overflow_hidden()
-                  .child(std::move(content)));
-    if (enabled)
+    auto main = pui::div()
+                    .flex_row()
+                    .items_center()
+                    .flex_grow()
+                    .flex_shrink(0)
+                    .flex_basis(pui::relative(0.25f))
+                    .gap(6)
+                    .overflow_hidden();
+    if (has_check && item.check_at == CheckMark::Leading)
+        main.child(check_mark(item.id + "-check", *item.checked, check_colour));
+    main.child(std::move(content));
+    auto box = menu_row_box(enabled, highlighted, r);
+    box.child(std::move(main));
+    if (has_check && item.check_at == CheckMark::Trailing)
+        box.justify_between().child(pui::div().flex_row().flex_shrink(1).overflow_hidden().child(
+            check_mark(item.id + "-check", *item.checked, check_colour)));
+    if (enabled) {
         box.id(item.id + "-inner")
             .active([sel = r.element_selected](pui::StyleRefinement& s) { s.bg(sel); })
-            .on_mouse_down(pui::MouseButton::Left,
-                           [weak = cx.entity, handler = item.handler, keep = (row_option & kKeepOpen) != 0](
-                               pui::MouseDownEvent const&, pui::Window& w, pui::App& ui) {
-                               w.stop_propagation();
-                               chrome::update_app(weak, ui,
-                                                  [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
-                                                      // Closed first, so that a menu the handler opens stays.
-                                                      if (!keep) v.reset_transient_ui();
-                                                      (*handler)(v, w, c);
-                                                  });
-                           });
-    outer.child(std::move(box));
+            .on_mouse_down(
+                pui::MouseButton::Left, [weak = cx.entity, handler = item.handler, keep](
+                                            pui::MouseDownEvent const&, pui::Window& w, pui::App& ui) {
+                    w.stop_propagation();
+                    chrome::update_app(weak, ui, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
+                        // Closed first, so that a menu the handler opens stays.
+                        if (!keep) {
+                            v.reset_transient_ui();
+                            v.git.clear_transient_ui();
+                        }
+                        (*handler)(v, w, c);
+                    });
+                });
+        // Enter on the highlight runs the handler in this window.
+        auto activate = std::make_shared<std::function<void(app::VelmorApp&, pui::Context<app::VelmorApp>&)>>(
+            [handler = item.handler, win = &cx.window](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
+                (*handler)(v, *win, c);
+            });
+        outer.child(nav::nav_item(std::move(box).into_any(), item.id, std::move(activate), keep));
+    } else {
+        outer.child(std::move(box));
+    }
+    // Out of the scrolling list's clip, like a submenu.
+    if (item.description)
+        outer.child(
+            pui::deferred(description_tooltip(item.id, *item.description, highlighted, cx)).priority(2));
     return std::move(outer).into_any();
 }
 
@@ -145,21 +204,27 @@ AnyElement submenu_row(MenuSubmenu const& sub, ViewContext const& cx) {
         [open_it](bool entered, pui::Window&, pui::App& ui) {
             if (entered) open_it(ui);
         });
-    outer.child(menu_row_box(true, sub.open, r)
-                    .id(sub.id + "-inner")
-                    .on_mouse_down(pui::MouseButton::Left,
-                                   [open_it](pui::MouseDownEvent const&, pui::Window& w, pui::App& ui) {
-                                       w.stop_propagation();
-                                       open_it(ui);
-                                   })
-                    .child(pui::div()
-                               .flex_row()
-                               .items_center()
-                               .w_full()
-                               .gap(8)
-                               .justify_between()
-                               .child(menu_label(sub.label, r.text))
-                               .child(chrome::icon("icons/zed/chevron_right.svg", 14, r.text_muted))));
+    auto open_key = std::make_shared<std::function<void(app::VelmorApp&, pui::Context<app::VelmorApp>&)>>(
+        [set_open = sub.set_open](app::VelmorApp& v, pui::Context<app::VelmorApp>&) {
+            if (set_open) (*set_open)(v, true);
+        });
+    auto row_box = menu_row_box(true, sub.open, r)
+                       .id(sub.id + "-inner")
+                       .on_mouse_down(pui::MouseButton::Left,
+                                      [open_it](pui::MouseDownEvent const&, pui::Window& w, pui::App& ui) {
+                                          w.stop_propagation();
+                                          open_it(ui);
+                                      })
+                       .child(pui::div()
+                                  .flex_row()
+                                  .items_center()
+                                  .w_full()
+                                  .gap(8)
+                                  .justify_between()
+                                  .child(menu_label(sub.label, r.text))
+                                  .child(chrome::icon("icons/zed/chevron_right.svg", 14, r.text_muted)));
+    outer.child(app::collection_git::menu_nav::nav_item(std::move(row_box).into_any(), sub.id,
+                                                        std::move(open_key), true));
     if (sub.open) {
         auto const closer = open_submenu_closer(sub.entries);
         std::string const surface_id = sub.id + "-submenu";
@@ -203,21 +268,9 @@ std::string key_hint_text(std::string_view keystroke) {
         key = "-";
         if (!parts.empty()) parts.pop_back();
     }
-    auto has = [&](std::string_view m) {
-        for (auto p : parts)
-            if (p == m) return true;
-        return false;
-    };
-    std::string out;
-    if (has("ctrl")) out += "Ctrl-";
-    if (has("super") || has("cmd")) out += "Super-";
-    if (has("alt")) out += "Alt-";
-    if (has("shift")) out += "Shift-";
-    if (key == "pagedown") return out + "PageDown";
-    if (key == "pageup") return out + "PageUp";
-    std::string name(key);
-    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return out + name;
+    auto has = [&](std::string_view m) { return std::find(parts.begin(), parts.end(), m) != parts.end(); };
+    return app::collection_git::picker_state::key_hint_label(has("ctrl"), has("alt"), has("shift"),
+                                                             has("super") || has("cmd"), key);
 }
 
 AnyElement render_menu_rows(DropdownMenuEntry const& entry, std::uint8_t row_option, SubmenuCloser closer,

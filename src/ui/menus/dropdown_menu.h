@@ -28,6 +28,15 @@ using SetOpen = std::function<void(app::VelmorApp&, bool)>;
 
 struct DropdownMenuEntry;
 
+enum class IconPosition : std::uint8_t { Leading, Trailing };
+struct MenuIcon {
+    std::string path;
+    IconPosition position = IconPosition::Leading;
+};
+
+// Where a check entry's tick stands: before the label or at the row's end.
+enum class CheckMark : std::uint8_t { Leading, Trailing };
+
 struct MenuItem {
     std::string id;
     std::string label;
@@ -38,6 +47,11 @@ struct MenuItem {
     bool disabled = false;
     // A check entry: ticked or not; none for a plain action.
     std::optional<bool> checked;
+    CheckMark check_at = CheckMark::Leading;
+    // Not drawn when the item has a check column and the icon leads.
+    std::optional<MenuIcon> icon;
+    // Shown beside the menu while the item is hovered or highlighted.
+    std::optional<std::string> description;
 };
 
 struct MenuHeader {
@@ -74,7 +88,8 @@ using SubmenuCloser = std::shared_ptr<std::function<void(app::VelmorApp&)> const
 // None when no entry is an open sub-menu.
 SubmenuCloser open_submenu_closer(std::vector<DropdownMenuEntry> const& entries);
 
-// "ctrl-alt-shift-c" reads "Ctrl-Alt-Shift-C"; "cmd" reads "Super".
+// "ctrl-alt-shift-c" reads "Ctrl-Alt-Shift-C"; "cmd" reads "Super"; the
+// modifiers always in the order Ctrl, Super, Alt, Shift.
 std::string key_hint_text(std::string_view keystroke);
 
 AnyElement render_menu_rows(DropdownMenuEntry const& entry, std::uint8_t row_option, SubmenuCloser closer,

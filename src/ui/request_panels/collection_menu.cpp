@@ -1,13 +1,16 @@
 #include "ui/request_panels/collection_menu.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/collection_menu/picker.h"
 #include "app/history/favorites.h"
 #include "app/library/add_request.h"
 #include "app/library/app_state.h"
+#include "app/library/sidebar_rows.h"
 #include "domain/collection/tree.h"
 #include "platform/text/white_space.h"
+#include "ui/chrome/held_context.h"
 #include "ui/chrome/roles.h"
 #include "ui/fields/template_field.h"
 #include "ui/request_panels/editor_pieces.h"
@@ -108,6 +111,14 @@ pui::AnyElement target_row(ViewContext const& cx, app::collection_menu::MenuRows
         .into_any();
 }
 
+// What the lazily built rows read, held for the frame.
+struct Rows {
+    chrome::HeldViewContext cx;
+    app::collection_menu::MenuRows tree;
+    std::vector<domain::collection::RequestCollection const*> listed;
+    std::size_t selected;
+};
+
 constexpr float kMenuMaxHeight = 440;
 constexpr float kMenuRowHeight = 32;
 constexpr float kMenuGap = 4;
@@ -168,31 +179,40 @@ pui::Div render_collection_menu(ViewContext const& cx) {
                    .child(code_text(std::to_string(a.profile.favorites.size()), 11, r.text_placeholder)));
 
     namespace cm = app::collection_menu;
-    auto const tree = cm::collection_menu_tree(a);
-    auto const entries = cm::collection_menu_entries(a, tree.rows.size());
-    auto const listed = cm::listed_collections(a);
+    auto tree = cm::collection_menu_tree(a);
+    std::size_t const row_count = tree.rows.size();
+    auto const entries = cm::collection_menu_entries(a, row_count);
+    auto listed = cm::listed_collections(a);
     auto const selected = a.transient.collection_menu_selection;
     // The target list takes what the menu's height leaves once the create
     // entries below it are placed, and scrolls inside that.
-    auto const creates = static_cast<float>(entries.size() - std::min(entries.size(), tree.rows.size()));
+    auto const creates = static_cast<float>(entries.size() - std::min(entries.size(), row_count));
     float const list_height =
         std::max(0.f, kMenuMaxHeight - kMenuFixedHeight - creates * (kMenuRowHeight + kMenuGap));
     if (listed.empty() && platform::text::trim(a.boxes.new_collection).empty())
         menu.child(pui::div().py(8).px(9).child(label_text("No collections yet.", 12, r.text_placeholder)));
+    auto& side = app::library::sidebar_state(a);
+    app::library::splice_rows(side.collection_menu_list, side.collection_menu_row_ids, tree.ids);
     if (!tree.rows.empty()) {
-        auto list = pui::div()
-                        .id("collection-menu-target-list")
-                        .track_scroll(app::library::sidebar_state(a).collection_menu_scroll)
-                        .flex_col()
-                        .flex_grow()
-                        .min_h(0.f)
-                        .max_h(list_height)
-                        .overflow_y_scroll();
-        for (std::size_t i = 0; i < tree.rows.size(); ++i)
-            list.child(target_row(cx, tree, listed, i, i == selected));
-        menu.child(std::move(list));
+        // Only the rows in view are built; the list is as tall as its rows
+        // up to what the menu leaves it.
+        float rows_height = 0;
+        for (auto const& row : tree.rows) rows_height += kMenuRowHeight + row.top_spacing;
+        auto shared = std::make_shared<Rows>(
+            Rows{chrome::HeldViewContext(cx), std::move(tree), std::move(listed), selected});
+        menu.child(
+            pui::div()
+                .id("collection-menu-target-list")
+                .flex_none()
+                .w_full()
+                .h(std::min(rows_height, list_height))
+                .child(pui::list(side.collection_menu_list, [shared](std::size_t i, pui::Window&, pui::App&) {
+                    if (i >= shared->tree.rows.size()) return pui::AnyElement();
+                    return target_row(shared->cx.view(), shared->tree, shared->listed, i,
+                                      i == shared->selected);
+                })));
     }
-    for (std::size_t i = tree.rows.size(); i < entries.size(); ++i) {
+    for (std::size_t i = row_count; i < entries.size(); ++i) {
         bool const create = std::holds_alternative<cm::CreateCollectionEntry>(entries[i]);
         auto label =
             create ? "Create collection \"" + std::string(platform::text::trim(a.boxes.new_collection)) + "\""

@@ -13,6 +13,7 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
+#include "ui/chrome/held_context.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/widgets/segmented_switcher.h"
 
@@ -29,28 +30,7 @@ namespace {
 // and the frame's border.
 constexpr float kSwitcherOrigin = 17;
 
-// What a row renderer keeps of the frame's context: the list draws its rows
-// after `render_sidebar` returned, when the context's palette and roles are
-// gone, so it holds copies.
-struct RowContextCopy {
-    app::VelmorApp const* app;
-    app::theme::Theme palette;
-    chrome::Roles roles;
-    pui::WeakEntity<VelmorApp> entity;
-    pui::Window* window;
-    pui::App* ui;
-    chrome::ViewSlots const* slots;
-
-    explicit RowContextCopy(chrome::ViewContext const& cx)
-        : app(&cx.app),
-          palette(cx.palette),
-          roles(cx.roles),
-          entity(cx.entity),
-          window(&cx.window),
-          ui(&cx.ui),
-          slots(&cx.slots) {}
-    chrome::ViewContext view() const { return {*app, palette, roles, entity, *window, *ui, *slots}; }
-};
+using RowContextCopy = chrome::HeldViewContext;
 
 bool list_overflows(pui::ListState const& state) {
     auto const& s = state.state();

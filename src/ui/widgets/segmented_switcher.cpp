@@ -73,11 +73,10 @@ Div render_segmented_switcher(SegmentedStyle const& style, SegmentedTrack const&
                         .justify_center()
                         .gap(6)
                         .h(style.item_height)
-                        // Sized by content and sharing what is left, so a
-                        // long label stays whole in a narrow track; below its
-                        // content width it clips with an ellipsis.
-                        .flex_grow(1)
-                        .flex_shrink(1)
+                        // Equal shares; a label wider than its share ends in
+                        // an ellipsis inside it rather than spilling past the
+                        // frame.
+                        .flex_1()
                         .min_w(0)
                         .overflow_hidden()
                         .whitespace_nowrap()

@@ -54,6 +54,21 @@ std::function<pui::AnyElement(pui::Window&, pui::App&)> simple_tooltip_builder(s
     return [text = std::move(text), roles](pui::Window&, pui::App&) { return simple_tooltip(text, roles); };
 }
 
+std::function<pui::AnyElement(pui::Window&, pui::App&)> stack_tooltip(std::string title,
+                                                                      std::optional<std::string> key_hint,
+                                                                      std::vector<std::string> lines,
+                                                                      chrome::Roles roles) {
+    return [title = std::move(title), key_hint = std::move(key_hint), lines = std::move(lines), roles](
+               pui::Window&, pui::App&) {
+        auto head =
+            pui::div().flex_row().items_center().justify_between().gap(12).child(pui::text(title).nowrap());
+        if (key_hint) head.child(pui::text(*key_hint).color(roles.text_muted).nowrap());
+        auto box = tooltip_box(roles).child(std::move(head));
+        for (auto const& l : lines) box.child(pui::text(l).color(roles.text_muted).nowrap());
+        return std::move(box).into_any();
+    };
+}
+
 std::optional<std::string> shortcut_meta(std::string const& label) {
     if (label.empty()) return std::nullopt;
     return label;

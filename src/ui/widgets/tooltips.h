@@ -1,13 +1,14 @@
-// The two tooltip builders the window's buttons and chips share: the meta
+// The tooltip builders the window's buttons and chips share: the meta
 // tooltip (an optional 12 px icon, a title and an optional meta line, the
-// shortcut of the command a button mirrors) and the simple one-text
-// tooltip. Each call builds a fresh view, as the framework asks for one
-// every time a tooltip shows.
+// shortcut of the command a button mirrors), the simple one-text tooltip
+// and the stacked one (a title with its key hint, then further lines). Each call builds a fresh view, as the
+// framework asks for one every time a tooltip shows.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/element.h"
 #include "platform/ui/window.h"
@@ -25,6 +26,11 @@ std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&
     std::optional<std::string> icon, std::optional<std::string> meta, std::string title, chrome::Roles roles);
 std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&)> simple_tooltip_builder(
     std::string text, chrome::Roles roles);
+
+// The title with a key hint at its right end, then each further line.
+std::function<platform::ui::AnyElement(platform::ui::Window&, platform::ui::App&)> stack_tooltip(
+    std::string title, std::optional<std::string> key_hint, std::vector<std::string> lines,
+    chrome::Roles roles);
 
 // An empty label counts as none.
 std::optional<std::string> shortcut_meta(std::string const& label);

@@ -79,13 +79,17 @@ TEST(RepoQueries, StashLines) {
         "no separator\n"
         "300\x1fOn feature/x: my: message\n"
         "bad\x1fsomething else\n"
-        "500\x1fOn main without colon\n";
+        "500\x1fOn main without colon\n"
+        "600\x1fOn main: with id\x1f"
+        "0123abcd\n";
     auto s = git_repo::parse_stashes(out);
-    ASSERT_EQ(s.size(), 4u);
+    ASSERT_EQ(s.size(), 5u);
     EXPECT_EQ(s[0], (GitStashInfo{"a1b2c3d Fix", "main", 0, 100}));
     EXPECT_EQ(s[1], (GitStashInfo{"my: message", "feature/x", 2, 300}));
     EXPECT_EQ(s[2], (GitStashInfo{"something else", "", 3, 0}));
     EXPECT_EQ(s[3], (GitStashInfo{"On main without colon", "", 4, 500}));
+    // The commit id comes last.
+    EXPECT_EQ(s[4], (GitStashInfo{"with id", "main", 5, 600, "0123abcd"}));
 }
 
 TEST(RepoQueries, StashesFromRealGit) {
@@ -103,6 +107,7 @@ TEST(RepoQueries, StashesFromRealGit) {
     EXPECT_TRUE(s[1].message.ends_with(" First")) << s[1].message;
     EXPECT_EQ(s[1].index, 1u);
     EXPECT_GT(s[1].created_at, 0);
+    EXPECT_EQ(s[0].commit + "\n", testing::git(dir.path, {"rev-parse", "stash@{0}"}));
     EXPECT_TRUE(git_repo::list_stashes(plain.path).empty());
 }
 

@@ -133,7 +133,7 @@ TEST(SaveTargetPicker, HighlightWrapsAndStaleTargetsResolveToNothing) {
     EXPECT_EQ(at, 2u);
     move_collection_menu_selection(p.app, 3, 1);
     EXPECT_EQ(at, 0u);
-    EXPECT_EQ(library::sidebar_state(p.app).collection_menu_scroll.state().reveal, 0u);
+    EXPECT_EQ(library::sidebar_state(p.app).collection_menu_list.state().reveal, 0u);
     // Left past the end after the list shrank: the step wraps from there.
     at = 7;
     move_collection_menu_selection(p.app, 3, 1);

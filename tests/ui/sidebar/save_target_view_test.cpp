@@ -3,6 +3,8 @@
 // create entry.
 #include <gtest/gtest.h>
 
+#include "app/collection_menu/picker.h"
+#include "app/library/app_state.h"
 #include "app/library/library_support.h"
 #include "domain/collection/tree.h"
 #include "ui/chrome/chrome_support.h"
@@ -77,6 +79,34 @@ TEST(SaveTargetMenuView, ToggleFolderRowAndCreateEntry) {
     s.redraw();
     EXPECT_FALSE(s.shown("collection-menu-create-collection"));
     EXPECT_TRUE(s.shown("collection-menu-create-folder"));
+}
+
+TEST(SaveTargetMenuView, ManyCollectionsBuildOnlyTheRowsInViewAndTheHighlightIsRevealed) {
+    Menu s;
+    auto& list = s.model().profile.collections_mut();
+    list.clear();
+    for (int i = 0; i < 300; ++i)
+        list.push_back(collection("c" + std::to_string(i), "Collection " + std::to_string(i)));
+    s.redraw();
+    auto const box = s.w.bounds("collection-menu-target-list");
+    ASSERT_TRUE(box);
+    EXPECT_LE(box->size.height, 440);
+    EXPECT_TRUE(s.w.bounds(pui::ElementId("collection-menu-option", 0)));
+    EXPECT_FALSE(s.w.bounds(pui::ElementId("collection-menu-option", 200)));
+    // Moving the highlight up from the first row wraps to the last
+    // collection, which scrolls into view.
+    app::collection_menu::move_collection_menu_selection(s.model(), 300, -1);
+    EXPECT_EQ(s.read().transient.collection_menu_selection, 299u);
+    s.redraw();
+    EXPECT_TRUE(s.w.bounds(pui::ElementId("collection-menu-option", 299)));
+    EXPECT_FALSE(s.w.bounds(pui::ElementId("collection-menu-option", 0)));
+    // A collection added at the end keeps the scrolled rows where they are.
+    auto const before = s.w.bounds(pui::ElementId("collection-menu-option", 299));
+    s.model().profile.collections_mut().push_back(collection("c300", "Collection 300"));
+    s.redraw();
+    auto const after = s.w.bounds(pui::ElementId("collection-menu-option", 299));
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->origin.y, after->origin.y);
 }
 
 }  // namespace

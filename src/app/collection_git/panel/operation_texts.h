@@ -71,7 +71,6 @@ inline constexpr std::string_view kStagedHunksUnreadable = "Could not read which
 
 inline constexpr std::string_view kCreateBranchFailed = "Failed to create branch: {}";
 inline constexpr std::string_view kAddRemoteFailed = "Failed to add remote: {}";
-inline constexpr std::string_view kBranchNameRefused = "A branch name cannot begin with \"-\".";
 inline constexpr std::string_view kNotFullyMerged = "not fully merged";
 inline constexpr std::string_view kNotFullyMergedTitle =
     "Branch \"{}\" is not fully merged. Force delete it?";

@@ -39,18 +39,19 @@ Result<std::string> with_output(Result<std::string> r, std::string_view summary)
 }
 
 std::optional<std::string> stash_key(VelmorApp const& app, std::size_t n) {
-    if (n >= app.git.stashes.size()) return std::nullopt;
-    return git_repo::stash_row_key(app.git.stashes[n]);
+    for (auto const& s : app.git.stashes)
+        if (s.index == n) return git_repo::stash_row_key(s);
+    return std::nullopt;
 }
 
 }  // namespace
 
 void VelmorApp::run_git_operation(std::string_view label, std::size_t n, bool pop, GitContext& cx) {
-    auto key = pop ? stash_key(*this, n) : std::nullopt;
+    auto key = stash_key(*this, n);
     ops::try_start_operation(*this, cx, label,
                              [n, pop, key](std::string const& folder, AskpassSession const*) {
                                  if (!pop)
-                                     return done_with(git_repo::stash_apply(folder, n),
+                                     return done_with(git_repo::stash_apply(folder, n, key),
                                                       std::string(collection_git::kAppliedStash));
                                  return done_with(git_repo::stash_pop(folder, n, key),
                                                   std::string(collection_git::kRestoredStash));

@@ -36,6 +36,7 @@
 #include "app/collection_git/repo_queries.h"
 #include "app/collection_git/status.h"
 #include "app/model/input_field.h"
+#include "components/scrollbars.h"
 #include "platform/thread/channel.h"
 #include "platform/ui/dispatcher.h"
 #include "platform/ui/geometry.h"
@@ -158,7 +159,7 @@ struct CollectionGitState {
     std::string picker_query;
     std::string picker_query_seen;
     std::optional<std::string> picker_remote_url;
-    bool picker_scrollbar_dragging = false;
+    components::ScrollbarDrag picker_scrollbar_drag;
     std::optional<model::InputField> picker_saved_focus;
     bool branch_filter_menu_open = false;
     std::uint8_t branch_filter_highlight = 0;
@@ -172,8 +173,13 @@ struct CollectionGitState {
     std::optional<std::string> picker_other_key;
     // Alt held: the delete action deletes by force.
     bool picker_force_modifier = false;
-    platform::ui::UniformListScrollHandle branch_list_scroll;
-    platform::ui::UniformListScrollHandle stash_list_scroll;
+    // The picker's two lists (rows of their own heights) and the key of the
+    // inputs the list drawn last was built from: equal keys keep the scroll.
+    platform::ui::ListState branch_list_state;
+    platform::ui::ListState stash_list_state;
+    mutable std::optional<PickerListKey> picker_list_key;
+    // The row whose delete button is under the pointer.
+    std::optional<std::size_t> picker_hovered_delete;
     mutable RowMemo<BranchRowsKey, BranchPickerRow> branch_rows_memo;
     mutable RowMemo<StashRowsKey, StashPickerRow> stash_rows_memo;
     std::optional<std::string_view> remote_pick_operation;  // "fetch" or "push"

@@ -104,7 +104,7 @@ void VelmorApp::open_git_picker(GitPickerTab tab, bool tabs_switchable) {
     git.picker_selection = 0;
     git.picker_selected_key.reset();
     git.picker_remote_url.reset();
-    git.picker_scrollbar_dragging = false;
+    git.picker_scrollbar_drag = {};
     git.branch_filter_menu_open = false;
     git.branch_filter_highlight = 0;
     git.picker_saved_focus = saved;
@@ -167,8 +167,8 @@ void VelmorApp::select_git_picker_edge(bool last) {
 void VelmorApp::scroll_git_picker_to_selection() {
     auto const selected = git.git_picker_selection();
     if (git.picker_tab == GitPickerTab::Stashes) {
-        auto const& list = git.stash_list_scroll;
-        if (selected < list.state().count) list.scroll_to_item(selected);
+        if (selected < git.stash_list_state.item_count())
+            git.stash_list_state.scroll_to_reveal_item(selected);
         return;
     }
     auto const items = collection_git::picker_match::branch_display_rows(
@@ -178,7 +178,7 @@ void VelmorApp::scroll_git_picker_to_selection() {
     });
     if (at == items.end()) return;
     auto const index = static_cast<std::size_t>(at - items.begin());
-    if (index < git.branch_list_scroll.state().count) git.branch_list_scroll.scroll_to_item(index);
+    if (index < git.branch_list_state.item_count()) git.branch_list_state.scroll_to_reveal_item(index);
 }
 
 }  // namespace app

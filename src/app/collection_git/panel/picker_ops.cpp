@@ -31,6 +31,13 @@ std::string_view local_part(std::string_view name, bool is_remote) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+// Why a listed branch may not reach git: a name that breaks the branch name
+// rules (such as "-f", which checkout would read as its force option).
+std::optional<std::string_view> listed_name_refused(std::string_view name, bool is_remote) {
+    if (auto why = collection_git::validate_branch_name(local_part(name, is_remote))) return why;
+    return collection_git::validate_branch_name(name);
+}
+
 bool reads_as_option(std::string_view name, bool is_remote) {
     return name.starts_with('-') || local_part(name, is_remote).starts_with('-');
 }
@@ -70,8 +77,8 @@ void VelmorApp::confirm_git_picker(bool secondary, GitContext& cx) {
 
 void VelmorApp::switch_git_branch(collection_git::GitBranchInfo branch, GitContext& cx) {
     dismiss_git_picker();
-    if (reads_as_option(branch.name, branch.is_remote))
-        return show_git_error(std::string(collection_git::kBranchNameRefused), cx);
+    if (auto why = listed_name_refused(branch.name, branch.is_remote))
+        return show_git_error(std::string(*why), cx);
     ops::try_start_operation(*this, cx, collection_git::kSwitchingBranch,
                              [name = branch.name, remote = branch.is_remote](
                                  std::string const& folder, AskpassSession const*) -> Result<std::string> {
@@ -113,8 +120,7 @@ void VelmorApp::delete_picked_branch(std::size_t at, bool force, GitContext& cx)
     if (!b || b->branch.is_current) return;
     std::string name = b->branch.name;
     bool const remote = b->branch.is_remote;
-    if (reads_as_option(name, remote))
-        return show_git_error(std::string(collection_git::kBranchNameRefused), cx);
+    if (auto why = listed_name_refused(name, remote)) return show_git_error(std::string(*why), cx);
     std::string flag = remote ? (force ? "-Dr" : "-dr") : (force ? "-D" : "-d");
     ops::OperationStart start{
         collection_git::kDeletingBranch,

@@ -104,7 +104,7 @@ void VelmorApp::dismiss_git_picker() {
     git.picker_query.clear();
     git.picker_query_seen.clear();
     git.picker_remote_url.reset();
-    git.picker_scrollbar_dragging = false;
+    git.picker_scrollbar_drag = {};
     close_git_picker();
 }
 

@@ -7,8 +7,10 @@
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
+#include "ui/git/changes_tree.h"
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
+#include "ui/git/panel_tabs.h"
 #include "ui/sync/collection_git/history_menu.h"
 #include "ui/sync/collection_git/panel_pieces.h"
 
@@ -320,9 +322,9 @@ pui::AnyElement resize_handle(Cx cx, bool left_edge) {
 
 GitPanelViews const& product_git_panel_views() {
     static GitPanelViews const views{
-        [](Cx, TabButton const& t) { return empty_box(t.id); },
-        [](Cx, std::size_t i) { return empty_box("git-change-row-" + std::to_string(i)); },
-        [](Cx, std::string const&, pui::Hsla) { return empty_box("git-history-placeholder"); },
+        [](Cx cx, TabButton const& t) { return git::render_git_panel_tab(cx, t); },
+        [](Cx cx, std::size_t i) { return git::render_git_changes(cx, i); },
+        [](Cx, std::string const& text, pui::Hsla c) { return git::render_git_history_message(text, c); },
         [](Cx) { return empty_box("git-changes-header"); },
         [](Cx, bool) { return empty_box("git-target-header"); },
         [](Cx) { return empty_box("git-commit-editor"); },

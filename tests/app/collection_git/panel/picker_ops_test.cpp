@@ -107,13 +107,13 @@ TEST(GitPickerOps, NamesThatReadAsOptionsAreRefusedBeforeGitRuns) {
              b.is_remote = true;
              v.switch_git_branch(b, cx);
          },
-         std::string(kBranchNameRefused)},
+         "A branch name can't start with a dash"},
         {[](VelmorApp& v, Context<VelmorApp>& cx) {
              GitBranchInfo b;
              b.name = "--orphan";
              v.switch_git_branch(b, cx);
          },
-         std::string(kBranchNameRefused)},
+         "A branch name can't start with a dash"},
     };
     for (auto const& c : cases) {
         p.with([](VelmorApp& v) { v.open_git_picker(GitPickerTab::Branches, false); });

@@ -1,0 +1,63 @@
+// The git panel's tab buttons: the change count, the key hint, the press
+// that switches tabs, and the history message.
+#include <gtest/gtest.h>
+
+#include "git_view_support.h"
+#include "ui/git/panel_tabs.h"
+
+namespace ui::git {
+namespace {
+
+using namespace testing;
+using sync::collection_git::TabButton;
+
+TEST(git_tabs, CountsHintsAndPresses) {
+    GitViews f;
+    std::optional<std::size_t> count = 3;
+    auto w = f.open({400, 200}, [&](chrome::ViewContext const& cx) {
+        return pui::div()
+            .flex_row()
+            .w(300)
+            .h(32)
+            .child(render_git_panel_tab(cx, {"git-tab-changes", "Changes", count, !cx.app.git.history_tab, 0,
+                                             "Toggle Changes Tab", "ctrl-1"}))
+            .child(render_git_panel_tab(cx, {"git-tab-history", "History", std::nullopt,
+                                             cx.app.git.history_tab, 1, "Toggle History Tab", "ctrl-2"}))
+            .into_any();
+    });
+    w.draw();
+    auto all = texts(w.scene());
+    EXPECT_NE(std::find(all.begin(), all.end(), "(3)"), all.end());
+    // Both tabs share the width.
+    EXPECT_FLOAT_EQ(w.bounds("git-tab-changes")->size.width, w.bounds("git-tab-history")->size.width);
+
+    count.reset();  // an empty status shows no "(0)"
+    f.redraw(w);
+    for (auto const& t : texts(w.scene())) EXPECT_EQ(t.find('('), std::string::npos) << t;
+
+    EXPECT_EQ(panel_tab_key_hint("1"), "Ctrl+1");
+    EXPECT_EQ(panel_tab_key_hint("2"), "Ctrl+2");
+
+    f.model().git.remote_menu_open = true;
+    w.mouse_down(*w.center("git-tab-history"));
+    EXPECT_TRUE(f.read().git.history_tab);
+    EXPECT_FALSE(f.read().git.remote_menu_open);
+    f.redraw(w);
+    w.mouse_down(*w.center("git-tab-changes"));
+    EXPECT_FALSE(f.read().git.history_tab);
+}
+
+TEST(git_tabs, HistoryMessage) {
+    GitViews f;
+    auto w = f.open({400, 200}, [](chrome::ViewContext const& cx) {
+        return render_git_history_message("No commits yet", cx.roles.text_muted);
+    });
+    w.draw();
+    ASSERT_TRUE(w.bounds("git-history"));
+    auto const* t = text_named(w.scene(), "No commits yet");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->runs.front().color, f.roles().text_muted);
+}
+
+}  // namespace
+}  // namespace ui::git
