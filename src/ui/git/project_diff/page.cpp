@@ -9,6 +9,7 @@
 #include "app/collection_git/lookups.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
+#include "ui/chrome/held_context.h"
 #include "ui/chrome/widgets.h"
 #include "ui/git/author_avatar.h"
 #include "ui/git/project_diff/diff_lines.h"
@@ -25,26 +26,6 @@ using app::VelmorApp;
 using Cx = pui::Context<VelmorApp>;
 
 namespace {
-
-// The view context kept by the list's row renderer for the frame.
-struct HeldContext {
-    VelmorApp const* app;
-    app::theme::Theme palette;
-    chrome::Roles roles;
-    pui::WeakEntity<VelmorApp> entity;
-    pui::Window* window;
-    pui::App* ui;
-    chrome::ViewSlots const* slots;
-    explicit HeldContext(chrome::ViewContext const& cx)
-        : app(&cx.app),
-          palette(cx.palette),
-          roles(cx.roles),
-          entity(cx.entity),
-          window(&cx.window),
-          ui(&cx.ui),
-          slots(&cx.slots) {}
-    chrome::ViewContext view() const { return {*app, palette, roles, entity, *window, *ui, *slots}; }
-};
 
 pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak,
                                         std::function<void(VelmorApp&, Cx&)> fn) {
@@ -382,7 +363,7 @@ pui::AnyElement body(chrome::ViewContext const& cx, ProjectDiffViews const& view
             .into_any();
     if (page.files->empty()) return empty_state(cx, views);
     prefill_row_heights(page);
-    auto held = std::make_shared<HeldContext>(cx);
+    auto held = std::make_shared<chrome::HeldViewContext>(cx);
     return fill()
         .id("git-diff-files")
         .flex_col()

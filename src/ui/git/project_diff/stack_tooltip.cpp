@@ -4,39 +4,16 @@
 #include <utility>
 
 #include "app/collection_git/panel/project_diff_state.h"
-#include "platform/ui/div.h"
-#include "platform/ui/elements.h"
 #include "ui/chrome/roles.h"
+#include "ui/widgets/tooltips.h"
 
 namespace ui::git::project_diff {
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
 
-pui::AnyElement StackTooltip::render() const {
-    auto const roles = chrome::Roles::from(palette);
-    auto header = pui::div()
-                      .flex_row()
-                      .items_center()
-                      .justify_between()
-                      .gap(16)
-                      .text_size(14)
-                      .text_color(roles.text)
-                      .child(pui::text(title));
-    if (detail) header.child(pui::div().text_color(roles.text_muted).child(pui::text(*detail)));
-    auto panel = pui::div()
-                     .id("stack-tooltip")
-                     .flex_col()
-                     .rounded(4)
-                     .border(1)
-                     .border_color(roles.border)
-                     .bg(roles.elevated_surface)
-                     .shadows(chrome::overlay_shadow(roles))
-                     .p(8)
-                     .child(std::move(header));
-    for (auto const& line : lines)
-        panel.child(pui::div().text_size(12).text_color(roles.text_muted).child(pui::text(line)));
-    return pui::div().pl(10).pt(8).child(std::move(panel)).into_any();
+pui::AnyElement StackTooltip::render(pui::Window& w, pui::App& ui) const {
+    return widgets::stack_tooltip(title, detail, lines, chrome::Roles::from(palette))(w, ui);
 }
 
 bool next_selected_hunk(std::span<DiffRowEntry const> entries, std::size_t& cursor,

@@ -1,7 +1,7 @@
 // The git views' floating card (`StackTooltip`): a title with an optional
-// key hint at its right, then its lines, on the theme's overlay surface.
-// And the diff-row test: whether the entries left from a cursor name a
-// selected hunk.
+// key hint at its right, then its lines, drawn by the shared stacked
+// tooltip. And the diff-row test: whether the entries left from a cursor
+// name a selected hunk.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include "app/collection_git/panel/project_diff_state.h"
 #include "app/theme/palette.h"
 #include "platform/ui/element.h"
+#include "platform/ui/window.h"
 
 namespace ui::git::project_diff {
 
@@ -23,7 +24,7 @@ struct StackTooltip {
     std::vector<std::string> lines;
     app::theme::Theme palette;
 
-    platform::ui::AnyElement render() const;
+    platform::ui::AnyElement render(platform::ui::Window& w, platform::ui::App& ui) const;
 };
 
 inline constexpr std::uint8_t kHunkEntry = 1;
