@@ -17,7 +17,7 @@ packages=(
   libre2-dev libpcre2-dev libarchive-dev libicu-dev libhowardhinnant-date-dev
   libsqlite3-dev libpsl-dev libargon2-dev libmimalloc-dev
   libsdl2-dev libepoxy-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev
-  librsvg2-dev libstb-dev libsecret-1-dev libx11-dev libglib2.0-dev
+  librsvg2-dev libstb-dev libwebp-dev libsecret-1-dev libx11-dev libglib2.0-dev
   fonts-inter fonts-jetbrains-mono
 )
 

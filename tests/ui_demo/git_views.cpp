@@ -14,6 +14,7 @@
 #include "platform/ui/image/image.h"
 #include "platform/ui/list.h"
 #include "ui/chrome/view_context.h"
+#include "ui/git/graph_page/graph_page.h"
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
 #include "ui/sync/collection_git/commit_card.h"
@@ -115,7 +116,9 @@ struct State {
 }  // namespace
 
 bool is_git_view(std::string_view name) {
-    return name == "git-graph-rows" || name == "git-history-rows" || name == "git-commit-card" ||
+    return name == "git-graph-page" || name == "git-graph-matches" || name == "git-graph-columns" ||
+           name == "git-graph-detail" || name == "git-graph-loading" || name == "git-graph-error" ||
+           name == "git-graph-rows" || name == "git-history-rows" || name == "git-commit-card" ||
            name == "git-panel-history" || name == "git-panel-changes";
 }
 
@@ -173,6 +176,43 @@ std::optional<pui::RootView> git_view(std::string_view name, pui::App& ui) {
         g.notice.text = "Pushed 2 commits to origin/main";
         g.notice_actions = {cg::GitNoticeAction::ViewLog};
         g.remote_log = "To github.com:velmor/demo.git";
+        g.graph_loaded = true;
+        if (name == "git-graph-loading") g.graph_loaded = false;
+        if (name == "git-graph-error") g.graph_error = "fatal: your current branch 'main' has no commits";
+        if (name == "git-graph-page" || name == "git-graph-columns") g.graph_selection.reset();
+        if (name == "git-graph-columns") {
+            g.graph_columns_menu_open = true;
+            g.graph_columns_shown[2] = false;
+        }
+        if (name == "git-graph-matches" || name == "git-graph-detail") {
+            v.boxes.git_graph_search = "Orders";
+            cg::GraphSearchState search{"Orders", {}, false, false, false};
+            for (auto const& c : g.graph_commits)
+                if (c.subject.find("Orders") != std::string::npos) search.shas.insert(c.sha);
+            g.graph_search = std::move(search);
+            g.update_search_match_rows();
+            if (!g.graph_search_matches.empty()) g.graph_selection = g.graph_search_matches[1];
+        }
+        if (name == "git-graph-detail") {
+            g.graph_selection = 3;  // the octopus merge
+            auto const& sha = g.graph_commits[3].sha;
+            if (auto h = cg::git_repo::commit_header(state->folder, sha)) {
+                cg::CommitDetails d;
+                d.sha = sha;
+                d.author = h->author;
+                d.email = h->email;
+                d.time = h->time;
+                d.message = h->message;
+                d.files = {{"collections/orders/list.yml", {}, 'M'},
+                           {"collections/orders/filter.yml", {}, 'A'},
+                           {"collections/payments/refund.yml", {}, 'D'},
+                           {"README.md", {}, 'M'}};
+                d.added = 42;
+                d.removed = 7;
+                g.commit_details = std::move(d);
+            }
+            g.commit_web_base = cg::HostingWebBase{"https://github.com/velmor/demo", "GitHub"};
+        }
         return v;
     });
     return [state](pui::Window& w, pui::App& a) -> AnyElement {
@@ -184,7 +224,9 @@ std::optional<pui::RootView> git_view(std::string_view name, pui::App& ui) {
                                 .flex_col()
                                 .bg(cx.roles.editor_background)
                                 .text_color(cx.roles.text);
-                if (state->name == "git-graph-rows") {
+                if (state->name.starts_with("git-graph-") && state->name != "git-graph-rows") {
+                    root.child(ui::git::render_git_graph(cx));
+                } else if (state->name == "git-graph-rows") {
                     float const graph = float(std::max<std::size_t>(g.graph_lane_count, 6)) * 16 + 24;
                     ui::git::GraphRowsContext ctx{std::string("Orders"),
                                                   false,

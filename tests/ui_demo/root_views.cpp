@@ -159,6 +159,38 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         v.profile.environments.environments.push_back(staging);
         v.open_environment_switcher();
     }
+    if (name.starts_with("root-git-")) {
+        auto& g = v.git;
+        g.status = app::collection_git::GitStatus{};
+        g.status->branch = "feature/orders-pagination";
+        g.status->entries = {{"collections/orders/list.yml", std::nullopt, 'M', ' '}};
+        if (name == "root-git-commit") {
+            g.commit_modal_open = true;
+            g.message = "Orders: page through results\n\nThe list request follows the next link.";
+        }
+        if (name == "root-git-stash") {
+            v.git_host->stash_modal = 1;
+            v.boxes.git_stash_message = "half-done pagination";
+        }
+        if (name == "root-git-log") {
+            g.remote_log =
+                "To github.com:velmor/demo.git\r\n   4f1c2d3..9a8b7c6  main -> main\n\nbranch 'main' set up "
+                "to "
+                "track 'origin/main'.\n";
+            g.remote_log_open = true;
+        }
+        if (name == "root-git-prompt") {
+            v.git_host->credential_question = "Password for 'https://ada@github.com':";
+            v.git_host->busy_label = "Pushing";
+            v.boxes.git_secret = "hunter22";
+        }
+        if (name == "root-git-confirm")
+            g.pending_confirmation = app::collection_git::GitConfirmation{
+                app::collection_git::confirm_action::DropStash{0, std::nullopt}, "Drop this stash?",
+                "\"On main: half-done pagination\" is deleted for good and its changes cannot be brought "
+                "back.",
+                "Drop Stash"};
+    }
     if (name == "root-confirm") {
         v.open_workspace_switcher();
         v.pending_delete.pending = app::model::PendingWorkspaceDelete{"ws-2", "Personal"};
@@ -247,6 +279,11 @@ std::optional<pui::RootView> root_view(std::string_view name, pui::App& ui) {
                                                   "root-about",
                                                   "root-theme-selector",
                                                   "root-confirm",
+                                                  "root-git-commit",
+                                                  "root-git-stash",
+                                                  "root-git-log",
+                                                  "root-git-prompt",
+                                                  "root-git-confirm",
                                                   "root-workspace-switcher",
                                                   "root-env-switcher",
                                                   "root-settings",

@@ -72,6 +72,10 @@ void set_up(app::VelmorApp& v, std::string_view name) {
             "fatal: repository 'https://git.example.com/me/velmor-sync.git/' not found";
     }
     if (name == "sync-connected") v.git_host->sync_message = "Pushed ws-1; settings is already up to date";
+    if (name == "sync-push-menu") v.transient.sync_push_menu = true;
+    if (name == "sync-options-menu") v.transient.sync_first_picker = true;
+    if (name == "sync-workspace-menu") v.transient.sync_second_picker = true;
+    if (name == "sync-pushing") v.set_sync_op(app::model::SyncOp::of(Tag::Running, "ws-1"));
 }
 
 }  // namespace
@@ -80,8 +84,9 @@ bool is_sync_view(std::string_view name) { return name.starts_with("sync-"); }
 
 std::optional<pui::RootView> sync_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
-        "sync-empty",      "sync-connected",  "sync-counting",        "sync-branches",
-        "sync-connecting", "sync-first-sync", "sync-settings-differ", "sync-repo-missing"};
+        "sync-empty",      "sync-connected",    "sync-counting",        "sync-branches",
+        "sync-connecting", "sync-first-sync",   "sync-settings-differ", "sync-repo-missing",
+        "sync-push-menu",  "sync-options-menu", "sync-workspace-menu",  "sync-pushing"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

@@ -1,5 +1,7 @@
 #include "app/collection_git/graph_state.h"
 
+#include "app/collection_git/graph_columns.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -25,6 +27,7 @@ std::optional<std::size_t> next_match_after(std::vector<std::size_t> const& matc
 bool drag_column(std::array<float, 4>& widths, std::size_t left, std::size_t right, float dx,
                  float table_width) {
     if (right > 3 || left > 3 || table_width <= 0) return false;
+    widths = usable_fractions(widths);
     float const total = std::accumulate(widths.begin(), widths.end(), 0.0f);
     float const low = 0.02f * total - widths[left];
     float const high = widths[right] - 0.02f * total;

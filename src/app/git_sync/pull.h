@@ -47,6 +47,10 @@ struct SyncPullResult {
     std::string head;
     std::optional<domain::sync::SyncSnapshot> base;
     std::optional<domain::sync::SyncSnapshot> local;
+    // The three-way merge of the ticked parts of `local`, `remote` and
+    // `base`, made by the job so that the UI thread only lays edits made
+    // meanwhile over it.
+    std::optional<domain::sync::SyncSnapshot> merged;
     std::optional<domain::sync::KeyFile> key_file;
 };
 

@@ -7,6 +7,7 @@
 
 #include "app/actions/catalogue.h"
 #include "app/editor/text.h"
+#include "app/git_sync/menu_state.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/response/search_copy.h"
 #include "domain/curl/curl_command.h"
@@ -199,6 +200,13 @@ void typed_character(KeyCx& k) {
     }
 }
 
+// Up, Down, Home, End and Enter through an open sync menu.
+bool sync_menu_keys(KeyCx& k) {
+    auto& app = k.app;
+    if (!git_sync::sync_menu_open(app) || overlay_open(app)) return false;
+    return app.handle_menu_key(k.key, k.mods(), k.cx) && k.took();
+}
+
 void dispatch(KeyCx& k) {
     auto& app = k.app;
     if (auto command = app.settings_window.recording) {
@@ -211,6 +219,7 @@ void dispatch(KeyCx& k) {
     if (git_focus_toggle(k, skip_git_contexts)) return;
     if (!skip_git_contexts && git_context_keys(k)) return;
     if (project_diff_keys(k)) return;
+    if (sync_menu_keys(k)) return;
     if (held_back_command(k)) return;
     if (control_keys(k)) return;
     bool const owned = input_owns_key(k);
@@ -238,6 +247,8 @@ void handle_root_key_down(VelmorApp& app, KeyDownEvent const& event, Window& win
     app.git_host->sync(app);
     KeyCx k{app, event, window, cx, normalized_key(event.keystroke.key)};
     dispatch(k);
+    // What the key changed in the shell's copy reaches the panel.
+    app.git_host->sync(app);
     if (k.redraw) cx.notify();
 }
 

@@ -88,6 +88,16 @@ void dismiss_credential_modal(VelmorApp& app, AppContext& cx) {
     cx.notify();
 }
 
+void start_detail_panel_resize(VelmorApp& app, int click_count, float x, AppContext& cx) {
+    if (click_count >= 2) {
+        app.git.graph_details_width = collection_git::kGraphDetailsWidth;
+    } else {
+        app.git.graph_drag = {collection_git::GraphDrag::Kind::DetailsPanel, 0, 0};
+        app.git.graph_drag_last_x = x;
+    }
+    cx.notify();
+}
+
 void dismiss_environment_switcher(VelmorApp& app, AppContext& cx) {
     app.environment_switcher.open = false;
     app.environment_switcher.naming = false;
@@ -202,6 +212,7 @@ void import_cancel(VelmorApp& app, AppContext& cx) {
 
 void git_output_close(VelmorApp& app, AppContext& cx) {
     app.git_host->output_window_shown = false;
+    app.git.remote_log_open = false;
     cx.notify();
 }
 

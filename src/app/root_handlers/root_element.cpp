@@ -25,6 +25,11 @@ bool inside(platform::ui::Bounds const& b, Point p) {
 }  // namespace
 
 void root_left_up(VelmorApp& app, AppContext& cx) {
+    // The graph page's divider drags end at a release anywhere.
+    if (app.git.graph_drag.kind != collection_git::GraphDrag::Kind::None) {
+        app.git.graph_drag = {};
+        cx.notify();
+    }
     if (app.layout.drag.kind != DragKind::None) {
         app.layout.drag.kind = DragKind::None;
         // The new panel sizes are stored once, at the end of the drag.

@@ -50,6 +50,12 @@ void dismiss_commit_modal(VelmorApp& app, AppContext& cx);
 void dismiss_credential_modal(VelmorApp& app, AppContext& cx);
 void dismiss_environment_switcher(VelmorApp& app, AppContext& cx);
 
+// ---- the commit graph page ----
+// A left press on the detail panel's handle: a double press snaps the
+// panel to 300 px and starts no drag; a single one starts the width drag
+// at `x`.
+void start_detail_panel_resize(VelmorApp& app, int click_count, float x, AppContext& cx);
+
 // ---- dialog buttons ----
 // Close-time sync prompt and its progress window.
 void close_sync_exit(VelmorApp& app, AppContext& cx);

@@ -1,5 +1,7 @@
 #include "ui/chrome/body_layout.h"
 
+#include "app/collection_git/menu_nav.h"
+#include "app/git_sync/menu_state.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/code_panel.h"
@@ -31,6 +33,9 @@ AnyElement render_body_layout(ViewContext const& cx, std::uint8_t stage) {
     bool const git_open = s.git_panel_open(cx.app);
     bool const git_right = s.git_panel_docked_right(cx.app);
     bool const main = idle_stage_builds(IdleGate::MainContent, stage);
+    // The menus drawn below register their entries for the arrow keys.
+    app::collection_git::menu_nav::begin_frame(cx.app.git.has_transient_ui() ||
+                                               app::git_sync::sync_menu_open(cx.app));
     auto row = pui::div()
                    .id("body-layout")
                    .relative_position()

@@ -33,6 +33,21 @@ AnyElement git_graph_page(ViewContext const& cx) {
                     .min_w_0()
                     .bg(cx.roles.editor_background)
                     .child(cx.slots.git_graph(cx));
+    // The page's divider drags follow the pointer over the page and end at
+    // any release of the left button, inside the page or not.
+    using DragKind = app::collection_git::GraphDrag::Kind;
+    if (cx.app.git.graph_drag.kind != DragKind::None)
+        page.on_mouse_move([weak = cx.entity](pui::MouseMoveEvent const& e, pui::Window&, pui::App& ui) {
+            update_app(weak, ui, [&](app::VelmorApp& v, auto&) { v.drag_graph_divider(e.position.x); });
+        });
+    page.capture_mouse_up(pui::MouseButton::Left,
+                          [weak = cx.entity](pui::MouseUpEvent const&, pui::Window&, pui::App& ui) {
+                              (void)weak.update(ui, [](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
+                                  if (v.git.graph_drag.kind == DragKind::None) return;
+                                  v.git.graph_drag = {};
+                                  c.notify();
+                              });
+                          });
     if (git_hidden)
         if (auto menu = cx.slots.history_row_menu(cx)) page.child(std::move(*menu));
     return std::move(page).into_any();

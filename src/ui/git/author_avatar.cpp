@@ -15,14 +15,33 @@ namespace {
 
 constexpr float kRound = 9999;
 
+// Stores a failure for a job whose task ends without a result (dropped
+// before the background work came back), so the job count returns to 0.
+// The start time stands for "now": the application may be going away.
+struct StoreOnDrop {
+    avatar::AvatarJobResult failure;
+    avatar::Clock started;
+    bool stored = false;
+    ~StoreOnDrop() {
+        if (!stored) avatar::ui_avatar_store().store(started, std::move(failure));
+    }
+};
+
 pui::Task<void> avatar_task(avatar::AvatarJob job, avatar::FetcherHandle fetcher, pui::App& ui,
                             pui::WeakEntity<app::VelmorApp> weak) {
+    StoreOnDrop guard{avatar::failed_job_result(job), ui.dispatcher().now()};
     // Built outside the awaited expression: its temporaries must not live
     // across the suspension.
     std::function<avatar::AvatarJobResult()> work = [job = std::move(job), fetcher] {
-        return avatar::run_job(job, fetcher ? *fetcher : avatar::AvatarFetcher{});
+        try {
+            return avatar::run_job(job, fetcher ? *fetcher : avatar::AvatarFetcher{});
+        } catch (...) {
+            // A job that throws is a failure like any other.
+            return avatar::failed_job_result(job);
+        }
     };
     avatar::AvatarJobResult result = co_await ui.background(std::move(work));
+    guard.stored = true;
     // Stored even when the application is gone; only the redraw needs it.
     avatar::ui_avatar_store().store(ui.dispatcher().now(), std::move(result));
     (void)weak.update(ui, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });

@@ -62,10 +62,7 @@ std::function<pui::AnyElement(pui::Window&, pui::App&)> build_commit_tooltip(
     };
 }
 
-namespace {
-
-// One line cut with "…".
-pui::AnyElement line(std::string text, float size, pui::Hsla colour) {
+pui::AnyElement ellipsis_line(std::string text, float size, pui::Hsla colour) {
     return pui::div()
         .min_w_0()
         .overflow_hidden()
@@ -77,6 +74,8 @@ pui::AnyElement line(std::string text, float size, pui::Hsla colour) {
         .into_any();
 }
 
+namespace {
+
 std::string short_sha(std::string const& sha) { return std::string(cg::first_chars(sha, 7)); }
 
 pui::AnyElement commit_row(HistoryRowsContext const& ctx, std::size_t i, chrome::ViewContext const& cx) {
@@ -86,7 +85,7 @@ pui::AnyElement commit_row(HistoryRowsContext const& ctx, std::size_t i, chrome:
     bool const outlined = ctx.history_selection == i && ctx.keyboard_nav;
 
     auto first = pui::div().flex_row().items_center().gap(4).w_full().min_w_0();
-    first.child(line(c.subject, 14, r.text));
+    first.child(ellipsis_line(c.subject, 14, r.text));
     if (!c.tags.empty()) {
         auto tags =
             pui::div().flex_row().items_center().gap(4).min_w_0().children(history_tag_chips(i, c, cx));
@@ -116,7 +115,7 @@ pui::AnyElement commit_row(HistoryRowsContext const& ctx, std::size_t i, chrome:
     second.child(
         render_author_avatar("git-commit-avatar-" + std::to_string(i), ctx.folder, c.sha, c.email, 14, cx));
     if (!c.author.empty()) {
-        second.child(line(c.author, 12, r.text_muted));
+        second.child(ellipsis_line(c.author, 12, r.text_muted));
         second.child(render_meta_separator(r.text_muted));
     }
     second.child(pui::div()

@@ -40,6 +40,8 @@ std::size_t history_item_count(app::collection_git::CollectionGitState const& g)
 
 // "•" at 12 px in `colour` at half its alpha.
 platform::ui::AnyElement render_meta_separator(platform::ui::Hsla colour);
+// One line of `size` px text cut with "…".
+platform::ui::AnyElement ellipsis_line(std::string text, float size, platform::ui::Hsla colour);
 // The badges of the first three tags of commit `row`.
 std::vector<platform::ui::AnyElement> history_tag_chips(std::size_t row,
                                                         app::collection_git::HistoryCommit const& c,

@@ -12,6 +12,7 @@
 #include "ui/root/confirmations.h"
 #include "ui/root/disk_conflict_modal.h"
 #include "ui/root/environment_switcher.h"
+#include "ui/root/git_overlays.h"
 #include "ui/root/import_report.h"
 #include "ui/root/pointer_menus.h"
 #include "ui/root/progress_overlays.h"
@@ -27,7 +28,6 @@ namespace ui::root {
 namespace {
 
 using V = app::VelmorApp const&;
-bool never(V) { return false; }
 
 }  // namespace
 
@@ -66,13 +66,13 @@ std::vector<OverlayRow> const& overlay_stack() {
         {"settings window", [](V v) { return v.settings_window.open; }, render_settings_window},
         {"environment encryption dialog", app::settings::env_encryption_modal_shown,
          settings::render_env_encryption_modal},
-        // The git overlays come with the git panel's views.
-        {"git commit modal", never, nullptr},
-        {"git picker", never, nullptr},
-        {"git stash modal", never, nullptr},
-        {"git remote log", never, nullptr},
-        {"git prompt modal", never, nullptr},
-        {"git confirmation modal", never, nullptr},
+        {"git commit modal", [](V v) { return v.git.commit_modal_open; }, render_git_commit_modal},
+        {"git picker", git_picker_modal_shown, render_git_picker_modal},
+        {"git stash modal", [](V v) { return v.git_host->stash_modal.has_value(); }, render_git_stash_modal},
+        {"git remote log", [](V v) { return v.git.remote_log_open; }, render_git_remote_log},
+        {"git prompt modal", [](V v) { return v.git_prompt().has_value(); }, render_git_prompt_modal},
+        {"git confirmation modal", [](V v) { return v.git.pending_confirmation.has_value(); },
+         render_git_confirm_modal},
         {"yaak workspace key modal",
          [](V v) { return app::library::library_state(v).imports.yaak_key_prompt_open; },
          render_yaak_key_modal},

@@ -6,6 +6,7 @@
 #include "ui/environment/env_panel.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/template_field.h"
+#include "ui/git/graph_page/graph_page.h"
 #include "ui/git/project_diff/page.h"
 #include "ui/onboarding/onboarding.h"
 #include "ui/request_panels/kit.h"
@@ -23,6 +24,7 @@ AnyElement ProductSlots::sidebar(ViewContext const& cx) const { return sidebar::
 AnyElement ProductSlots::sync_panel(ViewContext const& cx) const { return sync::render_sync_panel(cx); }
 
 AnyElement ProductSlots::runner(ViewContext const& cx) const { return ui::runner::render_runner(cx); }
+AnyElement ProductSlots::git_graph(ViewContext const& cx) const { return git::render_git_graph(cx); }
 
 AnyElement ProductSlots::project_diff(ViewContext const& cx) const {
     return ui::git::project_diff::render_project_diff(cx);
@@ -82,7 +84,11 @@ std::optional<AnyElement> ProductSlots::completion_popup(ViewContext const& cx,
 AnyElement ProductSlots::template_field(ViewContext const& cx, app::model::InputField field,
                                         std::string const& text, std::string const& placeholder) const {
     // Workspace keys never show in the clear unless they are being typed.
-    bool const secret = field.tag() == app::model::InputFieldTag::YaakWorkspaceKey;
+    // Nor do the answers to a git question that asks for a password.
+    using Tag = app::model::InputFieldTag;
+    bool secret = field.tag() == Tag::YaakWorkspaceKey;
+    if (field.tag() == Tag::GitSecret || field.tag() == Tag::SyncSecret)
+        if (auto prompt = cx.app.git_prompt()) secret = prompt->field == field && prompt->masked;
     return fields::render_template_field(cx.app, field, text, placeholder, fields::FieldLayout::Standalone,
                                          secret, cx.palette, field_cx(cx))
         .size_full()

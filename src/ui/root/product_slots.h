@@ -31,6 +31,7 @@ public:
                           std::string const& text) const override;
     AnyElement runner(ViewContext const& cx) const override;
     AnyElement project_diff(ViewContext const& cx) const override;
+    AnyElement git_graph(ViewContext const& cx) const override;
     AnyElement onboarding(ViewContext const& cx) const override;
     bool onboarding_complete(app::VelmorApp const& app) const override;
     std::string runner_tab_label(app::VelmorApp const& app, std::string const& id) const override;

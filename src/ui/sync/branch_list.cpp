@@ -53,10 +53,9 @@ AnyElement render_sync_branch_list(ViewContext const& cx) {
                        .justify_center()
                        .cursor_pointer()
                        .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
-                       .tooltip(widgets::simple_tooltip_builder(
-                           armed ? "Press again to delete this branch from the remote"
-                                 : "Delete this branch from the remote",
-                           r))
+                       .tooltip(build_tooltip(armed ? "Press again to delete this branch from the remote"
+                                                    : "Delete this branch from the remote",
+                                              r))
                        .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(
                                                                   cx.entity,
                                                                   [branch](VelmorApp& v, auto& c) {

@@ -124,7 +124,7 @@ AnyElement render_sync_connect_form(ViewContext const& cx) {
                 .justify_center()
                 .cursor_pointer()
                 .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
-                .tooltip(widgets::simple_tooltip_builder("Close", r))
+                .tooltip(build_tooltip("Close", r))
                 .on_mouse_down(pui::MouseButton::Left,
                                chrome::press_action_listener(
                                    cx.entity, [](VelmorApp& v, auto&) { v.sync.setup_open = false; }))

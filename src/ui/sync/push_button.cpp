@@ -1,5 +1,6 @@
 // The sync panel's split push button with its menu (Push, Pull, Pull
 // Settings) and the Scope tab's options menu.
+#include "app/collection_git/menu_nav.h"
 #include "app/git_sync/ops/ops_support.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
@@ -13,36 +14,41 @@ namespace {
 namespace pui = platform::ui;
 using app::VelmorApp;
 using Tag = app::model::SyncOp::Tag;
+namespace nav = app::collection_git::menu_nav;
 
 AnyElement menu_entry(std::string id, std::string label, std::string icon_path, ViewContext const& cx,
                       chrome::AppOperation action) {
     auto const& r = cx.roles;
     auto hover = r.element_hover;
-    return pui::div()
-        .id(std::move(id))
-        .h(24)
-        .px(6)
-        .gap(6)
-        .rounded(4)
-        .flex_row()
-        .items_center()
-        .cursor_pointer()
-        .text_size(12)
-        .text_color(r.text)
-        .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
-        .on_mouse_down(pui::MouseButton::Left,
-                       chrome::press_action_listener(cx.entity,
-                                                     [action = std::move(action)](VelmorApp& v, auto& c) {
-                                                         v.reset_transient_ui();
-                                                         action(v, c);
-                                                     }))
-        .child(chrome::icon(std::move(icon_path), 12, r.text_placeholder))
-        .child(pui::text(std::move(label)).nowrap())
-        .into_any();
+    // The keyboard runs the action alone: the navigation closes the menu first.
+    auto keyboard =
+        std::make_shared<std::function<void(VelmorApp&, pui::Context<VelmorApp>&)>>(std::move(action));
+    auto entry =
+        pui::div()
+            .id(id)
+            .h(24)
+            .px(6)
+            .gap(6)
+            .rounded(4)
+            .flex_row()
+            .items_center()
+            .cursor_pointer()
+            .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
+            .on_mouse_down(pui::MouseButton::Left,
+                           chrome::press_action_listener(cx.entity,
+                                                         [keyboard](VelmorApp& v, auto& c) {
+                                                             v.reset_transient_ui();
+                                                             (*keyboard)(v, c);
+                                                         }))
+            .child(chrome::icon(std::move(icon_path), 12, r.text_placeholder))
+            .child(pui::div().flex_1().min_w_0().text_size(11.5f).text_color(r.text).text_ellipsis().child(
+                pui::text(std::move(label)).nowrap()));
+    if (nav::is_highlighted(id)) entry.bg(hover);
+    return nav::nav_item(std::move(entry).into_any(), std::move(id), std::move(keyboard));
 }
 
 AnyElement divider(chrome::Roles const& r) {
-    return pui::div().h(1).w_full().my(4).bg(r.border_variant).into_any();
+    return pui::div().h(1).w_full().my(2).bg(r.border_variant).into_any();
 }
 
 void pull(VelmorApp& v, pui::Context<VelmorApp>& c) { v.sync_pull(c); }
@@ -56,30 +62,35 @@ AnyElement render_sync_push_button(ViewContext const& cx) {
     bool const busy = tag != Tag::Idle;
     bool const syncing = tag == Tag::Connecting || tag == Tag::Running;
     bool const menu_open = cx.app.transient.sync_push_menu;
+    auto const ink = busy ? r.text_placeholder : r.text;
+    auto hover = r.element_hover;
     auto main = pui::div()
                     .id("sync-push")
                     .h_full()
                     .px(6)
                     .gap(4)
+                    .rounded_corners({4, 0, 0, 4})
                     .flex_row()
                     .items_center()
                     .cursor_pointer()
                     .text_size(11.5f)
-                    .text_color(r.text)
+                    .font_weight(pui::FontWeight::Medium)
+                    .text_color(ink)
+                    .tooltip(build_tooltip("Push this workspace to its own branch", r))
                     .on_mouse_down(pui::MouseButton::Left,
                                    chrome::press_action_listener(cx.entity, [](VelmorApp& v, auto& c) {
                                        v.sync_push(app::model::SyncTrigger::manual, c);
                                    }));
+    if (!busy) main.hover([hover](pui::StyleRefinement& s) { s.background = hover; });
     if (syncing)
         main.child(chrome::render_spinner("sync-push-spinner", 0, cx.app.settings.animations, r))
             .child(pui::text("Syncing\u2026").nowrap());
     else
-        main.child(chrome::icon("icons/arrow-up.svg", 12, r.text)).child(pui::text("Push").nowrap());
-    if (busy) main.opacity(0.6f);
-    auto hover = r.element_hover;
+        main.child(chrome::icon("icons/arrow-up.svg", 12, ink)).child(pui::text("Push").nowrap());
     auto chevron = pui::div()
                        .id("sync-push-menu")
                        .w(20)
+                       .rounded_corners({0, 4, 4, 0})
                        .h_full()
                        .flex_row()
                        .items_center()
@@ -111,16 +122,20 @@ AnyElement render_sync_push_button(ViewContext const& cx) {
                     .child(pui::div().w(1).h_full().bg(r.border.opacity(0.8f)))
                     .child(std::move(chevron));
     if (menu_open)
-        root.child(chrome::render_menu_surface(r)
-                       .id("sync-push-menu-surface")
-                       .bottom(26)
-                       .right(0)
-                       .child(menu_entry(
-                           "sync-push-menu-push", "Push", "icons/arrow-up.svg", cx,
-                           [](VelmorApp& v, auto& c) { v.sync_push(app::model::SyncTrigger::manual, c); }))
-                       .child(menu_entry("sync-push-menu-pull", "Pull", "icons/arrow-down.svg", cx, pull))
-                       .child(menu_entry("sync-push-menu-pull-settings", "Pull Settings",
-                                         "icons/arrow-down.svg", cx, pull_settings)));
+        root.child(pui::deferred(
+                       chrome::render_menu_surface(r)
+                           .id("sync-push-menu-surface")
+                           .bottom(26)
+                           .right(0)
+                           .child(menu_entry("sync-push-menu-push", "Push", "icons/arrow-up.svg", cx,
+                                             [](VelmorApp& v, auto& c) {
+                                                 v.sync_push(app::model::SyncTrigger::manual, c);
+                                             }))
+                           .child(menu_entry("sync-push-menu-pull", "Pull", "icons/arrow-down.svg", cx, pull))
+                           .child(divider(r))
+                           .child(menu_entry("sync-push-menu-pull-settings", "Pull Settings",
+                                             "icons/arrow-down.svg", cx, pull_settings)))
+                       .priority(1));
     return std::move(root).into_any();
 }
 

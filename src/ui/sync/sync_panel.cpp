@@ -3,6 +3,8 @@
 // connect form, and the resize handle.
 #include "ui/sync/sync_panel.h"
 
+#include "app/collection_git/menu_nav.h"
+
 #include "app/git_sync/ops/ops_support.h"
 #include "app/git_sync/sync_remote.h"
 #include "app/shell/git_host.h"
@@ -10,6 +12,7 @@
 #include "ui/chrome/resize_handle.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
+#include "ui/sync/entry_actions.h"
 #include "ui/widgets/tooltips.h"
 
 namespace ui::sync {
@@ -20,6 +23,7 @@ namespace pui = platform::ui;
 using app::VelmorApp;
 using app::model::SyncPanelTab;
 using Tag = app::model::SyncOp::Tag;
+namespace nav = app::collection_git::menu_nav;
 
 AnyElement tab(std::string id, std::string label, std::optional<std::size_t> count, bool selected,
                SyncPanelTab index, ViewContext const& cx) {
@@ -116,7 +120,7 @@ AnyElement scope_header(ViewContext const& cx) {
                               .items_center()
                               .cursor_pointer()
                               .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
-                              .tooltip(widgets::simple_tooltip_builder(tip, r))
+                              .tooltip(build_tooltip(tip, r))
                               .on_mouse_down(
                                   pui::MouseButton::Left,
                                   chrome::press_action_listener(
@@ -132,7 +136,8 @@ AnyElement scope_header(ViewContext const& cx) {
                                          .text_ellipsis()
                                          .child(pui::text(workspace_name(app)).nowrap())))
                    .child(std::move(options));
-    if (app.transient.sync_first_picker) row.child(render_sync_options_menu(cx));
+    // Menus are drawn above the rows that follow them.
+    if (app.transient.sync_first_picker) row.child(pui::deferred(render_sync_options_menu(cx)).priority(1));
     return std::move(row).into_any();
 }
 
@@ -153,28 +158,28 @@ AnyElement workspace_menu(ViewContext const& cx) {
         auto const& w = app.profile.workspaces[n];
         bool const chosen = current == w.id;
         auto hover = r.element_hover;
-        auto entry =
-            pui::div()
-                .id("sync-workspace-option-" + std::to_string(n))
-                .h(24)
-                .p(6)
-                .rounded(4)
-                .gap(6)
-                .flex_row()
-                .items_center()
-                .cursor_pointer()
-                .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
-                .on_mouse_down(pui::MouseButton::Left,
-                               chrome::press_action_listener(cx.entity, [id = w.id](VelmorApp& v, auto&) {
-                                   v.workspace_switch.sync_workspace = id;
-                                   v.reset_transient_ui();
-                               }));
+        auto id = "sync-workspace-option-" + std::to_string(n);
+        auto choose = sync_workspace_entry_action(w.id);
+        auto entry = pui::div()
+                         .id(id)
+                         .h(24)
+                         .p(6)
+                         .rounded(4)
+                         .gap(6)
+                         .flex_row()
+                         .items_center()
+                         .cursor_pointer()
+                         .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
+                         .on_mouse_down(pui::MouseButton::Left,
+                                        chrome::press_action_listener(
+                                            cx.entity, [choose](VelmorApp& v, auto& c) { (*choose)(v, c); }));
         auto slot = pui::div().size(13).flex_none();
         if (chosen) slot.child(chrome::icon("icons/check.svg", 13, r.text_accent));
         entry.child(std::move(slot))
             .child(pui::div().text_size(11.5f).text_color(r.text).child(pui::text(w.name).nowrap()));
         if (chosen) entry.bg(r.element_selected);
-        menu.child(std::move(entry));
+        if (nav::is_highlighted(id)) entry.bg(hover);
+        menu.child(nav::nav_item(std::move(entry).into_any(), std::move(id), std::move(choose)));
     }
     return std::move(menu).into_any();
 }
@@ -198,7 +203,7 @@ AnyElement footer(ViewContext const& cx) {
             .text_size(11.5f)
             .text_color(connected ? r.text : r.text_placeholder)
             .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
-            .tooltip(widgets::simple_tooltip_builder("Sync Another Workspace", r))
+            .tooltip(build_tooltip("Sync Another Workspace", r))
             .on_mouse_down(pui::MouseButton::Left,
                            chrome::press_action_listener(cx.entity,
                                                          [](VelmorApp& v, auto&) {
@@ -207,7 +212,8 @@ AnyElement footer(ViewContext const& cx) {
                                                              v.transient.sync_second_picker = !was;
                                                          }))
             .child(pui::text(workspace_name(app)).nowrap());
-    if (app.transient.sync_second_picker) selector.bg(r.element_hover).child(workspace_menu(cx));
+    if (app.transient.sync_second_picker)
+        selector.bg(r.element_hover).child(pui::deferred(workspace_menu(cx)).priority(1));
     auto left =
         pui::div()
             .flex_grow()
@@ -271,7 +277,7 @@ AnyElement small_button(std::string id, std::string icon_path, std::string tip, 
         .justify_center()
         .cursor_pointer()
         .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
-        .tooltip(widgets::simple_tooltip_builder(std::move(tip), r))
+        .tooltip(build_tooltip(std::move(tip), r))
         .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(cx.entity, std::move(action)))
         .child(chrome::icon(std::move(icon_path), 12, r.text_muted))
         .into_any();
@@ -305,7 +311,7 @@ AnyElement connected_row(ViewContext const& cx) {
                    .text_color(r.text_muted)
                    .text_ellipsis()
                    .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
-                   .tooltip(widgets::simple_tooltip_builder("Copy Repo URL", r))
+                   .tooltip(build_tooltip("Copy Repo URL", r))
                    .on_mouse_down(
                        pui::MouseButton::Left,
                        chrome::press_action_listener(cx.entity,
@@ -323,6 +329,11 @@ AnyElement connected_row(ViewContext const& cx) {
 }
 
 }  // namespace
+
+std::function<AnyElement(pui::Window&, pui::App&)> build_tooltip(std::string text,
+                                                                 chrome::Roles const& roles) {
+    return widgets::meta_tooltip_builder(std::nullopt, std::nullopt, std::move(text), roles);
+}
 
 AnyElement render_sync_panel(ViewContext const& cx) {
     auto const& app = cx.app;

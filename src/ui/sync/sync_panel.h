@@ -7,6 +7,7 @@
 // branch list (`render_sync_branch_list`). Plain functions of the model.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,10 @@ AnyElement render_sync_branch_list(ViewContext const& cx);
 
 AnyElement render_sync_empty_card(ViewContext const& cx);
 AnyElement render_sync_connect_form(ViewContext const& cx);
+
+// The tooltip every sync view shows: one line of text, no extra lines.
+std::function<AnyElement(platform::ui::Window&, platform::ui::App&)> build_tooltip(
+    std::string text, chrome::Roles const& roles);
 
 // The category of a pending row ("Collections" for requests and folders).
 std::string_view sync_change_category(std::string_view kind);

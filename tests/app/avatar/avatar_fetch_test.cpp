@@ -4,8 +4,12 @@
 #include <chrono>
 #include <thread>
 
+#include <webp/encode.h>
+
 #include "app/avatar/avatar_fetch.h"
+#include "app/collection_git/avatar/avatar_store.h"
 #include "platform/http/loopback_server.h"
+#include "platform/ui/image/image.h"
 
 namespace app::avatar {
 namespace {
@@ -128,6 +132,68 @@ TEST(startup_avatar, AStallIsATransientFailure) {
                                  std::chrono::milliseconds(200));
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error(), AvatarFailure::failed);
+}
+
+std::string png_of(int w, int h) {
+    platform::ui::image::RgbaImage img{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 200)};
+    auto bytes = platform::ui::image::encode_png(img);
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::string webp_of(int w, int h) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4, 120);
+    std::uint8_t* out = nullptr;
+    std::size_t n = WebPEncodeLosslessRGBA(px.data(), w, h, w * 4, &out);
+    std::string bytes(reinterpret_cast<char const*>(out), n);
+    WebPFree(out);
+    return bytes;
+}
+
+// Whole downloads from a loopback HTTPS server, as the avatar job reads
+// them: only a small, real image in https is a picture.
+TEST(avatar_download, PicturesAndRefusals) {
+    TlsContext tls;
+    std::string const one = png_of(1, 1), wide = png_of(1025, 1), webp = webp_of(2, 2);
+    int http_port = 0;
+    LoopbackServer plain([&](WireRequest const&) {
+        return response(200, one, {{"Content-Type", "image/png"}});
+    });
+    http_port = std::stoi(plain.url("/").substr(plain.url("/").rfind(':') + 1));
+    LoopbackServer server(
+        [&](WireRequest const& r) -> std::string {
+            if (r.target == "/one.png") return response(200, one, {{"Content-Type", "image/png"}});
+            if (r.target == "/one.webp") return response(200, webp, {{"Content-Type", "image/webp"}});
+            if (r.target == "/wide.png") return response(200, wide, {{"Content-Type", "image/png"}});
+            if (r.target == "/huge")
+                return chunked("image/png", one + std::string(collection_git::avatar::kImageLimit, 'x'));
+            if (r.target == "/page") return response(200, "<html></html>", {{"Content-Type", "text/html"}});
+            if (r.target == "/to-http")
+                return response(302, "",
+                                {{"Location", "http://127.0.0.1:" + std::to_string(http_port) + "/a"}});
+            return response(404, "missing");
+        },
+        tls.ctx);
+    auto client = test_client();
+    using collection_git::avatar::FailureKind;
+    struct Case {
+        char const* path;
+        bool picture;
+    } const cases[] = {{"/one.png", true}, {"/one.webp", true}, {"/wide.png", false}, {"/huge", false},
+                       {"/page", false},   {"/missing", false}, {"/to-http", false}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto url = server.url(c.path);
+        auto got = collection_git::avatar::read_download(
+            url, avatar_fetch_with(client.get(), url, collection_git::avatar::kImageLimit, true));
+        EXPECT_EQ(got.image != nullptr, c.picture);
+        if (got.image) {
+            EXPECT_TRUE(got.image->decodable);  // WebP too
+        } else {
+            EXPECT_EQ(got.failure, FailureKind::NotAvailable);
+        }
+    }
+    // The redirect was not followed to the plain server.
+    EXPECT_TRUE(plain.requests().empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/startup/startup_support.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "sync_support.h"
+#include "threaded_dispatcher.h"
 
 namespace app::git_sync::testing {
 
@@ -30,7 +31,14 @@ inline storage::ProfileSnapshot empty_profile() {
 
 class Machine {
 public:
-    Machine(Sandbox& box, std::string const& name, storage::ProfileSnapshot profile) {
+    // With `threaded`, the app runs on that dispatcher (background jobs on
+    // real threads, say) and `settle` pumps it.
+    Machine(Sandbox& box, std::string const& name, storage::ProfileSnapshot profile,
+            std::shared_ptr<PumpedDispatcher> threaded = nullptr)
+        : threaded(std::move(threaded)) {
+        if (this->threaded)
+            ui.app = std::make_unique<platform::ui::App>(
+                platform::ui::AppServices{this->threaded, ui.platform, ui.text_system, ui.assets});
         root = box.machine(name);
         // No starter collection: a machine holds what the test gives it.
         profile.starter_collection_seeded = true;
@@ -60,7 +68,10 @@ public:
     }
     void settle() {
         for (int i = 0; i < 4; ++i) {
-            ui.run_until_parked();
+            if (threaded)
+                threaded->pump();
+            else
+                ui.run_until_parked();
             writer->flush();
             storage::coordinator::flush_storage();
         }
@@ -96,6 +107,7 @@ public:
         return out;
     }
 
+    std::shared_ptr<PumpedDispatcher> threaded;
     fs::path root;
     platform::ui::TestApp ui;
     std::unique_ptr<storage::coordinator::StorageWriter> writer;

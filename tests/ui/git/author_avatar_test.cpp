@@ -62,6 +62,33 @@ TEST(GitAvatarView, PlaceholderThenOneFetchThenThePicture) {
     EXPECT_FLOAT_EQ(w.bounds("av")->size.width, 34);
 }
 
+TEST(GitAvatarView, AvatarJobsThatThrowOrOutliveTheAppGiveBackTheirPlace) {
+    AvatarView f;
+    auto& store = avatar::ui_avatar_store();
+    auto throwing = std::make_shared<avatar::AvatarFetcher const>(
+        [](std::string_view, std::uint64_t, bool) -> app::avatar::AvatarFetchResult {
+            throw std::runtime_error("no memory");
+        });
+    auto answer = store.lookup(pui::Duration(0), "/repo", "abc", "dev@example.com");
+    ASSERT_EQ(answer.kind, avatar::AvatarLookup::Kind::Start);
+    EXPECT_EQ(store.jobs_in_flight(), 1u);
+    spawn_avatar_fetch(std::move(*answer.job), throwing, *f.t.app, f.app.downgrade());
+    f.t.run_until_parked();
+    EXPECT_EQ(store.jobs_in_flight(), 0u);
+    // The failure is remembered: no new job at once.
+    EXPECT_EQ(store.lookup(f.t.dispatcher->now(), "/repo", "abc", "dev@example.com").kind,
+              avatar::AvatarLookup::Kind::Nothing);
+
+    // The application goes while the job runs: the result is stored anyway.
+    auto second = store.lookup(pui::Duration(0), "/repo", "def", "other@example.com");
+    ASSERT_EQ(second.kind, avatar::AvatarLookup::Kind::Start);
+    spawn_avatar_fetch(std::move(*second.job), store.fetcher(), *f.t.app, f.app.downgrade());
+    f.app = {};
+    f.t.run_until_parked();
+    EXPECT_EQ(store.jobs_in_flight(), 0u);
+    EXPECT_EQ(f.fetches, 1);
+}
+
 TEST(RemoteMenuView, PickersAndViewOptionsAct) {
     ChromeFixture f;
     f.model().git.remote_names = {"origin"};

@@ -61,8 +61,15 @@ TEST(RootView, OverlaysStackInTableOrder) {
     EXPECT_EQ(rows[14].name, "about modal");
     EXPECT_EQ(rows[27].name, "theme selector");
     EXPECT_EQ(rows.back().name, "project picker");
-    // The git rows stay empty.
-    for (std::size_t i = 18; i < 24; ++i) EXPECT_EQ(rows[i].build, nullptr) << rows[i].name;
+    // The git rows, in their order.
+    std::vector<std::string_view> git;
+    for (std::size_t i = 18; i < 24; ++i) {
+        git.push_back(rows[i].name);
+        EXPECT_NE(rows[i].build, nullptr) << rows[i].name;
+    }
+    EXPECT_EQ(
+        git, (std::vector<std::string_view>{"git commit modal", "git picker", "git stash modal",
+                                            "git remote log", "git prompt modal", "git confirmation modal"}));
 
     RootFixture f;
     f.model().transient.app_menu = true;

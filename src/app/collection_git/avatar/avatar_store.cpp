@@ -159,7 +159,6 @@ job_result::Downloaded read_download(std::string url, app::avatar::AvatarFetchRe
     image->info = *info;
     auto encoded = std::make_shared<std::vector<std::uint8_t>>(fetched->begin(), fetched->end());
     image->decodable =
-        info->format != ImageFormat::WebP &&
         platform::ui::image::can_decode(*encoded, std::size_t{kMaxAvatarSide} * kMaxAvatarSide);
     image->encoded = std::move(encoded);
     return {std::move(url), std::move(image), {}};
@@ -171,6 +170,14 @@ AvatarJobResult run_job(AvatarJob const& j, AvatarFetcher const& fetch) {
     if (auto const* r = std::get_if<job::ResolveUrl>(&j)) return resolve_url(*r, fetch);
     auto const& url = std::get<job::Download>(j).url;
     return read_download(url, fetch(url, kImageLimit, true));
+}
+
+AvatarJobResult failed_job_result(AvatarJob const& j) {
+    if (auto const* d = std::get_if<job::DetectHost>(&j))
+        return job_result::HostDetected{d->folder, std::nullopt};
+    if (auto const* r = std::get_if<job::ResolveUrl>(&j))
+        return job_result::Resolved{r->key, std::nullopt, FailureKind::Transient};
+    return job_result::Downloaded{std::get<job::Download>(j).url, nullptr, FailureKind::Transient};
 }
 
 AvatarLookup AvatarStore::start(AvatarJob j) {

@@ -48,8 +48,8 @@ struct AvatarImage {
     ImageInfo info;
     // The downloaded file; the framework decodes it for drawing.
     std::shared_ptr<std::vector<std::uint8_t> const> encoded;
-    // The image layer reads it within the side cap; false for formats it
-    // cannot read (WebP), which draw the fallback glyph.
+    // The image layer reads it within the side cap; false for data it
+    // cannot read, which draws the fallback glyph.
     bool decodable = false;
 };
 using AvatarImageRef = std::shared_ptr<AvatarImage const>;
@@ -104,6 +104,9 @@ job_result::Resolved resolve_url(job::ResolveUrl const& job, AvatarFetcher const
 job_result::Downloaded read_download(std::string url, app::avatar::AvatarFetchResult const& fetched);
 // Runs on a background thread.
 AvatarJobResult run_job(AvatarJob const& job, AvatarFetcher const& fetch);
+// What a job that never finished counts as: a transient failure, so that
+// its place among the jobs in flight is given back.
+AvatarJobResult failed_job_result(AvatarJob const& job);
 
 class AvatarStore {
 public:

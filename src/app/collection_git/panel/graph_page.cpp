@@ -58,7 +58,17 @@ bool VelmorApp::graph_key_down(std::string_view key, platform::ui::Modifiers con
         return true;
     };
     bool handled = false;
-    if (key == "home") {
+    // On the graph page both ends are reached from any selection or none.
+    auto edge = [&](bool last) {
+        if (git.graph_commits.empty()) return true;
+        select_graph_row(*this, last ? git.graph_commits.size() - 1 : 0, cx);
+        return true;
+    };
+    if (graph && (key == "home" || key == "pageup")) {
+        handled = edge(false);
+    } else if (graph && (key == "end" || key == "pagedown")) {
+        handled = edge(true);
+    } else if (key == "home") {
         handled = move(-collection_git::kGraphHugeStep);
     } else if (key == "end") {
         handled = move(collection_git::kGraphHugeStep);

@@ -47,6 +47,7 @@ void PanelGitHost::sync(VelmorApp& app) {
     two_way(commit_editor_open, seen_.commit_editor_open, g.commit_modal_open);
     two_way(commit_editor_expanded, seen_.commit_editor_expanded, g.commit_editor_expanded);
     two_way(asks_origin_url, seen_.asks_origin_url, g.remote_url_prompt_open);
+    two_way(output_window_shown, seen_.output_window_shown, g.remote_log_open);
     panel_on_history = g.history_tab;
     pending_confirmation = g.pending_confirmation.has_value();
     credential_question = g.pending_git_prompt;

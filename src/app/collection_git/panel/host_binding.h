@@ -78,6 +78,7 @@ private:
         bool commit_editor_open = false;
         bool commit_editor_expanded = false;
         bool asks_origin_url = false;
+        bool output_window_shown = false;
         std::uint8_t branch_filter = 0;
         bool filter_menu_open = false;
         std::uint8_t filter_menu_cursor = 0;

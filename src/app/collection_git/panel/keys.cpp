@@ -18,6 +18,7 @@
 #include "app/collection_git/menu_nav.h"
 #include "app/collection_git/panel/ops_support.h"
 #include "app/collection_git/panel/shell_links.h"
+#include "app/git_sync/menu_state.h"
 
 namespace app {
 
@@ -295,7 +296,8 @@ bool VelmorApp::run_git_key_action(std::string_view key, bool shift, GitContext&
 
 bool VelmorApp::handle_menu_key(std::string_view key, platform::ui::Modifiers const& m, GitContext& cx) {
     namespace nav = collection_git::menu_nav;
-    if (m.control || m.alt || m.platform || !git.has_transient_ui()) return false;
+    if (m.control || m.alt || m.platform || !(git.has_transient_ui() || git_sync::sync_menu_open(*this)))
+        return false;
     bool used = false;
     if (key == "up" || key == "down")
         used = nav::move_highlight(key == "up" ? -1 : 1);

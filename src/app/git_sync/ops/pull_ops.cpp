@@ -89,16 +89,23 @@ std::vector<std::string> apply_environments(VelmorApp& v, git_sync::PulledEnviro
     return changed;
 }
 
+// Needs only what the job read, so the job runs it.
+void merge_pulled(git_sync::SyncPullResult& r, domain::sync::SyncScope const& scope) {
+    if (!r.base || !r.local) return;
+    keep_ticked(*r.local, scope);
+    keep_ticked(r.remote, scope);
+    keep_ticked(*r.base, scope);
+    r.merged = domain::sync::merge_snapshots(*r.local, r.remote, *r.base);
+}
+
 void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, domain::sync::SyncScope const& scope) {
     if (!r.base || !r.local) {
         keep_ticked(r.remote, scope);
         v.merge_with_remote(std::move(r.remote));
         return;
     }
-    keep_ticked(*r.local, scope);
-    keep_ticked(r.remote, scope);
-    keep_ticked(*r.base, scope);
-    auto merged = domain::sync::merge_snapshots(*r.local, r.remote, *r.base);
+    if (!r.merged) merge_pulled(r, scope);
+    auto const& merged = *r.merged;
     auto const& p = v.profile;
     std::vector<SavedRequest> history = p.history;
     std::vector<SavedRequest> favorites = p.favorites;
@@ -197,7 +204,9 @@ void VelmorApp::sync_pull(Ctx& cx) {
     git_sync::ops::spawn_sync_job(
         cx,
         [inputs = std::move(inputs), bridge = std::move(bridge)]() mutable {
-            return git_sync::run_sync_pull(inputs, std::move(bridge));
+            auto r = git_sync::run_sync_pull(inputs, std::move(bridge));
+            merge_pulled(r, inputs.job.scope);
+            return r;
         },
         [capture = std::move(capture)](VelmorApp& v, git_sync::SyncPullResult r, Ctx& c) {
             apply_pulled_branch(v, std::move(r), capture, c);

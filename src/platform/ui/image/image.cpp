@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
+#include <webp/decode.h>
 #include <zlib.h>
 
 #include <climits>
@@ -73,11 +74,36 @@ bool png_data_fits(std::span<std::uint8_t const> bytes, std::size_t w, std::size
     return fits;
 }
 
+bool is_webp(std::span<std::uint8_t const> bytes) {
+    return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+           std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+}
+
+// The size from the header alone; false when libwebp cannot read it.
+bool webp_info(std::span<std::uint8_t const> bytes, int& w, int& h) {
+    return WebPGetInfo(bytes.data(), bytes.size(), &w, &h) != 0;
+}
+
+Result<RgbaImage> decode_webp(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
+    int w = 0, h = 0;
+    if (!webp_info(bytes, w, h)) return fail("the image format is not supported");
+    if (!size_ok(w, h, max_pixels)) return fail("the image is too large");
+    RgbaImage out;
+    out.width = w;
+    out.height = h;
+    out.pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    // Decoded straight into our buffer: its size was checked above.
+    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), out.pixels.data(), out.pixels.size(), w * 4))
+        return fail("the image could not be decoded: broken WebP data");
+    return out;
+}
+
 }  // namespace
 
 bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
     if (bytes.empty() || bytes.size() > INT_MAX) return false;
     int w = 0, h = 0, comp = 0;
+    if (is_webp(bytes)) return webp_info(bytes, w, h) && size_ok(w, h, max_pixels);
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp)) return false;
     return size_ok(w, h, max_pixels);
 }
@@ -85,6 +111,7 @@ bool can_decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
 Result<RgbaImage> decode(std::span<std::uint8_t const> bytes, std::size_t max_pixels) {
     if (bytes.empty()) return fail("the image is empty");
     if (bytes.size() > INT_MAX) return fail("the image is too large");
+    if (is_webp(bytes)) return decode_webp(bytes, max_pixels);
     int w = 0, h = 0, comp = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &comp))
         return fail("the image format is not supported");

@@ -118,7 +118,8 @@ TEST(GitAvatar, SniffsImageSizes) {
     ASSERT_TRUE(ok.image);
     EXPECT_TRUE(ok.image->decodable);
     EXPECT_EQ(ok.image->info, (ImageInfo{ImageFormat::Png, 2, 2}));
-    // WebP is kept but not decoded: the view draws the fallback glyph.
+    // A WebP header without its picture is kept but cannot be drawn: the
+    // view draws the fallback glyph.
     auto webp = read_download("u", webp_header(64, 64));
     ASSERT_TRUE(webp.image);
     EXPECT_FALSE(webp.image->decodable);

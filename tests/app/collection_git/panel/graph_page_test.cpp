@@ -50,8 +50,12 @@ platform::ui::Modifiers ctrl(bool shift = false) {
 
 TEST(GitGraphStatePage, KeysMoveSelectAndClear) {
     GraphPanel p;
-    // Nothing selected yet: the first row.
+    // Nothing selected yet: Page Down goes to the last loaded row, not ten
+    // rows on, and Home to the first.
     EXPECT_TRUE(p.key("pagedown"));
+    EXPECT_EQ(p.selection(), 5u);
+    p.with([](VelmorApp& v) { v.git.graph_selection.reset(); });
+    EXPECT_TRUE(p.key("home"));
     EXPECT_EQ(p.selection(), 0u);
     EXPECT_TRUE(p.key("pagedown"));
     EXPECT_EQ(p.selection(), 5u);

@@ -1,6 +1,7 @@
 #include "platform/ui/image/image.h"
 
 #include <gtest/gtest.h>
+#include <webp/encode.h>
 #include <zlib.h>
 
 #include <string_view>
@@ -116,6 +117,27 @@ TEST(Images, UndecodableAndOversizedBytesFail) {
     EXPECT_EQ(r.error().message, "the image is too large");
     // A truncated file is refused, not read past its end.
     std::vector<std::uint8_t> cut(png->begin(), png->begin() + static_cast<std::ptrdiff_t>(png->size() / 2));
+    EXPECT_FALSE(decode(cut));
+}
+
+TEST(Images, WebPDecodesLikePng) {
+    std::vector<std::uint8_t> px;
+    for (int i = 0; i < 6; ++i) px.insert(px.end(), {std::uint8_t(i * 40), 7, 200, std::uint8_t(255 - i)});
+    std::uint8_t* out = nullptr;
+    std::size_t const n = WebPEncodeLosslessRGBA(px.data(), 3, 2, 12, &out);
+    std::vector<std::uint8_t> webp(out, out + n);
+    WebPFree(out);
+    EXPECT_TRUE(can_decode(webp));
+    auto img = decode(webp);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, 3);
+    EXPECT_EQ(img->height, 2);
+    EXPECT_EQ(img->pixels, px);
+    // The pixel cap is read from the header, before any decoding.
+    EXPECT_FALSE(can_decode(webp, 5));
+    EXPECT_FALSE(decode(webp, 5));
+    // A cut file is refused, not half drawn.
+    std::vector<std::uint8_t> cut(webp.begin(), webp.begin() + static_cast<long>(webp.size() / 2));
     EXPECT_FALSE(decode(cut));
 }
 

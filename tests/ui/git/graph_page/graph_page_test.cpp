@@ -1,0 +1,481 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <limits>
+
+#include "app/collection_git/graph_columns.h"
+#include "app/collection_git/graph_lanes.h"
+#include "app/root_handlers/root_handlers.h"
+#include "platform/ui/list.h"
+#include "ui/chrome/chrome_support.h"
+#include "ui/git/graph_page/commit_links.h"
+#include "ui/git/graph_page/graph_details.h"
+#include "ui/git/graph_page/graph_page.h"
+
+namespace ui::git {
+namespace {
+
+namespace pui = platform::ui;
+namespace cg = app::collection_git;
+using chrome::ViewContext;
+using chrome::testing::ChromeFixture;
+using namespace std::chrono_literals;
+
+cg::GraphCommit commit(int i) {
+    cg::GraphCommit c;
+    c.sha = std::string(40, char('a' + i % 6));
+    c.sha[0] = char('0' + i % 10);
+    c.sha[1] = char('0' + (i / 10) % 10);
+    c.subject = "Commit number " + std::to_string(i);
+    c.author = "Ada";
+    c.time = 1700000000 + i;
+    return c;
+}
+
+struct GraphPage : ChromeFixture {
+    GraphPage() {
+        auto& v = model();
+        domain::collection::RequestCollection c;
+        c.id = "c1";
+        c.name = "Orders";
+        c.source_folder = "/nonexistent-velmor-repo";
+        v.profile.collections_mut().push_back(std::move(c));
+    }
+    void load(std::size_t n) {
+        auto& g = model().git;
+        g.graph_commits.clear();
+        for (std::size_t i = 0; i < n; ++i) g.graph_commits.push_back(commit(int(i)));
+        g.graph_lanes = cg::git_repo::layout_graph_lanes(g.graph_commits);
+        g.graph_loaded = true;
+    }
+    pui::TestWindow window(pui::Size size = {1000, 600}) {
+        return open(size, [](ViewContext const& cx) { return render_git_graph(cx); });
+    }
+    void redraw(pui::TestWindow& w) {
+        t.app->update(app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
+        w.draw();
+    }
+};
+
+bool has_text(pui::Scene const& s, std::string_view text) {
+    for (auto const* t : s.all<pui::TextPrimitive>())
+        if (t->text == text) return true;
+    return false;
+}
+
+// ---- the page's body ----
+
+TEST(graph_page, BodyStatesInTheirOrder) {
+    struct Case {
+        char const* name;
+        bool target, loaded, error;
+        std::size_t commits;
+        char const* message;  // none: the table
+    };
+    Case const cases[] = {
+        {"error over loaded commits", true, true, true, 3, "Error loading: boom"},
+        {"error without a target", false, false, true, 0, "Error loading: boom"},
+        {"no target, not loaded", false, false, false, 0, "No commits found"},
+        {"loading", true, false, false, 3, "Loading"},
+        {"loaded, no commits", true, true, false, 0, "No commits found"},
+        {"table", true, true, false, 3, nullptr},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphPage f;
+        f.load(c.commits);
+        auto& g = f.model().git;
+        g.graph_loaded = c.loaded;
+        if (c.error) g.graph_error = "boom";
+        if (!c.target) f.model().profile.collections_mut().clear();
+        auto w = f.window();
+        w.draw();
+        EXPECT_TRUE(w.bounds("git-graph-search"));  // in every state
+        if (c.message) {
+            EXPECT_TRUE(w.bounds("git-graph-empty"));
+            EXPECT_TRUE(has_text(w.scene(), c.message));
+            EXPECT_FALSE(w.bounds("git-graph-header"));
+            EXPECT_EQ(w.bounds("git-graph-loading").has_value(), std::string(c.message) == "Loading");
+        } else {
+            EXPECT_FALSE(w.bounds("git-graph-empty"));
+            EXPECT_TRUE(w.bounds("git-graph-header"));
+            EXPECT_TRUE(w.bounds("git-graph-row-0"));
+        }
+    }
+}
+
+TEST(graph_page, ANewItemCountReturnsToTheTop) {
+    GraphPage f;
+    f.load(400);
+    auto w = f.window();
+    w.draw();
+    auto& list = f.read().git.graph_list.state();
+    EXPECT_EQ(list.count, 401u);  // the load-more row
+    list.offset = 900;
+    f.redraw(w);
+    EXPECT_GT(list.offset, 0.f);  // same count: where it was
+    f.load(399);
+    f.redraw(w);
+    EXPECT_EQ(list.count, 399u);
+    EXPECT_EQ(list.offset, 0.f);
+    EXPECT_FALSE(w.bounds("git-graph-load-more"));
+}
+
+// ---- search bar ----
+
+TEST(graph_page, SearchCounterFollowsTheFieldText) {
+    GraphPage f;
+    f.load(6);
+    auto& v = f.model();
+    v.git.graph_search = cg::GraphSearchState{
+        "Commit",
+        {v.git.graph_commits[1].sha, v.git.graph_commits[3].sha, v.git.graph_commits[4].sha},
+        false,
+        false,
+        false};
+    v.git.update_search_match_rows();
+    v.boxes.git_graph_search = "  Commit ";
+    auto w = f.window();
+    w.draw();
+    EXPECT_TRUE(has_text(w.scene(), "0/3"));  // no selection: position 0
+    f.model().git.graph_selection = 3;
+    f.redraw(w);
+    EXPECT_TRUE(has_text(w.scene(), "2/3"));
+    f.model().git.graph_selection = 2;  // not a match
+    f.redraw(w);
+    EXPECT_TRUE(has_text(w.scene(), "0/3"));
+
+    // The previous button without a selection takes the last match.
+    f.model().git.graph_selection.reset();
+    w.mouse_down(*w.center("git-graph-search-prev"));
+    EXPECT_EQ(f.read().git.graph_selection, 4u);
+    w.draw();
+    w.mouse_down(*w.center("git-graph-search-next"));
+    EXPECT_EQ(f.read().git.graph_selection, 1u);  // wraps
+
+    // An edit or the case toggle hides the result; restoring them shows it.
+    f.model().boxes.git_graph_search = "Commi";
+    f.redraw(w);
+    EXPECT_TRUE(has_text(w.scene(), "0/0"));
+    f.model().boxes.git_graph_search = "  Commit ";
+    f.redraw(w);
+    EXPECT_TRUE(has_text(w.scene(), "1/3"));
+    w.mouse_down(*w.center("git-graph-search-case"));
+    EXPECT_TRUE(f.read().git.graph_search_case_sensitive);
+    w.draw();
+    EXPECT_TRUE(has_text(w.scene(), "0/0"));
+    // Inert arrows while there is nothing to step through.
+    auto const before = f.read().git.graph_selection;
+    w.mouse_down(*w.center("git-graph-search-next"));
+    EXPECT_EQ(f.read().git.graph_selection, before);
+    w.mouse_down(*w.center("git-graph-search-case"));
+    w.draw();
+    EXPECT_TRUE(has_text(w.scene(), "1/3"));
+}
+
+TEST(graph_page, SearchPendingNothingFoundAndUnloadedShas) {
+    GraphPage f;
+    f.load(3);
+    auto& v = f.model();
+    v.boxes.git_graph_search = "x";
+    v.git.graph_search = cg::GraphSearchState{"x", {}, false, true, false};
+    auto w = f.window();
+    w.draw();
+    EXPECT_TRUE(w.bounds("git-graph-search-pending"));
+    EXPECT_TRUE(has_text(w.scene(), "0/0"));
+    EXPECT_TRUE(graph_search_view(f.read()).pending);
+
+    f.model().git.graph_search->pending = false;  // git found nothing
+    EXPECT_TRUE(graph_search_view(f.read()).nothing_found);
+    f.redraw(w);
+    EXPECT_FALSE(w.bounds("git-graph-search-pending"));
+
+    // SHAs that are all outside the loaded commits: 0/0, not an error.
+    f.model().git.graph_search->shas = {std::string(40, 'f')};
+    f.model().git.update_search_match_rows();
+    auto view = graph_search_view(f.read());
+    EXPECT_FALSE(view.nothing_found);
+    EXPECT_TRUE(view.matches.empty());
+}
+
+// ---- columns ----
+
+TEST(graph_columns, LayoutWidthsAndPathHistoryFractions) {
+    std::array<bool, 5> all{true, true, true, true, true};
+    for (std::size_t lanes : {0, 3, 6})
+        EXPECT_FLOAT_EQ(cg::graph_state::column_layout(all, cg::kGraphColumnWidths, lanes, false).graph_width,
+                        120);
+    EXPECT_FLOAT_EQ(cg::graph_state::column_layout(all, cg::kGraphColumnWidths, 10, false).graph_width, 184);
+
+    auto filtered = cg::graph_state::column_layout(all, cg::kGraphColumnWidths, 10, true);
+    EXPECT_FALSE(filtered.graph_shown);
+    EXPECT_EQ(filtered.graph_width, 0);
+    EXPECT_EQ(filtered.fractions, cg::kPathHistoryColumns);
+    std::array<float, 4> dragged{0.6f, 0.1232f, 0.086f, 0.0516f};
+    EXPECT_EQ(cg::graph_state::column_layout(all, dragged, 10, true).fractions, dragged);
+
+    // Hidden Date: Description's handle pairs it with Author; Date keeps its share.
+    auto no_date = all;
+    no_date[2] = false;
+    auto layout = cg::graph_state::column_layout(no_date, cg::kGraphColumnWidths, 2, false);
+    EXPECT_EQ(layout.fractions[1], 0);
+    EXPECT_EQ(cg::graph_state::column_neighbour(layout, 0), 2u);
+    EXPECT_EQ(cg::graph_state::column_neighbour(layout, 3), std::nullopt);
+
+    // Damaged stored widths read as the defaults.
+    float const nan = std::numeric_limits<float>::quiet_NaN();
+    for (auto bad : {std::array<float, 4>{nan, 0.1f, 0.1f, 0.1f},
+                     std::array<float, 4>{-0.1f, 0.5f, 0.3f, 0.3f}, std::array<float, 4>{0, 0, 0, 0},
+                     std::array<float, 4>{std::numeric_limits<float>::infinity(), 0, 0, 0}})
+        EXPECT_EQ(cg::graph_state::column_layout(all, bad, 0, false).fractions, cg::kGraphColumnWidths);
+}
+
+TEST(graph_columns, TheLastVisibleColumnStays) {
+    std::array<bool, 5> v{false, false, false, false, true};
+    EXPECT_FALSE(cg::graph_state::toggle_column(v, 4, false));
+    EXPECT_TRUE(v[4]);
+    // Under a path filter Graph does not count.
+    std::array<bool, 5> g{true, false, false, false, true};
+    EXPECT_FALSE(cg::graph_state::toggle_column(g, 4, true));
+    EXPECT_TRUE(cg::graph_state::toggle_column(g, 4, false));
+    EXPECT_TRUE(cg::graph_state::toggle_column(g, 2, true));  // showing is always allowed
+    EXPECT_TRUE(g[2]);
+}
+
+TEST(graph_columns, DragStepsClampsAndSmallPairs) {
+    // W 860 px, S 0.86: 100 px move 0.1.
+    std::array<float, 4> w{0.5f, 0.2f, 0.1f, 0.06f};
+    EXPECT_TRUE(cg::graph_state::drag_column(w, 0, 1, 100, 860));
+    EXPECT_NEAR(w[0], 0.6f, 1e-5);
+    EXPECT_NEAR(w[1], 0.1f, 1e-5);
+    // Far right: the right column keeps 2 % of S.
+    EXPECT_TRUE(cg::graph_state::drag_column(w, 0, 1, 100000, 860));
+    EXPECT_NEAR(w[1], 0.02f * 0.86f, 1e-5);
+    EXPECT_NEAR(w[0] + w[1] + w[2] + w[3], 0.86f, 1e-5);
+    EXPECT_TRUE(cg::graph_state::drag_column(w, 0, 1, -100000, 860));
+    EXPECT_NEAR(w[0], 0.02f * 0.86f, 1e-5);
+    // A pair together under 4 % of S takes no step and stays untouched.
+    std::array<float, 4> small{0.9f, 0.01f, 0.01f, 0.08f};
+    EXPECT_FALSE(cg::graph_state::drag_column(small, 1, 2, 50, 860));
+    EXPECT_EQ(small, (std::array<float, 4>{0.9f, 0.01f, 0.01f, 0.08f}));
+    // No measured width: nothing.
+    EXPECT_FALSE(cg::graph_state::drag_column(w, 0, 1, 10, 0));
+}
+
+TEST(graph_columns, HeaderMenuAndHandlesInTheWindow) {
+    GraphPage f;
+    f.load(3);
+    auto w = f.window();
+    w.draw();
+    // The header measured the width the fraction columns share.
+    EXPECT_FLOAT_EQ(f.read().git.graph_table_width, 1000 - 12 - 120);
+    for (int n = 0; n < 3; ++n) EXPECT_TRUE(w.bounds("git-graph-handle-" + std::to_string(n)));
+    EXPECT_FALSE(w.bounds("git-graph-handle-3"));
+
+    w.mouse_down(*w.center("git-graph-header-0"), pui::MouseButton::Right);
+    w.draw();
+    ASSERT_TRUE(w.bounds("git-graph-columns-menu"));
+    EXPECT_TRUE(w.bounds("git-graph-col-graph"));
+    // No keys while the menu is open.
+    bool handled = true;
+    f.t.app->update(f.app, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
+        handled = v.graph_key_down("end", {}, c);
+    });
+    EXPECT_FALSE(handled);
+
+    w.mouse_down(*w.center("git-graph-col-date"));
+    w.draw();
+    EXPECT_FALSE(w.bounds("git-graph-columns-menu"));
+    EXPECT_FALSE(w.bounds("git-graph-header-1"));
+    EXPECT_TRUE(w.bounds("git-graph-handle-0"));
+    EXPECT_FALSE(w.bounds("git-graph-handle-1"));
+
+    // A handle press starts a column drag of the shown pair.
+    // Its left half: the next header cell lies over the right one.
+    auto const at = *w.center("git-graph-handle-0");
+    w.mouse_down({at.x - 2, at.y});
+    auto const& drag = f.read().git.graph_drag;
+    EXPECT_EQ(drag.kind, cg::GraphDrag::Kind::Column);
+    EXPECT_EQ(drag.left, 0u);
+    EXPECT_EQ(drag.right, 2u);
+
+    // Path history: no Graph column and no Graph row in the menu.
+    f.model().git.graph_path = "a.yml";
+    f.model().git.graph_columns_menu_open = true;
+    f.redraw(w);
+    EXPECT_FALSE(w.bounds("git-graph-col-graph"));
+    EXPECT_TRUE(w.bounds("git-graph-col-commit"));
+}
+
+// ---- detail panel ----
+
+struct DetailPage : GraphPage {
+    DetailPage() {
+        load(3);
+        auto& g = model().git;
+        g.graph_selection = 1;
+        g.graph_commits[1].refs = {{"main", cg::RefKind::Head}, {"v1.0", cg::RefKind::Tag}};
+        cg::CommitDetails d;
+        d.sha = g.graph_commits[1].sha;
+        d.author = "Ada Lovelace";
+        d.email = "ada@example.com";
+        d.message = "Fix the thing\n\n  The body.  \n";
+        d.files = {{"docs/api/x.md", {}, 'A'},
+                   {"b.txt", {}, 'M'},
+                   {"a.txt", {}, 'D'},
+                   {"a/b.txt", {}, 'R'},
+                   {"B.txt", {}, 'U'}};
+        d.added = 3;
+        d.removed = 1;
+        g.commit_details = d;
+    }
+};
+
+TEST(graph_details, RowsInByteOrderWithStableIds) {
+    auto rows = cg::commit_file_rows(
+        {{"B.txt", {}, 'M'}, {"a.txt", {}, 'M'}, {"a/b.txt", {}, 'M'}, {"docs/api/x.md", {}, 'M'}}, true);
+    std::vector<std::string> names;
+    std::vector<std::size_t> depths;
+    for (auto const& r : rows) {
+        names.push_back(r.name);
+        depths.push_back(r.depth);
+    }
+    EXPECT_EQ(names.size(), 7u);
+    auto visible = visible_file_rows(rows, {});
+    ASSERT_EQ(visible.size(), 7u);
+    EXPECT_EQ(visible[2].folder_key, "a");
+    EXPECT_EQ(visible[4].folder_key, "docs");
+    EXPECT_EQ(visible[5].folder_key, "docs/api");
+    EXPECT_EQ(depths, (std::vector<std::size_t>{0, 0, 0, 1, 0, 1, 2}));
+
+    // Folding "docs" hides "api" and "x.md"; the rows keep their indices.
+    auto folded = visible_file_rows(rows, {"docs"});
+    std::vector<std::size_t> kept;
+    for (auto const& v : folded) kept.push_back(v.row);
+    EXPECT_EQ(kept, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+    auto inner = visible_file_rows(rows, {"docs/api"});
+    EXPECT_EQ(inner.size(), 6u);
+    EXPECT_EQ(detail_flat_rows(rows).size(), rows.size());
+
+    EXPECT_EQ(changed_files_label(0), "0 Changed Files");
+    EXPECT_EQ(changed_files_label(1), "1 Changed File");
+    EXPECT_EQ(changed_files_label(3), "3 Changed Files");
+}
+
+TEST(graph_details, PanelOnlyForTheSelectedCommitsOwnDetails) {
+    DetailPage f;
+    auto w = f.window();
+    w.draw();
+    ASSERT_TRUE(w.bounds("git-graph-detail"));
+    // A stored width under 300 px is drawn as 300.
+    EXPECT_FLOAT_EQ(w.bounds("git-graph-detail")->size.width, 300);
+    EXPECT_TRUE(has_text(w.scene(), "5 Changed Files"));
+    EXPECT_TRUE(has_text(w.scene(), "Fix the thing"));
+    EXPECT_TRUE(has_text(w.scene(), "The body."));
+    EXPECT_TRUE(w.bounds("git-graph-detail-copy-email"));
+    EXPECT_FALSE(w.bounds("git-graph-detail-host"));  // no web base
+    EXPECT_TRUE(w.bounds("git-graph-detail-avatar"));
+    // The panel's chips carry the largest row number.
+    EXPECT_TRUE(w.bounds("git-graph-chip-18446744073709551615-0"));
+    EXPECT_TRUE(w.bounds("git-graph-chip-18446744073709551615-1"));
+
+    f.model().git.graph_selection = 2;  // details still those of row 1
+    f.redraw(w);
+    EXPECT_FALSE(w.bounds("git-graph-detail"));
+    f.model().git.graph_selection = 1;
+    f.model().git.graph_details_width = 120;
+    f.redraw(w);
+    EXPECT_FLOAT_EQ(w.bounds("git-graph-detail")->size.width, 300);
+
+    // Folding a folder keeps the other rows' ids.
+    // B.txt, a.txt, a/, b.txt, b.txt, docs/, api/, x.md
+    ASSERT_TRUE(w.bounds("git-graph-detail-file-7"));
+    w.mouse_down(*w.center("git-graph-detail-file-5"));  // folder docs
+    w.draw();
+    EXPECT_FALSE(w.bounds("git-graph-detail-file-6"));
+    EXPECT_FALSE(w.bounds("git-graph-detail-file-7"));
+    EXPECT_TRUE(w.bounds("git-graph-detail-file-5"));
+    EXPECT_TRUE(w.bounds("git-graph-detail-file-4"));
+    // Flat view: the name and its folder.
+    w.mouse_down(*w.center("git-graph-detail-tree"));
+    w.draw();
+    EXPECT_TRUE(has_text(w.scene(), "x.md"));
+    EXPECT_TRUE(has_text(w.scene(), "docs/api"));
+    w.mouse_down(*w.center("git-graph-detail-tree"));
+
+    w.draw();
+    w.mouse_down(*w.center("git-graph-detail-close"));
+    w.draw();
+    EXPECT_FALSE(w.bounds("git-graph-detail"));
+    EXPECT_FALSE(f.read().git.graph_selection);
+    EXPECT_FALSE(f.read().git.commit_details);
+}
+
+TEST(graph_details, CopyFlashLastsUnderTwoWholeSeconds) {
+    DetailPage f;
+    auto w = f.window();
+    w.draw();
+    w.mouse_down(*w.center("git-graph-detail-copy-sha"));
+    EXPECT_EQ(f.t.platform->clipboard, f.read().git.graph_commits[1].sha);
+    auto const now = [&] { return f.t.dispatcher->now(); };
+    EXPECT_TRUE(sha_copied_recently(f.read().git, now()));
+    EXPECT_TRUE(sha_copied_recently(f.read().git, now() + 1999ms));
+    EXPECT_FALSE(sha_copied_recently(f.read().git, now() + 2000ms));
+    EXPECT_FALSE(copied_recently(f.read().git, "email", now()));
+    w.draw();
+    EXPECT_TRUE(has_text(w.scene(), f.read().git.graph_commits[1].sha));
+    // Copying the e-mail replaces the mark at once.
+    w.mouse_down(*w.center("git-graph-detail-copy-email"));
+    EXPECT_EQ(f.t.platform->clipboard, "ada@example.com");
+    EXPECT_FALSE(sha_copied_recently(f.read().git, now()));
+    EXPECT_TRUE(copied_recently(f.read().git, "email", now()));
+}
+
+TEST(graph_details, ResizeHandlePressAndDrag) {
+    DetailPage f;
+    auto w = f.window();
+    w.draw();
+    // A right press on the handle does nothing.
+    w.mouse_down(*w.center("git-graph-detail-handle"), pui::MouseButton::Right);
+    EXPECT_EQ(f.read().git.graph_drag.kind, cg::GraphDrag::Kind::None);
+    w.mouse_down(*w.center("git-graph-detail-handle"));
+    EXPECT_EQ(f.read().git.graph_drag.kind, cg::GraphDrag::Kind::DetailsPanel);
+    auto& v = f.model();
+    v.git.graph_drag = {};
+    v.git.graph_details_width = 400;
+    auto press = [&](int clicks, float x) {
+        f.t.app->update(f.app, [&](app::VelmorApp& m, pui::Context<app::VelmorApp>& c) {
+            app::root_handlers::start_detail_panel_resize(m, clicks, x, c);
+        });
+    };
+    press(1, 500);
+    EXPECT_EQ(v.git.graph_drag.kind, cg::GraphDrag::Kind::DetailsPanel);
+    v.drag_graph_divider(450);  // 50 px left
+    EXPECT_FLOAT_EQ(v.git.graph_details_width, 450);
+    v.drag_graph_divider(-5000);
+    EXPECT_FLOAT_EQ(v.git.graph_details_width, 900);
+    v.drag_graph_divider(5000);
+    EXPECT_FLOAT_EQ(v.git.graph_details_width, 300);
+    v.git.graph_drag = {};
+    v.git.graph_details_width = 900;
+    press(2, 10);
+    EXPECT_FLOAT_EQ(v.git.graph_details_width, 300);
+    EXPECT_EQ(v.git.graph_drag.kind, cg::GraphDrag::Kind::None);
+}
+
+TEST(graph_details, HostIconsAndLabels) {
+    EXPECT_EQ(host_icon("GitHub"), "icons/zed/github.svg");
+    EXPECT_EQ(host_icon("Gitea"), "icons/zed/github.svg");
+    EXPECT_EQ(host_icon("GitLab"), "icons/zed/gitlab.svg");
+    EXPECT_EQ(host_icon("Codeberg"), "icons/zed/codeberg.svg");
+    EXPECT_EQ(host_icon("Bitbucket"), "icons/zed/bitbucket.svg");
+    DetailPage f;
+    f.model().git.commit_web_base = cg::HostingWebBase{"https://codeberg.org/a/b", "Codeberg"};
+    auto w = f.window();
+    w.draw();
+    EXPECT_TRUE(w.bounds("git-graph-detail-host"));
+    EXPECT_TRUE(has_text(w.scene(), "View on Codeberg"));
+}
+
+}  // namespace
+}  // namespace ui::git
