@@ -17,6 +17,7 @@
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/image/image.h"
 #include "platform/ui/sdl/runtime.h"
+#include "project_diff_views.h"
 #include "response_views.h"
 #include "root_views.h"
 #include "rows_views.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
                !demo::is_root_view(view) && !demo::is_editor_view(view) && !demo::is_sidebar_view(view) &&
                !demo::is_response_view(view) && !demo::is_rows_view(view) &&
                !demo::is_onboarding_view(view) && !demo::is_git_view(view) && !demo::is_sync_view(view) &&
-               !demo::is_git_picker_view(view)) {
+               !demo::is_git_picker_view(view) && !demo::is_project_diff_view(view)) {
         std::string names;
         for (auto const& n : demo::field_view_names()) names += ", fields-" + n;
         std::fprintf(stderr, "ui_demo: unknown view %s (views: demo, update-helper, chrome-*, root-*%s)\n",
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
     if (demo::is_chrome_view(view) || demo::is_root_view(view) || demo::is_editor_view(view) ||
         demo::is_sidebar_view(view) || demo::is_response_view(view) || demo::is_rows_view(view) ||
         demo::is_onboarding_view(view) || demo::is_git_view(view) || demo::is_sync_view(view) ||
-        demo::is_git_picker_view(view)) {
+        demo::is_git_picker_view(view) || demo::is_project_diff_view(view)) {
         source = std::make_shared<app::startup::EmbeddedAssets>();
     } else {
         auto assets = std::make_shared<MemoryAssets>();
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         root = *git;
+    } else if (demo::is_project_diff_view(view)) {
+        root = *demo::project_diff_view(view, app);
     } else if (demo::is_sync_view(view)) {
         auto r = demo::sync_view(view, app);
         if (!r) {

@@ -9,6 +9,14 @@
 #include "app/collection_git/worktree_file.h"
 
 namespace app::collection_git::git_repo {
+
+namespace {
+
+// The completion reloads the diff after any failure, so the text can say so.
+constexpr std::string_view kConflictChangedOnDisk = "This conflict changed on disk; the diff was reloaded.";
+
+}  // namespace
+
 namespace {
 
 using platform::fail;
@@ -129,7 +137,7 @@ Result<std::size_t> resolve_conflict_in_file(std::string_view repo, std::string_
     if (shown) {
         auto blocks = parse_conflicts(bytes);
         if (block >= blocks.size() || !same_conflict(blocks[block], *shown))
-            return fail(std::string(kConflictChangedSinceShown));
+            return fail(std::string(kConflictChangedOnDisk));
     }
     auto resolved = resolve_conflict_text(bytes, block, choice);
     if (!resolved) return fail(fmt::format("{} changed on disk; that conflict is no longer there.", path));

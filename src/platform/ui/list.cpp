@@ -147,8 +147,12 @@ bool ListState::scroll_by(float dy) {
         top.offset_in_item += estimate(top.item);
     }
     if (top.offset_in_item < 0) top.offset_in_item = 0;
-    while (top.item < count && top.offset_in_item >= estimate(top.item) && estimate(top.item) > 0) {
-        top.offset_in_item -= estimate(top.item);
+    // A row of no height is stepped over too (only when there is offset
+    // left to spend): stopping at it would pile the whole scroll onto it.
+    while (top.item < count && top.offset_in_item >= estimate(top.item)) {
+        float const h = estimate(top.item);
+        if (h <= 0 && top.offset_in_item <= 0) break;
+        top.offset_in_item -= h;
         ++top.item;
     }
     // Never past the point where the last rows fill the viewport.

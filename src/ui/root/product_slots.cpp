@@ -7,6 +7,7 @@
 #include "ui/fields/code_field.h"
 #include "ui/fields/template_field.h"
 #include "ui/git/graph_page/graph_page.h"
+#include "ui/git/project_diff/page.h"
 #include "ui/onboarding/onboarding.h"
 #include "ui/request_panels/kit.h"
 #include "ui/response/panel.h"
@@ -24,6 +25,10 @@ AnyElement ProductSlots::sync_panel(ViewContext const& cx) const { return sync::
 
 AnyElement ProductSlots::runner(ViewContext const& cx) const { return ui::runner::render_runner(cx); }
 AnyElement ProductSlots::git_graph(ViewContext const& cx) const { return git::render_git_graph(cx); }
+
+AnyElement ProductSlots::project_diff(ViewContext const& cx) const {
+    return ui::git::project_diff::render_project_diff(cx);
+}
 
 AnyElement ProductSlots::onboarding(ViewContext const& cx) const {
     return ui::onboarding::render_onboarding(cx);

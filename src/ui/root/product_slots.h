@@ -30,6 +30,7 @@ public:
     AnyElement code_field(ViewContext const& cx, app::model::InputField field,
                           std::string const& text) const override;
     AnyElement runner(ViewContext const& cx) const override;
+    AnyElement project_diff(ViewContext const& cx) const override;
     AnyElement git_graph(ViewContext const& cx) const override;
     AnyElement onboarding(ViewContext const& cx) const override;
     bool onboarding_complete(app::VelmorApp const& app) const override;

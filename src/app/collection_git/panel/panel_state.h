@@ -259,6 +259,8 @@ struct CollectionGitState {
     // ---- project diff ----
     std::optional<ProjectDiffState> project_diff;
     std::optional<ProjectDiffRequest> pending_diff_request;
+    // The commit header shows the message's body; opening a commit folds it.
+    bool commit_description_open = false;
     // Numbers the page loads, staged rereads and commit reads; never reset.
     std::uint64_t diff_requests = 0;
 

@@ -275,6 +275,7 @@ void VelmorApp::open_commit_diff(std::string sha, std::string subject, GitContex
     auto folder = git.repo_folder(current_git_target());
     if (!folder) return;
     git.clear_transient_ui();
+    git.commit_description_open = false;
     look_up_commit_web_base();
     links::leave_settings_page(*this);
     auto& page = git.project_diff;

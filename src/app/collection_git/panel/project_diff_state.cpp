@@ -166,7 +166,12 @@ void ProjectDiffState::rebuild_rows() {
         }
     }
     if (more_files != 0) rows.emplace_back(diff_row::MoreFiles{more_files});
-    list.splice(0, std::min(old_count, list.item_count()), rows.size());
+    // From an empty list a splice at 0 counts as "above the top" and would
+    // open the page scrolled to its last row.
+    if (list.item_count() == 0)
+        list.reset(rows.size());
+    else
+        list.splice(0, std::min(old_count, list.item_count()), rows.size());
     if (list.item_count() != rows.size()) list.reset(rows.size());
 }
 

@@ -157,11 +157,19 @@ void Runtime::handle(SDL_Event const& e, App& app) {
     SdlWindow* sw = nullptr;
     switch (e.type) {
         case SDL_QUIT: app.quit(); return;
+        case SDL_CLIPBOARDUPDATE:
+            platform_->clipboard_changed();
+            for (Window* w : app.windows()) w->refresh();
+            return;
         case SDL_WINDOWEVENT: {
             Window* w = window_for(app, e.window.windowID, &sw);
             if (!w) return;
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: w->request_close(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    platform_->clipboard_changed();
+                    w->refresh();
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: w->resize(sw->content_size()); break;
                 // Uncovered: the last frame is drawn again, the view is not rebuilt.

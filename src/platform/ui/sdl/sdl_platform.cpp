@@ -246,15 +246,23 @@ std::unique_ptr<PlatformWindow> SdlPlatform::open_window(WindowOptions const& op
     return std::make_unique<SdlWindow>(w, options);
 }
 
-bool SdlPlatform::write_to_clipboard(std::string text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+bool SdlPlatform::write_to_clipboard(std::string text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) return false;
+    clipboard_ = std::move(text);
+    clipboard_known_ = true;
+    return true;
+}
 
 std::optional<std::string> SdlPlatform::read_from_clipboard() {
+    if (clipboard_known_) return clipboard_;
+    clipboard_.reset();
+    clipboard_known_ = true;
     if (!SDL_HasClipboardText()) return std::nullopt;
     char* t = SDL_GetClipboardText();
     if (!t) return std::nullopt;
-    std::string out = t;
+    clipboard_ = t;
     SDL_free(t);
-    return out;
+    return clipboard_;
 }
 
 void SdlPlatform::run_detached(std::string program, std::vector<std::string> args) {

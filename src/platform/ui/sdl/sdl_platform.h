@@ -119,6 +119,10 @@ public:
     SDL_GLContext gl_context() const { return gl_; }
     // Makes the GL context current without a visible window.
     void make_context_current() const;
+    // The clipboard changed outside (or the window got the focus back): the
+    // next read asks the system again. Views read the clipboard every frame,
+    // and on X11 each system read is a round trip to the clipboard's owner.
+    void clipboard_changed() { clipboard_known_ = false; }
 
 private:
     SdlPlatform() = default;
@@ -133,6 +137,8 @@ private:
     std::string last_error_;
     std::unique_ptr<FilePicker> picker_;
     std::function<void(std::string)> status_;
+    std::optional<std::string> clipboard_;
+    bool clipboard_known_ = false;
 };
 
 }  // namespace platform::ui::sdl

@@ -119,7 +119,7 @@ TEST(GitPanelMends, AChangedConflictIsNotResolved) {
     auto edited = "<<<<<<< ours\nmine, edited\n=======\ntheirs\n>>>>>>> theirs\nmore\n";
     write_file(p.repo / "c.yml", edited);
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.resolve_conflict(0, 0, ConflictChoice::Ours, cx); });
-    EXPECT_EQ(p.notice(), "This conflict changed since it was shown; reload the diff.");
+    EXPECT_EQ(p.notice(), "This conflict changed on disk; the diff was reloaded.");
     EXPECT_EQ(read_file(p.repo / "c.yml"), edited);
     // The block as shown still resolves when only the lines around it moved.
     ConflictBlock shown = git_repo::parse_conflicts(edited)[0];

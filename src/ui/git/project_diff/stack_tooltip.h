@@ -1,0 +1,47 @@
+// The git views' floating card (`StackTooltip`): a title with an optional
+// key hint at its right, then its lines, drawn by the shared stacked
+// tooltip. And the diff-row test: whether the entries left from a cursor
+// name a selected hunk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/collection_git/panel/project_diff_state.h"
+#include "app/theme/palette.h"
+#include "platform/ui/element.h"
+#include "platform/ui/window.h"
+
+namespace ui::git::project_diff {
+
+struct StackTooltip {
+    std::string title;
+    std::optional<std::string> detail;
+    std::vector<std::string> lines;
+    app::theme::Theme palette;
+
+    platform::ui::AnyElement render(platform::ui::Window& w, platform::ui::App& ui) const;
+};
+
+inline constexpr std::uint8_t kHunkEntry = 1;
+
+struct DiffRowEntry {
+    std::uint8_t kind = 0;
+    std::size_t index = 0;
+};
+
+// Walks from `cursor`: true at the first hunk entry whose hunk is selected,
+// with the cursor after it; false with the cursor at the end. An index past
+// the hunk list is passed over.
+bool next_selected_hunk(std::span<DiffRowEntry const> entries, std::size_t& cursor,
+                        std::span<bool const> selected);
+
+// The entries of file `file`'s rows and its hunks' selected flags, as the
+// page holds them.
+bool file_has_selected_hunk(app::collection_git::ProjectDiffState const& page, std::size_t file);
+
+}  // namespace ui::git::project_diff
