@@ -11,6 +11,7 @@
 #include "ui/git/picker.h"
 #include "ui/request_panels/kit.h"
 #include "ui/root/overlay_parts.h"
+#include "ui/sync/collection_git/commit_button.h"
 #include "ui/widgets/tooltips.h"
 
 namespace ui::root {
@@ -158,21 +159,21 @@ AnyElement render_git_commit_modal(ViewContext const& cx) {
                                    v.open_git_picker(app::collection_git::GitPickerTab::Branches, false);
                            }));
     if (g.picker_open && !g.picker_tabs_switchable) chip.child(git::render_git_picker_popover(cx));
-    auto bottom = pui::div()
-                      .flex_row()
-                      .items_center()
-                      .justify_between()
-                      .gap(4)
-                      .w_full()
-                      .flex_none()
-                      .child(std::move(chip))
-                      .child(pui::div()
-                                 .flex_row()
-                                 .items_center()
-                                 .gap(16)
-                                 .child(esc_hint(r))
-                                 // Stands in for the commit split button until it lands.
-                                 .child(pui::div().id("git-modal-commit").h(22).w(80)));
+    auto bottom =
+        pui::div()
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .gap(4)
+            .w_full()
+            .flex_none()
+            .child(std::move(chip))
+            .child(pui::div()
+                       .flex_row()
+                       .items_center()
+                       .gap(16)
+                       .child(esc_hint(r))
+                       .child(sync::collection_git::render_commit_split_button(cx, "git-modal-commit")));
     auto box = pui::div()
                    .flex_col()
                    .justify_between()

@@ -17,6 +17,7 @@
 #include "ui/git/project_diff/hunk_rows.h"
 #include "ui/git/project_diff/press.h"
 #include "ui/git/project_diff/toolbar.h"
+#include "ui/sync/collection_git/remote_button.h"
 
 namespace ui::git::project_diff {
 
@@ -376,7 +377,7 @@ pui::AnyElement body(chrome::ViewContext const& cx, ProjectDiffViews const& view
 
 ProjectDiffViews const& product_project_diff_views() {
     static ProjectDiffViews const views{
-        [](chrome::ViewContext const&) { return pui::div().id("git-remote-status").w(120).h(22).into_any(); },
+        [](chrome::ViewContext const& cx) { return sync::collection_git::render_remote_status_button(cx); },
     };
     return views;
 }

@@ -19,7 +19,7 @@ struct ProjectDiffViews {
     std::function<platform::ui::AnyElement(chrome::ViewContext const&)> remote_status;
 };
 
-// The product's: an empty box "git-remote-status" until that button lands.
+// The product's: the git panel's remote status button.
 ProjectDiffViews const& product_project_diff_views();
 
 // The empty state's title.

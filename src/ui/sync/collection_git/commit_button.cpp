@@ -42,13 +42,16 @@ std::string commit_tooltip(cg::CollectionGitState const& g) {
 namespace {
 
 menus::DropdownMenuEntry check(std::string id, std::string label, std::vector<std::string> keys, bool on,
-                               std::function<void(app::VelmorApp&, GitCx&)> fn) {
+                               std::function<void(app::VelmorApp&, GitCx&)> fn,
+                               std::optional<std::string> description = std::nullopt) {
     auto handler = std::make_shared<menus::MenuHandler const>(
         [fn = std::move(fn)](app::VelmorApp& v, pui::Window&, GitCx& c) {
             v.git.clear_transient_ui();
             fn(v, c);
         });
-    return {menus::MenuItem{std::move(id), std::move(label), std::move(keys), std::move(handler), false, on}};
+    menus::MenuItem item{std::move(id), std::move(label), std::move(keys), std::move(handler), false, on};
+    item.description = std::move(description);
+    return {std::move(item)};
 }
 
 }  // namespace
@@ -60,8 +63,9 @@ std::vector<menus::DropdownMenuEntry> commit_menu_entries(cg::CollectionGitState
                             [on = !g.amend](app::VelmorApp& v, GitCx& c) { v.set_commit_amend(on, &c); }));
     out.push_back(check("git-commit-signoff", "Signoff", {}, g.signoff,
                         [on = !g.signoff](app::VelmorApp& v, GitCx&) { v.git.signoff = on; }));
-    out.push_back(check("git-commit-no-verify", "Skip Hooks", {}, g.no_verify,
-                        [on = !g.no_verify](app::VelmorApp& v, GitCx&) { v.git.no_verify = on; }));
+    out.push_back(check(
+        "git-commit-no-verify", "Skip Hooks", {}, g.no_verify,
+        [on = !g.no_verify](app::VelmorApp& v, GitCx&) { v.git.no_verify = on; }, "git commit --no-verify"));
     return out;
 }
 

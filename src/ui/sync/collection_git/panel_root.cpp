@@ -8,6 +8,7 @@
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
 #include "ui/git/changes_tree.h"
+#include "ui/git/git_modal.h"
 #include "ui/git/graph_rows.h"
 #include "ui/git/history_rows.h"
 #include "ui/git/panel_tabs.h"
@@ -29,7 +30,6 @@ using GitCx = pui::Context<app::VelmorApp>;
 
 namespace {
 
-pui::AnyElement empty_box(std::string id) { return pui::div().id(std::move(id)).into_any(); }
 
 // The history list's card answers, for the repository they were read from.
 std::shared_ptr<git::CommitCardCache> card_cache(std::optional<std::string> const& folder) {
@@ -345,7 +345,9 @@ GitPanelViews const& product_git_panel_views() {
         [](Cx cx) { return render_commit_editor(cx); },
         [](Cx cx) { return render_entry_menu(cx).value_or(pui::div().into_any()); },
         [](Cx cx) { return render_panel_menu(cx); },
-        [](Cx, std::string const& id, std::uint64_t, std::uint64_t) { return empty_box(id); },
+        [](Cx cx, std::string const& id, std::uint64_t added, std::uint64_t removed) {
+            return pui::div().id(id).child(git::render_line_stats(added, removed, cx.palette)).into_any();
+        },
         [](Cx cx) { return git::render_git_picker_popover(cx); },
     };
     return views;

@@ -178,6 +178,9 @@ TEST(GitPanelViewCommitButton, LabelsAndTooltips) {
     EXPECT_EQ(names(commit_menu_entries(g)), (std::vector<std::string>{"Signoff", "Skip Hooks"}));
     g.last_commit = cg::LastCommit{"first", false};
     EXPECT_EQ(names(commit_menu_entries(g)), (std::vector<std::string>{"Amend", "Signoff", "Skip Hooks"}));
+    auto const entries = commit_menu_entries(g);
+    EXPECT_EQ(std::get<menus::MenuItem>(entries[2].kind).description, "git commit --no-verify");
+    EXPECT_FALSE(std::get<menus::MenuItem>(entries[0].kind).description);
 }
 
 struct Button : ViewFixture {
