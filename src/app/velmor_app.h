@@ -76,6 +76,12 @@ namespace app::send {
 struct FinishedSend;
 }
 
+namespace app::library {
+struct LibraryState;
+// A fresh state of the sidebar, linked folders, imports and first run.
+std::shared_ptr<LibraryState> make_library_state();
+}  // namespace app::library
+
 namespace app {
 
 inline constexpr std::string_view kSavedRequestToCollection = "Saved request to collection";
@@ -202,6 +208,9 @@ public:
 
     // What the shared view parts reach through the application.
     std::shared_ptr<ViewServices> services = std::make_shared<ViewServices>();
+    // The sidebar's, linked folders', imports' and first run's state
+    // (app/library/app_state.h); copies of the model share it.
+    std::shared_ptr<library::LibraryState> library = library::make_library_state();
 
     // The request editor's layouts, panel width and tab bar marks.
     kv_layout::RequestEditorState request_editor;

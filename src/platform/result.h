@@ -135,16 +135,45 @@ using Result = expected<T, Error>;
 
 inline unexpected<Error> fail(std::string message) { return unexpected<Error>(Error(std::move(message))); }
 
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+// clang 14 (the fuzz builds) has no std::source_location with libstdc++ 12;
+// the same members from the builtins it has.
+struct SourceLocation {
+    static constexpr SourceLocation current(char const* file = __builtin_FILE(),
+                                            char const* function = __builtin_FUNCTION(),
+                                            unsigned line = __builtin_LINE(),
+                                            unsigned column = __builtin_COLUMN()) noexcept {
+        SourceLocation s;
+        s.file_ = file;
+        s.function_ = function;
+        s.line_ = line;
+        s.column_ = column;
+        return s;
+    }
+    constexpr char const* file_name() const noexcept { return file_; }
+    constexpr char const* function_name() const noexcept { return function_; }
+    constexpr unsigned line() const noexcept { return line_; }
+    constexpr unsigned column() const noexcept { return column_; }
+
+private:
+    char const* file_ = "";
+    char const* function_ = "";
+    unsigned line_ = 0;
+    unsigned column_ = 0;
+};
+#endif
+
 // Runs on the raising thread before a fatal error ends the program; the
 // default prints one line with the message and where it was raised.
-using FatalHook = void (*)(std::string_view message, std::source_location where);
+using FatalHook = void (*)(std::string_view message, SourceLocation where);
 // Installs `hook` and returns the one it replaces, so hooks can chain.
 FatalHook set_fatal_hook(FatalHook hook);
-void default_fatal_hook(std::string_view message, std::source_location where);
+void default_fatal_hook(std::string_view message, SourceLocation where);
 
 // Ends the program with a fixed message; for broken internal invariants only.
-[[noreturn]] void fatal(std::string_view message,
-                        std::source_location where = std::source_location::current());
+[[noreturn]] void fatal(std::string_view message, SourceLocation where = SourceLocation::current());
 
 }  // namespace platform
 

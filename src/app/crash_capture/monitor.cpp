@@ -127,7 +127,7 @@ void on_signal(int signo, siginfo_t* info, void* context) {
     ::_exit(kFastFailExit);
 }
 
-void fatal_error_hook(std::string_view message, std::source_location where) {
+void fatal_error_hook(std::string_view message, platform::SourceLocation where) {
     if (g_previous_fatal_hook) g_previous_fatal_hook(message, where);
     if (!capture_armed()) return;
     crash_reports::PanicInfo panic{crash_reports::sanitize_fatal_message(message),

@@ -1,7 +1,6 @@
 // The sidebar's, the linked collections', the imports' and the first-run pages' state of one
-// application (`LibraryState`), kept beside `VelmorApp` and found through it: the entry
-// follows the application's `ViewServices` object, which moves with it, and
-// is dropped once that object is gone. UI thread only, like the model.
+// application (`LibraryState`), held by `VelmorApp` and found through it.
+// UI thread only, like the model.
 #pragma once
 
 #include <cstdint>
