@@ -61,13 +61,15 @@ platform::Result<std::vector<Parked>> park(fs::path const& work, domain::sync::S
 }
 
 // The key the export seals with: the branch's own key file when it opens
-// with the same data key and is newer (a password changed elsewhere).
+// with the same data key and is at least as new (a password changed
+// elsewhere). Times are whole seconds: on a tie the branch's file wins, so a
+// change made in the same second as ours is never written over.
 platform::Result<std::optional<domain::sync::EnvKey>> key_for_branch(fs::path const& work,
                                                                      domain::sync::EnvKey const& key) {
     auto branch = read_key_file(work);
     if (!branch) return std::optional<domain::sync::EnvKey>(key);
     if (!key.accepts_key_file(*branch)) return platform::fail(std::string(kDifferentKey));
-    if (branch->opens_challenge(key.key) && branch->updated_at > key.keyfile.updated_at)
+    if (branch->opens_challenge(key.key) && branch->updated_at >= key.keyfile.updated_at)
         return std::optional<domain::sync::EnvKey>(domain::sync::EnvKey{std::move(*branch), key.key});
     return std::optional<domain::sync::EnvKey>(key);
 }

@@ -55,14 +55,15 @@ bool same_variables(std::vector<domain::request::EnvVar> const& a,
 }
 
 // The pulled key file replaces the stored one when the stored key opens it
-// and it is newer.
+// and it is at least as new (whole seconds: a tie takes the branch's file,
+// as the push does).
 void refresh_key_file(VelmorApp& v, std::optional<domain::sync::KeyFile> const& pulled,
                       std::string const& id) {
     if (!pulled) return;
     auto it = v.sync.env_keys.find(id);
     if (it == v.sync.env_keys.end()) return;
     if (!pulled->opens_challenge(it->second.key)) return;
-    if (pulled->updated_at <= it->second.keyfile.updated_at) return;
+    if (pulled->updated_at < it->second.keyfile.updated_at || *pulled == it->second.keyfile) return;
     it->second.keyfile = *pulled;
     git_sync::save_env_keys(v.env.data_root, v.sync.env_keys);
 }
