@@ -30,7 +30,6 @@ using GitCx = pui::Context<app::VelmorApp>;
 
 namespace {
 
-
 // The history list's card answers, for the repository they were read from.
 std::shared_ptr<git::CommitCardCache> card_cache(std::optional<std::string> const& folder) {
     static std::optional<std::string> for_folder;
