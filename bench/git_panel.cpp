@@ -66,10 +66,7 @@ int main() {
     // The panel's own load: the read it starts, off the UI thread, until
     // both the status and the history have landed.
     auto const t0 = git_bench::Clock::now();
-    w.edit([](app::VelmorApp& v, gvb::Ctx& cx) {
-        v.git.refresh_requested = true;
-        v.refresh_git_status(cx);
-    });
+    gvb::start_git_refresh(w);
     w.run_until([&] { return w.read().git.status && w.read().git.history_loaded; }, 120s);
     auto const& g = w.read().git;
     if (!g.status || !g.history_loaded) {

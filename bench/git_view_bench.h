@@ -41,6 +41,14 @@ inline void link_repository(app::VelmorApp& v, std::string const& dir) {
     ui::root::install_view_services(v);
 }
 
+// Asks the panel's first status read, which runs off the UI thread.
+inline void start_git_refresh(bench::BenchWindow& w) {
+    w.edit([](app::VelmorApp& v, Ctx& cx) {
+        v.git.refresh_requested = true;
+        v.refresh_git_status(cx);
+    });
+}
+
 inline pui::AnyElement root_view(ui::chrome::ViewContext const& cx) { return ui::render_root_with(cx, 255); }
 inline pui::AnyElement blank_view(ui::chrome::ViewContext const& cx) {
     return pui::div().size_full().bg(cx.roles.editor_background).into_any();

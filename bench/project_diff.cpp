@@ -101,10 +101,7 @@ int main() {
         return 1;
     }
     auto const t0 = git_bench::Clock::now();
-    w.edit([](app::VelmorApp& v, gvb::Ctx& cx) {
-        v.git.refresh_requested = true;
-        v.refresh_git_status(cx);
-    });
+    gvb::start_git_refresh(w);
     w.run_until([&] { return w.read().git.status.has_value(); }, 60s);
     w.edit([](app::VelmorApp& v, gvb::Ctx& cx) {
         v.open_project_diff(cg::ProjectDiffRequest{}, std::nullopt, cx);
