@@ -8,7 +8,7 @@
 #include "ui/chrome/widgets.h"
 #include "ui/git/change_marks.h"
 #include "ui/git/project_diff/diff_lines.h"
-#include "ui/git/project_diff/press.h"
+#include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
 
@@ -26,8 +26,8 @@ void fold(VelmorApp& v, std::string const& path, bool alt) {
         v.toggle_diff_file_collapsed(path);
 }
 
-pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, bool stop, PagePress fn) {
-    return page_press(std::move(weak), std::move(fn), {.stop = stop});
+pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, bool stop, RowPress fn) {
+    return row_press(std::move(weak), std::move(fn), stop);
 }
 
 pui::Hsla name_colour(cg::GitChangeKind kind, app::theme::Theme const& t) {

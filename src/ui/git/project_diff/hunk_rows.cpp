@@ -6,7 +6,7 @@
 #include "app/collection_git/panel/operation_texts.h"
 #include "platform/ui/elements.h"
 #include "ui/git/project_diff/hunk_stage_button.h"
-#include "ui/git/project_diff/press.h"
+#include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
 
@@ -30,18 +30,26 @@ void in_page(pui::WeakEntity<VelmorApp> const& weak, pui::App& ui, F&& f) {
     });
 }
 
-// Sets the hovered hunk on enter; on leave clears it only while it is still ours.
+bool same_hunk(std::optional<cg::HoveredHunk> const& a, std::optional<cg::HoveredHunk> const& b) {
+    if (!a || !b) return !a && !b;
+    return a->file == b->file && a->hunk == b->hunk;
+}
+
+// Sets the hovered hunk on enter; on leave clears it only while it is still
+// ours. Rows of one hunk pass the pointer on while the list scrolls under it:
+// only a change of hunk shows or hides a controls tab, so only that redraws.
 std::function<void(bool, pui::Window&, pui::App&)> hover_hunk(pui::WeakEntity<VelmorApp> weak,
                                                               cg::HoveredHunk mine) {
     return [weak = std::move(weak), mine](bool inside, pui::Window&, pui::App& ui) {
-        in_page(weak, ui, [&](cg::ProjectDiffState& page) {
-            if (inside) {
-                page.hovered_hunk = mine;
-                return;
-            }
-            auto const& h = page.hovered_hunk;
-            if (h && h->file == mine.file && h->hunk == mine.hunk && h->row == mine.row)
-                page.hovered_hunk.reset();
+        (void)weak.update(ui, [&](VelmorApp& v, Cx& cx) {
+            if (!v.git.project_diff) return;
+            auto& h = v.git.project_diff->hovered_hunk;
+            auto const before = h;
+            if (inside)
+                h = mine;
+            else if (h && h->file == mine.file && h->hunk == mine.hunk && h->row == mine.row)
+                h.reset();
+            if (!same_hunk(before, h)) cx.notify();
         });
     };
 }
@@ -87,8 +95,8 @@ pui::AnyElement controls_tab(chrome::ViewContext const& cx, HunkRowInput const& 
         restore.cursor_pointer()
             .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .on_mouse_down(pui::MouseButton::Left,
-                           page_press(cx.entity, [f = in.file, h = in.hunk](VelmorApp& v, Cx& c,
-                                                                            pui::MouseDownEvent const&) {
+                           row_press(cx.entity, [f = in.file, h = in.hunk](VelmorApp& v, Cx& c,
+                                                                           pui::MouseDownEvent const&) {
                                v.confirm_restore_hunk(f, h, false, c);
                            }));
     } else {
@@ -179,10 +187,10 @@ AnyElement render_conflict_header(chrome::ViewContext const& cx, std::size_t fil
             .cursor_pointer()
             .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .on_mouse_down(pui::MouseButton::Left,
-                           page_press(cx.entity,
-                                      [file, block, choice](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) {
-                                          v.resolve_conflict(file, block, choice, c);
-                                      }))
+                           row_press(cx.entity,
+                                     [file, block, choice](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) {
+                                         v.resolve_conflict(file, block, choice, c);
+                                     }))
             .child(pui::text(std::move(label)));
     };
     auto tinted = [&](float a) {

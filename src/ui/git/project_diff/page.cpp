@@ -15,8 +15,8 @@
 #include "ui/git/project_diff/diff_lines.h"
 #include "ui/git/project_diff/file_header.h"
 #include "ui/git/project_diff/hunk_rows.h"
-#include "ui/git/project_diff/press.h"
 #include "ui/git/project_diff/toolbar.h"
+#include "ui/git/row_handlers.h"
 #include "ui/sync/collection_git/remote_button.h"
 
 namespace ui::git::project_diff {
@@ -30,8 +30,8 @@ namespace {
 
 pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak,
                                         std::function<void(VelmorApp&, Cx&)> fn) {
-    return page_press(std::move(weak),
-                      [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); });
+    return row_press(std::move(weak),
+                     [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); });
 }
 
 pui::AnyElement empty_row() { return pui::div().w_full().h(0).into_any(); }
