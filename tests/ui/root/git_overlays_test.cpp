@@ -140,6 +140,22 @@ TEST(git_overlays, RemoteLogShowsOneRowPerLine) {
     EXPECT_FALSE(f.has("git-remote-log"));
 }
 
+// The answer's line: 22.652 px high across the body's inner width, with no
+// box of its own (no border, fill or rounding), focused or not.
+void expect_bare_input(RootFixture& f, app::model::InputField field) {
+    auto const in = f.w.bounds(pui::ElementId("field", static_cast<std::int64_t>(field.element_number())));
+    auto const body = f.w.bounds("credential-modal-body");
+    ASSERT_TRUE(in && body);
+    EXPECT_NEAR(in->size.height, 22.652f, 0.01f);
+    EXPECT_NEAR(in->size.width, body->size.width - 24, 0.01f);
+    for (auto const* q : f.w.scene().all<pui::QuadPrimitive>()) {
+        if (!(q->bounds == *in)) continue;
+        EXPECT_EQ(q->border_widths, pui::Edges<float>{});
+        EXPECT_EQ(q->background.a, 0);
+        EXPECT_EQ(q->radii, pui::Corners<float>{});
+    }
+}
+
 TEST(git_overlays, PromptTitleMaskHintAndDismissal) {
     RootFixture f;
     auto& host = *f.model().git_host;
@@ -154,6 +170,7 @@ TEST(git_overlays, PromptTitleMaskHintAndDismissal) {
     EXPECT_TRUE(f.has("credential-github-hint"));
     EXPECT_TRUE(has_text(f.w.scene(), "***"));
     EXPECT_FALSE(has_text(f.w.scene(), "pä"));
+    expect_bare_input(f, app::model::InputField(Tag::GitSecret));
     // A press inside the card keeps the question.
     f.w.mouse_down(*f.w.center("credential-modal-header"));
     f.redraw();
@@ -245,6 +262,7 @@ TEST(git_overlays, CtrlZBringsNoPasswordBack) {
         f.redraw();
         ASSERT_EQ(text(), "hunter2");
         EXPECT_TRUE(has_text(f.w.scene(), "*******"));
+        expect_bare_input(f, field);
 
         f.w.keys(c.end);
         if (c.frame_between) {
