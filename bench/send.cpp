@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "../tests/platform/http/loopback_server.h"
@@ -56,7 +57,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-Figures run_execution(std::string const& url) {
+Figures run_execution(std::string const& url, bool with_view) {
     domain::request::RequestState request;
     request.url = url;
     Figures f;
@@ -69,6 +70,7 @@ Figures run_execution(std::string const& url) {
         f.exchange_ms += f.exchanges.back();
         if (record.error || record.size != kBodyBytes)
             platform::fatal("bench send: " + record.error.value_or("size"));
+        if (!with_view) continue;
         start = clock_type::now();
         rows = prepare_view(record);
         f.views.push_back(ms_since(start));
@@ -107,7 +109,10 @@ double run_curl(std::string const& url, double& median_ms) {
 
 }  // namespace
 
-int main() {
+// "exchange" as the argument leaves the view out, for profiling the exchange
+// alone.
+int main(int argc, char** argv) {
+    bool const with_view = !(argc > 1 && std::string_view(argv[1]) == "exchange");
     for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
     std::string body = json_body(kBodyBytes);
     std::string answer = platform::http::testing::response(200, body, {{"Content-Type", "application/json"}});
@@ -118,7 +123,7 @@ int main() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     double curl_median = 0;
     double curl_ms = run_curl(url, curl_median);
-    Figures f = run_execution(url);
+    Figures f = run_execution(url, with_view);
 
     fmt::print("{} sends of a {} byte JSON body\n", kRequests, kBodyBytes);
     fmt::print("execute_request + view:  {:.3f} ms per request (exchange {:.3f}, view {:.3f})\n",

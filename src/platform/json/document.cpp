@@ -1,5 +1,6 @@
 #include "platform/json/document.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -26,6 +27,13 @@ bool same_key(std::string_view a, std::string_view b) {
            (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
+// The length and first seven bytes of a key.
+std::uint64_t key_head(std::string_view key) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, key.data(), std::min<std::size_t>(key.size(), 7));
+    return head | (std::uint64_t{key.size() & 0xff} << 56);
+}
+
 bool is_container(Kind k) { return k == Kind::Array || k == Kind::Object; }
 
 }  // namespace
@@ -42,8 +50,12 @@ struct DocumentBuilder {
     bool check_utf8 = false;
     // Key nodes of the objects still open, innermost last.
     std::vector<std::uint32_t> keys;
+    // The first keys of the objects still open, as key_head gives them: most
+    // keys of one object differ there, so the search rarely reads the texts.
+    std::vector<std::uint64_t> heads;
 
     std::vector<Node>& nodes() { return doc.nodes_; }
+    std::string& buffer() { return doc.buffer_; }
     // Plain strings are read from the text in place.
     void source() { doc.source_ = text; }
 
@@ -164,6 +176,7 @@ struct DocumentBuilder {
         if (i == text.size()) return false;
         std::uint32_t const at = push(Kind::Object);
         std::size_t const mark = keys.size();
+        std::size_t const hmark = heads.size();
         bool repeated = false;
         if (text[i] != '}') {
             for (;;) {
@@ -175,11 +188,14 @@ struct DocumentBuilder {
                 // their index is built.
                 if (!repeated && keys.size() - mark < Document::index_threshold) {
                     std::string_view key = doc.text(doc.nodes_[k]);
+                    std::uint64_t const head = key_head(key);
                     for (std::size_t j = mark; j < keys.size(); ++j)
-                        if (same_key(doc.text(doc.nodes_[keys[j]]), key)) {
+                        if (heads[hmark + (j - mark)] == head &&
+                            same_key(doc.text(doc.nodes_[keys[j]]), key)) {
                             repeated = true;
                             break;
                         }
+                    heads.push_back(head);
                 }
                 keys.push_back(k);
                 skip_space();
@@ -199,6 +215,7 @@ struct DocumentBuilder {
         }
         ++i;
         --depth;
+        heads.resize(hmark);
         finish_object(at, mark, repeated);
         return true;
     }
@@ -322,11 +339,12 @@ Result<Document> parse_document(std::string_view text, Options options, bool byt
     if (text.size() >= UINT32_MAX) return unexpected(Error("JSON document too large"));
     Document doc;
     {
-        DocumentBuilder b{doc, text, 0, 0, options.max_depth, bytes, {}};
+        DocumentBuilder b{doc, text, 0, 0, options.max_depth, bytes, {}, {}};
         b.source();
         b.skip_space();
         if (b.i < text.size()) {
             b.nodes().reserve(text.size() / bytes_per_node_guess + 1);
+            b.buffer().reserve(text.size() / 2);
             // Both builders stop at the first thing they do not take.
             if (b.value()) {
                 b.skip_space();
@@ -357,7 +375,7 @@ Result<Document> Document::parse_bytes(std::string_view bytes, Options options) 
 
 Document Document::from_value(Value const& value) {
     Document doc;
-    DocumentBuilder b{doc, {}, 0, 0, 128, false, {}};
+    DocumentBuilder b{doc, {}, 0, 0, 128, false, {}, {}};
     b.add(value);
     return doc;
 }
