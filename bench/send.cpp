@@ -109,10 +109,9 @@ double run_curl(std::string const& url, double& median_ms) {
 
 }  // namespace
 
-// "exchange" as the argument leaves the view out, for profiling the exchange
-// alone.
+// "exchange" as the argument runs only the exchange, for profiling it.
 int main(int argc, char** argv) {
-    bool const with_view = !(argc > 1 && std::string_view(argv[1]) == "exchange");
+    bool const only_exchange = argc > 1 && std::string_view(argv[1]) == "exchange";
     for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
     std::string body = json_body(kBodyBytes);
     std::string answer = platform::http::testing::response(200, body, {{"Content-Type", "application/json"}});
@@ -123,7 +122,11 @@ int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     double curl_median = 0;
     double curl_ms = run_curl(url, curl_median);
-    Figures f = run_execution(url, with_view);
+    // The exchange back to back, as the libcurl loop runs; then with the view
+    // between sends, as a tab does it (its pass leaves the caches cold for
+    // the next exchange).
+    Figures alone = run_execution(url, false);
+    Figures f = only_exchange ? Figures{} : run_execution(url, true);
 
     fmt::print("{} sends of a {} byte JSON body\n", kRequests, kBodyBytes);
     fmt::print("execute_request + view:  {:.3f} ms per request (exchange {:.3f}, view {:.3f})\n",
@@ -131,6 +134,8 @@ int main(int argc, char** argv) {
     fmt::print("plain libcurl:           {:.3f} ms per request\n", curl_ms / kRequests);
     fmt::print("medians per request:     exchange {:.3f}, view {:.3f}, plain libcurl {:.3f} ms\n",
                median(f.exchanges), median(f.views), curl_median);
+    fmt::print("exchange alone:          {:.3f} ms per request, median {:.3f} ms ({:.2f}x plain libcurl)\n",
+               alone.exchange_ms / kRequests, median(alone.exchanges), median(alone.exchanges) / curl_median);
     fmt::print("rows in the pretty view: {}\n", f.rows);
     return 0;
 }

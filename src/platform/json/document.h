@@ -159,6 +159,9 @@ public:
     static Result<Document> parse(std::string_view text, Options options = {});
     // The same over raw bytes; strings must also be valid UTF-8.
     static Result<Document> parse_bytes(std::string_view bytes, Options options = {});
+    // A temporary text would be gone before the document is read.
+    static Result<Document> parse(std::string&& text, Options options = {}) = delete;
+    static Result<Document> parse_bytes(std::string&& bytes, Options options = {}) = delete;
     // A document holding a copy of a tree (keeps no reference to it).
     static Document from_value(Value const& value);
 

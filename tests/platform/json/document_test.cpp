@@ -167,6 +167,25 @@ TEST(JsonDocument, ViewsFindIterateAndDescribe) {
     EXPECT_TRUE((*list->elements().begin()).members().begin() == (*list->elements().begin()).members().end());
 }
 
+TEST(JsonDocument, IndexedObjectsKeepTheirIndexWhenARepeatedKeyMovesThem) {
+    // The outer object's repeated "k0" takes the later value, which holds an
+    // indexed object of its own; laying the members out again moves it.
+    std::string const text =
+        wide_object(40, R"(,"k0":[)" + wide_object(25, R"(,"k1":"nine")") + R"(],"k39":)" + wide_object(30));
+    auto doc = json::Document::parse(text);
+    ASSERT_TRUE(doc) << doc.error().message;
+    json::View root = doc->root();
+    auto inner = root.find("k0");
+    ASSERT_TRUE(inner && inner->is_array());
+    json::View moved = *inner->elements().begin();
+    EXPECT_EQ(moved.size(), 25u);
+    EXPECT_EQ(moved.find("k1")->as_string(), "nine");
+    EXPECT_EQ(moved.find("k24")->as_uint(), 24u);
+    EXPECT_FALSE(moved.find("k25"));
+    EXPECT_EQ(root.find("k39")->find("k29")->as_uint(), 29u);
+    EXPECT_EQ(root.members().begin().operator*().key, "k0");
+}
+
 TEST(JsonDocument, LargeDocumentsMatchTheTree) {
     // Many records with escapes, repeated keys and indexed objects.
     std::string text = "[";
