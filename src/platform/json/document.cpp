@@ -108,14 +108,25 @@ struct DocumentBuilder {
         return true;
     }
 
+    // Fractions that print as written keep their text: the writer copies it,
+    // and neither side runs the digit conversions.
     bool number() {
         Number n;
-        if (!well_formed::scan_number(text, i, n)) return false;
+        std::size_t const start = i;
+        if (!well_formed::scan_number(text, i, n, false)) return false;
         Node& node = doc.nodes_[push(n.kind)];
         switch (n.kind) {
             case Kind::UInt: node.u = n.u; break;
             case Kind::Int: node.i = n.i; break;
-            default: node.f = n.f; break;
+            default: {
+                std::string_view const written = text.substr(start, i - start);
+                if (!well_formed::prints_as_written(written))
+                    return well_formed::float_value(written, node.f);
+                node.as_written = true;
+                node.offset = start;
+                node.size = static_cast<std::uint32_t>(written.size());
+                break;
+            }
         }
         return true;
     }
@@ -392,7 +403,15 @@ Kind View::kind() const { return node_of(*doc_, node_).kind; }
 bool View::as_bool() const { return node_of(*doc_, node_).u != 0; }
 std::uint64_t View::as_uint() const { return node_of(*doc_, node_).u; }
 std::int64_t View::as_int() const { return node_of(*doc_, node_).i; }
-double View::as_float() const { return node_of(*doc_, node_).f; }
+double View::as_float() const { return doc_->float_of(node_of(*doc_, node_)); }
+
+double Document::float_of(Node const& n) const {
+    if (!n.as_written) return n.f;
+    double f = 0;
+    // The text was read once already: it is in range.
+    well_formed::float_value(source_.substr(n.offset, n.size), f);
+    return f;
+}
 std::string_view View::as_string() const { return doc_->text(node_of(*doc_, node_)); }
 
 double View::to_double() const {
@@ -400,7 +419,7 @@ double View::to_double() const {
     switch (n.kind) {
         case Kind::UInt: return static_cast<double>(n.u);
         case Kind::Int: return static_cast<double>(n.i);
-        case Kind::Float: return n.f;
+        case Kind::Float: return doc_->float_of(n);
         default: return 0;
     }
 }
@@ -478,7 +497,7 @@ Value View::to_value() const {
             v.data.emplace<std::int64_t>(n.i);
             return v;
         }
-        case Kind::Float: return Value(n.f);
+        case Kind::Float: return Value(doc_->float_of(n));
         case Kind::String: return Value(doc_->text(n));
         case Kind::Array: {
             Array a;

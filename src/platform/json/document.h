@@ -134,13 +134,16 @@ struct Node {
     Kind kind = Kind::Null;
     // Strings: the text is in the document's buffer rather than the source.
     bool in_buffer = false;
-    // Strings: length; containers: elements or members.
+    // Floats: held as their text in the source, which is how the writer
+    // prints them (offset and size say where), rather than as a double.
+    bool as_written = false;
+    // Strings and floats as written: length; containers: elements or members.
     std::uint32_t size = 0;
     union {
         std::uint64_t u;
         std::int64_t i;
         double f;
-        // Strings: where the text starts.
+        // Strings and floats as written: where the text starts.
         std::uint64_t offset;
         struct {
             // Containers: nodes in the subtree, this one included.
@@ -179,6 +182,10 @@ public:
     std::string_view text(Node const& n) const {
         return {(n.in_buffer ? buffer_.data() : source_.data()) + n.offset, n.size};
     }
+    // The value of a Float node.
+    double float_of(Node const& n) const;
+    // The text of a Float node held as written (as_written set).
+    std::string_view written(Node const& n) const { return source_.substr(n.offset, n.size); }
     // Nodes in the subtree at `i`, itself included.
     std::uint32_t span(std::uint32_t i) const {
         Node const& n = nodes_[i];

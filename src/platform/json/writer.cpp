@@ -226,6 +226,21 @@ struct Writer {
 
     char* string(char* d, std::string_view v) { return escape_into(need(d, v.size() * 6 + 2), v); }
 
+    char* copy(char* d, std::string_view text) {
+        d = need(d, text.size());
+        std::memcpy(d, text.data(), text.size());
+        return d + text.size();
+    }
+
+    char* quoted(char* d, std::string_view text) {
+        d = need(d, text.size() + 2);
+        *d++ = '"';
+        std::memcpy(d, text.data(), text.size());
+        d += text.size();
+        *d++ = '"';
+        return d;
+    }
+
     char* null(char* d) {
         d = need(d, 8);
         std::memcpy(d, "null", 4);
@@ -276,8 +291,11 @@ struct Writer {
             case Kind::Bool: return boolean(d, n.u != 0);
             case Kind::UInt: return number(d, n.u);
             case Kind::Int: return number(d, n.i);
-            case Kind::Float: return number(d, n.f);
-            case Kind::String: return string(d, doc.text(n));
+            case Kind::Float: return n.as_written ? copy(d, doc.written(n)) : number(d, n.f);
+            case Kind::String:
+                // A string read from the text without escapes has nothing to escape.
+                if (!n.in_buffer) return quoted(d, doc.text(n));
+                return string(d, doc.text(n));
             case Kind::Array:
             case Kind::Object: break;
         }
@@ -298,7 +316,7 @@ struct Writer {
             if (object) {
                 Node const& key = doc.nodes()[i++];
                 d = need(d, std::size_t{key.size} * 6 + 4);
-                d = escape_into(d, doc.text(key));
+                d = key.in_buffer ? escape_into(d, doc.text(key)) : quoted(d, doc.text(key));
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
                     d += 2;
