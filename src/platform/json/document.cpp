@@ -59,9 +59,12 @@ struct DocumentBuilder {
     // Plain strings are read from the text in place.
     void source() { doc.source_ = text; }
 
-    std::uint32_t push(Kind kind) {
-        auto at = static_cast<std::uint32_t>(doc.nodes_.size());
-        doc.nodes_.emplace_back().kind = kind;
+    [[gnu::always_inline]] std::uint32_t push(Kind kind) {
+        auto& nodes = doc.nodes_;
+        auto at = static_cast<std::uint32_t>(nodes.size());
+        if (nodes.size() == nodes.capacity()) [[unlikely]]
+            nodes.reserve(nodes.size() * 2 + 16);
+        nodes.emplace_back().kind = kind;
         return at;
     }
 
