@@ -353,7 +353,9 @@ Result<Document> parse_document(std::string_view text, Options options, bool byt
     if (text.size() >= UINT32_MAX) return unexpected(Error("JSON document too large"));
     Document doc;
     {
-        DocumentBuilder b{doc, text, 0, 0, options.max_depth, bytes, {}, {}};
+        // Text that is UTF-8 throughout needs no check string by string.
+        bool const check_utf8 = bytes && !valid_utf8(text);
+        DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}, {}};
         b.source();
         b.skip_space();
         if (b.i < text.size()) {
