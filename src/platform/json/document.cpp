@@ -12,13 +12,14 @@
 
 namespace platform::json {
 
-std::uint64_t detail::key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
-
 std::uint32_t Document::index_capacity(std::uint32_t members) {
     return std::bit_ceil(static_cast<std::uint32_t>(members * 2));
 }
 
 namespace {
+
+// Hash of a member name for the large-object indexes.
+std::uint64_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -27,11 +28,13 @@ bool same_key(std::string_view a, std::string_view b) {
            (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
 }
 
-// The length and first seven bytes of a key.
+// The length and the first, middle and last bytes of a key: three loads, no
+// loop.
 std::uint64_t key_head(std::string_view key) {
-    std::uint64_t head = 0;
-    std::memcpy(&head, key.data(), std::min<std::size_t>(key.size(), 7));
-    return head | (std::uint64_t{key.size() & 0xff} << 56);
+    if (key.empty()) return 0;
+    auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
+    return (key.size() & 0xffffffffu) | byte(0) << 32 | byte(key.size() / 2) << 40 |
+           byte(key.size() - 1) << 48;
 }
 
 bool is_container(Kind k) { return k == Kind::Array || k == Kind::Object; }
@@ -50,8 +53,8 @@ struct DocumentBuilder {
     bool check_utf8 = false;
     // Key nodes of the objects still open, innermost last.
     std::vector<std::uint32_t> keys;
-    // The first keys of the objects still open, as key_head gives them: most
-    // keys of one object differ there, so the search rarely reads the texts.
+    // The first keys of the objects still open, as key_head gives them: keys
+    // of one object differ there, so the search rarely reads the texts.
     std::vector<std::uint64_t> heads;
 
     std::vector<Node>& nodes() { return doc.nodes_; }
@@ -261,7 +264,7 @@ struct DocumentBuilder {
         slots.resize(base + cap, 0);
         for (std::size_t j = mark; j < keys.size(); ++j) {
             std::string_view key = doc.text(doc.nodes_[keys[j]]);
-            auto h = static_cast<std::uint32_t>(detail::key_hash(key)) & (cap - 1);
+            auto h = static_cast<std::uint32_t>(key_hash(key)) & (cap - 1);
             while (slots[base + h] != 0) {
                 if (same_key(doc.text(doc.nodes_[at + slots[base + h]]), key)) {
                     slots.resize(base);
@@ -475,7 +478,7 @@ std::optional<View> View::find(std::string_view key) const {
     if (o.size >= Document::index_threshold) {
         std::uint32_t const cap = Document::index_capacity(o.size);
         std::uint32_t const* slots = doc_->slots_.data() + o.c.index;
-        auto h = static_cast<std::uint32_t>(detail::key_hash(key)) & (cap - 1);
+        auto h = static_cast<std::uint32_t>(key_hash(key)) & (cap - 1);
         while (slots[h] != 0) {
             std::uint32_t const k = node_ + slots[h];
             if (same_key(doc_->text(nodes[k]), key)) return View(doc_, k + 1);

@@ -208,9 +208,4 @@ private:
     std::vector<std::uint32_t> slots_;
 };
 
-namespace detail {
-// Hash of a member name for the large-object indexes.
-std::uint64_t key_hash(std::string_view key);
-}  // namespace detail
-
 }  // namespace platform::json
