@@ -1,5 +1,6 @@
-// Throughput of the JSON parser and pretty writer on a ~50 MB document, next
-// to simdjson's parse of the same bytes when it is available.
+// Throughput of the JSON parser and pretty writer on a ~50 MB document, into
+// a Value tree and into the compact document, next to simdjson's parse of the
+// same bytes when it is available.
 #include <chrono>
 #include <cstdio>
 #include <optional>

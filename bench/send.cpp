@@ -1,6 +1,7 @@
 // 1,000 sends of a request answered with a 1 MB JSON body, through the whole
 // buffered execution (record built, pretty view prepared as a tab shows it),
-// beside plain libcurl reusing one easy handle on the same loopback server.
+// beside plain libcurl reusing one easy handle on the same loopback server,
+// and the exchange alone, back to back as the libcurl loop runs.
 #include <curl/curl.h>
 #include <fmt/format.h>
 
