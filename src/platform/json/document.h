@@ -1,6 +1,6 @@
 // A parsed JSON document held compactly: one array of nodes in document
 // order and one buffer for the strings that had escapes; plain strings point
-// into the text. It parses several times faster than building a Value tree
+// into the text. It parses two to three times faster than building a Value tree
 // and takes a fraction of its memory, for large documents that are read, not
 // changed: printing a response body, reading records. View reads it;
 // to_value() gives a Value where a mutable tree is needed.
