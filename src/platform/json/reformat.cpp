@@ -375,9 +375,11 @@ std::optional<std::string> reformat_pretty(std::string_view text, Numbers number
 
 std::optional<std::string> reformat_pretty(std::string_view text, Numbers numbers, PrettyLines& lines) {
     lines = {};
-    // A line for about every eight bytes of a minified document.
-    lines.starts.reserve(text.size() / 8 + 1);
-    lines.depths.reserve(text.size() / 8 + 1);
+    // A line for about every seven bytes of a minified document of small
+    // records; reserving a little more costs only address space, growing
+    // copies the lines.
+    lines.starts.reserve(text.size() / 6 + 1);
+    lines.depths.reserve(text.size() / 6 + 1);
     lines.starts.push_back(0);
     lines.depths.push_back(0);
     std::string out;
