@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/json/parse.h"
@@ -11,6 +15,49 @@
 #include "platform/json/well_formed.h"
 
 namespace platform::json {
+
+static_assert(std::is_trivially_copyable_v<Node> && std::is_trivially_destructible_v<Node>);
+
+NodeArray::NodeArray(NodeArray const& other) { *this = other; }
+
+NodeArray& NodeArray::operator=(NodeArray const& other) {
+    if (this == &other) return *this;
+    size_ = 0;
+    reserve(other.size_);
+    if (other.size_) std::memcpy(data_, other.data_, other.size_ * sizeof(Node));
+    size_ = other.size_;
+    return *this;
+}
+
+NodeArray& NodeArray::operator=(NodeArray&& other) noexcept {
+    if (this != &other) {
+        std::free(data_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+NodeArray::~NodeArray() { std::free(data_); }
+
+// Nodes are plain bytes, so growing is a realloc, which moves large blocks
+// by remapping their pages rather than copying them.
+void NodeArray::reserve(std::size_t n) {
+    if (n <= capacity_) return;
+    if (n > SIZE_MAX / sizeof(Node)) throw std::bad_alloc();
+    void* grown = std::realloc(data_, n * sizeof(Node));
+    if (!grown) throw std::bad_alloc();
+    data_ = static_cast<Node*>(grown);
+    capacity_ = n;
+}
+
+void NodeArray::append(Node const* first, Node const* last) {
+    auto const n = static_cast<std::size_t>(last - first);
+    if (size_ + n > capacity_) reserve(std::max(size_ + n, capacity_ * 2));
+    if (n) std::memcpy(data_ + size_, first, n * sizeof(Node));
+    size_ += n;
+}
 
 std::uint32_t Document::index_capacity(std::uint32_t members) {
     return std::bit_ceil(static_cast<std::uint32_t>(members * 2));
@@ -57,17 +104,14 @@ struct DocumentBuilder {
     // of one object differ there, so the search rarely reads the texts.
     std::vector<std::uint64_t> heads;
 
-    std::vector<Node>& nodes() { return doc.nodes_; }
+    NodeArray& nodes() { return doc.nodes_; }
     std::string& buffer() { return doc.buffer_; }
     // Plain strings are read from the text in place.
     void source() { doc.source_ = text; }
 
     [[gnu::always_inline]] std::uint32_t push(Kind kind) {
-        auto& nodes = doc.nodes_;
-        auto at = static_cast<std::uint32_t>(nodes.size());
-        if (nodes.size() == nodes.capacity()) [[unlikely]]
-            nodes.reserve(nodes.size() * 2 + 16);
-        nodes.emplace_back().kind = kind;
+        auto at = static_cast<std::uint32_t>(doc.nodes_.size());
+        doc.nodes_.push(kind);
         return at;
     }
 
@@ -296,15 +340,14 @@ struct DocumentBuilder {
                 order[it->second].value = keys[j] + 1;
         }
         std::vector<Node> old(nodes.begin() + at + 1, nodes.end());
-        nodes.resize(at + 1);
+        nodes.truncate(at + 1);
         keys.resize(mark);
         for (Slot const& s : order) {
             keys.push_back(static_cast<std::uint32_t>(nodes.size()));
-            nodes.push_back(old[s.key - at - 1]);
+            nodes.append(&old[s.key - at - 1], &old[s.key - at]);
             Node const& v = old[s.value - at - 1];
             std::uint32_t span = is_container(v.kind) ? v.c.span : 1;
-            auto from = old.begin() + (s.value - at - 1);
-            nodes.insert(nodes.end(), from, from + span);
+            nodes.append(&v, &v + span);
         }
     }
 

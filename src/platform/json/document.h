@@ -10,13 +10,16 @@
 // last value, the same nesting limit.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/json/reader.h"
@@ -155,6 +158,52 @@ struct Node {
     Node() : u(0) {}
 };
 
+// The nodes of a document in one block that grows in place where the heap
+// can: a vector without the out-of-line call on every append, which is most
+// of what a parse does.
+class NodeArray {
+public:
+    NodeArray() = default;
+    NodeArray(NodeArray const& other);
+    NodeArray& operator=(NodeArray const& other);
+    NodeArray(NodeArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    NodeArray& operator=(NodeArray&& other) noexcept;
+    ~NodeArray();
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    Node* data() { return data_; }
+    Node const* data() const { return data_; }
+    Node* begin() { return data_; }
+    Node* end() { return data_ + size_; }
+    Node const* begin() const { return data_; }
+    Node const* end() const { return data_ + size_; }
+    Node& operator[](std::size_t i) { return data_[i]; }
+    Node const& operator[](std::size_t i) const { return data_[i]; }
+
+    void reserve(std::size_t n);
+    // A new node of `kind` at the end.
+    [[gnu::always_inline]] Node& push(Kind kind) {
+        if (size_ == capacity_) [[unlikely]]
+            reserve(capacity_ * 2 + 16);
+        Node* n = new (data_ + size_++) Node();
+        n->kind = kind;
+        return *n;
+    }
+    void append(Node const* first, Node const* last);
+    // Drops the nodes from `n` on.
+    void truncate(std::size_t n) { size_ = std::min(size_, n); }
+
+private:
+    Node* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 class Document {
 public:
     // Parses `text`, which must outlive the document: plain strings are
@@ -178,7 +227,7 @@ public:
 
     // The node array and the text of a string node, for walks that go
     // through the document in order (the writers).
-    std::vector<Node> const& nodes() const { return nodes_; }
+    NodeArray const& nodes() const { return nodes_; }
     std::string_view text(Node const& n) const {
         return {(n.in_buffer ? buffer_.data() : source_.data()) + n.offset, n.size};
     }
@@ -200,7 +249,7 @@ private:
     static std::uint32_t index_capacity(std::uint32_t members);
 
     std::string_view source_;
-    std::vector<Node> nodes_;
+    NodeArray nodes_;
     std::string buffer_;
     // Open-addressed key indexes of large objects: each slot holds the key's
     // node, counted from its object's node (0 for an empty slot), so that
