@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
         auto t1 = std::chrono::steady_clock::now();
         doc_warm_s = std::min(doc_warm_s, std::chrono::duration<double>(t1 - t0).count());
     }
-    std::printf("doc parse (warm): %4.1f MB/s (%.1f MB of nodes)\n", mb / doc_warm_s,
-                static_cast<double>(document.nodes().size() * sizeof(json::Node)) / 1e6);
+    std::printf("doc parse (warm): %4.1f MB/s (%.1f MB of nodes and strings)\n", mb / doc_warm_s,
+                static_cast<double>(document.used_bytes()) / 1e6);
     std::string doc_pretty;
     double doc_pretty_s = best_seconds(3, [&] {
         doc_pretty.clear();

@@ -224,6 +224,10 @@ public:
     Document& operator=(Document const&) = default;
 
     View root() const { return View(this, 0); }
+    // Bytes in use: nodes, decoded strings and indexes (not the text).
+    std::size_t used_bytes() const {
+        return nodes_.size() * sizeof(Node) + buffer_.size() + slots_.size() * sizeof(std::uint32_t);
+    }
 
     // The node array and the text of a string node, for walks that go
     // through the document in order (the writers).
