@@ -14,6 +14,7 @@
 
 #include "../tests/platform/http/loopback_server.h"
 #include "app/transport/execute.h"
+#include "app/transport/transfer.h"
 #include "domain/response/body_view.h"
 #include "domain/response/formatted_body.h"
 
@@ -86,7 +87,9 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return size * count;
 }
 
-double run_curl(std::string const& url, double& median_ms) {
+// With `with_view`, each body also goes through the same view pass after
+// its send (not timed), so that libcurl meets the caches the exchange meets.
+double run_curl(std::string const& url, double& median_ms, bool with_view = false) {
     CURL* easy = curl_easy_init();
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -101,6 +104,10 @@ double run_curl(std::string const& url, double& median_ms) {
         if (curl_easy_perform(easy) != CURLE_OK || body.size() != kBodyBytes)
             platform::fatal("bench send: curl");
         each.push_back(ms_since(one));
+        if (with_view) {
+            auto record = app::transport::received_record(200, {}, body);
+            prepare_view(record);
+        }
     }
     double total = ms_since(start);
     median_ms = median(std::move(each));
@@ -128,6 +135,8 @@ int main(int argc, char** argv) {
     // the next exchange).
     Figures alone = run_execution(url, false);
     Figures f = only_exchange ? Figures{} : run_execution(url, true);
+    double curl_view_median = 0;
+    if (!only_exchange) run_curl(url, curl_view_median, true);
 
     fmt::print("{} sends of a {} byte JSON body\n", kRequests, kBodyBytes);
     fmt::print("execute_request + view:  {:.3f} ms per request (exchange {:.3f}, view {:.3f})\n",
@@ -137,6 +146,9 @@ int main(int argc, char** argv) {
                median(f.exchanges), median(f.views), curl_median);
     fmt::print("exchange alone:          {:.3f} ms per request, median {:.3f} ms ({:.2f}x plain libcurl)\n",
                alone.exchange_ms / kRequests, median(alone.exchanges), median(alone.exchanges) / curl_median);
+    if (!only_exchange)
+        fmt::print("with the view between:   exchange median {:.3f}, plain libcurl {:.3f} ms ({:.2f}x)\n",
+                   median(f.exchanges), curl_view_median, median(f.exchanges) / curl_view_median);
     fmt::print("rows in the pretty view: {}\n", f.rows);
     return 0;
 }
