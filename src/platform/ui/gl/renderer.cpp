@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/ui/gl/shaders.h"
 
@@ -99,24 +101,41 @@ void disable_attribs(int count) {
     }
 }
 
+// Where an instance may put pixels, for the reordering below: its drawn
+// rectangle within its clip, with the edge antialiasing.
+Bounds reach(Bounds b, Bounds clip, float grow) {
+    b.origin = b.origin - Point{grow, grow};
+    b.size = {b.size.width + 2 * grow, b.size.height + 2 * grow};
+    return b.intersect(clip);
+}
+
+bool overlap(Bounds const& a, Bounds const& b) {
+    return a.size.width > 0 && a.size.height > 0 && b.size.width > 0 && b.size.height > 0 &&
+           a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
 }  // namespace
 
+// Instances are recorded in paint order, then drawn grouped by kind: each
+// goes to the lowest layer above every earlier instance of another kind
+// whose pixels it may touch, so that the result is that of paint order with
+// a draw call per layer and kind rather than per change of kind.
 struct Renderer::Build {
+    struct Instance {
+        Kind kind;
+        std::uint32_t first, count;  // floats of the kind's array, path vertices
+        Bounds area;
+        std::uint32_t layer = 0;
+    };
     std::vector<float> quads, sprites, paths;
+    std::vector<Instance> instances;
     std::vector<Batch> batches;
     std::size_t quad_count = 0, sprite_count = 0, path_vertices = 0;
     bool overflow = false;
 
-    void add(Kind k) {
-        std::size_t first = k == Kind::Quad ? quad_count : k == Kind::Path ? path_vertices : sprite_count;
-        if (!batches.empty() && batches.back().kind == k) {
-            ++batches.back().count;
-        } else {
-            batches.push_back({k, first, 1});
-        }
-    }
     void quad(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r, bool dashed,
               bool shadow, float blur, std::optional<Hsla> bg_end = std::nullopt) {
+        auto first = static_cast<std::uint32_t>(quads.size());
         push_bounds(quads, b);
         push_bounds(quads, clip);
         push_color(quads, bg);
@@ -125,11 +144,14 @@ struct Renderer::Build {
         push4(quads, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
         push4(quads, dashed ? 1.f : 0.f, shadow ? 1.f : 0.f, blur, bg_end ? 1.f : 0.f);
         push_color(quads, bg_end.value_or(bg));
-        add(Kind::Quad);
+        // As far as the quad program draws it.
+        float grow = shadow ? blur * 1.5f + 1 : 1;
+        instances.push_back({Kind::Quad, first, kQuadFloats, reach(b, clip, grow + 1)});
         ++quad_count;
     }
     void sprite(Kind k, Bounds b, Bounds clip, AtlasRect uv, Hsla color, float opacity, Corners<float> r,
                 float rotation) {
+        auto first = static_cast<std::uint32_t>(sprites.size());
         push_bounds(sprites, b);
         push_bounds(sprites, clip);
         push4(sprites, static_cast<float>(uv.x), static_cast<float>(uv.y), static_cast<float>(uv.width),
@@ -140,8 +162,20 @@ struct Renderer::Build {
             push4(sprites, opacity, opacity, opacity, opacity);
         push4(sprites, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
         push4(sprites, k == Kind::Color ? 1.f : 0.f, rotation, 0, 0);
-        add(k);
+        // A turned sprite stays within the circle around its box.
+        float grow = 1;
+        if (rotation != 0) {
+            float half = std::hypot(b.size.width, b.size.height) / 2;
+            grow += half - std::min(b.size.width, b.size.height) / 2;
+        }
+        instances.push_back({k, first, kSpriteFloats, reach(b, clip, grow)});
         ++sprite_count;
+    }
+    // One path's vertices: `begin_path`, the vertices, then `end_path`.
+    void begin_path() {
+        instances.push_back({Kind::Path, static_cast<std::uint32_t>(paths.size()), 0, {}});
+        path_min_ = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        path_max_ = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
     }
     void path_vertex(Point p, Hsla color, Bounds clip, float edge, float half_width) {
         paths.push_back(p.x);
@@ -150,12 +184,91 @@ struct Renderer::Build {
         push_bounds(paths, clip);
         paths.push_back(edge);
         paths.push_back(half_width);
-        if (!batches.empty() && batches.back().kind == Kind::Path)
-            ++batches.back().count;
-        else
-            batches.push_back({Kind::Path, path_vertices, 1});
+        instances.back().count += kPathFloats;
+        path_min_ = {std::min(path_min_.x, p.x), std::min(path_min_.y, p.y)};
+        path_max_ = {std::max(path_max_.x, p.x), std::max(path_max_.y, p.y)};
+        path_clip_ = clip;
         ++path_vertices;
     }
+    void end_path() {
+        auto& in = instances.back();
+        if (in.count == 0) {
+            instances.pop_back();
+            return;
+        }
+        in.area =
+            reach(Bounds{path_min_, {path_max_.x - path_min_.x, path_max_.y - path_min_.y}}, path_clip_, 1);
+    }
+
+    // Layers, the draw order and the batches, with each kind's array
+    // rewritten in that order.
+    void arrange(Size viewport) {
+        assign_layers(viewport);
+        std::vector<std::uint32_t> order(instances.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            auto const &x = instances[a], &y = instances[b];
+            return x.layer != y.layer ? x.layer < y.layer : x.kind < y.kind;
+        });
+        std::vector<float> q, s, p;
+        q.reserve(quads.size());
+        s.reserve(sprites.size());
+        p.reserve(paths.size());
+        batches.clear();
+        for (auto i : order) {
+            auto const& in = instances[i];
+            auto& src = in.kind == Kind::Quad ? quads : in.kind == Kind::Path ? paths : sprites;
+            auto& dst = in.kind == Kind::Quad ? q : in.kind == Kind::Path ? p : s;
+            std::size_t stride = in.kind == Kind::Quad   ? kQuadFloats
+                                 : in.kind == Kind::Path ? kPathFloats
+                                                         : kSpriteFloats;
+            std::size_t first = dst.size() / stride, count = in.count / stride;
+            dst.insert(dst.end(), src.begin() + in.first, src.begin() + in.first + in.count);
+            if (!batches.empty() && batches.back().kind == in.kind)
+                batches.back().count += count;
+            else
+                batches.push_back({in.kind, first, count});
+        }
+        quads = std::move(q);
+        sprites = std::move(s);
+        paths = std::move(p);
+    }
+
+private:
+    // A grid of cells over the window lists the instances that reach each
+    // cell, so that an instance is tested only against those near it.
+    void assign_layers(Size viewport) {
+        constexpr float kCell = 64;
+        int const cols = std::max(1, static_cast<int>(std::ceil(viewport.width / kCell)));
+        int const rows = std::max(1, static_cast<int>(std::ceil(viewport.height / kCell)));
+        std::vector<std::vector<std::uint32_t>> cells(static_cast<std::size_t>(cols) * rows);
+        std::vector<std::uint32_t> seen(instances.size(), UINT32_MAX);
+        for (std::uint32_t i = 0; i < instances.size(); ++i) {
+            auto& in = instances[i];
+            Bounds const& a = in.area;
+            if (a.size.width <= 0 || a.size.height <= 0) continue;
+            int c0 = std::clamp(static_cast<int>(std::floor(a.left() / kCell)), 0, cols - 1);
+            int c1 = std::clamp(static_cast<int>(std::floor(a.right() / kCell)), 0, cols - 1);
+            int r0 = std::clamp(static_cast<int>(std::floor(a.top() / kCell)), 0, rows - 1);
+            int r1 = std::clamp(static_cast<int>(std::floor(a.bottom() / kCell)), 0, rows - 1);
+            std::uint32_t layer = 0;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    for (auto j : cells[static_cast<std::size_t>(r) * cols + c]) {
+                        if (seen[j] == i) continue;
+                        seen[j] = i;
+                        auto const& other = instances[j];
+                        std::uint32_t need = other.layer + (other.kind != in.kind ? 1 : 0);
+                        if (need > layer && overlap(a, other.area)) layer = need;
+                    }
+            in.layer = layer;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) cells[static_cast<std::size_t>(r) * cols + c].push_back(i);
+        }
+    }
+
+    Point path_min_, path_max_;
+    Bounds path_clip_;
 };
 
 Renderer::Renderer(TextSystem& text, AssetSource const& assets) : text_(text), assets_(assets) {}
@@ -380,6 +493,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
             b.sprite(Kind::Color, ib, im->clip, *it->second, kWhite, im->opacity, im->radii, 0);
         } else if (auto const* p = std::get_if<PathPrimitive>(&prim)) {
             if (p->points.size() < 2 || p->color.is_transparent()) continue;
+            b.begin_path();
             if (p->stroke_width > 0) {
                 float hw = p->stroke_width / 2;
                 float e = hw + 0.5f;
@@ -403,6 +517,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                     for (Point v : {p->points[0], p->points[i], p->points[i + 1]})
                         b.path_vertex(v, p->color, p->clip, 0, 0);
             }
+            b.end_path();
         }
     }
     return !b.overflow;
@@ -517,6 +632,7 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
         b = Build{};
         build(scene, scale, b);
     }
+    b.arrange(logical);
     int w = static_cast<int>(std::lround(logical.width * scale));
     int h = static_cast<int>(std::lround(logical.height * scale));
     glViewport(0, 0, w, h);
