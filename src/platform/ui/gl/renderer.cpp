@@ -20,7 +20,8 @@ constexpr int kSpriteFloats = 24;
 constexpr int kPathFloats = 12;
 constexpr int kSubpixelVariants = 4;
 
-enum class Kind { Quad, Glyph, Mono, Color, Path };
+// Rect: a quad the plain-rectangle program draws; its instances are quads.
+enum class Kind { Quad, Rect, Glyph, Mono, Color, Path };
 
 struct Batch {
     Kind kind;
@@ -132,22 +133,19 @@ struct Renderer::Build {
     std::vector<Batch> batches;
     std::size_t quad_count = 0, sprite_count = 0, path_vertices = 0;
     bool overflow = false;
+    float scale = 1;
 
     void quad(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r, bool dashed,
               bool shadow, float blur, std::optional<Hsla> bg_end = std::nullopt) {
-        auto first = static_cast<std::uint32_t>(quads.size());
-        push_bounds(quads, b);
-        push_bounds(quads, clip);
-        push_color(quads, bg);
-        push_color(quads, border);
-        push4(quads, bw.top, bw.right, bw.bottom, bw.left);
-        push4(quads, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
-        push4(quads, dashed ? 1.f : 0.f, shadow ? 1.f : 0.f, blur, bg_end ? 1.f : 0.f);
-        push_color(quads, bg_end.value_or(bg));
-        // As far as the quad program draws it.
-        float grow = shadow ? blur * 1.5f + 1 : 1;
-        instances.push_back({Kind::Quad, first, kQuadFloats, reach(b, clip, grow + 1)});
-        ++quad_count;
+        bool const square = !shadow && !dashed && !bg_end && r.top_left == 0 && r.top_right == 0 &&
+                            r.bottom_right == 0 && r.bottom_left == 0;
+        bool const bordered = bw.top != 0 || bw.right != 0 || bw.bottom != 0 || bw.left != 0;
+        if (square && bordered && whole_pixels(b, bw)) {
+            split_box(b, clip, bg, border, bw);
+            return;
+        }
+        push_quad(square && !bordered ? Kind::Rect : Kind::Quad, b, clip, bg, border, bw, r, dashed, shadow,
+                  blur, bg_end);
     }
     void sprite(Kind k, Bounds b, Bounds clip, AtlasRect uv, Hsla color, float opacity, Corners<float> r,
                 float rotation) {
@@ -171,6 +169,51 @@ struct Renderer::Build {
         instances.push_back({k, first, kSpriteFloats, reach(b, clip, grow)});
         ++sprite_count;
     }
+    // A square box with its border on whole pixels at scale 1 covers each
+    // pixel wholly by fill or by border, so it is drawn as plain
+    // rectangles: the fill and four strips, which give the same pixels.
+    bool whole_pixels(Bounds const& b, Edges<float> const& bw) const {
+        if (scale != 1) return false;
+        for (float v :
+             {b.origin.x, b.origin.y, b.size.width, b.size.height, bw.top, bw.right, bw.bottom, bw.left})
+            if (v != std::floor(v) || v < -1e7f || v > 1e7f) return false;
+        return true;
+    }
+    void split_box(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw) {
+        auto rect = [&](float x, float y, float w, float h, Hsla c) {
+            if (w <= 0 || h <= 0 || c.is_transparent()) return;
+            push_quad(Kind::Rect, bounds(x, y, w, h), clip, c, kTransparent, {}, {}, false, false, 0,
+                      std::nullopt);
+        };
+        float const x = b.origin.x, y = b.origin.y, w = b.size.width, h = b.size.height;
+        float const iw = w - bw.left - bw.right, ih = h - bw.top - bw.bottom;
+        if (iw <= 0 || ih <= 0) {
+            rect(x, y, w, h, border);
+            return;
+        }
+        rect(x, y, w, bw.top, border);
+        rect(x, y + h - bw.bottom, w, bw.bottom, border);
+        rect(x, y + bw.top, bw.left, ih, border);
+        rect(x + w - bw.right, y + bw.top, bw.right, ih, border);
+        rect(x + bw.left, y + bw.top, iw, ih, bg);
+    }
+    void push_quad(Kind k, Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r,
+                   bool dashed, bool shadow, float blur, std::optional<Hsla> bg_end) {
+        auto first = static_cast<std::uint32_t>(quads.size());
+        push_bounds(quads, b);
+        push_bounds(quads, clip);
+        push_color(quads, bg);
+        push_color(quads, border);
+        push4(quads, bw.top, bw.right, bw.bottom, bw.left);
+        push4(quads, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
+        push4(quads, dashed ? 1.f : 0.f, shadow ? 1.f : 0.f, blur, bg_end ? 1.f : 0.f);
+        push_color(quads, bg_end.value_or(bg));
+        // As far as the quad program draws it.
+        float grow = shadow ? blur * 1.5f + 1 : 1;
+        instances.push_back({k, first, kQuadFloats, reach(b, clip, grow + 1)});
+        ++quad_count;
+    }
+
     // One path's vertices: `begin_path`, the vertices, then `end_path`.
     void begin_path() {
         instances.push_back({Kind::Path, static_cast<std::uint32_t>(paths.size()), 0, {}});
@@ -217,11 +260,10 @@ struct Renderer::Build {
         batches.clear();
         for (auto i : order) {
             auto const& in = instances[i];
-            auto& src = in.kind == Kind::Quad ? quads : in.kind == Kind::Path ? paths : sprites;
-            auto& dst = in.kind == Kind::Quad ? q : in.kind == Kind::Path ? p : s;
-            std::size_t stride = in.kind == Kind::Quad   ? kQuadFloats
-                                 : in.kind == Kind::Path ? kPathFloats
-                                                         : kSpriteFloats;
+            bool const quad = in.kind == Kind::Quad || in.kind == Kind::Rect;
+            auto& src = quad ? quads : in.kind == Kind::Path ? paths : sprites;
+            auto& dst = quad ? q : in.kind == Kind::Path ? p : s;
+            std::size_t stride = quad ? kQuadFloats : in.kind == Kind::Path ? kPathFloats : kSpriteFloats;
             std::size_t first = dst.size() / stride, count = in.count / stride;
             dst.insert(dst.end(), src.begin() + in.first, src.begin() + in.first + in.count);
             if (!batches.empty() && batches.back().kind == in.kind)
@@ -286,6 +328,9 @@ Result<void> Renderer::init() {
     auto q = link(shaders::kQuadVertex, shaders::kQuadFragment);
     if (!q) return fail(q.error().message);
     quad_program_ = *q;
+    auto rect = link(shaders::kQuadVertex, shaders::kRectFragment);
+    if (!rect) return fail(rect.error().message);
+    rect_program_ = *rect;
     auto s = link(shaders::kSpriteVertex, shaders::kSpriteFragment);
     if (!s) return fail(s.error().message);
     sprite_program_ = *s;
@@ -310,7 +355,7 @@ Renderer::~Renderer() {
     for (unsigned b : {quad_vbo_, sprite_vbo_, path_vbo_})
         if (b) glDeleteBuffers(1, &b);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    for (unsigned p : {quad_program_, sprite_program_, glyph_program_, path_program_})
+    for (unsigned p : {quad_program_, rect_program_, sprite_program_, glyph_program_, path_program_})
         if (p) glDeleteProgram(p);
 }
 
@@ -539,7 +584,7 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     glBindBuffer(GL_ARRAY_BUFFER, path_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.paths.size() * sizeof(float)), b.paths.data(),
                  GL_STREAM_DRAW);
-    for (unsigned prog : {quad_program_, sprite_program_, glyph_program_, path_program_}) {
+    for (unsigned prog : {quad_program_, rect_program_, sprite_program_, glyph_program_, path_program_}) {
         glUseProgram(prog);
         glUniform2f(glGetUniformLocation(prog, "u_viewport"), logical.width, logical.height);
     }
@@ -557,7 +602,8 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
         stats_.instances += batch.count;
         switch (batch.kind) {
             case Kind::Quad:
-                glUseProgram(quad_program_);
+            case Kind::Rect:
+                glUseProgram(batch.kind == Kind::Quad ? quad_program_ : rect_program_);
                 glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
                 instance_attribs(8, kQuadFloats, batch.first);
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
@@ -620,6 +666,7 @@ void Renderer::forget_released_images() {
 void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
     forget_released_images();
     Build b;
+    b.scale = scale;
     bool refilled = false;
     if (!build(scene, scale, b)) {
         refilled = true;
@@ -630,6 +677,7 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
         icons_.clear();
         image_rects_.clear();
         b = Build{};
+        b.scale = scale;
         build(scene, scale, b);
     }
     b.arrange(logical);
