@@ -395,9 +395,9 @@ namespace {
 // only address space, while growing copies the nodes and faults in new pages.
 constexpr std::size_t bytes_per_node_guess = 6;
 
-Result<Document> parse_document(std::string_view text, Options options, bool bytes) {
+Result<void> parse_document(Document& doc, std::string_view text, Options options, bool bytes) {
+    doc.clear();
     if (text.size() >= UINT32_MAX) return unexpected(Error("JSON document too large"));
-    Document doc;
     {
         // Text that is UTF-8 throughout needs no check string by string.
         bool const check_utf8 = bytes && !valid_utf8(text);
@@ -410,29 +410,50 @@ Result<Document> parse_document(std::string_view text, Options options, bool byt
             // Both builders stop at the first thing they do not take.
             if (b.value()) {
                 b.skip_space();
-                if (b.i == text.size()) return doc;
+                if (b.i == text.size()) return {};
             }
         }
     }
     // Anything else goes through the reader, which reports the error with its
     // position or reads what only it reads (comments, trailing commas).
+    doc.clear();
     auto value = bytes ? parse_bytes(text, options) : parse(text, options);
     if (!value) return unexpected(std::move(value.error()));
-    return Document::from_value(*value);
+    DocumentBuilder b{doc, text, 0, 0, 128, false, {}, {}};
+    b.add(*value);
+    b.source();
+    return {};
+}
+
+Result<Document> parse_fresh(std::string_view text, Options options, bool bytes) {
+    Document doc;
+    if (auto r = parse_document(doc, text, options, bytes); !r) return unexpected(std::move(r.error()));
+    return doc;
 }
 
 }  // namespace
 
+void Document::clear() {
+    source_ = {};
+    nodes_.truncate(0);
+    buffer_.clear();
+    slots_.clear();
+}
+
 Result<Document> Document::parse(std::string_view text, Options options) {
-    auto r = parse_document(text, options, false);
-    if (r) r->source_ = text;
-    return r;
+    return parse_fresh(text, options, false);
 }
 
 Result<Document> Document::parse_bytes(std::string_view bytes, Options options) {
-    auto r = parse_document(bytes, options, true);
-    if (r) r->source_ = bytes;
-    return r;
+    return parse_fresh(bytes, options, true);
+}
+
+Result<void> Document::parse_into(Document& doc, std::string_view text, Options options) {
+    return parse_document(doc, text, options, false);
+}
+
+Result<void> Document::parse_bytes_into(Document& doc, std::string_view bytes, Options options) {
+    return parse_document(doc, bytes, options, true);
 }
 
 Document Document::from_value(Value const& value) {
