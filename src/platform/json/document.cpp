@@ -116,7 +116,8 @@ struct DocumentBuilder {
     }
 
     void skip_space() {
-        while (i < text.size() && is_space(text[i])) ++i;
+        // Most values follow their comma or colon with at most one space.
+        while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && is_space(text[i])) ++i;
     }
 
     // From just past the opening quote into the string node `at`: plain
@@ -239,6 +240,9 @@ struct DocumentBuilder {
         std::size_t const mark = keys.size();
         std::size_t const hmark = heads.size();
         bool repeated = false;
+        // One bit per key head seen in this object: a key whose bit is clear
+        // is new without a search.
+        std::uint64_t seen = 0;
         if (text[i] != '}') {
             for (;;) {
                 if (text[i] != '"') return false;
@@ -250,12 +254,15 @@ struct DocumentBuilder {
                 if (!repeated && keys.size() - mark < Document::index_threshold) {
                     std::string_view key = doc.text(doc.nodes_[k]);
                     std::uint64_t const head = key_head(key);
-                    for (std::size_t j = mark; j < keys.size(); ++j)
-                        if (heads[hmark + (j - mark)] == head &&
-                            same_key(doc.text(doc.nodes_[keys[j]]), key)) {
-                            repeated = true;
-                            break;
-                        }
+                    std::uint64_t const bit = std::uint64_t{1} << ((head * 0x9e3779b97f4a7c15ull) >> 58);
+                    if (seen & bit)
+                        for (std::size_t j = mark; j < keys.size(); ++j)
+                            if (heads[hmark + (j - mark)] == head &&
+                                same_key(doc.text(doc.nodes_[keys[j]]), key)) {
+                                repeated = true;
+                                break;
+                            }
+                    seen |= bit;
                     heads.push_back(head);
                 }
                 keys.push_back(k);

@@ -12,8 +12,30 @@
 
 namespace platform::json::well_formed {
 
+// Decodes the \u escape whose hex digits start at `i` (a surrogate pair
+// whole) into `out`, moving `i` past it.
+bool decode_unicode_escape(std::string_view text, std::size_t& i, std::string& out);
+
 // Decodes the escape after a backslash at `i` into `out`, moving `i` past it.
-bool decode_escape(std::string_view text, std::size_t& i, std::string& out);
+// Inline, as the one-letter escapes are most of them.
+inline bool decode_escape(std::string_view text, std::size_t& i, std::string& out) {
+    if (i == text.size()) return false;
+    char c;
+    switch (text[i++]) {
+        case '"': c = '"'; break;
+        case '\\': c = '\\'; break;
+        case '/': c = '/'; break;
+        case 'b': c = '\b'; break;
+        case 'f': c = '\f'; break;
+        case 'n': c = '\n'; break;
+        case 'r': c = '\r'; break;
+        case 't': c = '\t'; break;
+        case 'u': return decode_unicode_escape(text, i, out);
+        default: return false;
+    }
+    out += c;
+    return true;
+}
 
 // Scans the number at `i` (which is inside the text), moving `i` past it.
 // Non-negative integers that fit are UInt, negative ones Int (minus zero and
