@@ -100,9 +100,6 @@ struct DocumentBuilder {
     bool check_utf8 = false;
     // Key nodes of the objects still open, innermost last.
     std::vector<std::uint32_t> keys;
-    // The first keys of the objects still open, as key_head gives them: keys
-    // of one object differ there, so the search rarely reads the texts.
-    std::vector<std::uint64_t> heads;
 
     NodeArray& nodes() { return doc.nodes_; }
     std::string& buffer() { return doc.buffer_; }
@@ -238,10 +235,10 @@ struct DocumentBuilder {
         if (i == text.size()) return false;
         std::uint32_t const at = push(Kind::Object);
         std::size_t const mark = keys.size();
-        std::size_t const hmark = heads.size();
         bool repeated = false;
-        // One bit per key head seen in this object: a key whose bit is clear
-        // is new without a search.
+        // One bit per key head seen in this object (key_head: keys of one
+        // object differ there): a key whose bit is clear is new without a
+        // search.
         std::uint64_t seen = 0;
         if (text[i] != '}') {
             for (;;) {
@@ -257,13 +254,11 @@ struct DocumentBuilder {
                     std::uint64_t const bit = std::uint64_t{1} << ((head * 0x9e3779b97f4a7c15ull) >> 58);
                     if (seen & bit)
                         for (std::size_t j = mark; j < keys.size(); ++j)
-                            if (heads[hmark + (j - mark)] == head &&
-                                same_key(doc.text(doc.nodes_[keys[j]]), key)) {
+                            if (same_key(doc.text(doc.nodes_[keys[j]]), key)) {
                                 repeated = true;
                                 break;
                             }
                     seen |= bit;
-                    heads.push_back(head);
                 }
                 keys.push_back(k);
                 skip_space();
@@ -283,7 +278,6 @@ struct DocumentBuilder {
         }
         ++i;
         --depth;
-        heads.resize(hmark);
         finish_object(at, mark, repeated);
         return true;
     }
@@ -408,7 +402,7 @@ Result<void> parse_document(Document& doc, std::string_view text, Options option
     {
         // Text that is UTF-8 throughout needs no check string by string.
         bool const check_utf8 = bytes && !valid_utf8(text);
-        DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}, {}};
+        DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}};
         b.source();
         b.skip_space();
         if (b.i < text.size()) {
@@ -426,7 +420,7 @@ Result<void> parse_document(Document& doc, std::string_view text, Options option
     doc.clear();
     auto value = bytes ? parse_bytes(text, options) : parse(text, options);
     if (!value) return unexpected(std::move(value.error()));
-    DocumentBuilder b{doc, text, 0, 0, 128, false, {}, {}};
+    DocumentBuilder b{doc, text, 0, 0, 128, false, {}};
     b.add(*value);
     b.source();
     return {};
@@ -465,7 +459,7 @@ Result<void> Document::parse_bytes_into(Document& doc, std::string_view bytes, O
 
 Document Document::from_value(Value const& value) {
     Document doc;
-    DocumentBuilder b{doc, {}, 0, 0, 128, false, {}, {}};
+    DocumentBuilder b{doc, {}, 0, 0, 128, false, {}};
     b.add(value);
     return doc;
 }
