@@ -13,6 +13,7 @@
 #include "platform/json/parse.h"
 #include "platform/json/scan.h"
 #include "platform/json/well_formed.h"
+#include "platform/json/writer.h"
 
 namespace platform::json {
 
@@ -130,24 +131,80 @@ struct DocumentBuilder {
             ++i;
             return !check_utf8 || valid_utf8(text.substr(start, n.size));
         }
+        // Escaped strings are decoded through a cursor into the buffer,
+        // which is held at its capacity meanwhile: plain runs are stored
+        // sixteen bytes at a time as they are scanned.
         std::string& out = doc.buffer_;
         std::size_t const first = out.size();
+        std::size_t pos = first;
+        auto room = [&](std::size_t k) {
+            if (out.size() - pos < k) [[unlikely]] {
+                out.resize(pos);
+                out.reserve(std::max(pos + k + 4096, out.capacity() * 2));
+                resize_for_writing(out, out.capacity());
+            }
+        };
+        resize_for_writing(out, out.capacity());
+        room(i - start);
+        std::memcpy(out.data() + pos, text.data() + start, i - start);
+        pos += i - start;
+        auto const* p = reinterpret_cast<unsigned char const*>(text.data());
+        std::size_t const size = text.size();
         for (;;) {
             if (text[i] != '\\') return false;
-            out.append(text.data() + start, i - start);
             ++i;
-            if (!well_formed::decode_escape(text, i, out)) return false;
-            start = i;
-            i = scan_plain(text, i);
-            if (i == text.size()) return false;
+            if (char const c = i < size ? well_formed::simple_escape(text[i]) : 0) {
+                room(1);
+                out[pos++] = c;
+                ++i;
+            } else {
+                out.resize(pos);
+                if (!well_formed::decode_escape(text, i, out)) return false;
+                pos = out.size();
+                resize_for_writing(out, out.capacity());
+            }
+#if defined(__SSE2__)
+            for (;;) {
+                if (i + 16 > size) {
+                    i = copy_plain(p, i, size, out, pos, room);
+                    break;
+                }
+                room(16);
+                __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + pos), v);
+                unsigned mask = special_bytes16(v);
+                if (mask) {
+                    auto k = static_cast<std::size_t>(__builtin_ctz(mask));
+                    i += k;
+                    pos += k;
+                    break;
+                }
+                i += 16;
+                pos += 16;
+            }
+#else
+            i = copy_plain(p, i, size, out, pos, room);
+#endif
+            if (i == size) return false;
             if (text[i] == '"') break;
         }
-        out.append(text.data() + start, i - start);
+        out.resize(pos);
         ++i;
         n.in_buffer = true;
         n.offset = first;
         n.size = static_cast<std::uint32_t>(out.size() - first);
         return !check_utf8 || valid_utf8(std::string_view(out).substr(first));
+    }
+
+    // Copies the plain bytes from `i` to the cursor; returns where they end.
+    template <class Room>
+    static std::size_t copy_plain(unsigned char const* p, std::size_t i, std::size_t size, std::string& out,
+                                  std::size_t& pos, Room& room) {
+        std::size_t const end = scan_plain({reinterpret_cast<char const*>(p), size}, i);
+        room(end - i);
+        std::memcpy(out.data() + pos, p + i, end - i);
+        pos += end - i;
+        return end;
     }
 
     bool word(std::string_view w) {
