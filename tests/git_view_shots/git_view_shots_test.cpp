@@ -333,6 +333,20 @@ TEST(GitViewShots, ChangesAtScaleTwo) {
     EXPECT_TRUE(s.shoot_scaled("git-changes-list-scale2", 2));
 }
 
+// Waits until the project diff page has its files and hunks. A status
+// refresh landing late can load the page once more, so callers wait again
+// after each change.
+bool diff_loaded(Shots& s) {
+    bool const loaded = s.j().wait_for([&] {
+        auto const& git = s.model().git;
+        auto const& p = git.project_diff;
+        return p && (p->files || p->diff_error) && !p->hunks_loading && !p->loading && !git.refresh_in_flight &&
+               !git.refresh_requested;
+    });
+    s.j().settle(300ms);
+    return loaded && s.j().window().bounds_of(platform::ui::ElementId("git-project-diff"));
+}
+
 // Opens the project diff page of `request` (a commit's when `sha` is set)
 // and waits until its files and hunks are in.
 bool open_diff_page(Shots& s, std::optional<std::string> const& sha = std::nullopt,
@@ -343,16 +357,10 @@ bool open_diff_page(Shots& s, std::optional<std::string> const& sha = std::nullo
         else
             v.open_project_diff(app::collection_git::ProjectDiffRequest{}, std::nullopt, cx);
     });
-    bool const loaded = s.j().wait_for([&] {
-        auto const& p = s.model().git.project_diff;
-        return p && (p->files || p->diff_error) && !p->hunks_loading && !p->loading;
-    });
-    s.j().settle(300ms);
-    return loaded && s.j().window().bounds_of(platform::ui::ElementId("git-project-diff"));
+    return diff_loaded(s);
 }
 
-// A status refresh landing late can reload the page once more; its texts
-// are looked for until they show.
+// Texts are looked for until they show, for the same reason.
 bool comes_to_show(Shots& s, std::string_view text) {
     return s.j().wait_for([&] { return s.j().shows_text(text); }, 10s);
 }
@@ -363,9 +371,9 @@ TEST(GitViewShots, ProjectDiffPage) {
     ASSERT_TRUE(s.start());
     ASSERT_TRUE(open_diff_page(s));
     s.edit([](app::VelmorApp& v, Ctx&) { (void)ui::git::project_diff::set_diff_layout(v, false); });
-    s.j().settle(200ms);
+    ASSERT_TRUE(diff_loaded(s));
     EXPECT_FALSE(s.model().git.project_diff->split);
-    ASSERT_TRUE(s.model().git.project_diff->files);
+    ASSERT_TRUE(s.model().git.project_diff->files) << s.model().git.project_diff->diff_error.value_or("");
     EXPECT_FALSE(s.model().git.project_diff->files->empty());
     // The conflicted README leads with its block's buttons; a changed
     // request file's lines follow.
@@ -374,7 +382,7 @@ TEST(GitViewShots, ProjectDiffPage) {
     EXPECT_TRUE(s.shoot("project-diff-unified"));
 
     s.edit([](app::VelmorApp& v, Ctx&) { (void)ui::git::project_diff::set_diff_layout(v, true); });
-    s.j().settle(200ms);
+    ASSERT_TRUE(diff_loaded(s));
     EXPECT_TRUE(s.model().git.project_diff->split);
     EXPECT_TRUE(s.shoot("project-diff-split"));
 

@@ -21,12 +21,21 @@ bool is_untracked(GitStatusEntry const& e) { return e.index_status == '?' && e.w
 
 std::string stash_ref(std::size_t n) { return "stash@{" + std::to_string(n) + "}"; }
 
+bool gone(std::string const& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+}
+
+// A file that left the working tree after the status was read (a save's
+// short-lived temporary file, renamed into place meanwhile) has nothing to
+// show; only a file still there that cannot be read fails the diff.
 Result<FileDiff> synthesize_added(std::string_view repo, GitStatusEntry const& entry, std::size_t budget) {
     auto full = (std::filesystem::path(repo) / std::filesystem::path(entry.path)).string();
     auto read = read_worktree_file_lines(full, budget);
-    if (!read) return fail(fmt::format("Could not read {}: {}", entry.path, read.error().message));
     FileDiff file;
     file.path = entry.path;
+    if (!read && gone(full)) return file;
+    if (!read) return fail(fmt::format("Could not read {}: {}", entry.path, read.error().message));
     if (read->binary) {
         file.binary = true;
         return file;

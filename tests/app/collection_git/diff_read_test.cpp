@@ -75,9 +75,20 @@ TEST(DiffRead, UntrackedBinaryEmptyAndUnreadable) {
     EXPECT_TRUE((*files)[1].hunks.empty());
     EXPECT_EQ((*files)[1].added, 0u);
 
-    auto missing = git_repo::read_project_diff(dir.path, {entry("nope.yml", '?', '?')}, DiffScope::Head);
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message, "Could not read nope.yml: No such file or directory");
+    // A file gone since the status was read (a save's temporary file renamed
+    // meanwhile) keeps its place with nothing to show; one still there that
+    // cannot be read as a file fails the diff.
+    auto missing = git_repo::read_project_diff(
+        dir.path, {entry(".folder.yml.tmp-1-2", '?', '?'), entry("empty.yml", '?', '?')}, DiffScope::Head);
+    ASSERT_TRUE(missing) << missing.error().message;
+    ASSERT_EQ(missing->size(), 2u);
+    EXPECT_EQ((*missing)[0].path, ".folder.yml.tmp-1-2");
+    EXPECT_TRUE((*missing)[0].hunks.empty());
+    EXPECT_EQ((*missing)[0].added, 0u);
+    ASSERT_EQ(::mkfifo((dir / "pipe.yml").c_str(), 0600), 0);
+    auto special = git_repo::read_project_diff(dir.path, {entry("pipe.yml", '?', '?')}, DiffScope::Head);
+    ASSERT_FALSE(special);
+    EXPECT_TRUE(special.error().message.starts_with("Could not read pipe.yml: ")) << special.error().message;
 }
 
 TEST(DiffRead, LinksReadAsTheirTargets) {
@@ -222,10 +233,13 @@ TEST(DiffRead, ManyPathsAndInvalidUtf8Names) {
     for (auto const& f : *files) EXPECT_EQ(f.added, 1u) << f.path;
 
     write_file(dir / "new\xFE.yml", "n\n");
+    // The lossy name matches no file on disk: the entry keeps its place
+    // without lines instead of failing the whole page.
     auto untracked =
         git_repo::read_project_diff(dir.path, {entry("new\xEF\xBF\xBD.yml", '?', '?')}, DiffScope::Head);
-    ASSERT_FALSE(untracked);
-    EXPECT_TRUE(untracked.error().message.starts_with("Could not read new")) << untracked.error().message;
+    ASSERT_TRUE(untracked) << untracked.error().message;
+    ASSERT_EQ(untracked->size(), 1u);
+    EXPECT_TRUE((*untracked)[0].hunks.empty());
 }
 
 TEST(DiffRead, StashWithUntrackedFiles) {
