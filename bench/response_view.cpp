@@ -1,6 +1,7 @@
 // Draws the response panel in a real window at 1040x720 (Xvfb with Mesa's
 // software renderer in CI) with a 50 MB one-line JSON response on its tab,
-// and prints UI-thread frame times: recording the response, the frames while
+// and prints UI-thread frame times: a small response first (the code font's
+// first glyphs), recording the large one, the frames while
 // it is formatted in the background (and how long that took), scrolling to
 // the end in 20 steps, dragging the scrollbar, typing a search query,
 // stepping through 10 matches, folding and unfolding the root, copying a
@@ -63,6 +64,27 @@ int main() {
     std::string body = one_line_json(50u << 20);
     fmt::print("response_view: body of {} bytes\n", body.size());
     bench::FrameTimes all;
+
+    // A small response first: the code font's first glyphs are made once
+    // per window, whatever the body.
+    bench::FrameTimes warm;
+    auto small_response = [](std::string text) {
+        domain::response::ParkedResponse r;
+        r.status = 200;
+        r.status_text = "OK";
+        r.headers = {{"Content-Type", "application/json"}};
+        r.size = text.size();
+        r.body = std::move(text);
+        return r;
+    };
+    warm.ms.push_back(w.frame([&] {
+        w.edit([&](app::VelmorApp& v, auto&) {
+            v.active_tab_mut().response = small_response(one_line_json(4096));
+            v.on_active_tab_shown();
+        });
+    }));
+    report("a small response first", warm);
+    all.add(warm);
 
     bench::FrameTimes record;
     auto const recorded_at = std::chrono::steady_clock::now();
