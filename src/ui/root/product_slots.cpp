@@ -52,6 +52,21 @@ std::string ProductSlots::runner_tab_label(app::VelmorApp const& app, std::strin
     return EmptySlots::runner_tab_label(app, id);
 }
 
+chrome::GitPageTexts ProductSlots::git_page_texts(app::VelmorApp const& app) const {
+    chrome::GitPageTexts t;
+    if (app.git.project_diff && app.git.project_diff->commit) t.diff_commit = *app.git.project_diff->commit;
+    t.graph_path_filter = app.git.graph_path;
+    if (auto const repo = app.git.repo_folder(app.current_git_target())) {
+        // The tab names the repository by its folder's own name.
+        std::string_view folder = *repo;
+        while (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
+        auto const slash = folder.rfind('/');
+        t.repository_folder =
+            std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
+    }
+    return t;
+}
+
 void ProductSlots::close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
                               app::model::ActivePage const& page) const {
     if (page.kind == app::model::ActivePage::Kind::RunnerTab)
@@ -84,11 +99,7 @@ std::optional<AnyElement> ProductSlots::completion_popup(ViewContext const& cx,
 AnyElement ProductSlots::template_field(ViewContext const& cx, app::model::InputField field,
                                         std::string const& text, std::string const& placeholder) const {
     // Workspace keys never show in the clear unless they are being typed.
-    // Nor do the answers to a git question that asks for a password.
-    using Tag = app::model::InputFieldTag;
-    bool secret = field.tag() == Tag::YaakWorkspaceKey;
-    if (field.tag() == Tag::GitSecret || field.tag() == Tag::SyncSecret)
-        if (auto prompt = cx.app.git_prompt()) secret = prompt->field == field && prompt->masked;
+    bool const secret = field.tag() == app::model::InputFieldTag::YaakWorkspaceKey;
     return fields::render_template_field(cx.app, field, text, placeholder, fields::FieldLayout::Standalone,
                                          secret, cx.palette, field_cx(cx))
         .size_full()
