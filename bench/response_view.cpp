@@ -1,11 +1,13 @@
 // Draws the response panel in a real window at 1040x720 (Xvfb with Mesa's
 // software renderer in CI) with a 50 MB one-line JSON response on its tab,
-// and prints UI-thread frame times: recording the response, the frames while
+// and prints UI-thread frame times: a small response first (the code font's
+// first glyphs), recording the large one, the frames while
 // it is formatted in the background (and how long that took), scrolling to
 // the end in 20 steps, dragging the scrollbar, typing a search query,
 // stepping through 10 matches, folding and unfolding the root, copying a
-// selection, and switching to another tab and back (the body parked and
-// restored). Target: no frame over 16 ms.
+// selection, opening the Visualizer tab on the array (its table made in the
+// background) and filtering it, and switching to another tab and back (the
+// body parked and restored). Target: no frame over 16 ms.
 #include <fmt/format.h>
 
 #include <functional>
@@ -62,6 +64,27 @@ int main() {
     std::string body = one_line_json(50u << 20);
     fmt::print("response_view: body of {} bytes\n", body.size());
     bench::FrameTimes all;
+
+    // A small response first: the code font's first glyphs are made once
+    // per window, whatever the body.
+    bench::FrameTimes warm;
+    auto small_response = [](std::string text) {
+        domain::response::ParkedResponse r;
+        r.status = 200;
+        r.status_text = "OK";
+        r.headers = {{"Content-Type", "application/json"}};
+        r.size = text.size();
+        r.body = std::move(text);
+        return r;
+    };
+    warm.ms.push_back(w.frame([&] {
+        w.edit([&](app::VelmorApp& v, auto&) {
+            v.active_tab_mut().response = small_response(one_line_json(4096));
+            v.on_active_tab_shown();
+        });
+    }));
+    report("a small response first", warm);
+    all.add(warm);
 
     bench::FrameTimes record;
     auto const recorded_at = std::chrono::steady_clock::now();
@@ -179,6 +202,54 @@ int main() {
     }));
     report("copying a selection", copy);
     all.add(copy);
+
+    // The Visualizer tab on the same array: the table is made in the
+    // background, only the rows in view are built, then a filter is typed
+    // (the parsed rows are kept) and the body tab comes back.
+    bench::FrameTimes visual;
+    auto const shown_at = std::chrono::steady_clock::now();
+    visual.ms.push_back(
+        w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ui::response::select_response_tab(v, 3); }); }));
+    auto table_ready = [&] {
+        auto const& p = w.read().response_ui.visualizer_preview;
+        return p && !p->loading && p->shown;
+    };
+    auto const table_limit = shown_at + std::chrono::seconds(120);
+    while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
+        visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+        w.run_until(table_ready, std::chrono::milliseconds(16));
+    }
+    double const table_ms = bench::Ms(std::chrono::steady_clock::now() - shown_at).count();
+    visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+    std::size_t const table_rows = table_ready() ? w.read().response_ui.visualizer_preview->rows : 0;
+    fmt::print("response_view: visualizer table {} in {:.0f} ms ({} rows)\n",
+               table_ready() ? "ready" : "not ready", table_ms, table_rows);
+    for (int i = 0; i < 10; ++i)
+        visual.ms.push_back(w.frame([&] {
+            w.window().dispatch_scroll_wheel({inside, {0, -static_cast<float>(table_rows) * 2}, {}});
+        }));
+    std::string const filter = "item 31";
+    auto const filter_at = std::chrono::steady_clock::now();
+    for (std::size_t i = 1; i <= filter.size(); ++i)
+        visual.ms.push_back(w.frame([&] {
+            w.edit(
+                [&](app::VelmorApp& v, auto&) { v.response_ui.visualizer_row_filter = filter.substr(0, i); });
+        }));
+    while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
+        visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+        w.run_until(table_ready, std::chrono::milliseconds(16));
+    }
+    fmt::print("response_view: visualizer filter applied in {:.0f} ms ({} rows)\n",
+               bench::Ms(std::chrono::steady_clock::now() - filter_at).count(),
+               table_ready() ? w.read().response_ui.visualizer_preview->rows : 0);
+    visual.ms.push_back(w.frame([&] {
+        w.edit([](app::VelmorApp& v, auto&) {
+            v.response_ui.visualizer_row_filter.clear();
+            ui::response::select_response_tab(v, 0);
+        });
+    }));
+    report("the Visualizer tab on the array", visual);
+    all.add(visual);
 
     // Away to a new tab (the hidden body is parked) and back (it is
     // restored), with the upkeep's parking pass in every frame.

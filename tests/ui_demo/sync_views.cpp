@@ -44,6 +44,10 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     v.layout.sync_panel_open = true;
     v.set_status("Ready");
     if (name == "sync-empty") return;
+    if (name == "sync-create-mode") {
+        v.sync.setup_create_tab = true;
+        return;
+    }
     v.sync.remote = domain::sync::SyncRemote{"https://me:hunter2@git.example.com/me/velmor-sync.git", {}};
     v.sync.branches = {"settings", "ws-1", "ws-9"};
     v.sync.branch_names = {{"ws-9", "Laptop"}};
@@ -86,7 +90,8 @@ std::optional<pui::RootView> sync_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
         "sync-empty",      "sync-connected",    "sync-counting",        "sync-branches",
         "sync-connecting", "sync-first-sync",   "sync-settings-differ", "sync-repo-missing",
-        "sync-push-menu",  "sync-options-menu", "sync-workspace-menu",  "sync-pushing"};
+        "sync-push-menu",  "sync-options-menu", "sync-workspace-menu",  "sync-pushing",
+        "sync-create-mode"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto entity = std::make_shared<pui::Entity<app::VelmorApp>>();
     *entity = ui.create<app::VelmorApp>([&](pui::Context<app::VelmorApp>& cx) {

@@ -36,8 +36,10 @@ struct Animations {
     components::IndicatorTween section_indicator;
     std::array<StripBounds, kResponseTabCount> response_tab_bounds{};
     components::IndicatorTween response_tab_indicator;
-    // The sync form's modes (connect, create), filled while it is laid out.
+    // The sync form's modes (connect, create), filled while it is laid out,
+    // left edges relative to the switch's own (`two_strip_origin`).
     std::array<StripBounds, 2> two_strip{};
+    float two_strip_origin = 0;
     shell::SlideIndicator sync_form_indicator;
     // The sidebar views (history, collections, project).
     std::array<StripBounds, 3> three_strip{};

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "components/json_rows.h"
 #include "components/scrollbars.h"
 #include "components/tween.h"
 #include "platform/ui/dispatcher.h"
@@ -52,8 +53,15 @@ struct VisualizerPreview {
     };
     Key key;
     Kind kind = Kind::empty;
-    // The HTML or table text.
+    // The HTML text.
     std::string text;
+    // A large body's table is made off the UI thread; meanwhile the preview
+    // is loading and keeps the rows it had, if any.
+    bool loading = false;
+    // Every element of the array as parsed (kept while only the row settings
+    // change), and the positions in it of the rows shown, in order.
+    std::shared_ptr<std::vector<components::JsonRow> const> parsed;
+    std::shared_ptr<std::vector<std::uint32_t> const> shown;
     std::size_t rows = 0;
     // "PNG", "JPEG", "WebP", "GIF", "BMP" or "TIFF", with the bytes to draw.
     std::string image_format;
@@ -81,6 +89,10 @@ struct ResponseUi {
     std::optional<std::string> visualizer_row_sort;
     bool visualizer_rows_reversed = false;
     std::optional<VisualizerPreview> visualizer_preview;
+    // Raised for each table started in the background; only the newest lands.
+    std::uint64_t visualizer_generation = 0;
+    bool visualizer_job_pending = false;
+    platform::ui::UniformListScrollHandle visualizer_scroll;
 
     platform::ui::UniformListScrollHandle body_scroll;
     components::ScalarTween scrollbar_fade;

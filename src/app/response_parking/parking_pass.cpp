@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/response/body_index.h"
 #include "app/response_parking/response_parking.h"
 #include "app/spill/runner_spill_dir.h"
 #include "domain/response/body_view.h"
@@ -204,7 +205,7 @@ void install_restored(VelmorApp& app, std::string const& id, ParkedEntry const& 
         return;
     }
     restored.view->view_version = resp::next_view_version();
-    app.active_response_view = std::move(*restored.view);
+    app::response::retire_view(app, std::exchange(app.active_response_view, std::move(*restored.view)));
     app.response_viewer.collapsed_blocks.clear();
     ++app.response_viewer.generation;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/history/favorites.h"
+#include "app/response/body_index.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "domain/request_url/labels.h"
@@ -350,18 +351,19 @@ void VelmorApp::on_active_tab_shown() {
     auto const& tab = active_tab();
     // A parked body is shown once the parking pass has restored it.
     if (!tab.response || parking.parked.contains(tab.id)) {
-        active_response_view.reset();
+        response::retire_view(*this, std::exchange(active_response_view, std::nullopt));
         return;
     }
-    // While its pretty form is being made, a view already holding this body
-    // stays for the result to land in; one left from another tab does not.
-    if (response_viewer.body_format_jobs.contains(tab.id) && active_response_view &&
-        active_response_view->body == tab.response->body)
+    // While its pretty form or its rows are being made, a view already
+    // holding this body stays for the result to land in; one left from
+    // another tab does not.
+    if ((response_viewer.body_format_jobs.contains(tab.id) ||
+         response_viewer.body_index_jobs.contains(tab.id)) &&
+        active_response_view && active_response_view->body.same_as(tab.response->body))
         return;
-    domain::response::ResponseBodyView view;
-    view.body = tab.response->body;
-    view.rebuild();
-    active_response_view = std::move(view);
+    // A large body's rows are made off the UI thread.
+    auto view = response::shown_body_view(*this, tab.id, tab.response->body);
+    response::retire_view(*this, std::exchange(active_response_view, std::move(view)));
     note_large_minified_json(tab.id);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/response/body_index.h"
 #include "app/response/body_rows.h"
 #include "app/response/format_task.h"
 #include "app/response/search_copy.h"
@@ -308,6 +309,43 @@ pui::Div list_panel(char const* id) {
         .gap(6);
 }
 
+// Only the rows in view are built; a long row is cut where the panel ends.
+pui::AnyElement table_rows(ViewContext const& cx, app::model::VisualizerPreview const& preview) {
+    constexpr std::size_t kMaxRowChars = 400;
+    constexpr float kVisualizerRowHeight = 20;
+    app::model::VisualizerPreview rows;
+    rows.parsed = preview.parsed;
+    rows.shown = preview.shown;
+    auto const count = rows.shown ? rows.shown->size() : 0;
+    return pui::div()
+        .mt(8)
+        .w_full()
+        .flex_grow()
+        .min_h(0.f)
+        .font_family(std::string(ar::kCodeFont))
+        .text_color(cx.roles.text)
+        .child(pui::uniform_list(
+                   "response-visualizer-rows", count,
+                   [rows = std::move(rows)](std::size_t begin, std::size_t end, pui::Window&, pui::App&) {
+                       std::vector<pui::AnyElement> out;
+                       for (auto i = begin; i < end; ++i) {
+                           auto text = visualizer_row_text(rows, i);
+                           if (text.size() > kMaxRowChars)
+                               text.resize(ar::floor_boundary(text, kMaxRowChars));
+                           out.push_back(pui::div()
+                                             .id({"response-visualizer-row", static_cast<std::int64_t>(i)})
+                                             .h(kVisualizerRowHeight)
+                                             .flex_row()
+                                             .items_center()
+                                             .child(pui::text(std::move(text)).nowrap())
+                                             .into_any());
+                       }
+                       return out;
+                   })
+                   .track_scroll(cx.app.response_ui.visualizer_scroll))
+        .into_any();
+}
+
 pui::AnyElement visualizer(ViewContext const& cx) {
     using Kind = app::model::VisualizerPreview::Kind;
     auto const& r = cx.roles;
@@ -318,12 +356,18 @@ pui::AnyElement visualizer(ViewContext const& cx) {
             .child(centred_note("response-visualizer-note", "No response to visualize.", r))
             .into_any();
     // The frame upkeep keeps the preview; a view drawn without it builds its
-    // own.
+    // own, unless the body is large: then the panel's upkeep makes it.
     auto const* view = ar::active_view(cx.app);
     auto key = visualizer_key(*resp, view, cx.app.response_ui);
     auto const& cached = cx.app.response_ui.visualizer_preview;
     std::optional<app::model::VisualizerPreview> built;
-    if (!cached || cached->key != key) built = build_visualizer_preview(*resp, view, std::move(key));
+    if ((!cached || cached->key != key) && !visualizer_in_background(*resp))
+        built = build_visualizer_preview(*resp, view, std::move(key));
+    if (!built && !cached) {
+        built.emplace();
+        built->kind = Kind::table;
+        built->loading = true;
+    }
     auto const& preview = built ? *built : *cached;
     switch (preview.kind) {
         case Kind::image: {
@@ -337,16 +381,15 @@ pui::AnyElement visualizer(ViewContext const& cx) {
                 .child(centred_note("response-visualizer-note", "No response body to visualize.", r))
                 .into_any();
         case Kind::table:
+            if (!preview.shown)
+                return std::move(panel)
+                    .child(centred_note("response-visualizer-note", "Preparing the table\u2026", r))
+                    .into_any();
             return std::move(panel)
                 .child(pui::div()
                            .text_color(r.text_accent)
                            .child(pui::text(fmt::format("JSON table ({} rows)", preview.rows))))
-                .child(pui::div()
-                           .mt(8)
-                           .w_full()
-                           .font_family(std::string(ar::kCodeFont))
-                           .text_color(r.text)
-                           .child(pui::text(preview.text)))
+                .child(table_rows(cx, preview))
                 .into_any();
         case Kind::html:
             return std::move(panel)
@@ -392,29 +435,31 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
                       .border_color(r.border_variant)
                       .child(tab_strip(cx))
                       .child(status_cluster(cx));
-    auto root = pui::div()
-                    .id("response-panel")
-                    .relative_position()
-                    .flex_col()
-                    .w_full()
-                    .h(height)
-                    .flex_none()
-                    .overflow_hidden()
-                    .bg(r.editor_background)
-                    .child(chrome::measuring_box("response-panel-bounds",
-                                                 [weak](pui::Bounds b, pui::App& ui) {
-                                                     (void)weak.update(ui, [&](app::VelmorApp& v, auto& c) {
-                                                         v.response_ui.panel_bounds = b;
-                                                         // Queued large bodies start formatting from the
-                                                         // frame.
-                                                         if (ar::has_pending_response_formats(v)) {
-                                                             ar::spawn_pending_response_formats(v, c);
-                                                             c.notify();
-                                                         }
-                                                         ar::start_background_response_search(v, c);
-                                                     });
-                                                 }))
-                    .child(std::move(header));
+    auto root =
+        pui::div()
+            .id("response-panel")
+            .relative_position()
+            .flex_col()
+            .w_full()
+            .h(height)
+            .flex_none()
+            .overflow_hidden()
+            .bg(r.editor_background)
+            .child(chrome::measuring_box("response-panel-bounds",
+                                         [weak](pui::Bounds b, pui::App& ui) {
+                                             (void)weak.update(ui, [&](app::VelmorApp& v, auto& c) {
+                                                 v.response_ui.panel_bounds = b;
+                                                 // Queued large bodies start formatting and
+                                                 // indexing from the frame.
+                                                 ar::run_body_upkeep(v, c);
+                                                 if (v.layout.response_panel == ResponsePanel::visualizer) {
+                                                     refresh_visualizer_preview(v);
+                                                     spawn_visualizer_preview(v, c);
+                                                 }
+                                                 ar::start_background_response_search(v, c);
+                                             });
+                                         }))
+            .child(std::move(header));
     switch (cx.app.layout.response_panel) {
         case ResponsePanel::body:
         case ResponsePanel::headers: root.child(render_response_body(cx)); break;

@@ -5,9 +5,16 @@
 // draws it.
 #pragma once
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "app/model/response_ui.h"
 #include "domain/response/body_view.h"
 #include "domain/response/parked.h"
+#include "platform/ui/app.h"
 
 namespace app {
 class VelmorApp;
@@ -26,7 +33,29 @@ app::model::VisualizerPreview build_visualizer_preview(domain::response::ParkedR
                                                        app::model::VisualizerPreview::Key key);
 
 // The upkeep step while the Visualizer tab shows: no response clears the
-// cache; a changed key rebuilds it.
+// cache; a changed key rebuilds it, at once for a body of at most 131072
+// bytes, else as a loading preview whose table `spawn_visualizer_preview`
+// makes off the UI thread.
 void refresh_visualizer_preview(app::VelmorApp& app);
+void spawn_visualizer_preview(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx);
+
+// Whether the body is too large to make its table on the UI thread.
+bool visualizer_in_background(domain::response::ParkedResponse const& resp);
+
+// The background step: the array's rows (reusing `parsed` when given) and
+// those shown under the key's row settings; none when the text is not an
+// array.
+struct VisualizerTable {
+    std::shared_ptr<std::vector<components::JsonRow> const> parsed;
+    std::shared_ptr<std::vector<std::uint32_t> const> shown;
+};
+std::optional<VisualizerTable> make_visualizer_table(
+    std::string_view text, std::shared_ptr<std::vector<components::JsonRow> const> parsed,
+    app::model::VisualizerPreview::Key const& key);
+
+// Row `i` of the table as drawn: its position from 1, two spaces, its text.
+std::string visualizer_row_text(app::model::VisualizerPreview const& preview, std::size_t i);
+// Every row, one a line.
+std::string visualizer_table_text(app::model::VisualizerPreview const& preview);
 
 }  // namespace ui::response

@@ -5,6 +5,7 @@
 #include "app/collection_menu/picker.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/response/body_index.h"
 #include "app/response_parking/parking_pass.h"
 #include "app/root_handlers/app_host.h"
 #include "app/shell/git_host.h"
@@ -100,6 +101,7 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     v.refresh_variables();
     keep_environment_scope(v);
     app::response_parking::run_parking_pass(v, cx);
+    app::response::run_body_upkeep(v, cx);
     // The watcher starts with the first frame; its reports are applied as
     // they come.
     if (v.env.watch_files) {
@@ -108,8 +110,10 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     }
     v.refresh_code_cache();
     v.drop_stale_code_edit();
-    if (v.layout.response_panel == domain::persistence::ResponsePanel::visualizer)
+    if (v.layout.response_panel == domain::persistence::ResponsePanel::visualizer) {
         response::refresh_visualizer_preview(v);
+        response::spawn_visualizer_preview(v, cx);
+    }
     editor::prepare_request_editor(v, now);
     if (!v.settings.animations) v.settle_animations();
 }

@@ -1,6 +1,8 @@
 // The no-repository card and the connect form under the sync panel's
 // footer: Connect or Create, the address box (typed through the sync URL
 // prompt), the hints and the action button.
+#include <vector>
+
 #include "app/collection_git/git_text.h"
 #include "app/git_sync/create.h"
 #include "app/git_sync/tool_probe.h"
@@ -8,6 +10,7 @@
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
 #include "ui/sync/sync_panel.h"
+#include "ui/widgets/segmented_switcher.h"
 #include "ui/widgets/tooltips.h"
 
 namespace ui::sync {
@@ -32,26 +35,33 @@ AnyElement hint(std::string text, pui::Hsla colour) {
         .into_any();
 }
 
-AnyElement segment(std::string id, std::string label, bool selected, bool create, ViewContext const& cx) {
-    auto const& r = cx.roles;
-    auto seg = pui::div()
-                   .id(std::move(id))
-                   .flex_1()
-                   .h(22)
-                   .rounded(4)
-                   .flex_row()
-                   .items_center()
-                   .justify_center()
-                   .cursor_pointer()
-                   .text_size(11)
-                   .text_color(selected ? r.text : r.text_muted)
-                   .on_mouse_down(
-                       pui::MouseButton::Left,
-                       chrome::press_action_listener(
-                           cx.entity, [create](VelmorApp& v, auto&) { v.sync.setup_create_tab = create; }))
-                   .child(pui::text(std::move(label)).nowrap());
-    if (selected) seg.bg(r.element_selected);
-    return std::move(seg).into_any();
+// The Connect/Create switch: its indicator slides between the two slots it
+// measures.
+AnyElement mode_switch(ViewContext const& cx) {
+    auto const& app = cx.app;
+    bool const create = app.sync.setup_create_tab;
+    auto const chosen = static_cast<std::size_t>(create ? 1 : 0);
+    std::vector<ui::widgets::SegmentedItem> items;
+    for (bool mode : {false, true})
+        items.push_back({mode ? "Create" : "Connect",
+                         [mode](VelmorApp& v, pui::Context<VelmorApp>&) { v.sync.setup_create_tab = mode; },
+                         std::nullopt, mode ? 1 : 0, mode == create});
+    ui::widgets::SegmentedTrack track;
+    track.read_origin = [](VelmorApp const& v) { return v.animations.two_strip_origin; };
+    track.write_origin = [](VelmorApp& v, float x) { v.animations.two_strip_origin = x; };
+    track.record_bounds = [](VelmorApp& v, int i, float x, float w) {
+        return app::model::record_strip_bounds(v.animations.two_strip, static_cast<std::size_t>(i), x, w);
+    };
+    ui::widgets::place_indicator(track, app.animations.sync_form_indicator, &app.animations.two_strip[chosen],
+                                 cx.ui.dispatcher().now());
+    ui::widgets::SegmentedStyle style;
+    style.width = 180;
+    style.padding = 3;
+    style.item_height = 22;
+    style.font_size = 11;
+    return ui::widgets::render_segmented_switcher(style, track, std::move(items), cx.palette, cx.entity)
+        .id("sync-form-switch")
+        .into_any();
 }
 
 }  // namespace
@@ -104,14 +114,7 @@ AnyElement render_sync_connect_form(ViewContext const& cx) {
     auto const& r = cx.roles;
     bool const create = app.sync.setup_create_tab;
     auto header = pui::div().flex_row().items_center().justify_between();
-    header.child(pui::div()
-                     .w(180)
-                     .p(3)
-                     .rounded(6)
-                     .flex_row()
-                     .bg(r.element_background)
-                     .child(segment("sync-form-connect", "Connect", !create, false, cx))
-                     .child(segment("sync-form-create", "Create", create, true, cx)));
+    header.child(mode_switch(cx));
     if (app.sync.remote) {
         auto hover = r.element_hover;
         header.child(

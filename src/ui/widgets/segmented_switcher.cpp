@@ -54,6 +54,7 @@ Div render_segmented_switcher(SegmentedStyle const& style, SegmentedTrack const&
     frame.child(std::move(marker));
 
     frame.child(platform::ui::div()
+                    .id("segment-indicator")
                     .absolute()
                     .top(style.padding)
                     .bottom(style.padding)

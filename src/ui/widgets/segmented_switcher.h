@@ -44,6 +44,22 @@ struct SegmentedTrack {
     float indicator_opacity = 0;
 };
 
+// The highlight where the slide stands at `now`; before the upkeep has aimed
+// it, on the chosen slot when that was measured, else hidden.
+template <class Slide, class Slot>
+void place_indicator(SegmentedTrack& track, Slide const& slide, Slot const* chosen, components::Instant now) {
+    if (slide.initialised) {
+        auto const at = slide.value_at(now);
+        track.indicator_left = at.x;
+        track.indicator_width = at.width;
+        track.indicator_opacity = at.opacity;
+    } else if (chosen && chosen->recorded) {
+        track.indicator_left = chosen->x;
+        track.indicator_width = chosen->width;
+        track.indicator_opacity = 1;
+    }
+}
+
 platform::ui::Div render_segmented_switcher(SegmentedStyle const& style, SegmentedTrack const& track,
                                             std::vector<SegmentedItem> items,
                                             app::theme::Theme const& palette,

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/velmor_app.h"
 #include "ui/response/response_support.h"
 
@@ -55,7 +58,8 @@ TEST(ResponseVisualizer, EachContentTypeAndBodyGivesItsKind) {
          }) {
         auto const p = preview_of(c.body, c.type, {}, c.raw);
         EXPECT_EQ(p.kind, c.kind) << c.type << " " << c.body;
-        EXPECT_EQ(p.text, c.text) << c.type << " " << c.body;
+        EXPECT_EQ(p.kind == Kind::table ? visualizer_table_text(p) : p.text, c.text)
+            << c.type << " " << c.body;
         EXPECT_EQ(p.image_format, c.format) << c.type;
         if (c.kind == Kind::image) {
             ASSERT_NE(p.image, nullptr);
@@ -86,7 +90,7 @@ TEST(ResponseVisualizer, TableRowsAreFilteredSortedAndReversedKeepingTheirNumber
         ui.visualizer_rows_reversed = c.reversed;
         auto const p = preview_of(body, "application/json", ui);
         EXPECT_EQ(p.kind, Kind::table) << c.filter;
-        EXPECT_EQ(p.text, c.table) << c.filter << " " << c.reversed;
+        EXPECT_EQ(visualizer_table_text(p), c.table) << c.filter << " " << c.reversed;
     }
 }
 
@@ -97,14 +101,14 @@ TEST(ResponseVisualizer, TheCacheIsRebuiltOnlyWhenItsKeyChanges) {
     auto const& cache = f.read().response_ui.visualizer_preview;
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->rows, 3u);
-    char const* const text = cache->text.data();
+    auto const* const rows = cache->shown.get();
 
     refresh_visualizer_preview(f.model());
-    EXPECT_EQ(cache->text.data(), text) << "the same key keeps the preview";
+    EXPECT_EQ(cache->shown.get(), rows) << "the same key keeps the preview";
 
     f.model().response_ui.visualizer_row_filter = "2";
     refresh_visualizer_preview(f.model());
-    EXPECT_EQ(cache->text, "2  2\n");
+    EXPECT_EQ(visualizer_table_text(*cache), "2  2\n");
 
     f.respond("<h1>Title</h1>", {{"Content-Type", "text/html"}});
     refresh_visualizer_preview(f.model());
@@ -115,6 +119,65 @@ TEST(ResponseVisualizer, TheCacheIsRebuiltOnlyWhenItsKeyChanges) {
     f.model().on_active_tab_shown();
     refresh_visualizer_preview(f.model());
     EXPECT_FALSE(f.read().response_ui.visualizer_preview) << "no response empties the cache";
+}
+
+void settle_table(ResponseFixture& f) {
+    f.t.app->update(f.app, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& c) {
+        spawn_visualizer_preview(v, c);
+    });
+    for (int i = 0; i < 400; ++i) {
+        auto const& p = f.read().response_ui.visualizer_preview;
+        if (p && !p->loading) return;
+        f.t.run_until_parked();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST(ResponseVisualizer, ALargeArrayIsTabledInTheBackgroundAndItsRowsKeptForFilters) {
+    ResponseFixture f;
+    std::string body = "[";
+    for (int i = 0; i < 20000; ++i) body += (i ? ",\"n" : "\"n") + std::to_string(i) + "\"";
+    body += "]";
+    ASSERT_GT(body.size(), 131072u);
+    f.respond(body, {{"Content-Type", "application/json"}});
+    refresh_visualizer_preview(f.model());
+    auto const& cache = f.read().response_ui.visualizer_preview;
+    ASSERT_TRUE(cache);
+    EXPECT_TRUE(cache->loading);
+    EXPECT_FALSE(cache->shown) << "nothing parsed on the UI thread";
+    settle_table(f);
+    ASSERT_FALSE(cache->loading);
+    EXPECT_EQ(cache->kind, Kind::table);
+    EXPECT_EQ(cache->rows, 20000u);
+    EXPECT_EQ(visualizer_row_text(*cache, 19999), "20000  \"n19999\"");
+    auto const* parsed = cache->parsed.get();
+
+    // A filter keeps the parsed rows and the old ones show until the new
+    // ones land.
+    f.model().response_ui.visualizer_row_filter = "N1999";
+    refresh_visualizer_preview(f.model());
+    EXPECT_TRUE(cache->loading);
+    EXPECT_EQ(cache->rows, 20000u);
+    settle_table(f);
+    EXPECT_EQ(cache->parsed.get(), parsed);
+    EXPECT_EQ(cache->rows, 11u) << "n1999 and n19990 to n19999";
+    EXPECT_EQ(visualizer_row_text(*cache, 0), "2000  \"n1999\"");
+
+    // A newer key drops the older answer.
+    f.model().response_ui.visualizer_row_filter = "n5";
+    refresh_visualizer_preview(f.model());
+    f.t.app->update(f.app, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& c) {
+        spawn_visualizer_preview(v, c);
+    });
+    f.model().response_ui.visualizer_row_filter = "n7";
+    refresh_visualizer_preview(f.model());
+    settle_table(f);
+    for (int i = 0; i < 20; ++i) {
+        f.t.run_until_parked();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(cache->key.row_filter, "n7");
+    EXPECT_EQ(visualizer_row_text(*cache, 0), "8  \"n7\"");
 }
 
 }  // namespace

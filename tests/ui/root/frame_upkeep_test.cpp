@@ -5,6 +5,7 @@
 
 #include "app/collection_menu/picker.h"
 #include "root_support.h"
+#include "ui/response/visualizer.h"
 #include "ui/root/frame_upkeep.h"
 
 namespace ui::root {
@@ -230,7 +231,7 @@ TEST(frame_upkeep, TheVisualizerPreviewFollowsItsResponseOnlyWhileItsTabShows) {
     EXPECT_EQ(f.read().response_ui.visualizer_preview->text, "\none\n");
     f.model().layout.response_panel = ResponsePanel::visualizer;
     f.run();
-    EXPECT_EQ(f.read().response_ui.visualizer_preview->text, "1  1\n2  2\n");
+    EXPECT_EQ(response::visualizer_table_text(*f.read().response_ui.visualizer_preview), "1  1\n2  2\n");
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// The connect form's Connect/Create switch drawn headless: both slots are
+// measured while it is laid out, the indicator stands on the chosen slot,
+// and a press slides it to the other over 0.28 s.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "ui/chrome/chrome_support.h"
+#include "ui/sync/sync_panel.h"
+
+namespace ui::sync {
+namespace {
+
+namespace pui = platform::ui;
+using namespace std::chrono_literals;
+
+struct FormFixture : chrome::testing::ChromeFixture {
+    pui::TestWindow window() {
+        auto w = open({420, 900}, [](chrome::ViewContext const& cx) { return render_sync_panel(cx); });
+        w.draw();
+        w.draw();
+        return w;
+    }
+    // A running slide asks for frames.
+    void redraw() {
+        t.app->update(app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& cx) { cx.notify(); });
+    }
+    // What the frame upkeep does each frame for this indicator.
+    void aim() {
+        t.app->update(app, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+            auto& a = v.animations;
+            app::model::retarget_to_slot(a.two_strip, a.sync_form_indicator, v.sync.setup_create_tab ? 1 : 0,
+                                         t.dispatcher->now());
+            cx.notify();
+        });
+    }
+};
+
+TEST(sync_connect_form, TheSwitchMeasuresBothSlotsAndItsIndicatorSlidesToTheChosenOne) {
+    FormFixture f;
+    auto w = f.window();
+    auto const connect = w.bounds(pui::ElementId("segment", 0));
+    auto const create = w.bounds(pui::ElementId("segment", 1));
+    auto const frame = w.bounds(pui::ElementId("sync-form-switch"));
+    ASSERT_TRUE(connect && create && frame);
+    EXPECT_FLOAT_EQ(frame->size.width, 180);
+    EXPECT_FLOAT_EQ(connect->size.height, 22);
+
+    // Slots are kept relative to the switch, so the indicator lands on them
+    // wherever the panel sits.
+    auto const& strip = f.read().animations.two_strip;
+    ASSERT_TRUE(strip[0].recorded && strip[1].recorded);
+    EXPECT_FLOAT_EQ(strip[0].width, connect->size.width);
+    EXPECT_FLOAT_EQ(strip[1].width, create->size.width);
+    EXPECT_FLOAT_EQ(strip[1].x - strip[0].x, create->origin.x - connect->origin.x);
+
+    // Before the upkeep aims it, the indicator stands on Connect.
+    auto at = w.bounds(pui::ElementId("segment-indicator"));
+    ASSERT_TRUE(at);
+    EXPECT_FLOAT_EQ(at->origin.x, connect->origin.x);
+    EXPECT_FLOAT_EQ(at->size.width, connect->size.width);
+    EXPECT_FLOAT_EQ(at->size.height, 22) << "inset by the 3 px padding";
+    f.aim();
+    w.draw();
+    EXPECT_FALSE(f.read().animations.sync_form_indicator.start) << "the first aim places it at once";
+
+    ASSERT_TRUE(w.click_on(pui::ElementId("segment", 1)));
+    EXPECT_TRUE(f.read().sync.setup_create_tab);
+    EXPECT_TRUE(w.bounds(pui::ElementId("sync-create-remote")));
+    f.aim();
+    f.t.advance_clock(140ms);
+    w.draw();
+    at = w.bounds(pui::ElementId("segment-indicator"));
+    ASSERT_TRUE(at);
+    // Half way the back-ease is at 1 - 2.4/8 + 1.4/4 = 1.05: just past Create.
+    EXPECT_NEAR(at->origin.x, connect->origin.x + (create->origin.x - connect->origin.x) * 1.05f, 0.01f);
+    f.t.advance_clock(200ms);
+    f.redraw();
+    w.draw();
+    at = w.bounds(pui::ElementId("segment-indicator"));
+    ASSERT_TRUE(at);
+    EXPECT_FLOAT_EQ(at->origin.x, create->origin.x);
+    EXPECT_FLOAT_EQ(at->size.width, create->size.width);
+
+    ASSERT_TRUE(w.click_on(pui::ElementId("segment", 0)));
+    EXPECT_FALSE(f.read().sync.setup_create_tab);
+    EXPECT_TRUE(w.bounds(pui::ElementId("sync-add-remote")));
+}
+
+}  // namespace
+}  // namespace ui::sync
