@@ -45,10 +45,10 @@ constexpr char const* kQuery = "on b3";
 pui::AnyElement graph_rows_list(ui::chrome::ViewContext const& cx) {
     auto const& g = cx.app.git;
     static std::vector<std::size_t> seen;
-    static auto matches = std::make_shared<std::set<std::size_t> const>();
+    static auto matches = std::make_shared<std::vector<std::size_t> const>();
     if (seen != g.graph_search_matches) {
         seen = g.graph_search_matches;
-        matches = std::make_shared<std::set<std::size_t> const>(seen.begin(), seen.end());
+        matches = std::make_shared<std::vector<std::size_t> const>(seen);
     }
     ui::git::GraphRowsContext ctx;
     if (g.graph_search) ctx.search_text = g.graph_search->query;

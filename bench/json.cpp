@@ -1,11 +1,15 @@
-// Throughput of the JSON parser and pretty writer on a ~50 MB document, next
-// to simdjson's parse of the same bytes when it is available.
+// Throughput of the JSON parser and pretty writer on a ~50 MB document, into
+// a Value tree and into the compact document, next to simdjson's parse of the
+// same bytes when it is available.
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/json/document.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
@@ -72,20 +76,20 @@ double best_seconds(int runs, F&& f) {
     return best;
 }
 
-}  // namespace
+struct TreeFigures {
+    double parse_s, warm_s, pretty_s;
+};
 
-int main() {
-    std::string const doc = build_document(50u << 20);
+// The Value tree's parse and writers; leaves the pretty text in `pretty`.
+std::optional<TreeFigures> tree_figures(std::string const& doc, std::string& pretty) {
     double const mb = static_cast<double>(doc.size()) / 1e6;
-    std::printf("document: %.1f MB\n", mb);
-
     // Each run parses into a fresh slot; freeing the trees is not timed.
     std::vector<platform::Result<json::Value>> parsed;
     parsed.reserve(3);
     double parse_s = best_seconds(3, [&] { parsed.push_back(json::parse(doc)); });
     if (!parsed.back()) {
         std::printf("parse failed: %s\n", parsed.back().error().message.c_str());
-        return 1;
+        return std::nullopt;
     }
     json::Value value = std::move(*parsed.back());
     parsed.clear();
@@ -103,11 +107,10 @@ int main() {
     std::printf("parse (warm): %8.1f MB/s\n", mb / warm_s);
 
     double bytes_s = best_seconds(3, [&] { parsed.push_back(json::parse_bytes(doc)); });
-    if (!parsed.back()) return 1;
+    if (!parsed.back()) return std::nullopt;
     parsed.clear();
     std::printf("parse_bytes:  %8.1f MB/s\n", mb / bytes_s);
 
-    std::string pretty;
     double pretty_s = best_seconds(3, [&] {
         pretty.clear();
         json::write_pretty(value, pretty);
@@ -122,9 +125,62 @@ int main() {
     });
     std::printf("write_compact:%8.1f MB/s (of input size)\n", mb / compact_s);
 
-    double both = mb / (parse_s + pretty_s);
-    double both_warm = mb / (warm_s + pretty_s);
-    std::printf("parse+pretty: %8.1f MB/s (warm: %.1f MB/s)\n", both, both_warm);
+    return TreeFigures{parse_s, warm_s, pretty_s};
+}
+
+}  // namespace
+
+// Runs every figure; "document" as the argument runs only the compact
+// document's, for profiling it alone.
+int main(int argc, char** argv) {
+    bool const only_document = argc > 1 && std::string_view(argv[1]) == "document";
+    std::string const doc = build_document(50u << 20);
+    double const mb = static_cast<double>(doc.size()) / 1e6;
+    std::printf("document: %.1f MB\n", mb);
+
+    double both = 0, both_warm = 0;
+    std::string pretty;
+    if (!only_document) {
+        auto tree = tree_figures(doc, pretty);
+        if (!tree) return 1;
+        both = mb / (tree->parse_s + tree->pretty_s);
+        both_warm = mb / (tree->warm_s + tree->pretty_s);
+        std::printf("parse+pretty: %8.1f MB/s (warm: %.1f MB/s)\n", both, both_warm);
+    }
+
+    // The compact document: one node array, strings in place where they have
+    // no escapes.
+    std::vector<platform::Result<json::Document>> docs;
+    docs.reserve(3);
+    double doc_s = best_seconds(3, [&] { docs.push_back(json::Document::parse(doc)); });
+    if (!docs.back()) return 1;
+    json::Document document = std::move(*docs.back());
+    docs.clear();
+    std::printf("doc parse:    %8.1f MB/s (fresh heap pages each run)\n", mb / doc_s);
+    // The previous document is freed (not timed) before the next parse.
+    double doc_warm_s = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        document = json::Document();
+        auto t0 = std::chrono::steady_clock::now();
+        document = std::move(*json::Document::parse(doc));
+        auto t1 = std::chrono::steady_clock::now();
+        doc_warm_s = std::min(doc_warm_s, std::chrono::duration<double>(t1 - t0).count());
+    }
+    std::printf("doc parse (warm): %4.1f MB/s (%.1f MB of nodes and strings)\n", mb / doc_warm_s,
+                static_cast<double>(document.used_bytes()) / 1e6);
+    std::string doc_pretty;
+    double doc_pretty_s = best_seconds(3, [&] {
+        doc_pretty.clear();
+        json::write_pretty(document.root(), doc_pretty);
+    });
+    if (!only_document && doc_pretty != pretty) {
+        std::printf("document pretty differs from the tree's\n");
+        return 1;
+    }
+    std::printf("doc pretty:   %8.1f MB/s (of input size)\n", mb / doc_pretty_s);
+    double doc_both = mb / (doc_s + doc_pretty_s);
+    double doc_both_warm = mb / (doc_warm_s + doc_pretty_s);
+    std::printf("doc parse+pretty: %4.1f MB/s (warm: %.1f MB/s)\n", doc_both, doc_both_warm);
 
 #if defined(VELMOR_HAVE_SIMDJSON)
     simdjson::padded_string padded(doc);
@@ -137,8 +193,11 @@ int main() {
         }
     });
     std::printf("simdjson:     %8.1f MB/s\n", mb / simd_s);
-    std::printf("parse+pretty / simdjson: %.2f (warm: %.2f)\n", both / (mb / simd_s),
-                both_warm / (mb / simd_s));
+    if (!only_document)
+        std::printf("parse+pretty / simdjson: %.2f (warm: %.2f)\n", both / (mb / simd_s),
+                    both_warm / (mb / simd_s));
+    std::printf("doc parse+pretty / simdjson: %.2f (warm: %.2f)\n", doc_both / (mb / simd_s),
+                doc_both_warm / (mb / simd_s));
 #else
     std::printf("simdjson: not available\n");
 #endif

@@ -1,6 +1,7 @@
 // 1,000 sends of a request answered with a 1 MB JSON body, through the whole
 // buffered execution (record built, pretty view prepared as a tab shows it),
-// beside plain libcurl reusing one easy handle on the same loopback server.
+// beside plain libcurl reusing one easy handle on the same loopback server,
+// and the exchange alone, back to back as the libcurl loop runs.
 #include <curl/curl.h>
 #include <fmt/format.h>
 
@@ -8,10 +9,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "../tests/platform/http/loopback_server.h"
 #include "app/transport/execute.h"
+#include "app/transport/transfer.h"
 #include "domain/response/body_view.h"
 #include "domain/response/formatted_body.h"
 
@@ -56,7 +59,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-Figures run_execution(std::string const& url) {
+Figures run_execution(std::string const& url, bool with_view) {
     domain::request::RequestState request;
     request.url = url;
     Figures f;
@@ -69,6 +72,7 @@ Figures run_execution(std::string const& url) {
         f.exchange_ms += f.exchanges.back();
         if (record.error || record.size != kBodyBytes)
             platform::fatal("bench send: " + record.error.value_or("size"));
+        if (!with_view) continue;
         start = clock_type::now();
         rows = prepare_view(record);
         f.views.push_back(ms_since(start));
@@ -83,7 +87,9 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
     return size * count;
 }
 
-double run_curl(std::string const& url, double& median_ms) {
+// With `with_view`, each body also goes through the same view pass after
+// its send (not timed), so that libcurl meets the caches the exchange meets.
+double run_curl(std::string const& url, double& median_ms, bool with_view = false) {
     CURL* easy = curl_easy_init();
     std::string body;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -98,6 +104,10 @@ double run_curl(std::string const& url, double& median_ms) {
         if (curl_easy_perform(easy) != CURLE_OK || body.size() != kBodyBytes)
             platform::fatal("bench send: curl");
         each.push_back(ms_since(one));
+        if (with_view) {
+            auto record = app::transport::received_record(200, {}, body);
+            prepare_view(record);
+        }
     }
     double total = ms_since(start);
     median_ms = median(std::move(each));
@@ -107,7 +117,9 @@ double run_curl(std::string const& url, double& median_ms) {
 
 }  // namespace
 
-int main() {
+// "exchange" as the argument runs only the exchange, for profiling it.
+int main(int argc, char** argv) {
+    bool const only_exchange = argc > 1 && std::string_view(argv[1]) == "exchange";
     for (char const* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) ::unsetenv(name);
     std::string body = json_body(kBodyBytes);
     std::string answer = platform::http::testing::response(200, body, {{"Content-Type", "application/json"}});
@@ -118,7 +130,13 @@ int main() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     double curl_median = 0;
     double curl_ms = run_curl(url, curl_median);
-    Figures f = run_execution(url);
+    // The exchange back to back, as the libcurl loop runs; then with the view
+    // between sends, as a tab does it (its pass leaves the caches cold for
+    // the next exchange).
+    Figures alone = run_execution(url, false);
+    Figures f = only_exchange ? Figures{} : run_execution(url, true);
+    double curl_view_median = 0;
+    if (!only_exchange) run_curl(url, curl_view_median, true);
 
     fmt::print("{} sends of a {} byte JSON body\n", kRequests, kBodyBytes);
     fmt::print("execute_request + view:  {:.3f} ms per request (exchange {:.3f}, view {:.3f})\n",
@@ -126,6 +144,11 @@ int main() {
     fmt::print("plain libcurl:           {:.3f} ms per request\n", curl_ms / kRequests);
     fmt::print("medians per request:     exchange {:.3f}, view {:.3f}, plain libcurl {:.3f} ms\n",
                median(f.exchanges), median(f.views), curl_median);
+    fmt::print("exchange alone:          {:.3f} ms per request, median {:.3f} ms ({:.2f}x plain libcurl)\n",
+               alone.exchange_ms / kRequests, median(alone.exchanges), median(alone.exchanges) / curl_median);
+    if (!only_exchange)
+        fmt::print("with the view between:   exchange median {:.3f}, plain libcurl {:.3f} ms ({:.2f}x)\n",
+                   median(f.exchanges), curl_view_median, median(f.exchanges) / curl_view_median);
     fmt::print("rows in the pretty view: {}\n", f.rows);
     return 0;
 }

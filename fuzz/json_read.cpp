@@ -1,10 +1,12 @@
 // Parses arbitrary bytes strictly and leniently; whatever parses must write
 // and read back to an equal value in both the pretty and compact forms, and
-// the fast and the reader-driven builders must agree.
+// the fast and the reader-driven builders and the compact document must agree.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "platform/json/document.h"
 #include "platform/json/parse.h"
 #include "platform/json/writer.h"
 
@@ -40,6 +42,31 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         if (fast.has_value() != slow.has_value()) std::abort();
         if (fast && json::write_compact(*fast) != json::write_compact(*slow)) std::abort();
         if (!fast && fast.error().message != slow.error().message) std::abort();
+    }
+    // The compact document reads what the tree parser reads, or fails with
+    // the same error; its writers and tree give the same texts and values.
+    for (auto options : {json::strict_options, json::lenient_options}) {
+        for (bool raw : {false, true}) {
+            auto tree = raw ? json::parse_bytes(bytes, options) : json::parse(bytes, options);
+            auto doc =
+                raw ? json::Document::parse_bytes(bytes, options) : json::Document::parse(bytes, options);
+            if (tree.has_value() != doc.has_value()) std::abort();
+            if (!tree) {
+                if (tree.error().message != doc.error().message) std::abort();
+                continue;
+            }
+            std::string pretty, compact;
+            json::write_pretty(doc->root(), pretty);
+            json::write_compact(doc->root(), compact);
+            if (pretty != json::write_pretty(*tree) || compact != json::write_compact(*tree)) std::abort();
+            if (!(doc->root().to_value() == *tree)) std::abort();
+            // Every member a lookup finds is the one iteration meets for that key.
+            if (doc->root().is_object())
+                for (auto m : doc->root().members()) {
+                    auto found = doc->root().find(m.key);
+                    if (!found || !(*found == m.value)) std::abort();
+                }
+        }
     }
     // The skipping walk must not crash either.
     json::Reader skipper = json::Reader::over_bytes(bytes, json::lenient_options);

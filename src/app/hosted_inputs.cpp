@@ -4,6 +4,7 @@
 // render, pushing the model's text and selection back into it.
 #include <algorithm>
 
+#include "app/editor/secret_fields.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "domain/curl/curl_command.h"
@@ -100,17 +101,10 @@ std::string placeholder_for(VelmorApp const& app, InputField f) {
 }
 
 // Whether the text of a field kept per tab exists in that tab's request: rows
-// can go while their tab is in the background.
-// Passwords and keys: their inputs keep no history, so that an undo in a
-// later prompt cannot bring one back.
-bool is_secret_prompt_field(InputField f) {
-    auto const t = f.tag();
-    return t == Tag::GitSecret || t == Tag::SyncSecret || t == Tag::YaakWorkspaceKey ||
-           t == Tag::SyncEnvPassword || t == Tag::SyncEnvPasswordConfirm || t == Tag::SyncEnvUnlock;
-}
-
+// can go while their tab is in the background. A password's input goes with
+// its focus, and with it the input's own history.
 bool entry_still_wanted(VelmorApp const& app, HostedKey const& key) {
-    if (is_secret_prompt_field(key.field) && app.focus.focused_field != key.field) return false;
+    if (editor::keeps_no_history(key.field) && app.focus.focused_field != key.field) return false;
     if (key.field.is_tab_scoped()) {
         bool open = std::any_of(app.tabs.tabs.begin(), app.tabs.tabs.end(),
                                 [&](auto const& t) { return t.id == key.scope; });
@@ -367,7 +361,7 @@ void VelmorApp::sync_hosted_inputs(Window& window, Context<VelmorApp>& cx) {
             if (t.text() != *text) {
                 // Unedited since the last exchange: one undoable change;
                 // otherwise the model's text starts over.
-                if (t.text() == entry.last_text && !is_secret_prompt_field(f))
+                if (t.text() == entry.last_text && !editor::keeps_no_history(f))
                     t.sync_text(*text, icx);
                 else
                     t.set_text(*text, icx);

@@ -3,7 +3,8 @@
 // links collection folders made with real git, the panel opened and read,
 // and one shot per state: Changes as a list and as a tree, History with a
 // commit's hover card, each menu open, the expanded commit editor, the empty
-// states, the panel docked right, and the list again at scale 2. The PNGs go to the build folder's
+// states, the panel docked right, the list again at scale 2, and the project
+// diff page (unified, split, a commit's diff, no changes). The PNGs go to the build folder's
 // git_view_shots/. Each test checks that the window drew the panel and the PNG was written; the look is for a
 // person to judge.
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "journeys/journey_steps.h"
 #include "platform/ui/image/image.h"
 #include "support/git_fixture_repo.h"
+#include "ui/git/project_diff/toolbar.h"
 
 #ifndef VELMOR_SHOTS_DIR
 #define VELMOR_SHOTS_DIR "git_view_shots"
@@ -329,6 +331,70 @@ TEST(GitViewShots, ChangesAtScaleTwo) {
     StatesShots s;
     ASSERT_TRUE(s.start());
     EXPECT_TRUE(s.shoot_scaled("git-changes-list-scale2", 2));
+}
+
+// Opens the project diff page of `request` (a commit's when `sha` is set)
+// and waits until its files and hunks are in.
+bool open_diff_page(Shots& s, std::optional<std::string> const& sha = std::nullopt,
+                    std::string const& subject = {}) {
+    s.edit([&](app::VelmorApp& v, Ctx& cx) {
+        if (sha)
+            v.open_commit_diff(*sha, subject, cx);
+        else
+            v.open_project_diff(app::collection_git::ProjectDiffRequest{}, std::nullopt, cx);
+    });
+    bool const loaded = s.j().wait_for([&] {
+        auto const& p = s.model().git.project_diff;
+        return p && (p->files || p->diff_error) && !p->hunks_loading && !p->loading;
+    });
+    s.j().settle(300ms);
+    return loaded && s.j().window().bounds_of(platform::ui::ElementId("git-project-diff"));
+}
+
+TEST(GitViewShots, ProjectDiffPage) {
+    SKIP_WITHOUT_DISPLAY();
+    StatesShots s;
+    ASSERT_TRUE(s.start());
+    ASSERT_TRUE(open_diff_page(s));
+    s.edit([](app::VelmorApp& v, Ctx&) { (void)ui::git::project_diff::set_diff_layout(v, false); });
+    s.j().settle(200ms);
+    EXPECT_FALSE(s.model().git.project_diff->split);
+    ASSERT_TRUE(s.model().git.project_diff->files);
+    EXPECT_FALSE(s.model().git.project_diff->files->empty());
+    // The conflicted README leads with its block's buttons; a changed
+    // request file's lines follow.
+    EXPECT_TRUE(s.j().shows_text("Use Both"));
+    EXPECT_TRUE(s.j().shows_text("Conflict 1"));
+    EXPECT_TRUE(s.shoot("project-diff-unified"));
+
+    s.edit([](app::VelmorApp& v, Ctx&) { (void)ui::git::project_diff::set_diff_layout(v, true); });
+    s.j().settle(200ms);
+    EXPECT_TRUE(s.model().git.project_diff->split);
+    EXPECT_TRUE(s.shoot("project-diff-split"));
+
+    auto sha = git_fixture::git_output(s.repo, {"rev-parse", "HEAD~1"});
+    ASSERT_TRUE(sha);
+    while (!sha->empty() && sha->back() == '\n') sha->pop_back();
+    ASSERT_TRUE(open_diff_page(s, *sha, "Explain the collection on main"));
+    ASSERT_TRUE(s.model().git.project_diff->revision_header);
+    EXPECT_TRUE(s.j().shows_text("Commit SHA"));
+    EXPECT_TRUE(s.j().shows_text("Explain the collection on main"));
+    EXPECT_TRUE(s.shoot("project-diff-commit"));
+}
+
+TEST(GitViewShots, ProjectDiffEmpty) {
+    SKIP_WITHOUT_DISPLAY();
+    Shots s;
+    std::string const clean = s.folder("clean");
+    git_fixture::put(clean, "opencollection.yml", "info:\n  name: clean\n");
+    ASSERT_TRUE(git_fixture::git(clean, {"init", "-q", "-b", "main"}));
+    ASSERT_TRUE(git_fixture::git(clean, {"add", "-A"}));
+    ASSERT_TRUE(git_fixture::git(clean, {"commit", "-q", "-m", "Start"}));
+    ASSERT_TRUE(s.open(link("clean", clean)));
+    ASSERT_TRUE(s.show_panel(clean));
+    ASSERT_TRUE(open_diff_page(s));
+    EXPECT_TRUE(s.j().shows_text("No uncommitted changes"));
+    EXPECT_TRUE(s.shoot("project-diff-empty"));
 }
 
 }  // namespace

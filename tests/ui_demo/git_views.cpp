@@ -236,10 +236,10 @@ std::optional<pui::RootView> git_view(std::string_view name, pui::App& ui) {
                                                   nullptr,
                                                   cx.entity,
                                                   &cx.slots};
-                    auto matches = std::make_shared<std::set<std::size_t>>();
+                    auto matches = std::make_shared<std::vector<std::size_t>>();
                     for (std::size_t i = 0; i < g.graph_commits.size(); ++i)
                         if (g.graph_commits[i].subject.find("Orders") != std::string::npos)
-                            matches->insert(i);
+                            matches->push_back(i);
                     ctx.match_rows = matches;
                     auto list = pui::uniform_list(
                         "git-graph-list", ui::git::graph_item_count(g),

@@ -30,9 +30,6 @@ struct ConflictBlock {
 
 enum class ConflictChoice { Ours, Theirs, Both };
 
-inline constexpr std::string_view kConflictChangedSinceShown =
-    "This conflict changed since it was shown; reload the diff.";
-
 namespace git_repo {
 
 // Lines with their line breaks; a non-empty last piece without one is a line.

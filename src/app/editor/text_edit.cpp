@@ -6,6 +6,7 @@
 #include <charconv>
 #include <limits>
 
+#include "app/editor/secret_fields.h"
 #include "app/editor/text.h"
 #include "app/kv_layout/bulk_text.h"
 #include "app/velmor_app.h"
@@ -351,6 +352,7 @@ bool tab_exists(VelmorApp const& app, std::string const& id) {
 }  // namespace
 
 void VelmorApp::push_undo_snapshot(InputField field, EditKind kind) {
+    if (editor::keeps_no_history(field)) return;
     auto t = snapshot_tab(*this, field);
     auto const& g = editor.undo_group;
     if (g && g->tab_id == t && g->field == field && g->kind == kind && !focus.field_selection) return;

@@ -5,7 +5,7 @@
 #include "domain/response/formatted_body.h"
 #include "domain/response/stored.h"
 #include "platform/ascii.h"
-#include "platform/json/parse.h"
+#include "platform/json/document.h"
 #include "platform/json/reformat.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
@@ -31,7 +31,7 @@ std::string_view skip_byte_order_marks(std::string_view text) {
 std::optional<std::string> pretty_json_document(std::string_view text,
                                                 platform::json::PrettyLines* lines = nullptr) {
     // The one-pass printer takes what it can vouch for; the rest (not JSON,
-    // repeated names, deep nesting) goes through the value tree.
+    // repeated names, deep nesting) goes through the compact document.
     // Numbers stay as the body has them: 12345678901234567890 and 1e2 are
     // shown, copied and saved as sent.
     if (lines) {
@@ -40,9 +40,11 @@ std::optional<std::string> pretty_json_document(std::string_view text,
     } else if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten)) {
         return pretty;
     }
-    auto value = platform::json::parse(text);
-    if (!value) return std::nullopt;
-    return platform::json::write_pretty(*value);
+    auto doc = platform::json::Document::parse(text);
+    if (!doc) return std::nullopt;
+    std::string out;
+    platform::json::write_pretty(doc->root(), out);
+    return out;
 }
 
 }  // namespace

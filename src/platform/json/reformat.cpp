@@ -31,28 +31,6 @@ constexpr auto kIndentText = [] {
     return t;
 }();
 
-// True for a fraction that the writer prints again byte for byte, so that
-// the common "12.25" skips the shortest-digits search: no exponent, no
-// trailing zero, fewer than five zeros after "0.", and at most 15 significant
-// digits. Fifteen digits always read back to a double no other decimal of 15
-// digits or fewer reads to, so they are the shortest digits of its value.
-bool prints_as_written(std::string_view number) {
-    if (number.size() > 40) return false;
-    if (number.front() == '-') number.remove_prefix(1);
-    std::size_t const dot = number.find('.');
-    if (dot == std::string_view::npos || number.find_first_of("eE") != std::string_view::npos) return false;
-    if (number.back() == '0') return false;
-    std::string_view const whole = number.substr(0, dot);
-    std::string_view const fraction = number.substr(dot + 1);
-    std::size_t significant = whole.size() + fraction.size();
-    if (whole == "0") {
-        std::size_t const zeros = fraction.find_first_not_of('0');
-        if (zeros > 4) return false;
-        significant = fraction.size() - zeros;
-    }
-    return significant <= 15;
-}
-
 // Below this many members a linear search for a repeated name beats hashing.
 constexpr std::size_t kLinearKeys = 24;
 
@@ -238,7 +216,7 @@ private:
             case Kind::UInt: d_ = std::to_chars(d_, d_ + 24, n.u).ptr; break;
             case Kind::Int: d_ = std::to_chars(d_, d_ + 24, n.i).ptr; break;
             default:
-                if (prints_as_written(written)) {
+                if (well_formed::prints_as_written(written)) {
                     std::memcpy(d_, written.data(), written.size());
                     d_ += written.size();
                 } else {
@@ -397,9 +375,11 @@ std::optional<std::string> reformat_pretty(std::string_view text, Numbers number
 
 std::optional<std::string> reformat_pretty(std::string_view text, Numbers numbers, PrettyLines& lines) {
     lines = {};
-    // A line for about every eight bytes of a minified document.
-    lines.starts.reserve(text.size() / 8 + 1);
-    lines.depths.reserve(text.size() / 8 + 1);
+    // A line for about every seven bytes of a minified document of small
+    // records; reserving a little more costs only address space, growing
+    // copies the lines.
+    lines.starts.reserve(text.size() / 6 + 1);
+    lines.depths.reserve(text.size() / 6 + 1);
     lines.starts.push_back(0);
     lines.depths.push_back(0);
     std::string out;

@@ -54,7 +54,7 @@ bool decode_escape(std::string_view text, std::size_t& i, std::string& out) {
     return true;
 }
 
-bool scan_number(std::string_view text, std::size_t& i, Number& out) {
+bool scan_number(std::string_view text, std::size_t& i, Number& out, bool convert_floats) {
     std::size_t const start = i;
     std::size_t const n = text.size();
     bool positive = true;
@@ -108,13 +108,35 @@ bool scan_number(std::string_view text, std::size_t& i, Number& out) {
             out = Number{Kind::Float, 0, 0, -static_cast<double>(sig)};
         return true;
     }
+    out = Number{Kind::Float, 0, 0, 0};
+    return !convert_floats || float_value(text.substr(start, i - start), out.f);
+}
+
+bool float_value(std::string_view number, double& out) {
     double value = 0;
-    auto const* b = text.data() + start;
-    auto const* e = text.data() + i;
+    auto const* b = number.data();
+    auto const* e = number.data() + number.size();
     auto [ptr, ec] = std::from_chars(b, e, value);
     if (ec != std::errc() || ptr != e) return false;
-    out = Number{Kind::Float, 0, 0, value};
+    out = value;
     return true;
+}
+
+bool prints_as_written(std::string_view number) {
+    if (number.size() > 40) return false;
+    if (number.front() == '-') number.remove_prefix(1);
+    std::size_t const dot = number.find('.');
+    if (dot == std::string_view::npos || number.find_first_of("eE") != std::string_view::npos) return false;
+    if (number.back() == '0') return false;
+    std::string_view const whole = number.substr(0, dot);
+    std::string_view const fraction = number.substr(dot + 1);
+    std::size_t significant = whole.size() + fraction.size();
+    if (whole == "0") {
+        std::size_t const zeros = fraction.find_first_not_of('0');
+        if (zeros > 4) return false;
+        significant = fraction.size() - zeros;
+    }
+    return significant <= 15;
 }
 
 }  // namespace platform::json::well_formed

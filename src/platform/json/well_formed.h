@@ -18,6 +18,19 @@ bool decode_escape(std::string_view text, std::size_t& i, std::string& out);
 // Scans the number at `i` (which is inside the text), moving `i` past it.
 // Non-negative integers that fit are UInt, negative ones Int (minus zero and
 // those below INT64_MIN are Float), the rest Float, correctly rounded.
-bool scan_number(std::string_view text, std::size_t& i, Number& out);
+// With `convert_floats` false a Float is only scanned (its value left 0),
+// for a caller that converts it later with float_value or not at all.
+bool scan_number(std::string_view text, std::size_t& i, Number& out, bool convert_floats = true);
+
+// The double of a scanned Float's text, correctly rounded; false when it is
+// out of range.
+bool float_value(std::string_view number, double& out);
+
+// True for a fraction that the writer prints again byte for byte, so that
+// the common "12.25" skips the shortest-digits search: no exponent, no
+// trailing zero, fewer than five zeros after "0.", and at most 15 significant
+// digits. Fifteen digits always read back to a double no other decimal of 15
+// digits or fewer reads to, so they are the shortest digits of its value.
+bool prints_as_written(std::string_view number);
 
 }  // namespace platform::json::well_formed

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/json/scan.h"
 
@@ -13,6 +14,12 @@
 #endif
 
 namespace platform::json {
+
+// What the writers need of a view: its document and node.
+struct DocumentAccess {
+    static Document const& document(View v) { return *v.doc_; }
+    static std::uint32_t node(View v) { return v.node_; }
+};
 
 namespace {
 
@@ -219,27 +226,110 @@ struct Writer {
 
     char* string(char* d, std::string_view v) { return escape_into(need(d, v.size() * 6 + 2), v); }
 
+    char* copy(char* d, std::string_view text) {
+        d = need(d, text.size());
+        std::memcpy(d, text.data(), text.size());
+        return d + text.size();
+    }
+
+    char* quoted(char* d, std::string_view text) {
+        d = need(d, text.size() + 2);
+        *d++ = '"';
+        std::memcpy(d, text.data(), text.size());
+        d += text.size();
+        *d++ = '"';
+        return d;
+    }
+
+    char* null(char* d) {
+        d = need(d, 8);
+        std::memcpy(d, "null", 4);
+        return d + 4;
+    }
+
+    char* boolean(char* d, bool b) {
+        d = need(d, 8);
+        if (b) {
+            std::memcpy(d, "true", 4);
+            return d + 4;
+        }
+        std::memcpy(d, "false", 5);
+        return d + 5;
+    }
+
+    template <class N>
+    char* number(char* d, N n) {
+        if constexpr (std::is_same_v<N, double>) {
+            d = need(d, 64);
+            return d + double_text(d, n);
+        } else {
+            d = need(d, 24);
+            return std::to_chars(d, d + 24, n).ptr;
+        }
+    }
+
     char* write(char* d, Value const& v) {
         switch (v.kind()) {
-            case Kind::Null:
-                d = need(d, 8);
-                std::memcpy(d, "null", 4);
-                return d + 4;
-            case Kind::Bool:
-                d = need(d, 8);
-                if (v.as_bool()) {
-                    std::memcpy(d, "true", 4);
-                    return d + 4;
-                }
-                std::memcpy(d, "false", 5);
-                return d + 5;
-            case Kind::UInt: d = need(d, 24); return std::to_chars(d, d + 24, v.as_uint()).ptr;
-            case Kind::Int: d = need(d, 24); return std::to_chars(d, d + 24, v.as_int()).ptr;
-            case Kind::Float: d = need(d, 64); return d + double_text(d, v.as_float());
+            case Kind::Null: return null(d);
+            case Kind::Bool: return boolean(d, v.as_bool());
+            case Kind::UInt: return number(d, v.as_uint());
+            case Kind::Int: return number(d, v.as_int());
+            case Kind::Float: return number(d, v.as_float());
             case Kind::String: return string(d, v.as_string());
             case Kind::Array: return write_array(d, v.as_array());
             case Kind::Object: return write_object(d, v.as_object());
         }
+        return d;
+    }
+
+    // The value at node `i` of a document, moving `i` past its subtree: the
+    // nodes are in document order, so this is one walk along the array.
+    char* write(char* d, Document const& doc, std::uint32_t& i) {
+        Node const& n = doc.nodes()[i++];
+        switch (n.kind) {
+            case Kind::Null: return null(d);
+            case Kind::Bool: return boolean(d, n.u != 0);
+            case Kind::UInt: return number(d, n.u);
+            case Kind::Int: return number(d, n.i);
+            case Kind::Float: return n.as_written ? copy(d, doc.written(n)) : number(d, n.f);
+            case Kind::String:
+                // A string read from the text without escapes has nothing to escape.
+                if (!n.in_buffer) return quoted(d, doc.text(n));
+                return string(d, doc.text(n));
+            case Kind::Array:
+            case Kind::Object: break;
+        }
+        bool const object = n.kind == Kind::Object;
+        d = need(d, 8);
+        if (n.size == 0) {
+            std::memcpy(d, object ? "{}" : "[]", 2);
+            return d + 2;
+        }
+        *d++ = object ? '{' : '[';
+        ++indent;
+        for (std::uint32_t k = 0; k < n.size; ++k) {
+            if (k) {
+                d = need(d, 8);
+                *d++ = ',';
+            }
+            if constexpr (Pretty) d = newline(d);
+            if (object) {
+                Node const& key = doc.nodes()[i++];
+                d = need(d, std::size_t{key.size} * 6 + 4);
+                d = key.in_buffer ? escape_into(d, doc.text(key)) : quoted(d, doc.text(key));
+                if constexpr (Pretty) {
+                    std::memcpy(d, ": ", 2);
+                    d += 2;
+                } else {
+                    *d++ = ':';
+                }
+            }
+            d = write(d, doc, i);
+        }
+        --indent;
+        if constexpr (Pretty) d = newline(d);
+        d = need(d, 8);
+        *d++ = object ? '}' : ']';
         return d;
     }
 
@@ -317,6 +407,15 @@ void write_into(Value const& value, std::string& out) {
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+template <bool Pretty>
+void write_into(View value, std::string& out) {
+    std::size_t const start = out.size();
+    Writer<Pretty> w{out, out.data() + start};
+    std::uint32_t i = DocumentAccess::node(value);
+    char* end = w.write(out.data() + start, DocumentAccess::document(value), i);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
 }  // namespace
 
 std::size_t double_text(char* buf, double value) {
@@ -366,6 +465,10 @@ void append_float(std::string& out, float value) {
 }
 
 void write_pretty(Value const& value, std::string& out) { write_into<true>(value, out); }
+
+void write_pretty(View value, std::string& out) { write_into<true>(value, out); }
+
+void write_compact(View value, std::string& out) { write_into<false>(value, out); }
 
 void write_compact(Value const& value, std::string& out) { write_into<false>(value, out); }
 

@@ -1,5 +1,6 @@
-// The JSON writers: pretty (two-space indent) and compact text of a Value, and
-// the escaping and number helpers the record writers build their texts with.
+// The JSON writers: pretty (two-space indent) and compact text of a Value or
+// of a document's View, and the escaping and number helpers the record
+// writers build their texts with.
 // Compact output is hashed for request fingerprints, so its bytes are fixed.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/json/document.h"
 #include "platform/json/value.h"
 
 namespace platform::json {
@@ -16,6 +18,9 @@ std::string write_compact(Value const& value);
 // Append to `out` instead of returning a new text.
 void write_pretty(Value const& value, std::string& out);
 void write_compact(Value const& value, std::string& out);
+// The same texts from a compact document's value.
+void write_pretty(View value, std::string& out);
+void write_compact(View value, std::string& out);
 
 // A string in double quotes with minimal escaping: \" \\ \b \t \n \f \r, \u00xx
 // (lower-case hex) for other characters below U+0020, everything else as is.

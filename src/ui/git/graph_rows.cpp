@@ -227,7 +227,8 @@ pui::AnyElement commit_row(GraphRowsContext const& ctx, std::size_t i, chrome::V
             desc.child(std::move(chips));
         }
         std::vector<std::pair<std::size_t, std::size_t>> ranges;
-        if (ctx.search_text && ctx.match_rows && ctx.match_rows->contains(i))
+        if (ctx.search_text && ctx.match_rows &&
+            std::binary_search(ctx.match_rows->begin(), ctx.match_rows->end(), i))
             ranges = subject_match_ranges(c.subject, *ctx.search_text, ctx.case_sensitive);
         desc.child(subject_text(c.subject, ranges, text, r));
         row.child(std::move(desc));

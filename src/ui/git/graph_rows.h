@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,7 +39,8 @@ struct GraphRowsContext {
     // Description, Date, Author, Commit; 0 hides a column.
     std::array<float, 4> column_weights{};
     app::theme::Theme palette;
-    std::shared_ptr<std::set<std::size_t> const> match_rows;
+    // The rows whose commits match the search, ascending.
+    std::shared_ptr<std::vector<std::size_t> const> match_rows;
     platform::ui::WeakEntity<app::VelmorApp> app;
     chrome::ViewSlots const* slots = nullptr;
 };

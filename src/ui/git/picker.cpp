@@ -11,6 +11,7 @@
 #include "app/collection_git/panel/panel_state.h"
 #include "components/scrollbars.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/modal_layer.h"
 #include "ui/git/graph_rows.h"
 #include "ui/git/picker_pieces.h"
 
@@ -595,19 +596,10 @@ pui::AnyElement render_git_picker(ViewContext const& cx) {
         footer = branch_footer(vm, cx);
     }
     if (footer) card.child(std::move(*footer));
-    return pui::div()
-        .id("git-picker-modal")
-        .absolute()
-        .top(0)
-        .left(0)
-        .size_full()
-        .flex_col()
-        .items_center()
-        .pt(80)
+    return chrome::top_modal_layer("git-picker-modal",
+                                   left_press(cx.entity, [](app::VelmorApp& v, pui::MouseDownEvent const&,
+                                                            GitCx&) { v.dismiss_git_picker(); }))
         .occlude()
-        .on_mouse_down(pui::MouseButton::Left,
-                       left_press(cx.entity, [](app::VelmorApp& v, pui::MouseDownEvent const&,
-                                                GitCx&) { v.dismiss_git_picker(); }))
         .child(std::move(card))
         .into_any();
 }

@@ -52,10 +52,10 @@ void open_history_tag_menu(app::VelmorApp& v, RowCommit const& c, std::vector<st
     if (v.git.history_menu) v.git.history_menu_from_graph = false;
 }
 
-pui::Handler<pui::MouseDownEvent> row_press(pui::WeakEntity<app::VelmorApp> weak, RowPress fn) {
-    return [weak = std::move(weak), fn = std::move(fn)](pui::MouseDownEvent const& e, pui::Window& w,
-                                                        pui::App& ui) {
-        w.stop_propagation();
+pui::Handler<pui::MouseDownEvent> row_press(pui::WeakEntity<app::VelmorApp> weak, RowPress fn, bool stop) {
+    return [weak = std::move(weak), fn = std::move(fn), stop](pui::MouseDownEvent const& e, pui::Window& w,
+                                                              pui::App& ui) {
+        if (stop) w.stop_propagation();
         (void)weak.update(ui, [&](app::VelmorApp& v, GitCx& cx) {
             fn(v, cx, e);
             cx.notify();

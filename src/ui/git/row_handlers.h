@@ -3,8 +3,9 @@
 // commit and loads its details (a double press opens its diff); a history
 // row opens its diff at once; right presses open the commit menu, with the
 // tags the pressed element offers. And `row_press`, the listener the rows
-// register: it runs one of these in an update of the application and
-// redraws, or does nothing once the application is gone.
+// and the diff page's buttons register: it runs one of these in an update of
+// the application and redraws, or does nothing once the application is gone;
+// it keeps the press from the elements below unless told to let it through.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +47,6 @@ void open_history_tag_menu(app::VelmorApp& v, RowCommit const& c, std::vector<st
 
 using RowPress = std::function<void(app::VelmorApp&, GitCx&, platform::ui::MouseDownEvent const&)>;
 platform::ui::Handler<platform::ui::MouseDownEvent> row_press(platform::ui::WeakEntity<app::VelmorApp> weak,
-                                                              RowPress fn);
+                                                              RowPress fn, bool stop = true);
 
 }  // namespace ui::git

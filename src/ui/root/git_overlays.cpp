@@ -4,9 +4,11 @@
 #include "app/root_handlers/root_handlers.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/modal_layer.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
 #include "ui/fields/code_field.h"
+#include "ui/fields/template_field.h"
 #include "ui/git/git_modal.h"
 #include "ui/git/picker.h"
 #include "ui/request_panels/kit.h"
@@ -202,15 +204,7 @@ AnyElement render_git_commit_modal(ViewContext const& cx) {
                     .overflow_hidden()
                     .on_mouse_down(pui::MouseButton::Left, stop_only())
                     .child(std::move(box));
-    return pui::div()
-        .id("git-commit-modal")
-        .absolute()
-        .top(0)
-        .left(0)
-        .size_full()
-        .flex_col()
-        .items_center()
-        .on_mouse_down(pui::MouseButton::Left, run(cx, rh::dismiss_commit_modal))
+    return chrome::window_modal_layer("git-commit-modal", run(cx, rh::dismiss_commit_modal))
         // 15 % of the window above the card.
         .child(pui::div().flex_none().w_full().h(pui::relative(0.15f)))
         .child(std::move(card))
@@ -276,11 +270,21 @@ AnyElement render_git_prompt_modal(ViewContext const& cx) {
     auto prompt = cx.app.git_prompt();
     if (!prompt) return pui::div().into_any();
     auto const* answer = cx.app.field_text(prompt->field);
-    std::string text = answer ? *answer : std::string();
-    // One asterisk a byte while the field is not being typed in.
-    if (prompt->masked && cx.app.focus.focused_field != prompt->field) text.assign(text.size(), '*');
-    auto input = pui::div().w_full().min_w_0().h(22.652f).font_family("Inter").text_size(14).child(
-        cx.slots.template_field(cx, prompt->field, text, ""));
+    // A secret shows one asterisk a byte, also while it is typed in; the
+    // field's box gives way to a bare line inside the body.
+    auto input = ui::fields::render_template_field(cx.app, prompt->field, answer ? *answer : std::string(),
+                                                   "", ui::fields::FieldLayout::Standalone, prompt->masked,
+                                                   cx.palette, request_panels::field_cx(cx))
+                     .w_full()
+                     .min_w_0()
+                     .h(22.652f)
+                     .p(0)
+                     .font_family("Inter")
+                     .text_size(14)
+                     .border(0)
+                     .rounded(0)
+                     .bg(pui::Hsla{0, 0, 0, 0})
+                     .shadows({});
     auto header = pui::div()
                       .id("credential-modal-header")
                       .flex_row()
@@ -290,6 +294,7 @@ AnyElement render_git_prompt_modal(ViewContext const& cx) {
                       .pt(8)
                       .pb(4)
                       .px(12)
+                      .rounded_corners({4, 4, 0, 0})
                       .child(chrome::icon("icons/zed/git_branch.svg", 12, r.text))
                       .child(pui::div()
                                  .font_family("Inter")
@@ -361,17 +366,9 @@ AnyElement render_git_prompt_modal(ViewContext const& cx) {
                                       .child(pui::text("Learn more"))
                                       .on_mouse_down(pui::MouseButton::Left,
                                                      run(cx, rh::credential_learn_more)))));
-    return pui::div()
-        .id("credential-modal")
-        .absolute()
-        .top(0)
-        .left(0)
-        .size_full()
-        .flex_col()
-        .items_center()
-        .pt(80)
+    // The window stays undimmed under it.
+    return chrome::top_modal_layer("credential-modal", run(cx, rh::dismiss_credential_modal))
         .occlude()
-        .on_mouse_down(pui::MouseButton::Left, run(cx, rh::dismiss_credential_modal))
         .child(std::move(card))
         .into_any();
 }

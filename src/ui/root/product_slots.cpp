@@ -84,11 +84,7 @@ std::optional<AnyElement> ProductSlots::completion_popup(ViewContext const& cx,
 AnyElement ProductSlots::template_field(ViewContext const& cx, app::model::InputField field,
                                         std::string const& text, std::string const& placeholder) const {
     // Workspace keys never show in the clear unless they are being typed.
-    // Nor do the answers to a git question that asks for a password.
-    using Tag = app::model::InputFieldTag;
-    bool secret = field.tag() == Tag::YaakWorkspaceKey;
-    if (field.tag() == Tag::GitSecret || field.tag() == Tag::SyncSecret)
-        if (auto prompt = cx.app.git_prompt()) secret = prompt->field == field && prompt->masked;
+    bool const secret = field.tag() == app::model::InputFieldTag::YaakWorkspaceKey;
     return fields::render_template_field(cx.app, field, text, placeholder, fields::FieldLayout::Standalone,
                                          secret, cx.palette, field_cx(cx))
         .size_full()

@@ -3,6 +3,7 @@
 // its title, description, masked fields, message and footer buttons.
 #include "app/settings/sync_actions.h"
 #include "app/settings/sync_steps.h"
+#include "ui/chrome/modal_layer.h"
 #include "ui/chrome/widgets.h"
 #include "ui/settings/settings_page.h"
 
@@ -281,18 +282,9 @@ AnyElement render_env_encryption_modal(ViewContext const& cx) {
         card.child(std::move(body));
     }
     card.child(footer(cx, step));
-    return pui::div()
-        .id("sync-env-modal")
-        .absolute()
-        .top(0)
-        .left(0)
-        .size_full()
-        .flex_col()
-        .items_center()
-        .pt(80)
-        .on_mouse_down(
-            pui::MouseButton::Left,
-            press(cx.entity, [](app::VelmorApp& v, auto&) { ss::dismiss_env_encryption_modal(v); }))
+    return chrome::top_modal_layer(
+               "sync-env-modal",
+               press(cx.entity, [](app::VelmorApp& v, auto&) { ss::dismiss_env_encryption_modal(v); }))
         .child(std::move(card))
         .into_any();
 }

@@ -151,10 +151,11 @@ struct GraphRows : ChromeFixture {
     }
     pui::TestWindow window() {
         return open({900, 400}, [this](ViewContext const& cx) {
-            GraphRowsContext ctx{search,      false,
-                                 graph_width, weights,
-                                 cx.palette,  std::make_shared<std::set<std::size_t> const>(matches),
-                                 cx.entity,   &cx.slots};
+            GraphRowsContext ctx{
+                search,      false,
+                graph_width, weights,
+                cx.palette,  std::make_shared<std::vector<std::size_t> const>(matches.begin(), matches.end()),
+                cx.entity,   &cx.slots};
             return list_of(
                 graph_item_count(cx.app.git),
                 [ctx](std::size_t b, std::size_t e, pui::Window& w, pui::App& ui) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/model/sync_state.h"
+#include "platform/thread/channel.h"
 #include "root_support.h"
 #include "ui/root/git_overlays.h"
 #include "ui/root/overlays.h"
@@ -138,6 +140,22 @@ TEST(git_overlays, RemoteLogShowsOneRowPerLine) {
     EXPECT_FALSE(f.has("git-remote-log"));
 }
 
+// The answer's line: 22.652 px high across the body's inner width, with no
+// box of its own (no border, fill or rounding), focused or not.
+void expect_bare_input(RootFixture& f, app::model::InputField field) {
+    auto const in = f.w.bounds(pui::ElementId("field", static_cast<std::int64_t>(field.element_number())));
+    auto const body = f.w.bounds("credential-modal-body");
+    ASSERT_TRUE(in && body);
+    EXPECT_NEAR(in->size.height, 22.652f, 0.01f);
+    EXPECT_NEAR(in->size.width, body->size.width - 24, 0.01f);
+    for (auto const* q : f.w.scene().all<pui::QuadPrimitive>()) {
+        if (!(q->bounds == *in)) continue;
+        EXPECT_EQ(q->border_widths, pui::Edges<float>{});
+        EXPECT_EQ(q->background.a, 0);
+        EXPECT_EQ(q->radii, pui::Corners<float>{});
+    }
+}
+
 TEST(git_overlays, PromptTitleMaskHintAndDismissal) {
     RootFixture f;
     auto& host = *f.model().git_host;
@@ -152,6 +170,7 @@ TEST(git_overlays, PromptTitleMaskHintAndDismissal) {
     EXPECT_TRUE(f.has("credential-github-hint"));
     EXPECT_TRUE(has_text(f.w.scene(), "***"));
     EXPECT_FALSE(has_text(f.w.scene(), "pä"));
+    expect_bare_input(f, app::model::InputField(Tag::GitSecret));
     // A press inside the card keeps the question.
     f.w.mouse_down(*f.w.center("credential-modal-header"));
     f.redraw();
@@ -173,6 +192,111 @@ TEST(git_overlays, PromptTitleMaskHintAndDismissal) {
     EXPECT_TRUE(has_text(f.w.scene(), "ada"));
     EXPECT_FALSE(f.has("credential-github-hint"));
     EXPECT_TRUE(has_text(f.w.scene(), "git"));
+}
+
+// A password question raised as the run raises it: the question shown, the
+// reply kept, the answer's field focused.
+void ask_password(RootFixture& f, Tag field, platform::thread::Sender<std::string> reply) {
+    auto& v = f.model();
+    std::string const question = "Password for 'https://h.example':";
+    if (field == Tag::GitSecret) {
+        v.git.pending_git_prompt = question;
+        v.git_host->credential_question = question;
+        v.git.pending_git_reply = cg::AskpassReply(std::move(reply));
+    } else {
+        v.sync.prompt_reply = cg::AskpassReply(std::move(reply));
+        // What the sync goes back to once the question is answered.
+        if (!v.sync.op.is(app::model::SyncOp::Tag::GitPrompt)) v.sync.op_saved = v.sync.op;
+        v.set_sync_op(app::model::SyncOp::of(app::model::SyncOp::Tag::GitPrompt, question));
+    }
+    v.focus_field(field);
+}
+
+TEST(git_overlays, CtrlZBringsNoPasswordBack) {
+    struct Case {
+        char const* name;
+        Tag field;
+        // Typed into the window's input, else through the model's own editing
+        // (as keys are before the input is clicked).
+        bool hosted;
+        char const* end;
+        // A frame is drawn between the end of one question and the next.
+        bool frame_between = true;
+    };
+    Case const cases[] = {
+        {"git, typed, answered", Tag::GitSecret, true, "enter"},
+        {"git, typed, dismissed", Tag::GitSecret, true, "escape"},
+        {"git, typed, answered, asked again at once", Tag::GitSecret, true, "enter", false},
+        {"git, model edit, answered", Tag::GitSecret, false, "enter"},
+        {"git, model edit, dismissed", Tag::GitSecret, false, "escape"},
+        {"sync, typed, answered", Tag::SyncSecret, true, "enter"},
+        {"sync, typed, dismissed", Tag::SyncSecret, true, "escape"},
+        {"sync, typed, dismissed, asked again at once", Tag::SyncSecret, true, "escape", false},
+        {"sync, model edit, answered", Tag::SyncSecret, false, "enter"},
+        {"sync, model edit, dismissed", Tag::SyncSecret, false, "escape"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        RootFixture f;
+        f.upkeep = true;
+        app::model::InputField const field(c.field);
+        auto text = [&] { return *f.read().field_text(field); };
+        // What the window's input holds, if it has one.
+        auto input_text = [&] {
+            auto const* in = f.read().hosted_input(field);
+            return in ? in->read(*f.t.app).text() : std::string();
+        };
+        auto [tx, rx] = platform::thread::make_channel<std::string>();
+        ask_password(f, c.field, std::move(tx));
+        f.redraw();
+        ASSERT_TRUE(f.has("credential-modal"));
+        pui::ElementId const input("field", static_cast<std::int64_t>(field.element_number()));
+        if (c.hosted) {
+            ASSERT_TRUE(f.w.click_on(input));
+            f.w.type_text("hunter2");
+        } else {
+            // A deletion after typing is a step of its own.
+            f.model().insert_text("hunter22");
+            f.model().delete_backward();
+        }
+        f.redraw();
+        ASSERT_EQ(text(), "hunter2");
+        EXPECT_TRUE(has_text(f.w.scene(), "*******"));
+        expect_bare_input(f, field);
+
+        f.w.keys(c.end);
+        if (c.frame_between) {
+            f.redraw();
+            EXPECT_FALSE(f.has("credential-modal"));
+            EXPECT_EQ(text(), "");
+            // Nothing focused: the window's undo does not reach back into it.
+            f.w.keys("ctrl-z ctrl-z");
+            f.redraw();
+            EXPECT_EQ(text(), "");
+            EXPECT_FALSE(f.read().focus.focused_field);
+        }
+        if (std::string_view(c.end) == "enter") {
+            EXPECT_EQ(rx.recv(), "hunter2");
+        }
+
+        // The next question starts empty and its undo finds nothing.
+        auto [tx2, rx2] = platform::thread::make_channel<std::string>();
+        ask_password(f, c.field, std::move(tx2));
+        f.redraw();
+        EXPECT_EQ(input_text(), "");
+        f.w.keys("ctrl-z ctrl-z ctrl-shift-z");
+        f.redraw();
+        EXPECT_EQ(text(), "");
+        EXPECT_EQ(input_text(), "");
+        EXPECT_FALSE(has_text(f.w.scene(), "*******"));
+        // It still takes typing, and only what is typed now is sent.
+        ASSERT_TRUE(f.w.click_on(input));
+        f.w.type_text("pw");
+        f.redraw();
+        EXPECT_EQ(text(), "pw");
+        f.w.keys("enter");
+        EXPECT_EQ(rx2.recv(), "pw");
+    }
 }
 
 TEST(git_overlays, PromptOrderRemoteUrlBeforeSyncUrl) {

@@ -223,6 +223,11 @@ struct CollectionGitState {
     std::optional<std::pair<std::string, Duration>> graph_copied;
     std::array<bool, kGraphColumnCount> graph_columns_shown = {true, true, true, true, true};
     platform::ui::UniformListScrollHandle graph_list;
+    // How the detail panel lists a commit's files: as a folder tree or flat,
+    // and the folder keys folded in the tree. Both outlive the commit shown,
+    // so a fold applies to every commit with that folder.
+    bool detail_tree_view = true;
+    std::set<std::string> detail_collapsed_folders;
 
     // ---- history ----
     bool history_tab = false;

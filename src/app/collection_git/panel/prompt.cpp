@@ -24,17 +24,9 @@ void wipe(std::string& text) {
     text.clear();
 }
 
-// The answer and every undo step that holds a piece of it.
-void forget_answer(VelmorApp& app) {
-    wipe(app.boxes.git_secret);
-    for (auto* stack : {&app.editor.undo_stack, &app.editor.redo_stack}) {
-        for (auto& step : *stack)
-            if (step.field.tag() == Tag::GitSecret) wipe(step.text);
-        std::erase_if(*stack, [](auto const& step) { return step.field.tag() == Tag::GitSecret; });
-    }
-    if (app.editor.undo_group && app.editor.undo_group->field.tag() == Tag::GitSecret)
-        app.editor.undo_group.reset();
-}
+// No undo step ever holds a piece of the answer (the field keeps no
+// history), so the field's text is all there is to wipe.
+void forget_answer(VelmorApp& app) { wipe(app.boxes.git_secret); }
 
 platform::ui::Task<void> git_prompt_task(platform::thread::Receiver<AskpassRequest> requests,
                                          collection_git::ops::AppHandle app, platform::ui::App& ui) {

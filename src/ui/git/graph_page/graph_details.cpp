@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "app/collection_git/commit_dates.h"
-#include "app/collection_git/detail_view_state.h"
 #include "app/root_handlers/root_handlers.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
@@ -134,14 +133,14 @@ pui::AnyElement file_row(cg::CommitFileRow const& row, std::size_t index,
                   .cursor_pointer()
                   .hover([bg = r.element_hover](pui::StyleRefinement& s) { s.bg(bg); });
     if (row.kind == Kind::Folder) {
-        bool const folded = key && cg::detail_view_state(cx.app).collapsed_folders.contains(*key);
+        bool const folded = key && g.detail_collapsed_folders.contains(*key);
         el.child(chrome::icon(folded ? "icons/zed/chevron_right.svg" : "icons/zed/chevron_down.svg", 12,
                               r.text_placeholder))
             .child(ellipsis_line(without_trailing_slashes(row.name), 12, r.text_placeholder))
             .tooltip(widgets::simple_tooltip_builder("Toggle Folder", r))
             .on_mouse_down(pui::MouseButton::Left,
                            press(cx.entity, [k = key.value_or("")](app::VelmorApp& v, auto&, auto const&) {
-                               auto& set = cg::detail_view_state(v).collapsed_folders;
+                               auto& set = v.git.detail_collapsed_folders;
                                if (!set.erase(k)) set.insert(k);
                            }));
         return std::move(el).into_any();
@@ -278,17 +277,15 @@ std::optional<chrome::AnyElement> render_graph_details(chrome::ViewContext const
         message.child(pui::div().mt(4).text_color(r.text_muted).child(pui::text(std::string(trimmed))));
 
     // The changed files.
-    auto const& view = cg::detail_view_state(cx.app);
-    bool const tree = view.tree_view;
+    bool const tree = g.detail_tree_view;
     auto const rows = cg::commit_file_rows(d.files, tree);
-    auto const visible = tree ? visible_file_rows(rows, view.collapsed_folders) : detail_flat_rows(rows);
+    auto const visible = tree ? visible_file_rows(rows, g.detail_collapsed_folders) : detail_flat_rows(rows);
     auto toggle = small_button("git-graph-detail-tree", r)
                       .tooltip(widgets::simple_tooltip_builder(tree ? "Show Flat View" : "Show Tree View", r))
                       .child(chrome::icon("icons/zed/list_tree.svg", 14, tree ? r.text : r.text_placeholder))
                       .on_mouse_down(pui::MouseButton::Left,
                                      press(cx.entity, [](app::VelmorApp& v, auto&, auto const&) {
-                                         auto& view = cg::detail_view_state(v);
-                                         view.tree_view = !view.tree_view;
+                                         v.git.detail_tree_view = !v.git.detail_tree_view;
                                      }));
     if (tree) toggle.bg(r.element_selected);
     auto files_header = pui::div()

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
@@ -90,8 +89,7 @@ pui::AnyElement table(cg::GraphColumnLayout const& layout, GraphSearchView const
     if (layout.graph_shown) ctx.graph_width = layout.graph_width;
     ctx.column_weights = layout.fractions;
     ctx.palette = cx.palette;
-    ctx.match_rows =
-        std::make_shared<std::set<std::size_t> const>(search.matches.begin(), search.matches.end());
+    ctx.match_rows = std::make_shared<std::vector<std::size_t> const>(search.matches);
     ctx.app = cx.entity;
     ctx.slots = &cx.slots;
     auto list = pui::uniform_list("git-graph-rows", count,

@@ -1,5 +1,6 @@
 #include "ui/git/project_diff/diff_lines.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -32,17 +33,35 @@ Div text_cell(float right_padding, Theme const& theme) {
 
 }  // namespace
 
-std::string_view visible_prefix(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t at = limit;
+std::string_view visible_prefix(std::string_view text, std::size_t limit, std::size_t columns) {
+    std::size_t at = std::min(limit, text.size());
+    // The cut by cells lands after a counted character, so on a boundary.
+    std::size_t counted = 0;
+    for (std::size_t i = 0; i < at && columns != kAnyColumns; ++i) {
+        auto const c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7E) continue;
+        if (++counted == columns) {
+            at = i + 1;
+            break;
+        }
+    }
+    if (at == text.size()) return text;
     while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
     return text.substr(0, at);
 }
 
+std::size_t columns_within(float width) {
+    // The code font's cells are 0.6 em; half an em leaves room for rounding.
+    constexpr float kNarrowestCell = kCodeSize * 0.5f;
+    if (!(width > 0)) return 1;
+    return static_cast<std::size_t>(std::min(width, 1.0e6f) / kNarrowestCell) + 2;
+}
+
 AnyElement render_highlighted_line(std::string_view text, paint::SyntaxMode language,
                                    std::span<ByteRange const> words, pui::Rgba word_colour,
-                                   Theme const& theme, paint::Highlighter const& highlight) {
-    auto shown = visible_prefix(text);
+                                   Theme const& theme, paint::Highlighter const& highlight,
+                                   std::size_t columns) {
+    auto shown = visible_prefix(text, kShapedByteLimit, columns);
     // The full length decides whether the line is coloured at all.
     auto h =
         paint::highlighted_runs(shown, language, words, word_colour, theme,
@@ -92,20 +111,20 @@ Div add_run_edges(Div line, paint::LineStyle const& style, paint::RunBounds boun
 
 AnyElement render_unified_line(DiffLine const& line, paint::SyntaxMode language,
                                std::span<ByteRange const> words, paint::LineStyle const& style,
-                               paint::RunBounds bounds, Theme const& theme) {
+                               paint::RunBounds bounds, Theme const& theme, std::size_t columns) {
     auto row = code_row();
     if (style.background) row.bg(hsla(*style.background));
     row.child(render_change_marker(style))
         .child(render_line_number(line.old_line, theme))
         .child(render_line_number(line.new_line, theme))
-        .child(text_cell(8, theme).child(
-            render_highlighted_line(line.text, language, words, style.word, theme)));
+        .child(text_cell(8, theme).child(render_highlighted_line(
+            line.text, language, words, style.word, theme, ui::syntax::highlight_syntax, columns)));
     return add_run_edges(std::move(row), style, bounds).into_any();
 }
 
 AnyElement render_split_half(DiffLine const* line, std::optional<paint::SplitSide> const& side,
-                             std::span<ByteRange const> words, paint::SyntaxMode language,
-                             Theme const& theme) {
+                             std::span<ByteRange const> words, paint::SyntaxMode language, Theme const& theme,
+                             std::size_t columns) {
     auto half = pui::div()
                     .flex_row()
                     .flex_grow()
@@ -122,8 +141,8 @@ AnyElement render_split_half(DiffLine const* line, std::optional<paint::SplitSid
     if (side->style.background) half.bg(hsla(*side->style.background));
     half.child(render_change_marker(side->style))
         .child(render_line_number(line->old_line ? line->old_line : line->new_line, theme))
-        .child(text_cell(6, theme).child(
-            render_highlighted_line(line->text, language, words, side->style.word, theme)));
+        .child(text_cell(6, theme).child(render_highlighted_line(
+            line->text, language, words, side->style.word, theme, ui::syntax::highlight_syntax, columns)));
     return add_run_edges(std::move(half), side->style, side->bounds).into_any();
 }
 
@@ -156,12 +175,12 @@ AnyElement render_diff_notice(std::string text, Theme const& theme) {
 }
 
 AnyElement render_conflict_line(std::string_view text, bool ours, paint::SyntaxMode language,
-                                Theme const& theme) {
+                                Theme const& theme, std::size_t columns) {
     return code_row()
         .bg(hsla(ours ? theme.conflict_marker_ours : theme.conflict_marker_theirs))
         .child(pui::div().w(kTextInset).flex_none())
-        .child(text_cell(8, theme).child(
-            render_highlighted_line(text, language, {}, theme.element_hover, theme)))
+        .child(text_cell(8, theme).child(render_highlighted_line(
+            text, language, {}, theme.element_hover, theme, ui::syntax::highlight_syntax, columns)))
         .into_any();
 }
 

@@ -34,29 +34,38 @@ inline constexpr float kTextInset = 94;
 // A line is cut to this many bytes before it is shaped: the cell clips and
 // never scrolls sideways, so nothing past what a wide window shows is laid out.
 inline constexpr std::size_t kShapedByteLimit = 2048;
+inline constexpr std::size_t kAnyColumns = static_cast<std::size_t>(-1);
 
-// `text` cut to at most `limit` bytes, at a character boundary.
-std::string_view visible_prefix(std::string_view text, std::size_t limit = kShapedByteLimit);
+// `text` cut to at most `limit` bytes, at a character boundary, and after
+// `columns` printable ASCII characters (each a full cell of the code font;
+// other characters are not counted, so they never make the cut early).
+std::string_view visible_prefix(std::string_view text, std::size_t limit = kShapedByteLimit,
+                                std::size_t columns = kAnyColumns);
+// The most code-font cells a line `width` px wide can show, with a margin.
+std::size_t columns_within(float width);
 
 AnyElement render_highlighted_line(std::string_view text, paint::SyntaxMode language,
                                    std::span<ByteRange const> words, platform::ui::Rgba word_colour,
                                    app::theme::Theme const& theme,
-                                   paint::Highlighter const& highlight = ui::syntax::highlight_syntax);
+                                   paint::Highlighter const& highlight = ui::syntax::highlight_syntax,
+                                   std::size_t columns = kAnyColumns);
 AnyElement render_change_marker(paint::LineStyle const& style);
 AnyElement render_line_number(std::optional<std::uint64_t> number, app::theme::Theme const& theme);
 Div add_run_edges(Div line, paint::LineStyle const& style, paint::RunBounds bounds);
+// `columns`: what the window can show (`columns_within` its width).
 AnyElement render_unified_line(DiffLine const& line, paint::SyntaxMode language,
                                std::span<ByteRange const> words, paint::LineStyle const& style,
-                               paint::RunBounds bounds, app::theme::Theme const& theme);
+                               paint::RunBounds bounds, app::theme::Theme const& theme,
+                               std::size_t columns = kAnyColumns);
 // `side` none: the empty half; `line` is then ignored.
 AnyElement render_split_half(DiffLine const* line, std::optional<paint::SplitSide> const& side,
                              std::span<ByteRange const> words, paint::SyntaxMode language,
-                             app::theme::Theme const& theme);
+                             app::theme::Theme const& theme, std::size_t columns = kAnyColumns);
 AnyElement render_split_row(AnyElement left, AnyElement right, app::theme::Theme const& theme);
 AnyElement render_hunk_separator(std::size_t file, std::size_t hunk, app::theme::Theme const& theme);
 AnyElement render_diff_notice(std::string text, app::theme::Theme const& theme);
 AnyElement render_conflict_line(std::string_view text, bool ours, paint::SyntaxMode language,
-                                app::theme::Theme const& theme);
+                                app::theme::Theme const& theme, std::size_t columns = kAnyColumns);
 AnyElement render_diff_stat(std::uint64_t added, std::uint64_t removed, app::theme::Theme const& theme);
 AnyElement render_small_label(std::string text, Hsla colour);
 

@@ -8,7 +8,7 @@
 #include "ui/chrome/widgets.h"
 #include "ui/git/change_marks.h"
 #include "ui/git/project_diff/diff_lines.h"
-#include "ui/git/project_diff/press.h"
+#include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
 
@@ -26,8 +26,8 @@ void fold(VelmorApp& v, std::string const& path, bool alt) {
         v.toggle_diff_file_collapsed(path);
 }
 
-pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, bool stop, PagePress fn) {
-    return page_press(std::move(weak), std::move(fn), {.stop = stop});
+pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, bool stop, RowPress fn) {
+    return row_press(std::move(weak), std::move(fn), stop);
 }
 
 pui::Hsla name_colour(cg::GitChangeKind kind, app::theme::Theme const& t) {
@@ -96,43 +96,49 @@ pui::AnyElement render_diff_file_header(chrome::ViewContext const& cx, std::size
                                  }))
             .child(render_chevron_icon(collapsed, r.text_placeholder));
 
-    auto header = pui::div()
-                      .id(pui::ElementId("git-diff-header", id))
-                      .flex_row()
-                      .w_full()
-                      .h(34)
-                      .items_center()
-                      .gap(6)
-                      .pl(4)
-                      .pr(8)
-                      .rounded(2)
-                      .border(1)
-                      .border_color(r.border)
-                      .bg(r.panel_background)
-                      .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
-                      .on_mouse_down(pui::MouseButton::Left,
-                                     press(cx.entity, false,
-                                           [path](VelmorApp& v, Cx&, pui::MouseDownEvent const& e) {
-                                               fold(v, path, e.modifiers.alt);
-                                           }))
-                      .on_mouse_down(pui::MouseButton::Right,
-                                     press(cx.entity, false,
-                                           [path](VelmorApp& v, Cx&, pui::MouseDownEvent const& e) {
-                                               cg::shell_links::reset_transient_ui(v);
-                                               v.git.entry_menu = cg::EntryMenu{path, e.position};
-                                           }))
-                      .on_hover([weak = cx.entity, n](bool inside, pui::Window&, pui::App& ui) {
-                          (void)weak.update(ui, [&](VelmorApp& v, Cx& c) {
-                              auto& p = v.git.project_diff;
-                              if (!p) return;
-                              if (inside)
-                                  p->hovered_file = n;
-                              else if (p->hovered_file == n)
-                                  p->hovered_file.reset();
-                              c.notify();
-                          });
-                      })
-                      .child(std::move(fold_button));
+    auto header =
+        pui::div()
+            .id(pui::ElementId("git-diff-header", id))
+            .flex_row()
+            .w_full()
+            .h(34)
+            .items_center()
+            .gap(6)
+            .pl(4)
+            .pr(8)
+            .rounded(2)
+            .border(1)
+            .border_color(r.border)
+            .bg(r.panel_background)
+            .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
+            .on_mouse_down(pui::MouseButton::Left,
+                           press(cx.entity, false,
+                                 [path](VelmorApp& v, Cx&, pui::MouseDownEvent const& e) {
+                                     fold(v, path, e.modifiers.alt);
+                                 }))
+            .on_mouse_down(pui::MouseButton::Right,
+                           press(cx.entity, false,
+                                 [path](VelmorApp& v, Cx&, pui::MouseDownEvent const& e) {
+                                     cg::shell_links::reset_transient_ui(v);
+                                     v.git.entry_menu = cg::EntryMenu{path, e.position};
+                                 }))
+            .on_hover([weak = cx.entity, n](bool inside, pui::Window&, pui::App& ui) {
+                (void)weak.update(ui, [&](VelmorApp& v, Cx& c) {
+                    auto& p = v.git.project_diff;
+                    if (!p) return;
+                    auto const before = p->hovered_file;
+                    if (inside)
+                        p->hovered_file = n;
+                    else if (p->hovered_file == n)
+                        p->hovered_file.reset();
+                    // The selected hunk's file is highlighted either way.
+                    auto const selected =
+                        p->selected_hunk ? std::optional<std::size_t>(p->selected_hunk->first) : std::nullopt;
+                    auto const lit = [&](std::optional<std::size_t> f) { return f && f != selected; };
+                    if (before != p->hovered_file && (lit(before) || lit(p->hovered_file))) c.notify();
+                });
+            })
+            .child(std::move(fold_button));
 
     if (working_tree) {
         auto state = staged == 2   ? chrome::CheckState::Checked

@@ -6,7 +6,7 @@
 #include "app/collection_git/panel/operation_texts.h"
 #include "platform/ui/elements.h"
 #include "ui/git/project_diff/hunk_stage_button.h"
-#include "ui/git/project_diff/press.h"
+#include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
 
@@ -30,18 +30,61 @@ void in_page(pui::WeakEntity<VelmorApp> const& weak, pui::App& ui, F&& f) {
     });
 }
 
-// Sets the hovered hunk on enter; on leave clears it only while it is still ours.
+bool same_hunk(std::optional<cg::HoveredHunk> const& a, std::optional<cg::HoveredHunk> const& b) {
+    if (!a || !b) return !a && !b;
+    return a->file == b->file && a->hunk == b->hunk;
+}
+
+// Whether hovering `h` adds a controls tab to what the selection shows.
+bool adds_a_tab(cg::ProjectDiffState const& page, std::optional<cg::HoveredHunk> const& h) {
+    if (!h || page.shows_revision() || page.shows_range()) return false;
+    return page.selected_hunk != cg::HunkPosition{h->file, h->hunk};
+}
+
+// Whether the tab of `h`, hovered at its row, can be in a view `height` px
+// high. The tab sits on the hunk's first changed row, which lies between
+// its header row and as many rows after it as the hunk has lines before its
+// first change; rows further than a view's height from the hovered row
+// cannot show with it. Unknown heights count as 0, so the answer leans
+// to yes.
+bool tab_may_show(cg::ProjectDiffState const& page, std::optional<cg::HoveredHunk> const& h, float height) {
+    if (!adds_a_tab(page, h)) return false;
+    if (h->row < 0 || !page.files || h->file >= page.files->size()) return true;
+    auto const& hunks = (*page.files)[h->file].hunks;
+    auto const header = page.hunk_header_row({h->file, h->hunk});
+    if (h->hunk >= hunks.size() || !header) return true;
+    std::size_t lead = 0;
+    while (lead < hunks[h->hunk].lines.size() && hunks[h->hunk].lines[lead].kind == cg::DiffLineKind::Context)
+        ++lead;
+    std::size_t const first = *header, last = *header + 1 + lead;
+    auto const at = static_cast<std::size_t>(h->row);
+    if (at >= first && at <= last) return true;
+    auto const& heights = page.list.state().heights;
+    std::size_t const from = at < first ? at + 1 : last + 1, to = at < first ? first : at;
+    float gap = 0;
+    for (std::size_t i = from; i < to && i < heights.size(); ++i)
+        if ((gap += heights[i].value_or(0.f)) > height) return false;
+    return true;
+}
+
+// Sets the hovered hunk on enter; on leave clears it only while it is still
+// ours. Rows pass the pointer on while the list scrolls under it: only a
+// change that can show or hide a controls tab redraws.
 std::function<void(bool, pui::Window&, pui::App&)> hover_hunk(pui::WeakEntity<VelmorApp> weak,
                                                               cg::HoveredHunk mine) {
-    return [weak = std::move(weak), mine](bool inside, pui::Window&, pui::App& ui) {
-        in_page(weak, ui, [&](cg::ProjectDiffState& page) {
-            if (inside) {
-                page.hovered_hunk = mine;
-                return;
-            }
-            auto const& h = page.hovered_hunk;
-            if (h && h->file == mine.file && h->hunk == mine.hunk && h->row == mine.row)
-                page.hovered_hunk.reset();
+    return [weak = std::move(weak), mine](bool inside, pui::Window& w, pui::App& ui) {
+        (void)weak.update(ui, [&](VelmorApp& v, Cx& cx) {
+            if (!v.git.project_diff) return;
+            auto& page = *v.git.project_diff;
+            auto& h = page.hovered_hunk;
+            auto const before = h;
+            if (inside)
+                h = mine;
+            else if (h && h->file == mine.file && h->hunk == mine.hunk && h->row == mine.row)
+                h.reset();
+            if (same_hunk(before, h)) return;
+            float const height = w.viewport_size().height;
+            if (tab_may_show(page, before, height) || tab_may_show(page, h, height)) cx.notify();
         });
     };
 }
@@ -87,8 +130,8 @@ pui::AnyElement controls_tab(chrome::ViewContext const& cx, HunkRowInput const& 
         restore.cursor_pointer()
             .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .on_mouse_down(pui::MouseButton::Left,
-                           page_press(cx.entity, [f = in.file, h = in.hunk](VelmorApp& v, Cx& c,
-                                                                            pui::MouseDownEvent const&) {
+                           row_press(cx.entity, [f = in.file, h = in.hunk](VelmorApp& v, Cx& c,
+                                                                           pui::MouseDownEvent const&) {
                                v.confirm_restore_hunk(f, h, false, c);
                            }));
     } else {
@@ -179,10 +222,10 @@ AnyElement render_conflict_header(chrome::ViewContext const& cx, std::size_t fil
             .cursor_pointer()
             .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .on_mouse_down(pui::MouseButton::Left,
-                           page_press(cx.entity,
-                                      [file, block, choice](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) {
-                                          v.resolve_conflict(file, block, choice, c);
-                                      }))
+                           row_press(cx.entity,
+                                     [file, block, choice](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) {
+                                         v.resolve_conflict(file, block, choice, c);
+                                     }))
             .child(pui::text(std::move(label)));
     };
     auto tinted = [&](float a) {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/ui/elements.h"
-#include "ui/git/project_diff/press.h"
+#include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
 
@@ -27,13 +27,13 @@ pui::Div hunk_stage_button(std::string id_name, std::int64_t id_number, std::str
                  .cursor_pointer()
                  .hover([h = pui::from_rgba(theme.element_hover)](pui::StyleRefinement& s) { s.bg(h); })
                  .on_mouse_down(pui::MouseButton::Left,
-                                page_press(std::move(entity),
-                                           [hunk](app::VelmorApp& v, PageCx& cx, pui::MouseDownEvent const&) {
-                                               if (hunk.stage)
-                                                   v.stage_hunk(hunk.file, hunk.hunk, false, cx);
-                                               else
-                                                   v.unstage_hunk(hunk.file, hunk.hunk, false, cx);
-                                           }));
+                                row_press(std::move(entity),
+                                          [hunk](app::VelmorApp& v, GitCx& cx, pui::MouseDownEvent const&) {
+                                              if (hunk.stage)
+                                                  v.stage_hunk(hunk.file, hunk.hunk, false, cx);
+                                              else
+                                                  v.unstage_hunk(hunk.file, hunk.hunk, false, cx);
+                                          }));
     if (icon && icon->place == IconPlace::Before) b.child(icon_el());
     b.child(
         pui::div().text_size(14).text_color(pui::from_rgba(theme.text)).child(pui::text(std::move(label))));

@@ -15,8 +15,8 @@
 #include "ui/git/project_diff/diff_lines.h"
 #include "ui/git/project_diff/file_header.h"
 #include "ui/git/project_diff/hunk_rows.h"
-#include "ui/git/project_diff/press.h"
 #include "ui/git/project_diff/toolbar.h"
+#include "ui/git/row_handlers.h"
 #include "ui/sync/collection_git/remote_button.h"
 
 namespace ui::git::project_diff {
@@ -30,11 +30,16 @@ namespace {
 
 pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak,
                                         std::function<void(VelmorApp&, Cx&)> fn) {
-    return page_press(std::move(weak),
-                      [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); });
+    return row_press(std::move(weak),
+                     [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); });
 }
 
 pui::AnyElement empty_row() { return pui::div().w_full().h(0).into_any(); }
+
+// No text cell is wider than the window: what lies past it is never shaped.
+std::size_t shown_columns(chrome::ViewContext const& cx) {
+    return columns_within(cx.window.viewport_size().width);
+}
 
 // The first added or removed line of a hunk.
 std::optional<std::size_t> first_change(cg::DiffHunk const& hunk) {
@@ -60,7 +65,7 @@ pui::AnyElement unified_row(chrome::ViewContext const& cx, std::size_t index, cg
     auto bounds = paint::change_run_bounds(hunk.lines, row.line);
     auto language = paint::language_for_path(file.path);
     auto words = paint::word_ranges_for_line(page.word_diff, file, row.hunk, row.line);
-    auto el = render_unified_line(line, language, words, style, bounds, cx.palette);
+    auto el = render_unified_line(line, language, words, style, bounds, cx.palette, shown_columns(cx));
     bool const changed = line.kind != cg::DiffLineKind::Context;
     return render_hunk_row(
         cx, {index, row.file, row.hunk, changed, changed && first_change(hunk) == row.line}, std::move(el));
@@ -75,11 +80,12 @@ pui::AnyElement split_row(chrome::ViewContext const& cx, std::size_t index,
     auto const& hunk = file.hunks[row.hunk];
     auto flags = paint::hunk_paint_flags(page, row.file, row.hunk, hunk.lines);
     auto language = paint::language_for_path(file.path);
+    auto const columns = shown_columns(cx);
     auto half = [&](std::optional<std::size_t> i) {
         auto side = paint::split_side_style(hunk.lines, i, flags, cx.palette);
         if (!side) return render_split_half(nullptr, std::nullopt, {}, language, cx.palette);
         auto words = paint::word_ranges_for_line(page.word_diff, file, row.hunk, side->line);
-        return render_split_half(&hunk.lines[side->line], side, words, language, cx.palette);
+        return render_split_half(&hunk.lines[side->line], side, words, language, cx.palette, columns);
     };
     auto el = render_split_row(half(row.left), half(row.right), cx.palette);
     bool const changed = changed_line(hunk, row.left) || changed_line(hunk, row.right);
@@ -433,7 +439,8 @@ pui::AnyElement render_diff_row(chrome::ViewContext const& cx, std::size_t index
                     auto const& lines = row.ours ? block.ours_lines : block.theirs_lines;
                     if (row.line >= lines.size()) return empty_row();
                     return render_conflict_line(lines[row.line], row.ours,
-                                                paint::language_for_path(file->path), cx.palette);
+                                                paint::language_for_path(file->path), cx.palette,
+                                                shown_columns(cx));
                 }
             }
         },

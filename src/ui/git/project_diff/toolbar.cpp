@@ -6,7 +6,7 @@
 
 #include "platform/ui/elements.h"
 #include "ui/git/project_diff/diff_lines.h"
-#include "ui/git/project_diff/press.h"
+#include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
 
@@ -18,10 +18,11 @@ using Press = std::function<void(VelmorApp&, Cx&)>;
 
 namespace {
 
-pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, Press fn, bool redraw = true) {
-    return page_press(std::move(weak),
-                      [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); },
-                      {.stop = true, .redraw = redraw});
+// A disabled button keeps a handler that only stops the press.
+pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, Press fn, bool enabled = true) {
+    if (!enabled) return [](pui::MouseDownEvent const&, pui::Window& w, pui::App&) { w.stop_propagation(); };
+    return row_press(std::move(weak),
+                     [fn = std::move(fn)](VelmorApp& v, Cx& cx, pui::MouseDownEvent const&) { fn(v, cx); });
 }
 
 pui::Div with_tooltip(pui::Div d, chrome::ViewContext const& cx, std::string text,
@@ -36,7 +37,7 @@ pui::Div with_tooltip(pui::Div d, chrome::ViewContext const& cx, std::string tex
 // 24 px icon button; `enabled` false keeps the look but takes no presses.
 pui::AnyElement icon_button(chrome::ViewContext const& cx, std::string id, std::string icon, std::string tip,
                             std::optional<std::string> hint, Press fn, bool enabled = true,
-                            bool selected = false, bool redraw = true) {
+                            bool selected = false) {
     auto const& r = cx.roles;
     auto b = pui::div()
                  .id(std::move(id))
@@ -50,7 +51,7 @@ pui::AnyElement icon_button(chrome::ViewContext const& cx, std::string id, std::
     if (selected) b.bg(r.element_selected);
     if (enabled) b.cursor_pointer().hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); });
     // A disabled navigation button keeps its handler: it stops the press and does nothing.
-    b.on_mouse_down(pui::MouseButton::Left, press(cx.entity, std::move(fn), redraw && enabled));
+    b.on_mouse_down(pui::MouseButton::Left, press(cx.entity, std::move(fn), enabled));
     return with_tooltip(std::move(b), cx, std::move(tip), std::move(hint)).into_any();
 }
 
@@ -246,13 +247,13 @@ pui::AnyElement render_diff_toolbar(chrome::ViewContext const& cx, std::uint64_t
                            [nav](VelmorApp& v, Cx&) {
                                if (nav && v.git.project_diff) v.git.project_diff->move_hunk_selection(false);
                            },
-                           nav, false, nav))
+                           nav, false))
                        .child(icon_button(
                            cx, "git-diff-next-hunk", "icons/zed/arrow_down.svg", "Go to Next Hunk", "Alt+.",
                            [nav](VelmorApp& v, Cx&) {
                                if (nav && v.git.project_diff) v.git.project_diff->move_hunk_selection(true);
                            },
-                           nav, false, nav)))
+                           nav, false)))
             .child(divider(cx));
         if (f.working_tree) {
             bool const can_stage = f.target_state && *f.target_state != S::Staged;

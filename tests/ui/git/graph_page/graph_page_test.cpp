@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "app/collection_git/graph_columns.h"
 #include "app/collection_git/graph_lanes.h"
@@ -396,14 +398,31 @@ TEST(graph_details, PanelOnlyForTheSelectedCommitsOwnDetails) {
     EXPECT_FALSE(w.bounds("git-graph-detail-file-7"));
     EXPECT_TRUE(w.bounds("git-graph-detail-file-5"));
     EXPECT_TRUE(w.bounds("git-graph-detail-file-4"));
+    EXPECT_EQ(f.read().git.detail_collapsed_folders, std::set<std::string>{"docs"});
     // Flat view: the name and its folder.
     w.mouse_down(*w.center("git-graph-detail-tree"));
     w.draw();
+    EXPECT_FALSE(f.read().git.detail_tree_view);
     EXPECT_TRUE(has_text(w.scene(), "x.md"));
     EXPECT_TRUE(has_text(w.scene(), "docs/api"));
     w.mouse_down(*w.center("git-graph-detail-tree"));
-
     w.draw();
+    EXPECT_TRUE(f.read().git.detail_tree_view);
+
+    // Another commit's details keep the fold of a folder with the same key.
+    auto& g = f.model().git;
+    g.graph_selection = 2;
+    g.commit_details->sha = g.graph_commits[2].sha;
+    g.commit_details->files = {{"docs/guide.md", {}, 'M'}, {"z.txt", {}, 'M'}};
+    f.redraw(w);
+    EXPECT_TRUE(w.bounds("git-graph-detail-file-0"));  // docs/, folded
+    EXPECT_FALSE(w.bounds("git-graph-detail-file-1"));
+    EXPECT_TRUE(w.bounds("git-graph-detail-file-2"));
+    w.mouse_down(*w.center("git-graph-detail-file-0"));
+    w.draw();
+    EXPECT_TRUE(f.read().git.detail_collapsed_folders.empty());
+    EXPECT_TRUE(w.bounds("git-graph-detail-file-1"));
+
     w.mouse_down(*w.center("git-graph-detail-close"));
     w.draw();
     EXPECT_FALSE(w.bounds("git-graph-detail"));

@@ -320,6 +320,35 @@ TEST(ProjectDiffViewHunkRows, ControlsShowOnTheFirstChangedRowOfASelectedOrHover
     EXPECT_FALSE(w.bounds("git-hunk-controls-0-0"));
 }
 
+// A hunk hovered far below its first changed row keeps the pointer's place
+// without a tab; scrolled up to that row, its tab shows.
+TEST(ProjectDiffViewHunkRows, AHoveredHunkShowsItsTabOnceItsFirstChangeIsInView) {
+    DiffView f;
+    f.link("c1", "/nonexistent-velmor-repo");
+    std::vector<cg::DiffLine> lines;
+    for (std::uint64_t i = 1; i <= 300; ++i) lines.push_back(add("line " + std::to_string(i), i));
+    f.page(std::vector{file("a.txt", {lines, {ctx("c", 1, 301), add("z", 302)}})});
+    auto w = f.window();
+    // Rows: 0 header, 1 separator, 2 to 301 the first hunk's lines.
+    f.with([](app::VelmorApp& v) { v.git.project_diff->list.scroll_to_reveal_item(250); });
+    draw(w);
+    auto at = w.center(pui::ElementId("git-diff-row", 240));
+    ASSERT_TRUE(at);
+    w.mouse_move(*at);
+    draw(w);
+    ASSERT_TRUE(f.state().project_diff->hovered_hunk);
+    EXPECT_EQ(f.state().project_diff->hovered_hunk->hunk, 0u);
+    EXPECT_FALSE(w.bounds("git-hunk-controls-0-0"));
+
+    f.with([](app::VelmorApp& v) { v.git.project_diff->list.scroll_to({0, 0}); });
+    draw(w);
+    EXPECT_TRUE(w.bounds("git-hunk-controls-0-0"));
+    auto tab = w.bounds("git-hunk-controls-0-0");
+    auto row = w.bounds(pui::ElementId("git-diff-row", 2));
+    ASSERT_TRUE(tab && row);
+    EXPECT_FLOAT_EQ(tab->origin.y, row->origin.y);
+}
+
 TEST(ProjectDiffViewHunkRows, StageLabelRestoreAndBusyLook) {
     struct Case {
         cg::DiffScope scope;

@@ -138,6 +138,54 @@ TEST(ProjectDiffViewGit, AConflictEditedAfterTheLoadIsNotOverwritten) {
     EXPECT_EQ(read_file(f.repo / "a.txt"), "top\nours, edited\nend\n");
 }
 
+// A press while another resolve runs is refused and leaves nothing behind:
+// once that job ends, the same button resolves its block.
+TEST(ProjectDiffViewGit, UseBothWorksOnceTheRunningOperationEnds) {
+    RepoView f;
+    std::string gap;
+    for (int i = 1; i <= 8; ++i) gap += "middle " + std::to_string(i) + "\n";
+    auto text = [&](std::string const& side) { return "top\n" + side + " 1\n" + gap + side + " 2\nend\n"; };
+    write_file(f.repo / "a.txt", text("base"));
+    commit_all(f.repo.path, "base");
+    git(f.repo.path, {"checkout", "-q", "-b", "feature"});
+    write_file(f.repo / "a.txt", text("theirs"));
+    commit_all(f.repo.path, "theirs");
+    git(f.repo.path, {"checkout", "-q", "main"});
+    write_file(f.repo / "a.txt", text("ours"));
+    commit_all(f.repo.path, "ours");
+    ASSERT_NE(git_raw(f.repo.path, {"merge", "-q", "feature"}).code, 0);
+    f.open_diff();
+    ASSERT_EQ(f.state().project_diff->files->at(0).conflicts.size(), 2u);
+    auto w = f.window({1040, 900});
+
+    // Both presses land before the first job has run (the harness's own
+    // clicks would let it finish in between).
+    draw(w);
+    auto ours = w.center(pui::ElementId("git-conflict-ours-0-0"));
+    auto both = w.center(pui::ElementId("git-conflict-both-0-1"));
+    ASSERT_TRUE(ours && both);
+    auto press_now = [&](pui::Point at) {
+        w.window().dispatch_mouse_down({pui::MouseButton::Left, at, {}, 1});
+        w.window().dispatch_mouse_up({pui::MouseButton::Left, at, {}, 1});
+    };
+    press_now(*ours);
+    ASSERT_TRUE(f.state().busy_label);
+    press_now(*both);
+    f.settle();
+    f.read();
+    EXPECT_FALSE(f.state().busy_label);
+    // Only the first press wrote: block 1 still holds its markers.
+    auto const after_first = read_file(f.repo / "a.txt");
+    EXPECT_TRUE(after_first.starts_with("top\nours 1\nmiddle 1\n")) << after_first;
+    EXPECT_NE(after_first.find("<<<<<<<"), std::string::npos);
+    EXPECT_EQ(after_first.find("ours 2\ntheirs 2"), std::string::npos);
+    ASSERT_TRUE(f.state().project_diff->files);
+    ASSERT_EQ(f.state().project_diff->files->at(0).conflicts.size(), 1u);
+
+    f.press(w, "git-conflict-both-0-0");
+    EXPECT_EQ(read_file(f.repo / "a.txt"), "top\nours 1\n" + gap + "ours 2\ntheirs 2\nend\n");
+}
+
 TEST(ProjectDiffViewGit, StashBarAppliesDropsAndPops) {
     RepoView f;
     write_file(f.repo / "a.txt", RepoView::numbered(" stashed"));

@@ -206,7 +206,7 @@ TEST(ProjectDiffViewPage, OnlyRowsInViewAreBuiltAndAHugeLineIsCut) {
     draw(w);
     bool cut = false;
     for (auto const* t : w.scene().all<pui::TextPrimitive>())
-        if (t->text.starts_with("{\"blob\"")) cut = t->text.size() <= kShapedByteLimit;
+        if (t->text.starts_with("{\"blob\"")) cut = t->text.size() <= columns_within(1040);
     EXPECT_TRUE(cut);
 }
 

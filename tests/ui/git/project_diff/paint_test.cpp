@@ -147,6 +147,41 @@ TEST(ProjectDiffViewPaint, LongLinesAreColouredOnlyUpTo1500BytesAndCutBeforeShap
     EXPECT_EQ(calls, 1);
 }
 
+TEST(ProjectDiffViewPaint, ALineIsShapedOnlyAsFarAsTheWindowCanShowIt) {
+    struct Case {
+        std::string text;
+        std::size_t columns;
+        std::string shown;
+    };
+    std::string const e = "\xc3\xa9";
+    std::string const e_acute = "e\xcc\x81";  // e and a combining accent
+    for (auto const& c : {
+             Case{"abcdef", 4, "abcd"},
+             Case{"abcd", 4, "abcd"},
+             Case{"ab", 4, "ab"},
+             // Characters outside printable ASCII take no cell of the count.
+             Case{e + e + "ab" + e + "cd", 3, e + e + "ab" + e + "c"},
+             Case{e_acute + e_acute + "xyz", 2, e_acute + "e"},
+             Case{"\t\tab", 1, "\t\ta"},
+             Case{"\xe4\xb8\xad\xe6\x96\x87", 1, "\xe4\xb8\xad\xe6\x96\x87"},
+             Case{"", 3, ""},
+         }) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(visible_prefix(c.text, kShapedByteLimit, c.columns), c.shown);
+    }
+    // The byte limit still holds for text that the count never cuts.
+    std::string cjk;
+    while (cjk.size() < 3 * kShapedByteLimit) cjk += "\xe4\xb8\xad";
+    auto const cut = visible_prefix(cjk, kShapedByteLimit, 10);
+    EXPECT_LE(cut.size(), kShapedByteLimit);
+    EXPECT_EQ(cut.size() % 3, 0u);
+    // Cells are 9 px at the code size: a window always shows fewer than
+    // it counts, and at least one.
+    EXPECT_GT(columns_within(1040) * 9, 1040u);
+    EXPECT_LT(columns_within(1040), 300u);
+    EXPECT_EQ(columns_within(0), 1u);
+}
+
 TEST(ProjectDiffViewPaint, CountsAndTintsInLightAndDark) {
     EXPECT_EQ(added_label(0), "+\u20090");
     EXPECT_EQ(removed_label(1234), "\u2012\u20091,234");

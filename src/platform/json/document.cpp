@@ -1,0 +1,569 @@
+#include "platform/json/document.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <type_traits>
+#include <unordered_map>
+
+#include "platform/json/parse.h"
+#include "platform/json/scan.h"
+#include "platform/json/well_formed.h"
+
+namespace platform::json {
+
+static_assert(std::is_trivially_copyable_v<Node> && std::is_trivially_destructible_v<Node>);
+
+NodeArray::NodeArray(NodeArray const& other) { *this = other; }
+
+NodeArray& NodeArray::operator=(NodeArray const& other) {
+    if (this == &other) return *this;
+    size_ = 0;
+    reserve(other.size_);
+    if (other.size_) std::memcpy(data_, other.data_, other.size_ * sizeof(Node));
+    size_ = other.size_;
+    return *this;
+}
+
+NodeArray& NodeArray::operator=(NodeArray&& other) noexcept {
+    if (this != &other) {
+        std::free(data_);
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+NodeArray::~NodeArray() { std::free(data_); }
+
+// Nodes are plain bytes, so growing is a realloc, which moves large blocks
+// by remapping their pages rather than copying them.
+void NodeArray::reserve(std::size_t n) {
+    if (n <= capacity_) return;
+    if (n > SIZE_MAX / sizeof(Node)) throw std::bad_alloc();
+    void* grown = std::realloc(data_, n * sizeof(Node));
+    if (!grown) throw std::bad_alloc();
+    data_ = static_cast<Node*>(grown);
+    capacity_ = n;
+}
+
+void NodeArray::append(Node const* first, Node const* last) {
+    auto const n = static_cast<std::size_t>(last - first);
+    if (size_ + n > capacity_) reserve(std::max(size_ + n, capacity_ * 2));
+    if (n) std::memcpy(data_ + size_, first, n * sizeof(Node));
+    size_ += n;
+}
+
+std::uint32_t Document::index_capacity(std::uint32_t members) {
+    return std::bit_ceil(static_cast<std::uint32_t>(members * 2));
+}
+
+namespace {
+
+// Hash of a member name for the large-object indexes.
+std::uint64_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+bool same_key(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
+
+// The length and the first, middle and last bytes of a key: three loads, no
+// loop.
+std::uint64_t key_head(std::string_view key) {
+    if (key.empty()) return 0;
+    auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(key[k])}; };
+    return (key.size() & 0xffffffffu) | byte(0) << 32 | byte(key.size() / 2) << 40 |
+           byte(key.size() - 1) << 48;
+}
+
+bool is_container(Kind k) { return k == Kind::Array || k == Kind::Object; }
+
+}  // namespace
+
+// Appends nodes to a document: from well-formed text with no error
+// bookkeeping (giving up on anything else, so that the reader can report the
+// exact error), or from a Value tree.
+struct DocumentBuilder {
+    Document& doc;
+    std::string_view text;
+    std::size_t i = 0;
+    int depth = 0;
+    int max_depth = 128;
+    bool check_utf8 = false;
+    // Key nodes of the objects still open, innermost last.
+    std::vector<std::uint32_t> keys;
+    // The first keys of the objects still open, as key_head gives them: keys
+    // of one object differ there, so the search rarely reads the texts.
+    std::vector<std::uint64_t> heads;
+
+    NodeArray& nodes() { return doc.nodes_; }
+    std::string& buffer() { return doc.buffer_; }
+    // Plain strings are read from the text in place.
+    void source() { doc.source_ = text; }
+
+    [[gnu::always_inline]] std::uint32_t push(Kind kind) {
+        auto at = static_cast<std::uint32_t>(doc.nodes_.size());
+        doc.nodes_.push(kind);
+        return at;
+    }
+
+    void skip_space() {
+        while (i < text.size() && is_space(text[i])) ++i;
+    }
+
+    // From just past the opening quote into the string node `at`: plain
+    // strings stay in the text, escaped ones are decoded into the buffer.
+    bool string(std::uint32_t at) {
+        std::size_t start = i;
+        i = scan_plain(text, i);
+        if (i == text.size()) return false;
+        Node& n = doc.nodes_[at];
+        if (text[i] == '"') {
+            n.offset = start;
+            n.size = static_cast<std::uint32_t>(i - start);
+            ++i;
+            return !check_utf8 || valid_utf8(text.substr(start, n.size));
+        }
+        std::string& out = doc.buffer_;
+        std::size_t const first = out.size();
+        for (;;) {
+            if (text[i] != '\\') return false;
+            out.append(text.data() + start, i - start);
+            ++i;
+            if (!well_formed::decode_escape(text, i, out)) return false;
+            start = i;
+            i = scan_plain(text, i);
+            if (i == text.size()) return false;
+            if (text[i] == '"') break;
+        }
+        out.append(text.data() + start, i - start);
+        ++i;
+        n.in_buffer = true;
+        n.offset = first;
+        n.size = static_cast<std::uint32_t>(out.size() - first);
+        return !check_utf8 || valid_utf8(std::string_view(out).substr(first));
+    }
+
+    bool word(std::string_view w) {
+        if (text.size() - i < w.size() || std::memcmp(text.data() + i, w.data(), w.size()) != 0) return false;
+        i += w.size();
+        return true;
+    }
+
+    // Fractions that print as written keep their text: the writer copies it,
+    // and neither side runs the digit conversions.
+    bool number() {
+        Number n;
+        std::size_t const start = i;
+        if (!well_formed::scan_number(text, i, n, false)) return false;
+        Node& node = doc.nodes_[push(n.kind)];
+        switch (n.kind) {
+            case Kind::UInt: node.u = n.u; break;
+            case Kind::Int: node.i = n.i; break;
+            default: {
+                std::string_view const written = text.substr(start, i - start);
+                if (!well_formed::prints_as_written(written))
+                    return well_formed::float_value(written, node.f);
+                node.as_written = true;
+                node.offset = start;
+                node.size = static_cast<std::uint32_t>(written.size());
+                break;
+            }
+        }
+        return true;
+    }
+
+    // At the first byte of a value.
+    bool value() {
+        switch (text[i]) {
+            case '"': ++i; return string(push(Kind::String));
+            case '[': return array();
+            case '{': return object();
+            case 'n': push(Kind::Null); return word("null");
+            case 't': doc.nodes_[push(Kind::Bool)].u = 1; return word("true");
+            case 'f': push(Kind::Bool); return word("false");
+            default: return number();
+        }
+    }
+
+    void close(std::uint32_t at, Kind kind, std::uint32_t count) {
+        Node& n = doc.nodes_[at];
+        n.kind = kind;
+        n.size = count;
+        n.c.span = static_cast<std::uint32_t>(doc.nodes_.size() - at);
+        n.c.index = 0;
+    }
+
+    bool array() {
+        if (depth >= max_depth) return false;
+        ++depth;
+        ++i;
+        skip_space();
+        if (i == text.size()) return false;
+        std::uint32_t const at = push(Kind::Array);
+        std::uint32_t count = 0;
+        if (text[i] != ']') {
+            for (;;) {
+                if (!value()) return false;
+                ++count;
+                skip_space();
+                if (i == text.size()) return false;
+                if (text[i] == ']') break;
+                if (text[i] != ',') return false;
+                ++i;
+                skip_space();
+                if (i == text.size() || text[i] == ']') return false;
+            }
+        }
+        ++i;
+        --depth;
+        close(at, Kind::Array, count);
+        return true;
+    }
+
+    bool object() {
+        if (depth >= max_depth) return false;
+        ++depth;
+        ++i;
+        skip_space();
+        if (i == text.size()) return false;
+        std::uint32_t const at = push(Kind::Object);
+        std::size_t const mark = keys.size();
+        std::size_t const hmark = heads.size();
+        bool repeated = false;
+        if (text[i] != '}') {
+            for (;;) {
+                if (text[i] != '"') return false;
+                ++i;
+                std::uint32_t const k = push(Kind::String);
+                if (!string(k)) return false;
+                // Small objects are searched as they grow; large ones when
+                // their index is built.
+                if (!repeated && keys.size() - mark < Document::index_threshold) {
+                    std::string_view key = doc.text(doc.nodes_[k]);
+                    std::uint64_t const head = key_head(key);
+                    for (std::size_t j = mark; j < keys.size(); ++j)
+                        if (heads[hmark + (j - mark)] == head &&
+                            same_key(doc.text(doc.nodes_[keys[j]]), key)) {
+                            repeated = true;
+                            break;
+                        }
+                    heads.push_back(head);
+                }
+                keys.push_back(k);
+                skip_space();
+                if (i == text.size() || text[i] != ':') return false;
+                ++i;
+                skip_space();
+                if (i == text.size()) return false;
+                if (!value()) return false;
+                skip_space();
+                if (i == text.size()) return false;
+                if (text[i] == '}') break;
+                if (text[i] != ',') return false;
+                ++i;
+                skip_space();
+                if (i == text.size()) return false;
+            }
+        }
+        ++i;
+        --depth;
+        heads.resize(hmark);
+        finish_object(at, mark, repeated);
+        return true;
+    }
+
+    // Closes the object at `at` whose keys are keys[mark...], then drops them.
+    void finish_object(std::uint32_t at, std::size_t mark, bool repeated) {
+        auto count = static_cast<std::uint32_t>(keys.size() - mark);
+        close(at, Kind::Object, count);
+        if (!repeated && count >= Document::index_threshold && index(at, mark)) {
+            keys.resize(mark);
+            return;
+        }
+        if (repeated || count >= Document::index_threshold) {
+            merge_repeated(at, mark);
+            count = static_cast<std::uint32_t>(keys.size() - mark);
+            close(at, Kind::Object, count);
+            if (count >= Document::index_threshold) index(at, mark);
+        }
+        keys.resize(mark);
+    }
+
+    // Builds the index of the object at `at`; false, leaving none, when a key
+    // is repeated.
+    bool index(std::uint32_t at, std::size_t mark) {
+        auto const count = static_cast<std::uint32_t>(keys.size() - mark);
+        std::uint32_t const cap = Document::index_capacity(count);
+        auto& slots = doc.slots_;
+        auto const base = static_cast<std::uint32_t>(slots.size());
+        slots.resize(base + cap, 0);
+        for (std::size_t j = mark; j < keys.size(); ++j) {
+            std::string_view key = doc.text(doc.nodes_[keys[j]]);
+            auto h = static_cast<std::uint32_t>(key_hash(key)) & (cap - 1);
+            while (slots[base + h] != 0) {
+                if (same_key(doc.text(doc.nodes_[at + slots[base + h]]), key)) {
+                    slots.resize(base);
+                    return false;
+                }
+                h = (h + 1) & (cap - 1);
+            }
+            slots[base + h] = keys[j] - at;
+        }
+        doc.nodes_[at].c.index = base;
+        return true;
+    }
+
+    // A repeated key keeps its first place and takes the last value: the
+    // members are laid out again in that order.
+    void merge_repeated(std::uint32_t at, std::size_t mark) {
+        auto& nodes = doc.nodes_;
+        struct Slot {
+            std::uint32_t key;    // node of the first occurrence
+            std::uint32_t value;  // node of the last value
+        };
+        std::vector<Slot> order;
+        std::unordered_map<std::string_view, std::size_t> seen;
+        for (std::size_t j = mark; j < keys.size(); ++j) {
+            auto [it, fresh] = seen.emplace(doc.text(nodes[keys[j]]), order.size());
+            if (fresh)
+                order.push_back({keys[j], keys[j] + 1});
+            else
+                order[it->second].value = keys[j] + 1;
+        }
+        std::vector<Node> old(nodes.begin() + at + 1, nodes.end());
+        nodes.truncate(at + 1);
+        keys.resize(mark);
+        for (Slot const& s : order) {
+            keys.push_back(static_cast<std::uint32_t>(nodes.size()));
+            nodes.append(&old[s.key - at - 1], &old[s.key - at]);
+            Node const& v = old[s.value - at - 1];
+            std::uint32_t span = is_container(v.kind) ? v.c.span : 1;
+            nodes.append(&v, &v + span);
+        }
+    }
+
+    void add(Value const& v) {
+        std::uint32_t const at = push(v.kind());
+        Node& n = doc.nodes_[at];
+        switch (v.kind()) {
+            case Kind::Null: break;
+            case Kind::Bool: n.u = v.as_bool() ? 1 : 0; break;
+            case Kind::UInt: n.u = v.as_uint(); break;
+            case Kind::Int: n.i = v.as_int(); break;
+            case Kind::Float: n.f = v.as_float(); break;
+            case Kind::String: add_string(at, v.as_string()); break;
+            case Kind::Array:
+                for (Value const& e : v.as_array()) add(e);
+                close(at, Kind::Array, static_cast<std::uint32_t>(v.as_array().size()));
+                break;
+            case Kind::Object: {
+                std::size_t const mark = keys.size();
+                for (Member const& m : v.as_object()) {
+                    std::uint32_t const k = push(Kind::String);
+                    add_string(k, m.key);
+                    keys.push_back(k);
+                    add(m.value);
+                }
+                // Keys of a tree are unique.
+                finish_object(at, mark, false);
+                break;
+            }
+        }
+    }
+
+    void add_string(std::uint32_t at, std::string_view s) {
+        Node& n = doc.nodes_[at];
+        n.in_buffer = true;
+        n.offset = doc.buffer_.size();
+        n.size = static_cast<std::uint32_t>(s.size());
+        doc.buffer_.append(s);
+    }
+};
+
+namespace {
+
+// Most documents have a node every ten bytes or so; reserving for more costs
+// only address space, while growing copies the nodes and faults in new pages.
+constexpr std::size_t bytes_per_node_guess = 6;
+
+Result<Document> parse_document(std::string_view text, Options options, bool bytes) {
+    if (text.size() >= UINT32_MAX) return unexpected(Error("JSON document too large"));
+    Document doc;
+    {
+        // Text that is UTF-8 throughout needs no check string by string.
+        bool const check_utf8 = bytes && !valid_utf8(text);
+        DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}, {}};
+        b.source();
+        b.skip_space();
+        if (b.i < text.size()) {
+            b.nodes().reserve(text.size() / bytes_per_node_guess + 1);
+            b.buffer().reserve(text.size() / 2);
+            // Both builders stop at the first thing they do not take.
+            if (b.value()) {
+                b.skip_space();
+                if (b.i == text.size()) return doc;
+            }
+        }
+    }
+    // Anything else goes through the reader, which reports the error with its
+    // position or reads what only it reads (comments, trailing commas).
+    auto value = bytes ? parse_bytes(text, options) : parse(text, options);
+    if (!value) return unexpected(std::move(value.error()));
+    return Document::from_value(*value);
+}
+
+}  // namespace
+
+Result<Document> Document::parse(std::string_view text, Options options) {
+    auto r = parse_document(text, options, false);
+    if (r) r->source_ = text;
+    return r;
+}
+
+Result<Document> Document::parse_bytes(std::string_view bytes, Options options) {
+    auto r = parse_document(bytes, options, true);
+    if (r) r->source_ = bytes;
+    return r;
+}
+
+Document Document::from_value(Value const& value) {
+    Document doc;
+    DocumentBuilder b{doc, {}, 0, 0, 128, false, {}, {}};
+    b.add(value);
+    return doc;
+}
+
+// View
+
+namespace {
+
+Node const& node_of(Document const& doc, std::uint32_t i) { return doc.nodes()[i]; }
+
+}  // namespace
+
+Kind View::kind() const { return node_of(*doc_, node_).kind; }
+bool View::as_bool() const { return node_of(*doc_, node_).u != 0; }
+std::uint64_t View::as_uint() const { return node_of(*doc_, node_).u; }
+std::int64_t View::as_int() const { return node_of(*doc_, node_).i; }
+double View::as_float() const { return doc_->float_of(node_of(*doc_, node_)); }
+
+double Document::float_of(Node const& n) const {
+    if (!n.as_written) return n.f;
+    double f = 0;
+    // The text was read once already: it is in range.
+    well_formed::float_value(source_.substr(n.offset, n.size), f);
+    return f;
+}
+std::string_view View::as_string() const { return doc_->text(node_of(*doc_, node_)); }
+
+double View::to_double() const {
+    Node const& n = node_of(*doc_, node_);
+    switch (n.kind) {
+        case Kind::UInt: return static_cast<double>(n.u);
+        case Kind::Int: return static_cast<double>(n.i);
+        case Kind::Float: return doc_->float_of(n);
+        default: return 0;
+    }
+}
+
+std::size_t View::size() const {
+    Node const& n = node_of(*doc_, node_);
+    return is_container(n.kind) ? n.size : 0;
+}
+
+View::Elements View::elements() const {
+    Node const& n = node_of(*doc_, node_);
+    return n.kind == Kind::Array ? Elements(doc_, node_ + 1, n.size) : Elements(doc_, 0, 0);
+}
+
+View::Members View::members() const {
+    Node const& n = node_of(*doc_, node_);
+    return n.kind == Kind::Object ? Members(doc_, node_ + 1, n.size) : Members(doc_, 0, 0);
+}
+
+template <>
+View View::Elements::iterator::operator*() const {
+    return View(doc_, node_);
+}
+
+template <>
+View::Elements::iterator& View::Elements::iterator::operator++() {
+    node_ += doc_->span(node_);
+    --left_;
+    return *this;
+}
+
+template <>
+View::Member View::Members::iterator::operator*() const {
+    return Member{doc_->text(node_of(*doc_, node_)), View(doc_, node_ + 1)};
+}
+
+template <>
+View::Members::iterator& View::Members::iterator::operator++() {
+    node_ += 1 + doc_->span(node_ + 1);
+    --left_;
+    return *this;
+}
+
+std::optional<View> View::find(std::string_view key) const {
+    Node const& o = node_of(*doc_, node_);
+    if (o.kind != Kind::Object) return std::nullopt;
+    auto const& nodes = doc_->nodes();
+    if (o.size >= Document::index_threshold) {
+        std::uint32_t const cap = Document::index_capacity(o.size);
+        std::uint32_t const* slots = doc_->slots_.data() + o.c.index;
+        auto h = static_cast<std::uint32_t>(key_hash(key)) & (cap - 1);
+        while (slots[h] != 0) {
+            std::uint32_t const k = node_ + slots[h];
+            if (same_key(doc_->text(nodes[k]), key)) return View(doc_, k + 1);
+            h = (h + 1) & (cap - 1);
+        }
+        return std::nullopt;
+    }
+    std::uint32_t k = node_ + 1;
+    for (std::uint32_t m = 0; m < o.size; ++m) {
+        if (same_key(doc_->text(nodes[k]), key)) return View(doc_, k + 1);
+        k += 1 + doc_->span(k + 1);
+    }
+    return std::nullopt;
+}
+
+Value View::to_value() const {
+    Node const& n = node_of(*doc_, node_);
+    switch (n.kind) {
+        case Kind::Null: return Value();
+        case Kind::Bool: return Value(n.u != 0);
+        case Kind::UInt: return Value(n.u);
+        case Kind::Int: {
+            Value v;
+            v.data.emplace<std::int64_t>(n.i);
+            return v;
+        }
+        case Kind::Float: return Value(doc_->float_of(n));
+        case Kind::String: return Value(doc_->text(n));
+        case Kind::Array: {
+            Array a;
+            a.reserve(n.size);
+            for (View e : elements()) a.push_back(e.to_value());
+            return Value(std::move(a));
+        }
+        case Kind::Object: {
+            Object o;
+            o.reserve(n.size);
+            for (auto m : members()) o.set(std::string(m.key), m.value.to_value());
+            return Value(std::move(o));
+        }
+    }
+    return Value();
+}
+
+}  // namespace platform::json

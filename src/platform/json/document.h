@@ -1,0 +1,264 @@
+// A parsed JSON document held compactly: one array of nodes in document
+// order and one buffer for the strings that had escapes; plain strings point
+// into the text. It parses two to three times faster than building a Value tree
+// and takes a fraction of its memory, for large documents that are read, not
+// changed: printing a response body, reading records. View reads it;
+// to_value() gives a Value where a mutable tree is needed.
+//
+// It reads exactly as parse() does: the same errors at the same positions,
+// members in insertion order, a repeated key keeping its first place and its
+// last value, the same nesting limit.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/json/reader.h"
+#include "platform/json/value.h"
+#include "platform/result.h"
+
+namespace platform::json {
+
+class Document;
+
+// One value of a document: a cheap handle that lives as long as the document.
+class View {
+public:
+    struct Member;
+    template <bool Items>
+    class Children;
+    using Elements = Children<false>;
+    using Members = Children<true>;
+
+    Kind kind() const;
+    bool is_null() const { return kind() == Kind::Null; }
+    bool is_bool() const { return kind() == Kind::Bool; }
+    bool is_uint() const { return kind() == Kind::UInt; }
+    bool is_int() const { return kind() == Kind::Int; }
+    bool is_float() const { return kind() == Kind::Float; }
+    bool is_number() const { return kind() == Kind::UInt || kind() == Kind::Int || kind() == Kind::Float; }
+    bool is_string() const { return kind() == Kind::String; }
+    bool is_array() const { return kind() == Kind::Array; }
+    bool is_object() const { return kind() == Kind::Object; }
+
+    // Unchecked accessors: the kind must match.
+    bool as_bool() const;
+    std::uint64_t as_uint() const;
+    std::int64_t as_int() const;
+    double as_float() const;
+    std::string_view as_string() const;
+    // Any number as a double (UInt and Int may lose precision); 0 otherwise.
+    double to_double() const;
+
+    // Elements of an array or members of an object; 0 for scalars.
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+
+    // Member lookup on an object; none for any other kind or a missing key.
+    // Large objects are looked up through a hash index.
+    std::optional<View> find(std::string_view key) const;
+
+    // Iteration in document order (empty for other kinds).
+    Elements elements() const;
+    Members members() const;
+
+    // The same value as a tree.
+    Value to_value() const;
+
+    friend bool operator==(View a, View b) { return a.doc_ == b.doc_ && a.node_ == b.node_; }
+
+private:
+    friend class Document;
+    friend struct DocumentAccess;
+    View(Document const* doc, std::uint32_t node) : doc_(doc), node_(node) {}
+
+    Document const* doc_;
+    std::uint32_t node_;
+};
+
+struct View::Member {
+    std::string_view key;
+    View value;
+};
+
+// The elements of an array (Items false) or members of an object (true).
+template <bool Items>
+class View::Children {
+public:
+    using Item = std::conditional_t<Items, Member, View>;
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Item;
+        using difference_type = std::ptrdiff_t;
+        Item operator*() const;
+        iterator& operator++();
+        iterator operator++(int) {
+            auto old = *this;
+            ++*this;
+            return old;
+        }
+        friend bool operator==(iterator const& a, iterator const& b) { return a.left_ == b.left_; }
+
+    private:
+        friend class Children;
+        iterator(Document const* doc, std::uint32_t node, std::uint32_t left)
+            : doc_(doc), node_(node), left_(left) {}
+        Document const* doc_;
+        std::uint32_t node_;  // the element, or the member's key
+        std::uint32_t left_;
+    };
+    iterator begin() const { return {doc_, first_, count_}; }
+    iterator end() const { return {doc_, 0, 0}; }
+    std::size_t size() const { return count_; }
+
+private:
+    friend class View;
+    Children(Document const* doc, std::uint32_t first, std::uint32_t count)
+        : doc_(doc), first_(first), count_(count) {}
+    Document const* doc_;
+    std::uint32_t first_;
+    std::uint32_t count_;
+};
+
+// The nodes of a document, in document order: a container is followed by
+// its elements (an object by key, value, key, value ...), each a whole
+// subtree, so the next sibling of a node is `span` nodes on.
+struct Node {
+    Kind kind = Kind::Null;
+    // Strings: the text is in the document's buffer rather than the source.
+    bool in_buffer = false;
+    // Floats: held as their text in the source, which is how the writer
+    // prints them (offset and size say where), rather than as a double.
+    bool as_written = false;
+    // Strings and floats as written: length; containers: elements or members.
+    std::uint32_t size = 0;
+    union {
+        std::uint64_t u;
+        std::int64_t i;
+        double f;
+        // Strings and floats as written: where the text starts.
+        std::uint64_t offset;
+        struct {
+            // Containers: nodes in the subtree, this one included.
+            std::uint32_t span;
+            // Large objects: where their index starts in the document's slots.
+            std::uint32_t index;
+        } c;
+    };
+    Node() : u(0) {}
+};
+
+// The nodes of a document in one block that grows in place where the heap
+// can: a vector without the out-of-line call on every append, which is most
+// of what a parse does.
+class NodeArray {
+public:
+    NodeArray() = default;
+    NodeArray(NodeArray const& other);
+    NodeArray& operator=(NodeArray const& other);
+    NodeArray(NodeArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    NodeArray& operator=(NodeArray&& other) noexcept;
+    ~NodeArray();
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    Node* data() { return data_; }
+    Node const* data() const { return data_; }
+    Node* begin() { return data_; }
+    Node* end() { return data_ + size_; }
+    Node const* begin() const { return data_; }
+    Node const* end() const { return data_ + size_; }
+    Node& operator[](std::size_t i) { return data_[i]; }
+    Node const& operator[](std::size_t i) const { return data_[i]; }
+
+    void reserve(std::size_t n);
+    // A new node of `kind` at the end.
+    [[gnu::always_inline]] Node& push(Kind kind) {
+        if (size_ == capacity_) [[unlikely]]
+            reserve(capacity_ * 2 + 16);
+        Node* n = new (data_ + size_++) Node();
+        n->kind = kind;
+        return *n;
+    }
+    void append(Node const* first, Node const* last);
+    // Drops the nodes from `n` on.
+    void truncate(std::size_t n) { size_ = std::min(size_, n); }
+
+private:
+    Node* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+class Document {
+public:
+    // Parses `text`, which must outlive the document: plain strings are
+    // read from it in place. Errors are parse()'s, and so are the limits.
+    static Result<Document> parse(std::string_view text, Options options = {});
+    // The same over raw bytes; strings must also be valid UTF-8.
+    static Result<Document> parse_bytes(std::string_view bytes, Options options = {});
+    // A temporary text would be gone before the document is read.
+    static Result<Document> parse(std::string&& text, Options options = {}) = delete;
+    static Result<Document> parse_bytes(std::string&& bytes, Options options = {}) = delete;
+    // A document holding a copy of a tree (keeps no reference to it).
+    static Document from_value(Value const& value);
+
+    Document() = default;
+    Document(Document&&) noexcept = default;
+    Document& operator=(Document&&) noexcept = default;
+    Document(Document const&) = default;
+    Document& operator=(Document const&) = default;
+
+    View root() const { return View(this, 0); }
+    // Bytes in use: nodes, decoded strings and indexes (not the text).
+    std::size_t used_bytes() const {
+        return nodes_.size() * sizeof(Node) + buffer_.size() + slots_.size() * sizeof(std::uint32_t);
+    }
+
+    // The node array and the text of a string node, for walks that go
+    // through the document in order (the writers).
+    NodeArray const& nodes() const { return nodes_; }
+    std::string_view text(Node const& n) const {
+        return {(n.in_buffer ? buffer_.data() : source_.data()) + n.offset, n.size};
+    }
+    // The value of a Float node.
+    double float_of(Node const& n) const;
+    // The text of a Float node held as written (as_written set).
+    std::string_view written(Node const& n) const { return source_.substr(n.offset, n.size); }
+    // Nodes in the subtree at `i`, itself included.
+    std::uint32_t span(std::uint32_t i) const {
+        Node const& n = nodes_[i];
+        return n.kind == Kind::Array || n.kind == Kind::Object ? n.c.span : 1;
+    }
+
+private:
+    friend class View;
+    friend struct DocumentBuilder;
+    // Below this many members a linear search beats the index.
+    static constexpr std::uint32_t index_threshold = 24;
+    static std::uint32_t index_capacity(std::uint32_t members);
+
+    std::string_view source_;
+    NodeArray nodes_;
+    std::string buffer_;
+    // Open-addressed key indexes of large objects: each slot holds the key's
+    // node, counted from its object's node (0 for an empty slot), so that
+    // subtrees keep their indexes when they move.
+    std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace platform::json

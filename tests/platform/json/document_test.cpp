@@ -1,0 +1,202 @@
+#include "platform/json/document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/json/parse.h"
+#include "platform/json/writer.h"
+
+namespace json = platform::json;
+
+namespace {
+
+std::string nested(int depth, char open, char close) {
+    return std::string(static_cast<std::size_t>(depth), open) +
+           std::string(static_cast<std::size_t>(depth), close);
+}
+
+// An object of `n` members "k0".."k<n-1>" with values 0..n-1, followed by
+// `extra` members as written.
+std::string wide_object(int n, std::string const& extra = "") {
+    std::string s = "{";
+    for (int i = 0; i < n; ++i)
+        s += (i ? "," : "") + std::string("\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    return s + extra + "}";
+}
+
+// The compact document must read every text exactly as the tree parser does:
+// the same values in the same member order, or the same error.
+void expect_same_reading(std::string const& text, json::Options options, bool bytes) {
+    SCOPED_TRACE(text.substr(0, 200));
+    auto tree = bytes ? json::parse_bytes(text, options) : json::parse(text, options);
+    auto doc = bytes ? json::Document::parse_bytes(text, options) : json::Document::parse(text, options);
+    ASSERT_EQ(tree.has_value(), doc.has_value()) << (tree ? doc.error().message : tree.error().message);
+    if (!tree) {
+        EXPECT_EQ(doc.error().message, tree.error().message);
+        return;
+    }
+    json::View root = doc->root();
+    EXPECT_EQ(root.to_value(), *tree);
+    std::string pretty, compact;
+    json::write_pretty(root, pretty);
+    json::write_compact(root, compact);
+    EXPECT_EQ(pretty, json::write_pretty(*tree));
+    EXPECT_EQ(compact, json::write_compact(*tree));
+    // A document copied from the tree reads the same.
+    auto copy = json::Document::from_value(*tree);
+    std::string copied;
+    json::write_compact(copy.root(), copied);
+    EXPECT_EQ(copied, compact);
+}
+
+TEST(JsonDocument, ReadsAsTheTreeParserDoes) {
+    std::vector<std::string> const texts = {
+        // Scalars and numbers at the edges.
+        "null",
+        "true",
+        "false",
+        "0",
+        "-0",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "1.5e308",
+        "1e309",
+        "-1e-400",
+        "4.9e-324",
+        "0.1",
+        "123456789012345678901234567890",
+        "1e999999999999",
+        "  7  ",
+        // Strings: escapes, surrogate pairs, non-ASCII, long plain runs.
+        R"("")",
+        R"("a\"b\\c\/d\b\f\n\r\t")",
+        R"("\u00e9\u20ac\ud83d\ude00")",
+        "\"d\xc3\xa9j\xc3\xa0\"",
+        "\"" + std::string(100, 'x') + "\\n" + std::string(40, 'y') + "\"",
+        R"("\u0000")",
+        // Containers, white space, member order.
+        "[]",
+        "{}",
+        "[1,[2,[3,{}]],{\"a\":[]}]",
+        " { \"b\" : 1 , \"a\" : [ true , null ] } ",
+        R"({"z":1,"a":2,"m":{"y":3,"b":4}})",
+        // Repeated keys keep the first place and take the last value, in
+        // small and indexed objects, also when the value's size changes.
+        R"({"a":1,"b":2,"a":3})",
+        R"({"a":[1,2,{"x":1}],"b":2,"a":"s","c":{"a":1,"a":[2]}})",
+        wide_object(30),
+        wide_object(30, R"(,"k3":{"deep":[1,2]},"k29":"last")"),
+        wide_object(10, R"(,"k3":[1,2,3])") + "",
+        "[" + wide_object(40, R"(,"k0":[)" + wide_object(25, R"(,"k1":9)") + "]") + "]",
+        // Nesting at and past the limit.
+        nested(128, '[', ']'),
+        nested(129, '[', ']'),
+        nested(127, '[', ']'),
+        // Errors and their positions.
+        "",
+        "   ",
+        "[",
+        "[1,]",
+        "[1 2]",
+        "{\"a\" 1}",
+        "{\"a\":1,}",
+        "{1:2}",
+        "nul",
+        "tru",
+        "[01]",
+        "-",
+        "1.",
+        "1e",
+        "\"abc",
+        "\"a\\x\"",
+        "\"\\ud800\"",
+        "\"\\udc00\"",
+        "\"\\u12\"",
+        "\"a\tb\"",
+        "[1] 2",
+        "{\"a\":1}}",
+        "\xff",
+        "\"\xc3\x28\"",
+        "[\"ok\", \"\xed\xa0\x80\"]",
+        "// c\n[1]",
+        "[1, /* c */ 2,]",
+        "{\"a\":1,\n\"b\":\n}",
+    };
+    for (auto const& text : texts)
+        for (bool bytes : {false, true})
+            for (auto options : {json::strict_options, json::lenient_options, json::script_options})
+                expect_same_reading(text, options, bytes);
+}
+
+TEST(JsonDocument, ViewsFindIterateAndDescribe) {
+    std::string const text = wide_object(100, R"(,"k7":"seven","nested":{"list":[1,-2,2.5,"s",null,true]})");
+    auto doc = json::Document::parse(text);
+    ASSERT_TRUE(doc);
+    json::View root = doc->root();
+    ASSERT_TRUE(root.is_object());
+    EXPECT_EQ(root.size(), 101u);
+    // Indexed lookup, a repeated key's last value, and a missing key.
+    ASSERT_TRUE(root.find("k99"));
+    EXPECT_EQ(root.find("k99")->as_uint(), 99u);
+    EXPECT_EQ(root.find("k7")->as_string(), "seven");
+    EXPECT_FALSE(root.find("k100"));
+    EXPECT_FALSE(root.find("list"));
+    // Member order: the repeated key stays where it first stood.
+    std::vector<std::string> keys;
+    for (auto m : root.members()) keys.emplace_back(m.key);
+    ASSERT_EQ(keys.size(), 101u);
+    EXPECT_EQ(keys[7], "k7");
+    EXPECT_EQ(keys.back(), "nested");
+
+    auto list = root.find("nested")->find("list");
+    ASSERT_TRUE(list && list->is_array());
+    std::vector<json::Kind> kinds;
+    for (json::View e : list->elements()) kinds.push_back(e.kind());
+    EXPECT_EQ(kinds, (std::vector<json::Kind>{json::Kind::UInt, json::Kind::Int, json::Kind::Float,
+                                              json::Kind::String, json::Kind::Null, json::Kind::Bool}));
+    auto it = list->elements().begin();
+    EXPECT_EQ((*++it).as_int(), -2);
+    EXPECT_EQ((*++it).to_double(), 2.5);
+    // Scalars have no members or elements, and lookups on them find nothing.
+    EXPECT_EQ(list->size(), 6u);
+    EXPECT_FALSE(list->find("a"));
+    EXPECT_TRUE((*list->elements().begin()).members().begin() == (*list->elements().begin()).members().end());
+}
+
+TEST(JsonDocument, IndexedObjectsKeepTheirIndexWhenARepeatedKeyMovesThem) {
+    // The outer object's repeated "k0" takes the later value, which holds an
+    // indexed object of its own; laying the members out again moves it.
+    std::string const text =
+        wide_object(40, R"(,"k0":[)" + wide_object(25, R"(,"k1":"nine")") + R"(],"k39":)" + wide_object(30));
+    auto doc = json::Document::parse(text);
+    ASSERT_TRUE(doc) << doc.error().message;
+    json::View root = doc->root();
+    auto inner = root.find("k0");
+    ASSERT_TRUE(inner && inner->is_array());
+    json::View moved = *inner->elements().begin();
+    EXPECT_EQ(moved.size(), 25u);
+    EXPECT_EQ(moved.find("k1")->as_string(), "nine");
+    EXPECT_EQ(moved.find("k24")->as_uint(), 24u);
+    EXPECT_FALSE(moved.find("k25"));
+    EXPECT_EQ(root.find("k39")->find("k29")->as_uint(), 29u);
+    EXPECT_EQ(root.members().begin().operator*().key, "k0");
+}
+
+TEST(JsonDocument, LargeDocumentsMatchTheTree) {
+    // Many records with escapes, repeated keys and indexed objects.
+    std::string text = "[";
+    for (int i = 0; i < 2000; ++i) {
+        if (i) text += ",";
+        text += R"({"id":)" + std::to_string(i) + R"(,"name":"n\u00e9\n)" + std::to_string(i) + R"(","f":)" +
+                std::to_string(i) + ".25,\"id\":" + std::to_string(-i) +
+                ",\"obj\":" + (i % 50 == 0 ? wide_object(30, R"(,"k5":"again")") : std::string("{}")) + "}";
+    }
+    text += "]";
+    expect_same_reading(text, json::strict_options, true);
+}
+
+}  // namespace
