@@ -146,11 +146,18 @@ std::string rhai_identifier(std::string_view name) {
         return std::string(name) + "_";
     // Rhai names are ASCII letters, digits and "_": "$" and other characters
     // (the parser also takes control characters and escapes into names) are
-    // spelled out so that the script still compiles.
+    // spelled out so that the script still compiles; so are leading
+    // underscores that no letter follows before a digit.
     auto const rhai_char = [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; };
-    if (std::all_of(name.begin(), name.end(), rhai_char)) return std::string(name);
+    std::size_t lead = 0;
+    while (lead < name.size() && name[lead] == '_') ++lead;
+    bool const bad_lead = lead > 0 && (lead == name.size() || is_ascii_digit(name[lead]));
+    if (!bad_lead && std::all_of(name.begin(), name.end(), rhai_char)) return std::string(name);
     std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    std::size_t i = 0;
+    if (bad_lead)
+        for (; i < lead; ++i) out += "__x5f";
+    for (; i < name.size(); ++i) {
         auto c = static_cast<unsigned char>(name[i]);
         if (c == '$') {
             out += "__dollar_";
