@@ -138,6 +138,14 @@ float ListState::estimate(std::size_t ix) const {
 }
 
 bool ListState::scroll_by(float dy) {
+    // The mean of the measured heights stands for every unmeasured row; it
+    // is taken once, not once per row stepped over.
+    std::optional<float> mean;
+    auto estimate = [&](std::size_t ix) {
+        if (auto m = measured_height(ix)) return *m;
+        if (!mean) mean = this->estimate(ix);
+        return *mean;
+    };
     ListOffset before = s_->top;
     auto& top = s_->top;
     std::size_t count = item_count();

@@ -86,7 +86,7 @@ void Window::draw() {
         d.element->prepaint(*this, app_, {d.origin, layout_.bounds(d.element->node).size});
     }
     // Hover decides whether a tooltip shows; the tooltip's own hitbox comes after.
-    update_hover();
+    update_hover(true);
     build_tooltip();
     if (drag_active_ && drag_preview_) {
         drag_element_ = drag_preview_(*this, app_);
@@ -97,7 +97,7 @@ void Window::draw() {
         }
     }
     end_dispatch_node();
-    update_hover();
+    update_hover(true);
 
     masks_.assign(1, Bounds{{0, 0}, viewport_});
     root_->paint(*this, app_, layout_.bounds(node));

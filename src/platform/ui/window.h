@@ -236,7 +236,10 @@ private:
 
     template <class E>
     void dispatch_mouse(std::vector<Listener<E>>& ls, E const& e);
-    void update_hover();
+    // `in_frame`: called while the frame is drawn, after its hitboxes are
+    // in; the paint that follows reads the new set, so a change needs no
+    // second frame. From an event, a change redraws.
+    void update_hover(bool in_frame = false);
     std::vector<std::size_t> focus_path() const;
     void update_focus_listeners();
     void clear_frame();

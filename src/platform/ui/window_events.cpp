@@ -6,7 +6,7 @@
 
 namespace platform::ui {
 
-void Window::update_hover() {
+void Window::update_hover(bool in_frame) {
     std::unordered_set<HitboxId> now;
     for (std::size_t i = hitboxes_.size(); i-- > 0;) {
         if (!hitboxes_[i].bounds.contains(mouse_)) continue;
@@ -15,7 +15,7 @@ void Window::update_hover() {
     }
     if (now != hovered_) {
         hovered_ = std::move(now);
-        refresh();
+        if (!in_frame) refresh();
     }
 
     std::vector<std::pair<std::function<void(bool, Window&, App&)>, bool>> calls;

@@ -52,6 +52,21 @@ std::string ProductSlots::runner_tab_label(app::VelmorApp const& app, std::strin
     return EmptySlots::runner_tab_label(app, id);
 }
 
+chrome::GitPageTexts ProductSlots::git_page_texts(app::VelmorApp const& app) const {
+    chrome::GitPageTexts t;
+    if (app.git.project_diff && app.git.project_diff->commit) t.diff_commit = *app.git.project_diff->commit;
+    t.graph_path_filter = app.git.graph_path;
+    if (auto const repo = app.git.repo_folder(app.current_git_target())) {
+        // The tab names the repository by its folder's own name.
+        std::string_view folder = *repo;
+        while (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
+        auto const slash = folder.rfind('/');
+        t.repository_folder =
+            std::string(slash == std::string_view::npos ? folder : folder.substr(slash + 1));
+    }
+    return t;
+}
+
 void ProductSlots::close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
                               app::model::ActivePage const& page) const {
     if (page.kind == app::model::ActivePage::Kind::RunnerTab)

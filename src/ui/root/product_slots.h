@@ -35,6 +35,7 @@ public:
     AnyElement onboarding(ViewContext const& cx) const override;
     bool onboarding_complete(app::VelmorApp const& app) const override;
     std::string runner_tab_label(app::VelmorApp const& app, std::string const& id) const override;
+    chrome::GitPageTexts git_page_texts(app::VelmorApp const& app) const override;
     void close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
                     app::model::ActivePage const& page) const override;
     void send_active_request(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) const override;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "root_support.h"
+#include "ui/chrome/page_tabs.h"
+#include "ui/root/product_slots.h"
 #include "ui/root/title_bar.h"
 
 namespace ui::root {
@@ -30,6 +32,33 @@ TEST(RootViewTitleBar, CrumbLabels) {
     EXPECT_EQ(project_crumb_label(m), "Payments");
     f.redraw();
     EXPECT_TRUE(f.has("titlebar-project"));
+}
+
+TEST(RootViewTitleBar, GitPageTabsNameTheCommitThePathAndTheRepository) {
+    RootFixture f;
+    auto& m = f.model();
+    auto texts = [&] { return product_slots().git_page_texts(m); };
+    EXPECT_EQ(chrome::project_diff_tab_label(texts()), "Uncommitted Changes");
+    EXPECT_EQ(chrome::git_graph_tab_label(texts()), "Git Graph");
+
+    domain::collection::RequestCollection c;
+    c.id = "c1";
+    c.name = "Payments";
+    c.source_folder = "/home/ana/repos/petstore-api/";
+    m.profile.collections_mut().push_back(c);
+    EXPECT_EQ(chrome::git_graph_tab_label(texts()), "petstore-api");
+    EXPECT_EQ(chrome::git_graph_tab_tooltip(texts()),
+              (std::vector<std::string>{"Git Graph", "petstore-api"}));
+
+    m.git.graph_path = "requests/users/get.yaml";
+    EXPECT_EQ(chrome::git_graph_tab_label(texts()), "get.yaml");
+    EXPECT_EQ(chrome::git_graph_tab_tooltip(texts()),
+              (std::vector<std::string>{"Path History", "requests/users/get.yaml", "petstore-api"}));
+
+    m.git.project_diff.emplace();
+    EXPECT_EQ(chrome::project_diff_tab_label(texts()), "Uncommitted Changes");
+    m.git.project_diff->commit = "3f2a9c1";
+    EXPECT_EQ(chrome::project_diff_tab_label(texts()), "Commit 3f2a9c1");
 }
 
 TEST(RootViewTitleBar, TabAreaLimitAndFullScreen) {

@@ -1,8 +1,4 @@
-// The git graph page's tab: opening it, closing it (with what it loaded),
-// its title and tooltip.
-#include <filesystem>
-
-#include "app/collection_git/panel/graph_tab.h"
+// The git graph page's tab: opening it and closing it (with what it loaded).
 #include "app/collection_git/panel/shell_links.h"
 #include "app/velmor_app.h"
 
@@ -59,37 +55,3 @@ void VelmorApp::show_commit_in_graph(std::string sha) {
 }
 
 }  // namespace app
-
-namespace app::collection_git {
-
-namespace {
-
-std::string last_segment(std::string_view path) {
-    while (path.size() > 1 && (path.ends_with('/') || path.ends_with('\\'))) path.remove_suffix(1);
-    auto cut = path.find_last_of("/\\");
-    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
-
-}  // namespace
-
-std::string git_graph_tab_title(std::optional<std::string_view> path_filter,
-                                std::optional<std::string_view> target_folder) {
-    if (path_filter) return last_segment(*path_filter);
-    if (target_folder) return last_segment(*target_folder);
-    return "Git Graph";
-}
-
-std::vector<std::string> git_graph_tab_tooltip(std::optional<std::string_view> path_filter,
-                                               std::optional<std::string_view> target_folder) {
-    std::vector<std::string> lines;
-    if (path_filter) {
-        lines.emplace_back("Path History");
-        lines.emplace_back(*path_filter);
-    } else {
-        lines.emplace_back("Git Graph");
-    }
-    if (target_folder) lines.push_back(last_segment(*target_folder));
-    return lines;
-}
-
-}  // namespace app::collection_git

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/ascii.h"
 
@@ -19,6 +20,8 @@ namespace platform::ui::fonts {
 namespace {
 
 constexpr float kObliqueShear = 0.2f;
+// Lines per cache generation: a window of long lists shows a few thousand.
+constexpr std::size_t kShapedGeneration = 4096;
 
 // One code point from `s` at `i`; invalid bytes read as U+FFFD, one byte each.
 char32_t next_code_point(std::string_view s, std::size_t& i) {
@@ -117,6 +120,8 @@ Result<void> FontTextSystem::add_font(std::span<std::uint8_t const> data) {
     ++registered_;
     // A new face may hold characters that came from system fonts so far.
     fallback_cache_.clear();
+    shaped_now_.clear();
+    shaped_before_.clear();
     return {};
 }
 
@@ -227,6 +232,35 @@ std::optional<std::uint32_t> FontTextSystem::fallback_for(char32_t c, std::optio
 }
 
 ShapedLine FontTextSystem::shape_line(std::string_view text, float font_size, std::span<TextRun const> runs) {
+    // Only the run lengths and fonts change the glyphs; colours do not.
+    key_.assign(reinterpret_cast<char const*>(&font_size), sizeof font_size);
+    for (auto const& r : runs) {
+        std::uint64_t len = r.len;
+        auto weight = static_cast<std::uint16_t>(r.font.weight);
+        key_.append(reinterpret_cast<char const*>(&len), sizeof len);
+        key_.append(reinterpret_cast<char const*>(&weight), sizeof weight);
+        key_.push_back(r.font.italic ? '\1' : '\0');
+        key_.append(r.font.family);
+        key_.push_back('\0');
+    }
+    key_.push_back('\n');
+    key_.append(text);
+    if (auto it = shaped_now_.find(key_); it != shaped_now_.end()) return it->second;
+    if (auto it = shaped_before_.find(key_); it != shaped_before_.end()) {
+        auto node = shaped_before_.extract(it);
+        ShapedLine line = node.mapped();
+        if (shaped_now_.size() >= kShapedGeneration) shaped_before_ = std::exchange(shaped_now_, {});
+        shaped_now_.insert(std::move(node));
+        return line;
+    }
+    ShapedLine line = shape_uncached(text, font_size, runs);
+    if (shaped_now_.size() >= kShapedGeneration) shaped_before_ = std::exchange(shaped_now_, {});
+    shaped_now_.emplace(key_, line);
+    return line;
+}
+
+ShapedLine FontTextSystem::shape_uncached(std::string_view text, float font_size,
+                                          std::span<TextRun const> runs) {
     ShapedLine line;
     line.font_size = font_size;
     line.len = text.size();

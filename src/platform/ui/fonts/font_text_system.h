@@ -1,8 +1,9 @@
 // The text system on FreeType and HarfBuzz: fonts registered from memory,
 // runs shaped with kerning (ligatures off for monospaced faces, as code fields
 // want), characters the registered fonts lack taken from fontconfig's
-// fallback fonts, and glyphs rasterised for the renderer's atlas. UI thread
-// only.
+// fallback fonts, and glyphs rasterised for the renderer's atlas. Lines
+// shaped lately are kept, as views shape the same texts every frame. UI
+// thread only.
 #pragma once
 
 #include <map>
@@ -33,7 +34,11 @@ public:
     std::string family_of(std::uint32_t font_id) const;
     // Whether characters missing from the registered fonts are looked up in
     // the system's fonts (on unless a test turns it off).
-    void set_system_fallback(bool on) { system_fallback_ = on; }
+    void set_system_fallback(bool on) {
+        system_fallback_ = on;
+        shaped_now_.clear();
+        shaped_before_.clear();
+    }
 
 private:
     struct Face;
@@ -41,6 +46,7 @@ private:
     std::optional<std::uint32_t> fallback_for(char32_t c, std::optional<std::uint32_t> primary);
     std::optional<std::uint32_t> load_system_face(std::string const& file, int index);
     bool has_char(std::uint32_t face, char32_t c) const;
+    ShapedLine shape_uncached(std::string_view text, float font_size, std::span<TextRun const> runs);
 
     struct Library;
     std::unique_ptr<Library> lib_;
@@ -49,6 +55,10 @@ private:
     std::map<std::pair<std::string, int>, std::uint32_t> system_faces_;
     std::unordered_map<char32_t, std::optional<std::uint32_t>> fallback_cache_;
     bool system_fallback_ = true;
+    // Two generations: when the newer fills, the older goes; a line found in
+    // the older moves to the newer. Keys hold the text, size and run fonts.
+    std::unordered_map<std::string, ShapedLine> shaped_now_, shaped_before_;
+    std::string key_;
 };
 
 // font_id = face index * 2 + 1 for a slanted (synthetic italic) instance.

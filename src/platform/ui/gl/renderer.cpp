@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/ui/gl/shaders.h"
 
@@ -18,7 +20,8 @@ constexpr int kSpriteFloats = 24;
 constexpr int kPathFloats = 12;
 constexpr int kSubpixelVariants = 4;
 
-enum class Kind { Quad, Glyph, Mono, Color, Path };
+// Rect: a quad the plain-rectangle program draws; its instances are quads.
+enum class Kind { Quad, Rect, Glyph, Mono, Color, Path };
 
 struct Batch {
     Kind kind;
@@ -99,37 +102,54 @@ void disable_attribs(int count) {
     }
 }
 
+// Where an instance may put pixels, for the reordering below: its drawn
+// rectangle within its clip, with the edge antialiasing.
+Bounds reach(Bounds b, Bounds clip, float grow) {
+    b.origin = b.origin - Point{grow, grow};
+    b.size = {b.size.width + 2 * grow, b.size.height + 2 * grow};
+    return b.intersect(clip);
+}
+
+bool overlap(Bounds const& a, Bounds const& b) {
+    return a.size.width > 0 && a.size.height > 0 && b.size.width > 0 && b.size.height > 0 &&
+           a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
 }  // namespace
 
+// Instances are recorded in paint order, then drawn grouped by kind: each
+// goes to the lowest layer above every earlier instance of another kind
+// whose pixels it may touch, so that the result is that of paint order with
+// a draw call per layer and kind rather than per change of kind.
 struct Renderer::Build {
+    struct Instance {
+        Kind kind;
+        std::uint32_t first, count;  // floats of the kind's array, path vertices
+        Bounds area;
+        std::uint32_t layer = 0;
+    };
     std::vector<float> quads, sprites, paths;
+    std::vector<Instance> instances;
     std::vector<Batch> batches;
     std::size_t quad_count = 0, sprite_count = 0, path_vertices = 0;
     bool overflow = false;
+    float scale = 1;
 
-    void add(Kind k) {
-        std::size_t first = k == Kind::Quad ? quad_count : k == Kind::Path ? path_vertices : sprite_count;
-        if (!batches.empty() && batches.back().kind == k) {
-            ++batches.back().count;
-        } else {
-            batches.push_back({k, first, 1});
-        }
-    }
     void quad(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r, bool dashed,
               bool shadow, float blur, std::optional<Hsla> bg_end = std::nullopt) {
-        push_bounds(quads, b);
-        push_bounds(quads, clip);
-        push_color(quads, bg);
-        push_color(quads, border);
-        push4(quads, bw.top, bw.right, bw.bottom, bw.left);
-        push4(quads, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
-        push4(quads, dashed ? 1.f : 0.f, shadow ? 1.f : 0.f, blur, bg_end ? 1.f : 0.f);
-        push_color(quads, bg_end.value_or(bg));
-        add(Kind::Quad);
-        ++quad_count;
+        bool const square = !shadow && !dashed && !bg_end && r.top_left == 0 && r.top_right == 0 &&
+                            r.bottom_right == 0 && r.bottom_left == 0;
+        bool const bordered = bw.top != 0 || bw.right != 0 || bw.bottom != 0 || bw.left != 0;
+        if (square && bordered && whole_pixels(b, bw)) {
+            split_box(b, clip, bg, border, bw);
+            return;
+        }
+        push_quad(square && !bordered ? Kind::Rect : Kind::Quad, b, clip, bg, border, bw, r, dashed, shadow,
+                  blur, bg_end);
     }
     void sprite(Kind k, Bounds b, Bounds clip, AtlasRect uv, Hsla color, float opacity, Corners<float> r,
                 float rotation) {
+        auto first = static_cast<std::uint32_t>(sprites.size());
         push_bounds(sprites, b);
         push_bounds(sprites, clip);
         push4(sprites, static_cast<float>(uv.x), static_cast<float>(uv.y), static_cast<float>(uv.width),
@@ -140,8 +160,65 @@ struct Renderer::Build {
             push4(sprites, opacity, opacity, opacity, opacity);
         push4(sprites, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
         push4(sprites, k == Kind::Color ? 1.f : 0.f, rotation, 0, 0);
-        add(k);
+        // A turned sprite stays within the circle around its box.
+        float grow = 1;
+        if (rotation != 0) {
+            float half = std::hypot(b.size.width, b.size.height) / 2;
+            grow += half - std::min(b.size.width, b.size.height) / 2;
+        }
+        instances.push_back({k, first, kSpriteFloats, reach(b, clip, grow)});
         ++sprite_count;
+    }
+    // A square box with its border on whole pixels at scale 1 covers each
+    // pixel wholly by fill or by border, so it is drawn as plain
+    // rectangles: the fill and four strips, which give the same pixels.
+    bool whole_pixels(Bounds const& b, Edges<float> const& bw) const {
+        if (scale != 1) return false;
+        for (float v :
+             {b.origin.x, b.origin.y, b.size.width, b.size.height, bw.top, bw.right, bw.bottom, bw.left})
+            if (v != std::floor(v) || v < -1e7f || v > 1e7f) return false;
+        return true;
+    }
+    void split_box(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw) {
+        auto rect = [&](float x, float y, float w, float h, Hsla c) {
+            if (w <= 0 || h <= 0 || c.is_transparent()) return;
+            push_quad(Kind::Rect, bounds(x, y, w, h), clip, c, kTransparent, {}, {}, false, false, 0,
+                      std::nullopt);
+        };
+        float const x = b.origin.x, y = b.origin.y, w = b.size.width, h = b.size.height;
+        float const iw = w - bw.left - bw.right, ih = h - bw.top - bw.bottom;
+        if (iw <= 0 || ih <= 0) {
+            rect(x, y, w, h, border);
+            return;
+        }
+        rect(x, y, w, bw.top, border);
+        rect(x, y + h - bw.bottom, w, bw.bottom, border);
+        rect(x, y + bw.top, bw.left, ih, border);
+        rect(x + w - bw.right, y + bw.top, bw.right, ih, border);
+        rect(x + bw.left, y + bw.top, iw, ih, bg);
+    }
+    void push_quad(Kind k, Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r,
+                   bool dashed, bool shadow, float blur, std::optional<Hsla> bg_end) {
+        auto first = static_cast<std::uint32_t>(quads.size());
+        push_bounds(quads, b);
+        push_bounds(quads, clip);
+        push_color(quads, bg);
+        push_color(quads, border);
+        push4(quads, bw.top, bw.right, bw.bottom, bw.left);
+        push4(quads, r.top_left, r.top_right, r.bottom_right, r.bottom_left);
+        push4(quads, dashed ? 1.f : 0.f, shadow ? 1.f : 0.f, blur, bg_end ? 1.f : 0.f);
+        push_color(quads, bg_end.value_or(bg));
+        // As far as the quad program draws it.
+        float grow = shadow ? blur * 1.5f + 1 : 1;
+        instances.push_back({k, first, kQuadFloats, reach(b, clip, grow + 1)});
+        ++quad_count;
+    }
+
+    // One path's vertices: `begin_path`, the vertices, then `end_path`.
+    void begin_path() {
+        instances.push_back({Kind::Path, static_cast<std::uint32_t>(paths.size()), 0, {}});
+        path_min_ = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        path_max_ = {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
     }
     void path_vertex(Point p, Hsla color, Bounds clip, float edge, float half_width) {
         paths.push_back(p.x);
@@ -150,12 +227,90 @@ struct Renderer::Build {
         push_bounds(paths, clip);
         paths.push_back(edge);
         paths.push_back(half_width);
-        if (!batches.empty() && batches.back().kind == Kind::Path)
-            ++batches.back().count;
-        else
-            batches.push_back({Kind::Path, path_vertices, 1});
+        instances.back().count += kPathFloats;
+        path_min_ = {std::min(path_min_.x, p.x), std::min(path_min_.y, p.y)};
+        path_max_ = {std::max(path_max_.x, p.x), std::max(path_max_.y, p.y)};
+        path_clip_ = clip;
         ++path_vertices;
     }
+    void end_path() {
+        auto& in = instances.back();
+        if (in.count == 0) {
+            instances.pop_back();
+            return;
+        }
+        in.area =
+            reach(Bounds{path_min_, {path_max_.x - path_min_.x, path_max_.y - path_min_.y}}, path_clip_, 1);
+    }
+
+    // Layers, the draw order and the batches, with each kind's array
+    // rewritten in that order.
+    void arrange(Size viewport) {
+        assign_layers(viewport);
+        std::vector<std::uint32_t> order(instances.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            auto const &x = instances[a], &y = instances[b];
+            return x.layer != y.layer ? x.layer < y.layer : x.kind < y.kind;
+        });
+        std::vector<float> q, s, p;
+        q.reserve(quads.size());
+        s.reserve(sprites.size());
+        p.reserve(paths.size());
+        batches.clear();
+        for (auto i : order) {
+            auto const& in = instances[i];
+            bool const quad = in.kind == Kind::Quad || in.kind == Kind::Rect;
+            auto& src = quad ? quads : in.kind == Kind::Path ? paths : sprites;
+            auto& dst = quad ? q : in.kind == Kind::Path ? p : s;
+            std::size_t stride = quad ? kQuadFloats : in.kind == Kind::Path ? kPathFloats : kSpriteFloats;
+            std::size_t first = dst.size() / stride, count = in.count / stride;
+            dst.insert(dst.end(), src.begin() + in.first, src.begin() + in.first + in.count);
+            if (!batches.empty() && batches.back().kind == in.kind)
+                batches.back().count += count;
+            else
+                batches.push_back({in.kind, first, count});
+        }
+        quads = std::move(q);
+        sprites = std::move(s);
+        paths = std::move(p);
+    }
+
+private:
+    // A grid of cells over the window lists the instances that reach each
+    // cell, so that an instance is tested only against those near it.
+    void assign_layers(Size viewport) {
+        constexpr float kCell = 64;
+        int const cols = std::max(1, static_cast<int>(std::ceil(viewport.width / kCell)));
+        int const rows = std::max(1, static_cast<int>(std::ceil(viewport.height / kCell)));
+        std::vector<std::vector<std::uint32_t>> cells(static_cast<std::size_t>(cols) * rows);
+        std::vector<std::uint32_t> seen(instances.size(), UINT32_MAX);
+        for (std::uint32_t i = 0; i < instances.size(); ++i) {
+            auto& in = instances[i];
+            Bounds const& a = in.area;
+            if (a.size.width <= 0 || a.size.height <= 0) continue;
+            int c0 = std::clamp(static_cast<int>(std::floor(a.left() / kCell)), 0, cols - 1);
+            int c1 = std::clamp(static_cast<int>(std::floor(a.right() / kCell)), 0, cols - 1);
+            int r0 = std::clamp(static_cast<int>(std::floor(a.top() / kCell)), 0, rows - 1);
+            int r1 = std::clamp(static_cast<int>(std::floor(a.bottom() / kCell)), 0, rows - 1);
+            std::uint32_t layer = 0;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c)
+                    for (auto j : cells[static_cast<std::size_t>(r) * cols + c]) {
+                        if (seen[j] == i) continue;
+                        seen[j] = i;
+                        auto const& other = instances[j];
+                        std::uint32_t need = other.layer + (other.kind != in.kind ? 1 : 0);
+                        if (need > layer && overlap(a, other.area)) layer = need;
+                    }
+            in.layer = layer;
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) cells[static_cast<std::size_t>(r) * cols + c].push_back(i);
+        }
+    }
+
+    Point path_min_, path_max_;
+    Bounds path_clip_;
 };
 
 Renderer::Renderer(TextSystem& text, AssetSource const& assets) : text_(text), assets_(assets) {}
@@ -173,6 +328,9 @@ Result<void> Renderer::init() {
     auto q = link(shaders::kQuadVertex, shaders::kQuadFragment);
     if (!q) return fail(q.error().message);
     quad_program_ = *q;
+    auto rect = link(shaders::kQuadVertex, shaders::kRectFragment);
+    if (!rect) return fail(rect.error().message);
+    rect_program_ = *rect;
     auto s = link(shaders::kSpriteVertex, shaders::kSpriteFragment);
     if (!s) return fail(s.error().message);
     sprite_program_ = *s;
@@ -197,7 +355,7 @@ Renderer::~Renderer() {
     for (unsigned b : {quad_vbo_, sprite_vbo_, path_vbo_})
         if (b) glDeleteBuffers(1, &b);
     if (vao_) glDeleteVertexArrays(1, &vao_);
-    for (unsigned p : {quad_program_, sprite_program_, glyph_program_, path_program_})
+    for (unsigned p : {quad_program_, rect_program_, sprite_program_, glyph_program_, path_program_})
         if (p) glDeleteProgram(p);
 }
 
@@ -380,6 +538,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
             b.sprite(Kind::Color, ib, im->clip, *it->second, kWhite, im->opacity, im->radii, 0);
         } else if (auto const* p = std::get_if<PathPrimitive>(&prim)) {
             if (p->points.size() < 2 || p->color.is_transparent()) continue;
+            b.begin_path();
             if (p->stroke_width > 0) {
                 float hw = p->stroke_width / 2;
                 float e = hw + 0.5f;
@@ -403,6 +562,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                     for (Point v : {p->points[0], p->points[i], p->points[i + 1]})
                         b.path_vertex(v, p->color, p->clip, 0, 0);
             }
+            b.end_path();
         }
     }
     return !b.overflow;
@@ -424,7 +584,7 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     glBindBuffer(GL_ARRAY_BUFFER, path_vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.paths.size() * sizeof(float)), b.paths.data(),
                  GL_STREAM_DRAW);
-    for (unsigned prog : {quad_program_, sprite_program_, glyph_program_, path_program_}) {
+    for (unsigned prog : {quad_program_, rect_program_, sprite_program_, glyph_program_, path_program_}) {
         glUseProgram(prog);
         glUniform2f(glGetUniformLocation(prog, "u_viewport"), logical.width, logical.height);
     }
@@ -442,7 +602,8 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
         stats_.instances += batch.count;
         switch (batch.kind) {
             case Kind::Quad:
-                glUseProgram(quad_program_);
+            case Kind::Rect:
+                glUseProgram(batch.kind == Kind::Quad ? quad_program_ : rect_program_);
                 glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
                 instance_attribs(8, kQuadFloats, batch.first);
                 glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(batch.count));
@@ -505,6 +666,7 @@ void Renderer::forget_released_images() {
 void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
     forget_released_images();
     Build b;
+    b.scale = scale;
     bool refilled = false;
     if (!build(scene, scale, b)) {
         refilled = true;
@@ -515,8 +677,10 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
         icons_.clear();
         image_rects_.clear();
         b = Build{};
+        b.scale = scale;
         build(scene, scale, b);
     }
+    b.arrange(logical);
     int w = static_cast<int>(std::lround(logical.width * scale));
     int h = static_cast<int>(std::lround(logical.height * scale));
     glViewport(0, 0, w, h);

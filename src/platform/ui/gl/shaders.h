@@ -1,5 +1,5 @@
 // GLSL 3.30 sources of the renderer's pipelines: rounded quads and soft
-// shadows (signed-distance shading), sprites from an atlas (icon masks tinted,
+// shadows (signed-distance shading), plain rectangles, sprites from an atlas (icon masks tinted,
 // images in colour), glyphs, and antialiased path triangles.
 #pragma once
 
@@ -87,6 +87,25 @@ void main() {
         color = v_border_color * border_alpha + fill * inside * (1.0 - v_border_color.a * border_alpha);
     }
     frag = color * outer;
+}
+)";
+
+// Quads with square corners and no border, gradient, dashes or blur, the
+// most of every frame's pixels: the quad program's sums for that case alone,
+// since a software rasteriser pays for every branch it does not take.
+inline constexpr char const* kRectFragment = R"(#version 330 core
+in vec2 v_pos;
+flat in vec4 v_bounds, v_clip, v_background;
+out vec4 frag;
+void main() {
+    if (v_pos.x < v_clip.x || v_pos.y < v_clip.y || v_pos.x >= v_clip.x + v_clip.z || v_pos.y >= v_clip.y + v_clip.w)
+        discard;
+    vec2 half_size = v_bounds.zw * 0.5;
+    vec2 q = v_pos - (v_bounds.xy + half_size);
+    vec2 d = abs(q) - half_size;
+    float outer = clamp(0.5 - (length(max(d, 0.0)) + min(max(d.x, d.y), 0.0)), 0.0, 1.0);
+    if (outer <= 0.0) discard;
+    frag = v_background * outer;
 }
 )";
 
