@@ -184,6 +184,41 @@ TEST(SaveAppState, TheSnapshotCarriesNoResponseAndSortedExpandedIds) {
     EXPECT_TRUE((*app.state.collections)[0].items[0].request()->response);
 }
 
+TEST(SaveAppState, TheListIsCopiedOnlyWhenARequestInItKeepsAResponse) {
+    Harness h;
+    FakeApp app;
+    auto request = saved("r1", "R", request_with_secrets("T"));
+    RequestCollection plain;
+    plain.id = "c1";
+    plain.items.emplace_back(request);
+    // A response only deep in a folder still makes the save drop it.
+    domain::collection::CollectionFolder outer, inner;
+    outer.id = "f1";
+    inner.id = "f2";
+    request.response = domain::response::ParkedResponse{};
+    inner.children.emplace_back(request);
+    outer.children.emplace_back(inner);
+    RequestCollection nested;
+    nested.id = "c2";
+    nested.items.emplace_back(outer);
+
+    auto const first = std::make_shared<std::vector<RequestCollection> const>(std::vector{plain});
+    app.state.collections = first;
+    save_app_state(app, *h.writer, "/root-shared");
+    app.state.collections =
+        std::make_shared<std::vector<RequestCollection> const>(std::vector{plain, nested});
+    save_app_state(app, *h.writer, "/root-copied");
+    h.writer->flush();
+    ASSERT_EQ(h.seen.size(), 2u);
+    // Nothing to drop: the save shares the application's list.
+    EXPECT_EQ(h.seen[0].collections, first);
+    EXPECT_NE(h.seen[1].collections, app.state.collections);
+    auto const& deep = (*h.seen[1].collections)[1].items[0].folder()->children[0].folder()->children[0];
+    EXPECT_FALSE(deep.request()->response);
+    EXPECT_TRUE(
+        (*app.state.collections)[1].items[0].folder()->children[0].folder()->children[0].request()->response);
+}
+
 TEST(SaveAppState, ThemeAndGitGrouping) {
     std::vector<std::string> const themes = {"Light", "Dark"};
     EXPECT_EQ(theme_for_save(themes, 1), "Dark");

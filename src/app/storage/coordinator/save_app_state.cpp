@@ -17,6 +17,17 @@ using domain::collection::CollectionItem;
 using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
 
+bool any_response(std::vector<CollectionItem> const& items) {
+    for (auto const& item : items) {
+        if (auto const* folder = item.folder()) {
+            if (any_response(folder->children)) return true;
+        } else if (item.request()->response) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void clear_responses(std::vector<CollectionItem>& items) {
     for (auto& item : items) {
         if (auto* folder = item.folder())
@@ -41,9 +52,14 @@ SavedRequest copy_saved_request_for_save(SavedRequest const& entry) {
 }
 
 void prepare_snapshot_for_save(ProfileSnapshot& snapshot) {
-    auto collections = std::make_shared<std::vector<RequestCollection>>(*snapshot.collections);
-    for (auto& c : *collections) clear_responses(c.items);
-    snapshot.collections = std::move(collections);
+    // Saved requests rarely keep a response; copying tens of thousands of
+    // them on every save would cost the UI thread far more than this walk.
+    auto const& list = *snapshot.collections;
+    if (std::any_of(list.begin(), list.end(), [](auto const& c) { return any_response(c.items); })) {
+        auto collections = std::make_shared<std::vector<RequestCollection>>(list);
+        for (auto& c : *collections) clear_responses(c.items);
+        snapshot.collections = std::move(collections);
+    }
     for (auto& h : snapshot.history) {
         h.response.reset();
         h.response_id.reset();

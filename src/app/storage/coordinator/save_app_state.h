@@ -64,7 +64,8 @@ domain::collection::SavedRequest copy_saved_request_for_save(domain::collection:
 // Drops what a save never carries: kept responses everywhere, stored
 // response ids of history entries, parked responses and project links of
 // tabs, and the derived collection environment map; sorts the expanded
-// collection ids. The collections become a new list owned by the snapshot.
+// collection ids. The collections become a new list owned by the snapshot
+// when a request in them keeps a response; else the list stays shared.
 void prepare_snapshot_for_save(ProfileSnapshot& snapshot);
 
 // The name of the active theme, or "One Dark" when the index is outside the

@@ -145,17 +145,23 @@ std::string rhai_identifier(std::string_view name) {
         kReservedIdentifiers.end())
         return std::string(name) + "_";
     // Rhai names are ASCII letters, digits and "_": "$" and other characters
-    // are spelled out so that the script still compiles.
+    // (the parser also takes control characters and escapes into names) are
+    // spelled out so that the script still compiles; so are leading
+    // underscores that no letter follows before a digit.
+    auto const rhai_char = [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; };
+    std::size_t lead = 0;
+    while (lead < name.size() && name[lead] == '_') ++lead;
+    bool const bad_lead = lead > 0 && (lead == name.size() || is_ascii_digit(name[lead]));
+    if (!bad_lead && std::all_of(name.begin(), name.end(), rhai_char)) return std::string(name);
     std::string out;
-    bool plain = true;
-    for (char c : name)
-        if (!(is_ascii_letter(c) || is_ascii_digit(c) || c == '_')) plain = false;
-    if (plain) return std::string(name);
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    std::size_t i = 0;
+    if (bad_lead)
+        for (; i < lead; ++i) out += "__x5f";
+    for (; i < name.size(); ++i) {
         auto c = static_cast<unsigned char>(name[i]);
         if (c == '$') {
             out += "__dollar_";
-        } else if (c < 0x80) {
+        } else if (rhai_char(static_cast<char>(c))) {
             out += static_cast<char>(c);
         } else {
             out += "__x";
