@@ -168,6 +168,13 @@ int main(int argc, char** argv) {
     }
     std::printf("doc parse (warm): %4.1f MB/s (%.1f MB of nodes and strings)\n", mb / doc_warm_s,
                 static_cast<double>(document.used_bytes()) / 1e6);
+    // One document parsed into again and again, as simdjson's parser is
+    // below: its storage is kept, so its pages are touched once.
+    json::Document reused;
+    double doc_reused_s = best_seconds(3, [&] {
+        if (!json::Document::parse_into(reused, doc)) std::exit(1);
+    });
+    std::printf("doc parse (reused): %3.1f MB/s\n", mb / doc_reused_s);
     std::string doc_pretty;
     double doc_pretty_s = best_seconds(3, [&] {
         doc_pretty.clear();
@@ -180,7 +187,9 @@ int main(int argc, char** argv) {
     std::printf("doc pretty:   %8.1f MB/s (of input size)\n", mb / doc_pretty_s);
     double doc_both = mb / (doc_s + doc_pretty_s);
     double doc_both_warm = mb / (doc_warm_s + doc_pretty_s);
-    std::printf("doc parse+pretty: %4.1f MB/s (warm: %.1f MB/s)\n", doc_both, doc_both_warm);
+    double doc_both_reused = mb / (doc_reused_s + doc_pretty_s);
+    std::printf("doc parse+pretty: %4.1f MB/s (warm: %.1f MB/s, reused: %.1f MB/s)\n", doc_both,
+                doc_both_warm, doc_both_reused);
 
 #if defined(VELMOR_HAVE_SIMDJSON)
     simdjson::padded_string padded(doc);
@@ -196,8 +205,8 @@ int main(int argc, char** argv) {
     if (!only_document)
         std::printf("parse+pretty / simdjson: %.2f (warm: %.2f)\n", both / (mb / simd_s),
                     both_warm / (mb / simd_s));
-    std::printf("doc parse+pretty / simdjson: %.2f (warm: %.2f)\n", doc_both / (mb / simd_s),
-                doc_both_warm / (mb / simd_s));
+    std::printf("doc parse+pretty / simdjson: %.2f (warm: %.2f, reused: %.2f)\n", doc_both / (mb / simd_s),
+                doc_both_warm / (mb / simd_s), doc_both_reused / (mb / simd_s));
 #else
     std::printf("simdjson: not available\n");
 #endif

@@ -351,6 +351,12 @@ bool open_diff_page(Shots& s, std::optional<std::string> const& sha = std::nullo
     return loaded && s.j().window().bounds_of(platform::ui::ElementId("git-project-diff"));
 }
 
+// A status refresh landing late can reload the page once more; its texts
+// are looked for until they show.
+bool comes_to_show(Shots& s, std::string_view text) {
+    return s.j().wait_for([&] { return s.j().shows_text(text); }, 10s);
+}
+
 TEST(GitViewShots, ProjectDiffPage) {
     SKIP_WITHOUT_DISPLAY();
     StatesShots s;
@@ -363,8 +369,8 @@ TEST(GitViewShots, ProjectDiffPage) {
     EXPECT_FALSE(s.model().git.project_diff->files->empty());
     // The conflicted README leads with its block's buttons; a changed
     // request file's lines follow.
-    EXPECT_TRUE(s.j().shows_text("Use Both"));
-    EXPECT_TRUE(s.j().shows_text("Conflict 1"));
+    EXPECT_TRUE(comes_to_show(s, "Use Both"));
+    EXPECT_TRUE(comes_to_show(s, "Conflict 1"));
     EXPECT_TRUE(s.shoot("project-diff-unified"));
 
     s.edit([](app::VelmorApp& v, Ctx&) { (void)ui::git::project_diff::set_diff_layout(v, true); });
@@ -377,8 +383,8 @@ TEST(GitViewShots, ProjectDiffPage) {
     while (!sha->empty() && sha->back() == '\n') sha->pop_back();
     ASSERT_TRUE(open_diff_page(s, *sha, "Explain the collection on main"));
     ASSERT_TRUE(s.model().git.project_diff->revision_header);
-    EXPECT_TRUE(s.j().shows_text("Commit SHA"));
-    EXPECT_TRUE(s.j().shows_text("Explain the collection on main"));
+    EXPECT_TRUE(comes_to_show(s, "Commit SHA"));
+    EXPECT_TRUE(comes_to_show(s, "Explain the collection on main"));
     EXPECT_TRUE(s.shoot("project-diff-commit"));
 }
 
@@ -393,7 +399,7 @@ TEST(GitViewShots, ProjectDiffEmpty) {
     ASSERT_TRUE(s.open(link("clean", clean)));
     ASSERT_TRUE(s.show_panel(clean));
     ASSERT_TRUE(open_diff_page(s));
-    EXPECT_TRUE(s.j().shows_text("No uncommitted changes"));
+    EXPECT_TRUE(comes_to_show(s, "No uncommitted changes"));
     EXPECT_TRUE(s.shoot("project-diff-empty"));
 }
 

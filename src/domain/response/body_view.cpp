@@ -40,10 +40,21 @@ std::optional<std::string> pretty_json_document(std::string_view text,
     } else if (auto pretty = platform::json::reformat_pretty(text, platform::json::Numbers::AsWritten)) {
         return pretty;
     }
-    auto doc = platform::json::Document::parse(text);
-    if (!doc) return std::nullopt;
-    std::string out;
-    platform::json::write_pretty(doc->root(), out);
+    // Each thread parses into one document, whose storage serves the next
+    // body; what a large body took (about three times its size) is let go
+    // rather than held while idle.
+    thread_local platform::json::Document doc;
+    constexpr std::size_t kept_text_bytes = 2u << 20;
+    auto parsed = platform::json::Document::parse_into(doc, text);
+    std::optional<std::string> out;
+    if (parsed) {
+        out.emplace();
+        platform::json::write_pretty(doc.root(), *out);
+    }
+    if (text.size() > kept_text_bytes)
+        doc = platform::json::Document();
+    else
+        doc.clear();
     return out;
 }
 

@@ -611,22 +611,12 @@ Node* Converter::array_pattern(TSNode node, bool binding) {
     auto* a = make<ArrayNode>(Kind::array_pattern, node);
     Frame fr{*this, collect(node)};
     std::vector<Node*> elements;
-    bool have = false;
-    for (auto i = fr.r.begin; i < fr.r.end; ++i) {
-        Child c = at(i);
-        if (!ts_node_is_named(c.node)) {
-            if (text(c.node) == ",") {
-                if (!have) elements.push_back(nullptr);
-                have = false;
-            }
-            continue;
-        }
-        have = true;
+    comma_elements(fr.r, elements, [&](Child const& c) {
         if (c.sym == Sym::rest_pattern)
             a->rest = pattern(c.node, binding);
         else
             elements.push_back(pattern(c.node, binding));
-    }
+    });
     a->elements = arena_.copy_list(elements);
     return a;
 }

@@ -56,6 +56,26 @@ private:
     std::string_view text(TSNode node) const;
     Span span(TSNode node) const;
 
+    // Walks a comma list in `r`: a hole (nullptr) goes into `elements` for
+    // each comma with nothing before it, and `add` takes each named child.
+    // The child is copied: `add` may collect more children into buf_.
+    template <class Add>
+    void comma_elements(Range r, std::vector<Node*>& elements, Add&& add) {
+        bool have = false;
+        for (auto i = r.begin; i < r.end; ++i) {
+            Child c = at(i);
+            if (!ts_node_is_named(c.node)) {
+                if (text(c.node) == ",") {
+                    if (!have) elements.push_back(nullptr);
+                    have = false;
+                }
+                continue;
+            }
+            have = true;
+            add(c);
+        }
+    }
+
     template <class T>
     T* make(Kind kind, TSNode node) {
         T* n = arena_.make<T>();

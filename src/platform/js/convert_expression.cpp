@@ -440,19 +440,7 @@ Node* Converter::array(TSNode node) {
     auto* a = make<ArrayNode>(Kind::array_expression, node);
     Frame fr{*this, collect(node)};
     std::vector<Node*> elements;
-    bool have = false;
-    for (auto i = fr.r.begin; i < fr.r.end; ++i) {
-        Child c = at(i);
-        if (!ts_node_is_named(c.node)) {
-            if (text(c.node) == ",") {
-                if (!have) elements.push_back(nullptr);
-                have = false;
-            }
-            continue;
-        }
-        have = true;
-        elements.push_back(expression(c.node));
-    }
+    comma_elements(fr.r, elements, [&](Child const& c) { elements.push_back(expression(c.node)); });
     a->elements = arena_.copy_list(elements);
     return a;
 }

@@ -13,6 +13,7 @@
 #include "platform/json/parse.h"
 #include "platform/json/scan.h"
 #include "platform/json/well_formed.h"
+#include "platform/json/writer.h"
 
 namespace platform::json {
 
@@ -100,9 +101,6 @@ struct DocumentBuilder {
     bool check_utf8 = false;
     // Key nodes of the objects still open, innermost last.
     std::vector<std::uint32_t> keys;
-    // The first keys of the objects still open, as key_head gives them: keys
-    // of one object differ there, so the search rarely reads the texts.
-    std::vector<std::uint64_t> heads;
 
     NodeArray& nodes() { return doc.nodes_; }
     std::string& buffer() { return doc.buffer_; }
@@ -116,7 +114,8 @@ struct DocumentBuilder {
     }
 
     void skip_space() {
-        while (i < text.size() && is_space(text[i])) ++i;
+        // Most values follow their comma or colon with at most one space.
+        while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ' && is_space(text[i])) ++i;
     }
 
     // From just past the opening quote into the string node `at`: plain
@@ -132,24 +131,80 @@ struct DocumentBuilder {
             ++i;
             return !check_utf8 || valid_utf8(text.substr(start, n.size));
         }
+        // Escaped strings are decoded through a cursor into the buffer,
+        // which is held at its capacity meanwhile: plain runs are stored
+        // sixteen bytes at a time as they are scanned.
         std::string& out = doc.buffer_;
         std::size_t const first = out.size();
+        std::size_t pos = first;
+        auto room = [&](std::size_t k) {
+            if (out.size() - pos < k) [[unlikely]] {
+                out.resize(pos);
+                out.reserve(std::max(pos + k + 4096, out.capacity() * 2));
+                resize_for_writing(out, out.capacity());
+            }
+        };
+        resize_for_writing(out, out.capacity());
+        room(i - start);
+        std::memcpy(out.data() + pos, text.data() + start, i - start);
+        pos += i - start;
+        auto const* p = reinterpret_cast<unsigned char const*>(text.data());
+        std::size_t const size = text.size();
         for (;;) {
             if (text[i] != '\\') return false;
-            out.append(text.data() + start, i - start);
             ++i;
-            if (!well_formed::decode_escape(text, i, out)) return false;
-            start = i;
-            i = scan_plain(text, i);
-            if (i == text.size()) return false;
+            if (char const c = i < size ? well_formed::simple_escape(text[i]) : 0) {
+                room(1);
+                out[pos++] = c;
+                ++i;
+            } else {
+                out.resize(pos);
+                if (!well_formed::decode_escape(text, i, out)) return false;
+                pos = out.size();
+                resize_for_writing(out, out.capacity());
+            }
+#if defined(__SSE2__)
+            for (;;) {
+                if (i + 16 > size) {
+                    i = copy_plain(p, i, size, out, pos, room);
+                    break;
+                }
+                room(16);
+                __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + pos), v);
+                unsigned mask = special_bytes16(v);
+                if (mask) {
+                    auto k = static_cast<std::size_t>(__builtin_ctz(mask));
+                    i += k;
+                    pos += k;
+                    break;
+                }
+                i += 16;
+                pos += 16;
+            }
+#else
+            i = copy_plain(p, i, size, out, pos, room);
+#endif
+            if (i == size) return false;
             if (text[i] == '"') break;
         }
-        out.append(text.data() + start, i - start);
+        out.resize(pos);
         ++i;
         n.in_buffer = true;
         n.offset = first;
         n.size = static_cast<std::uint32_t>(out.size() - first);
         return !check_utf8 || valid_utf8(std::string_view(out).substr(first));
+    }
+
+    // Copies the plain bytes from `i` to the cursor; returns where they end.
+    template <class Room>
+    static std::size_t copy_plain(unsigned char const* p, std::size_t i, std::size_t size, std::string& out,
+                                  std::size_t& pos, Room& room) {
+        std::size_t const end = scan_plain({reinterpret_cast<char const*>(p), size}, i);
+        room(end - i);
+        std::memcpy(out.data() + pos, p + i, end - i);
+        pos += end - i;
+        return end;
     }
 
     bool word(std::string_view w) {
@@ -237,8 +292,11 @@ struct DocumentBuilder {
         if (i == text.size()) return false;
         std::uint32_t const at = push(Kind::Object);
         std::size_t const mark = keys.size();
-        std::size_t const hmark = heads.size();
         bool repeated = false;
+        // One bit per key head seen in this object (key_head: keys of one
+        // object differ there): a key whose bit is clear is new without a
+        // search.
+        std::uint64_t seen = 0;
         if (text[i] != '}') {
             for (;;) {
                 if (text[i] != '"') return false;
@@ -250,13 +308,14 @@ struct DocumentBuilder {
                 if (!repeated && keys.size() - mark < Document::index_threshold) {
                     std::string_view key = doc.text(doc.nodes_[k]);
                     std::uint64_t const head = key_head(key);
-                    for (std::size_t j = mark; j < keys.size(); ++j)
-                        if (heads[hmark + (j - mark)] == head &&
-                            same_key(doc.text(doc.nodes_[keys[j]]), key)) {
-                            repeated = true;
-                            break;
-                        }
-                    heads.push_back(head);
+                    std::uint64_t const bit = std::uint64_t{1} << ((head * 0x9e3779b97f4a7c15ull) >> 58);
+                    if (seen & bit)
+                        for (std::size_t j = mark; j < keys.size(); ++j)
+                            if (same_key(doc.text(doc.nodes_[keys[j]]), key)) {
+                                repeated = true;
+                                break;
+                            }
+                    seen |= bit;
                 }
                 keys.push_back(k);
                 skip_space();
@@ -276,7 +335,6 @@ struct DocumentBuilder {
         }
         ++i;
         --depth;
-        heads.resize(hmark);
         finish_object(at, mark, repeated);
         return true;
     }
@@ -395,13 +453,13 @@ namespace {
 // only address space, while growing copies the nodes and faults in new pages.
 constexpr std::size_t bytes_per_node_guess = 6;
 
-Result<Document> parse_document(std::string_view text, Options options, bool bytes) {
+Result<void> parse_document(Document& doc, std::string_view text, Options options, bool bytes) {
+    doc.clear();
     if (text.size() >= UINT32_MAX) return unexpected(Error("JSON document too large"));
-    Document doc;
     {
         // Text that is UTF-8 throughout needs no check string by string.
         bool const check_utf8 = bytes && !valid_utf8(text);
-        DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}, {}};
+        DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}};
         b.source();
         b.skip_space();
         if (b.i < text.size()) {
@@ -410,34 +468,55 @@ Result<Document> parse_document(std::string_view text, Options options, bool byt
             // Both builders stop at the first thing they do not take.
             if (b.value()) {
                 b.skip_space();
-                if (b.i == text.size()) return doc;
+                if (b.i == text.size()) return {};
             }
         }
     }
     // Anything else goes through the reader, which reports the error with its
     // position or reads what only it reads (comments, trailing commas).
+    doc.clear();
     auto value = bytes ? parse_bytes(text, options) : parse(text, options);
     if (!value) return unexpected(std::move(value.error()));
-    return Document::from_value(*value);
+    DocumentBuilder b{doc, text, 0, 0, 128, false, {}};
+    b.add(*value);
+    b.source();
+    return {};
+}
+
+Result<Document> parse_fresh(std::string_view text, Options options, bool bytes) {
+    Document doc;
+    if (auto r = parse_document(doc, text, options, bytes); !r) return unexpected(std::move(r.error()));
+    return doc;
 }
 
 }  // namespace
 
+void Document::clear() {
+    source_ = {};
+    nodes_.truncate(0);
+    buffer_.clear();
+    slots_.clear();
+}
+
 Result<Document> Document::parse(std::string_view text, Options options) {
-    auto r = parse_document(text, options, false);
-    if (r) r->source_ = text;
-    return r;
+    return parse_fresh(text, options, false);
 }
 
 Result<Document> Document::parse_bytes(std::string_view bytes, Options options) {
-    auto r = parse_document(bytes, options, true);
-    if (r) r->source_ = bytes;
-    return r;
+    return parse_fresh(bytes, options, true);
+}
+
+Result<void> Document::parse_into(Document& doc, std::string_view text, Options options) {
+    return parse_document(doc, text, options, false);
+}
+
+Result<void> Document::parse_bytes_into(Document& doc, std::string_view bytes, Options options) {
+    return parse_document(doc, bytes, options, true);
 }
 
 Document Document::from_value(Value const& value) {
     Document doc;
-    DocumentBuilder b{doc, {}, 0, 0, 128, false, {}, {}};
+    DocumentBuilder b{doc, {}, 0, 0, 128, false, {}};
     b.add(value);
     return doc;
 }

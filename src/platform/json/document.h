@@ -216,6 +216,15 @@ public:
     static Result<Document> parse_bytes(std::string&& bytes, Options options = {}) = delete;
     // A document holding a copy of a tree (keeps no reference to it).
     static Document from_value(Value const& value);
+    // Parses `text` into `doc`, reusing its node and string storage: for
+    // callers that parse one document after another, whose pages are then
+    // touched once rather than on every parse. `doc` is empty on an error.
+    static Result<void> parse_into(Document& doc, std::string_view text, Options options = {});
+    static Result<void> parse_bytes_into(Document& doc, std::string_view bytes, Options options = {});
+    static Result<void> parse_into(Document& doc, std::string&& text, Options options = {}) = delete;
+    static Result<void> parse_bytes_into(Document& doc, std::string&& bytes, Options options = {}) = delete;
+    // Drops the content, keeping the storage.
+    void clear();
 
     Document() = default;
     Document(Document&&) noexcept = default;

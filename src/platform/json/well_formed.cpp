@@ -25,20 +25,7 @@ int hex4(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
-bool decode_escape(std::string_view text, std::size_t& i, std::string& out) {
-    if (i == text.size()) return false;
-    switch (text[i++]) {
-        case '"': out += '"'; return true;
-        case '\\': out += '\\'; return true;
-        case '/': out += '/'; return true;
-        case 'b': out += '\b'; return true;
-        case 'f': out += '\f'; return true;
-        case 'n': out += '\n'; return true;
-        case 'r': out += '\r'; return true;
-        case 't': out += '\t'; return true;
-        case 'u': break;
-        default: return false;
-    }
+bool decode_unicode_escape(std::string_view text, std::size_t& i, std::string& out) {
     int n1 = hex4(text, i);
     if (n1 < 0 || (n1 >= 0xdc00 && n1 <= 0xdfff)) return false;
     if (n1 < 0xd800 || n1 > 0xdbff) {
@@ -125,16 +112,25 @@ bool float_value(std::string_view number, double& out) {
 bool prints_as_written(std::string_view number) {
     if (number.size() > 40) return false;
     if (number.front() == '-') number.remove_prefix(1);
-    std::size_t const dot = number.find('.');
-    if (dot == std::string_view::npos || number.find_first_of("eE") != std::string_view::npos) return false;
+    // One pass over a short text: cheaper than the searches it replaces.
+    std::size_t dot = std::string_view::npos;
+    for (std::size_t k = 0; k < number.size(); ++k) {
+        char const c = number[k];
+        if (c == '.')
+            dot = k;
+        else if (c == 'e' || c == 'E')
+            return false;
+    }
+    if (dot == std::string_view::npos) return false;
     if (number.back() == '0') return false;
-    std::string_view const whole = number.substr(0, dot);
-    std::string_view const fraction = number.substr(dot + 1);
-    std::size_t significant = whole.size() + fraction.size();
-    if (whole == "0") {
-        std::size_t const zeros = fraction.find_first_not_of('0');
+    std::size_t significant = number.size() - 1;
+    if (dot == 1 && number[0] == '0') {
+        // The fraction ends in a non-zero digit, so the run of zeros stops
+        // before its end.
+        std::size_t zeros = 0;
+        while (number[dot + 1 + zeros] == '0') ++zeros;
         if (zeros > 4) return false;
-        significant = fraction.size() - zeros;
+        significant = number.size() - dot - 1 - zeros;
     }
     return significant <= 15;
 }

@@ -12,8 +12,37 @@
 
 namespace platform::json::well_formed {
 
+// Decodes the \u escape whose hex digits start at `i` (a surrogate pair
+// whole) into `out`, moving `i` past it.
+bool decode_unicode_escape(std::string_view text, std::size_t& i, std::string& out);
+
+// The byte a one-letter escape stands for ('n' for a line feed), or 0 for
+// any other letter.
+inline char simple_escape(char letter) {
+    switch (letter) {
+        case '"': return '"';
+        case '\\': return '\\';
+        case '/': return '/';
+        case 'b': return '\b';
+        case 'f': return '\f';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 't': return '\t';
+        default: return 0;
+    }
+}
+
 // Decodes the escape after a backslash at `i` into `out`, moving `i` past it.
-bool decode_escape(std::string_view text, std::size_t& i, std::string& out);
+// Inline, as the one-letter escapes are most of them.
+inline bool decode_escape(std::string_view text, std::size_t& i, std::string& out) {
+    if (i == text.size()) return false;
+    char const letter = text[i++];
+    if (char const c = simple_escape(letter)) {
+        out += c;
+        return true;
+    }
+    return letter == 'u' && decode_unicode_escape(text, i, out);
+}
 
 // Scans the number at `i` (which is inside the text), moving `i` past it.
 // Non-negative integers that fit are UInt, negative ones Int (minus zero and

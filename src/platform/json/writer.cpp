@@ -284,8 +284,7 @@ struct Writer {
 
     // The value at node `i` of a document, moving `i` past its subtree: the
     // nodes are in document order, so this is one walk along the array.
-    char* write(char* d, Document const& doc, std::uint32_t& i) {
-        Node const& n = doc.nodes()[i++];
+    [[gnu::always_inline]] char* scalar(char* d, Document const& doc, Node const& n) {
         switch (n.kind) {
             case Kind::Null: return null(d);
             case Kind::Bool: return boolean(d, n.u != 0);
@@ -299,6 +298,12 @@ struct Writer {
             case Kind::Array:
             case Kind::Object: break;
         }
+        return d;
+    }
+
+    char* write(char* d, Document const& doc, std::uint32_t& i) {
+        Node const& n = doc.nodes()[i++];
+        if (n.kind != Kind::Array && n.kind != Kind::Object) return scalar(d, doc, n);
         bool const object = n.kind == Kind::Object;
         d = need(d, 8);
         if (n.size == 0) {
@@ -324,7 +329,15 @@ struct Writer {
                     *d++ = ':';
                 }
             }
-            d = write(d, doc, i);
+            // Scalars, most of the nodes, are written here rather than
+            // through another call.
+            Node const& v = doc.nodes()[i];
+            if (v.kind == Kind::Array || v.kind == Kind::Object) {
+                d = write(d, doc, i);
+            } else {
+                ++i;
+                d = scalar(d, doc, v);
+            }
         }
         --indent;
         if constexpr (Pretty) d = newline(d);

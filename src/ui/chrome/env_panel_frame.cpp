@@ -5,6 +5,7 @@
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/picker_pieces.h"
 #include "ui/chrome/resize_handle.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/request_panels/editor_pieces.h"
@@ -46,19 +47,7 @@ AnyElement switcher(ViewContext const& cx) {
         .py(6)
         .px(12)
         .bg(r.elevated_surface)
-        .child(pui::div()
-                   .id("env-switcher-button")
-                   .h(32)
-                   .w_full()
-                   .flex_row()
-                   .items_center()
-                   .gap(8)
-                   .px(9)
-                   .rounded(5)
-                   .border(1)
-                   .border_color(open ? r.border_focused : r.border_variant)
-                   .bg(r.element_background)
-                   .cursor_pointer()
+        .child(picker_button("env-switcher-button", open, r)
                    .hover([h = r.element_hover, b = r.border](pui::StyleRefinement& s) {
                        s.bg(h).border_col(b);
                    })

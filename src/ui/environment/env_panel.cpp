@@ -8,6 +8,7 @@
 #include "app/environments/variable_table.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "ui/chrome/picker_pieces.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/request_panels/kit.h"
 #include "ui/widgets/tooltips.h"
@@ -32,22 +33,6 @@ std::size_t scalar_count(std::string_view s) {
 
 std::size_t enabled_count(std::vector<domain::request::EnvVar> const& vars) {
     return static_cast<std::size_t>(std::ranges::count_if(vars, [](auto const& v) { return v.enabled; }));
-}
-
-pui::Div option_row(pui::ElementId id, Roles const& r) {
-    return pui::div()
-        .id(std::move(id))
-        .w_full()
-        .h(32)
-        .flex_row()
-        .items_center()
-        .gap(8)
-        .px(9)
-        .rounded(5)
-        .text_size(12.5f)
-        .text_color(r.text)
-        .cursor_pointer()
-        .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); });
 }
 
 pui::AnyElement name_group(char const* icon_path, std::string name, Roles const& r) {
@@ -122,19 +107,7 @@ pui::AnyElement picker(ViewContext const& cx, bool folder) {
         label = c ? c->name : "Select collection";
     }
     auto button =
-        pui::div()
-            .id(folder ? "env-folder-picker" : "env-collection-picker")
-            .w_full()
-            .h(32)
-            .flex_row()
-            .items_center()
-            .gap(8)
-            .px(9)
-            .rounded(5)
-            .border(1)
-            .border_color(open ? r.border_focused : r.border_variant)
-            .bg(r.element_background)
-            .cursor_pointer()
+        chrome::picker_button(folder ? "env-folder-picker" : "env-collection-picker", open, r)
             .when(!open,
                   [&](pui::Div& d) {
                       d.hover([h = r.element_hover, b = r.border](pui::StyleRefinement& s) {
@@ -182,7 +155,7 @@ pui::AnyElement picker(ViewContext const& cx, bool folder) {
                                         .w(1)
                                         .bg(r.border));
                     auto row =
-                        option_row(pui::ElementId(o.element_id.c_str()), r)
+                        chrome::picker_option_row(pui::ElementId(o.element_id.c_str()), r)
                             .when(selected, [&](pui::Div& d) { d.bg(r.element_hover); })
                             .on_mouse_down(pui::MouseButton::Left,
                                            chrome::press_action_listener(cx.entity,
@@ -212,7 +185,7 @@ pui::AnyElement picker(ViewContext const& cx, bool folder) {
                 auto const& c = list[i];
                 bool const current = scope && scope->id == c.id;
                 items.push_back(
-                    option_row(pui::ElementId(fmt::format("env-col-opt-{}", i).c_str()), r)
+                    chrome::picker_option_row(pui::ElementId(fmt::format("env-col-opt-{}", i).c_str()), r)
                         .on_mouse_down(pui::MouseButton::Left,
                                        chrome::press_action_listener(cx.entity,
                                                                      [id = c.id](auto& v, auto&) {

@@ -11,6 +11,7 @@
 #include "domain/collection/tree.h"
 #include "platform/text/white_space.h"
 #include "ui/chrome/held_context.h"
+#include "ui/chrome/picker_pieces.h"
 #include "ui/chrome/roles.h"
 #include "ui/fields/template_field.h"
 #include "ui/request_panels/editor_pieces.h"
@@ -25,19 +26,7 @@ using widgets::fixed;
 namespace {
 
 pui::Div menu_row(pui::ElementId id, bool highlighted, chrome::Roles const& r) {
-    auto row = pui::div()
-                   .id(std::move(id))
-                   .h(32)
-                   .w_full()
-                   .flex_row()
-                   .items_center()
-                   .gap(8)
-                   .px(9)
-                   .rounded(5)
-                   .text_size(12.5f)
-                   .text_color(r.text)
-                   .cursor_pointer()
-                   .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); });
+    auto row = chrome::picker_option_row(std::move(id), r);
     if (highlighted) row.bg(r.element_hover);
     return row;
 }

@@ -31,6 +31,27 @@ pui::Div checkbox_cell(pui::Div box) {
     return fixed(pui::div()).h(26).flex_row().items_center().child(std::move(box));
 }
 
+// The enabled box and the delete button of a variable row; `toggle` and
+// `remove` are the app's actions on row `i`.
+using RowAction = void (VelmorApp::*)(std::size_t);
+
+pui::Div var_enabled_cell(std::string id, std::size_t i, bool enabled, RowAction toggle,
+                          ViewContext const& cx) {
+    return checkbox_cell(row_checkbox(std::move(id), 16, 6, enabled ? 1.f : 0.f, 11, cx.roles)
+                             .on_mouse_down(pui::MouseButton::Left,
+                                            press(cx.entity, true, [i, toggle](VelmorApp& v, AppContext&) {
+                                                (v.*toggle)(i);
+                                            })));
+}
+
+pui::Div var_delete_button(std::string id, std::size_t i, RowAction remove, ViewContext const& cx) {
+    return row_delete_button(std::move(id), cx.roles)
+        .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true, [i, remove](VelmorApp& v, AppContext&) {
+                           v.reset_transient_ui();
+                           (v.*remove)(i);
+                       }));
+}
+
 // The popup that belongs under the field, when one does.
 void add_popup(pui::Div& cell, ViewContext const& cx, InputField field) {
     if (auto popup = cx.slots.completion_popup(cx, field)) cell.child(std::move(*popup));
@@ -273,11 +294,8 @@ pui::AnyElement render_request_var_row(std::size_t i, domain::request::EnvVar co
     auto frame = render_kv_row_frame(a, key, var.key, value, var.value, r);
     if (!var.enabled && !has_focus(a, key, value)) frame.opacity(0.45f);
     auto idx = std::to_string(i);
-    frame.child(checkbox_cell(
-        row_checkbox("request-var-enabled-" + idx, 16, 6, var.enabled ? 1.f : 0.f, 11, r)
-            .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true, [i](VelmorApp& v, AppContext&) {
-                               v.toggle_request_variable(i);
-                           }))));
+    frame.child(var_enabled_cell("request-var-enabled-" + idx, i, var.enabled,
+                                 &VelmorApp::toggle_request_variable, cx));
     frame.child(render_kv_key_pill(cx, key, var.key, radius));
     frame.child(render_kv_value_cell(cx, value, var.value, "value", var.secret, !var.secret));
     frame.child(fixed(pui::div())
@@ -295,12 +313,7 @@ pui::AnyElement render_request_var_row(std::size_t i, domain::request::EnvVar co
                                                                  }))
                     .child(var.secret ? icon_box("icons/eye-off.svg", 13, r.text_accent)
                                       : icon_box("icons/eye.svg", 13, r.text_placeholder)));
-    frame.child(
-        row_delete_button("request-var-delete-" + idx, r)
-            .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true, [i](VelmorApp& v, AppContext&) {
-                               v.reset_transient_ui();
-                               v.remove_request_variable(i);
-                           })));
+    frame.child(var_delete_button("request-var-delete-" + idx, i, &VelmorApp::remove_request_variable, cx));
     return frame.into_any();
 }
 
@@ -335,19 +348,12 @@ pui::AnyElement render_capture_row(std::size_t i, domain::request::PostResponseV
     auto frame = render_kv_row_frame(a, name, capture.name, expr, capture.expression, r);
     if (!capture.enabled && !has_focus(a, name, expr)) frame.opacity(0.45f);
     auto idx = std::to_string(i);
-    frame.child(checkbox_cell(
-        row_checkbox("env-capture-enabled-" + idx, 16, 6, capture.enabled ? 1.f : 0.f, 11, r)
-            .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true, [i](VelmorApp& v, AppContext&) {
-                               v.toggle_post_response_variable(i);
-                           }))));
+    frame.child(var_enabled_cell("env-capture-enabled-" + idx, i, capture.enabled,
+                                 &VelmorApp::toggle_post_response_variable, cx));
     frame.child(render_kv_key_pill(cx, name, capture.name, radius));
     frame.child(render_kv_value_cell(cx, expr, capture.expression, "res.body.token"));
     frame.child(
-        row_delete_button("env-capture-delete-" + idx, r)
-            .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true, [i](VelmorApp& v, AppContext&) {
-                               v.reset_transient_ui();
-                               v.remove_post_response_variable(i);
-                           })));
+        var_delete_button("env-capture-delete-" + idx, i, &VelmorApp::remove_post_response_variable, cx));
     return frame.into_any();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/request_panels/scripts_panel.h"
 
 #include "domain/collection/tree.h"
+#include "ui/chrome/picker_pieces.h"
 #include "ui/chrome/resize_handle.h"
 #include "ui/chrome/roles.h"
 #include "ui/fields/code_field.h"
@@ -144,19 +145,7 @@ pui::AnyElement picker_row(ViewContext const& cx) {
     auto const& r = cx.roles;
     bool const open = a.transient.scripts_scope_picker;
     auto anchor = pui::div().relative_position().w_full();
-    anchor.child(pui::div()
-                     .id("scripts-scope-picker")
-                     .h(32)
-                     .w_full()
-                     .flex_row()
-                     .items_center()
-                     .gap(8)
-                     .px(9)
-                     .rounded(5)
-                     .border(1)
-                     .border_color(open ? r.border_focused : r.border_variant)
-                     .bg(r.element_background)
-                     .cursor_pointer()
+    anchor.child(chrome::picker_button("scripts-scope-picker", open, r)
                      .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
                      .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
                                                                   [](VelmorApp& v, AppContext&) {

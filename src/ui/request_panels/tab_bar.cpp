@@ -32,21 +32,27 @@ model_bulk bulk_target(int table) {
 
 bool bulk_on(VelmorApp const& app, int table) { return app.boxes.bulk_edit_target == bulk_target(table); }
 
-pui::AnyElement reset_settings_button(ViewContext const& cx) {
-    auto const& r = cx.roles;
+// The outlined shape the panels' small buttons share; each adds its own
+// colours and hover.
+pui::Div outlined_button(pui::ElementId id, ViewContext const& cx) {
     return fixed(pui::div())
-        .id("reset-request-settings")
+        .id(std::move(id))
         .flex_row()
         .items_center()
         .h(24)
         .px(9)
         .rounded(6)
         .border(1)
-        .border_color(r.border_variant)
-        .bg(r.element_background)
+        .border_color(cx.roles.border_variant)
         .text_size(11)
+        .cursor_pointer();
+}
+
+pui::AnyElement reset_settings_button(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    return outlined_button("reset-request-settings", cx)
+        .bg(r.element_background)
         .text_color(r.text_muted)
-        .cursor_pointer()
         .hover(
             [r](pui::StyleRefinement& s) { s.bg(r.element_hover).border_col(r.border).text_color(r.text); })
         .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,
@@ -236,21 +242,11 @@ pui::AnyElement render_request_tab(std::string label, std::size_t count, std::si
 pui::AnyElement render_panel_action_button(std::string id, std::string label, ViewContext const& cx,
                                            Action action) {
     auto const& r = cx.roles;
-    return fixed(pui::div())
-        .id(std::move(id))
-        .flex_row()
-        .items_center()
+    return outlined_button(std::move(id), cx)
         .justify_center()
         .gap(4)
-        .h(24)
-        .px(9)
-        .rounded(6)
-        .border(1)
-        .border_color(r.border_variant)
         .bg(r.element_background)
-        .text_size(11)
         .text_color(r.text_muted)
-        .cursor_pointer()
         .hover(
             [r](pui::StyleRefinement& s) { s.bg(r.element_hover).border_col(r.border).text_color(r.text); })
         .active([t = r.accent_tint](pui::StyleRefinement& s) { s.bg(t); })
@@ -262,17 +258,7 @@ pui::AnyElement render_panel_action_button(std::string id, std::string label, Vi
 
 pui::AnyElement render_bulk_edit_toggle(int table, bool on, ViewContext const& cx) {
     auto const& r = cx.roles;
-    auto t = fixed(pui::div())
-                 .id({"bulk-edit-toggle", table})
-                 .flex_row()
-                 .items_center()
-                 .h(24)
-                 .px(9)
-                 .rounded(6)
-                 .border(1)
-                 .border_color(r.border_variant)
-                 .cursor_pointer()
-                 .text_size(11)
+    auto t = outlined_button({"bulk-edit-toggle", table}, cx)
                  .bg(on ? r.accent_tint : r.element_background)
                  .text_color(on ? r.text_accent : r.text_muted)
                  .on_mouse_down(pui::MouseButton::Left, press(cx.entity, true,

@@ -338,46 +338,53 @@ AnyElement render_run_order_row(run::RunOrderRow const& row, run::RunOrderList c
 
 namespace {
 
+// The small PASS / FAIL / NOTE tag in front of a result line.
+AnyElement line_badge(char const* label, Hsla text, Hsla bg) {
+    return mono(pui::div())
+        .w(38)
+        .flex_none()
+        .flex_row()
+        .justify_center()
+        .py(1)
+        .rounded(4)
+        .text_size(10)
+        .font_weight(pui::FontWeight::Semibold)
+        .text_color(text)
+        .bg(bg)
+        .child(pui::text(label))
+        .into_any();
+}
+
+// One line of text that shortens with an ellipsis when the row is narrow.
+AnyElement line_text(std::string text, Hsla color, bool grow) {
+    auto cell = pui::div();
+    if (grow) cell.flex_grow();
+    return std::move(cell)
+        .min_w_0()
+        .whitespace_nowrap()
+        .text_ellipsis()
+        .overflow_hidden()
+        .text_size(12)
+        .text_color(color)
+        .child(pui::text(std::move(text)))
+        .into_any();
+}
+
 AnyElement result_line(bool passed, std::vector<std::string> const& via, std::string name,
                        std::optional<std::string> detail, Roles const& r) {
     auto line = pui::div().flex_row().items_center().gap(8);
-    line.child(mono(pui::div())
-                   .w(38)
-                   .flex_none()
-                   .flex_row()
-                   .justify_center()
-                   .py(1)
-                   .rounded(4)
-                   .text_size(10)
-                   .font_weight(pui::FontWeight::Semibold)
-                   .text_color(passed ? r.success : r.error)
-                   .bg(passed ? r.success.opacity(0.1f) : r.error.opacity(0.1f))
-                   .child(pui::text(passed ? "PASS" : "FAIL")));
+    line.child(line_badge(passed ? "PASS" : "FAIL", passed ? r.success : r.error,
+                          passed ? r.success.opacity(0.1f) : r.error.opacity(0.1f)));
     if (!via.empty())
         line.child(pui::div()
                        .flex_none()
                        .text_size(12)
                        .text_color(r.text_placeholder)
                        .child(pui::text(fmt::format("{} ›", fmt::join(via, " › ")))));
-    line.child(pui::div()
-                   .min_w_0()
-                   .whitespace_nowrap()
-                   .text_ellipsis()
-                   .overflow_hidden()
-                   .text_size(12)
-                   .text_color(r.text)
-                   .child(pui::text(std::move(name))));
+    line.child(line_text(std::move(name), r.text, false));
     if (detail) {
         line.child(pui::div().flex_none().text_size(12).text_color(r.text_placeholder).child(pui::text("|")));
-        line.child(pui::div()
-                       .flex_grow()
-                       .min_w_0()
-                       .whitespace_nowrap()
-                       .text_ellipsis()
-                       .overflow_hidden()
-                       .text_size(12)
-                       .text_color(r.text_muted)
-                       .child(pui::text(std::move(*detail))));
+        line.child(line_text(std::move(*detail), r.text_muted, true));
     }
     return std::move(line).into_any();
 }
@@ -402,27 +409,8 @@ AnyElement render_runner_result_row(VelmorApp const& app, std::size_t position,
                               .flex_row()
                               .items_center()
                               .gap(8)
-                              .child(mono(pui::div())
-                                         .w(38)
-                                         .flex_none()
-                                         .flex_row()
-                                         .justify_center()
-                                         .py(1)
-                                         .rounded(4)
-                                         .text_size(10)
-                                         .font_weight(pui::FontWeight::Semibold)
-                                         .text_color(r.text_muted)
-                                         .bg(r.elevated_surface)
-                                         .child(pui::text("NOTE")))
-                              .child(pui::div()
-                                         .flex_grow()
-                                         .min_w_0()
-                                         .whitespace_nowrap()
-                                         .text_ellipsis()
-                                         .overflow_hidden()
-                                         .text_size(12)
-                                         .text_color(r.text_muted)
-                                         .child(pui::text(*result.note)))
+                              .child(line_badge("NOTE", r.text_muted, r.elevated_surface))
+                              .child(line_text(*result.note, r.text_muted, true))
                               .into_any());
 
     auto status = pui::div().flex_none();

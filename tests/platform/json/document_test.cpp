@@ -200,3 +200,49 @@ TEST(JsonDocument, LargeDocumentsMatchTheTree) {
 }
 
 }  // namespace
+
+// One document parsed into again and again reads each text as a fresh parse
+// does: nothing of the previous text's nodes, strings or indexes is left.
+TEST(JsonDocument, ParsingIntoAUsedDocumentReadsAsAFreshOne) {
+    struct Case {
+        std::string text;
+        json::Options options;
+    };
+    std::vector<Case> const cases = {
+        {wide_object(40, R"(,"k3":{"a":"\n","a":[1.25]})"), json::strict_options},
+        {R"(["\u00e9x", {"b":1,"b":2}, 0.5])", json::strict_options},
+        {"[1] 2", json::strict_options},
+        {"{}", json::strict_options},
+        {"// c\n[\"t\\tu\", 1.5e3, /* c */ 2,]", json::lenient_options},
+        {wide_object(30), json::strict_options},
+        {"\"a\\\"b\"", json::strict_options},
+        {"{\"a\":1,}", json::strict_options},
+        {"\"\xc3\x28\"", json::strict_options},
+    };
+    json::Document doc;
+    for (bool bytes : {false, true})
+        for (auto const& c : cases) {
+            SCOPED_TRACE(c.text);
+            auto fresh = bytes ? json::Document::parse_bytes(c.text, c.options)
+                               : json::Document::parse(c.text, c.options);
+            auto into = bytes ? json::Document::parse_bytes_into(doc, c.text, c.options)
+                              : json::Document::parse_into(doc, c.text, c.options);
+            ASSERT_EQ(fresh.has_value(), into.has_value());
+            if (!fresh) {
+                EXPECT_EQ(into.error().message, fresh.error().message);
+                EXPECT_EQ(doc.used_bytes(), 0u);
+                continue;
+            }
+            EXPECT_EQ(doc.used_bytes(), fresh->used_bytes());
+            EXPECT_EQ(doc.root().to_value(), fresh->root().to_value());
+            std::string a, b;
+            json::write_pretty(doc.root(), a);
+            json::write_pretty(fresh->root(), b);
+            EXPECT_EQ(a, b);
+            if (doc.root().is_object() && doc.root().size() >= 30) {
+                auto found = doc.root().find("k7");
+                ASSERT_TRUE(found);
+                EXPECT_EQ(found->as_uint(), 7u);
+            }
+        }
+}

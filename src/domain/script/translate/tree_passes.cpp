@@ -89,6 +89,45 @@ void walk_statement(Pass& pass, Node const* s, Scope const& scope) {
     }
 }
 
+// The operands of the operators every pass looks through alike; a pass
+// handles its own kinds first and leaves the rest here.
+template <class Pass, class Scope>
+void walk_operands(Pass& pass, Node const* e, Scope const& scope) {
+    switch (e->kind) {
+        case Kind::assignment: pass.expression(as<js::Binary>(*e).right, scope); break;
+        case Kind::binary:
+        case Kind::logical: {
+            auto const& b = as<js::Binary>(*e);
+            pass.expression(b.left, scope);
+            pass.expression(b.right, scope);
+            break;
+        }
+        case Kind::computed_member: {
+            auto const& m = as<js::Member>(*e);
+            pass.expression(m.object, scope);
+            pass.expression(m.property, scope);
+            break;
+        }
+        case Kind::call: {
+            auto const& c = as<js::Call>(*e);
+            pass.expression(c.callee, scope);
+            for (auto const* a : c.arguments) pass.expression(a, scope);
+            break;
+        }
+        case Kind::conditional: {
+            auto const& c = as<js::Conditional>(*e);
+            pass.expression(c.test, scope);
+            pass.expression(c.consequent, scope);
+            pass.expression(c.alternate, scope);
+            break;
+        }
+        case Kind::parenthesized: pass.expression(as<js::Argument>(*e).argument, scope); break;
+        case Kind::unary: pass.expression(as<js::Unary>(*e).argument, scope); break;
+        case Kind::static_member: pass.expression(as<js::Member>(*e).object, scope); break;
+        default: break;
+    }
+}
+
 // ---- alias pass ----
 
 struct AliasPass {
@@ -236,8 +275,7 @@ struct AliasPass {
             case Kind::array_expression:
                 for (auto const* x : as<js::ArrayNode>(*e).elements) expression(x);
                 break;
-            case Kind::spread_element:
-            case Kind::parenthesized: expression(as<js::Argument>(*e).argument); break;
+            case Kind::spread_element: expression(as<js::Argument>(*e).argument); break;
             case Kind::object_expression:
                 for (auto const* p : as<js::ObjectExpression>(*e).properties) {
                     if (!p) continue;
@@ -252,41 +290,12 @@ struct AliasPass {
                     }
                 }
                 break;
-            case Kind::assignment: expression(as<js::Binary>(*e).right); break;
-            case Kind::binary:
-            case Kind::logical: {
-                auto const& b = as<js::Binary>(*e);
-                expression(b.left);
-                expression(b.right);
-                break;
-            }
-            case Kind::computed_member: {
-                auto const& m = as<js::Member>(*e);
-                expression(m.object);
-                expression(m.property);
-                break;
-            }
-            case Kind::call: {
-                auto const& c = as<js::Call>(*e);
-                expression(c.callee);
-                for (auto const* a : c.arguments) expression(a);
-                break;
-            }
-            case Kind::conditional: {
-                auto const& c = as<js::Conditional>(*e);
-                expression(c.test);
-                expression(c.consequent);
-                expression(c.alternate);
-                break;
-            }
             case Kind::sequence:
                 for (auto const* x : as<js::Sequence>(*e).expressions) expression(x);
                 break;
-            case Kind::unary: expression(as<js::Unary>(*e).argument); break;
-            case Kind::static_member: expression(as<js::Member>(*e).object); break;
             case Kind::function_expression:
             case Kind::arrow_function: function_body(e, false); break;
-            default: break;
+            default: walk_operands(*this, e, NoScope{}); break;
         }
     }
 };
@@ -400,8 +409,7 @@ struct LegacyPass {
             case Kind::array_expression:
                 for (auto const* x : as<js::ArrayNode>(*e).elements) expression(x, names);
                 break;
-            case Kind::spread_element:
-            case Kind::parenthesized: expression(as<js::Argument>(*e).argument, names); break;
+            case Kind::spread_element: expression(as<js::Argument>(*e).argument, names); break;
             case Kind::object_expression:
                 for (auto const* p : as<js::ObjectExpression>(*e).properties) {
                     if (!p) continue;
@@ -411,20 +419,6 @@ struct LegacyPass {
                         expression(as<js::Property>(*p).value, names);
                 }
                 break;
-            case Kind::assignment: expression(as<js::Binary>(*e).right, names); break;
-            case Kind::binary:
-            case Kind::logical: {
-                auto const& b = as<js::Binary>(*e);
-                expression(b.left, names);
-                expression(b.right, names);
-                break;
-            }
-            case Kind::computed_member: {
-                auto const& m = as<js::Member>(*e);
-                expression(m.object, names);
-                expression(m.property, names);
-                break;
-            }
             case Kind::call: {
                 auto const& c = as<js::Call>(*e);
                 if (callee_path(c.callee) == "JSON.parse" && c.arguments.size() == 1 &&
@@ -432,21 +426,12 @@ struct LegacyPass {
                     replace(e, "res.getBody()");
                     break;
                 }
-                expression(c.callee, names);
-                for (auto const* a : c.arguments) expression(a, names);
-                break;
-            }
-            case Kind::conditional: {
-                auto const& c = as<js::Conditional>(*e);
-                expression(c.test, names);
-                expression(c.consequent, names);
-                expression(c.alternate, names);
+                walk_operands(*this, e, names);
                 break;
             }
             case Kind::sequence:
                 for (auto const* x : as<js::Sequence>(*e).expressions) expression(x, names);
                 break;
-            case Kind::unary: expression(as<js::Unary>(*e).argument, names); break;
             case Kind::static_member: {
                 auto const& m = as<js::Member>(*e);
                 if (is_free(m.object, "responseCode", names) && m.property->kind == Kind::identifier) {
@@ -460,12 +445,12 @@ struct LegacyPass {
                         break;
                     }
                 }
-                expression(m.object, names);
+                walk_operands(*this, e, names);
                 break;
             }
             case Kind::function_expression:
             case Kind::arrow_function: function_scope(e, names); break;
-            default: break;
+            default: walk_operands(*this, e, names); break;
         }
     }
 };
@@ -536,20 +521,6 @@ struct HeaderPass {
                         expression(as<js::Property>(*p).value);
                 }
                 break;
-            case Kind::assignment: expression(as<js::Binary>(*e).right); break;
-            case Kind::binary:
-            case Kind::logical: {
-                auto const& b = as<js::Binary>(*e);
-                expression(b.left);
-                expression(b.right);
-                break;
-            }
-            case Kind::computed_member: {
-                auto const& m = as<js::Member>(*e);
-                expression(m.object);
-                expression(m.property);
-                break;
-            }
             case Kind::call: {
                 auto const& c = as<js::Call>(*e);
                 auto path = callee_path(c.callee);
@@ -557,23 +528,12 @@ struct HeaderPass {
                     edits.push_back({e->span.start, e->span.end, set_header(c)});
                     break;
                 }
-                expression(c.callee);
-                for (auto const* a : c.arguments) expression(a);
+                walk_operands(*this, e, NoScope{});
                 break;
             }
-            case Kind::conditional: {
-                auto const& c = as<js::Conditional>(*e);
-                expression(c.test);
-                expression(c.consequent);
-                expression(c.alternate);
-                break;
-            }
-            case Kind::parenthesized: expression(as<js::Argument>(*e).argument); break;
-            case Kind::unary: expression(as<js::Unary>(*e).argument); break;
-            case Kind::static_member: expression(as<js::Member>(*e).object); break;
             case Kind::function_expression:
             case Kind::arrow_function: function_body(e); break;
-            default: break;
+            default: walk_operands(*this, e, NoScope{}); break;
         }
     }
 };
