@@ -180,10 +180,10 @@ TEST(GitPanelRefresh, ChangesRowsFollowEveryStatusWrite) {
         refreshed = v.git.changes_view(prefs);
         EXPECT_NE(*refreshed, *first);
         EXPECT_EQ(v.git.changes_view(prefs).get(), refreshed.get());
-        // The letters change in place, the list stays where it is.
+        // The letters change in place, the list stays where it is: rebuilt.
         v.stage_paths({"a.yml"}, true, cx);
         staged = v.git.changes_view(prefs);
-        EXPECT_NE(*staged, *refreshed);
+        EXPECT_NE(staged.get(), refreshed.get());
     });
     p.settle();
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.select_git_target("c2", cx); });
