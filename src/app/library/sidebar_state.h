@@ -32,8 +32,22 @@ struct RenameTarget {
     bool operator==(RenameTarget const&) const = default;
 };
 
+// Where the hovered request was last found and the lists it was found in,
+// so a resting pointer does not search every request each frame.
+struct HoverLookupMemo {
+    std::string id;
+    domain::collection::SavedRequest const* history = nullptr;
+    std::size_t history_size = 0;
+    domain::collection::SavedRequest const* favorites = nullptr;
+    std::size_t favorites_size = 0;
+    std::weak_ptr<std::vector<domain::collection::RequestCollection> const> collections;
+    std::uint64_t collections_version = 0;
+    domain::collection::SavedRequest const* found = nullptr;
+};
+
 struct SidebarState {
     std::optional<std::string> hovered_request_id;
+    HoverLookupMemo hover_lookup;
     components::ScalarTween hover_card_tween;
     components::ScalarTween scrollbar_tween;
     components::ScrollbarDrag scrollbar_drag;

@@ -100,6 +100,41 @@ AnyElement empty_history_box(chrome::ViewContext const& cx, bool searching) {
         .into_any();
 }
 
+domain::collection::SavedRequest const* search_request(app::VelmorApp const& app, std::string_view id) {
+    for (auto const* list : {&app.profile.history, &app.profile.favorites}) {
+        auto it = std::find_if(list->begin(), list->end(), [&](auto const& r) { return r.id == id; });
+        if (it != list->end()) return &*it;
+    }
+    for (auto const& c : app.profile.collection_list())
+        for (auto const& item : c.items)
+            for (auto const& r : item.iter_requests())
+                if (r.id == id) return &r;
+    return nullptr;
+}
+
+// A found request is kept while the lists are the same ones at the same
+// sizes and the collections at the same version; its id is checked again,
+// since a list refilled in place keeps its storage. A miss searches again.
+domain::collection::SavedRequest const* hovered_request(app::VelmorApp const& app, lib::HoverLookupMemo& memo,
+                                                        std::string const& id) {
+    auto const& p = app.profile;
+    bool const same =
+        memo.id == id && memo.history == p.history.data() && memo.history_size == p.history.size() &&
+        memo.favorites == p.favorites.data() && memo.favorites_size == p.favorites.size() &&
+        memo.collections_version == p.collections_version && !memo.collections.owner_before(p.collections) &&
+        !p.collections.owner_before(memo.collections) && !memo.collections.expired();
+    if (same && memo.found && memo.found->id == id) return memo.found;
+    memo = {.id = id,
+            .history = p.history.data(),
+            .history_size = p.history.size(),
+            .favorites = p.favorites.data(),
+            .favorites_size = p.favorites.size(),
+            .collections = p.collections,
+            .collections_version = p.collections_version,
+            .found = search_request(app, id)};
+    return memo.found;
+}
+
 std::optional<AnyElement> hover_card(chrome::ViewContext const& cx, bool overflow) {
     auto const& app = cx.app;
     auto& side = lib::sidebar_state(app);
@@ -108,26 +143,7 @@ std::optional<AnyElement> hover_card(chrome::ViewContext const& cx, bool overflo
     float const v = side.hover_card_tween.fast_value_at(now);
     if (v <= 0) return std::nullopt;
     auto const& id = *side.hovered_request_id;
-    domain::collection::SavedRequest const* found = nullptr;
-    for (auto const* list : {&app.profile.history, &app.profile.favorites}) {
-        auto it = std::find_if(list->begin(), list->end(), [&](auto const& r) { return r.id == id; });
-        if (it != list->end()) {
-            found = &*it;
-            break;
-        }
-    }
-    if (!found)
-        for (auto const& c : app.profile.collection_list()) {
-            for (auto const& item : c.items) {
-                for (auto const& r : item.iter_requests())
-                    if (r.id == id) {
-                        found = &r;
-                        break;
-                    }
-                if (found) break;
-            }
-            if (found) break;
-        }
+    auto const* found = hovered_request(app, side.hover_lookup, id);
     if (!found || app.sidebar_highlight == id) return std::nullopt;
     auto const custom = found->custom_name();
     std::string const label =

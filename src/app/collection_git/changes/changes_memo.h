@@ -1,7 +1,7 @@
-// The memo of the changes list: a SipHash-1-3 (both keys zero) of
-// everything the rows depend on (the status entries, every panel
-// preference, the folded groups and folders) and the rows last built for
-// it, shared with whoever reads them.
+// The memo of the changes list: the rows last built and what they were built
+// from (the status generation, every panel preference, the folded groups and
+// folders), shared with whoever reads them. Comparing a generation number
+// keeps a frame from reading every status entry just to learn nothing moved.
 #pragma once
 
 #include <cstdint>
@@ -13,18 +13,22 @@
 
 namespace app::collection_git::git_changes {
 
-std::uint64_t changes_view_hash(std::vector<GitStatusEntry> const& entries, GitPanelPrefs const& prefs,
-                                std::vector<std::string> const& collapsed_groups,
-                                std::vector<std::string> const& collapsed_folders);
-
 struct ChangesViewCache {
-    std::uint64_t hash = 0;
+    std::uint64_t status_generation = 0;
+    // Where the entries lived and how many: a replaced list that missed its
+    // generation bump still shows.
+    GitStatusEntry const* entries_data = nullptr;
+    std::size_t entries_size = 0;
+    GitPanelPrefs prefs;
+    std::vector<std::string> collapsed_groups;
+    std::vector<std::string> collapsed_folders;
     std::shared_ptr<ChangesView const> view;
 };
 
-// The cached rows when the inputs hash the same, else freshly built ones,
-// which the cache then keeps.
-std::shared_ptr<ChangesView const> cached_view(ChangesViewCache& cache,
+// The cached rows when the inputs are the same, else freshly built ones,
+// which the cache then keeps. `status_generation` must change whenever the
+// entries do, in place or by replacement.
+std::shared_ptr<ChangesView const> cached_view(ChangesViewCache& cache, std::uint64_t status_generation,
                                                std::vector<GitStatusEntry> const& entries,
                                                GitPanelPrefs const& prefs,
                                                std::vector<std::string> const& collapsed_groups,

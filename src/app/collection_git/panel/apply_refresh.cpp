@@ -158,6 +158,7 @@ void VelmorApp::apply_git_refresh(std::string const& folder, collection_git::Git
             result.status->upstream_gone = old.upstream_gone;
         }
         g.status = std::move(result.status);
+        g.status_changed();
         if (result.full || !repo) {
             g.local_branch_list = std::move(result.local_branch_list);
             g.last_commit = std::move(result.last_commit);

@@ -114,8 +114,8 @@ void CollectionGitState::swap_message_draft(std::optional<std::string> const& pr
 std::shared_ptr<git_changes::ChangesView const> CollectionGitState::changes_view(
     domain::persistence::GitPanelPrefs const& prefs) const {
     if (!status) return std::make_shared<git_changes::ChangesView const>();
-    return git_changes::cached_view(changes_view_cache, status->entries, prefs, collapsed_groups,
-                                    collapsed_folders);
+    return git_changes::cached_view(changes_view_cache, status_generation, status->entries, prefs,
+                                    collapsed_groups, collapsed_folders);
 }
 
 }  // namespace app::collection_git

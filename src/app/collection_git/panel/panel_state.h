@@ -123,6 +123,9 @@ struct CollectionGitState {
 
     // ---- repository status ----
     std::optional<GitStatus> status;
+    // Bumped by `status_changed` on every write to `status`, entries edited
+    // in place included: the changes list rebuilds its rows when it moves.
+    std::uint64_t status_generation = 0;
     std::vector<std::string> conflict_paths;
     std::vector<std::string> resolved_conflicts;
     BaseBranchLookup base_branch;
@@ -336,6 +339,7 @@ struct CollectionGitState {
 
     bool has_transient_ui() const;
     void clear_transient_ui();
+    void status_changed() { ++status_generation; }
     void update_search_match_rows();
     void swap_message_draft(std::optional<std::string> const& previous,
                             std::optional<std::string> const& next);

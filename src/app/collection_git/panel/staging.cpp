@@ -24,6 +24,7 @@ void VelmorApp::stage_paths(std::vector<std::string> paths, bool stage, GitConte
         std::unordered_set<std::string_view> listed(paths.begin(), paths.end());
         for (auto& e : git.status->entries)
             if (listed.contains(e.path)) git_changes::apply_staging_letters(e, stage);
+        git.status_changed();
     }
     git.notice.text.reset();
     git.clear_transient_ui();

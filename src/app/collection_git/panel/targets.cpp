@@ -55,6 +55,7 @@ void VelmorApp::select_git_target(std::string id, GitContext& cx) {
     boxes.git_graph_search.clear();
 
     git.status.reset();
+    git.status_changed();
     git.last_status_folder.reset();
     git.notice = {};
     // The lists and the base branch belong to the old repository.

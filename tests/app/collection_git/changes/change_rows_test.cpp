@@ -234,24 +234,30 @@ TEST(ChangeRowsMemo, SharesTheBuiltViewUntilAnInputChanges) {
     GitPanelPrefs p;
     std::vector<std::string> groups, folders;
     ChangesViewCache cache;
-    auto first = cached_view(cache, es, p, groups, folders);
-    EXPECT_EQ(cached_view(cache, es, p, groups, folders).get(), first.get());
+    std::uint64_t gen = 1;
+    auto first = cached_view(cache, gen, es, p, groups, folders);
+    EXPECT_EQ(cached_view(cache, gen, es, p, groups, folders).get(), first.get());
 
     auto changed_pref = p;
     changed_pref.word_diff = false;
-    auto second = cached_view(cache, es, changed_pref, groups, folders);
+    auto second = cached_view(cache, gen, es, changed_pref, groups, folders);
     EXPECT_NE(second.get(), first.get());
     EXPECT_EQ(*second, *first);
 
     groups.push_back("Tracked");
-    auto third = cached_view(cache, es, changed_pref, groups, folders);
+    auto third = cached_view(cache, gen, es, changed_pref, groups, folders);
     EXPECT_NE(third.get(), second.get());
+    folders.push_back("d");
+    auto fourth = cached_view(cache, gen, es, changed_pref, groups, folders);
+    EXPECT_NE(fourth.get(), third.get());
+    // An in-place edit shows once the generation moves.
     es[0].worktree_status = 'D';
-    EXPECT_NE(cached_view(cache, es, changed_pref, groups, folders).get(), third.get());
-    // A rename's old path is an input too.
-    auto before = changes_view_hash(es, p, {}, {});
-    es[1].orig_path = "old.yml";
-    EXPECT_NE(changes_view_hash(es, p, {}, {}), before);
+    auto fifth = cached_view(cache, ++gen, es, changed_pref, groups, folders);
+    EXPECT_NE(fifth.get(), fourth.get());
+    EXPECT_EQ(cached_view(cache, gen, es, changed_pref, groups, folders).get(), fifth.get());
+    // A replaced list shows even when its writer missed the bump.
+    auto replaced = entries({" M a.yml", "?? b.yml", " M c.yml"});
+    EXPECT_NE(cached_view(cache, gen, replaced, changed_pref, groups, folders).get(), fifth.get());
 }
 
 TEST(ChangeRowsConflicts, ResolvedUntilCommitted) {

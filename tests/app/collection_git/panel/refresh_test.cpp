@@ -157,6 +157,50 @@ TEST(GitPanelRefresh, RequestsAndHolds) {
     });
 }
 
+TEST(GitPanelRefresh, ChangesRowsFollowEveryStatusWrite) {
+    RepoPanel p;
+    TempDir other;
+    init_local_repo(other.path);
+    write_file(other / "b.yml", "b\n");
+    commit_all(other.path, "b");
+    write_file(other / "b.yml", "changed\n");
+    p.link("c2", other.path);
+    write_file(p.repo / "a.yml", "two\n");
+    p.read();
+    using View = std::shared_ptr<git_changes::ChangesView const>;
+    View first, refreshed, staged;
+    p.with([&](VelmorApp& v, Context<VelmorApp>& cx) {
+        auto const& prefs = v.settings.git_panel;
+        first = v.git.changes_view(prefs);
+        EXPECT_EQ(v.git.changes_view(prefs).get(), first.get());
+        GitRefreshResult r;
+        r.status = v.git.status;
+        r.status->entries.push_back({.path = "new.yml", .index_status = '?', .worktree_status = '?'});
+        v.apply_git_refresh(v.current_git_target()->folder, std::move(r), cx);
+        refreshed = v.git.changes_view(prefs);
+        EXPECT_NE(*refreshed, *first);
+        EXPECT_EQ(v.git.changes_view(prefs).get(), refreshed.get());
+        // The letters change in place, the list stays where it is: rebuilt.
+        v.stage_paths({"a.yml"}, true, cx);
+        staged = v.git.changes_view(prefs);
+        EXPECT_NE(staged.get(), refreshed.get());
+    });
+    p.settle();
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.select_git_target("c2", cx); });
+    p.read();
+    auto const rows = p.state().changes_view(p.get().settings.git_panel);
+    auto const& es = p.state().status->entries;
+    ASSERT_EQ(es.size(), 1u);
+    EXPECT_EQ(es[0].path, "b.yml");
+    std::size_t files = 0;
+    for (auto const& row : *rows)
+        if (auto const* f = std::get_if<git_changes::FileRow>(&row)) {
+            ++files;
+            EXPECT_EQ(es[f->entry].path, "b.yml");
+        }
+    EXPECT_EQ(files, 1u);
+}
+
 TEST(GitPanelRefresh, LateResultOfAnotherTargetIsDropped) {
     RepoPanel p;
     TempDir other;
