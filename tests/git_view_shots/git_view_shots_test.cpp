@@ -340,8 +340,8 @@ bool diff_loaded(Shots& s) {
     bool const loaded = s.j().wait_for([&] {
         auto const& git = s.model().git;
         auto const& p = git.project_diff;
-        return p && (p->files || p->diff_error) && !p->hunks_loading && !p->loading && !git.refresh_in_flight &&
-               !git.refresh_requested;
+        return p && (p->files || p->diff_error) && !p->hunks_loading && !p->loading &&
+               !git.refresh_in_flight && !git.refresh_requested;
     });
     s.j().settle(300ms);
     return loaded && s.j().window().bounds_of(platform::ui::ElementId("git-project-diff"));

@@ -34,7 +34,10 @@ Result<FileDiff> synthesize_added(std::string_view repo, GitStatusEntry const& e
     auto read = read_worktree_file_lines(full, budget);
     FileDiff file;
     file.path = entry.path;
-    if (!read && gone(full)) return file;
+    // A name git could not give as UTF-8 (it reads with U+FFFD) names no file
+    // here either; that still fails, saying which.
+    bool const lossy = entry.path.find("\xEF\xBF\xBD") != std::string::npos;
+    if (!read && !lossy && gone(full)) return file;
     if (!read) return fail(fmt::format("Could not read {}: {}", entry.path, read.error().message));
     if (read->binary) {
         file.binary = true;

@@ -233,13 +233,10 @@ TEST(DiffRead, ManyPathsAndInvalidUtf8Names) {
     for (auto const& f : *files) EXPECT_EQ(f.added, 1u) << f.path;
 
     write_file(dir / "new\xFE.yml", "n\n");
-    // The lossy name matches no file on disk: the entry keeps its place
-    // without lines instead of failing the whole page.
     auto untracked =
         git_repo::read_project_diff(dir.path, {entry("new\xEF\xBF\xBD.yml", '?', '?')}, DiffScope::Head);
-    ASSERT_TRUE(untracked) << untracked.error().message;
-    ASSERT_EQ(untracked->size(), 1u);
-    EXPECT_TRUE((*untracked)[0].hunks.empty());
+    ASSERT_FALSE(untracked);
+    EXPECT_TRUE(untracked.error().message.starts_with("Could not read new")) << untracked.error().message;
 }
 
 TEST(DiffRead, StashWithUntrackedFiles) {

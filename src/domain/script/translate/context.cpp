@@ -12,12 +12,14 @@ namespace {
 
 // Rhai keywords, reserved words and the engine's own function names that a
 // JavaScript identifier can spell; they get an underscore appended.
-constexpr std::array<std::string_view, 40> kReservedIdentifiers = {
-    "fn",      "Fn",      "as",      "is",      "go",        "use",       "nil",       "let",
-    "loop",    "sync",    "call",    "eval",    "goto",      "exit",      "case",      "until",
-    "spawn",   "curry",   "print",   "match",   "debug",     "async",     "await",     "yield",
-    "global",  "public",  "shared",  "static",  "thread",    "module",    "export",    "import",
-    "private", "package", "type_of", "default", "protected", "is_def_fn", "is_shared", "is_def_var",
+// "in" is JavaScript's own keyword too, but the parser also takes it for a
+// name.
+constexpr std::array<std::string_view, 41> kReservedIdentifiers = {
+    "fn",        "Fn",        "as",        "is",         "go",     "use",     "nil",     "let",     "loop",
+    "sync",      "call",      "eval",      "goto",       "exit",   "case",    "until",   "spawn",   "curry",
+    "print",     "match",     "debug",     "async",      "await",  "yield",   "global",  "public",  "shared",
+    "static",    "thread",    "module",    "export",     "import", "private", "package", "type_of", "default",
+    "protected", "is_def_fn", "is_shared", "is_def_var", "in",
 };
 
 // Every word Rhai refuses as a property name after a dot.

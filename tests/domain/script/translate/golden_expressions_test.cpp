@@ -35,6 +35,7 @@ TEST(TranslateExpressions, LiteralsAndIdentifiers) {
         {"non-ASCII letters are spelled out", "café", "caf__xc3__xa9"},
         {"other characters the parser takes into names are spelled out", "a\177b", "a__x7fb"},
         {"underscores before a digit are spelled out", "[_0, __1x]", "[__x5f0, __x5f__x5f1x]"},
+        {"a bare in, which the parser takes for a name", "in", "in_"},
         {"template with text and a substitution", "`id: ${a}`", "\"id: \" + js_str(a)"},
         {"template of two substitutions", "`${a}${b}`", "\"\" + js_str(a) + js_str(b)"},
         {"empty template", "``", "\"\""},
