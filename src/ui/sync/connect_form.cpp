@@ -35,6 +35,42 @@ AnyElement hint(std::string text, pui::Hsla colour) {
         .into_any();
 }
 
+constexpr std::string_view kGithubNewRepo = "https://github.com/new";
+
+// "Need a repo? Create one at <link> — keep it Private.", the link opening
+// GitHub's new-repository page in the browser.
+AnyElement new_repo_row(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    auto accent_hover = r.accent_hover;
+    auto link =
+        pui::div()
+            .id("sync-open-github-new")
+            .font_family("JetBrains Mono")
+            .text_color(r.text_accent)
+            .cursor_pointer()
+            .hover([accent_hover](pui::StyleRefinement& s) { s.text_color(accent_hover); })
+            .on_mouse_down(
+                pui::MouseButton::Left,
+                chrome::press_action_listener(cx.entity,
+                                              [](VelmorApp& v, pui::Context<VelmorApp>& c) {
+                                                  c.app().platform().open_url(kGithubNewRepo);
+                                                  v.set_status("Opened " + std::string(kGithubNewRepo));
+                                              }))
+            .child(pui::text(std::string(kGithubNewRepo.substr(std::string_view("https://").size()))));
+    return pui::div()
+        .flex_row()
+        .flex_wrap()
+        .items_center()
+        .gap(4)
+        .text_size(11)
+        .line_height(15.f / 11)
+        .text_color(r.text_placeholder)
+        .child(pui::text("Need a repo? Create one at"))
+        .child(std::move(link))
+        .child(pui::text("\u2014 keep it Private."))
+        .into_any();
+}
+
 // The Connect/Create switch: its indicator slides between the two slots it
 // measures.
 AnyElement mode_switch(ViewContext const& cx) {
@@ -171,15 +207,16 @@ AnyElement render_sync_connect_form(ViewContext const& cx) {
                 hint("GitHub needs the gh CLI (not found on PATH) \u2014 install it and run `gh auth login`, "
                      "or create the repo in your browser and use Connect.",
                      r.warning));
-        hints.child(hint("GitLab, Gitea, and Forgejo need no CLI \u2014 the push itself creates the repo.",
-                         r.text_placeholder));
+        hints.child(
+            hint("GitLab, Gitea, and Forgejo need no CLI \u2014 the push itself creates the repo. "
+                 "Check it ended up private afterwards.",
+                 r.text_placeholder));
     } else {
         hints.child(
             hint("One repo carries every workspace: each gets a branch of its own, named by its id, plus a "
                  "`settings` branch.",
                  r.text_placeholder));
-        hints.child(
-            hint("Need a repo? Create one at github.com/new \u2014 keep it Private.", r.text_placeholder));
+        hints.child(new_repo_row(cx));
     }
     auto accent_hover = r.accent_hover;
     auto action =

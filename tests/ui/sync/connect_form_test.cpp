@@ -3,7 +3,10 @@
 // and a press slides it to the other over 0.28 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "ui/chrome/chrome_support.h"
 #include "ui/sync/sync_panel.h"
@@ -85,6 +88,33 @@ TEST(sync_connect_form, TheSwitchMeasuresBothSlotsAndItsIndicatorSlidesToTheChos
     ASSERT_TRUE(w.click_on(pui::ElementId("segment", 0)));
     EXPECT_FALSE(f.read().sync.setup_create_tab);
     EXPECT_TRUE(w.bounds(pui::ElementId("sync-add-remote")));
+}
+
+TEST(sync_connect_form, TheNewRepoLinkOpensGithubAndTheCreateHintsEndWithTheirCheck) {
+    FormFixture f;
+    auto w = f.window();
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (auto const* p : w.scene().all<pui::TextPrimitive>()) out.push_back(p->text);
+        return out;
+    };
+    auto shown = texts();
+    EXPECT_NE(std::ranges::find(shown, "Need a repo? Create one at"), shown.end());
+    EXPECT_NE(std::ranges::find(shown, "github.com/new"), shown.end());
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-open-github-new")));
+    auto const& calls = f.t.platform->calls;
+    EXPECT_NE(std::ranges::find(calls, "open_url https://github.com/new"), calls.end());
+    EXPECT_EQ(f.read().status.text, "Opened https://github.com/new");
+    EXPECT_FALSE(f.read().status.is_error);
+
+    ASSERT_TRUE(w.click_on(pui::ElementId("segment", 1)));
+    w.draw();
+    shown = texts();
+    EXPECT_FALSE(w.bounds(pui::ElementId("sync-open-github-new")));
+    // The hint wraps; its lines read as one text.
+    std::string joined;
+    for (auto const& t : shown) joined += t + " ";
+    EXPECT_NE(joined.find("Check it ended up private afterwards."), std::string::npos) << joined;
 }
 
 }  // namespace
