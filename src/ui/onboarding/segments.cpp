@@ -31,6 +31,11 @@ pui::Div render_segment_button(pui::ElementId id, std::string_view label,
         .h(28)
         .w_full()
         .px(8)
+        // A label wider than its share ends in an ellipsis on one line.
+        .min_w(0)
+        .overflow_hidden()
+        .whitespace_nowrap()
+        .text_ellipsis()
         .cursor_pointer()
         .rounded_corners({left, right, right, left})
         .when(selected, [&](pui::Div& d) { d.bg(fill); })
