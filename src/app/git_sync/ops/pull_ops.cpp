@@ -49,22 +49,6 @@ void refresh_items(std::vector<CollectionItem>& items) {
     }
 }
 
-// Stable, newest first. Entries are large, so they are moved once each
-// into place rather than about log n times by the sort; a list already in
-// order (the usual case after a merge) is left as it is.
-void newest_first(std::vector<SavedRequest>& list) {
-    auto newer = [](SavedRequest const& a, SavedRequest const& b) { return a.timestamp > b.timestamp; };
-    if (std::is_sorted(list.begin(), list.end(), newer)) return;
-    std::vector<std::size_t> order(list.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return newer(list[a], list[b]); });
-    std::vector<SavedRequest> sorted;
-    sorted.reserve(list.size());
-    for (auto i : order) sorted.push_back(std::move(list[i]));
-    list = std::move(sorted);
-}
-
 bool same_variables(std::vector<domain::request::EnvVar> const& a,
                     std::vector<domain::request::EnvVar> const& b) {
     return a == b;
@@ -147,7 +131,7 @@ void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, domain::sync::SyncSc
     if (scope.history) {
         history = domain::sync::restore_local_entries(std::move(merged.history), r.exported_history,
                                                       std::move(history));
-        newest_first(history);
+        domain::sync::newest_first(history);
     }
     if (scope.favorites)
         favorites = domain::sync::restore_local_entries(std::move(merged.favorites), r.exported_favorites,
