@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/response/body_rows.h"
 #include "app/response/search_copy.h"
@@ -36,6 +37,21 @@ std::string one_line_json(std::size_t bytes) {
                          i * 31, i % 97);
     }
     return s + "]";
+}
+
+// Turns of the loop until `done` or `limit`, every frame drawn among them
+// timed: the frames that background results land in count too.
+void wait_for(bench::BenchWindow& w, bench::FrameTimes& into, std::function<bool()> const& done,
+              std::chrono::milliseconds limit) {
+    auto const until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        auto const before = w.frames_presented();
+        double const ms = w.frame();
+        if (w.frames_presented() != before)
+            into.ms.push_back(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void report(std::string_view what, bench::FrameTimes const& f) {
@@ -113,7 +129,7 @@ int main() {
     auto const limit = recorded_at + std::chrono::seconds(60);
     while (!formatted() && std::chrono::steady_clock::now() < limit) {
         waiting.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
-        w.run_until(formatted, std::chrono::milliseconds(16));
+        wait_for(w, waiting, formatted, std::chrono::milliseconds(16));
     }
     double const format_ms = bench::Ms(std::chrono::steady_clock::now() - recorded_at).count();
     fmt::print("response_view: background formatting {} in {:.0f} ms ({} lines)\n",
@@ -169,7 +185,9 @@ int main() {
         search.ms.push_back(w.frame([&] {
             w.edit([&](app::VelmorApp& v, auto&) { v.boxes.response_search = query.substr(0, i); });
         }));
-    w.run_until([&]() -> bool { return !ar::response_search_pending(w.read()); }, std::chrono::seconds(30));
+    wait_for(
+        w, search, [&]() -> bool { return !ar::response_search_pending(w.read()); },
+        std::chrono::seconds(30));
     fmt::print("response_view: typed frames:");
     for (double ms : search.ms) fmt::print(" {:.1f}", ms);
     fmt::print("; {} matches\n", ar::find_response_matches(w.read()).size());
@@ -217,7 +235,7 @@ int main() {
     auto const table_limit = shown_at + std::chrono::seconds(120);
     while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
         visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
-        w.run_until(table_ready, std::chrono::milliseconds(16));
+        wait_for(w, visual, table_ready, std::chrono::milliseconds(16));
     }
     double const table_ms = bench::Ms(std::chrono::steady_clock::now() - shown_at).count();
     visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
@@ -237,7 +255,7 @@ int main() {
         }));
     while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
         visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
-        w.run_until(table_ready, std::chrono::milliseconds(16));
+        wait_for(w, visual, table_ready, std::chrono::milliseconds(16));
     }
     fmt::print("response_view: visualizer filter applied in {:.0f} ms ({} rows)\n",
                bench::Ms(std::chrono::steady_clock::now() - filter_at).count(),
@@ -268,7 +286,7 @@ int main() {
     auto const park_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!settled() && std::chrono::steady_clock::now() < park_limit) {
         switching.ms.push_back(parking_frame({}));
-        w.run_until(settled, std::chrono::milliseconds(16));
+        wait_for(w, switching, settled, std::chrono::milliseconds(16));
     }
     bool const parked = app::response_parking::is_parked(w.read(), first_tab);
     switching.ms.push_back(parking_frame([&](app::VelmorApp& v) { v.select_request_tab(first_tab); }));
@@ -279,7 +297,7 @@ int main() {
     auto const restore_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!shown() && std::chrono::steady_clock::now() < restore_limit) {
         switching.ms.push_back(parking_frame({}));
-        w.run_until(shown, std::chrono::milliseconds(16));
+        wait_for(w, switching, shown, std::chrono::milliseconds(16));
     }
     switching.ms.push_back(parking_frame({}));
     fmt::print("response_view: switching away {} the body, back {} it\n", parked ? "parked" : "did not park",
