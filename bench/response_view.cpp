@@ -7,7 +7,9 @@
 // stepping through 10 matches, folding and unfolding the root, copying a
 // selection, opening the Visualizer tab on the array (its table made in the
 // background) and filtering it, and switching to another tab and back (the
-// body parked and restored). Target: no frame over 16 ms.
+// body parked and restored). Frames drawn while the bench waits for
+// background work count too, and a step that drew the window twice in one
+// turn (an animation's next frame) is marked. Target: no frame over 16 ms.
 #include <fmt/format.h>
 
 #include <functional>
@@ -39,6 +41,18 @@ std::string one_line_json(std::size_t bytes) {
     return s + "]";
 }
 
+// Turns that drew the window twice: an animation's next frame drawn at once
+// after the first (this loop does not wait for the display), so that the
+// turn's time holds two frames.
+int drew_twice = 0;
+
+double timed(bench::BenchWindow& w, std::function<void()> const& step = {}) {
+    auto const before = w.frames_presented();
+    double const ms = w.frame(step);
+    if (w.frames_presented() - before > 1) ++drew_twice;
+    return ms;
+}
+
 // Turns of the loop until `done` or `limit`, every frame drawn among them
 // timed: the frames that background results land in count too.
 void wait_for(bench::BenchWindow& w, bench::FrameTimes& into, std::function<bool()> const& done,
@@ -46,7 +60,7 @@ void wait_for(bench::BenchWindow& w, bench::FrameTimes& into, std::function<bool
     auto const until = std::chrono::steady_clock::now() + limit;
     while (!done() && std::chrono::steady_clock::now() < until) {
         auto const before = w.frames_presented();
-        double const ms = w.frame();
+        double const ms = timed(w);
         if (w.frames_presented() != before)
             into.ms.push_back(ms);
         else
@@ -55,8 +69,16 @@ void wait_for(bench::BenchWindow& w, bench::FrameTimes& into, std::function<bool
 }
 
 void report(std::string_view what, bench::FrameTimes const& f) {
-    fmt::print("response_view: {}: longest {:.2f} ms, p95 {:.2f} ms over {} frames\n", what, f.longest(),
+    static int reported = 0;
+    fmt::print("response_view: {}: longest {:.2f} ms, p95 {:.2f} ms over {} frames", what, f.longest(),
                f.percentile(0.95), f.ms.size());
+    if (what == "all")
+        fmt::print(" ({} turns drew twice)\n", drew_twice);
+    else if (drew_twice > reported)
+        fmt::print(" ({} drew twice)\n", drew_twice - reported);
+    else
+        fmt::print("\n");
+    reported = drew_twice;
 }
 
 }  // namespace
@@ -93,7 +115,7 @@ int main() {
         r.body = std::move(text);
         return r;
     };
-    warm.ms.push_back(w.frame([&] {
+    warm.ms.push_back(timed(w, [&] {
         w.edit([&](app::VelmorApp& v, auto&) {
             v.active_tab_mut().response = small_response(one_line_json(4096));
             v.on_active_tab_shown();
@@ -104,7 +126,7 @@ int main() {
 
     bench::FrameTimes record;
     auto const recorded_at = std::chrono::steady_clock::now();
-    record.ms.push_back(w.frame([&] {
+    record.ms.push_back(timed(w, [&] {
         w.edit([&](app::VelmorApp& v, auto&) {
             domain::response::ParkedResponse r;
             r.status = 200;
@@ -128,7 +150,7 @@ int main() {
     };
     auto const limit = recorded_at + std::chrono::seconds(60);
     while (!formatted() && std::chrono::steady_clock::now() < limit) {
-        waiting.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+        waiting.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
         wait_for(w, waiting, formatted, std::chrono::milliseconds(16));
     }
     double const format_ms = bench::Ms(std::chrono::steady_clock::now() - recorded_at).count();
@@ -152,7 +174,7 @@ int main() {
     bench::FrameTimes scroll;
     auto const lines = static_cast<float>(ar::line_count(*ar::active_view(w.read())));
     for (int i = 0; i < 20; ++i)
-        scroll.ms.push_back(w.frame([&] {
+        scroll.ms.push_back(timed(w, [&] {
             w.window().dispatch_scroll_wheel({inside, {0, -lines * ar::kRowHeight / 20}, {}});
         }));
     report("scroll to the end in 20 steps", scroll);
@@ -167,7 +189,7 @@ int main() {
     });
     for (int i = 1; i <= 20; ++i) {
         float const y = bottom - (bottom - surface->origin.y - 20) * static_cast<float>(i) / 20;
-        drag.ms.push_back(w.frame([&] {
+        drag.ms.push_back(timed(w, [&] {
             w.window().dispatch_mouse_move({{bar_x, y}, MouseButton::Left, {}});
         }));
     }
@@ -179,10 +201,10 @@ int main() {
 
     bench::FrameTimes search;
     search.ms.push_back(
-        w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ar::open_response_search(v); }); }));
+        timed(w, [&] { w.edit([](app::VelmorApp& v, auto&) { ar::open_response_search(v); }); }));
     std::string const query = "item 3100";
     for (std::size_t i = 1; i <= query.size(); ++i)
-        search.ms.push_back(w.frame([&] {
+        search.ms.push_back(timed(w, [&] {
             w.edit([&](app::VelmorApp& v, auto&) { v.boxes.response_search = query.substr(0, i); });
         }));
     wait_for(
@@ -196,7 +218,7 @@ int main() {
 
     bench::FrameTimes steps;
     for (int i = 0; i < 10; ++i)
-        steps.ms.push_back(w.frame([&] {
+        steps.ms.push_back(timed(w, [&] {
             w.edit([](app::VelmorApp& v, auto&) {
                 if (auto line = ar::step_response_search(v, false)) ar::reveal_response_line(v, *line);
             });
@@ -207,12 +229,12 @@ int main() {
     bench::FrameTimes fold;
     for (int i = 0; i < 2; ++i)
         fold.ms.push_back(
-            w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ar::toggle_response_fold(v, 0); }); }));
+            timed(w, [&] { w.edit([](app::VelmorApp& v, auto&) { ar::toggle_response_fold(v, 0); }); }));
     report("folding and unfolding the root", fold);
     all.add(fold);
 
     bench::FrameTimes copy;
-    copy.ms.push_back(w.frame([&] {
+    copy.ms.push_back(timed(w, [&] {
         w.edit([](app::VelmorApp& v, auto& cx) {
             v.response_ui.selection = std::pair<std::size_t, std::size_t>{0, 4096};
             (void)ar::copy_response(v, cx);
@@ -227,40 +249,40 @@ int main() {
     bench::FrameTimes visual;
     auto const shown_at = std::chrono::steady_clock::now();
     visual.ms.push_back(
-        w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ui::response::select_response_tab(v, 3); }); }));
+        timed(w, [&] { w.edit([](app::VelmorApp& v, auto&) { ui::response::select_response_tab(v, 3); }); }));
     auto table_ready = [&] {
         auto const& p = w.read().response_ui.visualizer_preview;
         return p && !p->loading && p->shown;
     };
     auto const table_limit = shown_at + std::chrono::seconds(120);
     while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
-        visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+        visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
         wait_for(w, visual, table_ready, std::chrono::milliseconds(16));
     }
     double const table_ms = bench::Ms(std::chrono::steady_clock::now() - shown_at).count();
-    visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+    visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
     std::size_t const table_rows = table_ready() ? w.read().response_ui.visualizer_preview->rows : 0;
     fmt::print("response_view: visualizer table {} in {:.0f} ms ({} rows)\n",
                table_ready() ? "ready" : "not ready", table_ms, table_rows);
     for (int i = 0; i < 10; ++i)
-        visual.ms.push_back(w.frame([&] {
+        visual.ms.push_back(timed(w, [&] {
             w.window().dispatch_scroll_wheel({inside, {0, -static_cast<float>(table_rows) * 2}, {}});
         }));
     std::string const filter = "item 31";
     auto const filter_at = std::chrono::steady_clock::now();
     for (std::size_t i = 1; i <= filter.size(); ++i)
-        visual.ms.push_back(w.frame([&] {
+        visual.ms.push_back(timed(w, [&] {
             w.edit(
                 [&](app::VelmorApp& v, auto&) { v.response_ui.visualizer_row_filter = filter.substr(0, i); });
         }));
     while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
-        visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+        visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
         wait_for(w, visual, table_ready, std::chrono::milliseconds(16));
     }
     fmt::print("response_view: visualizer filter applied in {:.0f} ms ({} rows)\n",
                bench::Ms(std::chrono::steady_clock::now() - filter_at).count(),
                table_ready() ? w.read().response_ui.visualizer_preview->rows : 0);
-    visual.ms.push_back(w.frame([&] {
+    visual.ms.push_back(timed(w, [&] {
         w.edit([](app::VelmorApp& v, auto&) {
             v.response_ui.visualizer_row_filter.clear();
             ui::response::select_response_tab(v, 0);
@@ -274,7 +296,7 @@ int main() {
     bench::FrameTimes switching;
     auto const first_tab = w.read().active_tab().id;
     auto parking_frame = [&](std::function<void(app::VelmorApp&)> const& step) {
-        return w.frame([&] {
+        return timed(w, [&] {
             w.edit([&](app::VelmorApp& v, auto& cx) {
                 if (step) step(v);
                 app::response_parking::run_parking_pass(v, cx);
