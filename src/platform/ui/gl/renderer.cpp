@@ -657,6 +657,25 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     glBindVertexArray(0);
 }
 
+// A software renderer compiles a program for the framebuffer and state it
+// meets on the first draw that uses it, which took a visible slice of the
+// first frame showing an icon or a path long after start-up. One empty
+// instance of each kind, drawn with the first frame, compiles them all
+// then; it covers no pixel.
+void Renderer::warm_up(Size logical, float scale) {
+    warmed_ = true;
+    Build b;
+    b.draw_quads.assign(kQuadFloats, 0.0f);
+    b.draw_sprites.assign(kSpriteFloats, 0.0f);
+    b.draw_paths.assign(3 * kPathFloats, 0.0f);
+    for (Kind k : {Kind::Quad, Kind::Rect, Kind::Glyph, Kind::Mono, Kind::Color})
+        b.batches.push_back({k, 0, 1});
+    b.batches.push_back({Kind::Path, 0, 3});
+    FrameStats const kept = stats_;
+    submit(b, logical, scale);
+    stats_ = kept;
+}
+
 // Images that came as bytes are held only while some scene holds the bytes.
 void Renderer::forget_released_images() {
     for (auto it = images_.begin(); it != images_.end();) {
@@ -758,6 +777,7 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear, R
         glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
         glClear(GL_COLOR_BUFFER_BIT);
         submit(b, logical, scale);
+        if (!warmed_) warm_up(logical, scale);
         glDisable(GL_SCISSOR_TEST);
     }
     stats_.redrawn = bounds(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),

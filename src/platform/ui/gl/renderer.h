@@ -77,6 +77,7 @@ private:
     bool build(Scene const& scene, float scale, Build& b);
     void forget_released_images();
     void submit(Build const& b, Size logical, float scale);
+    void warm_up(Size logical, float scale);
     void clear_atlases();
 
     struct GlyphEntry {
@@ -102,6 +103,7 @@ private:
     FrameStats stats_;
     // Counts the atlases' refills: a kept picture drew from what they held.
     std::uint64_t atlas_generation_ = 0;
+    bool warmed_ = false;
 };
 
 }  // namespace platform::ui::gl

@@ -210,6 +210,7 @@ void Runtime::draw_windows(App& app) {
         if (ensure_renderer(sw)) {
             put_on_screen(*w, *sw, present);
             ++frames_;
+            turn_presents_.push_back(std::chrono::steady_clock::now());
         }
         update_text_input(*w, *sw);
     }
@@ -367,6 +368,7 @@ void Runtime::handle(SDL_Event const& e, App& app) {
 }
 
 bool Runtime::pump(App& app, Duration timeout) {
+    turn_presents_.clear();
     dispatcher_->run_pending();
     draw_windows(app);
     if (platform_->quit_requested()) return false;

@@ -4,6 +4,7 @@
 // window sleeps in SDL's event wait. Also takes screenshots of windows.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,11 @@ public:
     Result<image::RgbaImage> screenshot(Window& w);
     // Frames put on screen so far, all windows together.
     std::uint64_t frames_presented() const { return frames_; }
+    // When each frame of the last turn was on screen, in order: a turn can
+    // put more than one frame up (an animation's next one after the first).
+    std::vector<std::chrono::steady_clock::time_point> const& last_turn_presents() const {
+        return turn_presents_;
+    }
     // The renderer with the GL context current on no window, for frames
     // rendered offscreen only; none when it could not start.
     gl::Renderer* offscreen_renderer();
@@ -80,6 +86,7 @@ private:
     bool text_input_on_ = false;
     bool animating_ = false;
     std::uint64_t frames_ = 0;
+    std::vector<std::chrono::steady_clock::time_point> turn_presents_;
 };
 
 // The keystroke SDL reports, without the text it types; none for a lone
