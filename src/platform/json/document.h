@@ -169,6 +169,7 @@ public:
     NodeArray(NodeArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
+          ready_(std::exchange(other.ready_, 0)),
           capacity_(std::exchange(other.capacity_, 0)) {}
     NodeArray& operator=(NodeArray&& other) noexcept;
     ~NodeArray();
@@ -188,8 +189,8 @@ public:
     void reserve(std::size_t n);
     // A new node of `kind` at the end.
     [[gnu::always_inline]] Node& push(Kind kind) {
-        if (size_ == capacity_) [[unlikely]]
-            reserve(capacity_ * 2 + 16);
+        if (size_ == ready_) [[unlikely]]
+            extend();
         Node* n = new (data_ + size_++) Node();
         n->kind = kind;
         return *n;
@@ -199,8 +200,15 @@ public:
     void truncate(std::size_t n) { size_ = std::min(size_, n); }
 
 private:
+    // Makes room for at least one more node.
+    void extend();
+
     Node* data_ = nullptr;
     std::size_t size_ = 0;
+    // Nodes up to here are in pages already mapped: a large block has its
+    // pages mapped a chunk at a time ahead of the nodes, in one call per
+    // chunk rather than one page fault per page.
+    std::size_t ready_ = 0;
     std::size_t capacity_ = 0;
 };
 
