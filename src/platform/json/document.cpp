@@ -332,8 +332,12 @@ struct DocumentBuilder {
             case Kind::Int: node.i = n.i; break;
             default: {
                 std::string_view const written = text.substr(start, i - start);
-                if (!well_formed::prints_as_written(written))
-                    return well_formed::float_value(written, node.f);
+                if (!well_formed::prints_as_written(written)) {
+                    double f = 0;
+                    if (!well_formed::float_value(written, f)) return false;
+                    node.f = f;
+                    return true;
+                }
                 node.as_written = true;
                 node.offset = start;
                 node.size = static_cast<std::uint32_t>(written.size());
@@ -360,8 +364,8 @@ struct DocumentBuilder {
         Node& n = doc.nodes_[at];
         n.kind = kind;
         n.size = count;
-        n.c.span = static_cast<std::uint32_t>(doc.nodes_.size() - at);
-        n.c.index = 0;
+        n.span = static_cast<std::uint32_t>(doc.nodes_.size() - at);
+        n.index = 0;
     }
 
     bool array() {
@@ -483,7 +487,10 @@ struct DocumentBuilder {
             }
             slots[base + h] = keys[j] - at;
         }
-        doc.nodes_[at].c.index = base;
+        if (base < Document::max_index_base)
+            doc.nodes_[at].index = base + 1;
+        else
+            slots.resize(base);
         return true;
     }
 
@@ -511,7 +518,7 @@ struct DocumentBuilder {
             keys.push_back(static_cast<std::uint32_t>(nodes.size()));
             nodes.append(&old[s.key - at - 1], &old[s.key - at]);
             Node const& v = old[s.value - at - 1];
-            std::uint32_t span = is_container(v.kind) ? v.c.span : 1;
+            std::uint32_t span = is_container(v.kind) ? v.span : 1;
             nodes.append(&v, &v + span);
         }
     }
@@ -704,9 +711,9 @@ std::optional<View> View::find(std::string_view key) const {
     Node const& o = node_of(*doc_, node_);
     if (o.kind != Kind::Object) return std::nullopt;
     auto const& nodes = doc_->nodes();
-    if (o.size >= Document::index_threshold) {
+    if (o.index != 0) {
         std::uint32_t const cap = Document::index_capacity(o.size);
-        std::uint32_t const* slots = doc_->slots_.data() + o.c.index;
+        std::uint32_t const* slots = doc_->slots_.data() + (o.index - 1);
         auto h = static_cast<std::uint32_t>(key_hash(key)) & (cap - 1);
         while (slots[h] != 0) {
             std::uint32_t const k = node_ + slots[h];
