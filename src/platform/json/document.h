@@ -258,6 +258,12 @@ public:
     std::string_view text(Node const& n) const {
         return {(n.in_buffer ? buffer_.data() : source_.data()) + n.offset, n.size};
     }
+    // Bytes that can be read from where the text of a string node, or of a
+    // Float node as written, starts: its size or more, so that a short text
+    // can be copied as one block.
+    std::size_t readable(Node const& n) const {
+        return (n.in_buffer ? buffer_.size() : source_.size()) - n.offset;
+    }
     // The value of a Float node.
     double float_of(Node const& n) const;
     // The text of a Float node held as written (as_written set).
