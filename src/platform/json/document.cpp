@@ -553,9 +553,12 @@ struct DocumentBuilder {
     }
 
     void add_string(std::uint32_t at, std::string_view s) {
+        // Nodes hold offsets and sizes in 32 bits, as parsed text is below
+        // 4 GB; a tree's strings past that do not fit either.
+        if (s.size() > UINT32_MAX - doc.buffer_.size()) throw std::bad_alloc();
         Node& n = doc.nodes_[at];
         n.in_buffer = true;
-        n.offset = doc.buffer_.size();
+        n.offset = static_cast<std::uint32_t>(doc.buffer_.size());
         n.size = static_cast<std::uint32_t>(s.size());
         doc.buffer_.append(s);
     }
