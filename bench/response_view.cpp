@@ -7,11 +7,14 @@
 // stepping through 10 matches, folding and unfolding the root, copying a
 // selection, opening the Visualizer tab on the array (its table made in the
 // background) and filtering it, and switching to another tab and back (the
-// body parked and restored). Target: no frame over 16 ms.
+// body parked and restored). Frames drawn while the bench waits for
+// background work count too, and a step that drew the window twice in one
+// turn (an animation's next frame) is marked. Target: no frame over 16 ms.
 #include <fmt/format.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "app/response/body_rows.h"
 #include "app/response/search_copy.h"
@@ -38,9 +41,44 @@ std::string one_line_json(std::size_t bytes) {
     return s + "]";
 }
 
+// Turns that drew the window twice: an animation's next frame drawn at once
+// after the first (this loop does not wait for the display), so that the
+// turn's time holds two frames.
+int drew_twice = 0;
+
+double timed(bench::BenchWindow& w, std::function<void()> const& step = {}) {
+    auto const before = w.frames_presented();
+    double const ms = w.frame(step);
+    if (w.frames_presented() - before > 1) ++drew_twice;
+    return ms;
+}
+
+// Turns of the loop until `done` or `limit`, every frame drawn among them
+// timed: the frames that background results land in count too.
+void wait_for(bench::BenchWindow& w, bench::FrameTimes& into, std::function<bool()> const& done,
+              std::chrono::milliseconds limit) {
+    auto const until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        auto const before = w.frames_presented();
+        double const ms = timed(w);
+        if (w.frames_presented() != before)
+            into.ms.push_back(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void report(std::string_view what, bench::FrameTimes const& f) {
-    fmt::print("response_view: {}: longest {:.2f} ms, p95 {:.2f} ms over {} frames\n", what, f.longest(),
+    static int reported = 0;
+    fmt::print("response_view: {}: longest {:.2f} ms, p95 {:.2f} ms over {} frames", what, f.longest(),
                f.percentile(0.95), f.ms.size());
+    if (what == "all")
+        fmt::print(" ({} turns drew twice)\n", drew_twice);
+    else if (drew_twice > reported)
+        fmt::print(" ({} drew twice)\n", drew_twice - reported);
+    else
+        fmt::print("\n");
+    reported = drew_twice;
 }
 
 }  // namespace
@@ -77,7 +115,7 @@ int main() {
         r.body = std::move(text);
         return r;
     };
-    warm.ms.push_back(w.frame([&] {
+    warm.ms.push_back(timed(w, [&] {
         w.edit([&](app::VelmorApp& v, auto&) {
             v.active_tab_mut().response = small_response(one_line_json(4096));
             v.on_active_tab_shown();
@@ -88,7 +126,7 @@ int main() {
 
     bench::FrameTimes record;
     auto const recorded_at = std::chrono::steady_clock::now();
-    record.ms.push_back(w.frame([&] {
+    record.ms.push_back(timed(w, [&] {
         w.edit([&](app::VelmorApp& v, auto&) {
             domain::response::ParkedResponse r;
             r.status = 200;
@@ -112,8 +150,8 @@ int main() {
     };
     auto const limit = recorded_at + std::chrono::seconds(60);
     while (!formatted() && std::chrono::steady_clock::now() < limit) {
-        waiting.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
-        w.run_until(formatted, std::chrono::milliseconds(16));
+        waiting.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
+        wait_for(w, waiting, formatted, std::chrono::milliseconds(16));
     }
     double const format_ms = bench::Ms(std::chrono::steady_clock::now() - recorded_at).count();
     fmt::print("response_view: background formatting {} in {:.0f} ms ({} lines)\n",
@@ -136,7 +174,7 @@ int main() {
     bench::FrameTimes scroll;
     auto const lines = static_cast<float>(ar::line_count(*ar::active_view(w.read())));
     for (int i = 0; i < 20; ++i)
-        scroll.ms.push_back(w.frame([&] {
+        scroll.ms.push_back(timed(w, [&] {
             w.window().dispatch_scroll_wheel({inside, {0, -lines * ar::kRowHeight / 20}, {}});
         }));
     report("scroll to the end in 20 steps", scroll);
@@ -151,7 +189,7 @@ int main() {
     });
     for (int i = 1; i <= 20; ++i) {
         float const y = bottom - (bottom - surface->origin.y - 20) * static_cast<float>(i) / 20;
-        drag.ms.push_back(w.frame([&] {
+        drag.ms.push_back(timed(w, [&] {
             w.window().dispatch_mouse_move({{bar_x, y}, MouseButton::Left, {}});
         }));
     }
@@ -163,13 +201,15 @@ int main() {
 
     bench::FrameTimes search;
     search.ms.push_back(
-        w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ar::open_response_search(v); }); }));
+        timed(w, [&] { w.edit([](app::VelmorApp& v, auto&) { ar::open_response_search(v); }); }));
     std::string const query = "item 3100";
     for (std::size_t i = 1; i <= query.size(); ++i)
-        search.ms.push_back(w.frame([&] {
+        search.ms.push_back(timed(w, [&] {
             w.edit([&](app::VelmorApp& v, auto&) { v.boxes.response_search = query.substr(0, i); });
         }));
-    w.run_until([&]() -> bool { return !ar::response_search_pending(w.read()); }, std::chrono::seconds(30));
+    wait_for(
+        w, search, [&]() -> bool { return !ar::response_search_pending(w.read()); },
+        std::chrono::seconds(30));
     fmt::print("response_view: typed frames:");
     for (double ms : search.ms) fmt::print(" {:.1f}", ms);
     fmt::print("; {} matches\n", ar::find_response_matches(w.read()).size());
@@ -178,7 +218,7 @@ int main() {
 
     bench::FrameTimes steps;
     for (int i = 0; i < 10; ++i)
-        steps.ms.push_back(w.frame([&] {
+        steps.ms.push_back(timed(w, [&] {
             w.edit([](app::VelmorApp& v, auto&) {
                 if (auto line = ar::step_response_search(v, false)) ar::reveal_response_line(v, *line);
             });
@@ -189,12 +229,12 @@ int main() {
     bench::FrameTimes fold;
     for (int i = 0; i < 2; ++i)
         fold.ms.push_back(
-            w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ar::toggle_response_fold(v, 0); }); }));
+            timed(w, [&] { w.edit([](app::VelmorApp& v, auto&) { ar::toggle_response_fold(v, 0); }); }));
     report("folding and unfolding the root", fold);
     all.add(fold);
 
     bench::FrameTimes copy;
-    copy.ms.push_back(w.frame([&] {
+    copy.ms.push_back(timed(w, [&] {
         w.edit([](app::VelmorApp& v, auto& cx) {
             v.response_ui.selection = std::pair<std::size_t, std::size_t>{0, 4096};
             (void)ar::copy_response(v, cx);
@@ -209,40 +249,40 @@ int main() {
     bench::FrameTimes visual;
     auto const shown_at = std::chrono::steady_clock::now();
     visual.ms.push_back(
-        w.frame([&] { w.edit([](app::VelmorApp& v, auto&) { ui::response::select_response_tab(v, 3); }); }));
+        timed(w, [&] { w.edit([](app::VelmorApp& v, auto&) { ui::response::select_response_tab(v, 3); }); }));
     auto table_ready = [&] {
         auto const& p = w.read().response_ui.visualizer_preview;
         return p && !p->loading && p->shown;
     };
     auto const table_limit = shown_at + std::chrono::seconds(120);
     while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
-        visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
-        w.run_until(table_ready, std::chrono::milliseconds(16));
+        visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
+        wait_for(w, visual, table_ready, std::chrono::milliseconds(16));
     }
     double const table_ms = bench::Ms(std::chrono::steady_clock::now() - shown_at).count();
-    visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
+    visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
     std::size_t const table_rows = table_ready() ? w.read().response_ui.visualizer_preview->rows : 0;
     fmt::print("response_view: visualizer table {} in {:.0f} ms ({} rows)\n",
                table_ready() ? "ready" : "not ready", table_ms, table_rows);
     for (int i = 0; i < 10; ++i)
-        visual.ms.push_back(w.frame([&] {
+        visual.ms.push_back(timed(w, [&] {
             w.window().dispatch_scroll_wheel({inside, {0, -static_cast<float>(table_rows) * 2}, {}});
         }));
     std::string const filter = "item 31";
     auto const filter_at = std::chrono::steady_clock::now();
     for (std::size_t i = 1; i <= filter.size(); ++i)
-        visual.ms.push_back(w.frame([&] {
+        visual.ms.push_back(timed(w, [&] {
             w.edit(
                 [&](app::VelmorApp& v, auto&) { v.response_ui.visualizer_row_filter = filter.substr(0, i); });
         }));
     while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
-        visual.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
-        w.run_until(table_ready, std::chrono::milliseconds(16));
+        visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
+        wait_for(w, visual, table_ready, std::chrono::milliseconds(16));
     }
     fmt::print("response_view: visualizer filter applied in {:.0f} ms ({} rows)\n",
                bench::Ms(std::chrono::steady_clock::now() - filter_at).count(),
                table_ready() ? w.read().response_ui.visualizer_preview->rows : 0);
-    visual.ms.push_back(w.frame([&] {
+    visual.ms.push_back(timed(w, [&] {
         w.edit([](app::VelmorApp& v, auto&) {
             v.response_ui.visualizer_row_filter.clear();
             ui::response::select_response_tab(v, 0);
@@ -256,7 +296,7 @@ int main() {
     bench::FrameTimes switching;
     auto const first_tab = w.read().active_tab().id;
     auto parking_frame = [&](std::function<void(app::VelmorApp&)> const& step) {
-        return w.frame([&] {
+        return timed(w, [&] {
             w.edit([&](app::VelmorApp& v, auto& cx) {
                 if (step) step(v);
                 app::response_parking::run_parking_pass(v, cx);
@@ -268,7 +308,7 @@ int main() {
     auto const park_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!settled() && std::chrono::steady_clock::now() < park_limit) {
         switching.ms.push_back(parking_frame({}));
-        w.run_until(settled, std::chrono::milliseconds(16));
+        wait_for(w, switching, settled, std::chrono::milliseconds(16));
     }
     bool const parked = app::response_parking::is_parked(w.read(), first_tab);
     switching.ms.push_back(parking_frame([&](app::VelmorApp& v) { v.select_request_tab(first_tab); }));
@@ -279,7 +319,7 @@ int main() {
     auto const restore_limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!shown() && std::chrono::steady_clock::now() < restore_limit) {
         switching.ms.push_back(parking_frame({}));
-        w.run_until(shown, std::chrono::milliseconds(16));
+        wait_for(w, switching, shown, std::chrono::milliseconds(16));
     }
     switching.ms.push_back(parking_frame({}));
     fmt::print("response_view: switching away {} the body, back {} it\n", parked ? "parked" : "did not park",

@@ -4,22 +4,42 @@
 
 namespace components {
 
-std::vector<JsonRow> filter_json_array_rows(std::span<platform::json::Value const> elements,
-                                            std::string_view query) {
+namespace {
+
+// Elements are written one by one into the same buffer, each row taking a
+// copy of its text.
+template <class Elements>
+std::vector<JsonRow> rows_of(Elements const& elements, std::string_view query) {
     std::vector<JsonRow> rows;
-    std::string lowered;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        std::string text = platform::json::write_compact(elements[i]);
+    if (query.empty()) rows.reserve(elements.size());
+    std::string text, lowered;
+    std::size_t i = 0;
+    for (auto const& element : elements) {
+        text.clear();
+        platform::json::write_compact(element, text);
+        bool keep = true;
         if (!query.empty()) {
             lowered = text;
             // Only A-Z: other letters compare exactly.
             for (char& c : lowered)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (lowered.find(query) == std::string::npos) continue;
+            keep = lowered.find(query) != std::string::npos;
         }
-        rows.push_back({i, std::move(text)});
+        if (keep) rows.push_back({i, text});
+        ++i;
     }
     return rows;
+}
+
+}  // namespace
+
+std::vector<JsonRow> filter_json_array_rows(std::span<platform::json::Value const> elements,
+                                            std::string_view query) {
+    return rows_of(elements, query);
+}
+
+std::vector<JsonRow> filter_json_array_rows(platform::json::View array, std::string_view query) {
+    return rows_of(array.elements(), query);
 }
 
 }  // namespace components

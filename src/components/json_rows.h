@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json/document.h"
 #include "platform/json/value.h"
 
 namespace components {
@@ -22,5 +23,8 @@ struct JsonRow {
 // `query` is already lowered for A-Z; an empty one keeps every element.
 std::vector<JsonRow> filter_json_array_rows(std::span<platform::json::Value const> elements,
                                             std::string_view query);
+// The same rows from a parsed document's array (none for another kind): a
+// large body is read this way, without building a tree.
+std::vector<JsonRow> filter_json_array_rows(platform::json::View array, std::string_view query);
 
 }  // namespace components

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "components/json_rows.h"
+#include "platform/json/document.h"
 #include "platform/json/parse.h"
 
 namespace components {
@@ -47,6 +48,29 @@ TEST(json_filter, KeepsMatchingElementsWithTheirPositions) {
     for (auto const& c : cases) EXPECT_EQ(filter_json_array_rows(els, c.query), c.rows) << c.query;
     EXPECT_TRUE(filter_json_array_rows({}, "").empty());
     EXPECT_TRUE(filter_json_array_rows({}, "x").empty());
+}
+
+// A parsed document's array gives the rows the tree gives, whatever the
+// numbers, escapes and repeated keys.
+TEST(json_filter, ADocumentGivesTheTreesRows) {
+    char const* const bodies[] = {
+        R"([{"id": 1, "Name": "Ann"}, {"id": 2, "name": "Bob"}, "ÉCOLE", [1, 2], null, 3.5])",
+        R"([1.50, 1e2, -0.0, 12345678901234567890, -9223372036854775808, 0.1, 2.5E-3, 1e300])",
+        R"([{"a": 1, "b": 2, "a": 3}, {"": ""}, {}, [], [[]], true, false])",
+        R"(["tab\tquote\"slash\\", "\u00e9\u0001", "\ud83d\ude00", "a\/b"])",
+        "[]",
+    };
+    for (char const* body : bodies) {
+        auto const els = elements(body);
+        auto doc = platform::json::Document::parse(std::string_view(body));
+        ASSERT_TRUE(doc) << body;
+        for (char const* query : {"", "a", "\"name\":", "e"})
+            EXPECT_EQ(filter_json_array_rows(doc->root(), query), filter_json_array_rows(els, query))
+                << body << " / " << query;
+    }
+    auto scalar = platform::json::Document::parse(std::string_view("{\"a\": [1]}"));
+    ASSERT_TRUE(scalar);
+    EXPECT_TRUE(filter_json_array_rows(scalar->root(), "").empty()) << "an object is no array";
 }
 
 }  // namespace

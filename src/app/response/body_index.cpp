@@ -107,17 +107,11 @@ void free_retired_views(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
 }
 
 void run_body_upkeep(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
-    bool started = false;
-    if (has_pending_response_formats(app)) {
-        spawn_pending_response_formats(app, cx);
-        started = true;
-    }
-    if (has_pending_body_indexes(app)) {
-        spawn_pending_body_indexes(app, cx);
-        started = true;
-    }
+    // Starting a job changes nothing drawn, so no redraw is asked for: the
+    // frame that queued a large body is not drawn twice. Its result redraws.
+    if (has_pending_response_formats(app)) spawn_pending_response_formats(app, cx);
+    if (has_pending_body_indexes(app)) spawn_pending_body_indexes(app, cx);
     free_retired_views(app, cx);
-    if (started) cx.notify();
 }
 
 }  // namespace app::response

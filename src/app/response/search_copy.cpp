@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/response/body_rows.h"
+#include "app/response/release.h"
 #include "app/velmor_app.h"
 #include "domain/response/text_search.h"
 #include "platform/text/white_space.h"
@@ -99,6 +100,8 @@ platform::ui::Task<void> search_task(platform::ui::WeakEntity<VelmorApp> weak, p
         return domain::response::find_text_matches(*text, query, cs, ww);
     });
     auto found = co_await step;
+    // The cache may have moved on to another text meanwhile.
+    release_in_background(ui.foreground(), std::move(text));
     (void)weak.update(ui, [&](VelmorApp&, platform::ui::Context<VelmorApp>& cx) {
         auto& cache = search_cache();
         if (cache.running != key) return;
@@ -141,8 +144,10 @@ void start_background_response_search(VelmorApp& app, platform::ui::Context<Velm
     auto key = key_of(app, view);
     if (cache.running == key) return;
     if (!cache.text || cache.text_version != view.view_version) {
-        // The shown text is shared as it is, never copied.
-        cache.text = view.display && !view.display->empty() ? view.display : view.body.shared();
+        // The shown text is shared as it is, never copied; an older one the
+        // cache was the last to hold is freed off the UI thread.
+        auto next = view.display && !view.display->empty() ? view.display : view.body.shared();
+        release_in_background(cx.app().foreground(), std::exchange(cache.text, std::move(next)));
         cache.text_version = view.view_version;
     }
     cache.running = key;

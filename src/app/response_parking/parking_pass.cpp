@@ -69,6 +69,18 @@ std::optional<std::string> unreadable(resp::SharedBlob const& blob) {
     return std::nullopt;
 }
 
+// Where a job's bodies spill, found by the job itself: the process's spill
+// folder is made (and old runners' folders swept) on first use, disk work
+// that stays off the UI thread.
+struct SpillFolder {
+    // Unset: the process's folder.
+    std::optional<std::optional<std::filesystem::path>> chosen;
+    std::optional<std::filesystem::path> path() const {
+        if (chosen) return *chosen;
+        return spill::runner_spill_dir();
+    }
+};
+
 // ---- park ----
 
 struct ParkJob {
@@ -78,13 +90,13 @@ struct ParkJob {
     std::size_t length = 0;
     resp::ParkedResponse stamp;
     bool closed = false;
-    std::optional<std::filesystem::path> spill_dir;
+    SpillFolder spill;
 };
 
 struct ParkStep {
     std::shared_ptr<ParkJob> job;
     resp::CompactBody operator()() const {
-        auto body = park_response_bodies(job->body, std::nullopt, job->closed, job->spill_dir);
+        auto body = park_response_bodies(job->body, std::nullopt, job->closed, job->spill.path());
         // A body the tab let go of meanwhile is freed here, not on the UI
         // thread.
         job->body.clear();
@@ -123,12 +135,12 @@ Task<void> park_task(WeakEntity<VelmorApp> weak, App& ui, std::shared_ptr<ParkJo
 struct SpillJob {
     std::string id;
     resp::CompactBody body;
-    std::optional<std::filesystem::path> spill_dir;
+    SpillFolder spill;
 };
 
 struct SpillStep {
     std::shared_ptr<SpillJob const> job;
-    resp::CompactBody operator()() const { return spill_parked_bodies(job->body, job->spill_dir); }
+    resp::CompactBody operator()() const { return spill_parked_bodies(job->body, job->spill.path()); }
 };
 
 Task<void> spill_task(WeakEntity<VelmorApp> weak, App& ui, std::shared_ptr<SpillJob const> job) {
@@ -224,8 +236,7 @@ Task<void> restore_task(WeakEntity<VelmorApp> weak, App& ui, std::shared_ptr<Res
 }  // namespace
 
 std::optional<std::filesystem::path> ParkingState::spill_dir() const {
-    if (spill_dir_override) return *spill_dir_override;
-    return spill::runner_spill_dir();
+    return SpillFolder{spill_dir_override}.path();
 }
 
 bool is_parked(VelmorApp const& app, std::string_view tab_id) {
@@ -257,13 +268,13 @@ void run_parking_pass(VelmorApp& app, Context<VelmorApp>& cx) {
     std::erase_if(p.parked, [&](auto const& e) { return !known.contains(e.first); });
     std::erase_if(p.jobs, [&](auto const& id) { return !known.contains(id); });
 
-    auto const spill_dir = p.spill_dir();
+    SpillFolder const spill{p.spill_dir_override};
     // Closed tabs' bodies go to disk.
     for (auto const& [id, entry] : p.parked) {
         if (!is_closed_tab(app, id) || p.jobs.contains(id)) continue;
         if (!entry.body.text || entry.body.text->is_spilled()) continue;
         p.jobs.insert(id);
-        ui.spawn(spill_task(weak, ui, std::make_shared<SpillJob const>(SpillJob{id, entry.body, spill_dir})))
+        ui.spawn(spill_task(weak, ui, std::make_shared<SpillJob const>(SpillJob{id, entry.body, spill})))
             .detach();
     }
 
@@ -274,7 +285,7 @@ void run_parking_pass(VelmorApp& app, Context<VelmorApp>& cx) {
         if (p.parked.contains(tab.id) || p.jobs.contains(tab.id)) return;
         if (!tab.response || tab.response->body.size() < kParkThresholdBytes) return;
         auto job = std::make_shared<ParkJob>(ParkJob{tab.id, tab.response->body, tab.response->body.size(),
-                                                     without_body(*tab.response), closed, spill_dir});
+                                                     without_body(*tab.response), closed, spill});
         p.jobs.insert(tab.id);
         ui.spawn(park_task(weak, ui, std::move(job))).detach();
     };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/response/release.h"
 #include "app/send/send_flow.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
@@ -88,10 +89,10 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
     sends.cancel_flags.erase(tab_id);
 
     // What the tab showed goes, freed off the UI thread: it may be large.
-    auto replaced = std::make_shared<send::ReplacedBodies>();
+    send::ReplacedBodies replaced;
     auto tab =
         std::find_if(tabs.tabs.begin(), tabs.tabs.end(), [&](auto const& t) { return t.id == tab_id; });
-    if (tab != tabs.tabs.end()) replaced->parked = std::exchange(tab->response, std::nullopt);
+    if (tab != tabs.tabs.end()) replaced.parked = std::exchange(tab->response, std::nullopt);
     ++send_flow.response_format_generations[tab_id];
     response_viewer.collapsed_blocks.clear();
     ++response_viewer.generation;
@@ -116,7 +117,7 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
         saved_request_id = tab->saved_request_id;
         tab->response = std::move(finished.parked);
         if (active) {
-            replaced->view = std::exchange(active_response_view, std::move(record.view));
+            replaced.view = std::exchange(active_response_view, std::move(record.view));
         }
     }
 
@@ -145,7 +146,9 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
         apply_captured_variables(tab_id, collection_id, saved_request_id, captured);
     save();
     if (finished.large) note_large_minified_json(tab_id);
-    cx.app().foreground().run_in_background([replaced] {});
+    // The job becomes the bodies' only holder, so they are freed on its thread
+    // even when it finishes before this one returns.
+    response::release_in_background(cx.app().foreground(), std::move(replaced));
 }
 
 }  // namespace app

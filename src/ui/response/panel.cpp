@@ -369,6 +369,8 @@ pui::AnyElement visualizer(ViewContext const& cx) {
         built->loading = true;
     }
     auto const& preview = built ? *built : *cached;
+    // A large image's bytes or HTML text are on their way.
+    if (preview.loading && preview.kind != Kind::table) return std::move(panel).into_any();
     switch (preview.kind) {
         case Kind::image: {
             auto img = pui::Img::from_bytes(preview.image);

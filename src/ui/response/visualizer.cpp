@@ -7,11 +7,12 @@
 #include <utility>
 
 #include "app/response/body_rows.h"
+#include "app/response/release.h"
 #include "app/velmor_app.h"
 #include "components/json_rows.h"
 #include "domain/response/line_index.h"
 #include "platform/ascii.h"
-#include "platform/json/parse.h"
+#include "platform/json/document.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/task.h"
 #include "ui/response/labels.h"
@@ -55,6 +56,14 @@ bool holds_lowered(std::string_view text, std::string_view query) {
     return false;
 }
 
+// Whether a background answer for `key` is still the one the preview
+// waits for: a newer key, or no preview at all, drops it (off the UI
+// thread, as it may hold many rows).
+bool awaited(app::model::ResponseUi const& ui, std::uint64_t generation, VisualizerPreview::Key const& key) {
+    auto const& cache = ui.visualizer_preview;
+    return ui.visualizer_generation == generation && cache && cache->loading && cache->key == key;
+}
+
 platform::ui::Task<void> table_task(platform::ui::WeakEntity<app::VelmorApp> weak, platform::ui::App& ui,
                                     std::uint64_t generation, VisualizerPreview::Key key,
                                     domain::response::SharedText body,
@@ -62,11 +71,11 @@ platform::ui::Task<void> table_task(platform::ui::WeakEntity<app::VelmorApp> wea
     auto step = ui.background([body, parsed, key] { return make_visualizer_table(*body, parsed, key); });
     std::optional<VisualizerTable> table = co_await step;
     (void)weak.update(ui, [&](app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) {
-        auto& ui_state = app.response_ui;
-        auto& cache = ui_state.visualizer_preview;
-        // A newer key, or no preview at all, drops the answer.
-        if (ui_state.visualizer_generation != generation || !cache || !cache->loading || !(cache->key == key))
+        auto& cache = app.response_ui.visualizer_preview;
+        if (!awaited(app.response_ui, generation, key)) {
+            app::response::release_in_background(cx.app().foreground(), std::move(table));
             return;
+        }
         cache->loading = false;
         if (!table) {
             cache->kind = Kind::none;
@@ -83,39 +92,14 @@ platform::ui::Task<void> table_task(platform::ui::WeakEntity<app::VelmorApp> wea
     });
 }
 
-// The key without the row settings: what the parsed rows depend on.
-bool same_body(VisualizerPreview::Key const& a, VisualizerPreview::Key const& b) {
-    return a.view_version == b.view_version && a.body == b.body && a.length == b.length &&
-           a.content_type == b.content_type;
-}
-
-}  // namespace
-
-VisualizerPreview::Key visualizer_key(domain::response::ParkedResponse const& resp,
-                                      domain::response::ResponseBodyView const* view,
-                                      app::model::ResponseUi const& ui) {
-    VisualizerPreview::Key key;
-    key.view_version = view ? view->view_version : 0;
-    key.body = resp.body.data();
-    key.length = resp.body.size();
-    if (auto const* h = domain::response::find_header(resp.headers, "content-type"))
-        key.content_type = platform::ascii::lowered(platform::text::trim(h->second));
-    key.row_filter = ui.visualizer_row_filter;
-    key.row_sort = ui.visualizer_row_sort;
-    key.rows_reversed = ui.visualizer_rows_reversed;
-    return key;
-}
-
-VisualizerPreview build_visualizer_preview(domain::response::ParkedResponse const& resp,
-                                           domain::response::ResponseBodyView const* view,
-                                           VisualizerPreview::Key key) {
+// The preview of `body` (and its bytes as received, for an image).
+VisualizerPreview preview_of(std::string_view body, std::optional<std::string_view> raw,
+                             VisualizerPreview::Key key) {
     VisualizerPreview out;
     out.key = std::move(key);
     auto const& type = out.key.content_type;
-    std::string_view const body = resp.body;
     if (type.starts_with("image/")) {
         out.image_format = image_format(type);
-        auto const raw = view ? view->raw_bytes() : std::nullopt;
         if (!raw) {
             out.kind = Kind::none;
             return out;
@@ -149,6 +133,78 @@ VisualizerPreview build_visualizer_preview(domain::response::ParkedResponse cons
     return out;
 }
 
+// What a large body's preview is made from off the UI thread: texts shared
+// with the tab, never copied here.
+struct PreviewSource {
+    domain::response::SharedText body;
+    // The view's text and bytes as received (an image's bytes are these).
+    domain::response::SharedText view_body;
+    domain::response::RawBytes raw;
+    std::optional<std::string_view> raw_bytes() const {
+        if (!raw) return std::nullopt;
+        if (raw.is_body()) return std::string_view(*view_body);
+        return std::string_view(raw.own());
+    }
+};
+
+platform::ui::Task<void> preview_task(platform::ui::WeakEntity<app::VelmorApp> weak, platform::ui::App& ui,
+                                      std::uint64_t generation, VisualizerPreview::Key key,
+                                      std::shared_ptr<PreviewSource const> source) {
+    auto step = ui.background([source, key] { return preview_of(*source->body, source->raw_bytes(), key); });
+    VisualizerPreview built = co_await step;
+    app::response::release_in_background(ui.foreground(), std::move(source));
+    (void)weak.update(ui, [&](app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) {
+        auto& cache = app.response_ui.visualizer_preview;
+        if (!awaited(app.response_ui, generation, key)) {
+            app::response::release_in_background(cx.app().foreground(), std::move(built));
+            return;
+        }
+        app::response::release_in_background(cx.app().foreground(), std::exchange(*cache, std::move(built)));
+        cx.notify();
+    });
+}
+
+// Previews the UI thread let go of, freed by the next spawn off the UI
+// thread: a large table's rows or an image's bytes. UI thread only.
+std::vector<VisualizerPreview>& dropped_previews() {
+    thread_local std::vector<VisualizerPreview> dropped;
+    return dropped;
+}
+
+void drop_preview(std::optional<VisualizerPreview>& cache) {
+    if (cache) dropped_previews().push_back(std::move(*cache));
+    cache.reset();
+}
+
+// The key without the row settings: what the parsed rows depend on.
+bool same_body(VisualizerPreview::Key const& a, VisualizerPreview::Key const& b) {
+    return a.view_version == b.view_version && a.body == b.body && a.length == b.length &&
+           a.content_type == b.content_type;
+}
+
+}  // namespace
+
+VisualizerPreview::Key visualizer_key(domain::response::ParkedResponse const& resp,
+                                      domain::response::ResponseBodyView const* view,
+                                      app::model::ResponseUi const& ui) {
+    VisualizerPreview::Key key;
+    key.view_version = view ? view->view_version : 0;
+    key.body = resp.body.data();
+    key.length = resp.body.size();
+    if (auto const* h = domain::response::find_header(resp.headers, "content-type"))
+        key.content_type = platform::ascii::lowered(platform::text::trim(h->second));
+    key.row_filter = ui.visualizer_row_filter;
+    key.row_sort = ui.visualizer_row_sort;
+    key.rows_reversed = ui.visualizer_rows_reversed;
+    return key;
+}
+
+VisualizerPreview build_visualizer_preview(domain::response::ParkedResponse const& resp,
+                                           domain::response::ResponseBodyView const* view,
+                                           VisualizerPreview::Key key) {
+    return preview_of(resp.body, view ? view->raw_bytes() : std::nullopt, std::move(key));
+}
+
 bool visualizer_in_background(domain::response::ParkedResponse const& resp) {
     return resp.body.size() > domain::response::kMaxRebuildPrettyBytes;
 }
@@ -157,10 +213,10 @@ std::optional<VisualizerTable> make_visualizer_table(
     std::string_view text, std::shared_ptr<std::vector<components::JsonRow> const> parsed,
     VisualizerPreview::Key const& key) {
     if (!parsed) {
-        auto value = platform::json::parse(domain::response::fast_trim_start(text));
-        if (!value || !value->is_array()) return std::nullopt;
+        auto doc = platform::json::Document::parse(domain::response::fast_trim_start(text));
+        if (!doc || !doc->root().is_array()) return std::nullopt;
         parsed = std::make_shared<std::vector<components::JsonRow> const>(
-            components::filter_json_array_rows(value->as_array(), {}));
+            components::filter_json_array_rows(doc->root(), {}));
     }
     auto const query = platform::ascii::lowered(key.row_filter);
     std::vector<std::uint32_t> shown;
@@ -191,36 +247,50 @@ void refresh_visualizer_preview(app::VelmorApp& app) {
     auto& cache = app.response_ui.visualizer_preview;
     auto const* resp = app::response::active_response(app);
     if (!resp) {
-        cache.reset();
+        drop_preview(cache);
         app.response_ui.visualizer_job_pending = false;
         return;
     }
     auto const* view = app::response::active_view(app);
     auto key = visualizer_key(*resp, view, app.response_ui);
     if (cache && cache->key == key) return;
+    auto replace = [&](VisualizerPreview next) {
+        drop_preview(cache);
+        cache = std::move(next);
+    };
     if (!visualizer_in_background(*resp)) {
-        cache = build_visualizer_preview(*resp, view, std::move(key));
+        replace(build_visualizer_preview(*resp, view, std::move(key)));
         app.response_ui.visualizer_job_pending = false;
         return;
     }
-    // Images and HTML are not parsed; only an array's table goes to the
-    // background, keeping the rows parsed for this body already.
-    if (key.content_type.starts_with("image/") || key.content_type.find("text/html") != std::string::npos ||
-        !domain::response::fast_trim_start(resp->body).starts_with('[')) {
-        cache = build_visualizer_preview(*resp, view, std::move(key));
+    // An image's bytes, the HTML text and an array's table are made in the
+    // background; anything else needs no copy. The rows parsed for this
+    // body already are kept.
+    auto const rest = domain::response::fast_trim_start(resp->body);
+    Kind kind = Kind::none;
+    if (key.content_type.starts_with("image/"))
+        kind = Kind::image;
+    else if (key.content_type.find("text/html") != std::string::npos || rest.starts_with('<'))
+        kind = Kind::html;
+    else if (rest.starts_with('['))
+        kind = Kind::table;
+    if (kind == Kind::none || (kind == Kind::image && !(view && view->raw))) {
+        replace(build_visualizer_preview(*resp, view, std::move(key)));
         app.response_ui.visualizer_job_pending = false;
         return;
     }
     VisualizerPreview next;
-    next.kind = Kind::table;
-    if (cache && same_body(cache->key, key) && cache->parsed) next = std::move(*cache);
+    next.kind = kind;
+    if (kind == Kind::table && cache && same_body(cache->key, key) && cache->parsed) next = std::move(*cache);
     next.key = std::move(key);
     next.loading = true;
-    cache = std::move(next);
+    replace(std::move(next));
     app.response_ui.visualizer_job_pending = true;
 }
 
 void spawn_visualizer_preview(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) {
+    if (auto& dropped = dropped_previews(); !dropped.empty())
+        app::response::release_in_background(cx.app().foreground(), std::exchange(dropped, {}));
     auto& ui_state = app.response_ui;
     if (!ui_state.visualizer_job_pending) return;
     ui_state.visualizer_job_pending = false;
@@ -228,6 +298,16 @@ void spawn_visualizer_preview(app::VelmorApp& app, platform::ui::Context<app::Ve
     auto const& cache = ui_state.visualizer_preview;
     if (!resp || !cache || !cache->loading) return;
     auto const generation = ++ui_state.visualizer_generation;
+    if (cache->kind != Kind::table) {
+        auto const* view = app::response::active_view(app);
+        auto source = std::make_shared<PreviewSource const>(
+            PreviewSource{resp->body.shared(), view ? view->body.shared() : nullptr,
+                          view ? view->raw : domain::response::RawBytes{}});
+        cx.app()
+            .spawn(preview_task(cx.weak_entity(), cx.app(), generation, cache->key, std::move(source)))
+            .detach();
+        return;
+    }
     cx.app()
         .spawn(table_task(cx.weak_entity(), cx.app(), generation, cache->key, resp->body.shared(),
                           cache->parsed))

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/velmor_app.h"
+#include "ui/response/labels.h"
 #include "ui/response/response_support.h"
 
 namespace ui::response {
@@ -178,6 +179,49 @@ TEST(ResponseVisualizer, ALargeArrayIsTabledInTheBackgroundAndItsRowsKeptForFilt
     }
     EXPECT_EQ(cache->key.row_filter, "n7");
     EXPECT_EQ(visualizer_row_text(*cache, 0), "8  \"n7\"");
+}
+
+// A large body's image bytes and HTML text are copied in the background
+// too: the preview loads, then holds what a small body's would.
+TEST(ResponseVisualizer, ALargeImageOrHtmlPreviewIsMadeInTheBackground) {
+    std::string html = "<html><body>";
+    while (html.size() < 200000) html += "<p>para " + std::to_string(html.size()) + "</p>";
+    html += "</body></html>";
+    std::string image = "\x89PNG\r\n";
+    image.resize(200000, '\x7f');
+    struct Case {
+        char const* type;
+        std::string const& body;
+        Kind kind;
+    };
+    for (auto const& c : {Case{"text/html; charset=utf-8", html, Kind::html}, Case{"", html, Kind::html},
+                          Case{"image/png", image, Kind::image}}) {
+        SCOPED_TRACE(c.type);
+        ResponseFixture f;
+        std::vector<domain::response::HeaderPair> headers;
+        if (*c.type) headers = {{"Content-Type", c.type}};
+        f.respond(c.body, headers);
+        f.model().active_response_view->raw = domain::response::RawBytes::same_as_body();
+        refresh_visualizer_preview(f.model());
+        auto const& cache = f.read().response_ui.visualizer_preview;
+        ASSERT_TRUE(cache);
+        EXPECT_TRUE(cache->loading);
+        EXPECT_EQ(cache->kind, c.kind);
+        EXPECT_TRUE(cache->text.empty() && !cache->image) << "nothing copied on the UI thread";
+        settle_table(f);
+        ASSERT_FALSE(cache->loading);
+        EXPECT_EQ(cache->kind, c.kind);
+        if (c.kind == Kind::html) {
+            EXPECT_EQ(cache->text, html_preview_text(c.body));
+        } else {
+            ASSERT_TRUE(cache->image);
+            EXPECT_EQ(std::string(cache->image->begin(), cache->image->end()), c.body);
+            EXPECT_EQ(cache->image_format, "PNG");
+        }
+        // Shown again, the preview stays as it is.
+        refresh_visualizer_preview(f.model());
+        EXPECT_FALSE(cache->loading);
+    }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ public:
     // Turns the loop (at least once) until `done` holds or `limit` passes;
     // whether it held.
     bool run_until(App& app, std::function<bool()> const& done, Duration limit);
+    // Puts the window's last drawn frame on screen as the loop does; false
+    // when there is no renderer.
+    bool present(Window& w);
     // Draws the window's current frame offscreen and reads it back.
     Result<image::RgbaImage> screenshot(Window& w);
     // Frames put on screen so far, all windows together.
@@ -60,12 +65,16 @@ private:
     Window* window_for(App& app, std::uint32_t sdl_id, SdlWindow** sw = nullptr);
     void bind(Window& w, SdlWindow& sw);
     void update_text_input(Window& w, SdlWindow& sw);
+    void put_on_screen(Window& w, SdlWindow& sw, bool uncovered);
 
     std::shared_ptr<SdlPlatform> platform_;
     std::shared_ptr<SdlDispatcher> dispatcher_;
     std::shared_ptr<fonts::FontTextSystem> text_system_;
     std::shared_ptr<AssetSource> assets_;
     std::unique_ptr<gl::Renderer> renderer_;
+    // Each window's last picture, so that a frame redraws only what changed.
+    std::map<SdlWindow*, std::unique_ptr<gl::RetainedFrame>> kept_;
+    std::optional<bool> copy_sub_buffer_;
     std::vector<SdlWindow*> bound_;
     std::vector<std::string> drops_;
     bool text_input_on_ = false;
