@@ -1109,6 +1109,7 @@ public:
     storage::coordinator::SaveCounters& save_counters() override { return saves; }
     std::vector<std::string> linked_collection_ids() const override;
     void suppress_linked_events(std::string_view collection_id) override;
+    std::move_only_function<void()> after_save_task() override;
     storage::ProfileSnapshot snapshot_for_save() const override;
 
     // CookieHost

@@ -94,19 +94,50 @@ void record_linked_stamps(VelmorApp& app) {
 
 }  // namespace linked_watcher
 
+// The new baseline of the folder is read on the storage writer after the
+// save (see `after_save_task`): walking every file of the folders here
+// would hold the UI thread on each save.
 void VelmorApp::suppress_linked_events(std::string_view collection_id) {
-    auto& app = *this;
-    library::linked_state(app).suppressed_until.insert_or_assign(
-        std::string(collection_id), linked_watcher::linked_now(app) + lw::kSuppression);
-    auto const* c = linked_watcher::find_collection(app.profile.collection_list(), collection_id);
-    if (c && c->source_folder)
-        library::linked_state(app).stamps.insert_or_assign(c->id,
-                                                           lw::newest_modification_time(*c->source_folder));
+    library::linked_state(*this).suppressed_until.insert_or_assign(
+        std::string(collection_id), linked_watcher::linked_now(*this) + lw::kSuppression);
+}
+
+std::move_only_function<void()> VelmorApp::after_save_task() {
+    return linked_watcher::linked_stamps_task(*this);
 }
 
 namespace linked_watcher {
 
+std::move_only_function<void()> linked_stamps_task(VelmorApp& app) {
+    std::vector<std::pair<std::string, stdfs::path>> folders;
+    for (auto const& c : app.profile.collection_list())
+        if (c.source_folder) folders.emplace_back(c.id, *c.source_folder);
+    if (folders.empty()) return {};
+    auto& state = library::linked_state(app);
+    if (!state.stamp_tx) {
+        auto [tx, rx] = platform::thread::make_channel<LinkedStamp>();
+        state.stamp_tx = std::move(tx);
+        state.stamp_rx = std::move(rx);
+    }
+    return [folders = std::move(folders), tx = *state.stamp_tx]() mutable {
+        for (auto& [id, folder] : folders) {
+            auto const time = newest_modification_time(folder);
+            (void)tx.send(LinkedStamp{std::move(id), std::move(folder), time});
+        }
+    };
+}
+
+void apply_linked_stamps(VelmorApp& app) {
+    auto& state = library::linked_state(app);
+    if (!state.stamp_rx) return;
+    while (auto stamp = state.stamp_rx->try_recv()) {
+        auto const* c = find_collection(app.profile.collection_list(), stamp->collection_id);
+        if (c && c->source_folder == stamp->folder) state.stamps.insert_or_assign(c->id, stamp->time);
+    }
+}
+
 bool poll_linked_changes(VelmorApp& app) {
+    apply_linked_stamps(app);
     auto const now = linked_now(app);
     bool changed = false;
     if (library::linked_state(app).change_rx) {
@@ -137,6 +168,7 @@ bool poll_linked_changes(VelmorApp& app) {
 }
 
 bool scan_linked_folders(VelmorApp& app) {
+    apply_linked_stamps(app);
     if (linked_busy(app)) return false;
     auto const now = linked_now(app);
     auto const interval =

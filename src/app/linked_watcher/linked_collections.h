@@ -6,6 +6,7 @@
 // Disk", "Reveal in File Manager" and "Unlink Collection". UI thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,12 @@ void refresh_linked_watch(VelmorApp& app);
 // Once per application, on the first frame.
 void start_linked_watch(VelmorApp& app);
 void record_linked_stamps(VelmorApp& app);
+// The storage writer's task after a save: reads each linked folder's newest
+// modification time and sends it back; empty when nothing is linked.
+std::move_only_function<void()> linked_stamps_task(VelmorApp& app);
+// Takes the baselines the writer has read since, for collections still
+// linked to the same folder.
+void apply_linked_stamps(VelmorApp& app);
 // Drains the watcher's reports and applies the due ones; whether the model
 // changed.
 bool poll_linked_changes(VelmorApp& app);

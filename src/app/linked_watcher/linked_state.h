@@ -1,7 +1,8 @@
 // What the application keeps about its linked collections (`LinkedState`):
 // the scan baselines, the suppression and due instants of reported changes,
-// the folders that could not be watched, the watcher's change receiver and
-// the open disk conflict. Owned by `VelmorApp`, UI thread only.
+// the folders that could not be watched, the watcher's change receiver, the
+// open disk conflict and the channel of baselines read after saves. Owned by
+// `VelmorApp`, UI thread only.
 #pragma once
 
 #include <chrono>
@@ -34,6 +35,14 @@ struct DiskConflict {
     bool operator==(DiskConflict const&) const = default;
 };
 
+// A linked folder's newest modification time, read on the storage writer
+// after a save.
+struct LinkedStamp {
+    std::string collection_id;
+    std::filesystem::path folder;
+    FileTime time = 0;
+};
+
 struct LinkedState {
     std::map<std::string, FileTime, std::less<>> stamps;
     std::map<std::string, platform::ui::Duration, std::less<>> suppressed_until;
@@ -43,6 +52,9 @@ struct LinkedState {
     std::set<std::string, std::less<>> unwatched;
     std::optional<ChangeReceiver> change_rx;
     std::optional<DiskConflict> disk_conflict;
+    // The baselines read after saves, applied by the next poll or scan.
+    std::optional<platform::thread::Sender<LinkedStamp>> stamp_tx;
+    std::optional<platform::thread::Receiver<LinkedStamp>> stamp_rx;
     // An import or an open-collection flow holds the collection list.
     bool collection_operation_running = false;
     // The clock all instants above are on; the window gives its dispatcher's.

@@ -52,7 +52,11 @@ pui::AnyElement top_bar(chrome::ViewContext const& cx) {
                     .gap(16)
                     .child(std::move(logo))
                     .child(pui::text("Welcome to Velmor").size(16).color(colour(p.text)));
-    auto right = pui::div().flex_row().items_center().gap(8);
+    // Growing with its buttons at the end, the right group sits at the far end
+    // on the title's line, and on a line of its own under the title when the
+    // main area is too narrow for both (beside the sidebar and the sync panel
+    // of a narrow window), instead of running off the visible page.
+    auto right = pui::div().flex_row().flex_grow().justify_end().items_center().gap(8);
     if (import_page)
         right.child(pui::div()
                         .id("onboarding-back")
@@ -88,7 +92,9 @@ pui::AnyElement top_bar(chrome::ViewContext const& cx) {
                 [import_page](app::VelmorApp& v, auto& c) { app::onboarding::next_page(v, c, import_page); }))
             .child(pui::text(import_page ? "Finish Setup" : "Continue").size(14).color(colour(p.text))));
     return pui::div()
+        .id("onboarding-top-bar")
         .flex_row()
+        .flex_wrap()
         .w_full()
         .items_center()
         .justify_between()

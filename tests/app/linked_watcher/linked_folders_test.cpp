@@ -267,6 +267,38 @@ TEST(LinkedFoldersTiming, ScansEveryThirtyOrTwoSeconds) {
     EXPECT_EQ(l.api().items.size(), 3u);
 }
 
+// The baseline is read on the storage writer after the save, so what the
+// save wrote is not taken for an outside edit, while a later edit is; a
+// baseline that comes back after an unlink is dropped.
+TEST(LinkedFoldersScan, TheBaselineAfterASaveTakesInItsOwnWrites) {
+    Linked l;
+    auto const before = linked_state(l.app).stamps.at("api");
+    std::this_thread::sleep_for(20ms);
+    // Written on the writer in order with the save, as the save's own files are.
+    ASSERT_TRUE(l.app.env.storage().post(
+        storage::coordinator::RunJob{[f = l.dir.root / "api/saved.yml"] { write(f, kRequest); }}));
+    l.app.save();
+    EXPECT_EQ(l.saves(), 1);
+    EXPECT_EQ(linked_state(l.app).stamps.at("api"), before);
+    l.at(0ms);
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_GT(linked_state(l.app).stamps.at("api"), before);
+    l.at(30s);
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_TRUE(l.api().items.empty());
+    std::this_thread::sleep_for(20ms);
+    write(l.dir.root / "api/orders.yml", kRequest);
+    l.at(60s);
+    EXPECT_TRUE(scan_linked_folders(l.app));
+    EXPECT_EQ(l.api().items.size(), 3u);
+
+    l.app.save();
+    EXPECT_EQ(l.saves(), 2);
+    unlink_collection(l.app, "api");
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_FALSE(linked_state(l.app).stamps.contains("api"));
+}
+
 TEST(LinkedFoldersReload, UnreachableOnceAndReloadKeepsItsError) {
     Linked l;
     fs::remove(l.dir.root / "api/opencollection.yml");

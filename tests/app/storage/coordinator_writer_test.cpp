@@ -98,6 +98,8 @@ TEST(WriterQueue, MergingAndGenerations) {
         bool save;  // otherwise a file write
         std::string where, what;
         std::uint64_t generation;
+        // A save's task to run after it, recorded as "after <what>".
+        bool after = false;
     };
     struct Case {
         char const* name;
@@ -117,6 +119,12 @@ TEST(WriterQueue, MergingAndGenerations) {
         {"a file write between saves stops the merging",
          {{true, "/r", "s1", 1}, {false, "/f", "x", 2}, {true, "/r", "s2", 3}},
          {"save /r s1", "finish /r", "write /f x", "save /r s2", "finish /r"}},
+        {"a save's task runs before its finish; a merged-away save's is dropped",
+         {{true, "/r", "s1", 1, true}, {true, "/r", "s2", 2, true}},
+         {"finish /r", "save /r s2", "after s2", "finish /r"}},
+        {"a skipped older save still runs its task",
+         {{true, "/r", "g6", 6, true}, {true, "/r", "g5", 5, true}},
+         {"save /r g6", "after g6", "finish /r", "after g5", "finish /r"}},
         {"an older file write is dropped", {{false, "/f", "a", 7}, {false, "/f", "b", 4}}, {"write /f a"}},
         {"newer file writes are both written",
          {{false, "/f", "a", 4}, {false, "/f", "b", 7}},
@@ -132,8 +140,11 @@ TEST(WriterQueue, MergingAndGenerations) {
         Latch latch;
         latch.hold(**w);
         for (auto const& p : c.posts) {
-            auto posted = p.save ? (*w)->post(SaveJob{p.where, snapshot(p.what), p.generation})
-                                 : (*w)->post(WriteFileJob{p.where, p.what, p.generation});
+            std::move_only_function<void()> after;
+            if (p.after) after = [&local, what = p.what] { local.add("after " + what); };
+            auto posted = p.save
+                              ? (*w)->post(SaveJob{p.where, snapshot(p.what), p.generation, std::move(after)})
+                              : (*w)->post(WriteFileJob{p.where, p.what, p.generation});
             EXPECT_TRUE(posted) << c.name;
         }
         latch.open();

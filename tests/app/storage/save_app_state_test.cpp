@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 
 #include "app/storage/coordinator/pending_saves.h"
@@ -26,6 +27,11 @@ public:
         return out;
     }
     void suppress_linked_events(std::string_view id) override { suppressed.emplace_back(id); }
+    // Shared: a task may outlive the fake when a test ends before a flush.
+    std::shared_ptr<std::atomic<int>> after_saves = std::make_shared<std::atomic<int>>(0);
+    std::move_only_function<void()> after_save_task() override {
+        return [n = after_saves] { ++*n; };
+    }
     ProfileSnapshot snapshot_for_save() const override { return state; }
 };
 
@@ -119,8 +125,9 @@ TEST(SaveAppState, PendingStaysTrueUntilTheLastQueuedSaveIsDone) {
     h.release.set_value();
     h.writer->flush();
     EXPECT_FALSE(save_pending("/root-pending"));
-    // Merged: only the second was written.
+    // Merged: only the second was written, and only its task ran.
     EXPECT_EQ(h.seen.size(), 1u);
+    EXPECT_EQ(*app.after_saves, 1);
     EXPECT_EQ(app.counters.save_revision, 2u);
 }
 

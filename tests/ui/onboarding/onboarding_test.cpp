@@ -106,6 +106,66 @@ TEST(OnboardingFlow, FinishButtonWidthAndLabel) {
     EXPECT_FLOAT_EQ(w.bounds("onboarding-back")->size.height, 28);
 }
 
+// Between the sidebar (240 px) and the sync panel (420 px) of a 1,040 px
+// window the page is 380 px wide: the bar's buttons go under the title
+// instead of running under the panel; with room they share its line.
+TEST(OnboardingFlow, TheTopBarStaysInsideTheVisiblePage) {
+    struct Case {
+        char const* name;
+        float window_width;
+        int page;
+        bool one_line;
+    };
+    Case const cases[] = {
+        {"basics page beside the sync panel", 1040, 0, false},
+        {"import page beside the sync panel", 1040, 1, false},
+        {"basics page in a wide window", 1600, 0, true},
+        {"import page in a wide window", 1600, 1, true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewFixture f;
+        app::onboarding::onboarding_state(f.model()).page = c.page;
+        auto w = f.show(
+            [](chrome::ViewContext const& cx) {
+                return pui::div()
+                    .size_full()
+                    .flex_row()
+                    .child(pui::div().w(240).h_full().flex_none())
+                    .child(render_onboarding(cx))
+                    .child(pui::div().w(420).h_full().flex_none())
+                    .into_any();
+            },
+            {c.window_width, 720});
+        auto const page = w.bounds("onboarding-page");
+        ASSERT_TRUE(page);
+        EXPECT_FLOAT_EQ(page->size.width, c.window_width - 660);
+        auto inside = [&](pui::Bounds const& b) {
+            return b.left() >= page->left() && b.right() <= page->right() && b.top() >= page->top() &&
+                   b.bottom() <= page->bottom();
+        };
+        std::vector<pui::ElementId> ids = {"onboarding-top-bar", "onboarding-finish"};
+        if (c.page == 1) ids.emplace_back("onboarding-back");
+        for (auto const& id : ids) {
+            auto b = w.bounds(id);
+            ASSERT_TRUE(b);
+            EXPECT_TRUE(inside(*b)) << b->left() << ".." << b->right() << " of " << page->left() << ".."
+                                    << page->right();
+        }
+        std::optional<pui::Bounds> title;
+        for (auto const* t : w.scene().all<pui::TextPrimitive>())
+            if (t->text == "Welcome to Velmor")
+                title = pui::Bounds{t->origin, {t->line.width, t->line_height}};
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(inside(*title));
+        auto const finish = *w.bounds("onboarding-finish");
+        EXPECT_FLOAT_EQ(finish.size.width, c.page == 1 ? 140 : 200);
+        // The buttons keep to the bar's far end, on the title's line or below it.
+        EXPECT_FLOAT_EQ(finish.right(), w.bounds("onboarding-top-bar")->right());
+        EXPECT_EQ(finish.top() < title->bottom(), c.one_line);
+    }
+}
+
 TEST(OnboardingFlow, FinishOpensATabOnlyWhenNoneIsOpen) {
     for (bool with_tab : {false, true}) {
         ViewFixture f;

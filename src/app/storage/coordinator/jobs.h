@@ -1,6 +1,6 @@
 // The jobs of the storage writer thread: a single-file write, a whole-profile
-// save, a task run in order with the writes, and a flush that answers once
-// every earlier job is done.
+// save (with a task to run after it), a task run in order with the writes,
+// and a flush that answers once every earlier job is done.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,10 @@ struct SaveJob {
     // Read-only once posted; the writer drops it when done.
     std::shared_ptr<ProfileSnapshot const> snapshot;
     std::uint64_t generation = 0;
+    // Runs on the writer once the save is written or skipped, while it still
+    // counts as pending; a save merged into a newer one drops its own, as
+    // the newer one's does the same work after the newer state.
+    std::move_only_function<void()> after;
 };
 
 struct RunJob {

@@ -97,7 +97,7 @@ void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::
     // soon as the writer could start on it.
     begin_pending_save(root);
     auto shared = std::make_shared<ProfileSnapshot const>(std::move(snapshot));
-    if (!writer.post(SaveJob{root, std::move(shared), generation})) {
+    if (!writer.post(SaveJob{root, std::move(shared), generation, app.after_save_task()})) {
         finish_pending_save(root);
         fmt::print(stderr, "{}\n", kSaveRefused);
     }

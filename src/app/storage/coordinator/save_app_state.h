@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ public:
     virtual std::vector<std::string> linked_collection_ids() const = 0;
     // Watcher events of the collection are ignored for the next 750 ms.
     virtual void suppress_linked_events(std::string_view collection_id) = 0;
+    // What the writer runs right after the save, before it stops counting as
+    // pending: the linked folders' new baselines, read there and handed back
+    // to the application, so that the save's own writes are not taken for
+    // outside edits. Empty when there is nothing to do.
+    virtual std::move_only_function<void()> after_save_task() = 0;
     // The state copied as the application holds it; `save_app_state` then
     // drops what a save never carries (see `prepare_snapshot_for_save`).
     virtual ProfileSnapshot snapshot_for_save() const = 0;

@@ -70,8 +70,9 @@ struct WriterLoop {
             if (auto written = actions.save(current.root, *current.snapshot); !written)
                 actions.report(fmt::format("{}{}", kTreeWriteFailed, written.error().message));
         }
-        actions.finish_save(current.root);
         current.snapshot.reset();
+        if (current.after) std::exchange(current.after, nullptr)();
+        actions.finish_save(current.root);
     }
 
     void perform(WriteFileJob& job) {

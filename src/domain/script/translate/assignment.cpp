@@ -11,14 +11,14 @@ bool is_pattern(js::Node const& n) {
     return n.kind == js::Kind::object_pattern || n.kind == js::Kind::array_pattern;
 }
 
-bool is_simple_target(js::Node const& n) {
+bool is_simple_target(LowerContext const& ctx, js::Node const& n) {
     auto const* t = unparenthesized(&n);
     switch (t->kind) {
         case js::Kind::identifier:
         case js::Kind::binding_identifier:
         case js::Kind::static_member:
         case js::Kind::computed_member:
-        case js::Kind::private_field: return true;
+        case js::Kind::private_field: return is_assignable_place(ctx, *t);
         default: return false;
     }
 }
@@ -62,7 +62,7 @@ std::string lower_assignment(LowerContext& ctx, js::Binary const& a, bool as_sta
         for (auto const& s : statements) text += " " + s;
         return text + " " + t + " }";
     }
-    if (!is_simple_target(left)) return lower_unsupported_expression(ctx, a);
+    if (!is_simple_target(ctx, left)) return lower_unsupported_expression(ctx, a);
     if (is_prototype_constructor(left)) return "()";
     // ">>>" has no Rhai form.
     if (a.op == js::Op::shift_right_unsigned_assign) return lower_unsupported_expression(ctx, a);
@@ -75,7 +75,7 @@ std::string lower_assignment(LowerContext& ctx, js::Binary const& a, bool as_sta
             value = js::as<js::Binary>(*value).right;
         }
         for (auto const* t : targets)
-            if (!is_simple_target(*t)) return lower_unsupported_expression(ctx, a);
+            if (!is_simple_target(ctx, *t)) return lower_unsupported_expression(ctx, a);
         auto v = lower_expression(ctx, *value);
         std::string text = "({ let __v = " + v + ";";
         for (auto it = targets.rbegin(); it != targets.rend(); ++it) {

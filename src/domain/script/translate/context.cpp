@@ -74,8 +74,22 @@ constexpr std::size_t kMinStackRoom = std::size_t{128} * 1024;
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Rhai takes leading underscores only when a letter follows them before any
+// digit: "_a1" is a name, "_0", "__1x" and "__" are not.
+std::size_t leading_underscores(std::string_view name) {
+    std::size_t lead = 0;
+    while (lead < name.size() && name[lead] == '_') ++lead;
+    return lead;
+}
+
+bool bad_underscore_lead(std::string_view name) {
+    auto const lead = leading_underscores(name);
+    return lead > 0 && (lead == name.size() || is_ascii_digit(name[lead]));
+}
+
 bool is_plain_rhai_name(std::string_view name) {
-    if (name.empty() || !(is_ascii_letter(name[0]) || name[0] == '_')) return false;
+    if (name.empty() || !(is_ascii_letter(name[0]) || name[0] == '_') || bad_underscore_lead(name))
+        return false;
     for (char c : name)
         if (!(is_ascii_letter(c) || is_ascii_digit(c) || c == '_')) return false;
     return std::find(std::begin(kRhaiWords), std::end(kRhaiWords), name) == std::end(kRhaiWords);
@@ -151,9 +165,8 @@ std::string rhai_identifier(std::string_view name) {
     // spelled out so that the script still compiles; so are leading
     // underscores that no letter follows before a digit.
     auto const rhai_char = [](char c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; };
-    std::size_t lead = 0;
-    while (lead < name.size() && name[lead] == '_') ++lead;
-    bool const bad_lead = lead > 0 && (lead == name.size() || is_ascii_digit(name[lead]));
+    auto const lead = leading_underscores(name);
+    bool const bad_lead = bad_underscore_lead(name);
     if (!bad_lead && std::all_of(name.begin(), name.end(), rhai_char)) return std::string(name);
     std::string out;
     std::size_t i = 0;

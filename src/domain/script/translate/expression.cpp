@@ -222,6 +222,7 @@ std::string update_text(LowerContext& ctx, js::Unary const& u) {
             return "({ let __v = " + g + "; " + s + "; __v })";
         }
     }
+    if (!is_assignable_place(ctx, arg)) return lower_unsupported_expression(ctx, u);
     auto p = place_text(ctx, arg);
     if (u.prefix) return "({ " + p + " = " + p + " + " + std::string(delta) + "; " + p + " })";
     return "({ let __v = " + p + "; " + p + " = " + p + " + " + std::string(delta) + "; __v })";

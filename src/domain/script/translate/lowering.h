@@ -139,6 +139,10 @@ std::string lower_assignment(LowerContext& ctx, js::Binary const& assignment, bo
 std::string lower_expression_as_statement(LowerContext& ctx, js::Node const& expression);
 std::optional<std::pair<std::string, std::string>> accessor_target(LowerContext& ctx, js::Node const& target);
 std::string place_text(LowerContext& ctx, js::Node const& target);
+// Whether Rhai can assign to the target's place: a name, or members of a
+// name or of `this` inside a function. Members of anything else (a call's
+// result, a literal) are refused when the script compiles.
+bool is_assignable_place(LowerContext const& ctx, js::Node const& target);
 void destructure_binding(LowerContext& ctx, js::Node const& pattern, std::optional<std::string> source,
                          NameSet const& already_declared, std::string& out);
 void destructure_assignment(LowerContext& ctx, js::Node const& target, std::string const& source,

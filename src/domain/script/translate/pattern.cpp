@@ -29,6 +29,26 @@ std::string without_keys(std::string source, std::vector<std::string> const& use
 
 }  // namespace
 
+bool is_assignable_place(LowerContext const& ctx, js::Node const& target) {
+    js::Node const* root = &target;
+    for (;;) {
+        if (root->kind == js::Kind::parenthesized)
+            root = js::as<js::Argument>(*root).argument;
+        else if (root->kind == js::Kind::static_member || root->kind == js::Kind::computed_member ||
+                 root->kind == js::Kind::private_field)
+            root = js::as<js::Member>(*root).object;
+        else
+            break;
+    }
+    switch (root->kind) {
+        case js::Kind::identifier:
+        case js::Kind::binding_identifier: return true;
+        // Outside functions `this` is written as a value.
+        case js::Kind::this_expression: return !ctx.this_frames.empty();
+        default: return false;
+    }
+}
+
 std::string place_text(LowerContext& ctx, js::Node const& target) {
     // The members from the root outwards, without recursing through chains
     // that can be 1000 links long.
@@ -218,6 +238,10 @@ void destructure_assignment(LowerContext& ctx, js::Node const& target, std::stri
     }
     if (auto acc = accessor_target(ctx, target)) {
         statements.push_back(acc->first + ".js_set(" + acc->second + ", " + source + ");");
+        return;
+    }
+    if (!is_assignable_place(ctx, target)) {
+        statements.push_back(unsupported_expression_at(ctx, target.span) + ";");
         return;
     }
     statements.push_back(place_text(ctx, target) + " = " + source + ";");

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,10 +38,23 @@ inline std::string render(std::vector<ScriptWarning> const& ws) {
     return out;
 }
 
+// With VELMOR_GOLDEN_SEEDS set to a folder, each golden input is also
+// written there as a js_translate fuzz input (flag byte, then the script),
+// so a fuzz run starts from every shape the tables cover.
+inline void write_fuzz_seed(std::string const& js, LowerDialect dialect) {
+    char const* dir = std::getenv("VELMOR_GOLDEN_SEEDS");
+    if (!dir || !*dir) return;
+    std::string seed(1, static_cast<char>(2 | (dialect == bruno ? 1 : 0)));
+    seed += js;
+    auto path = std::filesystem::path(dir) / ("golden-" + std::to_string(std::hash<std::string>{}(seed)));
+    std::ofstream(path, std::ios::binary) << seed;
+}
+
 // Whole scripts: the exact text and warnings.
 inline void expect_scripts(std::span<Golden const> cases, LowerDialect dialect) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
+        write_fuzz_seed(c.js, dialect);
         auto out = domain::script::translate::lower_script(c.js, dialect);
         EXPECT_EQ(out.text, c.rhai) << c.js;
         EXPECT_EQ(render(out.warnings), render(c.warnings)) << c.js;
@@ -48,7 +65,9 @@ inline void expect_scripts(std::span<Golden const> cases, LowerDialect dialect) 
 inline std::string lower_expression_text(std::string const& js, LowerDialect dialect,
                                          std::vector<ScriptWarning>* warnings = nullptr) {
     std::string prefix = "let __x = ();\n__x = ";
-    auto out = domain::script::translate::lower_script("let __x;\n__x = " + js + ";", dialect);
+    std::string script = "let __x;\n__x = " + js + ";";
+    write_fuzz_seed(script, dialect);
+    auto out = domain::script::translate::lower_script(script, dialect);
     if (warnings) *warnings = out.warnings;
     if (!out.text.starts_with(prefix) || !out.text.ends_with(";\n"))
         return "<not an expression>\n" + out.text;

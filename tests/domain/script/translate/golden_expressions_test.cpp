@@ -138,6 +138,13 @@ TEST(TranslateExpressions, MembersAndLiterals) {
         {"prototype", "obj.prototype", "obj.__js_proto"},
         {"a property Rhai cannot spell after a dot", "[o.default, o.$x, o.in]",
          "[o[\"default\"], o[\"$x\"], o[\"in\"]]"},
+        {"a property whose underscores come before a digit or nothing is indexed",
+         "[o._0, o.__1x, o.__, o._a1, o?._0]",
+         "[o[\"_0\"], o[\"__1x\"], o[\"__\"], o._a1, ({ let __o = o; if !js_nullish(__o) { __o[\"_0\"] } "
+         "else "
+         "{ () } })]"},
+        {"a method of such a name has no Rhai form", "o._0()", "() /* TODO (script): o._0() */",
+         unsupported("o._0()")},
         {"computed member", "o[k]", "o[k]"},
         {"unknown Bruno property", "bru.unknownThing", "() /* TODO (script): bru.unknownThing */",
          unsupported("bru.unknownThing")},
