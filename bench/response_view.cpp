@@ -365,11 +365,17 @@ int main() {
                html_ready() ? "ready" : "not ready",
                bench::Ms(std::chrono::steady_clock::now() - html_at).count(), html_lines);
     preview.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
-    auto const html_list = w.window().bounds_of("response-visualizer-html");
+    fmt::print("response_view: recording frames:");
+    for (double ms : preview.ms) fmt::print(" {:.1f}", ms);
+    fmt::print("\n");
+    report("recording a large HTML page on the Visualizer tab", preview);
+    all.add(preview);
+    bench::FrameTimes html_scroll;
+    auto const html_list = w.window().bounds_of("response-visualizer");
     if (html_list) {
         Point const in_list{html_list->origin.x + 200, html_list->origin.y + 100};
         for (int i = 0; i < 20; ++i)
-            preview.ms.push_back(timed(w, [&] {
+            html_scroll.ms.push_back(timed(w, [&] {
                 w.window().dispatch_scroll_wheel(
                     {in_list, {0, -static_cast<float>(html_lines) * 20 / 20}, {}});
             }));
@@ -377,8 +383,8 @@ int main() {
     auto const shown_last = w.window().bounds_of(
         platform::ui::ElementId("response-visualizer-line", static_cast<std::int64_t>(html_lines) - 1));
     fmt::print("response_view: HTML preview {} its last line\n", shown_last ? "shows" : "does not show");
-    report("the Visualizer preview of a large HTML page, scrolled to the end", preview);
-    all.add(preview);
+    report("the HTML preview scrolled to the end in 20 steps", html_scroll);
+    all.add(html_scroll);
 
     report("all", all);
     fmt::print("response_view: target no frame over 16 ms: {}\n", all.longest() <= 16 ? "met" : "missed");

@@ -187,10 +187,14 @@ void drop_preview(std::optional<VisualizerPreview>& cache) {
     cache.reset();
 }
 
+// The key without the view's version or the row settings.
+bool same_text(VisualizerPreview::Key const& a, VisualizerPreview::Key const& b) {
+    return a.body == b.body && a.length == b.length && a.content_type == b.content_type;
+}
+
 // The key without the row settings: what the parsed rows depend on.
 bool same_body(VisualizerPreview::Key const& a, VisualizerPreview::Key const& b) {
-    return a.view_version == b.view_version && a.body == b.body && a.length == b.length &&
-           a.content_type == b.content_type;
+    return a.view_version == b.view_version && same_text(a, b);
 }
 
 }  // namespace
@@ -277,6 +281,12 @@ void refresh_visualizer_preview(app::VelmorApp& app) {
     auto const* view = app::response::active_view(app);
     auto key = visualizer_key(*resp, view, app.response_ui);
     if (cache && cache->key == key) return;
+    // An HTML preview is made from the body alone: a new view of the same
+    // body (its index landing) keeps it.
+    if (cache && cache->kind == Kind::html && !cache->loading && same_text(cache->key, key)) {
+        cache->key = std::move(key);
+        return;
+    }
     auto replace = [&](VisualizerPreview next) {
         drop_preview(cache);
         cache = std::move(next);
