@@ -105,12 +105,21 @@ public:
     }
 
     // Runs the step, then one turn of the loop: due tasks run and the
-    // window draws and presents its frame. The time in ms.
+    // window draws and presents its frame. The time in ms. A turn that puts
+    // up a second frame (an animation's next one, which the real loop draws
+    // a frame interval later) counts each frame's own time, the longest one
+    // returned.
     double frame(std::function<void()> const& step = {}) {
         auto const t0 = std::chrono::steady_clock::now();
         if (step) step();
         runtime_->pump(*ui_, platform::ui::Duration{0});
-        return Ms(std::chrono::steady_clock::now() - t0).count();
+        auto const end = std::chrono::steady_clock::now();
+        auto const& presents = runtime_->last_turn_presents();
+        if (presents.size() < 2) return Ms(end - t0).count();
+        double longest = Ms(presents.front() - t0).count();
+        for (std::size_t i = 1; i < presents.size(); ++i)
+            longest = std::max(longest, Ms(presents[i] - presents[i - 1]).count());
+        return std::max(longest, Ms(end - presents.back()).count());
     }
     // Lets background work finish and its results land, up to `limit`.
     void run_until(std::function<bool()> done, std::chrono::milliseconds limit) {

@@ -109,9 +109,7 @@ int main() {
     }
     runtime.run_until(
         ui, [] { return false; }, std::chrono::milliseconds(200));
-    auto* renderer = runtime.offscreen_renderer();
-    if (!renderer) return 1;
-    auto& sw = dynamic_cast<sdl::SdlWindow&>((*w)->platform_window());
+    if (!runtime.offscreen_renderer()) return 1;
     auto frame = [&](Figures& f, auto&& step) {
         auto const t0 = std::chrono::steady_clock::now();
         step();
@@ -136,9 +134,8 @@ int main() {
         f.rows.push_back(Ms(std::chrono::steady_clock::now() - r0).count());
         (*w)->refresh();
         (*w)->draw();
-        SDL_GL_MakeCurrent(sw.sdl(), runtime.platform().gl_context());
-        renderer->draw((*w)->scene(), kWindow, 1, kWhite);
-        SDL_GL_SwapWindow(sw.sdl());
+        // On screen as the main loop puts it there.
+        runtime.present(**w);
         glFinish();
         f.frames.push_back(Ms(std::chrono::steady_clock::now() - t0).count() - f.rows.back());
     };

@@ -19,6 +19,9 @@ namespace app::git_sync {
 struct PulledWorkspace {
     domain::sync::SyncSnapshot snapshot;
     std::string head;
+    // The snapshot as a machine without data of its own takes it over; made
+    // by the job for such a machine, so the UI thread only installs it.
+    std::optional<domain::sync::SyncSnapshot> taken_over;
 };
 
 struct SettingsCreated {};

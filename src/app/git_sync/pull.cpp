@@ -48,7 +48,7 @@ void keep_ticked(SyncSnapshot& s, domain::sync::SyncScope const& scope) {
 }
 
 // The recorded base as a snapshot, or none on any failure along the way.
-std::optional<SyncSnapshot> base_snapshot(PullInputs const& in, fs::path const& repo) {
+std::optional<SyncSnapshot> base_snapshot(PullInputs const& in, fs::path const& repo, SyncTreeCache& cache) {
     auto const base = load_sync_base(in.place.data_root, in.job.url, in.branch);
     if (!base) return std::nullopt;
     if (!run_sync_git(repo,
@@ -61,7 +61,7 @@ std::optional<SyncSnapshot> base_snapshot(PullInputs const& in, fs::path const& 
     if (!run_sync_git(repo, {"worktree", "add", "--detach", "--force", tree.string(), base->commit}))
         return std::nullopt;
     std::optional<SyncSnapshot> out;
-    if (auto read = read_sync_tree(tree); read && *read) out = std::move(**read);
+    if (auto read = read_sync_tree(tree, &cache); read && *read) out = std::move(**read);
     (void)run_sync_git(repo, {"worktree", "remove", "--force", tree.string()});
     remove_quietly(tree);
     (void)run_sync_git(repo, {"worktree", "prune"});
@@ -170,6 +170,8 @@ SyncPullResult run_sync_pull(PullInputs const& in, PromptBridge bridge) {
     in.place.flush();
     std::lock_guard lock(sync_work_lock());
     SyncPullResult result;
+    // The three trees read below share most of their files.
+    SyncTreeCache cache;
     auto failed = [&](std::string message) { result.outcome = FailedOutcome{std::move(message)}; };
     [&] {
         auto session = open_askpass(std::move(bridge));
@@ -182,13 +184,13 @@ SyncPullResult run_sync_pull(PullInputs const& in, PromptBridge bridge) {
             result.outcome = NoBranchOutcome{};
             return;
         }
-        auto base = base_snapshot(in, *repo);
+        auto base = base_snapshot(in, *repo, cache);
         if (auto checked = checkout_sync_branch(*repo, in.branch); !checked)
             return failed(checked.error().message);
         auto head = run_sync_git(*repo, {"rev-parse", "HEAD"});
         if (!head) return failed(head.error().message);
         result.head = std::move(*head);
-        auto remote = read_sync_tree(*repo);
+        auto remote = read_sync_tree(*repo, &cache);
         if (!remote) return failed(remote.error().message);
         if (!*remote) {
             result.outcome = NoBranchOutcome{};
@@ -198,7 +200,7 @@ SyncPullResult run_sync_pull(PullInputs const& in, PromptBridge bridge) {
         auto envs = read_pulled_environments(*repo, in.job.scope, in.job.env_key, in.workspace_id);
         if (!envs) return failed(envs.error().message);
         if (base) {
-            result.local = snapshot_local_tree(in.place.profile(), in.job.scope, in.workspace_folder);
+            result.local = snapshot_local_tree(in.place.profile(), in.job.scope, in.workspace_folder, &cache);
             if (result.local) result.base = std::move(base);
         }
         result.outcome = PulledOutcome{envs->status};

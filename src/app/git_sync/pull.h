@@ -16,6 +16,7 @@
 #include "app/git_sync/sync_job.h"
 #include "domain/collection/model.h"
 #include "domain/sync/env_key.h"
+#include "domain/sync/reconcile.h"
 #include "domain/sync/snapshot.h"
 #include "platform/result.h"
 
@@ -51,6 +52,9 @@ struct SyncPullResult {
     // `base`, made by the job so that the UI thread only lays edits made
     // meanwhile over it.
     std::optional<domain::sync::SyncSnapshot> merged;
+    // With `merged`: what laying the edits made meanwhile over it needs of
+    // the exported history and favourites.
+    domain::sync::ExportedEntries exported_history, exported_favorites;
     std::optional<domain::sync::KeyFile> key_file;
 };
 

@@ -17,6 +17,7 @@
 #include "app/storage/tree_read/snapshots.h"
 #include "domain/persistence/header.h"
 #include "domain/persistence/overlay.h"
+#include "domain/sync/merge.h"
 #include "platform/records/read.h"
 #include "platform/text/white_space.h"
 
@@ -44,14 +45,52 @@ platform::Result<void> check_manifest(fs::path const& path) {
     return {};
 }
 
-platform::Result<std::vector<SavedRequest>> read_entries(fs::path const& folder,
-                                                         tree_read::SnapshotKind kind) {
+platform::Result<std::vector<SavedRequest>> read_uncached(fs::path const& folder,
+                                                          tree_read::SnapshotKind kind) {
     auto entries = tree_read::read_snapshot_folder_strict(folder, kind);
     if (!entries) return platform::fail(std::string(kCorruptSyncedProfile) + entries.error().message);
-    // Newest first; equal stamps keep their order.
-    std::stable_sort(entries->begin(), entries->end(),
-                     [](SavedRequest const& a, SavedRequest const& b) { return a.timestamp > b.timestamp; });
     return std::move(*entries);
+}
+
+// As `read_snapshot_folder_strict`, parsing only what the cache lacks. A
+// file is cached only when it read the same before and after its parse.
+platform::Result<std::vector<SavedRequest>> read_cached(fs::path const& folder, tree_read::SnapshotKind kind,
+                                                        SyncTreeCache& cache) {
+    auto files = tree_read::list_yml_files_strict(folder);
+    if (!files) return platform::fail(std::string(kCorruptSyncedProfile) + files.error().message);
+    std::vector<SavedRequest> out;
+    out.reserve(files->size());
+    std::string const prefix = folder.filename().string() + "/";
+    for (auto const& path : *files) {
+        auto key = prefix + path.lexically_relative(folder).generic_string();
+        auto before = storage::root::read_collection_folder_file(path);
+        auto hit = cache.entries.find(key);
+        if (before && hit != cache.entries.end() && hit->second.bytes == *before) {
+            out.push_back(hit->second.entry);
+            continue;
+        }
+        auto entry = tree_read::read_snapshot_file(path, kind);
+        if (!entry) return platform::fail(std::string(kCorruptSyncedProfile) + entry.error().message);
+        if (auto after = storage::root::read_collection_folder_file(path);
+            before && after && *after == *before)
+            cache.entries.insert_or_assign(std::move(key), SyncTreeCache::Entry{std::move(*before), *entry});
+        out.push_back(std::move(*entry));
+    }
+    return out;
+}
+
+platform::Result<std::vector<SavedRequest>> read_entries(fs::path const& folder, tree_read::SnapshotKind kind,
+                                                         SyncTreeCache* cache) {
+    auto entries = cache ? TRY(read_cached(folder, kind, *cache)) : TRY(read_uncached(folder, kind));
+    // Equal stamps keep their order.
+    domain::sync::newest_first(entries);
+    return entries;
+}
+
+void stamp(domain::sync::SyncSnapshot& snapshot) {
+    snapshot.updated_at = 0;
+    for (auto const* list : {&snapshot.history, &snapshot.favorites})
+        for (auto const& entry : *list) snapshot.updated_at = std::max(snapshot.updated_at, entry.timestamp);
 }
 
 platform::Result<RequestCollection> read_collection(fs::path const& folder) {
@@ -93,31 +132,71 @@ platform::Result<std::vector<RequestCollection>> read_collections(fs::path const
 
 }  // namespace
 
-platform::Result<std::optional<domain::sync::SyncSnapshot>> read_sync_tree(fs::path const& folder) {
+platform::Result<std::optional<domain::sync::SyncSnapshot>> read_sync_tree(fs::path const& folder,
+                                                                           SyncTreeCache* cache) {
     std::error_code ec;
     auto const manifest = folder / kManifestName;
     if (!fs::is_regular_file(fs::symlink_status(manifest, ec)))
         return std::optional<domain::sync::SyncSnapshot>();
     TRY(check_manifest(manifest));
     domain::sync::SyncSnapshot snapshot;
-    snapshot.history = TRY(read_entries(folder / kHistoryName, tree_read::SnapshotKind::history));
-    snapshot.favorites = TRY(read_entries(folder / kFavoritesName, tree_read::SnapshotKind::favorite));
+    snapshot.history = TRY(read_entries(folder / kHistoryName, tree_read::SnapshotKind::history, cache));
+    snapshot.favorites = TRY(read_entries(folder / kFavoritesName, tree_read::SnapshotKind::favorite, cache));
     snapshot.collections = TRY(read_collections(folder / kCollectionsName));
-    for (auto const* list : {&snapshot.history, &snapshot.favorites})
-        for (auto const& entry : *list) snapshot.updated_at = std::max(snapshot.updated_at, entry.timestamp);
+    stamp(snapshot);
     return std::optional<domain::sync::SyncSnapshot>(std::move(snapshot));
 }
 
 std::optional<domain::sync::SyncSnapshot> snapshot_local_tree(fs::path const& profile,
                                                               domain::sync::SyncScope const& scope,
-                                                              std::string const& workspace_folder) {
+                                                              std::string const& workspace_folder,
+                                                              SyncTreeCache* cache) {
     auto dir = make_sync_temp_dir(fmt::format("velmor-sync-local-{}-{}", ::getpid(), unix_millis_now()));
     if (!dir) return std::nullopt;
+    auto rest = scope;
+    rest.history = false;
+    rest.favorites = false;
     std::optional<domain::sync::SyncSnapshot> out;
-    if (export_sync_tree(profile, *dir, scope, workspace_folder, std::nullopt)) {
-        if (auto read = read_sync_tree(*dir)) out = std::move(*read);
+    if (export_sync_tree(profile, *dir, rest, workspace_folder, std::nullopt)) {
+        if (auto read = read_sync_tree(*dir, cache)) out = std::move(*read);
     }
     remove_quietly(*dir);
+    if (!out) return out;
+    // A file or link where the export would copy a folder is left to the
+    // export and its read, so both give the same answer.
+    auto const workspace = profile / kWorkspacesName / workspace_folder;
+    std::pair<std::string_view, std::vector<SavedRequest>*> const parts[] = {
+        {kHistoryName, scope.history ? &out->history : nullptr},
+        {kFavoritesName, scope.favorites ? &out->favorites : nullptr}};
+    for (auto const& [name, list] : parts) {
+        if (!list) continue;
+        std::error_code ec;
+        auto const folder = workspace / name;
+        auto const status = fs::symlink_status(folder, ec);
+        if (fs::exists(status) && !fs::is_directory(status)) {
+            auto copied =
+                make_sync_temp_dir(fmt::format("velmor-sync-local-{}-{}", ::getpid(), unix_millis_now()));
+            if (!copied) return std::nullopt;
+            domain::sync::SyncScope only{};
+            only.history = name == kHistoryName;
+            only.favorites = name == kFavoritesName;
+            only.collections = false;
+            std::optional<domain::sync::SyncSnapshot> read;
+            if (export_sync_tree(profile, *copied, only, workspace_folder, std::nullopt))
+                if (auto r = read_sync_tree(*copied); r && *r) read = std::move(**r);
+            remove_quietly(*copied);
+            if (!read) return std::nullopt;
+            *list = std::move(name == kHistoryName ? read->history : read->favorites);
+            continue;
+        }
+        auto entries = read_entries(
+            folder,
+            name == kHistoryName ? tree_read::SnapshotKind::history : tree_read::SnapshotKind::favorite,
+            cache);
+        if (!entries) return std::nullopt;
+        *list = std::move(*entries);
+    }
+    stamp(*out);
     return out;
 }
 

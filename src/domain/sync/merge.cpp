@@ -13,17 +13,25 @@ namespace domain::sync {
 
 namespace {
 
-void newest_first(std::vector<SavedRequest>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](SavedRequest const& a, SavedRequest const& b) { return a.timestamp > b.timestamp; });
-}
-
 std::string fingerprint(SavedRequest const& entry, FingerprintForm form) {
     return form == FingerprintForm::signature ? history_fingerprint(entry.request)
                                               : item_fingerprint(entry.request);
 }
 
 }  // namespace
+
+void newest_first(std::vector<SavedRequest>& list) {
+    auto newer = [](SavedRequest const& a, SavedRequest const& b) { return a.timestamp > b.timestamp; };
+    if (std::is_sorted(list.begin(), list.end(), newer)) return;
+    std::vector<std::size_t> order(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return newer(list[a], list[b]); });
+    std::vector<SavedRequest> sorted;
+    sorted.reserve(list.size());
+    for (auto i : order) sorted.push_back(std::move(list[i]));
+    list = std::move(sorted);
+}
 
 SavedRequest adopt_local_state(SavedRequest incoming, SavedRequest const& local) {
     if (!incoming.response && local.response) incoming.response = local.response;

@@ -20,6 +20,11 @@ using collection::SavedRequest;
 
 enum class FingerprintForm { signature, header };
 
+// Stable, newest first. Entries are large, so each is moved once into place
+// rather than about log n times by a sort; a list already in order is left
+// as it is.
+void newest_first(std::vector<SavedRequest>& list);
+
 // The incoming request with what it lacks filled in from the local copy: the
 // kept response, empty values of sensitive headers, empty auth secrets and a
 // blank stored OAuth 2.0 token. Never overwrites a value it carries.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "domain/collection/model.h"
@@ -46,6 +47,22 @@ std::vector<EnvVar> reconcile_variables(std::vector<EnvVar> const& merged,
 std::vector<SavedRequest> restore_local_entries(std::vector<SavedRequest> const& merged,
                                                 std::vector<SavedRequest> const& exported,
                                                 std::vector<SavedRequest> const& local);
+
+// What `restore_local_entries` needs of the merged and exported lists, found
+// ahead (off the UI thread): the exported ids, and for each merged entry
+// whether the export held it with exactly these fields.
+struct ExportedEntries {
+    std::unordered_set<std::string> ids;
+    std::vector<bool> unchanged;
+};
+ExportedEntries index_exported_entries(std::vector<SavedRequest> const& merged,
+                                       std::vector<SavedRequest> const& exported);
+
+// The same result, taking the entries out of both lists instead of copying
+// them; an adopted entry has its derived texts recomputed.
+std::vector<SavedRequest> restore_local_entries(std::vector<SavedRequest>&& merged,
+                                                ExportedEntries const& exported,
+                                                std::vector<SavedRequest>&& local);
 
 // The new collection list: folder-linked collections untouched, profile
 // collections from the merge with this machine's environments and local

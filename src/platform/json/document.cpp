@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 #include "platform/json/parse.h"
 #include "platform/json/scan.h"
 #include "platform/json/well_formed.h"
@@ -19,14 +21,33 @@ namespace platform::json {
 
 static_assert(std::is_trivially_copyable_v<Node> && std::is_trivially_destructible_v<Node>);
 
+namespace {
+
+// Large blocks have their pages mapped this much at a time.
+constexpr std::size_t map_ahead_bytes = std::size_t{2} << 20;
+
+// Maps the pages of [first, last) for writing in one call where the system
+// can; where it cannot, they are mapped on first touch as usual.
+void map_pages(void* first, void* last) {
+#if defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t page = 4096;
+    auto const from = reinterpret_cast<std::uintptr_t>(first) & ~(page - 1);
+    auto const to = (reinterpret_cast<std::uintptr_t>(last) + page - 1) & ~(page - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)first;
+    (void)last;
+#endif
+}
+
+}  // namespace
+
 NodeArray::NodeArray(NodeArray const& other) { *this = other; }
 
 NodeArray& NodeArray::operator=(NodeArray const& other) {
     if (this == &other) return *this;
     size_ = 0;
-    reserve(other.size_);
-    if (other.size_) std::memcpy(data_, other.data_, other.size_ * sizeof(Node));
-    size_ = other.size_;
+    append(other.begin(), other.end());
     return *this;
 }
 
@@ -35,6 +56,7 @@ NodeArray& NodeArray::operator=(NodeArray&& other) noexcept {
         std::free(data_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        ready_ = std::exchange(other.ready_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
@@ -51,6 +73,18 @@ void NodeArray::reserve(std::size_t n) {
     if (!grown) throw std::bad_alloc();
     data_ = static_cast<Node*>(grown);
     capacity_ = n;
+    // Small blocks are not worth a call.
+    ready_ = n * sizeof(Node) < map_ahead_bytes ? n : size_;
+}
+
+void NodeArray::extend() {
+    if (ready_ == capacity_) {
+        reserve(capacity_ * 2 + 16);
+        if (ready_ > size_) return;
+    }
+    std::size_t const ready = std::min(capacity_, ready_ + map_ahead_bytes / sizeof(Node));
+    map_pages(data_ + ready_, data_ + ready);
+    ready_ = ready;
 }
 
 void NodeArray::append(Node const* first, Node const* last) {
@@ -58,6 +92,7 @@ void NodeArray::append(Node const* first, Node const* last) {
     if (size_ + n > capacity_) reserve(std::max(size_ + n, capacity_ * 2));
     if (n) std::memcpy(data_ + size_, first, n * sizeof(Node));
     size_ += n;
+    ready_ = std::max(ready_, size_);
 }
 
 std::uint32_t Document::index_capacity(std::uint32_t members) {
@@ -70,6 +105,11 @@ namespace {
 std::uint64_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// A byte that continues a number past its digits so far.
+bool is_number_tail(char c) { return is_digit(c) || c == '.' || c == 'e' || c == 'E'; }
 
 bool same_key(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -131,80 +171,104 @@ struct DocumentBuilder {
             ++i;
             return !check_utf8 || valid_utf8(text.substr(start, n.size));
         }
-        // Escaped strings are decoded through a cursor into the buffer,
-        // which is held at its capacity meanwhile: plain runs are stored
-        // sixteen bytes at a time as they are scanned.
+        return escaped(n, start);
+    }
+
+    // Decodes the string from `start` whose first byte that is not plain is
+    // at the cursor into the buffer, through a cursor of its own: the buffer
+    // is held at its capacity meanwhile, and plain runs are stored sixteen
+    // bytes at a time as they are scanned. Its ends stay in locals, which the
+    // byte stores would otherwise make the compiler load again.
+    [[gnu::noinline]] bool escaped(Node& n, std::size_t start) {
         std::string& out = doc.buffer_;
         std::size_t const first = out.size();
-        std::size_t pos = first;
-        auto room = [&](std::size_t k) {
-            if (out.size() - pos < k) [[unlikely]] {
-                out.resize(pos);
-                out.reserve(std::max(pos + k + 4096, out.capacity() * 2));
-                resize_for_writing(out, out.capacity());
-            }
-        };
-        resize_for_writing(out, out.capacity());
-        room(i - start);
-        std::memcpy(out.data() + pos, text.data() + start, i - start);
-        pos += i - start;
         auto const* p = reinterpret_cast<unsigned char const*>(text.data());
         std::size_t const size = text.size();
-        for (;;) {
-            if (text[i] != '\\') return false;
-            ++i;
-            if (char const c = i < size ? well_formed::simple_escape(text[i]) : 0) {
-                room(1);
-                out[pos++] = c;
-                ++i;
-            } else {
+        char* base = nullptr;
+        char* limit = nullptr;
+        char* d = nullptr;
+        // Sets the buffer to its capacity, with room for `k` bytes at the
+        // cursor, which is at `pos`.
+        auto open = [&](std::size_t pos, std::size_t k) {
+            if (out.capacity() - pos < k) out.reserve(std::max(pos + k + 4096, out.capacity() * 2));
+            resize_for_writing(out, out.capacity());
+            base = out.data();
+            limit = base + out.size();
+            d = base + pos;
+        };
+        auto room = [&](std::size_t k) {
+            if (static_cast<std::size_t>(limit - d) < k) [[unlikely]] {
+                auto const pos = static_cast<std::size_t>(d - base);
                 out.resize(pos);
-                if (!well_formed::decode_escape(text, i, out)) return false;
-                pos = out.size();
-                resize_for_writing(out, out.capacity());
+                open(pos, k);
+            }
+        };
+        auto fail = [&] {
+            out.resize(first);
+            return false;
+        };
+        open(first, i - start + 16);
+        std::memcpy(d, text.data() + start, i - start);
+        d += i - start;
+        for (;;) {
+            if (p[i] != '\\' || i + 1 == size) return fail();
+            ++i;
+            room(16);
+            if (char const c = well_formed::simple_escape(text[i])) {
+                *d++ = c;
+                ++i;
+            } else if (int const cp = text[i] == 'u' ? hex4_at(text, i + 1) : -1;
+                       cp >= 0 && (cp < 0xd800 || cp > 0xdfff)) {
+                d = put_utf8(d, static_cast<std::uint32_t>(cp));
+                i += 5;
+            } else {
+                // Surrogate pairs and errors.
+                auto const pos = static_cast<std::size_t>(d - base);
+                out.resize(pos);
+                if (text[i] != 'u') return fail();
+                ++i;
+                if (!well_formed::decode_unicode_escape(text, i, out)) return fail();
+                open(out.size(), 16);
             }
 #if defined(__SSE2__)
             for (;;) {
                 if (i + 16 > size) {
-                    i = copy_plain(p, i, size, out, pos, room);
+                    std::size_t const end = scan_plain(text, i);
+                    room(end - i);
+                    std::memcpy(d, p + i, end - i);
+                    d += end - i;
+                    i = end;
                     break;
                 }
                 room(16);
                 __m128i v = _mm_loadu_si128(reinterpret_cast<__m128i const*>(p + i));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + pos), v);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
                 unsigned mask = special_bytes16(v);
                 if (mask) {
                     auto k = static_cast<std::size_t>(__builtin_ctz(mask));
                     i += k;
-                    pos += k;
+                    d += k;
                     break;
                 }
                 i += 16;
-                pos += 16;
+                d += 16;
             }
 #else
-            i = copy_plain(p, i, size, out, pos, room);
+            std::size_t const end = scan_plain(text, i);
+            room(end - i);
+            std::memcpy(d, p + i, end - i);
+            d += end - i;
+            i = end;
 #endif
-            if (i == size) return false;
+            if (i == size) return fail();
             if (text[i] == '"') break;
         }
-        out.resize(pos);
+        out.resize(static_cast<std::size_t>(d - base));
         ++i;
         n.in_buffer = true;
         n.offset = first;
         n.size = static_cast<std::uint32_t>(out.size() - first);
         return !check_utf8 || valid_utf8(std::string_view(out).substr(first));
-    }
-
-    // Copies the plain bytes from `i` to the cursor; returns where they end.
-    template <class Room>
-    static std::size_t copy_plain(unsigned char const* p, std::size_t i, std::size_t size, std::string& out,
-                                  std::size_t& pos, Room& room) {
-        std::size_t const end = scan_plain({reinterpret_cast<char const*>(p), size}, i);
-        room(end - i);
-        std::memcpy(out.data() + pos, p + i, end - i);
-        pos += end - i;
-        return end;
     }
 
     bool word(std::string_view w) {
@@ -214,8 +278,51 @@ struct DocumentBuilder {
     }
 
     // Fractions that print as written keep their text: the writer copies it,
-    // and neither side runs the digit conversions.
+    // and neither side runs the digit conversions. Plain integers and
+    // fractions are read here in one pass; anything else (a leading zero,
+    // an exponent, a long integer, minus zero) goes through scan_number.
     bool number() {
+        std::size_t const start = i;
+        std::size_t const size = text.size();
+        std::size_t k = i + (text[i] == '-');
+        std::size_t const digits = k;
+        std::uint64_t sig = 0;
+        // Eighteen digits always fit, in either sign.
+        std::size_t const safe_end = std::min(size, digits + 18);
+        while (k < safe_end && is_digit(text[k])) sig = sig * 10 + static_cast<unsigned>(text[k++] - '0');
+        std::size_t const count = k - digits;
+        bool const simple = count > 0 && (text[digits] != '0' || count == 1) && count < 18;
+        if (simple && (k == size || !is_number_tail(text[k]))) {
+            bool const negative = digits != start;
+            if (!negative) {
+                doc.nodes_[push(Kind::UInt)].u = sig;
+                i = k;
+                return true;
+            }
+            if (sig != 0) {
+                doc.nodes_[push(Kind::Int)].i = -static_cast<std::int64_t>(sig);
+                i = k;
+                return true;
+            }
+        } else if (simple && text[k] == '.') {
+            std::size_t const fraction = ++k;
+            while (k < size && is_digit(text[k])) ++k;
+            if (k > fraction && (k == size || !is_number_tail(text[k]))) {
+                std::string_view const written = text.substr(start, k - start);
+                if (well_formed::prints_as_written(written)) {
+                    Node& node = doc.nodes_[push(Kind::Float)];
+                    node.as_written = true;
+                    node.offset = start;
+                    node.size = static_cast<std::uint32_t>(written.size());
+                    i = k;
+                    return true;
+                }
+            }
+        }
+        return scanned_number();
+    }
+
+    bool scanned_number() {
         Number n;
         std::size_t const start = i;
         if (!well_formed::scan_number(text, i, n, false)) return false;
@@ -225,8 +332,12 @@ struct DocumentBuilder {
             case Kind::Int: node.i = n.i; break;
             default: {
                 std::string_view const written = text.substr(start, i - start);
-                if (!well_formed::prints_as_written(written))
-                    return well_formed::float_value(written, node.f);
+                if (!well_formed::prints_as_written(written)) {
+                    double f = 0;
+                    if (!well_formed::float_value(written, f)) return false;
+                    node.f = f;
+                    return true;
+                }
                 node.as_written = true;
                 node.offset = start;
                 node.size = static_cast<std::uint32_t>(written.size());
@@ -253,8 +364,8 @@ struct DocumentBuilder {
         Node& n = doc.nodes_[at];
         n.kind = kind;
         n.size = count;
-        n.c.span = static_cast<std::uint32_t>(doc.nodes_.size() - at);
-        n.c.index = 0;
+        n.span = static_cast<std::uint32_t>(doc.nodes_.size() - at);
+        n.index = 0;
     }
 
     bool array() {
@@ -376,7 +487,10 @@ struct DocumentBuilder {
             }
             slots[base + h] = keys[j] - at;
         }
-        doc.nodes_[at].c.index = base;
+        if (base < Document::max_index_base)
+            doc.nodes_[at].index = base + 1;
+        else
+            slots.resize(base);
         return true;
     }
 
@@ -404,7 +518,7 @@ struct DocumentBuilder {
             keys.push_back(static_cast<std::uint32_t>(nodes.size()));
             nodes.append(&old[s.key - at - 1], &old[s.key - at]);
             Node const& v = old[s.value - at - 1];
-            std::uint32_t span = is_container(v.kind) ? v.c.span : 1;
+            std::uint32_t span = is_container(v.kind) ? v.span : 1;
             nodes.append(&v, &v + span);
         }
     }
@@ -439,9 +553,12 @@ struct DocumentBuilder {
     }
 
     void add_string(std::uint32_t at, std::string_view s) {
+        // Nodes hold offsets and sizes in 32 bits, as parsed text is below
+        // 4 GB; a tree's strings past that do not fit either.
+        if (s.size() > UINT32_MAX - doc.buffer_.size()) throw std::bad_alloc();
         Node& n = doc.nodes_[at];
         n.in_buffer = true;
-        n.offset = doc.buffer_.size();
+        n.offset = static_cast<std::uint32_t>(doc.buffer_.size());
         n.size = static_cast<std::uint32_t>(s.size());
         doc.buffer_.append(s);
     }
@@ -597,9 +714,9 @@ std::optional<View> View::find(std::string_view key) const {
     Node const& o = node_of(*doc_, node_);
     if (o.kind != Kind::Object) return std::nullopt;
     auto const& nodes = doc_->nodes();
-    if (o.size >= Document::index_threshold) {
+    if (o.index != 0) {
         std::uint32_t const cap = Document::index_capacity(o.size);
-        std::uint32_t const* slots = doc_->slots_.data() + o.c.index;
+        std::uint32_t const* slots = doc_->slots_.data() + (o.index - 1);
         auto h = static_cast<std::uint32_t>(key_hash(key)) & (cap - 1);
         while (slots[h] != 0) {
             std::uint32_t const k = node_ + slots[h];

@@ -132,31 +132,39 @@ private:
 
 // The nodes of a document, in document order: a container is followed by
 // its elements (an object by key, value, key, value ...), each a whole
-// subtree, so the next sibling of a node is `span` nodes on.
-struct Node {
-    Kind kind = Kind::Null;
+// subtree, so the next sibling of a node is `span` nodes on. Twelve bytes
+// each: a parse writes little more than them, so their size is most of the
+// memory it touches.
+struct [[gnu::packed]] Node {
+    Kind kind : 3 = Kind::Null;
     // Strings: the text is in the document's buffer rather than the source.
-    bool in_buffer = false;
+    bool in_buffer : 1 = false;
     // Floats: held as their text in the source, which is how the writer
     // prints them (offset and size say where), rather than as a double.
-    bool as_written = false;
-    // Strings and floats as written: length; containers: elements or members.
-    std::uint32_t size = 0;
+    bool as_written : 1 = false;
+    // Large objects: where their index starts in the document's slots, plus
+    // one; 0 for none (also where the slots are beyond this field's reach:
+    // lookups then search the members).
+    std::uint32_t index : 27 = 0;
     union {
         std::uint64_t u;
         std::int64_t i;
         double f;
-        // Strings and floats as written: where the text starts.
-        std::uint64_t offset;
         struct {
-            // Containers: nodes in the subtree, this one included.
-            std::uint32_t span;
-            // Large objects: where their index starts in the document's slots.
-            std::uint32_t index;
-        } c;
+            union {
+                // Strings and floats as written: where the text starts.
+                std::uint32_t offset;
+                // Containers: nodes in the subtree, this one included.
+                std::uint32_t span;
+            };
+            // Strings and floats as written: length; containers: elements
+            // or members.
+            std::uint32_t size;
+        };
     };
-    Node() : u(0) {}
+    explicit Node(Kind k) : kind(k), u(0) {}
 };
+static_assert(sizeof(Node) == 12);
 
 // The nodes of a document in one block that grows in place where the heap
 // can: a vector without the out-of-line call on every append, which is most
@@ -169,6 +177,7 @@ public:
     NodeArray(NodeArray&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)),
           size_(std::exchange(other.size_, 0)),
+          ready_(std::exchange(other.ready_, 0)),
           capacity_(std::exchange(other.capacity_, 0)) {}
     NodeArray& operator=(NodeArray&& other) noexcept;
     ~NodeArray();
@@ -188,19 +197,24 @@ public:
     void reserve(std::size_t n);
     // A new node of `kind` at the end.
     [[gnu::always_inline]] Node& push(Kind kind) {
-        if (size_ == capacity_) [[unlikely]]
-            reserve(capacity_ * 2 + 16);
-        Node* n = new (data_ + size_++) Node();
-        n->kind = kind;
-        return *n;
+        if (size_ == ready_) [[unlikely]]
+            extend();
+        return *new (data_ + size_++) Node(kind);
     }
     void append(Node const* first, Node const* last);
     // Drops the nodes from `n` on.
     void truncate(std::size_t n) { size_ = std::min(size_, n); }
 
 private:
+    // Makes room for at least one more node.
+    void extend();
+
     Node* data_ = nullptr;
     std::size_t size_ = 0;
+    // Nodes up to here are in pages already mapped: a large block has its
+    // pages mapped a chunk at a time ahead of the nodes, in one call per
+    // chunk rather than one page fault per page.
+    std::size_t ready_ = 0;
     std::size_t capacity_ = 0;
 };
 
@@ -244,6 +258,12 @@ public:
     std::string_view text(Node const& n) const {
         return {(n.in_buffer ? buffer_.data() : source_.data()) + n.offset, n.size};
     }
+    // Bytes that can be read from where the text of a string node, or of a
+    // Float node as written, starts: its size or more, so that a short text
+    // can be copied as one block.
+    std::size_t readable(Node const& n) const {
+        return (n.in_buffer ? buffer_.size() : source_.size()) - n.offset;
+    }
     // The value of a Float node.
     double float_of(Node const& n) const;
     // The text of a Float node held as written (as_written set).
@@ -251,7 +271,7 @@ public:
     // Nodes in the subtree at `i`, itself included.
     std::uint32_t span(std::uint32_t i) const {
         Node const& n = nodes_[i];
-        return n.kind == Kind::Array || n.kind == Kind::Object ? n.c.span : 1;
+        return n.kind == Kind::Array || n.kind == Kind::Object ? n.span : 1;
     }
 
 private:
@@ -259,6 +279,8 @@ private:
     friend struct DocumentBuilder;
     // Below this many members a linear search beats the index.
     static constexpr std::uint32_t index_threshold = 24;
+    // Index starts that a node can hold.
+    static constexpr std::uint32_t max_index_base = (1u << 27) - 1;
     static std::uint32_t index_capacity(std::uint32_t members);
 
     std::string_view source_;

@@ -66,37 +66,57 @@ inline std::size_t scan_plain(std::string_view s, std::size_t i) {
 }
 
 // The value of one hex digit, or -1.
-inline int hex_value(char c) {
+constexpr int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
+// The value of the four hex digits at `k`, or -1.
+inline int hex4_at(std::string_view text, std::size_t k) {
+    static constexpr auto digits = [] {
+        struct Table {
+            signed char v[256];
+        } t{};
+        for (int c = 0; c < 256; ++c) t.v[c] = static_cast<signed char>(hex_value(static_cast<char>(c)));
+        return t;
+    }();
+    if (text.size() < 4 || k > text.size() - 4) return -1;
+    int v = 0;
+    for (std::size_t e = k + 4; k < e; ++k) {
+        int const h = digits.v[static_cast<unsigned char>(text[k])];
+        if (h < 0) return -1;
+        v = v * 16 + h;
+    }
+    return v;
+}
+
+// Writes the UTF-8 form of a code point below U+110000 at `d`; returns the
+// end.
+inline char* put_utf8(char* d, std::uint32_t cp) {
+    if (cp < 0x80) {
+        *d++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *d++ = static_cast<char>(0xc0 | (cp >> 6));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        *d++ = static_cast<char>(0xe0 | (cp >> 12));
+        *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        *d++ = static_cast<char>(0xf0 | (cp >> 18));
+        *d++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        *d++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        *d++ = static_cast<char>(0x80 | (cp & 0x3f));
+    }
+    return d;
+}
+
 // Appends the UTF-8 form of a code point below U+110000.
 inline void push_utf8(std::string& out, std::uint32_t cp) {
     char b[4];
-    std::size_t n;
-    if (cp < 0x80) {
-        b[0] = static_cast<char>(cp);
-        n = 1;
-    } else if (cp < 0x800) {
-        b[0] = static_cast<char>(0xc0 | (cp >> 6));
-        b[1] = static_cast<char>(0x80 | (cp & 0x3f));
-        n = 2;
-    } else if (cp < 0x10000) {
-        b[0] = static_cast<char>(0xe0 | (cp >> 12));
-        b[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        b[2] = static_cast<char>(0x80 | (cp & 0x3f));
-        n = 3;
-    } else {
-        b[0] = static_cast<char>(0xf0 | (cp >> 18));
-        b[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-        b[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-        b[3] = static_cast<char>(0x80 | (cp & 0x3f));
-        n = 4;
-    }
-    out.append(b, n);
+    out.append(b, put_utf8(b, cp));
 }
 
 }  // namespace platform::json

@@ -13,13 +13,8 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 int hex4(std::string_view text, std::size_t& i) {
-    if (text.size() - i < 4) return -1;
-    int v = 0;
-    for (int k = 0; k < 4; ++k) {
-        int h = hex_value(text[i++]);
-        if (h < 0) return -1;
-        v = v * 16 + h;
-    }
+    int const v = hex4_at(text, i);
+    i += 4;
     return v;
 }
 

@@ -226,17 +226,33 @@ struct Writer {
 
     char* string(char* d, std::string_view v) { return escape_into(need(d, v.size() * 6 + 2), v); }
 
-    char* copy(char* d, std::string_view text) {
-        d = need(d, text.size());
+    // Copies a text of the document at `d`, which has room for 16 bytes more
+    // than it: a text of up to 16 bytes with 16 bytes readable from its
+    // start goes as one block rather than through a call.
+    static char* copy_run(char* d, Document const& doc, Node const& n, std::string_view text) {
+#if defined(__SSE2__)
+        if (text.size() <= 16 && doc.readable(n) >= 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_loadu_si128(reinterpret_cast<__m128i const*>(text.data())));
+            return d + text.size();
+        }
+#endif
         std::memcpy(d, text.data(), text.size());
         return d + text.size();
     }
 
-    char* quoted(char* d, std::string_view text) {
-        d = need(d, text.size() + 2);
+    // A Float node's text as written.
+    char* written(char* d, Document const& doc, Node const& n) {
+        std::string_view const text = doc.written(n);
+        return copy_run(need(d, text.size() + 16), doc, n, text);
+    }
+
+    // A string node read without escapes, which has nothing to escape.
+    char* quoted(char* d, Document const& doc, Node const& n) {
+        std::string_view const text = doc.text(n);
+        d = need(d, text.size() + 18);
         *d++ = '"';
-        std::memcpy(d, text.data(), text.size());
-        d += text.size();
+        d = copy_run(d, doc, n, text);
         *d++ = '"';
         return d;
     }
@@ -290,10 +306,9 @@ struct Writer {
             case Kind::Bool: return boolean(d, n.u != 0);
             case Kind::UInt: return number(d, n.u);
             case Kind::Int: return number(d, n.i);
-            case Kind::Float: return n.as_written ? copy(d, doc.written(n)) : number(d, n.f);
+            case Kind::Float: return n.as_written ? written(d, doc, n) : number(d, n.f);
             case Kind::String:
-                // A string read from the text without escapes has nothing to escape.
-                if (!n.in_buffer) return quoted(d, doc.text(n));
+                if (!n.in_buffer) return quoted(d, doc, n);
                 return string(d, doc.text(n));
             case Kind::Array:
             case Kind::Object: break;
@@ -321,7 +336,7 @@ struct Writer {
             if (object) {
                 Node const& key = doc.nodes()[i++];
                 d = need(d, std::size_t{key.size} * 6 + 4);
-                d = key.in_buffer ? escape_into(d, doc.text(key)) : quoted(d, doc.text(key));
+                d = key.in_buffer ? escape_into(d, doc.text(key)) : quoted(d, doc, key);
                 if constexpr (Pretty) {
                     std::memcpy(d, ": ", 2);
                     d += 2;

@@ -20,15 +20,31 @@ bool something_staged(app::collection_git::GitStatusEntry const& e) {
 
 }  // namespace
 
-int staged_state(std::span<app::collection_git::GitStatusEntry const> entries) {
+namespace {
+
+template <class Entries, class Deref>
+int state_of(Entries const& entries, Deref deref) {
     if (entries.empty()) return 0;
     bool all = true, some = false;
     for (auto const& e : entries) {
-        all = all && fully_staged(e);
-        some = some || something_staged(e);
+        all = all && fully_staged(deref(e));
+        some = some || something_staged(deref(e));
+        if (!all && some) break;
     }
     if (all) return 2;
     return some ? 1 : 0;
+}
+
+}  // namespace
+
+int staged_state(std::span<app::collection_git::GitStatusEntry const> entries) {
+    return state_of(
+        entries, [](auto const& e) -> auto const& { return e; });
+}
+
+int staged_state_of(std::span<app::collection_git::GitStatusEntry const* const> entries) {
+    return state_of(
+        entries, [](auto const* e) -> auto const& { return *e; });
 }
 
 platform::ui::Svg render_chevron_icon(bool collapsed, platform::ui::Hsla colour) {

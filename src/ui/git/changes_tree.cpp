@@ -1,6 +1,8 @@
 #include "ui/git/changes_tree.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "app/collection_git/changes/change_groups.h"
@@ -31,13 +33,6 @@ pui::Hsla alpha_of(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
 
 bool listed(std::vector<std::string> const& list, std::string_view item) {
     return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-std::vector<cg::GitStatusEntry> copies(std::vector<cg::GitStatusEntry const*> const& entries) {
-    std::vector<cg::GitStatusEntry> out;
-    out.reserve(entries.size());
-    for (auto const* e : entries) out.push_back(*e);
-    return out;
 }
 
 template <class F>
@@ -109,13 +104,54 @@ pui::AnyElement group_checkbox(std::string id, int state, std::string_view secti
         .into_any();
 }
 
-pui::AnyElement section_row(gc::GroupHeader const& h, ViewContext const& cx) {
+// What visible rows ask of the whole status, kept for as long as the rows
+// they were found for (a status change builds new rows): a group's staged
+// state, which reads every entry of the status to find the group's, and a
+// file row's place among the file rows.
+struct RowFacts {
+    struct Group {
+        int state = 0;
+        bool empty = true;
+    };
+    std::weak_ptr<gc::ChangesView const> rows;
+    std::unordered_map<std::string, Group> groups;
+    std::vector<std::uint32_t> file_places;
+
+    static RowFacts& of(std::shared_ptr<gc::ChangesView const> const& rows) {
+        thread_local RowFacts facts;
+        bool const same =
+            !facts.rows.expired() && !facts.rows.owner_before(rows) && !rows.owner_before(facts.rows);
+        if (!same) facts = RowFacts{rows, {}, {}};
+        return facts;
+    }
+    Group const& group(std::string const& key, ViewContext const& cx) {
+        auto [it, added] = groups.try_emplace(key);
+        if (added) {
+            auto const entries = cx.app.git.entries_of_group(key, cx.app.settings.git_panel);
+            it->second = {staged_state_of(entries), entries.empty()};
+        }
+        return it->second;
+    }
+    std::size_t file_place(gc::ChangesView const& view, std::size_t index) {
+        if (file_places.empty()) {
+            file_places.reserve(view.size());
+            std::uint32_t files = 0;
+            for (auto const& r : view) {
+                file_places.push_back(files);
+                if (std::holds_alternative<gc::FileRow>(r)) ++files;
+            }
+        }
+        return file_places[index];
+    }
+};
+
+pui::AnyElement section_row(gc::GroupHeader const& h, RowFacts& facts, ViewContext const& cx) {
     auto const& g = cx.app.git;
     auto const& r = cx.roles;
     std::string const name(h.name);
     std::string const key = "h:" + name;
-    auto const entries = copies(g.entries_of_group(key, cx.app.settings.git_panel));
-    int const state = staged_state(entries);
+    auto const& group = facts.group(key, cx);
+    int const state = group.state;
     bool const collapsed = listed(g.collapsed_groups, name);
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -151,15 +187,14 @@ pui::AnyElement section_row(gc::GroupHeader const& h, ViewContext const& cx) {
                        .gap(4)
                        .child(render_chevron_icon(collapsed, r.text_muted))
                        .child(pui::div().text_size(12).text_color(r.text_muted).child(pui::text(name))));
-    if (!entries.empty()) row.child(group_checkbox(id + "-checkbox", state, h.name, key, cx));
+    if (!group.empty) row.child(group_checkbox(id + "-checkbox", state, h.name, key, cx));
     return std::move(row).into_any();
 }
 
 pui::AnyElement folder_row(gc::FolderRow const& f, std::size_t index, std::string key, bool selected,
-                           bool focused, ViewContext const& cx) {
+                           bool focused, RowFacts& facts, ViewContext const& cx) {
     auto const& r = cx.roles;
-    auto const entries = copies(cx.app.git.entries_of_group(key, cx.app.settings.git_panel));
-    int const state = staged_state(entries);
+    int const state = facts.group(key, cx).state;
     std::string const id = "git-dir-" + std::to_string(index);
     std::string icon = cx.app.settings.git_panel.folder_icons
                            ? (f.collapsed ? "icons/zed/folder.svg" : "icons/zed/folder_open.svg")
@@ -364,15 +399,13 @@ pui::AnyElement render_git_changes(ViewContext const& cx, std::size_t index) {
     std::string key = gc::row_key(row, entries);
     bool const selected = g.selected_row_key == key;
     bool const focused = cx.app.focus.focused_field && cx.app.focus.focused_field->tag() == Tag::GitChanges;
-    if (auto const* h = std::get_if<gc::GroupHeader>(&row)) return section_row(*h, cx);
+    auto& facts = RowFacts::of(rows);
+    if (auto const* h = std::get_if<gc::GroupHeader>(&row)) return section_row(*h, facts, cx);
     if (auto const* f = std::get_if<gc::FolderRow>(&row))
-        return folder_row(*f, index, std::move(key), selected, focused, cx);
+        return folder_row(*f, index, std::move(key), selected, focused, facts, cx);
     if (auto const* f = std::get_if<gc::FileRow>(&row)) {
         if (f->entry >= entries.size()) return pui::div().into_any();
-        std::size_t const k = static_cast<std::size_t>(
-            std::count_if(rows->begin(), rows->begin() + static_cast<std::ptrdiff_t>(index),
-                          [](gc::ChangeRow const& r) { return std::holds_alternative<gc::FileRow>(r); }));
-        return entry_row(*f, k, std::move(key), selected, focused, cx);
+        return entry_row(*f, facts.file_place(*rows, index), std::move(key), selected, focused, cx);
     }
     return placeholder_row(std::get<gc::EmptyNote>(row), cx);
 }

@@ -4,6 +4,7 @@
 #include "ui/sidebar/sidebar.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
@@ -112,26 +113,60 @@ domain::collection::SavedRequest const* search_request(app::VelmorApp const& app
     return nullptr;
 }
 
-// A found request is kept while the lists are the same ones at the same
-// sizes and the collections at the same version; its id is checked again,
-// since a list refilled in place keeps its storage. A miss searches again.
-domain::collection::SavedRequest const* hovered_request(app::VelmorApp const& app, lib::HoverLookupMemo& memo,
-                                                        std::string const& id) {
-    auto const& p = app.profile;
-    bool const same =
-        memo.id == id && memo.history == p.history.data() && memo.history_size == p.history.size() &&
-        memo.favorites == p.favorites.data() && memo.favorites_size == p.favorites.size() &&
-        memo.collections_version == p.collections_version && !memo.collections.owner_before(p.collections) &&
-        !p.collections.owner_before(memo.collections) && !memo.collections.expired();
-    if (same && memo.found && memo.found->id == id) return memo.found;
-    memo = {.id = id,
-            .history = p.history.data(),
+// Whether `memo` was filled from these lists: the same ones at the same
+// sizes and the collections at the same version.
+bool same_lists(lib::HoverLookupMemo const& memo, app::model::ProfileState const& p) {
+    return memo.history == p.history.data() && memo.history_size == p.history.size() &&
+           memo.favorites == p.favorites.data() && memo.favorites_size == p.favorites.size() &&
+           memo.collections_version == p.collections_version &&
+           !memo.collections.owner_before(p.collections) && !p.collections.owner_before(memo.collections) &&
+           !memo.collections.expired();
+}
+
+lib::HoverLookupMemo lists_of(app::model::ProfileState const& p) {
+    return {.history = p.history.data(),
             .history_size = p.history.size(),
             .favorites = p.favorites.data(),
             .favorites_size = p.favorites.size(),
             .collections = p.collections,
-            .collections_version = p.collections_version,
-            .found = search_request(app, id)};
+            .collections_version = p.collections_version};
+}
+
+// Every request by id, the first of each as a search finds it, for as long
+// as the lists are the ones it was made from: the hovered row changes with
+// every step of a scroll under the pointer, and a search walks them all.
+struct RequestsById {
+    lib::HoverLookupMemo lists;
+    std::unordered_map<std::string, domain::collection::SavedRequest const*> by_id;
+};
+
+domain::collection::SavedRequest const* indexed_request(app::VelmorApp const& app, std::string const& id) {
+    thread_local RequestsById index;
+    auto const& p = app.profile;
+    if (!same_lists(index.lists, p)) {
+        index.lists = lists_of(p);
+        index.by_id.clear();
+        for (auto const* list : {&p.history, &p.favorites})
+            for (auto const& r : *list) index.by_id.try_emplace(r.id, &r);
+        for (auto const& c : app.profile.collection_list())
+            for (auto const& item : c.items)
+                for (auto const& r : item.iter_requests()) index.by_id.try_emplace(r.id, &r);
+    }
+    auto it = index.by_id.find(id);
+    return it != index.by_id.end() && it->second->id == id ? it->second : nullptr;
+}
+
+// A found request is kept while the lists are the same; its id is checked
+// again, since a list refilled in place keeps its storage. A miss in the
+// index (which such a list may also have outdated) searches them all.
+domain::collection::SavedRequest const* hovered_request(app::VelmorApp const& app, lib::HoverLookupMemo& memo,
+                                                        std::string const& id) {
+    auto const& p = app.profile;
+    if (memo.id == id && same_lists(memo, p) && memo.found && memo.found->id == id) return memo.found;
+    memo = lists_of(p);
+    memo.id = id;
+    memo.found = indexed_request(app, id);
+    if (!memo.found) memo.found = search_request(app, id);
     return memo.found;
 }
 

@@ -199,6 +199,50 @@ TEST_F(SyncTreeTest, ReadBackRefusesBrokenTreesAndSkipsNonCollections) {
     EXPECT_EQ(read_sync_tree(tree).value(), std::nullopt);
 }
 
+// Reads that share a cache give what reads without one give: a file that
+// changed between two trees is parsed again, a broken one still fails, and
+// this machine's side (history read in place) equals its export read back.
+TEST_F(SyncTreeTest, ReadsSharingACacheGiveWhatFreshReadsGive) {
+    auto const scope = scope_of(true, true, true, false);
+    auto first = box.path() / "first";
+    ASSERT_TRUE(export_sync_tree(profile, first, scope, "work--w1", std::nullopt));
+    SyncTreeCache cache;
+    auto read = read_sync_tree(first, &cache);
+    ASSERT_TRUE(read && *read);
+    EXPECT_EQ(**read, *read_sync_tree(first).value());
+    EXPECT_FALSE(cache.entries.empty());
+
+    auto second = box.path() / "second";
+    fs::copy(first, second, fs::copy_options::recursive);
+    auto const entry = second / "history/2023/11/h1.yml";
+    auto text = tree_of(second).at("history/2023/11/h1.yml");
+    // The name, which the request's fingerprint leaves out.
+    auto const at = text.find("name: ");
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + 6, "Renamed ");
+    put(entry, text);
+    auto again = read_sync_tree(second, &cache);
+    ASSERT_TRUE(again) << again.error().message;
+    ASSERT_TRUE(*again);
+    EXPECT_EQ(**again, *read_sync_tree(second).value());
+    ASSERT_EQ((*again)->history.size(), 1u);
+    EXPECT_TRUE((*again)->history[0].name.starts_with("Renamed ")) << (*again)->history[0].name;
+
+    put(entry, "info: [");
+    auto broken = read_sync_tree(second, &cache);
+    ASSERT_FALSE(broken);
+    EXPECT_TRUE(broken.error().message.starts_with("Corrupt synced profile: "));
+
+    auto local = snapshot_local_tree(profile, scope, "work--w1", &cache);
+    ASSERT_TRUE(local);
+    EXPECT_EQ(*local, *read_sync_tree(first).value());
+    auto const no_history = scope_of(false, true, true, false);
+    auto partial = snapshot_local_tree(profile, no_history, "work--w1", &cache);
+    ASSERT_TRUE(partial);
+    EXPECT_TRUE(partial->history.empty());
+    EXPECT_EQ(partial->favorites, local->favorites);
+}
+
 TEST(SyncTreeMessage, SubjectsAndBodiesFromNameStatus) {
     struct Case {
         char const* name;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
@@ -78,6 +80,30 @@ TEST_F(Prune, UnplannedFilesOfTheActiveWorkspaceGoUnlessTheyDoNotParse) {
     plan = run(inputs({"a", "other"}, "a", {"a", "other"}), std::move(plan));
     EXPECT_EQ(removals_of(plan),
               (std::set<fs::path>{ws("a") / "collections/x--c1/.velmor/old--r1.yml", ws("a") / "old.json"}));
+}
+
+// A save stopped between two removals must not leave files that no load
+// reaches: a collection's or folder's own file goes after everything below
+// it, whatever order the folder lists its entries in.
+TEST_F(Prune, AContainerFileIsRemovedAfterTheFilesItHolds) {
+    auto const c = ws("gone") / "collections/x--c1";
+    put(ws("gone") / "workspace.json", "{}");
+    put(c / "opencollection.yml", "info: {}\n");
+    put(c / "a.yml", "info: {}\n");
+    put(c / "environments/e.yml", "name: E\n");
+    put(c / ".velmor/folder--f1/folder.yml", "info: {}\n");
+    put(c / ".velmor/folder--f1/z.yml", "info: {}\n");
+    put(c / ".velmor/folder--f1/b.yml", "info: {}\n");
+    auto const plan = run(inputs({"a"}, "a", {"a", "gone"}));
+    auto at = [&](fs::path const& p) {
+        return std::find(plan.removals.begin(), plan.removals.end(), p) - plan.removals.begin();
+    };
+    ASSERT_EQ(plan.removals.size(), 7u);
+    auto const f1 = c / ".velmor/folder--f1";
+    EXPECT_LT(at(f1 / "b.yml"), at(f1 / "folder.yml"));
+    EXPECT_LT(at(f1 / "z.yml"), at(f1 / "folder.yml"));
+    for (auto const& inner : {f1 / "folder.yml", c / "a.yml", c / "environments/e.yml"})
+        EXPECT_LT(at(inner), at(c / "opencollection.yml")) << inner;
 }
 
 TEST_F(Prune, OtherFoldersAndLegacyFolders) {

@@ -28,6 +28,41 @@ TEST(SyncMergeReconcile, HistoryAndFavoritesKeepWhatChangedHereDuringThePull) {
     EXPECT_EQ(out[1].request.auth.token, "tok");
 }
 
+// The form that takes both lists: when the result is this machine's list
+// with some entries replaced, it is that list (same storage); otherwise a
+// new one, an entry used twice copied before it is moved.
+TEST(SyncMergeReconcile, HistoryTakenOutOfTheListsGivesTheSameEntries) {
+    auto mine = [](std::string id, std::string url) { return with_token(req(id, url), "local-" + id); };
+    {
+        std::vector<SavedRequest> local = {mine("a", "u"), mine("b", "old"), mine("c", "u"), mine("d", "u")};
+        std::vector<SavedRequest> const exported = {req("a", "u"), req("b", "old"), req("c", "u"),
+                                                    req("d", "u")};
+        std::vector<SavedRequest> merged = {req("a", "u"), req("b", "new"), req("x", "u"), req("d", "u")};
+        auto const expected = restore_local_entries(merged, exported, local);
+        auto const index = index_exported_entries(merged, exported);
+        EXPECT_EQ(index.unchanged, (std::vector<bool>{true, false, false, true}));
+        auto const* storage = local.data();
+        auto out = restore_local_entries(std::move(merged), index, std::move(local));
+        EXPECT_EQ(out.data(), storage);
+        EXPECT_EQ(out, expected);
+        EXPECT_EQ(ids(out), (std::vector<std::string>{"a", "b", "x", "d"}));
+        EXPECT_EQ(out[0].request.auth.token, "local-a");
+        EXPECT_EQ(out[1].request.url, "new");
+        EXPECT_EQ(out[1].request.auth.token, "local-b");
+    }
+    {
+        std::vector<SavedRequest> local = {mine("new-here", "u"), mine("a", "u")};
+        std::vector<SavedRequest> const exported = {req("a", "u"), req("gone", "u")};
+        std::vector<SavedRequest> merged = {req("a", "u"), req("a", "u"), req("gone", "u"), req("r", "u")};
+        auto const index = index_exported_entries(merged, exported);
+        auto out = restore_local_entries(std::move(merged), index, std::move(local));
+        EXPECT_EQ(ids(out), (std::vector<std::string>{"a", "a", "r", "new-here"}));
+        EXPECT_EQ(out[0], mine("a", "u"));
+        EXPECT_EQ(out[1], mine("a", "u"));
+        EXPECT_EQ(out[3], mine("new-here", "u"));
+    }
+}
+
 TEST(SyncMergeReconcile, CollectionsAgainstTheLiveList) {
     auto linked = coll("linked", {req("l1", "u")});
     linked.source_folder = "/home/me/api";

@@ -132,6 +132,29 @@ TEST(JsonDocument, ReadsAsTheTreeParserDoes) {
                 expect_same_reading(text, options, bytes);
 }
 
+// The paths that read plain numbers and \u escapes in one pass, and texts
+// that end where a block of the UTF-8 check ends.
+TEST(JsonDocument, ReadsNumbersEscapesAndBlockEndsAsTheTreeParserDoes) {
+    std::vector<std::string> const texts = {
+        "[-12.5,0.5,0.000012,12.50,12345678901234567,123456789012345678,-0.0,1.5E3,-0,-7,0]",
+        "[1x]",
+        "[-]",
+        "[1.]",
+        "[00.5]",
+        R"("\uD83D\uDE00\u00C9\u0041\u07ff\u0800\uffff")",
+        R"(["\u00e9", "a\u00g9"])",
+        "\"a\\",
+        "\"a\\u00e",
+        "[\"" + std::string(28, 'a') + "\"]",
+        "[\"" + std::string(60, 'a') + "\"]",
+        "\"" + std::string(31, 'a'),
+    };
+    for (auto const& text : texts)
+        for (bool bytes : {false, true})
+            for (auto options : {json::strict_options, json::lenient_options})
+                expect_same_reading(text, options, bytes);
+}
+
 TEST(JsonDocument, ViewsFindIterateAndDescribe) {
     std::string const text = wide_object(100, R"(,"k7":"seven","nested":{"list":[1,-2,2.5,"s",null,true]})");
     auto doc = json::Document::parse(text);

@@ -86,7 +86,15 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
         v.set_sync_op(model::SyncOp::of(Tag::BranchHasData, c.branch));
         v.set_status(c.branch + " already has synced data");
     } else {
-        v.merge_with_remote(std::move(done.workspace->snapshot));
+        // The job merged the snapshot for this machine as it was; anything
+        // added since needs the merge itself.
+        if (done.workspace->taken_over && git_sync::ops::holds_no_data(v)) {
+            auto& taken = *done.workspace->taken_over;
+            git_sync::ops::install_sync_lists(v, std::move(taken.history), std::move(taken.favorites),
+                                              std::move(taken.collections));
+        } else {
+            v.merge_with_remote(std::move(done.workspace->snapshot));
+        }
         git_sync::save_sync_base(v.env.data_root, c.job.url, c.branch, done.workspace->head, c.job.scope);
         v.git_host->sync_message = "Connected and pulled " + c.branch;
         v.set_status("Sync pull complete");
@@ -138,9 +146,13 @@ void VelmorApp::connect_sync_repo(Ctx& cx) {
     ConnectCapture capture{generation, *job, *branch, has_data};
     git_sync::ops::spawn_sync_job(
         cx,
-        [job = std::move(*job), place = sync_place(), branch = *branch,
-         bridge = std::move(bridge)]() mutable {
-            return git_sync::run_connect(job, place, branch, std::move(bridge));
+        [job = std::move(*job), place = sync_place(), branch = *branch, bridge = std::move(bridge),
+         has_data]() mutable {
+            auto outcome = git_sync::run_connect(job, place, branch, std::move(bridge));
+            auto* done = std::get_if<git_sync::Connected>(&outcome);
+            if (!has_data && done && done->workspace)
+                done->workspace->taken_over = git_sync::ops::merged_into_empty(done->workspace->snapshot);
+            return outcome;
         },
         [capture = std::move(capture)](VelmorApp& v, git_sync::ConnectOutcome o, Ctx& c) {
             connected(v, std::move(o), capture, c);

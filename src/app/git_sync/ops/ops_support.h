@@ -12,6 +12,7 @@
 
 #include "app/git_sync/sync_job.h"
 #include "app/velmor_app.h"
+#include "domain/sync/snapshot.h"
 #include "platform/ui/app.h"
 #include "platform/ui/task.h"
 
@@ -56,6 +57,19 @@ void settings_choice_if_waiting(VelmorApp& app);
 
 // Overwrites a secret text before emptying it.
 void wipe_secret(std::string& text);
+
+// `VelmorApp::apply_sync_lists` for lists whose derived texts are current:
+// installs them and posts a save; no collections keeps the list as it is.
+void install_sync_lists(VelmorApp& app, std::vector<domain::collection::SavedRequest> history,
+                        std::vector<domain::collection::SavedRequest> favorites,
+                        std::optional<std::vector<domain::collection::RequestCollection>> collections);
+
+// What `merge_with_remote` installs on a machine with no data of its own,
+// derived texts computed; the background part of connecting makes it.
+domain::sync::SyncSnapshot merged_into_empty(domain::sync::SyncSnapshot remote);
+
+// Whether this machine holds no history, favourite or collection.
+bool holds_no_data(VelmorApp const& app);
 
 // The workspace branch: the path segment of the active workspace id.
 std::optional<std::string> active_branch(VelmorApp const& app);

@@ -90,39 +90,59 @@ std::vector<std::string> apply_environments(VelmorApp& v, git_sync::PulledEnviro
     return changed;
 }
 
-// Needs only what the job read, so the job runs it.
+// Needs only what the job read, so the job runs it. Also works out ahead
+// what the UI thread needs of the exported lists and computes the derived
+// texts of what it will install, then lets go of what it will not read
+// (freeing tens of thousands of entries is no work for the UI thread).
 void merge_pulled(git_sync::SyncPullResult& r, domain::sync::SyncScope const& scope) {
     if (!r.base || !r.local) return;
     keep_ticked(*r.local, scope);
     keep_ticked(r.remote, scope);
     keep_ticked(*r.base, scope);
     r.merged = domain::sync::merge_snapshots(*r.local, r.remote, *r.base);
+    auto& merged = *r.merged;
+    r.exported_history = domain::sync::index_exported_entries(merged.history, r.local->history);
+    r.exported_favorites = domain::sync::index_exported_entries(merged.favorites, r.local->favorites);
+    for (std::size_t i = 0; i < merged.history.size(); ++i)
+        if (!r.exported_history.unchanged[i]) merged.history[i].refresh_derived();
+    for (std::size_t i = 0; i < merged.favorites.size(); ++i)
+        if (!r.exported_favorites.unchanged[i]) merged.favorites[i].refresh_derived();
+    r.base.reset();
+    r.remote = {};
+    r.local->history.clear();
+    r.local->favorites.clear();
+    r.local->history.shrink_to_fit();
+    r.local->favorites.shrink_to_fit();
 }
 
 void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, domain::sync::SyncScope const& scope) {
-    if (!r.base || !r.local) {
+    if (!r.merged && (!r.base || !r.local)) {
         keep_ticked(r.remote, scope);
         v.merge_with_remote(std::move(r.remote));
         return;
     }
     if (!r.merged) merge_pulled(r, scope);
-    auto const& merged = *r.merged;
-    auto const& p = v.profile;
-    std::vector<SavedRequest> history = p.history;
-    std::vector<SavedRequest> favorites = p.favorites;
-    std::vector<RequestCollection> collections = p.collection_list();
+    auto& merged = *r.merged;
+    auto& p = v.profile;
+    // The lists are replaced below, so this machine's entries are moved
+    // into the new ones rather than copied.
+    std::vector<SavedRequest> history = std::move(p.history);
+    std::vector<SavedRequest> favorites = std::move(p.favorites);
     if (scope.history) {
-        history = domain::sync::restore_local_entries(merged.history, r.local->history, p.history);
-        std::stable_sort(history.begin(), history.end(), [](SavedRequest const& a, SavedRequest const& b) {
-            return a.timestamp > b.timestamp;
-        });
+        history = domain::sync::restore_local_entries(std::move(merged.history), r.exported_history,
+                                                      std::move(history));
+        domain::sync::newest_first(history);
     }
     if (scope.favorites)
-        favorites = domain::sync::restore_local_entries(merged.favorites, r.local->favorites, p.favorites);
-    if (scope.collections)
+        favorites = domain::sync::restore_local_entries(std::move(merged.favorites), r.exported_favorites,
+                                                        std::move(favorites));
+    std::optional<std::vector<RequestCollection>> collections;
+    if (scope.collections) {
         collections = domain::sync::reconcile_collections(merged.collections, r.local->collections,
                                                           p.collection_list());
-    v.apply_sync_lists(std::move(history), std::move(favorites), std::move(collections));
+        for (auto& c : *collections) refresh_items(c.items);
+    }
+    git_sync::ops::install_sync_lists(v, std::move(history), std::move(favorites), std::move(collections));
 }
 
 void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture const& c, Ctx& cx) {
@@ -263,10 +283,33 @@ void VelmorApp::apply_sync_lists(std::vector<SavedRequest> history, std::vector<
     for (auto& h : history) h.refresh_derived();
     for (auto& f : favorites) f.refresh_derived();
     for (auto& c : collections) refresh_items(c.items);
-    profile.history = std::move(history);
-    profile.favorites = std::move(favorites);
-    profile.collections = std::make_shared<model::CollectionList const>(std::move(collections));
-    save();
+    git_sync::ops::install_sync_lists(*this, std::move(history), std::move(favorites),
+                                      std::move(collections));
 }
+
+namespace git_sync::ops {
+
+void install_sync_lists(VelmorApp& v, std::vector<SavedRequest> history, std::vector<SavedRequest> favorites,
+                        std::optional<std::vector<RequestCollection>> collections) {
+    v.profile.history = std::move(history);
+    v.profile.favorites = std::move(favorites);
+    if (collections)
+        v.profile.collections = std::make_shared<model::CollectionList const>(std::move(*collections));
+    v.save();
+}
+
+SyncSnapshot merged_into_empty(SyncSnapshot remote) {
+    auto merged = domain::sync::merge_snapshots_two_way(SyncSnapshot{}, std::move(remote));
+    for (auto& h : merged.history) h.refresh_derived();
+    for (auto& f : merged.favorites) f.refresh_derived();
+    for (auto& c : merged.collections) refresh_items(c.items);
+    return merged;
+}
+
+bool holds_no_data(VelmorApp const& v) {
+    return v.profile.history.empty() && v.profile.favorites.empty() && v.profile.collection_list().empty();
+}
+
+}  // namespace git_sync::ops
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -93,19 +94,28 @@ timespec next_modification_time() {
     return timespec{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
 }
 
-// The temporary file, written, flushed and closed.
-IoResult<void> write_temporary(std::filesystem::path const& temporary, std::string_view bytes, mode_t mode) {
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+// The temporary file, created and written; the caller flushes and closes
+// `fd` (left -1 on failure).
+IoResult<void> write_temporary(std::filesystem::path const& temporary, std::string_view bytes, mode_t mode,
+                               int& fd) {
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return errno_fail();
     auto written = write_all(fd, bytes);
     if (written) {
         timespec const times[2] = {{0, UTIME_OMIT}, next_modification_time()};
         (void)::futimens(fd, times);
+        return written;
     }
-    if (written && ::fsync(fd) != 0) written = errno_fail();
-    if (written && ::close(fd) != 0) return errno_fail();
-    if (!written) ::close(fd);
+    ::close(fd);
+    fd = -1;
     return written;
+}
+
+IoResult<void> flush_and_close(int fd) {
+    IoResult<void> done;
+    if (::fsync(fd) != 0) done = errno_fail();
+    if (::close(fd) != 0 && done) done = errno_fail();
+    return done;
 }
 
 void flush_folder(std::filesystem::path const& folder) {
@@ -113,6 +123,21 @@ void flush_folder(std::filesystem::path const& folder) {
     if (fd < 0) return;
     (void)::fsync(fd);
     ::close(fd);
+}
+
+// Everything written to the file system that holds the folder, on the device.
+bool flush_file_system(std::filesystem::path const& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool const done = ::syncfs(fd) == 0;
+    ::close(fd);
+    return done;
+}
+
+IoResult<void> flush_file(std::filesystem::path const& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno_fail();
+    return flush_and_close(fd);
 }
 
 // A file written before owner-only files existed keeps its bytes but loses
@@ -144,44 +169,125 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
     return write_managed_file(target, bytes, access, WriteSteps{});
 }
 
-IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
-                                  FileAccess access, WriteSteps const& steps) {
+namespace {
+
+// One write up to its temporary file: nothing to do (`fd` < 0 and no
+// temporary), or the temporary written and still open.
+struct PreparedWrite {
+    std::filesystem::path folder;
+    std::filesystem::path temporary;
+    int fd = -1;
+};
+
+// Steps 1 to 6 short of the flush. A failure leaves no temporary file.
+IoResult<PreparedWrite> prepare_write(std::filesystem::path const& target, std::string_view bytes,
+                                      FileAccess access) {
     bool const owner_only = access == FileAccess::owner_only;
     // Only a file of the new length can hold the same bytes, so a larger one
     // is never read into memory.
     if (auto current = platform::fs::read_file(target, {.max_bytes = bytes.size()});
         current && *current == bytes) {
         if (owner_only) narrow_access(target);
-        return {};
+        return PreparedWrite{};
     }
     if (!target.has_filename())
         return io_fail(IoErrorKind::invalid_input, std::string(kNoParent) + target.string());
-    auto folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    TRY(create_folders(folder, owner_only ? kOwnerOnlyFolder : kSharedFolder));
-
+    PreparedWrite out;
+    out.folder = target.parent_path();
+    if (out.folder.empty()) out.folder = ".";
+    TRY(create_folders(out.folder, owner_only ? kOwnerOnlyFolder : kSharedFolder));
     auto const counter = TEMP_FILE_COUNTER.fetch_add(1);
-    auto const temporary =
-        folder / temporary_file_name(target, static_cast<long>(::getpid()), now_nanoseconds(), counter);
-    auto fail_and_clean = [&](IoError error) -> IoResult<void> {
-        (void)::unlink(temporary.c_str());
-        return platform::unexpected(std::move(error));
-    };
-    if (auto written = write_temporary(temporary, bytes, owner_only ? kOwnerOnlyFile : kSharedFile);
+    out.temporary =
+        out.folder / temporary_file_name(target, static_cast<long>(::getpid()), now_nanoseconds(), counter);
+    if (auto written =
+            write_temporary(out.temporary, bytes, owner_only ? kOwnerOnlyFile : kSharedFile, out.fd);
         !written) {
         // Exclusive creation failing means the name is someone else's file.
-        if (written.error().message == io_error_from_errno(EEXIST).message) return written;
-        return fail_and_clean(std::move(written).error());
+        if (written.error().message != io_error_from_errno(EEXIST).message)
+            (void)::unlink(out.temporary.c_str());
+        return platform::unexpected(std::move(written).error());
     }
-    file_operation_done();
+    return out;
+}
+
+IoResult<void> drop_temporary(PreparedWrite const& w, IoError error) {
+    (void)::unlink(w.temporary.c_str());
+    return platform::unexpected(std::move(error));
+}
+
+// The flushed temporary over the target; rename(2) replaces the target in
+// one step, the old file staying until then.
+IoResult<void> put_in_place(PreparedWrite const& w, std::filesystem::path const& target,
+                            WriteSteps const& steps) {
     if (steps.before_rename) {
-        if (auto ok = steps.before_rename(temporary); !ok) return fail_and_clean(std::move(ok).error());
+        if (auto ok = steps.before_rename(w.temporary); !ok) return drop_temporary(w, std::move(ok).error());
     }
-    // rename(2) replaces the target in one step; the old file stays until then.
-    if (::rename(temporary.c_str(), target.c_str()) != 0) return fail_and_clean(io_error_from_errno(errno));
-    flush_folder(folder);
+    if (::rename(w.temporary.c_str(), target.c_str()) != 0)
+        return drop_temporary(w, io_error_from_errno(errno));
+    return {};
+}
+
+}  // namespace
+
+IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
+                                  FileAccess access, WriteSteps const& steps) {
+    auto prepared = TRY(prepare_write(target, bytes, access));
+    if (prepared.fd < 0) return {};
+    if (auto flushed = flush_and_close(prepared.fd); !flushed)
+        return drop_temporary(prepared, std::move(flushed).error());
+    file_operation_done();
+    TRY(put_in_place(prepared, target, steps));
+    flush_folder(prepared.folder);
     file_operation_done();
     return {};
+}
+
+std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> writes,
+                                                WriteSteps const& steps) {
+    std::vector<IoResult<void>> results(writes.size());
+    std::vector<std::pair<std::size_t, PreparedWrite>> pending;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        auto prepared = prepare_write(*writes[i].target, writes[i].bytes, writes[i].access);
+        if (!prepared) {
+            results[i] = platform::unexpected(std::move(prepared).error());
+            continue;
+        }
+        if (prepared->fd < 0) continue;
+        if (::close(prepared->fd) != 0) {
+            results[i] = drop_temporary(*prepared, io_error_from_errno(errno));
+            continue;
+        }
+        prepared->fd = -1;
+        pending.emplace_back(i, std::move(*prepared));
+    }
+    // Every temporary is on the device before any target is replaced, so a
+    // crash leaves each target old or whole new. One flush of the file
+    // system costs about what one file's does; when it fails (a write-back
+    // error, maybe another program's), each file is flushed on its own so
+    // that only the files that failed are given up.
+    if (!pending.empty() && !flush_file_system(pending.front().second.folder)) {
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (auto flushed = flush_file(it->second.temporary); !flushed) {
+                results[it->first] = drop_temporary(it->second, std::move(flushed).error());
+                it = pending.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (std::size_t n = 0; n < pending.size(); ++n) file_operation_done();
+    // In the given order, so a container file lands before its folder's.
+    std::set<std::filesystem::path> folders;
+    for (auto& [i, prepared] : pending) {
+        if (auto placed = put_in_place(prepared, *writes[i].target, steps); !placed) {
+            results[i] = std::move(placed);
+            continue;
+        }
+        folders.insert(prepared.folder);
+        file_operation_done();
+    }
+    for (auto const& folder : folders) flush_folder(folder);
+    return results;
 }
 
 IoResult<void> apply_tree_writes(TreeWritePlan const& plan) {
@@ -189,13 +295,20 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan) {
     auto remember = [&](std::filesystem::path const& path, IoError const& error) {
         if (!first) first = IoError{error.kind, path.string() + ": " + error.message};
     };
-    bool staged_in_place = true;
-    for (auto const& [path, file] : plan.staged) {
-        if (auto ok = write_managed_file(path, file.bytes, file.access); !ok) {
-            remember(path, ok.error());
-            staged_in_place = false;
+    // Writes many files at once; each failure is remembered in list order.
+    auto write_all_of = [&](std::vector<ManagedWrite> const& list) {
+        auto const results = write_managed_files(list);
+        bool all = true;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (results[i]) continue;
+            remember(*list[i].target, results[i].error());
+            all = false;
         }
-    }
+        return all;
+    };
+    std::vector<ManagedWrite> staged;
+    for (auto const& [path, file] : plan.staged) staged.push_back({&path, file.bytes, file.access});
+    bool const staged_in_place = write_all_of(staged);
     // Without the staged files the files that depend on them stay as they
     // are, and so does everything a removal would take: an item's new file
     // may be among those held back while its old one is not.
@@ -209,11 +322,14 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan) {
                      [&](auto const& a, auto const& b) { return depth(*a.first) < depth(*b.first); });
     for (auto const& [path, file] : plan.writes)
         if (!file.container) order.emplace_back(&path, &file);
+    std::vector<ManagedWrite> writes;
+    writes.reserve(order.size());
     for (auto const& [path, file] : order) {
         if (plan.staged.contains(*path)) continue;
         if (!staged_in_place && plan.after_staged.contains(*path)) continue;
-        if (auto ok = write_managed_file(*path, file->bytes, file->access); !ok) remember(*path, ok.error());
+        writes.push_back({path, file->bytes, file->access});
     }
+    (void)write_all_of(writes);
     if (staged_in_place) {
         for (auto const& path : plan.removals) {
             if (::unlink(path.c_str()) == 0)
@@ -225,12 +341,13 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan) {
     // A failure above leaves the staged files as they are, so a load still
     // finds both saves' values for what did not land.
     if (!first) {
+        std::vector<ManagedWrite> finals;
         for (auto const& [path, file] : plan.staged) {
             auto final_file = plan.writes.find(path);
             if (final_file == plan.writes.end()) continue;
-            if (auto ok = write_managed_file(path, final_file->second.bytes, final_file->second.access); !ok)
-                remember(path, ok.error());
+            finals.push_back({&final_file->first, final_file->second.bytes, final_file->second.access});
         }
+        (void)write_all_of(finals);
     }
     if (first) return platform::unexpected(std::move(*first));
     return {};

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/storage/root/io_error.h"
 #include "app/storage/root/plan.h"
@@ -33,6 +35,23 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
                                   FileAccess access = FileAccess::shared);
 IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
                                   FileAccess access, WriteSteps const& steps);
+
+// One file of a batch: the target and its whole new content.
+struct ManagedWrite {
+    std::filesystem::path const* target = nullptr;
+    std::string_view bytes;
+    FileAccess access = FileAccess::shared;
+};
+
+// `write_managed_file` for many files at once, with the same guarantee for
+// each (a crash leaves it old or whole new; an unchanged one is not
+// touched) but one flush for all: every temporary file is written, then
+// all are flushed together, then each is renamed over its target in the
+// given order, then each folder is flushed once. One result per write, in
+// order; a failure leaves that target as it was and no temporary behind,
+// and the others go on.
+std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> writes,
+                                                WriteSteps const& steps = {});
 
 // ".<name>.tmp-<pid>-<nanoseconds since 1970>-<counter>", "managed-file"
 // standing in for a missing or non-UTF-8 name.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -11,6 +12,7 @@
 
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
+#include "app/storage/tree_read/collection_tree.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_collection.h"
 #include "domain/response/stored.h"
@@ -96,6 +98,19 @@ void walk_files(std::string const& folder, std::set<FolderIdentity>& visited,
         if (type == DT_DIR || type == DT_REG) entries.emplace_back(std::move(path), type == DT_DIR);
     }
     ::closedir(dir);
+    // Sub-folders before files, and a folder's own collection or folder file
+    // last: removed in this order, a save stopped halfway never leaves files
+    // that no load reaches (and so no later save prunes). Sorted, so the
+    // order does not hang on how the folder was written.
+    auto rank = [](std::pair<std::string, bool> const& e) {
+        if (e.second) return 0;
+        std::string_view const name = std::string_view(e.first).substr(e.first.rfind('/') + 1);
+        return name == tree_read::kCollectionFileName || name == tree_read::kFolderDocumentName ? 2 : 1;
+    };
+    std::sort(entries.begin(), entries.end(), [&](auto const& a, auto const& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
+        return a.first < b.first;
+    });
     for (auto const& [path, is_folder] : entries) {
         if (is_folder)
             walk_files(path, visited, on_file);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ui/gl/damage.h"
 #include "platform/ui/gl/shaders.h"
 
 namespace platform::ui::gl {
@@ -27,6 +28,15 @@ struct Batch {
     Kind kind;
     std::size_t first, count;
 };
+
+struct Instance {
+    Kind kind;
+    std::uint32_t first, count;  // floats of the kind's array, path vertices
+    Bounds area;
+    std::uint32_t layer = 0;
+};
+
+bool is_quad(Kind k) { return k == Kind::Quad || k == Kind::Rect; }
 
 void push4(std::vector<float>& v, float a, float b, float c, float d) {
     v.push_back(a);
@@ -122,14 +132,10 @@ bool overlap(Bounds const& a, Bounds const& b) {
 // whose pixels it may touch, so that the result is that of paint order with
 // a draw call per layer and kind rather than per change of kind.
 struct Renderer::Build {
-    struct Instance {
-        Kind kind;
-        std::uint32_t first, count;  // floats of the kind's array, path vertices
-        Bounds area;
-        std::uint32_t layer = 0;
-    };
+    // As recorded, in paint order; then the instances to draw, arranged.
     std::vector<float> quads, sprites, paths;
     std::vector<Instance> instances;
+    std::vector<float> draw_quads, draw_sprites, draw_paths;
     std::vector<Batch> batches;
     std::size_t quad_count = 0, sprite_count = 0, path_vertices = 0;
     bool overflow = false;
@@ -243,26 +249,31 @@ struct Renderer::Build {
             reach(Bounds{path_min_, {path_max_.x - path_min_.x, path_max_.y - path_min_.y}}, path_clip_, 1);
     }
 
-    // Layers, the draw order and the batches, with each kind's array
-    // rewritten in that order.
-    void arrange(Size viewport) {
-        assign_layers(viewport);
-        std::vector<std::uint32_t> order(instances.size());
-        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Layers, the draw order and the batches, with the drawn instances'
+    // numbers copied into the draw arrays in that order. With `only`, just
+    // the instances that reach into it are drawn.
+    void arrange(Size viewport, Bounds const* only = nullptr) {
+        std::vector<std::uint32_t> order;
+        order.reserve(instances.size());
+        for (std::uint32_t i = 0; i < instances.size(); ++i)
+            if (!only || overlap(instances[i].area, *only)) order.push_back(i);
+        assign_layers(viewport, order);
         std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             auto const &x = instances[a], &y = instances[b];
             return x.layer != y.layer ? x.layer < y.layer : x.kind < y.kind;
         });
-        std::vector<float> q, s, p;
-        q.reserve(quads.size());
-        s.reserve(sprites.size());
-        p.reserve(paths.size());
+        draw_quads.clear();
+        draw_sprites.clear();
+        draw_paths.clear();
+        draw_quads.reserve(quads.size());
+        draw_sprites.reserve(sprites.size());
+        draw_paths.reserve(paths.size());
         batches.clear();
         for (auto i : order) {
             auto const& in = instances[i];
-            bool const quad = in.kind == Kind::Quad || in.kind == Kind::Rect;
+            bool const quad = is_quad(in.kind);
             auto& src = quad ? quads : in.kind == Kind::Path ? paths : sprites;
-            auto& dst = quad ? q : in.kind == Kind::Path ? p : s;
+            auto& dst = quad ? draw_quads : in.kind == Kind::Path ? draw_paths : draw_sprites;
             std::size_t stride = quad ? kQuadFloats : in.kind == Kind::Path ? kPathFloats : kSpriteFloats;
             std::size_t first = dst.size() / stride, count = in.count / stride;
             dst.insert(dst.end(), src.begin() + in.first, src.begin() + in.first + in.count);
@@ -271,21 +282,18 @@ struct Renderer::Build {
             else
                 batches.push_back({in.kind, first, count});
         }
-        quads = std::move(q);
-        sprites = std::move(s);
-        paths = std::move(p);
     }
 
 private:
     // A grid of cells over the window lists the instances that reach each
     // cell, so that an instance is tested only against those near it.
-    void assign_layers(Size viewport) {
+    void assign_layers(Size viewport, std::vector<std::uint32_t> const& drawn) {
         constexpr float kCell = 64;
         int const cols = std::max(1, static_cast<int>(std::ceil(viewport.width / kCell)));
         int const rows = std::max(1, static_cast<int>(std::ceil(viewport.height / kCell)));
         std::vector<std::vector<std::uint32_t>> cells(static_cast<std::size_t>(cols) * rows);
         std::vector<std::uint32_t> seen(instances.size(), UINT32_MAX);
-        for (std::uint32_t i = 0; i < instances.size(); ++i) {
+        for (std::uint32_t i : drawn) {
             auto& in = instances[i];
             Bounds const& a = in.area;
             if (a.size.width <= 0 || a.size.height <= 0) continue;
@@ -576,14 +584,14 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, quad_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.quads.size() * sizeof(float)), b.quads.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.draw_quads.size() * sizeof(float)),
+                 b.draw_quads.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.sprites.size() * sizeof(float)), b.sprites.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.draw_sprites.size() * sizeof(float)),
+                 b.draw_sprites.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, path_vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.paths.size() * sizeof(float)), b.paths.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.draw_paths.size() * sizeof(float)),
+                 b.draw_paths.data(), GL_STREAM_DRAW);
     for (unsigned prog : {quad_program_, rect_program_, sprite_program_, glyph_program_, path_program_}) {
         glUseProgram(prog);
         glUniform2f(glGetUniformLocation(prog, "u_viewport"), logical.width, logical.height);
@@ -596,7 +604,6 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     }
     int atlas_loc = glGetUniformLocation(sprite_program_, "u_atlas");
     glActiveTexture(GL_TEXTURE0);
-    stats_ = {};
     for (auto const& batch : b.batches) {
         ++stats_.draw_calls;
         stats_.instances += batch.count;
@@ -650,6 +657,25 @@ void Renderer::submit(Build const& b, Size logical, float scale) {
     glBindVertexArray(0);
 }
 
+// A software renderer compiles a program for the framebuffer and state it
+// meets on the first draw that uses it, which took a visible slice of the
+// first frame showing an icon or a path long after start-up. One empty
+// instance of each kind, drawn with the first frame, compiles them all
+// then; it covers no pixel.
+void Renderer::warm_up(Size logical, float scale) {
+    warmed_ = true;
+    Build b;
+    b.draw_quads.assign(kQuadFloats, 0.0f);
+    b.draw_sprites.assign(kSpriteFloats, 0.0f);
+    b.draw_paths.assign(3 * kPathFloats, 0.0f);
+    for (Kind k : {Kind::Quad, Kind::Rect, Kind::Glyph, Kind::Mono, Kind::Color})
+        b.batches.push_back({k, 0, 1});
+    b.batches.push_back({Kind::Path, 0, 3});
+    FrameStats const kept = stats_;
+    submit(b, logical, scale);
+    stats_ = kept;
+}
+
 // Images that came as bytes are held only while some scene holds the bytes.
 void Renderer::forget_released_images() {
     for (auto it = images_.begin(); it != images_.end();) {
@@ -663,7 +689,47 @@ void Renderer::forget_released_images() {
     }
 }
 
-void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
+struct RetainedFrame::State {
+    // What the pixels were drawn from, and with what.
+    bool valid = false;
+    Renderer const* renderer = nullptr;
+    std::uint64_t atlas_generation = 0;
+    Size logical;
+    float scale = 0;
+    Hsla clear;
+    std::vector<float> quads, sprites, paths;
+    std::vector<Instance> instances;
+};
+
+RetainedFrame::RetainedFrame() : state_(std::make_unique<State>()) {}
+RetainedFrame::~RetainedFrame() = default;
+void RetainedFrame::forget() { state_->valid = false; }
+
+namespace {
+
+std::vector<DrawRecord> records(std::vector<Instance> const& instances, std::vector<float> const& quads,
+                                std::vector<float> const& sprites, std::vector<float> const& paths) {
+    std::vector<DrawRecord> out;
+    out.reserve(instances.size());
+    for (auto const& in : instances) {
+        auto const& src = is_quad(in.kind) ? quads : in.kind == Kind::Path ? paths : sprites;
+        out.push_back({static_cast<std::uint32_t>(in.kind), src.data() + in.first, in.count, in.area});
+    }
+    return out;
+}
+
+}  // namespace
+
+void Renderer::clear_atlases() {
+    mono_->clear();
+    color_->clear();
+    glyphs_.clear();
+    icons_.clear();
+    image_rects_.clear();
+    ++atlas_generation_;
+}
+
+void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear, RetainedFrame* keep) {
     forget_released_images();
     Build b;
     b.scale = scale;
@@ -671,25 +737,64 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear) {
     if (!build(scene, scale, b)) {
         refilled = true;
         // The atlases are full: start them afresh and build the frame again.
-        mono_->clear();
-        color_->clear();
-        glyphs_.clear();
-        icons_.clear();
-        image_rects_.clear();
+        clear_atlases();
         b = Build{};
         b.scale = scale;
         build(scene, scale, b);
     }
-    b.arrange(logical);
     int w = static_cast<int>(std::lround(logical.width * scale));
     int h = static_cast<int>(std::lround(logical.height * scale));
-    glViewport(0, 0, w, h);
-    Rgba c = clear.to_rgba();
-    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    submit(b, logical, scale);
+    RetainedFrame::State* kept = keep ? keep->state_.get() : nullptr;
+    // The pixels to draw again; all of them unless the framebuffer holds a
+    // frame that shows the rest as this one would.
+    int x0 = 0, y0 = 0, x1 = w, y1 = h;
+    if (kept && kept->valid && kept->renderer == this && kept->atlas_generation == atlas_generation_ &&
+        kept->logical == logical && kept->scale == scale && kept->clear == clear) {
+        auto changed = changed_area(records(kept->instances, kept->quads, kept->sprites, kept->paths),
+                                    records(b.instances, b.quads, b.sprites, b.paths));
+        if (!changed) {
+            x1 = y1 = 0;
+        } else {
+            x0 = std::clamp(static_cast<int>(std::floor(changed->left() * scale)), 0, w);
+            y0 = std::clamp(static_cast<int>(std::floor(changed->top() * scale)), 0, h);
+            x1 = std::clamp(static_cast<int>(std::ceil(changed->right() * scale)), x0, w);
+            y1 = std::clamp(static_cast<int>(std::ceil(changed->bottom() * scale)), y0, h);
+        }
+    }
+    bool const whole = x0 == 0 && y0 == 0 && x1 == w && y1 == h;
+    stats_ = {};
+    if (x1 > x0 && y1 > y0) {
+        Bounds const part = bounds(static_cast<float>(x0) / scale, static_cast<float>(y0) / scale,
+                                   static_cast<float>(x1 - x0) / scale, static_cast<float>(y1 - y0) / scale);
+        b.arrange(logical, whole ? nullptr : &part);
+        glViewport(0, 0, w, h);
+        if (!whole) {
+            glEnable(GL_SCISSOR_TEST);
+            // GL counts rows from the bottom.
+            glScissor(x0, h - y1, x1 - x0, y1 - y0);
+        }
+        Rgba c = clear.to_rgba();
+        glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        submit(b, logical, scale);
+        if (!warmed_) warm_up(logical, scale);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    stats_.redrawn = bounds(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+                            static_cast<float>(y1 - y0));
     stats_.atlases_refilled = refilled;
     stats_.images_held = images_.size();
+    if (!kept) return;
+    kept->valid = true;
+    kept->renderer = this;
+    kept->atlas_generation = atlas_generation_;
+    kept->logical = logical;
+    kept->scale = scale;
+    kept->clear = clear;
+    kept->quads = std::move(b.quads);
+    kept->sprites = std::move(b.sprites);
+    kept->paths = std::move(b.paths);
+    kept->instances = std::move(b.instances);
 }
 
 Result<image::RgbaImage> Renderer::render_to_image(Scene const& scene, Size logical, float scale,

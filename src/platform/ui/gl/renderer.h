@@ -1,7 +1,9 @@
 // Draws a window's scene with OpenGL 3.3 core: the primitives in paint order,
 // consecutive ones of a kind batched into one instanced draw; glyphs, icon
-// masks and images come from atlases filled on first use. Also renders a
-// scene offscreen and reads the pixels back (screenshots, tests).
+// masks and images come from atlases filled on first use. A window's frames
+// may keep their picture between draws, so that a frame redraws only what
+// changed since the last. Also renders a scene offscreen and reads the
+// pixels back (screenshots, tests).
 #pragma once
 
 #include <map>
@@ -25,6 +27,29 @@ struct FrameStats {
     bool atlases_refilled = false;
     // Decoded images kept for later frames.
     std::size_t images_held = 0;
+    // The pixels drawn afresh, top row first (all of them unless the frame
+    // was drawn onto a kept one).
+    Bounds redrawn;
+};
+
+class Renderer;
+
+// What a framebuffer that keeps its pixels between frames (a window's back
+// buffer that is copied to the screen, not swapped) last received, so that
+// the next frame draws only what differs. Owned by whoever draws into it.
+class RetainedFrame {
+public:
+    RetainedFrame();
+    ~RetainedFrame();
+    RetainedFrame(RetainedFrame const&) = delete;
+    RetainedFrame& operator=(RetainedFrame const&) = delete;
+    // The framebuffer lost its pixels: the next frame is drawn whole.
+    void forget();
+
+private:
+    friend class Renderer;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 class Renderer {
@@ -37,7 +62,10 @@ public:
     Renderer& operator=(Renderer const&) = delete;
 
     // Draws into the bound framebuffer, `logical` times `scale` pixels.
-    void draw(Scene const& scene, Size logical, float scale, Hsla clear);
+    // With `keep` (what that framebuffer holds), only the part that differs
+    // from the frame there is drawn again: the same pixels as a whole draw,
+    // for less work; `last_frame().redrawn` says which.
+    void draw(Scene const& scene, Size logical, float scale, Hsla clear, RetainedFrame* keep = nullptr);
     // Draws into an offscreen framebuffer and reads it back, top row first.
     Result<image::RgbaImage> render_to_image(Scene const& scene, Size logical, float scale, Hsla clear);
     FrameStats const& last_frame() const { return stats_; }
@@ -49,6 +77,8 @@ private:
     bool build(Scene const& scene, float scale, Build& b);
     void forget_released_images();
     void submit(Build const& b, Size logical, float scale);
+    void warm_up(Size logical, float scale);
+    void clear_atlases();
 
     struct GlyphEntry {
         AtlasRect rect;
@@ -71,6 +101,9 @@ private:
     std::map<std::string, ImageEntry> images_;
     std::map<std::tuple<std::string, int, int>, std::optional<AtlasRect>> image_rects_;
     FrameStats stats_;
+    // Counts the atlases' refills: a kept picture drew from what they held.
+    std::uint64_t atlas_generation_ = 0;
+    bool warmed_ = false;
 };
 
 }  // namespace platform::ui::gl

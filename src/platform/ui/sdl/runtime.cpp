@@ -1,4 +1,6 @@
 #include "platform/ui/sdl/runtime.h"
+#include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +83,73 @@ bool Runtime::ensure_renderer(SdlWindow* w) {
     return true;
 }
 
+namespace {
+
+bool t_x_failed = false;
+int note_x_error(::Display*, XErrorEvent*) {
+    t_x_failed = true;
+    return 0;
+}
+
+// Copies `r` (pixels, top row first) of the back buffer to the window;
+// false when the display refused (the window changed size under it).
+bool copy_to_window(::Display* display, GLXDrawable drawable, Bounds r, int height) {
+    t_x_failed = false;
+    auto* before = XSetErrorHandler(note_x_error);
+    // GL counts rows from the bottom.
+    glXCopySubBufferMESA(display, drawable, static_cast<int>(r.left()), height - static_cast<int>(r.bottom()),
+                         static_cast<int>(r.size.width), static_cast<int>(r.size.height));
+    XSync(display, False);
+    XSetErrorHandler(before);
+    return !t_x_failed;
+}
+
+}  // namespace
+
+// Where the display lets a part of the back buffer be copied to the window
+// (GLX_MESA_copy_sub_buffer), the back buffer is not swapped: it keeps the
+// last frame, and a frame draws only what changed onto it and copies that
+// part. Elsewhere, and while the window changes size, frames are drawn
+// whole and swapped.
+void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
+    ::Display* display = glXGetCurrentDisplay();
+    GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!copy_sub_buffer_)
+        copy_sub_buffer_ =
+            display && epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
+    auto& keep = kept_[&sw];
+    if (!keep) keep = std::make_unique<gl::RetainedFrame>();
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(sw.sdl(), &fw, &fh);
+    Size const size = w.viewport_size();
+    float const scale = sw.scale_factor();
+    if (!*copy_sub_buffer_ || !display || !drawable ||
+        fw != static_cast<int>(std::lround(size.width * scale)) ||
+        fh != static_cast<int>(std::lround(size.height * scale))) {
+        renderer_->draw(w.scene(), size, scale, clear_color);
+        SDL_GL_SwapWindow(sw.sdl());
+        keep->forget();
+        return;
+    }
+    renderer_->draw(w.scene(), size, scale, clear_color, keep.get());
+    Bounds r = renderer_->last_frame().redrawn;
+    // Uncovered, the window shows the whole of the kept frame again.
+    if (uncovered) r = bounds(0, 0, static_cast<float>(fw), static_cast<float>(fh));
+    if (r.size.width <= 0 || r.size.height <= 0) return;
+    if (!copy_to_window(display, drawable, r, fh)) {
+        SDL_GL_SwapWindow(sw.sdl());
+        keep->forget();
+    }
+}
+
+bool Runtime::present(Window& w) {
+    auto* sw = dynamic_cast<SdlWindow*>(&w.platform_window());
+    if (!sw || sw->closed() || !ensure_renderer(sw)) return false;
+    put_on_screen(w, *sw, false);
+    ++frames_;
+    return true;
+}
+
 Window* Runtime::window_for(App& app, std::uint32_t sdl_id, SdlWindow** out) {
     for (Window* w : app.windows()) {
         auto* sw = dynamic_cast<SdlWindow*>(&w->platform_window());
@@ -139,18 +208,20 @@ void Runtime::draw_windows(App& app) {
         if (w->is_dirty()) w->draw();
         if (w->is_dirty()) animating_ = true;
         if (ensure_renderer(sw)) {
-            renderer_->draw(w->scene(), w->viewport_size(), sw->scale_factor(), clear_color);
-            SDL_GL_SwapWindow(sw->sdl());
+            put_on_screen(*w, *sw, present);
             ++frames_;
+            turn_presents_.push_back(std::chrono::steady_clock::now());
         }
         update_text_input(*w, *sw);
     }
     // Windows gone since the last frame are forgotten.
-    std::erase_if(bound_, [&](SdlWindow* p) {
+    auto gone = [&](SdlWindow* p) {
         for (Window* w : app.windows())
             if (&w->platform_window() == p) return false;
         return true;
-    });
+    };
+    std::erase_if(bound_, gone);
+    std::erase_if(kept_, [&](auto const& k) { return gone(k.first); });
 }
 
 void Runtime::handle(SDL_Event const& e, App& app) {
@@ -297,6 +368,7 @@ void Runtime::handle(SDL_Event const& e, App& app) {
 }
 
 bool Runtime::pump(App& app, Duration timeout) {
+    turn_presents_.clear();
     dispatcher_->run_pending();
     draw_windows(app);
     if (platform_->quit_requested()) return false;

@@ -4,8 +4,11 @@
 // window sleeps in SDL's event wait. Also takes screenshots of windows.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,10 +45,18 @@ public:
     // Turns the loop (at least once) until `done` holds or `limit` passes;
     // whether it held.
     bool run_until(App& app, std::function<bool()> const& done, Duration limit);
+    // Puts the window's last drawn frame on screen as the loop does; false
+    // when there is no renderer.
+    bool present(Window& w);
     // Draws the window's current frame offscreen and reads it back.
     Result<image::RgbaImage> screenshot(Window& w);
     // Frames put on screen so far, all windows together.
     std::uint64_t frames_presented() const { return frames_; }
+    // When each frame of the last turn was on screen, in order: a turn can
+    // put more than one frame up (an animation's next one after the first).
+    std::vector<std::chrono::steady_clock::time_point> const& last_turn_presents() const {
+        return turn_presents_;
+    }
     // The renderer with the GL context current on no window, for frames
     // rendered offscreen only; none when it could not start.
     gl::Renderer* offscreen_renderer();
@@ -60,17 +71,22 @@ private:
     Window* window_for(App& app, std::uint32_t sdl_id, SdlWindow** sw = nullptr);
     void bind(Window& w, SdlWindow& sw);
     void update_text_input(Window& w, SdlWindow& sw);
+    void put_on_screen(Window& w, SdlWindow& sw, bool uncovered);
 
     std::shared_ptr<SdlPlatform> platform_;
     std::shared_ptr<SdlDispatcher> dispatcher_;
     std::shared_ptr<fonts::FontTextSystem> text_system_;
     std::shared_ptr<AssetSource> assets_;
     std::unique_ptr<gl::Renderer> renderer_;
+    // Each window's last picture, so that a frame redraws only what changed.
+    std::map<SdlWindow*, std::unique_ptr<gl::RetainedFrame>> kept_;
+    std::optional<bool> copy_sub_buffer_;
     std::vector<SdlWindow*> bound_;
     std::vector<std::string> drops_;
     bool text_input_on_ = false;
     bool animating_ = false;
     std::uint64_t frames_ = 0;
+    std::vector<std::chrono::steady_clock::time_point> turn_presents_;
 };
 
 // The keystroke SDL reports, without the text it types; none for a lone

@@ -1,9 +1,18 @@
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <array>
 #include <cmath>
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/image/image.h"
+#include "platform/ui/list.h"
 #include "window_fixture.h"
+
+#include <SDL_syswm.h>
+// Last: Xlib defines macros (Status, None, Bool) that clash with other names.
+#include <X11/Xutil.h>
 
 namespace platform::ui::testing {
 namespace {
@@ -216,6 +225,195 @@ TEST_F(Render, ImagesFromBytesAreReleasedWithTheirBytes) {
         ASSERT_TRUE(shot);
         EXPECT_NEAR(at(*shot, 10, 10).r, shade, 2);
         EXPECT_EQ(r->last_frame().images_held, 1u);
+    }
+}
+
+// A window whose parts change apart: a scrolled list, a translucent
+// overlay and a shadowed tooltip that come and go, a status text.
+struct Changing {
+    float scroll = 0;
+    bool overlay = false;
+    std::optional<Point> tooltip;
+    std::string status = "ready";
+    UniformListScrollHandle list;
+};
+
+constexpr Size kChangingSize{360, 260};
+
+RootView changing_view(Changing& m) {
+    return [&m](Window&, App&) {
+        auto root = div().size_full().bg(kWhite).flex_row();
+        root.child(div().w(90.f).h_full().bg(rgb(0xeeeeee)).child(text("Sidebar").size(13)));
+        root.child(div().flex_1().h_full().flex_col().child(div().h(120.f).child(
+            uniform_list("rows", 200, [](std::size_t b, std::size_t e, Window&, App&) {
+                std::vector<AnyElement> rows;
+                for (auto i = b; i < e; ++i)
+                    rows.push_back(div()
+                                       .h(22.f)
+                                       .px(6)
+                                       .flex_row()
+                                       .bg(i % 2 ? rgb(0xf6f6f6) : kWhite)
+                                       .child(div().w(8.f).h(8.f).rounded(4).bg(rgb(0x3060c0)))
+                                       .child(text(fmt::format("Row {}", i)).size(13))
+                                       .into_any());
+                return rows;
+            }).track_scroll(m.list))));
+        auto over = div().absolute().left(0).top(0).size_full();
+        if (m.overlay) over.child(at_box(140, 60).w(120.f).h(80.f).bg(rgba(0x20408080)).rounded(6));
+        if (m.tooltip)
+            over.child(at_box(m.tooltip->x, m.tooltip->y)
+                           .px(6)
+                           .bg(kWhite)
+                           .border(1)
+                           .border_color(rgb(0x999999))
+                           .shadow({rgba(0x00000060), {0, 2}, 6, 0})
+                           .child(text("A tooltip").size(12)));
+        over.child(at_box(4, 240).child(text(m.status).size(12).color(kBlack)));
+        return root.child(std::move(over)).into_any();
+    };
+}
+
+struct Change {
+    char const* what;
+    std::function<void(Changing&)> change;
+    float redrawn;  // at most this share of the frame drawn again
+};
+
+std::vector<Change> changes() {
+    return {
+        {"first frame", [](Changing&) {}, 1},
+        {"nothing changed", [](Changing&) {}, 0},
+        {"scrolled", [](Changing& m) { m.list.state().offset = 37; }, 0.4f},
+        {"overlay shown", [](Changing& m) { m.overlay = true; }, 0.15f},
+        {"scrolled under the overlay", [](Changing& m) { m.list.state().offset = 120; }, 0.45f},
+        {"tooltip shown",
+         [](Changing& m) {
+             m.tooltip = Point{60, 30};
+         },
+         0.1f},
+        {"tooltip moved, overlay gone",
+         [](Changing& m) {
+             m.tooltip = Point{200, 150};
+             m.overlay = false;
+         },
+         0.5f},
+        {"status text changed", [](Changing& m) { m.status = "saved"; }, 0.05f},
+        {"tooltip gone, scrolled far",
+         [](Changing& m) {
+             m.tooltip.reset();
+             m.list.state().offset = 3000;
+         },
+         0.6f},
+    };
+}
+
+// How many pixels of `shot` differ from `rgb_at(x, y)`.
+int differing(image::RgbaImage const& shot, std::function<std::array<int, 3>(int, int)> const& rgb_at) {
+    int n = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            auto const* a = shot.at(x, y);
+            auto b = rgb_at(x, y);
+            if (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]) ++n;
+        }
+    return n;
+}
+
+// What a framebuffer that keeps its pixels shows after each of the changes,
+// each frame drawn onto the one before, against the same frames drawn whole.
+TEST_F(Render, FramesDrawnOntoTheLastOneMatchWholeFrames) {
+    Changing m;
+    Size const size = kChangingSize;
+    Window& w = open(size, changing_view(m));
+    settle();
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    int const width = static_cast<int>(size.width), height = static_cast<int>(size.height);
+    unsigned fbo = 0, tex = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    gl::RetainedFrame keep;
+    for (auto const& step : changes()) {
+        step.change(m);
+        w.refresh();
+        w.draw();
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        r->draw(w.scene(), size, 1, kWhite, &keep);
+        Bounds redrawn = r->last_frame().redrawn;
+        std::vector<std::uint8_t> kept(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, kept.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        auto whole = r->render_to_image(w.scene(), size, 1, kWhite);
+        ASSERT_TRUE(whole) << step.what;
+        // GL rows run bottom up.
+        EXPECT_EQ(differing(*whole,
+                            [&](int x, int y) {
+                                auto const* p =
+                                    &kept[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
+                                return std::array<int, 3>{p[0], p[1], p[2]};
+                            }),
+                  0)
+            << step.what;
+        float const share = redrawn.size.width * redrawn.size.height / (size.width * size.height);
+        if (step.redrawn == 1)
+            EXPECT_EQ(share, 1) << step.what;
+        else
+            EXPECT_LE(share, step.redrawn) << step.what;
+    }
+    // A framebuffer that lost its pixels gets a whole frame.
+    keep.forget();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    r->draw(w.scene(), size, 1, kWhite, &keep);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    EXPECT_EQ(r->last_frame().redrawn.size.width, size.width);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &tex);
+}
+
+// The window itself, as the display shows it, after each change drawn by
+// the loop: the same as a screenshot of the frame drawn whole.
+TEST_F(Render, TheWindowShowsEachFrameWhole) {
+    Changing m;
+    Window& w = open(kChangingSize, changing_view(m));
+    settle();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    auto* sdl_window = dynamic_cast<sdl::SdlWindow&>(w.platform_window()).sdl();
+    if (!SDL_GetWindowWMInfo(sdl_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        GTEST_SKIP() << "not an X11 window";
+    for (auto const& step : changes()) {
+        step.change(m);
+        w.refresh();
+        settle(20);
+        auto shot = runtime->screenshot(w);
+        ASSERT_TRUE(shot) << step.what;
+        XImage* img =
+            XGetImage(info.info.x11.display, info.info.x11.window, 0, 0, static_cast<unsigned>(shot->width),
+                      static_cast<unsigned>(shot->height), AllPlanes, ZPixmap);
+        ASSERT_TRUE(img) << step.what;
+        auto channel = [](unsigned long px, unsigned long mask) {
+            int shift = 0;
+            while (mask && !(mask & 1)) mask >>= 1, ++shift;
+            return static_cast<int>((px >> shift) & mask);
+        };
+        EXPECT_EQ(differing(*shot,
+                            [&](int x, int y) {
+                                unsigned long px = XGetPixel(img, x, y);
+                                return std::array<int, 3>{channel(px, img->red_mask),
+                                                          channel(px, img->green_mask),
+                                                          channel(px, img->blue_mask)};
+                            }),
+                  0)
+            << step.what;
+        XDestroyImage(img);
     }
 }
 
