@@ -327,6 +327,65 @@ int main() {
     report("switching to another tab and back", switching);
     all.add(switching);
 
+    // The Visualizer tab on a large HTML page: its text and line starts are
+    // made in the background, then only the lines in view are built while
+    // the wheel scrolls to the end.
+    std::string html = "<!doctype html>\n<html><body><table>\n";
+    for (std::size_t i = 0; html.size() < (50u << 20); ++i)
+        html += fmt::format("<tr><td>item {}</td><td>in stock</td><td>{} units</td></tr>\n", i, i % 97);
+    html += "</table></body></html>\n";
+    bench::FrameTimes preview;
+    auto const html_size = html.size();
+    auto const html_at = std::chrono::steady_clock::now();
+    preview.ms.push_back(timed(w, [&] {
+        w.edit([&](app::VelmorApp& v, auto&) {
+            ui::response::select_response_tab(v, 3);
+            domain::response::ParkedResponse r;
+            r.status = 200;
+            r.status_text = "OK";
+            r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+            r.size = html.size();
+            r.body = std::move(html);
+            v.active_tab_mut().response = std::move(r);
+            v.on_active_tab_shown();
+        });
+    }));
+    auto html_ready = [&] {
+        auto const& p = w.read().response_ui.visualizer_preview;
+        return p && !p->loading && p->line_starts;
+    };
+    auto const html_limit = html_at + std::chrono::seconds(120);
+    while (!html_ready() && std::chrono::steady_clock::now() < html_limit) {
+        preview.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
+        wait_for(w, preview, html_ready, std::chrono::milliseconds(16));
+    }
+    std::size_t const html_lines =
+        html_ready() ? w.read().response_ui.visualizer_preview->line_starts->size() : 0;
+    fmt::print("response_view: HTML preview of {} bytes {} in {:.0f} ms ({} lines)\n", html_size,
+               html_ready() ? "ready" : "not ready",
+               bench::Ms(std::chrono::steady_clock::now() - html_at).count(), html_lines);
+    preview.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
+    fmt::print("response_view: recording frames:");
+    for (double ms : preview.ms) fmt::print(" {:.1f}", ms);
+    fmt::print("\n");
+    report("recording a large HTML page on the Visualizer tab", preview);
+    all.add(preview);
+    bench::FrameTimes html_scroll;
+    auto const html_list = w.window().bounds_of("response-visualizer");
+    if (html_list) {
+        Point const in_list{html_list->origin.x + 200, html_list->origin.y + 100};
+        for (int i = 0; i < 20; ++i)
+            html_scroll.ms.push_back(timed(w, [&] {
+                w.window().dispatch_scroll_wheel(
+                    {in_list, {0, -static_cast<float>(html_lines) * 20 / 20}, {}});
+            }));
+    }
+    auto const shown_last = w.window().bounds_of(
+        platform::ui::ElementId("response-visualizer-line", static_cast<std::int64_t>(html_lines) - 1));
+    fmt::print("response_view: HTML preview {} its last line\n", shown_last ? "shows" : "does not show");
+    report("the HTML preview scrolled to the end in 20 steps", html_scroll);
+    all.add(html_scroll);
+
     report("all", all);
     fmt::print("response_view: target no frame over 16 ms: {}\n", all.longest() <= 16 ? "met" : "missed");
     return 0;

@@ -120,6 +120,15 @@ void set_up(app::VelmorApp& v, std::string_view name, State& st) {
         respond(v, R"([{"sku":"A-100","qty":2},{"sku":"B-220","qty":1},"three"])", json_headers);
         v.layout.response_panel = ResponsePanel::visualizer;
     }
+    if (name == "response-html-preview") {
+        respond(v,
+                "<!doctype html>\n<html>\n  <body>\n    <h1>Order received</h1>\n    <p>Thank you for your "
+                "order. It ships within two working days; you will get a mail with the tracking number as "
+                "soon as "
+                "it leaves the warehouse.</p>\n  </body>\n</html>",
+                {{"Content-Type", "text/html"}});
+        v.layout.response_panel = ResponsePanel::visualizer;
+    }
     if (name == "response-raw")
         respond(v,
                 "<!doctype html>\n<html>\n  <body>\n    <h1>Order received</h1>\n    <p>Thank you.</p>\n  "
@@ -194,9 +203,10 @@ bool is_response_view(std::string_view name) { return name.starts_with("response
 
 std::optional<pui::RootView> response_view(std::string_view name, pui::App& ui) {
     static constexpr std::string_view kNames[] = {
-        "response-empty",      "response-json",  "response-raw",     "response-headers",
-        "response-tests",      "response-error", "response-image",   "response-examples",
-        "response-status-bar", "response-env",   "response-sending", "response-visualizer"};
+        "response-empty",       "response-json",  "response-raw",     "response-headers",
+        "response-tests",       "response-error", "response-image",   "response-examples",
+        "response-status-bar",  "response-env",   "response-sending", "response-visualizer",
+        "response-html-preview"};
     if (std::ranges::find(kNames, name) == std::end(kNames)) return std::nullopt;
     auto state = std::make_shared<State>();
     state->name = name;

@@ -53,8 +53,11 @@ struct VisualizerPreview {
     };
     Key key;
     Kind kind = Kind::empty;
-    // The HTML text.
+    // The HTML text. A large body's is shared instead, with its row starts
+    // (lines cut as the body viewer cuts them), and shown a row at a time.
     std::string text;
+    std::shared_ptr<std::string const> lines_text;
+    std::shared_ptr<std::vector<std::uint32_t> const> line_starts;
     // A large body's table is made off the UI thread; meanwhile the preview
     // is loading and keeps the rows it had, if any.
     bool loading = false;
@@ -93,6 +96,7 @@ struct ResponseUi {
     std::uint64_t visualizer_generation = 0;
     bool visualizer_job_pending = false;
     platform::ui::UniformListScrollHandle visualizer_scroll;
+    components::ScrollbarDrag visualizer_scrollbar_drag;
 
     platform::ui::UniformListScrollHandle body_scroll;
     components::ScalarTween scrollbar_fade;

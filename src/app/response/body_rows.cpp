@@ -71,8 +71,12 @@ std::size_t line_count(ResponseBodyView const& view) {
 
 std::optional<std::pair<std::size_t, std::size_t>> line_range(ResponseBodyView const& view,
                                                               std::size_t line) {
-    auto const text = view.shown_text();
-    auto const& rows = view.line_index.rows;
+    return row_range(view.shown_text(), view.line_index.rows, line);
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> row_range(std::string_view text,
+                                                             std::span<std::uint32_t const> rows,
+                                                             std::size_t line) {
     if (rows.empty()) {
         if (line != 0) return std::nullopt;
         return std::pair<std::size_t, std::size_t>{0, text.size()};

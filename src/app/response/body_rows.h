@@ -45,6 +45,10 @@ std::string_view viewable_text(VelmorApp const& app);
 std::optional<std::pair<std::size_t, std::size_t>> line_range(domain::response::ResponseBodyView const& view,
                                                               std::size_t line);
 std::size_t line_count(domain::response::ResponseBodyView const& view);
+// The same over any text and its row starts.
+std::optional<std::pair<std::size_t, std::size_t>> row_range(std::string_view text,
+                                                             std::span<std::uint32_t const> rows,
+                                                             std::size_t line);
 
 // By the first Content-Type header, else by how the text starts.
 ui::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,

@@ -237,16 +237,6 @@ pui::AnyElement search_bar(ViewContext const& cx, ar::Matches const& matches) {
         .into_any();
 }
 
-components::ScrollSource body_scroll_source(pui::UniformListScrollHandle h) {
-    return {[h] {
-                auto const& s = h.state();
-                float const max =
-                    std::max(0.f, s.item_height * static_cast<float>(s.count) - s.bounds.size.height);
-                return std::pair{max, s.offset};
-            },
-            [h](float d) { h.state().offset = std::max(0.f, d); }};
-}
-
 float max_body_offset(app::model::ResponseUi const& ui) {
     auto const& s = ui.body_scroll.state();
     return std::max(0.f, s.item_height * static_cast<float>(s.count) - s.bounds.size.height);
@@ -341,6 +331,16 @@ pui::AnyElement body_surface(ViewContext const& cx, domain::response::ParkedResp
 }
 
 }  // namespace
+
+components::ScrollSource body_scroll_source(pui::UniformListScrollHandle h) {
+    return {[h] {
+                auto const& s = h.state();
+                float const max =
+                    std::max(0.f, s.item_height * static_cast<float>(s.count) - s.bounds.size.height);
+                return std::pair{max, s.offset};
+            },
+            [h](float d) { h.state().offset = std::max(0.f, d); }};
+}
 
 std::size_t prefix_of_chars(std::string_view text, std::size_t chars) {
     std::size_t seen = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/model/response_ui.h"
+#include "components/scrollbars.h"
 #include "domain/response/body_view.h"
 #include "ui/chrome/view_context.h"
 #include "ui/syntax/highlight.h"
@@ -34,6 +35,9 @@ struct RowInputs {
     // not scroll sideways) and are not drawn.
     std::size_t max_chars = SIZE_MAX;
 };
+
+// How far a uniform list can scroll and has, for its scrollbar.
+components::ScrollSource body_scroll_source(platform::ui::UniformListScrollHandle h);
 
 // The bytes of `text` that hold its first `chars` characters.
 std::size_t prefix_of_chars(std::string_view text, std::size_t chars);

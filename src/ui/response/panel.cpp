@@ -13,6 +13,7 @@
 #include "app/response/search_copy.h"
 #include "components/indicator.h"
 #include "domain/response/body_view.h"
+#include "domain/response/line_index.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
@@ -346,6 +347,69 @@ pui::AnyElement table_rows(ViewContext const& cx, app::model::VisualizerPreview 
         .into_any();
 }
 
+// A large body's HTML text, one row a line as the body viewer cuts them:
+// only the rows in view are built, each shaped only as far as the panel
+// shows it, in the preview's own font and colours.
+pui::AnyElement html_rows(ViewContext const& cx, app::model::VisualizerPreview const& preview) {
+    // Narrower than any glyph of the interface font.
+    constexpr float kNarrowestAdvance = 3.f;
+    auto const& ui_state = cx.app.response_ui;
+    float const width = std::max(ui_state.visualizer_scroll.state().bounds.size.width,
+                                 ui_state.panel_bounds ? ui_state.panel_bounds->size.width : 0.f);
+    std::size_t const max_chars =
+        width > 0 ? static_cast<std::size_t>(width / kNarrowestAdvance) + 2 : domain::response::kMaxRowBytes;
+    app::model::VisualizerPreview rows;
+    rows.lines_text = preview.lines_text;
+    rows.line_starts = preview.line_starts;
+    auto const count = visualizer_html_rows(rows);
+    auto list =
+        pui::uniform_list(
+            "response-visualizer-lines", count,
+            [rows = std::move(rows), max_chars](std::size_t begin, std::size_t end, pui::Window&, pui::App&) {
+                std::vector<pui::AnyElement> out;
+                out.reserve(end - begin);
+                for (auto i = begin; i < end; ++i) {
+                    auto const line = visualizer_html_row(rows, i);
+                    out.push_back(
+                        pui::div()
+                            .id({"response-visualizer-line", static_cast<std::int64_t>(i)})
+                            .w_full()
+                            .child(pui::text(std::string(line.substr(0, prefix_of_chars(line, max_chars))))
+                                       .nowrap())
+                            .into_any());
+                }
+                return out;
+            })
+            .track_scroll(ui_state.visualizer_scroll);
+    auto weak = cx.entity;
+    return pui::div()
+        .id("response-visualizer-html")
+        .relative_position()
+        .mt(8)
+        .w_full()
+        .flex_grow()
+        .min_h(0.f)
+        .text_color(cx.roles.text)
+        .child(std::move(list))
+        .child(components::render_scrollbar(
+            "response-visualizer-scrollbar", body_scroll_source(ui_state.visualizer_scroll),
+            components::ScrollbarStyle{cx.roles.border, cx.roles.element_background, 1.f},
+            components::ScrollbarHooks{[weak](pui::App& ui) {
+                                           components::ScrollbarDrag d;
+                                           (void)weak.read_with(ui, [&](app::VelmorApp const& v) {
+                                               d = v.response_ui.visualizer_scrollbar_drag;
+                                           });
+                                           return d;
+                                       },
+                                       [weak](components::ScrollbarDrag d, pui::App& ui) {
+                                           chrome::update_app(weak, ui, [&](app::VelmorApp& v, auto&) {
+                                               v.response_ui.visualizer_scrollbar_drag = d;
+                                           });
+                                       },
+                                       {}}))
+        .into_any();
+}
+
 pui::AnyElement visualizer(ViewContext const& cx) {
     using Kind = app::model::VisualizerPreview::Kind;
     auto const& r = cx.roles;
@@ -394,6 +458,11 @@ pui::AnyElement visualizer(ViewContext const& cx) {
                 .child(table_rows(cx, preview))
                 .into_any();
         case Kind::html:
+            if (preview.line_starts)
+                return std::move(panel)
+                    .child(pui::div().text_color(r.text_accent).child(pui::text("HTML preview")))
+                    .child(html_rows(cx, preview))
+                    .into_any();
             return std::move(panel)
                 .child(pui::div().text_color(r.text_accent).child(pui::text("HTML preview")))
                 .child(pui::div().mt(8).w_full().text_color(r.text).child(pui::text(preview.text)))

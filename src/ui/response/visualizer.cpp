@@ -92,9 +92,10 @@ platform::ui::Task<void> table_task(platform::ui::WeakEntity<app::VelmorApp> wea
     });
 }
 
-// The preview of `body` (and its bytes as received, for an image).
+// The preview of `body` (and its bytes as received, for an image). A large
+// body's HTML text is shown as rows, so their starts are found here too.
 VisualizerPreview preview_of(std::string_view body, std::optional<std::string_view> raw,
-                             VisualizerPreview::Key key) {
+                             VisualizerPreview::Key key, bool as_rows = false) {
     VisualizerPreview out;
     out.key = std::move(key);
     auto const& type = out.key.content_type;
@@ -110,7 +111,16 @@ VisualizerPreview preview_of(std::string_view body, std::optional<std::string_vi
     }
     auto html = [&] {
         out.kind = Kind::html;
-        out.text = html_preview_text(body);
+        if (!as_rows) {
+            out.text = html_preview_text(body);
+            return std::move(out);
+        }
+        auto text = std::make_shared<std::string const>(html_preview_text(body));
+        std::vector<std::uint32_t> starts;
+        domain::response::append_row_starts(starts, *text, 0);
+        if (starts.empty()) starts.push_back(0);
+        out.lines_text = std::move(text);
+        out.line_starts = std::make_shared<std::vector<std::uint32_t> const>(std::move(starts));
         return std::move(out);
     };
     if (type.find("text/html") != std::string::npos) return html();
@@ -150,7 +160,8 @@ struct PreviewSource {
 platform::ui::Task<void> preview_task(platform::ui::WeakEntity<app::VelmorApp> weak, platform::ui::App& ui,
                                       std::uint64_t generation, VisualizerPreview::Key key,
                                       std::shared_ptr<PreviewSource const> source) {
-    auto step = ui.background([source, key] { return preview_of(*source->body, source->raw_bytes(), key); });
+    auto step =
+        ui.background([source, key] { return preview_of(*source->body, source->raw_bytes(), key, true); });
     VisualizerPreview built = co_await step;
     app::response::release_in_background(ui.foreground(), std::move(source));
     (void)weak.update(ui, [&](app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) {
@@ -176,10 +187,14 @@ void drop_preview(std::optional<VisualizerPreview>& cache) {
     cache.reset();
 }
 
+// The key without the view's version or the row settings.
+bool same_text(VisualizerPreview::Key const& a, VisualizerPreview::Key const& b) {
+    return a.body == b.body && a.length == b.length && a.content_type == b.content_type;
+}
+
 // The key without the row settings: what the parsed rows depend on.
 bool same_body(VisualizerPreview::Key const& a, VisualizerPreview::Key const& b) {
-    return a.view_version == b.view_version && a.body == b.body && a.length == b.length &&
-           a.content_type == b.content_type;
+    return a.view_version == b.view_version && same_text(a, b);
 }
 
 }  // namespace
@@ -243,6 +258,18 @@ std::string visualizer_table_text(VisualizerPreview const& preview) {
     return out;
 }
 
+std::size_t visualizer_html_rows(VisualizerPreview const& preview) {
+    return preview.line_starts ? preview.line_starts->size() : 0;
+}
+
+std::string_view visualizer_html_row(VisualizerPreview const& preview, std::size_t i) {
+    if (!preview.lines_text || !preview.line_starts) return {};
+    std::string_view const text = *preview.lines_text;
+    auto const range = app::response::row_range(text, *preview.line_starts, i);
+    if (!range) return {};
+    return text.substr(range->first, range->second - range->first);
+}
+
 void refresh_visualizer_preview(app::VelmorApp& app) {
     auto& cache = app.response_ui.visualizer_preview;
     auto const* resp = app::response::active_response(app);
@@ -254,6 +281,12 @@ void refresh_visualizer_preview(app::VelmorApp& app) {
     auto const* view = app::response::active_view(app);
     auto key = visualizer_key(*resp, view, app.response_ui);
     if (cache && cache->key == key) return;
+    // An HTML preview is made from the body alone: a new view of the same
+    // body (its index landing) keeps it.
+    if (cache && cache->kind == Kind::html && !cache->loading && same_text(cache->key, key)) {
+        cache->key = std::move(key);
+        return;
+    }
     auto replace = [&](VisualizerPreview next) {
         drop_preview(cache);
         cache = std::move(next);

@@ -58,4 +58,9 @@ std::string visualizer_row_text(app::model::VisualizerPreview const& preview, st
 // Every row, one a line.
 std::string visualizer_table_text(app::model::VisualizerPreview const& preview);
 
+// A large HTML preview's rows: how many, and row `i`'s text (a line, or a
+// part of a long one, without its line feed); empty past the end.
+std::size_t visualizer_html_rows(app::model::VisualizerPreview const& preview);
+std::string_view visualizer_html_row(app::model::VisualizerPreview const& preview, std::size_t i);
+
 }  // namespace ui::response

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "app/response/search_copy.h"
 #include "ui/response/body_view.h"
@@ -305,6 +307,57 @@ TEST(ResponsePanelView, LongRowsAreDrawnOnlyAsFarAsTheListShowsThem) {
         if (t->text.find_first_not_of('x') == std::string::npos) longest = std::max(longest, t->text.size());
     EXPECT_GT(longest, 100u) << "the rows fill the list's width";
     EXPECT_LT(longest, 512u) << "but what lies past its edge is not shaped";
+}
+
+// A large HTML body's preview is a list of its lines: only those in view are
+// built and shaped, and the wheel reaches the last one.
+TEST(ResponsePanelView, ALargeHtmlPreviewBuildsOnlyTheLinesInView) {
+    Panel p;
+    std::string html = "<html><body>\n";
+    for (int i = 0; html.size() < 2'000'000; ++i) html += "<p>para " + std::to_string(i) + "</p>\n";
+    html += "<p>last line</p></body></html>";
+    p.model().layout.response_panel = ResponsePanel::visualizer;
+    p.respond(html, {{"Content-Type", "text/html"}});
+    auto ready = [&] {
+        auto const& cache = p.read().response_ui.visualizer_preview;
+        return cache && !cache->loading && cache->line_starts;
+    };
+    // The body's own index lands too and renews the preview once.
+    for (int i = 0, settled = 0; i < 400 && settled < 3; ++i) {
+        p.redraw();
+        p.t.run_until_parked();
+        settled = ready() ? settled + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    auto const& preview = p.read().response_ui.visualizer_preview;
+    ASSERT_TRUE(ready());
+    auto const rows = preview->line_starts->size();
+    ASSERT_GT(rows, 100'000u);
+    auto built = [&] {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < rows; ++i)
+            n += p.has(pui::ElementId("response-visualizer-line", static_cast<std::int64_t>(i)));
+        return n;
+    };
+    auto shows = [&](std::string_view s) {
+        return std::ranges::any_of(p.w.scene().all<pui::TextPrimitive>(),
+                                   [&](auto const* t) { return t->text == s; });
+    };
+    EXPECT_GT(built(), 5u);
+    EXPECT_LT(built(), 60u) << "only the rows in view";
+    EXPECT_TRUE(shows("para 0"));
+    EXPECT_FALSE(shows("last line"));
+    for (auto const* t : p.w.scene().all<pui::TextPrimitive>()) EXPECT_LT(t->text.size(), 600u);
+    EXPECT_TRUE(p.has("response-visualizer-scrollbar"));
+
+    auto const list = p.w.bounds("response-visualizer-html");
+    ASSERT_TRUE(list);
+    p.w.scroll(list->center(), {0, -1e9f});
+    p.redraw();
+    EXPECT_TRUE(shows("last line"));
+    EXPECT_FALSE(shows("para 0"));
+    EXPECT_TRUE(p.has(pui::ElementId("response-visualizer-line", static_cast<std::int64_t>(rows - 1))));
+    EXPECT_LT(built(), 60u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/velmor_app.h"
+#include "domain/response/line_index.h"
 #include "ui/response/labels.h"
 #include "ui/response/response_support.h"
 
@@ -207,12 +208,18 @@ TEST(ResponseVisualizer, ALargeImageOrHtmlPreviewIsMadeInTheBackground) {
         ASSERT_TRUE(cache);
         EXPECT_TRUE(cache->loading);
         EXPECT_EQ(cache->kind, c.kind);
-        EXPECT_TRUE(cache->text.empty() && !cache->image) << "nothing copied on the UI thread";
+        EXPECT_TRUE(cache->text.empty() && !cache->lines_text && !cache->image)
+            << "nothing copied on the UI thread";
         settle_table(f);
         ASSERT_FALSE(cache->loading);
         EXPECT_EQ(cache->kind, c.kind);
         if (c.kind == Kind::html) {
-            EXPECT_EQ(cache->text, html_preview_text(c.body));
+            // Shown a row at a time, cut as the body viewer cuts its rows.
+            ASSERT_TRUE(cache->lines_text && cache->line_starts);
+            EXPECT_EQ(*cache->lines_text, html_preview_text(c.body));
+            EXPECT_EQ(*cache->line_starts, domain::response::build_line_index(*cache->lines_text).rows);
+            EXPECT_EQ(visualizer_html_row(*cache, 3), "para 12");
+            EXPECT_EQ(visualizer_html_row(*cache, cache->line_starts->size()), "");
         } else {
             ASSERT_TRUE(cache->image);
             EXPECT_EQ(std::string(cache->image->begin(), cache->image->end()), c.body);
