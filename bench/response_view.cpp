@@ -42,8 +42,8 @@ std::string one_line_json(std::size_t bytes) {
 }
 
 // Turns that drew the window twice: an animation's next frame drawn at once
-// after the first (this loop does not wait for the display), so that the
-// turn's time holds two frames.
+// after the first (this loop does not wait for the display); each of the
+// two frames is timed on its own.
 int drew_twice = 0;
 
 double timed(bench::BenchWindow& w, std::function<void()> const& step = {}) {
