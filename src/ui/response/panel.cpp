@@ -314,10 +314,10 @@ pui::Div list_panel(char const* id) {
 pui::AnyElement table_rows(ViewContext const& cx, app::model::VisualizerPreview const& preview) {
     constexpr std::size_t kMaxRowChars = 400;
     constexpr float kVisualizerRowHeight = 20;
-    app::model::VisualizerPreview rows;
-    rows.parsed = preview.parsed;
-    rows.shown = preview.shown;
-    auto const count = rows.shown ? rows.shown->size() : 0;
+    auto held = std::make_shared<HeldPreviewRows>();
+    held->rows.parsed = preview.parsed;
+    held->rows.shown = preview.shown;
+    auto const count = preview.shown ? preview.shown->size() : 0;
     return pui::div()
         .mt(8)
         .w_full()
@@ -327,10 +327,10 @@ pui::AnyElement table_rows(ViewContext const& cx, app::model::VisualizerPreview 
         .text_color(cx.roles.text)
         .child(pui::uniform_list(
                    "response-visualizer-rows", count,
-                   [rows = std::move(rows)](std::size_t begin, std::size_t end, pui::Window&, pui::App&) {
+                   [held = std::move(held)](std::size_t begin, std::size_t end, pui::Window&, pui::App&) {
                        std::vector<pui::AnyElement> out;
                        for (auto i = begin; i < end; ++i) {
-                           auto text = visualizer_row_text(rows, i);
+                           auto text = visualizer_row_text(held->rows, i);
                            if (text.size() > kMaxRowChars)
                                text.resize(ar::floor_boundary(text, kMaxRowChars));
                            out.push_back(pui::div()
@@ -358,18 +358,18 @@ pui::AnyElement html_rows(ViewContext const& cx, app::model::VisualizerPreview c
                                  ui_state.panel_bounds ? ui_state.panel_bounds->size.width : 0.f);
     std::size_t const max_chars =
         width > 0 ? static_cast<std::size_t>(width / kNarrowestAdvance) + 2 : domain::response::kMaxRowBytes;
-    app::model::VisualizerPreview rows;
-    rows.lines_text = preview.lines_text;
-    rows.line_starts = preview.line_starts;
-    auto const count = visualizer_html_rows(rows);
+    auto held = std::make_shared<HeldPreviewRows>();
+    held->rows.lines_text = preview.lines_text;
+    held->rows.line_starts = preview.line_starts;
+    auto const count = visualizer_html_rows(preview);
     auto list =
         pui::uniform_list(
             "response-visualizer-lines", count,
-            [rows = std::move(rows), max_chars](std::size_t begin, std::size_t end, pui::Window&, pui::App&) {
+            [held = std::move(held), max_chars](std::size_t begin, std::size_t end, pui::Window&, pui::App&) {
                 std::vector<pui::AnyElement> out;
                 out.reserve(end - begin);
                 for (auto i = begin; i < end; ++i) {
-                    auto const line = visualizer_html_row(rows, i);
+                    auto const line = visualizer_html_row(held->rows, i);
                     out.push_back(
                         pui::div()
                             .id({"response-visualizer-line", static_cast<std::int64_t>(i)})

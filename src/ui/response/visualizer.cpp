@@ -321,9 +321,15 @@ void refresh_visualizer_preview(app::VelmorApp& app) {
     app.response_ui.visualizer_job_pending = true;
 }
 
-void spawn_visualizer_preview(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) {
+HeldPreviewRows::~HeldPreviewRows() { dropped_previews().push_back(std::move(rows)); }
+
+void release_dropped_previews(platform::ui::Context<app::VelmorApp>& cx) {
     if (auto& dropped = dropped_previews(); !dropped.empty())
         app::response::release_in_background(cx.app().foreground(), std::exchange(dropped, {}));
+}
+
+void spawn_visualizer_preview(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx) {
+    release_dropped_previews(cx);
     auto& ui_state = app.response_ui;
     if (!ui_state.visualizer_job_pending) return;
     ui_state.visualizer_job_pending = false;

@@ -39,6 +39,20 @@ app::model::VisualizerPreview build_visualizer_preview(domain::response::ParkedR
 void refresh_visualizer_preview(app::VelmorApp& app);
 void spawn_visualizer_preview(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx);
 
+// What a frame's list of rows draws from, held by its elements: when they
+// go (on the UI thread, once the next frame is built) the rows are handed
+// back rather than freed there, perhaps as their last holder.
+struct HeldPreviewRows {
+    app::model::VisualizerPreview rows;
+    HeldPreviewRows() = default;
+    HeldPreviewRows(HeldPreviewRows const&) = delete;
+    HeldPreviewRows& operator=(HeldPreviewRows const&) = delete;
+    ~HeldPreviewRows();
+};
+// Frees, off the UI thread, the previews and rows let go of since the last
+// call. Each frame's upkeep calls it.
+void release_dropped_previews(platform::ui::Context<app::VelmorApp>& cx);
+
 // Whether the body is too large to make its table on the UI thread.
 bool visualizer_in_background(domain::response::ParkedResponse const& resp);
 

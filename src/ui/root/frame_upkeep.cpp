@@ -113,6 +113,8 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     if (v.layout.response_panel == domain::persistence::ResponsePanel::visualizer) {
         response::refresh_visualizer_preview(v);
         response::spawn_visualizer_preview(v, cx);
+    } else {
+        response::release_dropped_previews(cx);
     }
     editor::prepare_request_editor(v, now);
     if (!v.settings.animations) v.settle_animations();
