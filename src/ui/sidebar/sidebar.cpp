@@ -27,10 +27,6 @@ namespace lib = app::library;
 
 namespace {
 
-// Where the switcher's frame starts in the window: the header's padding
-// and the frame's border.
-constexpr float kSwitcherOrigin = 17;
-
 using RowContextCopy = chrome::HeldViewContext;
 
 bool list_overflows(pui::ListState const& state) {
@@ -56,7 +52,8 @@ AnyElement switcher(chrome::ViewContext const& cx) {
     add("Collections", "icons/list.svg", SidebarView::collections);
     if (three) add("Project", "icons/folder_open.svg", SidebarView::project);
     ui::widgets::SegmentedTrack track;
-    track.read_origin = [](VelmorApp const&) { return kSwitcherOrigin; };
+    // No origin hook: slots are measured from the switcher's own edge, which
+    // lies wherever the window's frame and shadow put the sidebar.
     track.record_bounds = [](VelmorApp& v, int i, float x, float w) {
         return app::model::record_strip_bounds(v.animations.three_strip, static_cast<std::size_t>(i), x, w);
     };

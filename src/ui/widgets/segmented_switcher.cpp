@@ -41,8 +41,12 @@ Div render_segmented_switcher(SegmentedStyle const& style, SegmentedTrack const&
     else
         frame.flex_grow();
 
+    // The frame's own edge, measured as it is painted (before the items):
+    // the slots are recorded relative to it unless the caller keeps one.
+    auto measured = std::make_shared<float>(0.f);
     auto marker = platform::ui::canvas(
-        [app, write = track.write_origin](Bounds b, Window&, App& ui) {
+        [app, measured, write = track.write_origin](Bounds b, Window&, App& ui) {
+            *measured = b.left();
             if (!write) return;
             (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>&) { write(a, b.left()); });
         },
@@ -90,11 +94,11 @@ Div render_segmented_switcher(SegmentedStyle const& style, SegmentedTrack const&
         if (!item.chosen) pill.hover([text](platform::ui::StyleRefinement& s) { s.text_color(text); });
 
         auto probe = platform::ui::canvas(
-            [app, index = item.index, read = track.read_origin, record = track.record_bounds](
+            [app, index = item.index, measured, read = track.read_origin, record = track.record_bounds](
                 Bounds b, Window&, App& ui) {
                 if (!record) return;
                 (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& cx) {
-                    float origin = read ? read(a) : 0;
+                    float origin = read ? read(a) : *measured;
                     if (record(a, index, b.left() - origin, b.size.width)) cx.notify();
                 });
             },

@@ -35,6 +35,7 @@ struct SegmentedItem {
 };
 
 struct SegmentedTrack {
+    // Where slot lefts are counted from; none: the frame's own edge.
     std::function<float(app::VelmorApp const&)> read_origin;
     std::function<void(app::VelmorApp&, float)> write_origin;
     // (index, left relative to the origin, width); whether anything changed.

@@ -83,6 +83,35 @@ TEST(SidebarView, SwitcherSelectsTheView) {
     EXPECT_TRUE(s.shown("collection-item-r2"));
 }
 
+// The highlight lies on the chosen view wherever the sidebar sits in the
+// window (a frame or shadow can put it further in).
+TEST(SidebarView, TheSwitcherHighlightCoversTheChosenView) {
+    for (float inset : {0.f, 10.f, 37.f}) {
+        SCOPED_TRACE(inset);
+        Sidebar s;
+        auto w = s.open({900, 640}, [inset](chrome::ViewContext const& cx) {
+            return pui::div()
+                .size_full()
+                .flex_row()
+                .child(pui::div().w(inset).h_full())
+                .child(render_sidebar(cx))
+                .into_any();
+        });
+        for (int view : {1, 0, 1}) {
+            s.model().layout.sidebar_view = static_cast<SidebarView>(view);
+            for (int i = 0; i < 3; ++i) {
+                s.t.app->notify(s.app.id());
+                w.draw();
+            }
+            auto const highlight = w.bounds("segment-indicator");
+            auto const chosen = w.bounds(pui::ElementId("segment", view));
+            ASSERT_TRUE(highlight && chosen);
+            EXPECT_NEAR(highlight->left(), chosen->left(), 0.5f) << "view " << view;
+            EXPECT_NEAR(highlight->size.width, chosen->size.width, 0.5f) << "view " << view;
+        }
+    }
+}
+
 TEST(SidebarView, HeadersToggleAndRunButtonDoesNot) {
     Sidebar s;
     auto runs = [&] {
