@@ -81,6 +81,16 @@ void report(std::string_view what, bench::FrameTimes const& f) {
     reported = drew_twice;
 }
 
+// Frames drawn and timed, with the loop turning between them, until `done`
+// holds or `until` passes.
+void frames_until(bench::BenchWindow& w, bench::FrameTimes& into, std::function<bool()> const& done,
+                  std::chrono::steady_clock::time_point until) {
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        into.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
+        wait_for(w, into, done, std::chrono::milliseconds(16));
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -149,10 +159,7 @@ int main() {
         return view && ar::line_count(*view) > 1 && w.read().response_viewer.body_format_jobs.empty();
     };
     auto const limit = recorded_at + std::chrono::seconds(60);
-    while (!formatted() && std::chrono::steady_clock::now() < limit) {
-        waiting.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
-        wait_for(w, waiting, formatted, std::chrono::milliseconds(16));
-    }
+    frames_until(w, waiting, formatted, limit);
     double const format_ms = bench::Ms(std::chrono::steady_clock::now() - recorded_at).count();
     fmt::print("response_view: background formatting {} in {:.0f} ms ({} lines)\n",
                formatted() ? "finished" : "did not finish", format_ms,
@@ -255,10 +262,7 @@ int main() {
         return p && !p->loading && p->shown;
     };
     auto const table_limit = shown_at + std::chrono::seconds(120);
-    while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
-        visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
-        wait_for(w, visual, table_ready, std::chrono::milliseconds(16));
-    }
+    frames_until(w, visual, table_ready, table_limit);
     double const table_ms = bench::Ms(std::chrono::steady_clock::now() - shown_at).count();
     visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
     std::size_t const table_rows = table_ready() ? w.read().response_ui.visualizer_preview->rows : 0;
@@ -275,10 +279,7 @@ int main() {
             w.edit(
                 [&](app::VelmorApp& v, auto&) { v.response_ui.visualizer_row_filter = filter.substr(0, i); });
         }));
-    while (!table_ready() && std::chrono::steady_clock::now() < table_limit) {
-        visual.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
-        wait_for(w, visual, table_ready, std::chrono::milliseconds(16));
-    }
+    frames_until(w, visual, table_ready, table_limit);
     fmt::print("response_view: visualizer filter applied in {:.0f} ms ({} rows)\n",
                bench::Ms(std::chrono::steady_clock::now() - filter_at).count(),
                table_ready() ? w.read().response_ui.visualizer_preview->rows : 0);
@@ -355,10 +356,7 @@ int main() {
         return p && !p->loading && p->line_starts;
     };
     auto const html_limit = html_at + std::chrono::seconds(120);
-    while (!html_ready() && std::chrono::steady_clock::now() < html_limit) {
-        preview.ms.push_back(timed(w, [&] { w.edit([](auto&, auto&) {}); }));
-        wait_for(w, preview, html_ready, std::chrono::milliseconds(16));
-    }
+    frames_until(w, preview, html_ready, html_limit);
     std::size_t const html_lines =
         html_ready() ? w.read().response_ui.visualizer_preview->line_starts->size() : 0;
     fmt::print("response_view: HTML preview of {} bytes {} in {:.0f} ms ({} lines)\n", html_size,
