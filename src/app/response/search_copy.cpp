@@ -107,9 +107,12 @@ platform::ui::Task<void> search_task(platform::ui::WeakEntity<VelmorApp> weak, p
         if (cache.running != key) return;
         cache.running.reset();
         cache.key = key;
-        cache.matches = std::move(found);
+        std::swap(cache.matches, found);
         cx.notify();
     });
+    // The stale matches, or those they replace: a long list is freed off
+    // the UI thread.
+    release_in_background(ui.foreground(), std::move(found));
 }
 
 }  // namespace

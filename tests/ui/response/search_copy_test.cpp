@@ -1,6 +1,11 @@
 // The body search's stepping and counts, select-all, the selected and whole
-// texts, copying with its messages and copied look, and a refused clipboard.
+// texts, copying with its messages and copied look, a refused clipboard, and
+// long match lists freed off the UI thread.
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <string>
+#include <vector>
 
 #include "app/response/search_copy.h"
 #include "ui/response/response_support.h"
@@ -45,6 +50,60 @@ TEST(ResponseSearch, ALongTextIsSearchedInTheBackground) {
     f.model().boxes.response_search = "needle";
     EXPECT_FALSE(ar::response_search_pending(f.read()));
     EXPECT_EQ(ar::find_response_matches(f.read()).size(), 1u);
+}
+
+// Bytes the heap holds for the program.
+std::size_t heap_in_use() {
+    auto const info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A long list of matches that a newer search replaces, or that comes back
+// after a newer search started, is freed by a background job, not on the UI
+// thread where the result lands.
+TEST(ResponseSearch, ReplacedAndStaleMatchesAreFreedInTheBackground) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed blocks, so the heap's size says nothing here";
+#endif
+    ResponseFixture f;
+    std::string body;
+    while (body.size() <= ar::kForegroundSearchBytes) body += "ab";
+    f.respond(body, {{"Content-Type", "text/plain"}});
+    ar::open_response_search(f.model());
+    // Starts a search for each query in turn, then steps until the last
+    // one's result has landed, with no background job run after it.
+    auto search = [&](std::vector<std::string> const& queries) {
+        for (auto const& q : queries) {
+            f.model().boxes.response_search = q;
+            f.t.app->update(f.app, [](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
+                ar::start_background_response_search(v, cx);
+            });
+        }
+        for (int i = 0; i < 20 && ar::response_search_pending(f.read()); ++i) f.t.dispatcher->tick();
+        ASSERT_FALSE(ar::response_search_pending(f.read()));
+    };
+    search({"ab"});
+    f.t.run_until_parked();
+    std::size_t const count = body.size() / 2;
+    ASSERT_EQ(ar::find_response_matches(f.read()).size(), count);
+    std::size_t const list_bytes = count * sizeof(ar::Matches::value_type);
+
+    struct Case {
+        char const* what;
+        std::vector<std::string> queries;
+        std::size_t matches_after;
+    };
+    // "b" replaces the list for "ab"; the list for "a" lands after "zz" was
+    // started, and the one for "zz" (none) replaces the list for "b".
+    for (auto const& c : {Case{"replaced", {"b"}, count}, Case{"stale", {"a", "zz"}, 0}}) {
+        auto const before = heap_in_use();
+        search(c.queries);
+        auto const landed = heap_in_use();
+        EXPECT_GT(landed, before + list_bytes / 2) << c.what << ": a list was freed where the result landed";
+        f.t.run_until_parked();
+        EXPECT_LT(heap_in_use() + list_bytes / 2, landed) << c.what << ": the background jobs freed nothing";
+        EXPECT_EQ(ar::find_response_matches(f.read()).size(), c.matches_after) << c.what;
+    }
 }
 
 TEST(ResponseSearch, BananaStepsForwardAndWraps) {
