@@ -219,7 +219,7 @@ int main() {
         std::chrono::seconds(30));
     fmt::print("response_view: typed frames:");
     for (double ms : search.ms) fmt::print(" {:.1f}", ms);
-    fmt::print("; {} matches\n", ar::find_response_matches(w.read()).size());
+    fmt::print("; {} matches\n", ar::find_response_matches(w.read())->size());
     report("typing the search query", search);
     all.add(search);
 

@@ -73,7 +73,7 @@ struct SearchKey {
 // background from a copy kept per text version. UI thread only.
 struct SearchCache {
     std::optional<SearchKey> key;
-    Matches matches;
+    SharedMatches matches;
     std::optional<SearchKey> running;
     std::uint64_t text_version = 0;
     std::shared_ptr<std::string const> text;
@@ -107,26 +107,36 @@ platform::ui::Task<void> search_task(platform::ui::WeakEntity<VelmorApp> weak, p
         if (cache.running != key) return;
         cache.running.reset();
         cache.key = key;
-        std::swap(cache.matches, found);
+        // The list it replaces is freed off the UI thread.
+        release_in_background(ui.foreground(),
+                              std::exchange(cache.matches, std::make_shared<Matches const>(std::move(found))));
         cx.notify();
     });
-    // The stale matches, or those they replace: a long list is freed off
-    // the UI thread.
+    // Stale matches, when the cache moved on.
     release_in_background(ui.foreground(), std::move(found));
 }
 
 }  // namespace
 
-Matches find_response_matches(VelmorApp const& app) {
+namespace {
+
+SharedMatches no_matches() {
+    static SharedMatches const none = std::make_shared<Matches const>();
+    return none;
+}
+
+}  // namespace
+
+SharedMatches find_response_matches(VelmorApp const& app) {
     auto const* view = active_view(app);
-    if (!view) return {};
+    if (!view) return no_matches();
     auto& cache = search_cache();
     auto key = key_of(app, *view);
-    if (view->view_version != 0 && cache.key == key) return cache.matches;
+    if (view->view_version != 0 && cache.key == key && cache.matches) return cache.matches;
     // Not known yet: the background search brings them.
-    if (searched_in_background(app, *view)) return {};
-    auto found = domain::response::find_text_matches(viewable_text(app), key.query, key.case_sensitive,
-                                                     key.whole_word);
+    if (searched_in_background(app, *view)) return no_matches();
+    auto found = std::make_shared<Matches const>(domain::response::find_text_matches(
+        viewable_text(app), key.query, key.case_sensitive, key.whole_word));
     if (view->view_version != 0) {
         cache.key = std::move(key);
         cache.matches = found;
@@ -158,8 +168,8 @@ void start_background_response_search(VelmorApp& app, platform::ui::Context<Velm
     ui.spawn(search_task(cx.weak_entity(), ui, cache.text, std::move(key))).detach();
 }
 
-Matches response_search_matches(VelmorApp const& app) {
-    if (!app.response_ui.search_open) return {};
+SharedMatches response_search_matches(VelmorApp const& app) {
+    if (!app.response_ui.search_open) return no_matches();
     return find_response_matches(app);
 }
 
@@ -211,7 +221,8 @@ void toggle_response_search_word(VelmorApp& app) {
 
 std::optional<std::size_t> step_response_search(VelmorApp& app, bool backwards) {
     if (!active_view(app)) return std::nullopt;
-    auto const matches = find_response_matches(app);
+    auto const shared = find_response_matches(app);
+    auto const& matches = *shared;
     auto& ui = app.response_ui;
     // Still being searched: nothing to step to yet, and no "no matches".
     if (matches.empty() && response_search_pending(app)) return std::nullopt;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,16 +35,18 @@ inline constexpr platform::ui::Duration kCopiedFor = std::chrono::milliseconds(2
 inline constexpr platform::ui::Duration kCopiedRedraw = std::chrono::milliseconds(2050);
 
 using Matches = std::vector<std::pair<std::size_t, std::size_t>>;
+// Shared, never null: a long text's list is not copied per frame.
+using SharedMatches = std::shared_ptr<Matches const>;
 
 // A longer text is searched on the background executor, so that typing a
 // query never holds a frame.
 inline constexpr std::size_t kForegroundSearchBytes = 4u << 20;
 
 // Empty while the bar is closed or without a response.
-Matches response_search_matches(VelmorApp const& app);
+SharedMatches response_search_matches(VelmorApp const& app);
 // Whatever the bar's state. For a long text, empty until the background
 // search for the current query has finished.
-Matches find_response_matches(VelmorApp const& app);
+SharedMatches find_response_matches(VelmorApp const& app);
 // While the bar is open: the long text's matches for the current query are
 // still being searched.
 bool response_search_pending(VelmorApp const& app);

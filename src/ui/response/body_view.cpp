@@ -126,8 +126,13 @@ pui::AnyElement body_row(RowEnv const& cx, app::VelmorApp const& app, app::model
     auto box = pui::div().flex_row().items_center().h(ar::kRowHeight).whitespace_nowrap();
     if (!piece.empty()) {
         std::vector<std::pair<std::size_t, std::size_t>> line_matches;
-        for (auto const& m : *in.matches)
-            if (overlaps(m, range->first, range->second)) line_matches.push_back(m);
+        // Matches are in text order: only those near this line are looked at.
+        auto const& all = *in.matches;
+        auto it = std::lower_bound(all.begin(), all.end(), range->first,
+                                   [](auto const& m, std::size_t at) { return m.first < at; });
+        while (it != all.begin() && std::prev(it)->second > range->first) --it;
+        for (; it != all.end() && it->first < range->second; ++it)
+            if (overlaps(*it, range->first, range->second)) line_matches.push_back(*it);
         auto pieces = line_pieces(piece, range->first, in.mode, in.selection, line_matches);
         std::vector<pui::StyledRun> runs;
         for (auto const& p : pieces) {
@@ -247,7 +252,7 @@ pui::AnyElement body_surface(ViewContext const& cx, domain::response::ParkedResp
     auto const& r = cx.roles;
     auto const& app = cx.app;
     auto rows = ar::visible_response_rows(app);
-    auto matches = std::make_shared<ar::Matches>(ar::response_search_matches(app));
+    auto matches = ar::response_search_matches(app);
     auto const now = cx.ui.dispatcher().now();
     bool loading = false;
     float phase = 0;
@@ -479,7 +484,7 @@ pui::AnyElement render_response_body(ViewContext const& cx) {
     }
     auto const* view = ar::active_view(cx.app);
     if (!view) return std::move(root).into_any();
-    if (cx.app.response_ui.search_open) root.child(search_bar(cx, ar::response_search_matches(cx.app)));
+    if (cx.app.response_ui.search_open) root.child(search_bar(cx, *ar::response_search_matches(cx.app)));
     root.child(body_surface(cx, *resp, *view));
     return std::move(root).into_any();
 }

@@ -27,7 +27,7 @@ TEST(ResponseSearch, ALongTextIsSearchedInTheBackground) {
     ar::open_response_search(m);
     m.boxes.response_search = "needle";
     m.set_status("Ready");
-    EXPECT_TRUE(ar::find_response_matches(f.read()).empty());
+    EXPECT_TRUE(ar::find_response_matches(f.read())->empty());
     EXPECT_TRUE(ar::response_search_pending(f.read()));
     // Nothing to step to yet, and no claim that nothing matches.
     EXPECT_FALSE(ar::step_response_search(m, false));
@@ -38,7 +38,7 @@ TEST(ResponseSearch, ALongTextIsSearchedInTheBackground) {
     });
     f.t.run_until_parked();
     EXPECT_FALSE(ar::response_search_pending(f.read()));
-    EXPECT_EQ(ar::find_response_matches(f.read()).size(), 3u);
+    EXPECT_EQ(ar::find_response_matches(f.read())->size(), 3u);
     ASSERT_TRUE(ar::step_response_search(f.model(), false));
     EXPECT_EQ(f.read().response_ui.selection, (Range{10, 16}));
     EXPECT_EQ(f.read().status.text, "Response match 1/3");
@@ -49,7 +49,7 @@ TEST(ResponseSearch, ALongTextIsSearchedInTheBackground) {
     f.respond("a needle", {{"Content-Type", "text/plain"}});
     f.model().boxes.response_search = "needle";
     EXPECT_FALSE(ar::response_search_pending(f.read()));
-    EXPECT_EQ(ar::find_response_matches(f.read()).size(), 1u);
+    EXPECT_EQ(ar::find_response_matches(f.read())->size(), 1u);
 }
 
 // Bytes the heap holds for the program.
@@ -85,7 +85,7 @@ TEST(ResponseSearch, ReplacedAndStaleMatchesAreFreedInTheBackground) {
     search({"ab"});
     f.t.run_until_parked();
     std::size_t const count = body.size() / 2;
-    ASSERT_EQ(ar::find_response_matches(f.read()).size(), count);
+    ASSERT_EQ(ar::find_response_matches(f.read())->size(), count);
     std::size_t const list_bytes = count * sizeof(ar::Matches::value_type);
 
     struct Case {
@@ -102,7 +102,7 @@ TEST(ResponseSearch, ReplacedAndStaleMatchesAreFreedInTheBackground) {
         EXPECT_GT(landed, before + list_bytes / 2) << c.what << ": a list was freed where the result landed";
         f.t.run_until_parked();
         EXPECT_LT(heap_in_use() + list_bytes / 2, landed) << c.what << ": the background jobs freed nothing";
-        EXPECT_EQ(ar::find_response_matches(f.read()).size(), c.matches_after) << c.what;
+        EXPECT_EQ(ar::find_response_matches(f.read())->size(), c.matches_after) << c.what;
     }
 }
 
@@ -162,11 +162,11 @@ TEST(ResponseSearch, CountTextsAndMatchesOnlyWhileOpen) {
     f.respond("id idx _id id");
     auto& m = f.model();
     m.boxes.response_search = "id";
-    EXPECT_TRUE(ar::response_search_matches(m).empty());
+    EXPECT_TRUE(ar::response_search_matches(m)->empty());
     m.response_ui.search_open = true;
-    EXPECT_EQ(ar::response_search_matches(m).size(), 4u);
+    EXPECT_EQ(ar::response_search_matches(m)->size(), 4u);
     ar::toggle_response_search_word(m);
-    EXPECT_EQ(ar::response_search_matches(m), (ar::Matches{{0, 2}, {11, 13}}));
+    EXPECT_EQ(*ar::response_search_matches(m), (ar::Matches{{0, 2}, {11, 13}}));
 }
 
 TEST(ResponseSearch, LineOfOffsetAndEscape) {
