@@ -108,9 +108,6 @@ bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; 
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// A byte that continues a number past its digits so far.
-bool is_number_tail(char c) { return is_digit(c) || c == '.' || c == 'e' || c == 'E'; }
-
 bool same_key(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            (a.empty() || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
@@ -141,6 +138,10 @@ struct DocumentBuilder {
     bool check_utf8 = false;
     // Key nodes of the objects still open, innermost last.
     std::vector<std::uint32_t> keys;
+    // The string buffer's cursor while a parse writes it, and the end of the
+    // room ready at it.
+    char* out = nullptr;
+    char* out_limit = nullptr;
 
     NodeArray& nodes() { return doc.nodes_; }
     std::string& buffer() { return doc.buffer_; }
@@ -175,60 +176,50 @@ struct DocumentBuilder {
     }
 
     // Decodes the string from `start` whose first byte that is not plain is
-    // at the cursor into the buffer, through a cursor of its own: the buffer
-    // is held at its capacity meanwhile, and plain runs are stored sixteen
-    // bytes at a time as they are scanned. Its ends stay in locals, which the
-    // byte stores would otherwise make the compiler load again.
+    // at the cursor into the buffer. The buffer is held at its capacity while
+    // the parse writes it through `out` (its pages mapped ahead a chunk at a
+    // time, as the nodes' are), and plain runs are stored sixteen bytes at a
+    // time as they are scanned. The cursor and its limit stay in locals,
+    // which the byte stores would otherwise make the compiler load again.
     [[gnu::noinline]] bool escaped(Node& n, std::size_t start) {
-        std::string& out = doc.buffer_;
-        std::size_t const first = out.size();
         auto const* p = reinterpret_cast<unsigned char const*>(text.data());
         std::size_t const size = text.size();
-        char* base = nullptr;
-        char* limit = nullptr;
-        char* d = nullptr;
-        // Sets the buffer to its capacity, with room for `k` bytes at the
-        // cursor, which is at `pos`.
-        auto open = [&](std::size_t pos, std::size_t k) {
-            if (out.capacity() - pos < k) out.reserve(std::max(pos + k + 4096, out.capacity() * 2));
-            resize_for_writing(out, out.capacity());
-            base = out.data();
-            limit = base + out.size();
-            d = base + pos;
-        };
+        char* d = out;
+        char* limit = out_limit;
         auto room = [&](std::size_t k) {
             if (static_cast<std::size_t>(limit - d) < k) [[unlikely]] {
-                auto const pos = static_cast<std::size_t>(d - base);
-                out.resize(pos);
-                open(pos, k);
+                d = make_room(d, k);
+                limit = out_limit;
             }
         };
-        auto fail = [&] {
-            out.resize(first);
-            return false;
-        };
-        open(first, i - start + 16);
+        room(i - start + 16);
+        auto const first = static_cast<std::size_t>(d - doc.buffer_.data());
         std::memcpy(d, text.data() + start, i - start);
         d += i - start;
+        // A failure abandons the parse, which clears the buffer.
         for (;;) {
-            if (p[i] != '\\' || i + 1 == size) return fail();
+            if (p[i] != '\\' || i + 1 == size) return false;
             ++i;
             room(16);
             if (char const c = well_formed::simple_escape(text[i])) {
                 *d++ = c;
                 ++i;
-            } else if (int const cp = text[i] == 'u' ? hex4_at(text, i + 1) : -1;
-                       cp >= 0 && (cp < 0xd800 || cp > 0xdfff)) {
-                d = put_utf8(d, static_cast<std::uint32_t>(cp));
-                i += 5;
             } else {
-                // Surrogate pairs and errors.
-                auto const pos = static_cast<std::size_t>(d - base);
-                out.resize(pos);
-                if (text[i] != 'u') return fail();
-                ++i;
-                if (!well_formed::decode_unicode_escape(text, i, out)) return fail();
-                open(out.size(), 16);
+                if (text[i] != 'u') return false;
+                int const cp = hex4_at(text, i + 1);
+                if (cp < 0 || (cp >= 0xdc00 && cp <= 0xdfff)) return false;
+                if (cp < 0xd800 || cp > 0xdbff) {
+                    d = put_utf8(d, static_cast<std::uint32_t>(cp));
+                    i += 5;
+                } else {
+                    // A surrogate pair: "\\uD8xx\\uDCxx".
+                    if (size - i < 11 || text[i + 5] != '\\' || text[i + 6] != 'u') return false;
+                    int const low = hex4_at(text, i + 7);
+                    if (low < 0xdc00 || low > 0xdfff) return false;
+                    auto const high = static_cast<std::uint32_t>(cp - 0xd800);
+                    d = put_utf8(d, ((high << 10) | static_cast<std::uint32_t>(low - 0xdc00)) + 0x10000u);
+                    i += 11;
+                }
             }
 #if defined(__SSE2__)
             for (;;) {
@@ -260,15 +251,52 @@ struct DocumentBuilder {
             d += end - i;
             i = end;
 #endif
-            if (i == size) return fail();
+            if (i == size) return false;
             if (text[i] == '"') break;
         }
-        out.resize(static_cast<std::size_t>(d - base));
         ++i;
+        out = d;
         n.in_buffer = true;
-        n.offset = first;
-        n.size = static_cast<std::uint32_t>(out.size() - first);
-        return !check_utf8 || valid_utf8(std::string_view(out).substr(first));
+        n.offset = static_cast<std::uint32_t>(first);
+        n.size = static_cast<std::uint32_t>(d - doc.buffer_.data() - first);
+        return !check_utf8 || valid_utf8(std::string_view(doc.buffer_.data() + first, n.size));
+    }
+
+    // Holds the buffer at its capacity for the parse to write (at least
+    // `reserve` bytes).
+    void open_buffer(std::size_t reserve) {
+        std::string& b = doc.buffer_;
+        b.clear();
+        b.reserve(reserve);
+        resize_for_writing(b, b.capacity());
+        out = b.data();
+        // Small buffers are not worth a call.
+        out_limit = b.size() < map_ahead_bytes ? b.data() + b.size() : b.data();
+    }
+
+    // Cuts the buffer to what the parse wrote.
+    void close_buffer() { doc.buffer_.resize(static_cast<std::size_t>(out - doc.buffer_.data())); }
+
+    // Room for `k` bytes at `d`: maps the next chunk of the buffer, or grows
+    // it. Returns the cursor, which moves when the buffer does.
+    [[gnu::noinline]] char* make_room(char* d, std::size_t k) {
+        std::string& b = doc.buffer_;
+        auto pos = static_cast<std::size_t>(d - b.data());
+        if (b.size() - pos < k) {
+            b.resize(pos);
+            b.reserve(std::max(pos + k + 4096, b.capacity() * 2));
+            resize_for_writing(b, b.capacity());
+            out_limit = b.data() + pos;
+        }
+        char* const end = b.data() + b.size();
+        while (static_cast<std::size_t>(out_limit - (b.data() + pos)) < k) {
+            char* const next = end - out_limit > static_cast<std::ptrdiff_t>(map_ahead_bytes)
+                                   ? out_limit + map_ahead_bytes
+                                   : end;
+            map_pages(out_limit, next);
+            out_limit = next;
+        }
+        return b.data() + pos;
     }
 
     bool word(std::string_view w) {
@@ -277,49 +305,88 @@ struct DocumentBuilder {
         return true;
     }
 
-    // Fractions that print as written keep their text: the writer copies it,
-    // and neither side runs the digit conversions. Plain integers and
-    // fractions are read here in one pass; anything else (a leading zero,
-    // an exponent, a long integer, minus zero) goes through scan_number.
+    // The end of the run of digits from `k`, eight bytes at a time.
+    std::size_t digits_end(std::size_t k) const {
+        auto const* p = text.data();
+        while (k + 8 <= text.size()) {
+            std::uint64_t v;
+            std::memcpy(&v, p + k, 8);
+            // A byte is a digit when its high half is 3 and its low half
+            // plus 6 does not carry: no byte carries into the next.
+            std::uint64_t const other =
+                ((v ^ 0x3030303030303030ull) & 0xf0f0f0f0f0f0f0f0ull) |
+                (((v & 0x0f0f0f0f0f0f0f0full) + 0x0606060606060606ull) & 0x1010101010101010ull);
+            if (other) return k + static_cast<std::size_t>(std::countr_zero(other) / 8);
+            k += 8;
+        }
+        while (k < text.size() && is_digit(text[k])) ++k;
+        return k;
+    }
+
+    // The value of the `count` digits (1 to 17) at `k`.
+    std::uint64_t digits_value(std::size_t k, std::size_t count) const {
+        if (count <= 8 && text.size() - k >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, text.data() + k, 8);
+            // Bytes past the digits may borrow, but only into later bytes,
+            // which the shift drops; it leaves leading zeros in their place.
+            v = (v - 0x3030303030303030ull) << (8 * (8 - count));
+            v = v * 10 + (v >> 8);
+            return (((v & 0x000000ff000000ffull) * (100 + (1000000ull << 32))) +
+                    (((v >> 16) & 0x000000ff000000ffull) * (1 + (10000ull << 32)))) >>
+                   32;
+        }
+        std::uint64_t sig = 0;
+        for (std::size_t e = k + count; k < e; ++k) sig = sig * 10 + static_cast<unsigned>(text[k] - '0');
+        return sig;
+    }
+
+    // Integers that fit are read here in one pass, and floats that print as
+    // written keep their text: the writer copies it, and neither side runs
+    // the digit conversions. Anything else (minus zero, a long integer, a
+    // float printed otherwise) goes through scan_number.
     bool number() {
         std::size_t const start = i;
         std::size_t const size = text.size();
-        std::size_t k = i + (text[i] == '-');
-        std::size_t const digits = k;
-        std::uint64_t sig = 0;
-        // Eighteen digits always fit, in either sign.
-        std::size_t const safe_end = std::min(size, digits + 18);
-        while (k < safe_end && is_digit(text[k])) sig = sig * 10 + static_cast<unsigned>(text[k++] - '0');
+        std::size_t const digits = i + (text[i] == '-');
+        std::size_t k = digits_end(digits);
         std::size_t const count = k - digits;
-        bool const simple = count > 0 && (text[digits] != '0' || count == 1) && count < 18;
-        if (simple && (k == size || !is_number_tail(text[k]))) {
-            bool const negative = digits != start;
-            if (!negative) {
+        if (count == 0 || (count > 1 && text[digits] == '0')) return false;
+        char const next = k < size ? text[k] : 0;
+        if (next != '.' && next != 'e' && next != 'E') {
+            // Seventeen digits always fit, in either sign.
+            if (count > 17) return scanned_number();
+            std::uint64_t const sig = digits_value(digits, count);
+            if (digits == start) {
                 doc.nodes_[push(Kind::UInt)].u = sig;
-                i = k;
-                return true;
-            }
-            if (sig != 0) {
+            } else {
+                if (sig == 0) return scanned_number();
                 doc.nodes_[push(Kind::Int)].i = -static_cast<std::int64_t>(sig);
-                i = k;
-                return true;
             }
-        } else if (simple && text[k] == '.') {
-            std::size_t const fraction = ++k;
-            while (k < size && is_digit(text[k])) ++k;
-            if (k > fraction && (k == size || !is_number_tail(text[k]))) {
-                std::string_view const written = text.substr(start, k - start);
-                if (well_formed::prints_as_written(written)) {
-                    Node& node = doc.nodes_[push(Kind::Float)];
-                    node.as_written = true;
-                    node.offset = start;
-                    node.size = static_cast<std::uint32_t>(written.size());
-                    i = k;
-                    return true;
-                }
-            }
+            i = k;
+            return true;
         }
-        return scanned_number();
+        if (next == '.') {
+            std::size_t const fraction = k + 1;
+            k = digits_end(fraction);
+            if (k == fraction) return false;
+        }
+        if (k < size && (text[k] == 'e' || text[k] == 'E')) {
+            if (++k < size && (text[k] == '-' || text[k] == '+')) ++k;
+            std::size_t const exponent = k;
+            k = digits_end(k);
+            // Long exponents are left to the reader's range rules.
+            if (k == exponent || k - exponent > 9) return false;
+        }
+        std::string_view const written = text.substr(start, k - start);
+        std::size_t const printed = well_formed::printed_size(written);
+        if (!printed) return scanned_number();
+        Node& node = doc.nodes_[push(Kind::Float)];
+        node.as_written = true;
+        node.offset = start;
+        node.size = static_cast<std::uint32_t>(printed);
+        i = k;
+        return true;
     }
 
     bool scanned_number() {
@@ -331,16 +398,9 @@ struct DocumentBuilder {
             case Kind::UInt: node.u = n.u; break;
             case Kind::Int: node.i = n.i; break;
             default: {
-                std::string_view const written = text.substr(start, i - start);
-                if (!well_formed::prints_as_written(written)) {
-                    double f = 0;
-                    if (!well_formed::float_value(written, f)) return false;
-                    node.f = f;
-                    return true;
-                }
-                node.as_written = true;
-                node.offset = start;
-                node.size = static_cast<std::uint32_t>(written.size());
+                double f = 0;
+                if (!well_formed::float_value(text.substr(start, i - start), f)) return false;
+                node.f = f;
                 break;
             }
         }
@@ -581,11 +641,14 @@ Result<void> parse_document(Document& doc, std::string_view text, Options option
         b.skip_space();
         if (b.i < text.size()) {
             b.nodes().reserve(text.size() / bytes_per_node_guess + 1);
-            b.buffer().reserve(text.size() / 2);
+            b.open_buffer(text.size() / 2);
             // Both builders stop at the first thing they do not take.
             if (b.value()) {
                 b.skip_space();
-                if (b.i == text.size()) return {};
+                if (b.i == text.size()) {
+                    b.close_buffer();
+                    return {};
+                }
             }
         }
     }
