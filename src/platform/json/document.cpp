@@ -136,7 +136,7 @@ struct DocumentBuilder {
     int depth = 0;
     int max_depth = 128;
     bool check_utf8 = false;
-    // Key nodes of the objects still open, innermost last.
+    // Key nodes of the objects being indexed or merged, innermost last.
     std::vector<std::uint32_t> keys;
     // The string buffer's cursor while a parse writes it, and the end of the
     // room ready at it.
@@ -161,7 +161,7 @@ struct DocumentBuilder {
 
     // From just past the opening quote into the string node `at`: plain
     // strings stay in the text, escaped ones are decoded into the buffer.
-    bool string(std::uint32_t at) {
+    [[gnu::always_inline]] bool string(std::uint32_t at) {
         std::size_t start = i;
         i = scan_plain(text, i);
         if (i == text.size()) return false;
@@ -462,7 +462,7 @@ struct DocumentBuilder {
         skip_space();
         if (i == text.size()) return false;
         std::uint32_t const at = push(Kind::Object);
-        std::size_t const mark = keys.size();
+        std::uint32_t count = 0;
         bool repeated = false;
         // One bit per key head seen in this object (key_head: keys of one
         // object differ there): a key whose bit is clear is new without a
@@ -476,19 +476,14 @@ struct DocumentBuilder {
                 if (!string(k)) return false;
                 // Small objects are searched as they grow; large ones when
                 // their index is built.
-                if (!repeated && keys.size() - mark < Document::index_threshold) {
+                if (!repeated && count < Document::index_threshold) {
                     std::string_view key = doc.text(doc.nodes_[k]);
                     std::uint64_t const head = key_head(key);
                     std::uint64_t const bit = std::uint64_t{1} << ((head * 0x9e3779b97f4a7c15ull) >> 58);
-                    if (seen & bit)
-                        for (std::size_t j = mark; j < keys.size(); ++j)
-                            if (same_key(doc.text(doc.nodes_[keys[j]]), key)) {
-                                repeated = true;
-                                break;
-                            }
+                    if (seen & bit) repeated = earlier_key(at, k, key);
                     seen |= bit;
                 }
-                keys.push_back(k);
+                ++count;
                 skip_space();
                 if (i == text.size() || text[i] != ':') return false;
                 ++i;
@@ -506,19 +501,27 @@ struct DocumentBuilder {
         }
         ++i;
         --depth;
-        finish_object(at, mark, repeated);
+        finish_object(at, count, repeated);
         return true;
     }
 
-    // Closes the object at `at` whose keys are keys[mark...], then drops them.
-    void finish_object(std::uint32_t at, std::size_t mark, bool repeated) {
-        auto count = static_cast<std::uint32_t>(keys.size() - mark);
+    // True when a member of the object at `at` before the key node `k` has
+    // the same key.
+    [[gnu::noinline]] bool earlier_key(std::uint32_t at, std::uint32_t k, std::string_view key) {
+        for (std::uint32_t j = at + 1; j < k; j += 1 + doc.span(j + 1))
+            if (same_key(doc.text(doc.nodes_[j]), key)) return true;
+        return false;
+    }
+
+    // Closes the object at `at` of `count` members. Large objects get an
+    // index, and repeated keys are merged; both work on the key nodes,
+    // gathered on `keys` meanwhile.
+    void finish_object(std::uint32_t at, std::uint32_t count, bool repeated) {
         close(at, Kind::Object, count);
-        if (!repeated && count >= Document::index_threshold && index(at, mark)) {
-            keys.resize(mark);
-            return;
-        }
-        if (repeated || count >= Document::index_threshold) {
+        if (!repeated && count < Document::index_threshold) return;
+        std::size_t const mark = keys.size();
+        for (std::uint32_t j = at + 1, m = 0; m < count; ++m, j += 1 + doc.span(j + 1)) keys.push_back(j);
+        if (repeated || !index(at, mark)) {
             merge_repeated(at, mark);
             count = static_cast<std::uint32_t>(keys.size() - mark);
             close(at, Kind::Object, count);
@@ -598,15 +601,12 @@ struct DocumentBuilder {
                 close(at, Kind::Array, static_cast<std::uint32_t>(v.as_array().size()));
                 break;
             case Kind::Object: {
-                std::size_t const mark = keys.size();
                 for (Member const& m : v.as_object()) {
-                    std::uint32_t const k = push(Kind::String);
-                    add_string(k, m.key);
-                    keys.push_back(k);
+                    add_string(push(Kind::String), m.key);
                     add(m.value);
                 }
                 // Keys of a tree are unique.
-                finish_object(at, mark, false);
+                finish_object(at, static_cast<std::uint32_t>(v.as_object().size()), false);
                 break;
             }
         }
