@@ -12,6 +12,7 @@
 
 #include <sys/mman.h>
 
+#include "platform/json/page_mapper.h"
 #include "platform/json/parse.h"
 #include "platform/json/scan.h"
 #include "platform/json/well_formed.h"
@@ -20,27 +21,6 @@
 namespace platform::json {
 
 static_assert(std::is_trivially_copyable_v<Node> && std::is_trivially_destructible_v<Node>);
-
-namespace {
-
-// Large blocks have their pages mapped this much at a time.
-constexpr std::size_t map_ahead_bytes = std::size_t{2} << 20;
-
-// Maps the pages of [first, last) for writing in one call where the system
-// can; where it cannot, they are mapped on first touch as usual.
-void map_pages(void* first, void* last) {
-#if defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t page = 4096;
-    auto const from = reinterpret_cast<std::uintptr_t>(first) & ~(page - 1);
-    auto const to = (reinterpret_cast<std::uintptr_t>(last) + page - 1) & ~(page - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)first;
-    (void)last;
-#endif
-}
-
-}  // namespace
 
 NodeArray::NodeArray(NodeArray const& other) { *this = other; }
 
@@ -68,6 +48,7 @@ NodeArray::~NodeArray() { std::free(data_); }
 // by remapping their pages rather than copying them.
 void NodeArray::reserve(std::size_t n) {
     if (n <= capacity_) return;
+    if (mapper_) mapper_->stop();
     if (n > SIZE_MAX / sizeof(Node)) throw std::bad_alloc();
     void* grown = std::realloc(data_, n * sizeof(Node));
     if (!grown) throw std::bad_alloc();
@@ -82,8 +63,11 @@ void NodeArray::extend() {
         reserve(capacity_ * 2 + 16);
         if (ready_ > size_) return;
     }
-    std::size_t const ready = std::min(capacity_, ready_ + map_ahead_bytes / sizeof(Node));
-    map_pages(data_ + ready_, data_ + ready);
+    std::size_t const chunk = map_ahead_bytes / sizeof(Node);
+    std::size_t const ready = std::min(capacity_, ready_ + chunk);
+    if (!mapper_ ||
+        !mapper_->want(PageMapper::nodes, data_ + ready_, data_ + std::min(capacity_, ready_ + 4 * chunk)))
+        map_pages(data_ + ready_, data_ + ready);
     ready_ = ready;
 }
 
@@ -142,6 +126,23 @@ struct DocumentBuilder {
     // room ready at it.
     char* out = nullptr;
     char* out_limit = nullptr;
+    // Maps the pages of new storage ahead of a large parse, when it runs.
+    PageMapper* mapper = nullptr;
+
+    ~DocumentBuilder() { detach(); }
+
+    // Has `m` map the pages of the nodes and the buffer from now on.
+    void attach(PageMapper& m) {
+        mapper = &m;
+        doc.nodes_.mapper_ = &m;
+    }
+
+    void detach() {
+        if (!mapper) return;
+        mapper->stop();
+        mapper = nullptr;
+        doc.nodes_.mapper_ = nullptr;
+    }
 
     NodeArray& nodes() { return doc.nodes_; }
     std::string& buffer() { return doc.buffer_; }
@@ -283,6 +284,7 @@ struct DocumentBuilder {
         std::string& b = doc.buffer_;
         auto pos = static_cast<std::size_t>(d - b.data());
         if (b.size() - pos < k) {
+            if (mapper) mapper->stop();
             b.resize(pos);
             b.reserve(std::max(pos + k + 4096, b.capacity() * 2));
             resize_for_writing(b, b.capacity());
@@ -293,7 +295,10 @@ struct DocumentBuilder {
             char* const next = end - out_limit > static_cast<std::ptrdiff_t>(map_ahead_bytes)
                                    ? out_limit + map_ahead_bytes
                                    : end;
-            map_pages(out_limit, next);
+            char* const ahead = end - out_limit > static_cast<std::ptrdiff_t>(4 * map_ahead_bytes)
+                                    ? out_limit + 4 * map_ahead_bytes
+                                    : end;
+            if (!mapper || !mapper->want(PageMapper::strings, out_limit, ahead)) map_pages(out_limit, next);
             out_limit = next;
         }
         return b.data() + pos;
@@ -630,18 +635,27 @@ namespace {
 // only address space, while growing copies the nodes and faults in new pages.
 constexpr std::size_t bytes_per_node_guess = 6;
 
+// From this size on, a parse into new storage has its pages mapped on a
+// thread of its own: below it, mapping them is not worth a thread.
+constexpr std::size_t mapped_on_thread_bytes = std::size_t{4} << 20;
+
 Result<void> parse_document(Document& doc, std::string_view text, Options options, bool bytes) {
     doc.clear();
     if (text.size() >= UINT32_MAX) return unexpected(Error("JSON document too large"));
     {
         // Text that is UTF-8 throughout needs no check string by string.
         bool const check_utf8 = bytes && !valid_utf8(text);
+        PageMapper mapper;
         DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}};
         b.source();
         b.skip_space();
         if (b.i < text.size()) {
-            b.nodes().reserve(text.size() / bytes_per_node_guess + 1);
+            std::size_t const nodes = text.size() / bytes_per_node_guess + 1;
+            // Storage kept from an earlier parse has its pages mapped already.
+            bool const fresh = doc.nodes().capacity() < nodes;
+            b.nodes().reserve(nodes);
             b.open_buffer(text.size() / 2);
+            if (fresh && text.size() >= mapped_on_thread_bytes && mapper.start()) b.attach(mapper);
             // Both builders stop at the first thing they do not take.
             if (b.value()) {
                 b.skip_space();

@@ -246,6 +246,36 @@ TEST(JsonDocument, LargeDocumentsMatchTheTree) {
     expect_same_reading(text, json::strict_options, true);
 }
 
+// Texts of several megabytes parsed into new storage have its pages mapped
+// on a thread of their own; the nodes and strings outgrowing the room
+// reserved for them move it while that runs, and a late error drops it.
+TEST(JsonDocument, LargeTextsIntoNewStorageMatchTheTree) {
+    std::string dense = "[";
+    for (int i = 0; i < 1200000; ++i) dense += i % 7 ? "1," : "[2.5,-3],";
+    std::string records = "[";
+    for (int i = 0; i < 30000; ++i) {
+        if (i) records += ",";
+        records += R"({"id":)" + std::to_string(i) + R"(,"s":"\t)" + std::string(100, 'x') + R"(","id":)" +
+                   std::to_string(-i) + (i % 500 == 0 ? R"(,"w":)" + wide_object(30, R"(,"k2":"two")") : "") +
+                   "}";
+    }
+    std::vector<std::string> const texts = {
+        dense + "0]",
+        dense + "0,]",
+        records + "]",
+        "[\"" + std::string(9u << 20, 'e') + "\\n\"]",
+    };
+    for (auto const& text : texts) expect_same_reading(text, json::strict_options, false);
+    // Into a document whose storage is too small, then into the same again.
+    json::Document doc;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(json::Document::parse_into(doc, texts[2]));
+        std::string compact;
+        json::write_compact(doc.root(), compact);
+        EXPECT_EQ(compact, json::write_compact(*json::parse(texts[2])));
+    }
+}
+
 }  // namespace
 
 // One document parsed into again and again reads each text as a fresh parse
