@@ -12,6 +12,7 @@
 
 #include <sys/mman.h>
 
+#include "platform/json/page_mapper.h"
 #include "platform/json/parse.h"
 #include "platform/json/scan.h"
 #include "platform/json/well_formed.h"
@@ -20,27 +21,6 @@
 namespace platform::json {
 
 static_assert(std::is_trivially_copyable_v<Node> && std::is_trivially_destructible_v<Node>);
-
-namespace {
-
-// Large blocks have their pages mapped this much at a time.
-constexpr std::size_t map_ahead_bytes = std::size_t{2} << 20;
-
-// Maps the pages of [first, last) for writing in one call where the system
-// can; where it cannot, they are mapped on first touch as usual.
-void map_pages(void* first, void* last) {
-#if defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t page = 4096;
-    auto const from = reinterpret_cast<std::uintptr_t>(first) & ~(page - 1);
-    auto const to = (reinterpret_cast<std::uintptr_t>(last) + page - 1) & ~(page - 1);
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-#else
-    (void)first;
-    (void)last;
-#endif
-}
-
-}  // namespace
 
 NodeArray::NodeArray(NodeArray const& other) { *this = other; }
 
@@ -68,6 +48,7 @@ NodeArray::~NodeArray() { std::free(data_); }
 // by remapping their pages rather than copying them.
 void NodeArray::reserve(std::size_t n) {
     if (n <= capacity_) return;
+    if (mapper_) mapper_->stop();
     if (n > SIZE_MAX / sizeof(Node)) throw std::bad_alloc();
     void* grown = std::realloc(data_, n * sizeof(Node));
     if (!grown) throw std::bad_alloc();
@@ -82,8 +63,11 @@ void NodeArray::extend() {
         reserve(capacity_ * 2 + 16);
         if (ready_ > size_) return;
     }
-    std::size_t const ready = std::min(capacity_, ready_ + map_ahead_bytes / sizeof(Node));
-    map_pages(data_ + ready_, data_ + ready);
+    std::size_t const chunk = map_ahead_bytes / sizeof(Node);
+    std::size_t const ready = std::min(capacity_, ready_ + chunk);
+    if (!mapper_ ||
+        !mapper_->want(PageMapper::nodes, data_ + ready_, data_ + std::min(capacity_, ready_ + 4 * chunk)))
+        map_pages(data_ + ready_, data_ + ready);
     ready_ = ready;
 }
 
@@ -107,9 +91,6 @@ std::uint64_t key_hash(std::string_view key) { return std::hash<std::string_view
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// A byte that continues a number past its digits so far.
-bool is_number_tail(char c) { return is_digit(c) || c == '.' || c == 'e' || c == 'E'; }
 
 bool same_key(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -139,8 +120,29 @@ struct DocumentBuilder {
     int depth = 0;
     int max_depth = 128;
     bool check_utf8 = false;
-    // Key nodes of the objects still open, innermost last.
+    // Key nodes of the objects being indexed or merged, innermost last.
     std::vector<std::uint32_t> keys;
+    // The string buffer's cursor while a parse writes it, and the end of the
+    // room ready at it.
+    char* out = nullptr;
+    char* out_limit = nullptr;
+    // Maps the pages of new storage ahead of a large parse, when it runs.
+    PageMapper* mapper = nullptr;
+
+    ~DocumentBuilder() { detach(); }
+
+    // Has `m` map the pages of the nodes and the buffer from now on.
+    void attach(PageMapper& m) {
+        mapper = &m;
+        doc.nodes_.mapper_ = &m;
+    }
+
+    void detach() {
+        if (!mapper) return;
+        mapper->stop();
+        mapper = nullptr;
+        doc.nodes_.mapper_ = nullptr;
+    }
 
     NodeArray& nodes() { return doc.nodes_; }
     std::string& buffer() { return doc.buffer_; }
@@ -160,7 +162,7 @@ struct DocumentBuilder {
 
     // From just past the opening quote into the string node `at`: plain
     // strings stay in the text, escaped ones are decoded into the buffer.
-    bool string(std::uint32_t at) {
+    [[gnu::always_inline]] bool string(std::uint32_t at) {
         std::size_t start = i;
         i = scan_plain(text, i);
         if (i == text.size()) return false;
@@ -175,60 +177,50 @@ struct DocumentBuilder {
     }
 
     // Decodes the string from `start` whose first byte that is not plain is
-    // at the cursor into the buffer, through a cursor of its own: the buffer
-    // is held at its capacity meanwhile, and plain runs are stored sixteen
-    // bytes at a time as they are scanned. Its ends stay in locals, which the
-    // byte stores would otherwise make the compiler load again.
+    // at the cursor into the buffer. The buffer is held at its capacity while
+    // the parse writes it through `out` (its pages mapped ahead a chunk at a
+    // time, as the nodes' are), and plain runs are stored sixteen bytes at a
+    // time as they are scanned. The cursor and its limit stay in locals,
+    // which the byte stores would otherwise make the compiler load again.
     [[gnu::noinline]] bool escaped(Node& n, std::size_t start) {
-        std::string& out = doc.buffer_;
-        std::size_t const first = out.size();
         auto const* p = reinterpret_cast<unsigned char const*>(text.data());
         std::size_t const size = text.size();
-        char* base = nullptr;
-        char* limit = nullptr;
-        char* d = nullptr;
-        // Sets the buffer to its capacity, with room for `k` bytes at the
-        // cursor, which is at `pos`.
-        auto open = [&](std::size_t pos, std::size_t k) {
-            if (out.capacity() - pos < k) out.reserve(std::max(pos + k + 4096, out.capacity() * 2));
-            resize_for_writing(out, out.capacity());
-            base = out.data();
-            limit = base + out.size();
-            d = base + pos;
-        };
+        char* d = out;
+        char* limit = out_limit;
         auto room = [&](std::size_t k) {
             if (static_cast<std::size_t>(limit - d) < k) [[unlikely]] {
-                auto const pos = static_cast<std::size_t>(d - base);
-                out.resize(pos);
-                open(pos, k);
+                d = make_room(d, k);
+                limit = out_limit;
             }
         };
-        auto fail = [&] {
-            out.resize(first);
-            return false;
-        };
-        open(first, i - start + 16);
+        room(i - start + 16);
+        auto const first = static_cast<std::size_t>(d - doc.buffer_.data());
         std::memcpy(d, text.data() + start, i - start);
         d += i - start;
+        // A failure abandons the parse, which clears the buffer.
         for (;;) {
-            if (p[i] != '\\' || i + 1 == size) return fail();
+            if (p[i] != '\\' || i + 1 == size) return false;
             ++i;
             room(16);
             if (char const c = well_formed::simple_escape(text[i])) {
                 *d++ = c;
                 ++i;
-            } else if (int const cp = text[i] == 'u' ? hex4_at(text, i + 1) : -1;
-                       cp >= 0 && (cp < 0xd800 || cp > 0xdfff)) {
-                d = put_utf8(d, static_cast<std::uint32_t>(cp));
-                i += 5;
             } else {
-                // Surrogate pairs and errors.
-                auto const pos = static_cast<std::size_t>(d - base);
-                out.resize(pos);
-                if (text[i] != 'u') return fail();
-                ++i;
-                if (!well_formed::decode_unicode_escape(text, i, out)) return fail();
-                open(out.size(), 16);
+                if (text[i] != 'u') return false;
+                int const cp = hex4_at(text, i + 1);
+                if (cp < 0 || (cp >= 0xdc00 && cp <= 0xdfff)) return false;
+                if (cp < 0xd800 || cp > 0xdbff) {
+                    d = put_utf8(d, static_cast<std::uint32_t>(cp));
+                    i += 5;
+                } else {
+                    // A surrogate pair: "\\uD8xx\\uDCxx".
+                    if (size - i < 11 || text[i + 5] != '\\' || text[i + 6] != 'u') return false;
+                    int const low = hex4_at(text, i + 7);
+                    if (low < 0xdc00 || low > 0xdfff) return false;
+                    auto const high = static_cast<std::uint32_t>(cp - 0xd800);
+                    d = put_utf8(d, ((high << 10) | static_cast<std::uint32_t>(low - 0xdc00)) + 0x10000u);
+                    i += 11;
+                }
             }
 #if defined(__SSE2__)
             for (;;) {
@@ -260,15 +252,56 @@ struct DocumentBuilder {
             d += end - i;
             i = end;
 #endif
-            if (i == size) return fail();
+            if (i == size) return false;
             if (text[i] == '"') break;
         }
-        out.resize(static_cast<std::size_t>(d - base));
         ++i;
+        out = d;
         n.in_buffer = true;
-        n.offset = first;
-        n.size = static_cast<std::uint32_t>(out.size() - first);
-        return !check_utf8 || valid_utf8(std::string_view(out).substr(first));
+        n.offset = static_cast<std::uint32_t>(first);
+        n.size = static_cast<std::uint32_t>(d - doc.buffer_.data() - first);
+        return !check_utf8 || valid_utf8(std::string_view(doc.buffer_.data() + first, n.size));
+    }
+
+    // Holds the buffer at its capacity for the parse to write (at least
+    // `reserve` bytes).
+    void open_buffer(std::size_t reserve) {
+        std::string& b = doc.buffer_;
+        b.clear();
+        b.reserve(reserve);
+        resize_for_writing(b, b.capacity());
+        out = b.data();
+        // Small buffers are not worth a call.
+        out_limit = b.size() < map_ahead_bytes ? b.data() + b.size() : b.data();
+    }
+
+    // Cuts the buffer to what the parse wrote.
+    void close_buffer() { doc.buffer_.resize(static_cast<std::size_t>(out - doc.buffer_.data())); }
+
+    // Room for `k` bytes at `d`: maps the next chunk of the buffer, or grows
+    // it. Returns the cursor, which moves when the buffer does.
+    [[gnu::noinline]] char* make_room(char* d, std::size_t k) {
+        std::string& b = doc.buffer_;
+        auto pos = static_cast<std::size_t>(d - b.data());
+        if (b.size() - pos < k) {
+            if (mapper) mapper->stop();
+            b.resize(pos);
+            b.reserve(std::max(pos + k + 4096, b.capacity() * 2));
+            resize_for_writing(b, b.capacity());
+            out_limit = b.data() + pos;
+        }
+        char* const end = b.data() + b.size();
+        while (static_cast<std::size_t>(out_limit - (b.data() + pos)) < k) {
+            char* const next = end - out_limit > static_cast<std::ptrdiff_t>(map_ahead_bytes)
+                                   ? out_limit + map_ahead_bytes
+                                   : end;
+            char* const ahead = end - out_limit > static_cast<std::ptrdiff_t>(4 * map_ahead_bytes)
+                                    ? out_limit + 4 * map_ahead_bytes
+                                    : end;
+            if (!mapper || !mapper->want(PageMapper::strings, out_limit, ahead)) map_pages(out_limit, next);
+            out_limit = next;
+        }
+        return b.data() + pos;
     }
 
     bool word(std::string_view w) {
@@ -277,49 +310,88 @@ struct DocumentBuilder {
         return true;
     }
 
-    // Fractions that print as written keep their text: the writer copies it,
-    // and neither side runs the digit conversions. Plain integers and
-    // fractions are read here in one pass; anything else (a leading zero,
-    // an exponent, a long integer, minus zero) goes through scan_number.
+    // The end of the run of digits from `k`, eight bytes at a time.
+    std::size_t digits_end(std::size_t k) const {
+        auto const* p = text.data();
+        while (k + 8 <= text.size()) {
+            std::uint64_t v;
+            std::memcpy(&v, p + k, 8);
+            // A byte is a digit when its high half is 3 and its low half
+            // plus 6 does not carry: no byte carries into the next.
+            std::uint64_t const other =
+                ((v ^ 0x3030303030303030ull) & 0xf0f0f0f0f0f0f0f0ull) |
+                (((v & 0x0f0f0f0f0f0f0f0full) + 0x0606060606060606ull) & 0x1010101010101010ull);
+            if (other) return k + static_cast<std::size_t>(std::countr_zero(other) / 8);
+            k += 8;
+        }
+        while (k < text.size() && is_digit(text[k])) ++k;
+        return k;
+    }
+
+    // The value of the `count` digits (1 to 17) at `k`.
+    std::uint64_t digits_value(std::size_t k, std::size_t count) const {
+        if (count <= 8 && text.size() - k >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, text.data() + k, 8);
+            // Bytes past the digits may borrow, but only into later bytes,
+            // which the shift drops; it leaves leading zeros in their place.
+            v = (v - 0x3030303030303030ull) << (8 * (8 - count));
+            v = v * 10 + (v >> 8);
+            return (((v & 0x000000ff000000ffull) * (100 + (1000000ull << 32))) +
+                    (((v >> 16) & 0x000000ff000000ffull) * (1 + (10000ull << 32)))) >>
+                   32;
+        }
+        std::uint64_t sig = 0;
+        for (std::size_t e = k + count; k < e; ++k) sig = sig * 10 + static_cast<unsigned>(text[k] - '0');
+        return sig;
+    }
+
+    // Integers that fit are read here in one pass, and floats that print as
+    // written keep their text: the writer copies it, and neither side runs
+    // the digit conversions. Anything else (minus zero, a long integer, a
+    // float printed otherwise) goes through scan_number.
     bool number() {
         std::size_t const start = i;
         std::size_t const size = text.size();
-        std::size_t k = i + (text[i] == '-');
-        std::size_t const digits = k;
-        std::uint64_t sig = 0;
-        // Eighteen digits always fit, in either sign.
-        std::size_t const safe_end = std::min(size, digits + 18);
-        while (k < safe_end && is_digit(text[k])) sig = sig * 10 + static_cast<unsigned>(text[k++] - '0');
+        std::size_t const digits = i + (text[i] == '-');
+        std::size_t k = digits_end(digits);
         std::size_t const count = k - digits;
-        bool const simple = count > 0 && (text[digits] != '0' || count == 1) && count < 18;
-        if (simple && (k == size || !is_number_tail(text[k]))) {
-            bool const negative = digits != start;
-            if (!negative) {
+        if (count == 0 || (count > 1 && text[digits] == '0')) return false;
+        char const next = k < size ? text[k] : 0;
+        if (next != '.' && next != 'e' && next != 'E') {
+            // Seventeen digits always fit, in either sign.
+            if (count > 17) return scanned_number();
+            std::uint64_t const sig = digits_value(digits, count);
+            if (digits == start) {
                 doc.nodes_[push(Kind::UInt)].u = sig;
-                i = k;
-                return true;
-            }
-            if (sig != 0) {
+            } else {
+                if (sig == 0) return scanned_number();
                 doc.nodes_[push(Kind::Int)].i = -static_cast<std::int64_t>(sig);
-                i = k;
-                return true;
             }
-        } else if (simple && text[k] == '.') {
-            std::size_t const fraction = ++k;
-            while (k < size && is_digit(text[k])) ++k;
-            if (k > fraction && (k == size || !is_number_tail(text[k]))) {
-                std::string_view const written = text.substr(start, k - start);
-                if (well_formed::prints_as_written(written)) {
-                    Node& node = doc.nodes_[push(Kind::Float)];
-                    node.as_written = true;
-                    node.offset = start;
-                    node.size = static_cast<std::uint32_t>(written.size());
-                    i = k;
-                    return true;
-                }
-            }
+            i = k;
+            return true;
         }
-        return scanned_number();
+        if (next == '.') {
+            std::size_t const fraction = k + 1;
+            k = digits_end(fraction);
+            if (k == fraction) return false;
+        }
+        if (k < size && (text[k] == 'e' || text[k] == 'E')) {
+            if (++k < size && (text[k] == '-' || text[k] == '+')) ++k;
+            std::size_t const exponent = k;
+            k = digits_end(k);
+            // Long exponents are left to the reader's range rules.
+            if (k == exponent || k - exponent > 9) return false;
+        }
+        std::string_view const written = text.substr(start, k - start);
+        std::size_t const printed = well_formed::printed_size(written);
+        if (!printed) return scanned_number();
+        Node& node = doc.nodes_[push(Kind::Float)];
+        node.as_written = true;
+        node.offset = start;
+        node.size = static_cast<std::uint32_t>(printed);
+        i = k;
+        return true;
     }
 
     bool scanned_number() {
@@ -331,16 +403,9 @@ struct DocumentBuilder {
             case Kind::UInt: node.u = n.u; break;
             case Kind::Int: node.i = n.i; break;
             default: {
-                std::string_view const written = text.substr(start, i - start);
-                if (!well_formed::prints_as_written(written)) {
-                    double f = 0;
-                    if (!well_formed::float_value(written, f)) return false;
-                    node.f = f;
-                    return true;
-                }
-                node.as_written = true;
-                node.offset = start;
-                node.size = static_cast<std::uint32_t>(written.size());
+                double f = 0;
+                if (!well_formed::float_value(text.substr(start, i - start), f)) return false;
+                node.f = f;
                 break;
             }
         }
@@ -402,7 +467,7 @@ struct DocumentBuilder {
         skip_space();
         if (i == text.size()) return false;
         std::uint32_t const at = push(Kind::Object);
-        std::size_t const mark = keys.size();
+        std::uint32_t count = 0;
         bool repeated = false;
         // One bit per key head seen in this object (key_head: keys of one
         // object differ there): a key whose bit is clear is new without a
@@ -416,19 +481,14 @@ struct DocumentBuilder {
                 if (!string(k)) return false;
                 // Small objects are searched as they grow; large ones when
                 // their index is built.
-                if (!repeated && keys.size() - mark < Document::index_threshold) {
+                if (!repeated && count < Document::index_threshold) {
                     std::string_view key = doc.text(doc.nodes_[k]);
                     std::uint64_t const head = key_head(key);
                     std::uint64_t const bit = std::uint64_t{1} << ((head * 0x9e3779b97f4a7c15ull) >> 58);
-                    if (seen & bit)
-                        for (std::size_t j = mark; j < keys.size(); ++j)
-                            if (same_key(doc.text(doc.nodes_[keys[j]]), key)) {
-                                repeated = true;
-                                break;
-                            }
+                    if (seen & bit) repeated = earlier_key(at, k, key);
                     seen |= bit;
                 }
-                keys.push_back(k);
+                ++count;
                 skip_space();
                 if (i == text.size() || text[i] != ':') return false;
                 ++i;
@@ -446,19 +506,27 @@ struct DocumentBuilder {
         }
         ++i;
         --depth;
-        finish_object(at, mark, repeated);
+        finish_object(at, count, repeated);
         return true;
     }
 
-    // Closes the object at `at` whose keys are keys[mark...], then drops them.
-    void finish_object(std::uint32_t at, std::size_t mark, bool repeated) {
-        auto count = static_cast<std::uint32_t>(keys.size() - mark);
+    // True when a member of the object at `at` before the key node `k` has
+    // the same key.
+    [[gnu::noinline]] bool earlier_key(std::uint32_t at, std::uint32_t k, std::string_view key) {
+        for (std::uint32_t j = at + 1; j < k; j += 1 + doc.span(j + 1))
+            if (same_key(doc.text(doc.nodes_[j]), key)) return true;
+        return false;
+    }
+
+    // Closes the object at `at` of `count` members. Large objects get an
+    // index, and repeated keys are merged; both work on the key nodes,
+    // gathered on `keys` meanwhile.
+    void finish_object(std::uint32_t at, std::uint32_t count, bool repeated) {
         close(at, Kind::Object, count);
-        if (!repeated && count >= Document::index_threshold && index(at, mark)) {
-            keys.resize(mark);
-            return;
-        }
-        if (repeated || count >= Document::index_threshold) {
+        if (!repeated && count < Document::index_threshold) return;
+        std::size_t const mark = keys.size();
+        for (std::uint32_t j = at + 1, m = 0; m < count; ++m, j += 1 + doc.span(j + 1)) keys.push_back(j);
+        if (repeated || !index(at, mark)) {
             merge_repeated(at, mark);
             count = static_cast<std::uint32_t>(keys.size() - mark);
             close(at, Kind::Object, count);
@@ -538,15 +606,12 @@ struct DocumentBuilder {
                 close(at, Kind::Array, static_cast<std::uint32_t>(v.as_array().size()));
                 break;
             case Kind::Object: {
-                std::size_t const mark = keys.size();
                 for (Member const& m : v.as_object()) {
-                    std::uint32_t const k = push(Kind::String);
-                    add_string(k, m.key);
-                    keys.push_back(k);
+                    add_string(push(Kind::String), m.key);
                     add(m.value);
                 }
                 // Keys of a tree are unique.
-                finish_object(at, mark, false);
+                finish_object(at, static_cast<std::uint32_t>(v.as_object().size()), false);
                 break;
             }
         }
@@ -570,22 +635,34 @@ namespace {
 // only address space, while growing copies the nodes and faults in new pages.
 constexpr std::size_t bytes_per_node_guess = 6;
 
+// From this size on, a parse into new storage has its pages mapped on a
+// thread of its own: below it, mapping them is not worth a thread.
+constexpr std::size_t mapped_on_thread_bytes = std::size_t{4} << 20;
+
 Result<void> parse_document(Document& doc, std::string_view text, Options options, bool bytes) {
     doc.clear();
     if (text.size() >= UINT32_MAX) return unexpected(Error("JSON document too large"));
     {
         // Text that is UTF-8 throughout needs no check string by string.
         bool const check_utf8 = bytes && !valid_utf8(text);
+        PageMapper mapper;
         DocumentBuilder b{doc, text, 0, 0, options.max_depth, check_utf8, {}};
         b.source();
         b.skip_space();
         if (b.i < text.size()) {
-            b.nodes().reserve(text.size() / bytes_per_node_guess + 1);
-            b.buffer().reserve(text.size() / 2);
+            std::size_t const nodes = text.size() / bytes_per_node_guess + 1;
+            // Storage kept from an earlier parse has its pages mapped already.
+            bool const fresh = doc.nodes().capacity() < nodes;
+            b.nodes().reserve(nodes);
+            b.open_buffer(text.size() / 2);
+            if (fresh && text.size() >= mapped_on_thread_bytes && mapper.start()) b.attach(mapper);
             // Both builders stop at the first thing they do not take.
             if (b.value()) {
                 b.skip_space();
-                if (b.i == text.size()) return {};
+                if (b.i == text.size()) {
+                    b.close_buffer();
+                    return {};
+                }
             }
         }
     }

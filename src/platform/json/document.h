@@ -29,6 +29,7 @@
 namespace platform::json {
 
 class Document;
+class PageMapper;
 
 // One value of a document: a cheap handle that lives as long as the document.
 class View {
@@ -206,6 +207,7 @@ public:
     void truncate(std::size_t n) { size_ = std::min(size_, n); }
 
 private:
+    friend struct DocumentBuilder;
     // Makes room for at least one more node.
     void extend();
 
@@ -216,6 +218,9 @@ private:
     // chunk rather than one page fault per page.
     std::size_t ready_ = 0;
     std::size_t capacity_ = 0;
+    // While a large parse fills new storage: maps the pages on a thread of
+    // its own instead (never copied or moved with the nodes).
+    PageMapper* mapper_ = nullptr;
 };
 
 class Document {

@@ -216,9 +216,9 @@ private:
             case Kind::UInt: d_ = std::to_chars(d_, d_ + 24, n.u).ptr; break;
             case Kind::Int: d_ = std::to_chars(d_, d_ + 24, n.i).ptr; break;
             default:
-                if (well_formed::prints_as_written(written)) {
-                    std::memcpy(d_, written.data(), written.size());
-                    d_ += written.size();
+                if (std::size_t const size = well_formed::printed_size(written)) {
+                    std::memcpy(d_, written.data(), size);
+                    d_ += size;
                 } else {
                     d_ += double_text(d_, n.f);
                 }

@@ -104,30 +104,46 @@ bool float_value(std::string_view number, double& out) {
     return true;
 }
 
-bool prints_as_written(std::string_view number) {
-    if (number.size() > 40) return false;
-    if (number.front() == '-') number.remove_prefix(1);
-    // One pass over a short text: cheaper than the searches it replaces.
-    std::size_t dot = std::string_view::npos;
-    for (std::size_t k = 0; k < number.size(); ++k) {
-        char const c = number[k];
-        if (c == '.')
-            dot = k;
-        else if (c == 'e' || c == 'E')
-            return false;
+std::size_t printed_size(std::string_view number) {
+    std::size_t const n = number.size();
+    std::size_t k = number[0] == '-' ? 1 : 0;
+    std::size_t const digits = k;
+    while (k < n && is_digit(number[k])) ++k;
+    std::size_t const count = k - digits;
+    bool const zero = count == 1 && number[digits] == '0';
+    std::size_t fraction = k, end = k;
+    bool const dot = k < n && number[k] == '.';
+    if (dot) {
+        fraction = ++k;
+        while (k < n && is_digit(number[k])) ++k;
+        end = k;
     }
-    if (dot == std::string_view::npos) return false;
-    if (number.back() == '0') return false;
-    std::size_t significant = number.size() - 1;
-    if (dot == 1 && number[0] == '0') {
-        // The fraction ends in a non-zero digit, so the run of zeros stops
-        // before its end.
-        std::size_t zeros = 0;
-        while (number[dot + 1 + zeros] == '0') ++zeros;
-        if (zeros > 4) return false;
-        significant = number.size() - dot - 1 - zeros;
+    // The fraction without its trailing zeros.
+    std::size_t last = end;
+    while (last > fraction && number[last - 1] == '0') --last;
+    if (k == n) {
+        if (!dot) return 0;
+        // A whole value keeps one zero after the point.
+        if (last == fraction) return count <= 15 ? fraction + 1 : 0;
+        if (zero) {
+            std::size_t zeros = 0;
+            while (number[fraction + zeros] == '0') ++zeros;
+            return zeros <= 4 && last - fraction - zeros <= 15 ? last : 0;
+        }
+        return count + (last - fraction) <= 15 ? last : 0;
     }
-    return significant <= 15;
+    // "d[.ddd]e[-]x", as the writer lays out exponents below -5 and above 15.
+    if (number[k] != 'e' || count != 1 || zero || last != end || end - fraction > 14) return 0;
+    bool const negative = ++k < n && number[k] == '-';
+    if (negative) ++k;
+    if (k == n || number[k] == '0' || n - k > 3) return 0;
+    int exponent = 0;
+    for (; k < n; ++k) {
+        if (!is_digit(number[k])) return 0;
+        exponent = exponent * 10 + (number[k] - '0');
+    }
+    if (negative) exponent = -exponent;
+    return (exponent <= -6 && exponent >= -300) || (exponent >= 16 && exponent <= 300) ? n : 0;
 }
 
 }  // namespace platform::json::well_formed

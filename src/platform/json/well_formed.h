@@ -55,11 +55,14 @@ bool scan_number(std::string_view text, std::size_t& i, Number& out, bool conver
 // out of range.
 bool float_value(std::string_view number, double& out);
 
-// True for a fraction that the writer prints again byte for byte, so that
-// the common "12.25" skips the shortest-digits search: no exponent, no
-// trailing zero, fewer than five zeros after "0.", and at most 15 significant
-// digits. Fifteen digits always read back to a double no other decimal of 15
-// digits or fewer reads to, so they are the shortest digits of its value.
-bool prints_as_written(std::string_view number);
+// How much of a Float's text the writer prints again byte for byte for its
+// value, or 0 when it prints something else: a fraction without its trailing
+// zeros ("12.250" as "12.25", "3.000" as "3.0"), or a normalised exponent
+// form the writer would also choose ("3e-7", "1.5e20"). That needs at most 15
+// significant digits, fewer than five zeros after "0.", and a normal range:
+// fifteen digits always read back to a double no other decimal of 15 digits
+// or fewer reads to, so they are the shortest digits of its value. The
+// common fractions then skip the shortest-digits search.
+std::size_t printed_size(std::string_view number);
 
 }  // namespace platform::json::well_formed

@@ -148,6 +148,30 @@ TEST(JsonDocument, ReadsNumbersEscapesAndBlockEndsAsTheTreeParserDoes) {
         "[\"" + std::string(28, 'a') + "\"]",
         "[\"" + std::string(60, 'a') + "\"]",
         "\"" + std::string(31, 'a'),
+        // Floats whose text the writer prints again, whole or without its
+        // trailing zeros, and their neighbours that it prints otherwise.
+        "[2.50,100.000,0.000,-0.000,3.0,1234567890123.4500,123456789012345.0,1234567890123456.0,0.00001000,"
+        "0.000001000,0.1234567890123450,1.0000000000000000000000000000001]",
+        "[3e-7,-3e-7,1.5e-7,1.50e-7,3E-7,3e-07,3e+20,3e20,1e16,1e15,9.99e-6,1e-5,1e-6,1e-300,1e-301,1e300,"
+        "1e301,2.5e-310,123456789012345e-20,1.23456789012345e-20,1.234567890123456e-20,0e-7]",
+        "[3e-7e1]",
+        "[3.5.1]",
+        // Digit runs of every length around eight, also at the very end.
+        "[1,12,1234567,12345678,123456789,1234567890123456,12345678901234567,123456789012345678,"
+        "-12345678901234567,-123456789012345678,12345678.87654321]",
+        "12345678",
+        "123456789",
+        "-12345678901234567",
+        "12.5",
+        "1e-7",
+        // Surrogate pairs cut short or mismatched, and escaped strings larger
+        // than the room reserved for them.
+        R"(["\ud83d\ude00x", "\ud83d\u0041"])",
+        R"("\ud83d\ude0")",
+        R"("\ud83d\")",
+        R"("\ud83dx\ude00")",
+        "\"" + std::string(3000, 'a') + "\\n\"",
+        "[\"" + std::string(5u << 20, 'b') + "\\t\", \"\\u00e9" + std::string(70000, 'c') + "\"]",
     };
     for (auto const& text : texts)
         for (bool bytes : {false, true})
@@ -220,6 +244,36 @@ TEST(JsonDocument, LargeDocumentsMatchTheTree) {
     }
     text += "]";
     expect_same_reading(text, json::strict_options, true);
+}
+
+// Texts of several megabytes parsed into new storage have its pages mapped
+// on a thread of their own; the nodes and strings outgrowing the room
+// reserved for them move it while that runs, and a late error drops it.
+TEST(JsonDocument, LargeTextsIntoNewStorageMatchTheTree) {
+    std::string dense = "[";
+    for (int i = 0; i < 1200000; ++i) dense += i % 7 ? "1," : "[2.5,-3],";
+    std::string records = "[";
+    for (int i = 0; i < 30000; ++i) {
+        if (i) records += ",";
+        records += R"({"id":)" + std::to_string(i) + R"(,"s":"\t)" + std::string(100, 'x') + R"(","id":)" +
+                   std::to_string(-i) + (i % 500 == 0 ? R"(,"w":)" + wide_object(30, R"(,"k2":"two")") : "") +
+                   "}";
+    }
+    std::vector<std::string> const texts = {
+        dense + "0]",
+        dense + "0,]",
+        records + "]",
+        "[\"" + std::string(9u << 20, 'e') + "\\n\"]",
+    };
+    for (auto const& text : texts) expect_same_reading(text, json::strict_options, false);
+    // Into a document whose storage is too small, then into the same again.
+    json::Document doc;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(json::Document::parse_into(doc, texts[2]));
+        std::string compact;
+        json::write_compact(doc.root(), compact);
+        EXPECT_EQ(compact, json::write_compact(*json::parse(texts[2])));
+    }
 }
 
 }  // namespace

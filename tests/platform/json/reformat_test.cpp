@@ -56,6 +56,8 @@ TEST(ReformatPretty, AgreesWithTheTree) {
          "30000000000000004,"
          "0.000001,9.000000000000001,2.50,0.10,1.0,100.5,1234567890123456.7,0.1234567890123456,-0.0,0.0]",
          true},
+        {"floats printed without their trailing zeros or in exponent form",
+         "[2.500,100.000,-0.000,3e-7,1.5e20,1e16,1e15,1e-6,1e-5,1.50e-7,3E-7,1e-300,1e301]", true},
         {"escapes", R"(["\"\\\/\b\f\n\r\t","\u0001\u001f\u00e9\ud83d\ude00","plain\u0041"])", true},
         {"escaped keys", R"({"\u0061":1,"b\n":2})", true},
         {"empty containers with space", "[ [ ] , { } ,\n[\t]]", true},
