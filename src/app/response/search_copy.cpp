@@ -108,8 +108,8 @@ platform::ui::Task<void> search_task(platform::ui::WeakEntity<VelmorApp> weak, p
         cache.running.reset();
         cache.key = key;
         // The list it replaces is freed off the UI thread.
-        release_in_background(ui.foreground(),
-                              std::exchange(cache.matches, std::make_shared<Matches const>(std::move(found))));
+        release_in_background(
+            ui.foreground(), std::exchange(cache.matches, std::make_shared<Matches const>(std::move(found))));
         cx.notify();
     });
     // Stale matches, when the cache moved on.
