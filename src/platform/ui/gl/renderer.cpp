@@ -295,16 +295,18 @@ struct Renderer::Build {
     }
 
 private:
-    // A rectangle of full alpha whose edges and clip lie outside `part`
-    // (by more than its edge antialiasing for the edges) gives each pixel
-    // of `part` its colour exactly, whatever was there.
+    // A rectangle of full alpha whose edges and clip lie around `part`
+    // gives each pixel of `part` its colour exactly, whatever was there: at
+    // scale 1 the pixels' centres lie half a pixel inside its edges, where
+    // its antialiasing covers them wholly; at other scales it must reach a
+    // pixel further.
     bool paints_over(Instance const& in, Bounds const& part) const {
         if (in.kind != Kind::Rect) return false;
         float const* q = quads.data() + in.first;
         Bounds const b = bounds(q[0], q[1], q[2], q[3]), clip = bounds(q[4], q[5], q[6], q[7]);
-        constexpr float kEdge = 2;
-        return q[11] == 1.f && b.left() <= part.left() - kEdge && b.top() <= part.top() - kEdge &&
-               b.right() >= part.right() + kEdge && b.bottom() >= part.bottom() + kEdge &&
+        float const edge = scale == 1 ? 0.f : 1.f;
+        return q[11] == 1.f && b.left() <= part.left() - edge && b.top() <= part.top() - edge &&
+               b.right() >= part.right() + edge && b.bottom() >= part.bottom() + edge &&
                clip.left() <= part.left() && clip.top() <= part.top() && clip.right() >= part.right() &&
                clip.bottom() >= part.bottom();
     }
