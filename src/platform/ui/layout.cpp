@@ -35,6 +35,33 @@ bool same_key(float const* a, float const* b) {
     return true;
 }
 
+// A box is measured under several constraints before it is placed (for its
+// basis, its cross size, a parent's content size), and each of those asks
+// its children again: with one answer kept per box a deep tree sized every
+// level again for each of them. Each box keeps a few measured answers, in
+// consecutive entries of the caches (the first also holds the performed one).
+constexpr int kCacheSets = 4;
+
+std::uint32_t key_hash(float const* key) {
+    std::uint32_t h = 2166136261u;
+    for (int i = 0; i < 6; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, key + i, sizeof word);
+        h = (h ^ word) * 16777619u;
+    }
+    return h;
+}
+
+bool is_percent(Length l) { return l.unit == Length::Unit::Percent; }
+
+// Whether any length a box resolves against its parent's size is a percentage.
+bool sized_by_parent(LayoutStyle const& s) {
+    return is_percent(s.width) || is_percent(s.height) || is_percent(s.min_width) ||
+           is_percent(s.min_height) || is_percent(s.max_width) || is_percent(s.max_height) ||
+           is_percent(s.padding.top) || is_percent(s.padding.right) || is_percent(s.padding.bottom) ||
+           is_percent(s.padding.left);
+}
+
 struct Item {
     NodeId id;
     LayoutStyle const* s;
@@ -101,7 +128,7 @@ NodeId LayoutEngine::add(LayoutStyle const* style, std::span<NodeId const> child
     }
     if (!children.empty()) {
         n.cache = static_cast<std::int32_t>(caches_.size());
-        caches_.emplace_back();
+        caches_.resize(caches_.size() + kCacheSets);
     }
     nodes_.push_back(n);
     return id;
@@ -113,7 +140,7 @@ NodeId LayoutEngine::add_measured(LayoutStyle const* style, MeasureFn measure) {
     n.measure = static_cast<std::int32_t>(measures_.size());
     measures_.push_back(std::move(measure));
     n.cache = static_cast<std::int32_t>(caches_.size());
-    caches_.emplace_back();
+    caches_.resize(caches_.size() + kCacheSets);
     nodes_.push_back(n);
     return static_cast<NodeId>(nodes_.size() - 1);
 }
@@ -172,12 +199,23 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
     }
     if (known(in.known_w)) in.avail_w = in.known_w;
     if (known(in.known_h)) in.avail_h = in.known_h;
-    float key[6] = {in.known_w, in.known_h, in.avail_w, in.avail_h, in.parent_w, in.parent_h};
+    // The parent's size reaches the result only through the box's own
+    // percentages; without any, queries that differ in it alone are one.
+    bool const relative = sized_by_parent(s);
+    float key[6] = {in.known_w,
+                    in.known_h,
+                    in.avail_w,
+                    in.avail_h,
+                    relative ? in.parent_w : kNaN,
+                    relative ? in.parent_h : kNaN};
     if (n.cache >= 0) {
         Caches& cached = caches_[n.cache];
         if (cached.performed.valid && same_key(cached.performed.key, key)) return cached.performed.result;
-        if (!in.perform && cached.measured.valid && same_key(cached.measured.key, key))
-            return cached.measured.result;
+        if (!in.perform)
+            for (int k = 0; k < kCacheSets; ++k) {
+                Cache const& c = caches_[n.cache + k].measured;
+                if (c.valid && same_key(c.key, key)) return c.result;
+            }
     }
 
     float pw = in.parent_w;
@@ -237,7 +275,13 @@ Size LayoutEngine::compute_node(NodeId id, Input in) {
 
     Node& out = nodes_[id];
     if (out.cache >= 0) {
-        Cache& c = in.perform ? caches_[out.cache].performed : caches_[out.cache].measured;
+        // A free slot first; when all are taken, the key picks the one it replaces.
+        int slot = 0;
+        if (!in.perform) {
+            while (slot < kCacheSets && caches_[out.cache + slot].measured.valid) ++slot;
+            if (slot == kCacheSets) slot = static_cast<int>(key_hash(key) % kCacheSets);
+        }
+        Cache& c = in.perform ? caches_[out.cache].performed : caches_[out.cache + slot].measured;
         c.valid = true;
         std::memcpy(c.key, key, sizeof key);
         c.result = result;

@@ -402,5 +402,49 @@ TEST(Layout, ReusedEngineLaysOutLikeAFreshOne) {
     EXPECT_EQ(fresh.at(want_ids[0]).size.width, 60);
 }
 
+// Rows and columns of auto size inside each other ask their content for its
+// size under several constraints before placing it; each level keeps
+// several answers, so the leaf at the bottom of eight levels is measured
+// fewer times than with one answer kept per box (143 then).
+TEST(Layout, NestedAutoBoxesKeepSeveralMeasuresEach) {
+    Tree t;
+    int calls = 0;
+    t.styles.emplace_back();
+    NodeId n = t.engine.add_measured(&t.styles.back(), [&](auto, auto, Size) {
+        ++calls;
+        return Size{40, 10};
+    });
+    for (int level = 0; level < 8; ++level)
+        n = t.node(
+            [&](auto& s) {
+                s.direction = level % 2 ? FlexDirection::Column : FlexDirection::Row;
+                s.padding.left = px(1);
+            },
+            {n, t.box(5, 5, [](auto& s) { s.shrink = 1; })});
+    NodeId root = t.node([](auto& s) { s.width = px(30); }, {n});
+    t.engine.compute(root, {800, 600});
+    EXPECT_LE(calls, 100);
+    EXPECT_EQ(t.at(root).size.width, 30);
+}
+
+// Queries that differ only in the parent's size are one for a box without
+// percentages; a box with a percentage padding still sees the parent's size.
+TEST(Layout, PercentPaddingFollowsTheParentThroughCachedMeasures) {
+    Tree t;
+    NodeId fixed = t.node([](auto& s) { s.padding.left = px(10); }, {t.text(50, 10)});
+    NodeId scaled = t.node([](auto& s) { s.padding.left = relative(0.1f); }, {t.text(50, 10)});
+    NodeId col = t.node(
+        [](auto& s) {
+            s.direction = FlexDirection::Column;
+            s.align_items = Align::Start;
+        },
+        {fixed, scaled});
+    NodeId root = t.node([](auto& s) { s.width = px(300); }, {col});
+    t.engine.compute(root, {800, 600});
+    EXPECT_EQ(t.at(fixed).size.width, 60);
+    float inner = t.at(col).size.width;
+    EXPECT_EQ(t.at(scaled).size.width, 50 + 0.1f * inner);
+}
+
 }  // namespace
 }  // namespace platform::ui::layout

@@ -253,9 +253,19 @@ struct Renderer::Build {
     // numbers copied into the draw arrays in that order. With `only`, just
     // the instances that reach into it are drawn.
     void arrange(Size viewport, Bounds const* only = nullptr) {
+        // An opaque plain rectangle over all of the drawn part paints every
+        // pixel of it with its own colour alone: what comes before it is
+        // not drawn (most frames lay a panel's background over the window's).
+        Bounds const drawn = only ? *only : Bounds{{0, 0}, viewport};
+        std::uint32_t first = 0;
+        for (auto i = static_cast<std::uint32_t>(instances.size()); i-- > 0;)
+            if (paints_over(instances[i], drawn)) {
+                first = i;
+                break;
+            }
         std::vector<std::uint32_t> order;
-        order.reserve(instances.size());
-        for (std::uint32_t i = 0; i < instances.size(); ++i)
+        order.reserve(instances.size() - first);
+        for (std::uint32_t i = first; i < instances.size(); ++i)
             if (!only || overlap(instances[i].area, *only)) order.push_back(i);
         assign_layers(viewport, order);
         std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -285,6 +295,22 @@ struct Renderer::Build {
     }
 
 private:
+    // A rectangle of full alpha whose edges and clip lie around `part`
+    // gives each pixel of `part` its colour exactly, whatever was there: at
+    // scale 1 the pixels' centres lie half a pixel inside its edges, where
+    // its antialiasing covers them wholly; at other scales it must reach a
+    // pixel further.
+    bool paints_over(Instance const& in, Bounds const& part) const {
+        if (in.kind != Kind::Rect) return false;
+        float const* q = quads.data() + in.first;
+        Bounds const b = bounds(q[0], q[1], q[2], q[3]), clip = bounds(q[4], q[5], q[6], q[7]);
+        float const edge = scale == 1 ? 0.f : 1.f;
+        return q[11] == 1.f && b.left() <= part.left() - edge && b.top() <= part.top() - edge &&
+               b.right() >= part.right() + edge && b.bottom() >= part.bottom() + edge &&
+               clip.left() <= part.left() && clip.top() <= part.top() && clip.right() >= part.right() &&
+               clip.bottom() >= part.bottom();
+    }
+
     // A grid of cells over the window lists the instances that reach each
     // cell, so that an instance is tested only against those near it.
     void assign_layers(Size viewport, std::vector<std::uint32_t> const& drawn) {
