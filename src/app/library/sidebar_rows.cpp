@@ -237,6 +237,15 @@ std::string history_row_key(SavedRequest const& entry, bool label_by_endpoint) {
     return key;
 }
 
+bool is_history_row_key(std::string_view key, SavedRequest const& entry, bool label_by_endpoint) {
+    for (std::string_view part :
+         {std::string_view(entry.id), std::string_view(entry.name), std::string_view(entry.endpoint_label)}) {
+        if (!key.starts_with(part) || key.size() == part.size() || key[part.size()] != '\0') return false;
+        key.remove_prefix(part.size() + 1);
+    }
+    return key == (label_by_endpoint ? "true" : "false");
+}
+
 std::string truncate_sidebar_label(std::string_view text, TruncateInputs const& in) {
     auto const n = utf8_length(text);
     float const w = in.compact ? 7.2f : 7.8f;

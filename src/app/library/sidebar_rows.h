@@ -111,6 +111,9 @@ std::vector<domain::collection::SavedRequest const*> filtered_history(
 // The history row's identity: id, name, endpoint label and the labelling
 // flag, NUL-separated.
 std::string history_row_key(domain::collection::SavedRequest const& entry, bool label_by_endpoint);
+// Whether `key` is that key, read in place.
+bool is_history_row_key(std::string_view key, domain::collection::SavedRequest const& entry,
+                        bool label_by_endpoint);
 
 struct TruncateInputs {
     float sidebar_width = 0;

@@ -352,6 +352,20 @@ TEST(SidebarHistoryRows, KeysFollowTheLabelling) {
     EXPECT_NE(history_row_key(r, true), history_row_key(r, false));
     EXPECT_EQ(history_row_key(r, false),
               std::string("h1\0Users\0", 9) + r.endpoint_label + std::string("\0false", 6));
+    // Read in place, a key is only its own entry's with the same labelling.
+    auto const other = request("h1", "Users", "https://api.test/other");
+    auto const renamed = request("h1", "Users 2");
+    struct Case {
+        SavedRequest const* entry;
+        bool by_endpoint;
+        bool same;
+    } const cases[] = {
+        {&r, false, true}, {&r, true, false}, {&other, false, false}, {&renamed, false, false}};
+    for (auto const& c : cases)
+        EXPECT_EQ(is_history_row_key(history_row_key(r, false), *c.entry, c.by_endpoint), c.same)
+            << c.entry->name << " " << c.entry->endpoint_label << " " << c.by_endpoint;
+    EXPECT_FALSE(is_history_row_key(history_row_key(r, false) + "x", r, false));
+    EXPECT_FALSE(is_history_row_key("h1", r, false));
     std::vector<SavedRequest> history{request("h1", "Users"),
                                       request("h2", "Orders", "https://api.test/orders")};
     EXPECT_EQ(filtered_history(history, "").size(), 2u);
