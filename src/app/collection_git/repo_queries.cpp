@@ -253,16 +253,21 @@ std::string git_commit_placeholder(std::vector<GitStatusEntry> const& entries) {
         return std::string(verb) + " " + (slash == std::string::npos ? e.path : e.path.substr(slash + 1));
     };
     constexpr std::string_view kDefault = "Enter commit message";
-    std::vector<GitStatusEntry const*> staged, changed;
+    // Counted without a list: two staged entries settle it at once.
+    GitStatusEntry const* staged = nullptr;
+    GitStatusEntry const* changed = nullptr;
+    std::size_t changed_count = 0;
     for (auto const& e : entries) {
         bool conflicted = git_repo::is_conflicted(e.index_status, e.worktree_status);
         bool untracked = e.index_status == '?' && e.worktree_status == '?';
-        if (e.index_status != ' ' && e.index_status != '?' && !conflicted) staged.push_back(&e);
-        if (!untracked && !conflicted) changed.push_back(&e);
+        if (e.index_status != ' ' && e.index_status != '?' && !conflicted) {
+            if (staged) return std::string(kDefault);
+            staged = &e;
+        }
+        if (!untracked && !conflicted && changed_count++ == 0) changed = &e;
     }
-    if (staged.size() == 1) return describe(*staged.front());
-    if (staged.size() > 1) return std::string(kDefault);
-    if (changed.size() == 1) return describe(*changed.front());
+    if (staged) return describe(*staged);
+    if (changed_count == 1) return describe(*changed);
     return std::string(kDefault);
 }
 

@@ -26,12 +26,6 @@ std::string lowered(std::string_view text) {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool any_request_matches(CollectionItem const& item, std::string_view query) {
-    for (auto const& r : item.iter_requests())
-        if (query_in(r.search_text, query)) return true;
-    return false;
-}
-
 void push(SidebarRows& out, SidebarRow row, std::string_view prefix, std::string_view key) {
     out.rows.push_back(row);
     out.keys.push_back(stable_hash(prefix, key));
@@ -66,6 +60,20 @@ std::string normalise_query(std::string_view text) {
 
 bool query_in(std::string_view text, std::string_view query) {
     return query.empty() || text.find(query) != std::string_view::npos;
+}
+
+bool any_request_matches(CollectionItem const& item, std::string_view query) {
+    for (auto const& r : item.iter_requests())
+        if (query_in(r.search_text, query)) return true;
+    return false;
+}
+
+std::string lowered_name(std::string_view name) { return lowered(name); }
+
+bool collection_matches(RequestCollection const& c, std::string_view query) {
+    return query.empty() || query_in(lowered(c.name), query) ||
+           std::any_of(c.items.begin(), c.items.end(),
+                       [&](auto const& item) { return any_request_matches(item, query); });
 }
 
 bool item_matches(CollectionItem const& item, std::string_view query) {
@@ -120,55 +128,52 @@ std::vector<std::size_t> shown_collections(RowInputs const& in) {
     return out;
 }
 
-SidebarRows build_collection_rows(RowInputs const& in) {
-    SidebarRows out;
+void push_favorite_rows(RowInputs const& in, SidebarRows& out) {
+    if (in.view == SidebarView::project) return;
+    auto const q = in.query;
+    auto const& favs = *in.favorites;
+    bool show =
+        q.empty() || query_in("favorites", q) ||
+        std::any_of(favs.begin(), favs.end(), [&](auto const& f) { return query_in(f.search_text, q); });
+    if (!show) return;
+    push(out, {.kind = RowKind::FavoritesHeader}, "favorites-header", "");
+    if (!in.expanded->contains(std::string(kFavoritesId))) return;
+    if (favs.empty()) {
+        push(out, {.kind = RowKind::Message, .depth = 1, .favorites = true, .text = kNoFavorites},
+             "favorites-empty", "");
+        return;
+    }
+    for (std::size_t i = 0; i < favs.size(); ++i)
+        if (query_in(favs[i].search_text, q))
+            push(out, {.kind = RowKind::Favorite, .index = i}, "favorite", favs[i].id);
+}
+
+void push_collection_rows(RowInputs const& in, SidebarRows& out) {
     auto const q = in.query;
     bool const project = in.view == SidebarView::project;
-    if (!project) {
-        auto const& favs = *in.favorites;
-        bool show =
-            q.empty() || query_in("favorites", q) ||
-            std::any_of(favs.begin(), favs.end(), [&](auto const& f) { return query_in(f.search_text, q); });
-        if (show) {
-            push(out, {.kind = RowKind::FavoritesHeader}, "favorites-header", "");
-            if (in.expanded->contains(std::string(kFavoritesId))) {
-                if (favs.empty()) {
-                    push(out, {.kind = RowKind::Message, .depth = 1, .favorites = true, .text = kNoFavorites},
-                         "favorites-empty", "");
-                } else {
-                    for (std::size_t i = 0; i < favs.size(); ++i)
-                        if (query_in(favs[i].search_text, q))
-                            push(out, {.kind = RowKind::Favorite, .index = i}, "favorite", favs[i].id);
-                }
-            }
-        }
-    }
     auto const chosen = shown_collections(in);
     if (in.loading && project) {
         push(out, {.kind = RowKind::Skeleton, .index = 0}, "collections-skeleton", "project-0");
         for (std::size_t i = 1; i < 4; ++i)
             push(out, {.kind = RowKind::Skeleton, .index = i}, "collections-skeleton",
                  "project-req-" + std::to_string(i - 1));
-        return out;
+        return;
     }
     if (in.loading && chosen.empty()) {
         for (std::size_t i = 0; i < 3; ++i)
             push(out, {.kind = RowKind::Skeleton, .index = i}, "collections-skeleton", std::to_string(i));
-        return out;
+        return;
     }
     if (chosen.empty()) {
         push(out, {.kind = RowKind::CollectionsEmpty}, "collections-empty", "");
-        return out;
+        return;
     }
     auto const& list = *in.collections;
     for (std::size_t position = 0; position < chosen.size(); ++position) {
         auto const& c = list[chosen[position]];
         // Project positions count within the choice, which is the shown list.
         std::size_t const i = project ? position : chosen[position];
-        if (!q.empty() && !query_in(lowered(c.name), q) &&
-            std::none_of(c.items.begin(), c.items.end(),
-                         [&](auto const& item) { return any_request_matches(item, q); }))
-            continue;
+        if (!collection_matches(c, q)) continue;
         bool show_children = true;
         if (!project) {
             push(out, {.kind = RowKind::CollectionHeader, .index = i}, "collection", c.id);
@@ -186,36 +191,13 @@ SidebarRows build_collection_rows(RowInputs const& in) {
         std::vector<std::size_t> path;
         push_folder_rows(c.items, i, q, project ? 0 : 1, path, out, *in.expanded);
     }
-    return out;
 }
 
-std::shared_ptr<SidebarRows const> memo_collection_rows(
-    CollectionRowsMemo& memo, RowInputs const& in,
-    std::shared_ptr<std::vector<RequestCollection> const> const& list, std::uint64_t version) {
-    auto const same_list = !memo.collections.owner_before(list) && !list.owner_before(memo.collections) &&
-                           !memo.collections.expired();
-    std::optional<std::string> const project =
-        in.project_id ? std::optional<std::string>(std::string(*in.project_id)) : std::nullopt;
-    auto const& favs = *in.favorites;
-    bool same_favorites = memo.favorites.size() == favs.size();
-    for (std::size_t i = 0; same_favorites && i < favs.size(); ++i)
-        same_favorites =
-            memo.favorites[i].first == favs[i].id && memo.favorites[i].second == favs[i].search_text;
-    if (memo.rows && same_list && memo.version == version && memo.view == in.view && memo.query == in.query &&
-        memo.loading == in.loading && memo.project_id == project && same_favorites &&
-        memo.expanded == *in.expanded)
-        return memo.rows;
-    memo.rows = std::make_shared<SidebarRows const>(build_collection_rows(in));
-    memo.collections = list;
-    memo.version = version;
-    memo.view = in.view;
-    memo.query = std::string(in.query);
-    memo.expanded = *in.expanded;
-    memo.loading = in.loading;
-    memo.project_id = project;
-    memo.favorites.clear();
-    for (auto const& f : favs) memo.favorites.emplace_back(f.id, f.search_text);
-    return memo.rows;
+SidebarRows build_collection_rows(RowInputs const& in) {
+    SidebarRows out;
+    push_favorite_rows(in, out);
+    push_collection_rows(in, out);
+    return out;
 }
 
 CollectionItem const* resolve_row_item(RequestCollection const& collection, SidebarRow const& row,
@@ -253,6 +235,15 @@ std::string history_row_key(SavedRequest const& entry, bool label_by_endpoint) {
     key += '\0';
     key += label_by_endpoint ? "true" : "false";
     return key;
+}
+
+bool is_history_row_key(std::string_view key, SavedRequest const& entry, bool label_by_endpoint) {
+    for (std::string_view part :
+         {std::string_view(entry.id), std::string_view(entry.name), std::string_view(entry.endpoint_label)}) {
+        if (!key.starts_with(part) || key.size() == part.size() || key[part.size()] != '\0') return false;
+        key.remove_prefix(part.size() + 1);
+    }
+    return key == (label_by_endpoint ? "true" : "false");
 }
 
 std::string truncate_sidebar_label(std::string_view text, TruncateInputs const& in) {

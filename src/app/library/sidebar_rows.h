@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,29 +71,6 @@ struct RowInputs {
     std::optional<std::string_view> project_id;
 };
 
-// The Collections rows last built and what they were built from; a frame
-// whose inputs are all the same takes them again instead of walking every
-// request. The list is compared by identity and version, never held.
-struct CollectionRowsMemo {
-    std::weak_ptr<std::vector<domain::collection::RequestCollection> const> collections;
-    std::uint64_t version = 0;
-    domain::persistence::SidebarView view = domain::persistence::SidebarView::collections;
-    std::string query;
-    std::set<std::string> expanded;
-    bool loading = false;
-    std::optional<std::string> project_id;
-    // Each favourite's id and search text.
-    std::vector<std::pair<std::string, std::string>> favorites;
-    std::shared_ptr<SidebarRows const> rows;
-};
-
-// `build_collection_rows` of `in`, whose collections are `list` at `version`,
-// unless the memo already holds rows for the same inputs.
-std::shared_ptr<SidebarRows const> memo_collection_rows(
-    CollectionRowsMemo& memo, RowInputs const& in,
-    std::shared_ptr<std::vector<domain::collection::RequestCollection> const> const& list,
-    std::uint64_t version);
-
 // Trimmed of white space at both ends, A-Z lowered, nothing else changed.
 std::string normalise_query(std::string_view text);
 // The byte-for-byte substring test; an empty query is in every text.
@@ -103,7 +79,10 @@ bool query_in(std::string_view text, std::string_view query);
 // The collections the view shows: all, or the project's one.
 std::vector<std::size_t> shown_collections(RowInputs const& in);
 
+// The favourites section (none in the Project view), then the collections.
 SidebarRows build_collection_rows(RowInputs const& in);
+void push_favorite_rows(RowInputs const& in, SidebarRows& out);
+void push_collection_rows(RowInputs const& in, SidebarRows& out);
 
 // Appends the rows of one item list, folders first, into expanded folders.
 void push_folder_rows(std::vector<domain::collection::CollectionItem> const& items, std::size_t collection,
@@ -112,6 +91,12 @@ void push_folder_rows(std::vector<domain::collection::CollectionItem> const& ite
 
 // Whether a folder or request of the tree passes the search.
 bool item_matches(domain::collection::CollectionItem const& item, std::string_view query);
+// Whether any request below the item (or the request itself) does.
+bool any_request_matches(domain::collection::CollectionItem const& item, std::string_view query);
+// Whether a collection's header shows: its name or any of its requests.
+bool collection_matches(domain::collection::RequestCollection const& c, std::string_view query);
+// A folder or collection name as the search compares it: A-Z lowered.
+std::string lowered_name(std::string_view name);
 
 // The item a folder or request row's path leads to in `collection`, when
 // it still resolves to that kind.
@@ -126,6 +111,9 @@ std::vector<domain::collection::SavedRequest const*> filtered_history(
 // The history row's identity: id, name, endpoint label and the labelling
 // flag, NUL-separated.
 std::string history_row_key(domain::collection::SavedRequest const& entry, bool label_by_endpoint);
+// Whether `key` is that key, read in place.
+bool is_history_row_key(std::string_view key, domain::collection::SavedRequest const& entry,
+                        bool label_by_endpoint);
 
 struct TruncateInputs {
     float sidebar_width = 0;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/library/collection_rows_memo.h"
 #include "app/library/sidebar_rows.h"
 #include "app/shell/tweens.h"
 #include "components/scrollbars.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -106,8 +107,9 @@ pui::AnyElement group_checkbox(std::string id, int state, std::string_view secti
 
 // What visible rows ask of the whole status, kept for as long as the rows
 // they were found for (a status change builds new rows): a group's staged
-// state, which reads every entry of the status to find the group's, and a
-// file row's place among the file rows.
+// state, which reads every entry of the status to find the group's, every
+// folder's entries, found at the first folder row in one pass, and a file
+// row's place among the file rows.
 struct RowFacts {
     struct Group {
         int state = 0;
@@ -115,13 +117,14 @@ struct RowFacts {
     };
     std::weak_ptr<gc::ChangesView const> rows;
     std::unordered_map<std::string, Group> groups;
+    std::optional<gc::FolderIndex> folders;
     std::vector<std::uint32_t> file_places;
 
     static RowFacts& of(std::shared_ptr<gc::ChangesView const> const& rows) {
         thread_local RowFacts facts;
         bool const same =
             !facts.rows.expired() && !facts.rows.owner_before(rows) && !rows.owner_before(facts.rows);
-        if (!same) facts = RowFacts{rows, {}, {}};
+        if (!same) facts = RowFacts{rows, {}, {}, {}};
         return facts;
     }
     Group const& group(std::string const& key, ViewContext const& cx) {
@@ -131,6 +134,12 @@ struct RowFacts {
             it->second = {staged_state_of(entries), entries.empty()};
         }
         return it->second;
+    }
+    int folder_state(gc::FolderRow const& f, ViewContext const& cx) {
+        auto const& g = cx.app.git;
+        if (!g.status) return 0;
+        if (!folders) folders.emplace(g.status->entries, cx.app.settings.git_panel.group_by);
+        return staged_state_of(folders->entries(f.group, f.path));
     }
     std::size_t file_place(gc::ChangesView const& view, std::size_t index) {
         if (file_places.empty()) {
@@ -194,7 +203,7 @@ pui::AnyElement section_row(gc::GroupHeader const& h, RowFacts& facts, ViewConte
 pui::AnyElement folder_row(gc::FolderRow const& f, std::size_t index, std::string key, bool selected,
                            bool focused, RowFacts& facts, ViewContext const& cx) {
     auto const& r = cx.roles;
-    int const state = facts.group(key, cx).state;
+    int const state = facts.folder_state(f, cx);
     std::string const id = "git-dir-" + std::to_string(index);
     std::string icon = cx.app.settings.git_panel.folder_icons
                            ? (f.collapsed ? "icons/zed/folder.svg" : "icons/zed/folder_open.svg")

@@ -258,11 +258,19 @@ AnyElement render_sidebar(chrome::ViewContext const& cx) {
     std::optional<AnyElement> empty;
     if (history) {
         auto entries = lib::filtered_history(app.profile.history, query);
-        std::vector<std::string> keys;
-        keys.reserve(entries.size());
-        for (auto const* e : entries)
-            keys.push_back(lib::history_row_key(*e, app.settings.label_requests_by_endpoint));
-        lib::splice_rows(state, *side.history_row_keys, keys);
+        bool const by_endpoint = app.settings.label_requests_by_endpoint;
+        auto const& stored = *side.history_row_keys;
+        // A scroll leaves the entries as they were: the keys are compared
+        // in place, and built only when one of them changed.
+        bool same = stored.size() == entries.size() && state.item_count() == entries.size();
+        for (std::size_t i = 0; same && i < entries.size(); ++i)
+            same = lib::is_history_row_key(stored[i], *entries[i], by_endpoint);
+        if (!same) {
+            std::vector<std::string> keys;
+            keys.reserve(entries.size());
+            for (auto const* e : entries) keys.push_back(lib::history_row_key(*e, by_endpoint));
+            lib::splice_rows(state, *side.history_row_keys, keys);
+        }
         if (entries.empty()) empty = empty_history_box(cx, !query.empty());
         // Rows are built during this frame's layout, while the history is
         // as it was drawn: they read the entries in place.

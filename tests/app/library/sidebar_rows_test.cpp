@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/collection_menu/stable_hash.h"
+#include "app/library/collection_rows_memo.h"
 #include "app/library/sidebar_rows.h"
 #include "app/model/profile_state.h"
 #include "library_support.h"
@@ -243,11 +244,128 @@ TEST(SidebarCollectionRows, TheMemoRebuildsOnlyForChangedInputs) {
     EXPECT_NE(build("get"), unfiltered);
 }
 
+void expect_same_rows(SidebarRows const& got, SidebarRows const& want, std::string_view what) {
+    EXPECT_EQ(got.rows, want.rows) << what;
+    EXPECT_EQ(got.keys, want.keys) << what;
+    EXPECT_EQ(got.paths, want.paths) << what;
+}
+
+// Searches typed, cleared and retyped through the memo give the rows a
+// fresh build gives, in every view and folding, and after edits.
+TEST(SidebarCollectionRows, TheMemoFiltersAsAFreshBuild) {
+    model::ProfileState profile;
+    profile.collections_mut().push_back(collection(
+        "c1", "Api",
+        {CollectionItem(request("r1", "List", "https://api.test/list")),
+         folder("f1", "Users",
+                {CollectionItem(request("r2", "Get user", "https://api.test/users/1")),
+                 folder("f3", "Deep", {CollectionItem(request("r5", "Deep one", "https://api.test/deep"))}),
+                 folder("f4", "Orders archive")}),
+         CollectionItem(request("r3", "Health", "https://api.test/health")), folder("f2", "Empty")}));
+    profile.collections_mut().push_back(collection("c2", "Orders", {}));
+    profile.collections_mut().push_back(collection(
+        "c3", "Shop",
+        {folder("f5", "Orders", {CollectionItem(request("r4", "Cart", "https://shop.test/cart"))})}));
+    Rows r;
+    r.favorites.push_back(request("fa", "Fav users", "https://api.test/users"));
+    struct Case {
+        char const* what;
+        std::set<std::string> expanded;
+        SidebarView view;
+        std::optional<std::string_view> project;
+        bool loading = false;
+    };
+    Case const cases[] = {
+        {"all expanded",
+         {"c1", "c2", "c3", "f1", "f2", "f3", "f4", "f5", "__favorites__"},
+         SidebarView::collections,
+         std::nullopt},
+        // Matches below folded folders and collections still show them.
+        {"folded", {"c1", "c3"}, SidebarView::collections, std::nullopt},
+        {"nothing expanded", {}, SidebarView::collections, std::nullopt},
+        {"project", {"f1", "f3"}, SidebarView::project, "c1"},
+        {"empty project", {}, SidebarView::project, "c2"},
+        {"loading", {"c1"}, SidebarView::collections, std::nullopt, true},
+    };
+    // Typed one key at a time and cleared; then queries no earlier one
+    // is part of, and one a folder's name alone matches.
+    std::vector<std::string> queries;
+    std::string const typed = "users/1";
+    for (std::size_t i = 1; i <= typed.size(); ++i) queries.push_back(typed.substr(0, i));
+    for (std::size_t i = typed.size(); i-- > 0;) queries.push_back(typed.substr(0, i));
+    for (auto const* q : {"deep", "order", "orders archive", "cart", "health", "e", "ee", "fav", "zzz", ""})
+        queries.emplace_back(q);
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        r.expanded = c.expanded;
+        CollectionRowsMemo memo;
+        for (auto const& q : queries) {
+            auto in = r.in(c.view, q, c.loading, c.project);
+            in.collections = &profile.collection_list();
+            auto const got = memo_collection_rows(memo, in, profile.collections, profile.collections_version);
+            expect_same_rows(*got, build_collection_rows(in), q);
+        }
+    }
+    // Edits after a search: the same search again shows them.
+    r.expanded = {"c1", "f1", "f3"};
+    CollectionRowsMemo memo;
+    auto check = [&](std::string_view q, std::string_view what) {
+        auto in = r.in(SidebarView::collections, q);
+        in.collections = &profile.collection_list();
+        auto const got = memo_collection_rows(memo, in, profile.collections, profile.collections_version);
+        auto const want = build_collection_rows(in);
+        expect_same_rows(*got, want, what);
+        return got->rows.size();
+    };
+    check("deep", "before the edits");
+    // Each edit changes what "deep" shows.
+    struct Edit {
+        char const* what;
+        std::function<void()> change;
+    } const edits[] = {
+        {"a request added",
+         [&] {
+             profile.collections_mut()[0].items.push_back(
+                 CollectionItem(request("r6", "Deeper", "https://api.test/deeper")));
+         }},
+        {"a folder unfolded", [&] { r.expanded.erase("f3"); }},
+        {"a favourite added",
+         [&] {
+             r.expanded.insert("__favorites__");
+             r.favorites.push_back(request("fb", "Deep fav", "https://api.test/d"));
+         }},
+        {"a collection renamed", [&] { profile.collections_mut()[1].name = "Deep orders"; }},
+        {"a folder emptied", [&] { profile.collections_mut()[0].items[1] = folder("f1", "Users"); }},
+        {"a request removed", [&] { profile.collections_mut()[0].items.pop_back(); }},
+    };
+    for (auto const& e : edits) {
+        auto const before = check("deep", e.what);
+        e.change();
+        EXPECT_NE(check("deep", e.what), before) << e.what;
+        check("dee", e.what);
+        check("", e.what);
+    }
+}
+
 TEST(SidebarHistoryRows, KeysFollowTheLabelling) {
     auto const r = request("h1", "Users");
     EXPECT_NE(history_row_key(r, true), history_row_key(r, false));
     EXPECT_EQ(history_row_key(r, false),
               std::string("h1\0Users\0", 9) + r.endpoint_label + std::string("\0false", 6));
+    // Read in place, a key is only its own entry's with the same labelling.
+    auto const other = request("h1", "Users", "https://api.test/other");
+    auto const renamed = request("h1", "Users 2");
+    struct Case {
+        SavedRequest const* entry;
+        bool by_endpoint;
+        bool same;
+    } const cases[] = {
+        {&r, false, true}, {&r, true, false}, {&other, false, false}, {&renamed, false, false}};
+    for (auto const& c : cases)
+        EXPECT_EQ(is_history_row_key(history_row_key(r, false), *c.entry, c.by_endpoint), c.same)
+            << c.entry->name << " " << c.entry->endpoint_label << " " << c.by_endpoint;
+    EXPECT_FALSE(is_history_row_key(history_row_key(r, false) + "x", r, false));
+    EXPECT_FALSE(is_history_row_key("h1", r, false));
     std::vector<SavedRequest> history{request("h1", "Users"),
                                       request("h2", "Orders", "https://api.test/orders")};
     EXPECT_EQ(filtered_history(history, "").size(), 2u);

@@ -22,6 +22,14 @@ struct Tree : GitViews {
         list.child(render_git_changes(cx, n + 3));  // past the end: nothing
         return std::move(list).into_any();
     });
+    // An ungrouped tree of `files`, drawn.
+    void tree_of(std::vector<std::pair<std::string, std::string>> const& files) {
+        auto& prefs = model().settings.git_panel;
+        prefs.tree_view = true;
+        prefs.group_by = GitGroupBy::none;
+        status(files);
+        redraw(w);
+    }
     std::string letters(std::string const& path) {
         for (auto const& e : read().git.status->entries)
             if (e.path == path) return {e.index_status, e.worktree_status};
@@ -55,11 +63,7 @@ TEST(git_changes_view, BoxValueOfEveryStatusPair) {
 
 TEST(git_changes_view, EntryIdsCountFilesAndFolderIdsFollowTheRows) {
     Tree t;
-    auto& prefs = t.model().settings.git_panel;
-    prefs.tree_view = true;
-    prefs.group_by = GitGroupBy::none;
-    t.status({{"a/x.yml", " M"}, {"a/y.yml", " M"}, {"b/z.yml", "M "}, {"top.yml", "??"}});
-    t.redraw(t.w);
+    t.tree_of({{"a/x.yml", " M"}, {"a/y.yml", " M"}, {"b/z.yml", "M "}, {"top.yml", "??"}});
     // Rows: a, a/x, a/y, b, b/z, top.
     EXPECT_TRUE(t.w.bounds("git-dir-0"));
     EXPECT_TRUE(t.w.bounds("git-dir-3"));
@@ -76,6 +80,31 @@ TEST(git_changes_view, EntryIdsCountFilesAndFolderIdsFollowTheRows) {
     EXPECT_FALSE(t.w.bounds("git-entry-2"));
     EXPECT_TRUE(t.read().focus.focused_field &&
                 t.read().focus.focused_field->tag() == app::model::InputFieldTag::GitChanges);
+}
+
+// Folder boxes read the entries below them, nested folders included, and
+// follow each stage click and each new status.
+TEST(git_changes_view, FolderBoxesFollowTheEntriesBelow) {
+    Tree t;
+    t.tree_of({{"a/x.yml", " M"}, {"a/b/y.yml", " M"}, {"a/b/z.yml", " M"}, {"c/w.yml", "M "}});
+    // Rows: a, a/b, a/b/y, a/b/z, a/x, c, c/w.
+    EXPECT_EQ(t.box_value("git-dir-0-checkbox"), 0);
+    EXPECT_EQ(t.box_value("git-dir-1-checkbox"), 0);
+    EXPECT_EQ(t.box_value("git-dir-5-checkbox"), 2);
+    t.w.mouse_down(*t.w.center("git-entry-checkbox-0"));
+    t.redraw(t.w);
+    EXPECT_EQ(t.box_value("git-dir-0-checkbox"), 1);
+    EXPECT_EQ(t.box_value("git-dir-1-checkbox"), 1);
+    t.w.mouse_down(*t.w.center("git-entry-checkbox-1"));
+    t.w.mouse_down(*t.w.center("git-entry-checkbox-2"));
+    t.redraw(t.w);
+    EXPECT_EQ(t.box_value("git-dir-0-checkbox"), 2);
+    EXPECT_EQ(t.box_value("git-dir-1-checkbox"), 2);
+    t.status({{"a/x.yml", " M"}, {"a/b/y.yml", "M "}, {"a/b/z.yml", "M "}, {"c/w.yml", " M"}});
+    t.redraw(t.w);
+    EXPECT_EQ(t.box_value("git-dir-0-checkbox"), 1);
+    EXPECT_EQ(t.box_value("git-dir-1-checkbox"), 2);
+    EXPECT_EQ(t.box_value("git-dir-5-checkbox"), 0);
 }
 
 TEST(git_changes_view, SectionBoxStagesWithoutSelectingOrFolding) {

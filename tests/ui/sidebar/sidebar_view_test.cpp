@@ -65,6 +65,51 @@ TEST(SidebarView, CollectionsTreeRows) {
     EXPECT_GT(nested->origin.x, top->origin.x);
 }
 
+// A search and edits made while it is typed reach the rows; so do edits of
+// the history between frames.
+TEST(SidebarView, RowsFollowSearchesAndEdits) {
+    Sidebar s;
+    auto& m = s.model();
+    for (auto const* typed : {"r", "re", "ref", "refu"}) {
+        m.boxes.sidebar_search = typed;
+        s.redraw();
+    }
+    EXPECT_TRUE(s.shown("collection-item-r1"));
+    EXPECT_FALSE(s.shown("collection-item-r2"));
+    EXPECT_FALSE(s.shown("collection-header-c2"));
+    auto& refunds = m.profile.collections_mut()[0].items[0];
+    refunds = folder("f1", "Refunds",
+                     {CollectionItem(request("r1", "List refunds")),
+                      CollectionItem(request("r3", "Refund status", "https://api.test/refund-status"))});
+    s.redraw();
+    EXPECT_TRUE(s.shown("collection-item-r3"));
+    m.layout.expanded_collections.erase("f1");
+    s.redraw();
+    EXPECT_FALSE(s.shown("collection-item-r3"));
+    EXPECT_TRUE(s.shown("folder-header-f1"));
+    m.layout.expanded_collections.insert("f1");
+    for (auto const* typed : {"ref", "re", "r", ""}) {
+        m.boxes.sidebar_search = typed;
+        s.redraw();
+    }
+    EXPECT_TRUE(s.shown("collection-item-r2"));
+    EXPECT_TRUE(s.shown("collection-item-r3"));
+
+    m.layout.sidebar_view = SidebarView::history;
+    m.profile.history = {request("h1", "Users"), request("h2", "Orders", "https://api.test/orders")};
+    s.redraw();
+    auto const h2 = s.w.bounds("history-item-h2");
+    m.profile.history.insert(m.profile.history.begin(), request("h0", "Carts", "https://api.test/carts"));
+    m.profile.history[2].name = "Old orders";
+    s.redraw();
+    ASSERT_TRUE(h2 && s.w.bounds("history-item-h0") && s.w.bounds("history-item-h2"));
+    EXPECT_EQ(s.w.bounds("history-item-h2")->origin.y - h2->origin.y, 48) << "a row above it";
+    m.profile.history.erase(m.profile.history.begin() + 1);
+    s.redraw();
+    EXPECT_FALSE(s.shown("history-item-h1"));
+    EXPECT_EQ(s.w.bounds("history-item-h2")->origin.y, h2->origin.y);
+}
+
 TEST(SidebarView, SwitcherSelectsTheView) {
     Sidebar s;
     EXPECT_FALSE(s.shown("segment-2"));

@@ -99,6 +99,29 @@ std::vector<GitStatusEntry const*> folder_entries(std::vector<GitStatusEntry> co
     return out;
 }
 
+FolderIndex::FolderIndex(std::vector<GitStatusEntry> const& entries, GitGroupBy mode) : mode_(mode) {
+    FolderGroups const groups(entries, mode);
+    auto const names = groups_of(mode);
+    for (auto const& e : entries) {
+        auto const group = groups.of(e);
+        auto const at = std::find(names.begin(), names.end(), group);
+        if (at == names.end()) continue;
+        auto const slot = static_cast<std::size_t>(at - names.begin());
+        std::string_view const path = e.path;
+        for (auto slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1))
+            folders_[path.substr(0, slash)][slot].push_back(&e);
+    }
+}
+
+std::span<GitStatusEntry const* const> FolderIndex::entries(std::string_view group,
+                                                            std::string_view folder) const {
+    auto const names = groups_of(mode_);
+    auto const at = std::find(names.begin(), names.end(), group);
+    auto const it = folders_.find(folder);
+    if (at == names.end() || it == folders_.end()) return {};
+    return it->second[static_cast<std::size_t>(at - names.begin())];
+}
+
 std::vector<std::string> track_conflicts(std::vector<std::string>& conflict_paths,
                                          std::vector<GitStatusEntry> const& entries) {
     // Every tick runs this; without conflicts, old or new, there is nothing to track.

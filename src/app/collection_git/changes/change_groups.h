@@ -6,6 +6,7 @@
 // discarding actions take from entries. Pure functions on the UI thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -69,6 +70,21 @@ GitStatusEntry const* next_folder_entry(std::vector<GitStatusEntry> const& entri
 // The entries of `group` under the folder, in status order.
 std::vector<GitStatusEntry const*> folder_entries(std::vector<GitStatusEntry> const& entries, GitGroupBy mode,
                                                   std::string_view group, std::string_view folder);
+
+// What `folder_entries` gives for every folder and group of a status,
+// found in one pass over it; for views asking about many folders. Holds
+// views of the entries' paths: it lives no longer than the list unchanged.
+class FolderIndex {
+public:
+    FolderIndex(std::vector<GitStatusEntry> const& entries, GitGroupBy mode);
+    // Empty for a folder or group without entries.
+    std::span<GitStatusEntry const* const> entries(std::string_view group, std::string_view folder) const;
+
+private:
+    GitGroupBy mode_;
+    // Folder path -> its entries by the group's place in `groups_of`.
+    std::unordered_map<std::string_view, std::array<std::vector<GitStatusEntry const*>, 3>> folders_;
+};
 
 // Adds newly conflicted paths to `conflict_paths`, drops paths that left the
 // status, and returns those whose conflict is resolved and staged.

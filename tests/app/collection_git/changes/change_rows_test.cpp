@@ -97,6 +97,26 @@ TEST(ChangeRowsGroups, FolderGroupKeepsATopFolderTogether) {
     EXPECT_EQ(entries_in_group(es, GitGroupBy::status, kUntracked).size(), 3u);
 }
 
+// The one-pass index finds for every folder and group what a search of
+// that folder finds, in every mode.
+TEST(ChangeRowsGroups, FolderIndexAgreesWithFolderEntries) {
+    auto es = entries({" M docs/a.yml", "?? docs/new/b.yml", "M  docs/new/c.yml", "?? c.yml", "?? api/x.yml",
+                       "UU api/deep/y.yml", "A  api/deep/z/w.yml", "R  api/moved.yml<-old/api.yml"});
+    std::vector<std::string> const folders = {"docs", "docs/new", "api", "api/deep", "api/deep/z",
+                                              "doc",  "old",      "",    "c.yml"};
+    for (auto mode : {GitGroupBy::status, GitGroupBy::staging, GitGroupBy::none}) {
+        FolderIndex const index(es, mode);
+        for (auto group : groups_of(mode))
+            for (auto const& f : folders) {
+                auto const want = folder_entries(es, mode, group, f);
+                auto const got = index.entries(group, f);
+                EXPECT_EQ(std::vector(got.begin(), got.end()), want)
+                    << f << " in " << group << " mode " << static_cast<int>(mode);
+            }
+        EXPECT_TRUE(index.entries("No such group", "docs").empty());
+    }
+}
+
 struct ViewCase {
     char const* name;
     std::vector<std::string> status;

@@ -1,0 +1,84 @@
+// The Collections and Project rows as a frame takes them
+// (`memo_collection_rows`): the unfiltered rows are built once for a list,
+// its version and the folded state; a search then keeps the rows that pass
+// it in one pass over them, testing only requests a broader earlier search
+// kept, and the results of recent searches are kept so that clearing a
+// search one key at a time builds nothing. The rows are always those
+// `build_collection_rows` gives for the same inputs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/library/sidebar_rows.h"
+
+namespace app::library {
+
+// The rows with an empty search, less the favourites section, and what
+// filtering each of them needs.
+struct UnfilteredRows {
+    static constexpr std::uint32_t kNoParent = UINT32_MAX;
+    struct Test {
+        // The folder or collection header row it lies under.
+        std::uint32_t parent = kNoParent;
+        // Its children are rows of their own (an expanded container).
+        bool open = false;
+        // A request's search text; the lowered name of a folder or collection.
+        std::string_view text;
+        domain::collection::CollectionItem const* folder = nullptr;
+        domain::collection::RequestCollection const* collection = nullptr;
+    };
+    SidebarRows rows;
+    std::vector<Test> tests;
+    std::vector<std::unique_ptr<std::string>> names;
+    // The Project view: its rows at depth 0 lie under the collection, which
+    // has no row; its lowered name.
+    bool project = false;
+    std::string project_name;
+};
+
+// The rows of one search and which rows passed its tests: a request's own
+// match, a container's "some request below matches".
+struct FilteredRows {
+    std::string query;
+    std::vector<std::uint8_t> matched;
+    std::shared_ptr<SidebarRows const> rows;
+};
+
+// The last inputs and what was built from them. The list is compared by
+// identity and version, never held.
+struct CollectionRowsMemo {
+    static constexpr std::size_t kRecentSearches = 8;
+    std::weak_ptr<std::vector<domain::collection::RequestCollection> const> collections;
+    std::uint64_t version = 0;
+    domain::persistence::SidebarView view = domain::persistence::SidebarView::collections;
+    std::set<std::string> expanded;
+    bool loading = false;
+    std::optional<std::string> project_id;
+    // Each favourite's id and search text.
+    std::vector<std::pair<std::string, std::string>> favorites;
+    std::shared_ptr<UnfilteredRows const> unfiltered;
+    // Newest last.
+    std::vector<FilteredRows> recent;
+};
+
+UnfilteredRows build_unfiltered_rows(RowInputs const& in);
+
+// The rows of `unfiltered` that pass `in.query`, with the favourites
+// section in front. `broader` is an earlier result whose query is part of
+// this one: what it did not match cannot match now.
+FilteredRows filter_rows(UnfilteredRows const& unfiltered, RowInputs const& in, FilteredRows const* broader);
+
+// `build_collection_rows` of `in`, whose collections are `list` at
+// `version`, from what the memo holds when it can.
+std::shared_ptr<SidebarRows const> memo_collection_rows(
+    CollectionRowsMemo& memo, RowInputs const& in,
+    std::shared_ptr<std::vector<domain::collection::RequestCollection> const> const& list,
+    std::uint64_t version);
+
+}  // namespace app::library
