@@ -1,11 +1,12 @@
 // Workspace switching: a profile of two workspaces of 10,000 saved requests
 // each (200 folders in 20 collections) is opened, and the application
-// switches between them twenty times. For each switch it measures the UI
-// thread's part (the save of the outgoing workspace and starting the read,
-// then applying the loaded state) and the time until the result is applied.
-// The test dispatcher runs the background read on this thread too, so the
-// applied time is the whole switch with nothing overlapping. Targets: UI
-// thread under 50 ms, applied under 1 s.
+// switches between them twenty times, once with the collections kept in
+// linked folders of the user's and once with them in the profile. For each
+// switch it measures the UI thread's part (the save of the outgoing
+// workspace and starting the read, then applying the loaded state) and the
+// time until the result is applied. The test dispatcher runs the background
+// read on this thread too, so the applied time is the whole switch with
+// nothing overlapping. Targets: UI thread under 50 ms, applied under 1 s.
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,24 +50,38 @@ app::storage::ProfileSnapshot second_workspace(app::storage::ProfileSnapshot s) 
     return s;
 }
 
+// Each collection of the workspace in a folder of its own below `base`.
+void link_collections(app::storage::ProfileSnapshot& s, fs::path const& base) {
+    auto list = *s.collections;
+    for (auto& c : list) c.source_folder = base / c.id;
+    s.collections =
+        std::make_shared<std::vector<domain::collection::RequestCollection> const>(std::move(list));
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main() {
-    auto const root = fs::temp_directory_path() / ("velmor-bench-switch-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+// One round of switches; false when one failed.
+bool run(bool linked) {
+    char const* const kind = linked ? "linked" : "managed";
+    auto const base = fs::temp_directory_path() /
+                      ("velmor-bench-switch-" + std::string(kind) + "-" + std::to_string(::getpid()));
+    auto const root = base / "profile";
+    fs::remove_all(base);
     auto first = bench_fixture::profile();
     first.workspaces = {{"w1", "Work"}, {"w2", "Other"}};
     auto second = second_workspace(first);
+    if (linked) {
+        link_collections(first, base / "folders" / "w1");
+        link_collections(second, base / "folders" / "w2");
+    }
     for (auto const* s : {&second, &first})
         if (auto saved = app::storage::coordinator::save_profile(root, *s); !saved) {
             std::fprintf(stderr, "workspace_switch: writing the profile failed: %s\n",
                          saved.error().message.c_str());
-            return 1;
+            return false;
         }
 
     auto writer = std::move(*app::storage::coordinator::StorageWriter::start(
@@ -89,7 +104,7 @@ int main() {
         a.apply_collections_loaded(std::move(full.collections), full.load_errors);
     });
     writer->flush();
-    std::fprintf(stderr, "workspace_switch: profile written, switching\n");
+    std::fprintf(stderr, "workspace_switch: %s profile written, switching\n", kind);
 
     std::vector<double> ui_ms, start_ms, apply_ms, applied_ms;
     std::size_t requests = 0;
@@ -116,22 +131,32 @@ int main() {
         if (a.profile.active_workspace != target) {
             std::fprintf(stderr, "workspace_switch: switch %d did not apply (%s)\n", i,
                          a.status.text.c_str());
-            return 1;
+            return false;
         }
         requests = 0;
         for (auto const& c : a.profile.collection_list())
             requests += domain::collection::collect_request_paths(c.items).size();
     }
     writer->flush();
-    fs::remove_all(root);
+    fs::remove_all(base);
 
-    std::printf("workspace_switch: %d switches between two workspaces of %zu requests\n", kSwitches,
-                requests);
+    std::printf("workspace_switch (%s folders): %d switches between two workspaces of %zu requests\n",
+                linked ? "linked" : "profile", kSwitches, requests);
     std::printf("  UI thread per switch (save + apply): median %.1f ms, worst %.1f ms (target < 50 ms)\n",
                 median(ui_ms), *std::max_element(ui_ms.begin(), ui_ms.end()));
     std::printf("    of which the save and start: median %.1f ms; the apply: median %.1f ms\n",
                 median(start_ms), median(apply_ms));
     std::printf("  until applied: median %.1f ms, worst %.1f ms (target < 1000 ms)\n", median(applied_ms),
                 *std::max_element(applied_ms.begin(), applied_ms.end()));
+    return true;
+}
+
+}  // namespace
+
+// "linked" or "profile" runs that round alone.
+int main(int argc, char** argv) {
+    std::string const only = argc > 1 ? argv[1] : "";
+    for (bool const linked : {true, false})
+        if ((only.empty() || only == (linked ? "linked" : "profile")) && !run(linked)) return 1;
     return 0;
 }

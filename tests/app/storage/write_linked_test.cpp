@@ -19,21 +19,6 @@ using domain::variables::Environment;
 constexpr char kRequestFile[] =
     "info:\n  name: Old\n  type: http\nhttp:\n  method: GET\n  url: https://old\n";
 
-ProfileSnapshot linked_snapshot(RequestCollection c) {
-    ProfileSnapshot s;
-    s.workspaces = {{"w1", "Work"}};
-    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{std::move(c)});
-    return s;
-}
-
-RequestCollection linked(fs::path folder) {
-    RequestCollection c;
-    c.id = "l1";
-    c.name = "Linked";
-    c.source_folder = std::move(folder);
-    return c;
-}
-
 TEST(WriteLinked, AnUnreadableFolderIsNeitherWrittenNorPrunedButStaysListed) {
     DataRoot root;
     auto const folder = root.path() / "user/api";

@@ -15,6 +15,7 @@
 
 #include "app/storage/root/atomic_write.h"
 #include "app/storage/root/plan.h"
+#include "app/storage/snapshot.h"
 #include "domain/collection/model.h"
 #include "domain/request/request_state.h"
 
@@ -128,6 +129,24 @@ inline domain::collection::SavedRequest saved(std::string id, std::string name,
 inline domain::request::EnvVar var(std::string key, std::string value, bool secret = false,
                                    bool local = false) {
     return domain::request::EnvVar{std::move(key), std::move(value), true, secret, local, std::nullopt};
+}
+
+// An empty collection linked to the folder.
+inline domain::collection::RequestCollection linked(fs::path folder) {
+    domain::collection::RequestCollection c;
+    c.id = "l1";
+    c.name = "Linked";
+    c.source_folder = std::move(folder);
+    return c;
+}
+
+// A profile of one workspace holding just this collection.
+inline ProfileSnapshot linked_snapshot(domain::collection::RequestCollection c) {
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    s.collections =
+        std::make_shared<std::vector<domain::collection::RequestCollection> const>(std::vector{std::move(c)});
+    return s;
 }
 
 }  // namespace app::storage::write_testing

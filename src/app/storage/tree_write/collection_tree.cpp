@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -85,13 +87,13 @@ void write_folder_document(TreeWritePlan& plan, fs::path const& path, std::strin
         plan.write_container(path, std::move(*text));
 }
 
-// The request defaults of a linked request file: the collection file, then
-// every folder file from the items root down to the request's folder.
+// The request defaults of the linked request files of a folder: the
+// collection file, then every folder file from the items root down to it.
 domain::auth::AuthState linked_defaults(fs::path const& collection_folder, fs::path const& items_root,
-                                        fs::path const& request_path) {
+                                        fs::path const& request_folder) {
     std::vector<std::string> texts;
     if (auto t = existing_text(collection_folder / kCollectionFileName)) texts.push_back(std::move(*t));
-    auto const relative = request_path.parent_path().lexically_relative(items_root);
+    auto const relative = request_folder.lexically_relative(items_root);
     fs::path walk = items_root;
     if (!relative.empty() && relative != ".") {
         for (auto const& part : relative) {
@@ -102,6 +104,27 @@ domain::auth::AuthState linked_defaults(fs::path const& collection_folder, fs::p
     return domain::opencollection::read_request_defaults(texts);
 }
 
+// A linked request file's text merged into what the file holds now; none
+// when the file already says it all.
+ocw::WriteResult render_linked_request(fs::path const& path, std::string_view name,
+                                       domain::auth::AuthState const& defaults,
+                                       std::optional<std::int64_t> seq,
+                                       domain::request::RequestState const& stored,
+                                       std::optional<std::string> const& current) {
+    auto const stem = files::file_stem_text(path);
+    std::string const fallback = stem ? *stem : std::string(name);
+    ocw::RequestWrite in;
+    if (current) in.existing = *current;
+    in.name = name;
+    in.fallback_name = fallback;
+    in.inherited = &defaults;
+    in.seq = seq;
+    in.request = &stored;
+    auto text = ocw::write_request_file(in);
+    if (!text || !*text) return text;
+    return with_final_line_break(std::move(**text));
+}
+
 struct ItemsWriter {
     TreeWritePlan& plan;
     RequestCollection const& collection;
@@ -110,7 +133,10 @@ struct ItemsWriter {
     bool linked;
     SaveOverlays& overlays;
     RenderMemo* memo;
+    DiskState const* disk;
     domain::auth::AuthState const builtin_defaults = domain::opencollection::read_request_defaults({});
+    // The defaults of each folder's linked requests, read once a save.
+    std::map<fs::path, std::shared_ptr<domain::auth::AuthState const>> defaults_by_folder = {};
 
     void write(fs::path const& parent, std::span<CollectionItem const> items) {
         std::vector<std::int64_t> current;
@@ -160,12 +186,36 @@ struct ItemsWriter {
         RequestFileMeta meta{order,        std::string(ocw::kCollectionRequestKind),
                              request.id,   request.timestamp,
                              std::nullopt, request.response_id};
-        if (linked) {
-            auto const defaults = linked_defaults(collection_folder, items_root, path);
-            write_request_document(plan, path, request.name, defaults, meta, true, split.stored);
-        } else {
+        if (linked)
+            write_linked_request(path, request.name, order, split.stored);
+        else
             write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored,
                                    memo);
+    }
+
+    std::shared_ptr<domain::auth::AuthState const> const& defaults_of(fs::path const& folder) {
+        auto& defaults = defaults_by_folder[folder];
+        if (!defaults)
+            defaults = std::make_shared<domain::auth::AuthState const>(
+                linked_defaults(collection_folder, items_root, folder));
+        return defaults;
+    }
+
+    // A file that already said it all last time, with the same inputs and
+    // still holding what our last write left there, says it all again;
+    // otherwise it is read and merged into.
+    void write_linked_request(fs::path const& path, std::string_view name, std::int64_t order,
+                              domain::request::RequestState const& stored) {
+        auto const& defaults = defaults_of(path.parent_path());
+        auto* kept = memo && disk ? &memo->linked() : nullptr;
+        if (kept && kept->find(path, name, order, *defaults, stored, *disk)) return;
+        auto const current = existing_text(path);
+        auto text = render_linked_request(path, name, *defaults, order, stored, current);
+        if (!text) return;
+        if (*text) {
+            plan.write(path, std::move(**text));
+        } else if (kept && current) {
+            kept->remember(path, name, order, defaults, stored, *current);
         }
     }
 };
@@ -246,8 +296,14 @@ fs::path request_file_path(fs::path const& parent, fs::path const& items_root, S
 void write_request_document(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                             domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
                             domain::request::RequestState const& stored, RenderMemo* memo) {
+    if (linked) {
+        if (auto text = render_linked_request(path, name, defaults, meta.order, stored, existing_text(path));
+            text && *text)
+            plan.write(path, std::move(**text));
+        return;
+    }
     // Profile-managed files depend on their inputs alone.
-    if (memo && !linked) {
+    if (memo) {
         if (auto const* bytes = memo->find(path, name, meta, stored)) {
             plan.write(path, *bytes);
             return;
@@ -255,10 +311,7 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
     }
     auto const stem = files::file_stem_text(path);
     std::string const fallback = stem ? *stem : std::string(name);
-    std::optional<std::string> current;
-    if (linked) current = existing_text(path);
     ocw::RequestWrite in;
-    if (current) in.existing = *current;
     in.name = name;
     in.fallback_name = fallback;
     in.inherited = &defaults;
@@ -266,10 +319,6 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
     in.request = &stored;
     auto text = ocw::write_request_file(in);
     if (!text || !*text) return;
-    if (linked) {
-        plan.write(path, with_final_line_break(std::move(**text)));
-        return;
-    }
     auto doc = yaml::parse(**text);
     if (!doc) return;
     std::optional<std::string> fingerprint;
@@ -309,7 +358,8 @@ void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, std::se
 }
 
 void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collection, std::int64_t order,
-                           CollectionPlace const& place, SaveOverlays& overlays, RenderMemo* memo) {
+                           CollectionPlace const& place, SaveOverlays& overlays, RenderMemo* memo,
+                           DiskState const* disk) {
     auto const owner = keys::collection_owner(collection.id);
     auto const collection_file = place.collection_folder / kCollectionFileName;
     auto split = split_env_vars(owner, collection.variables);
@@ -326,7 +376,8 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }
-    ItemsWriter{plan, collection, place.collection_folder, place.items_root, place.linked, overlays, memo}
+    ItemsWriter{plan, collection, place.collection_folder, place.items_root, place.linked, overlays,
+                memo, disk}
         .write(place.items_root, collection.items);
     if (place.linked) {
         std::set<fs::path> paths;

@@ -37,10 +37,11 @@ struct CollectionPlace {
 };
 
 // `memo`, when given, serves the texts of unchanged profile-managed request
-// files from the last save.
+// files from the last save, and with `disk` those of linked request files
+// that still hold what the last save wrote.
 void write_collection_tree(TreeWritePlan& plan, domain::collection::RequestCollection const& collection,
                            std::int64_t order, CollectionPlace const& place, SaveOverlays& overlays,
-                           RenderMemo* memo = nullptr);
+                           RenderMemo* memo = nullptr, DiskState const* disk = nullptr);
 
 // Plans a request file. A profile-managed one gets its metadata block; a
 // linked one is merged into the file's current text.

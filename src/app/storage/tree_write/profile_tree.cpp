@@ -150,7 +150,7 @@ struct TreeWriter {
             auto const& dir = *c.source_folder;
             std::error_code ec;
             auto items = fs::is_directory(dir / kItemsFolderName, ec) ? dir / kItemsFolderName : dir;
-            write_collection_tree(plan, c, linked_orders[i], {dir, items, true}, overlays);
+            write_collection_tree(plan, c, linked_orders[i], {dir, items, true}, overlays, memo, disk);
         }
     }
 

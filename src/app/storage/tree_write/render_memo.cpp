@@ -4,13 +4,6 @@
 
 namespace app::storage::tree_write {
 
-namespace {
-
-// Entries kept for other workspaces even when the last save was smaller.
-constexpr std::size_t kRetainedFloor = 20'000;
-
-}  // namespace
-
 std::string const* RenderMemo::find(std::filesystem::path const& path, std::string_view name,
                                     RequestFileMeta const& meta,
                                     domain::request::RequestState const& stored) {
@@ -86,6 +79,7 @@ void RenderMemo::remember_overlay(std::filesystem::path const& path, OverlayOutp
 }
 
 void RenderMemo::end_save() {
+    linked_.end_save();
     scoped_ = false;
     scope_last_ = nullptr;
     scope_current_ = {};
@@ -99,7 +93,7 @@ void RenderMemo::end_save() {
     for (auto& [id, entry] : last_collections_) retained_collections_.insert_or_assign(id, std::move(entry));
     std::size_t retained = 0;
     for (auto const& [id, entry] : retained_collections_) retained += entry.requests.size() + 1;
-    while (retained > std::max(kept, kRetainedFloor) && !retained_collections_.empty()) {
+    while (retained > std::max(kept, kRetainedRenderFloor) && !retained_collections_.empty()) {
         auto oldest = retained_collections_.begin();
         for (auto it = retained_collections_.begin(); it != retained_collections_.end(); ++it)
             if (it->second.used_in < oldest->second.used_in) oldest = it;
@@ -109,12 +103,7 @@ void RenderMemo::end_save() {
     last_collections_ = std::move(current_collections_);
     current_collections_ = {};
 
-    for (auto const& [path, entry] : current_) retained_.erase(path);
-    for (auto& [path, entry] : last_) retained_.insert_or_assign(path, std::move(entry));
-    if (retained_.size() > std::max(current_.size(), kRetainedFloor)) retained_.clear();
-    last_ = std::move(current_);
-    current_ = {};
-    current_.reserve(last_.size());
+    rotate_rendered(last_, current_, retained_);
 }
 
 }  // namespace app::storage::tree_write

@@ -1,11 +1,15 @@
-// What the last save rendered for each profile-managed request file and
-// each profile-managed collection, kept by the storage writer between saves
-// so that what did not change reuses its texts instead of rendering the YAML
-// again. The files on disk are still checked before anything is skipped.
+// What the last save rendered for each profile-managed request file, each
+// profile-managed collection and each linked request file, kept by the
+// storage writer between saves so that what did not change reuses its texts
+// instead of rendering the YAML again. The files on disk are still checked
+// before anything is skipped.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +19,7 @@
 #include "app/storage/root/plan.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/request_meta.h"
+#include "domain/auth/auth_state.h"
 #include "domain/collection/model.h"
 #include "domain/request/request_state.h"
 
@@ -26,6 +31,58 @@ class DiskState {
 public:
     virtual ~DiskState() = default;
     virtual bool holds(std::filesystem::path const& path, std::string_view bytes) const = 0;
+};
+
+// Request texts kept for other workspaces even when the last save was smaller.
+inline constexpr std::size_t kRetainedRenderFloor = 20'000;
+
+// At the end of a save: what it used or rendered becomes the last save's,
+// and what the last save had but this one left out is retained, all of it
+// dropped once it outgrows both this save and the floor.
+template <class Entries>
+void rotate_rendered(Entries& last, Entries& current, Entries& retained) {
+    for (auto const& [path, entry] : current) retained.erase(path);
+    for (auto& [path, entry] : last) retained.insert_or_assign(path, std::move(entry));
+    if (retained.size() > std::max(current.size(), kRetainedRenderFloor)) retained.clear();
+    last = std::move(current);
+    current = {};
+    current.reserve(last.size());
+}
+
+// Linked request files are merged into what the file holds, so what is
+// kept is a file's text that merging these inputs left as it was; it holds
+// again while the inputs are the same and the file still holds that text.
+class LinkedRenderMemo {
+public:
+    // Whether merging exactly these inputs would leave the file as it is:
+    // the last save found so and the file still holds what our last write
+    // left there.
+    bool find(std::filesystem::path const& path, std::string_view name, std::optional<std::int64_t> seq,
+              domain::auth::AuthState const& inherited, domain::request::RequestState const& stored,
+              DiskState const& disk);
+
+    // Merging these inputs into the file's `bytes` left them as they were.
+    void remember(std::filesystem::path const& path, std::string_view name, std::optional<std::int64_t> seq,
+                  std::shared_ptr<domain::auth::AuthState const> inherited,
+                  domain::request::RequestState const& stored, std::string const& bytes);
+
+    // Keeps what this save used or rendered; what it left out stays for
+    // switching back, within a bound.
+    void end_save();
+
+private:
+    struct Entry {
+        std::string name;
+        std::optional<std::int64_t> seq;
+        // Shared by the requests of one folder.
+        std::shared_ptr<domain::auth::AuthState const> inherited;
+        domain::request::RequestState stored;
+        std::string bytes;
+    };
+    using Entries = std::unordered_map<std::string, Entry>;
+    Entries last_;
+    Entries current_;
+    Entries retained_;
 };
 
 class RenderMemo {
@@ -68,6 +125,8 @@ public:
     OverlayOutput const* find_overlay(std::filesystem::path const& path) const;
     void remember_overlay(std::filesystem::path const& path, OverlayOutput output);
 
+    LinkedRenderMemo& linked() { return linked_; }
+
     // Keeps what this save used or rendered and forgets the rest.
     void end_save();
 
@@ -94,6 +153,7 @@ private:
     // The last save's entry for `id`, else a retained one.
     CollectionEntry* previous_collection(std::string const& id);
 
+    LinkedRenderMemo linked_;
     std::unordered_map<std::string, OverlayOutput> overlays_;
     std::unordered_map<std::string, CollectionEntry> last_collections_;
     std::unordered_map<std::string, CollectionEntry> current_collections_;
