@@ -19,6 +19,7 @@
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/sdl/runtime.h"
 #include "ui/chrome/view_context.h"
+#include "ui/root/frame_upkeep.h"
 
 namespace bench {
 
@@ -43,9 +44,11 @@ public:
     using SetUp = std::function<void(app::VelmorApp&)>;
     using View = std::function<platform::ui::AnyElement(ui::chrome::ViewContext const&)>;
 
-    // Empty `error()` when the window is up.
+    // Empty `error()` when the window is up. With `upkeep`, each frame first
+    // runs the model's per-frame upkeep as the application's window does
+    // (for benches driven by real input rather than by model edits).
     BenchWindow(std::string name, platform::ui::Size size, SetUp set_up, View view,
-                ui::chrome::ViewSlots const& slots)
+                ui::chrome::ViewSlots const& slots, bool upkeep = false)
         : name_(std::move(name)), size_(size) {
         namespace pui = platform::ui;
         auto rt = pui::sdl::Runtime::create(std::make_shared<app::startup::EmbeddedAssets>());
@@ -73,7 +76,11 @@ public:
         o.title = name_;
         o.bounds = pui::Bounds{{0, 0}, size_};
         auto entity = entity_;
-        auto w = ui_->try_open_window(o, [entity, view, &slots](pui::Window& win, pui::App& a) {
+        auto w = ui_->try_open_window(o, [entity, view, &slots, upkeep](pui::Window& win, pui::App& a) {
+            if (upkeep)
+                (void)entity.update(a, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) {
+                    ui::root::run_frame_upkeep(v, win, cx);
+                });
             return ui::chrome::with_view_context(a.read(entity), entity.downgrade(), win, a, slots, view);
         });
         if (!w) {
@@ -93,6 +100,7 @@ public:
     std::string const& error() const { return error_; }
     std::uint64_t frames_presented() const { return runtime_->frames_presented(); }
     platform::ui::App& ui() { return *ui_; }
+    platform::ui::sdl::Runtime& runtime() { return *runtime_; }
     platform::ui::Window& window() { return *window_; }
     app::VelmorApp const& read() { return ui_->read(entity_); }
 

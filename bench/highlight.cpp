@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "components/syntax/highlight.h"
 #include "timing.h"
-#include "ui/syntax/highlight.h"
 
-using ui::syntax::highlight_syntax;
-using ui::syntax::SyntaxMode;
+using components::syntax::highlight_syntax;
+using components::syntax::SyntaxMode;
 
 namespace {
 

@@ -1,11 +1,13 @@
 // Time to convert a generated Postman collection of 10,000 requests (folders
 // of 100, each request with headers, a query, a JSON body, auth and a test
-// script), after parsing; the target is under one second.
+// script), after parsing; the target is under one second. Then the time to
+// bring its scripts to the default Rhai syntax, as the import merge does.
 #include <chrono>
 #include <cstdio>
 #include <string>
 
 #include "domain/import/postman/collection.h"
+#include "domain/script/translate/convert_scripts.h"
 #include "platform/json/parse.h"
 
 namespace {
@@ -58,6 +60,16 @@ int main() {
         }
         std::printf("postman import: %llu requests in %.1f ms (document %.1f MB)\n",
                     static_cast<unsigned long long>(result->request_count), ms, text.size() / 1e6);
+
+        start = std::chrono::steady_clock::now();
+        domain::script::translate::ScriptConverter converter(domain::opencollection::ScriptSyntax::rhai);
+        for (auto& c : result->collections) {
+            converter.convert_all(c.runtime.scripts, c.name);
+            converter.convert_items(c.items, c.name);
+        }
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::printf("script conversion to rhai: %zu converted, %zu kept in %.1f ms\n",
+                    converter.counts().converted, converter.counts().kept, ms);
     }
     return 0;
 }

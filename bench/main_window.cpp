@@ -6,15 +6,21 @@
 // modal) and prints the median and p95 frame times beside the blank frame
 // of the same window; then idles 2 s and prints the frames drawn and the
 // CPU time used. Targets: median under 8 ms, p95 under 16 ms, no frame
-// while idle.
+// while idle. Then the journeys of the real-input tests on the same profile,
+// driven through the X server (XTest presses at the laid-out positions,
+// typed keys, resizes from outside), each event timed from its sending to
+// the frame it put on the screen: median and p95 per journey, target p95
+// under 16 ms.
 #include <fmt/format.h>
 #include <sys/resource.h>
 
 #include <string>
 
+#include "app/library/app_state.h"
 #include "app/velmor_app.h"
 #include "bench_window.h"
 #include "platform/ui/div.h"
+#include "support/real_input/x_input.h"
 #include "ui/root/frame_upkeep.h"
 #include "ui/root/product_slots.h"
 #include "ui/root_view.h"
@@ -95,6 +101,174 @@ pui::AnyElement blank(ui::chrome::ViewContext const& cx) {
     return pui::div().size_full().bg(cx.roles.editor_background).into_any();
 }
 
+// Times X events from their sending to the frame they put on the screen.
+class XJourneys {
+public:
+    XJourneys(bench::BenchWindow& w, real_input::XInput& x) : w_(w), x_(x) {}
+
+    // Sends the events, then turns the loop until a frame is on the screen
+    // and nothing waits to be drawn; the time in ms is added to `times`.
+    void timed(bench::FrameTimes& times, std::function<void()> const& send) {
+        auto& rt = w_.runtime();
+        auto const before = w_.frames_presented();
+        auto const t0 = std::chrono::steady_clock::now();
+        send();
+        x_.sync();
+        std::optional<std::chrono::steady_clock::time_point> shown;
+        auto const limit = t0 + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < limit) {
+            rt.pump(w_.ui(), std::chrono::milliseconds(1));
+            if (!rt.last_turn_presents().empty()) shown = rt.last_turn_presents().back();
+            if (shown && w_.frames_presented() > before && !w_.window().is_dirty()) break;
+        }
+        if (shown) times.ms.push_back(bench::Ms(*shown - t0).count());
+    }
+    // Lets what the last events started (saves, tasks) settle, untimed.
+    void settle() {
+        x_.sync();
+        w_.run_until([] { return false; }, std::chrono::milliseconds(50));
+    }
+
+    std::optional<pui::Point> centre(std::string const& id) {
+        auto b = w_.window().bounds_of(pui::ElementId(id));
+        if (!b) return std::nullopt;
+        return pui::Point{b->origin.x + b->size.width / 2, b->origin.y + b->size.height / 2};
+    }
+    // A press and release at the element's centre, timed; false when it is not drawn.
+    bool click(bench::FrameTimes& times, std::string const& id, int button = 1) {
+        auto p = centre(id);
+        if (!p) return false;
+        x_.move_to(*p);
+        settle();
+        timed(times, [&] {
+            x_.press(button);
+            x_.release(button);
+        });
+        settle();
+        return true;
+    }
+    void type(bench::FrameTimes& times, std::string_view text) {
+        for (char c : text) timed(times, [&] { x_.type(std::string_view(&c, 1)); });
+        settle();
+    }
+    void tap(bench::FrameTimes& times, std::string_view chord) {
+        timed(times, [&] { x_.tap(chord); });
+        settle();
+    }
+
+private:
+    bench::BenchWindow& w_;
+    real_input::XInput& x_;
+};
+
+void print_journey(std::string_view name, bench::FrameTimes const& t) {
+    fmt::print(
+        "main_window: real input, {}: {} events, median {:.2f} ms, p95 {:.2f} ms (target: p95 under 16 ms)\n",
+        name, t.ms.size(), t.percentile(0.5), t.percentile(0.95));
+}
+
+// Prints the journey's figures and adds its times to `all`.
+void report(std::string_view name, bench::FrameTimes const& t, bench::FrameTimes& all) {
+    print_journey(name, t);
+    all.add(t);
+}
+
+// The real-input journeys; false when the window or the X server is not there.
+bool run_real_input_journeys() {
+    bench::BenchWindow w(
+        "main_window_real_input", kWindow,
+        [](app::VelmorApp& v) {
+            set_up(v);
+            ui::root::install_view_services(v);
+            v.layout.sidebar_view = domain::persistence::SidebarView::collections;
+            v.layout.expanded_collections.insert("col-0");
+        },
+        root, ui::root::product_slots(), true);
+    if (!w.error().empty()) return false;
+    auto x_or = real_input::XInput::open();
+    if (!x_or) {
+        fmt::print("main_window: real input: {}\n", x_or.error().message);
+        return false;
+    }
+    auto& x = **x_or;
+    if (!x.attach(dynamic_cast<pui::sdl::SdlWindow&>(w.window().platform_window()).sdl())) return false;
+    x.place(0, 0);
+    w.run_until([&] { return x.viewable(); }, std::chrono::seconds(10));
+    if (!x.focus()) return false;
+    w.run_until([] { return false; }, std::chrono::milliseconds(300));
+    XJourneys j(w, x);
+    auto const& model = w.read();
+    bench::FrameTimes all;
+
+    // Tabs: each of the last four pressed twice, then two close marks.
+    bench::FrameTimes tabs;
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 8; i < 12; ++i) j.click(tabs, "page-tab-" + model.tabs.tabs.at(i).id);
+    for (int k = 0; k < 2; ++k) {
+        auto const id = "page-tab-" + model.tabs.tabs.at(model.tabs.tabs.size() - 2).id;
+        if (auto p = j.centre(id)) x.move_to(*p);
+        j.settle();
+        j.click(tabs, id + "-close");
+    }
+    report("request tabs pressed and closed", tabs, all);
+
+    // Renames: the collection, a folder and a request, each typed and ended
+    // with Enter, Tab or Escape.
+    bench::FrameTimes renames;
+    char const* ends[] = {"Return", "Tab", "Escape"};
+    for (auto const* end : ends) {
+        j.click(renames, "collection-header-col-0", 3);
+        j.click(renames, "collection-menu-rename");
+        j.type(renames, "Shop API");
+        j.tap(renames, end);
+        j.click(renames, "folder-header-f-0-0", 3);
+        j.click(renames, "folder-menu-rename");
+        j.type(renames, "Users");
+        j.tap(renames, end);
+    }
+    report("renames typed and ended", renames, all);
+
+    // "+" and a URL with capitals and a colon.
+    bench::FrameTimes url;
+    for (int round = 0; round < 2; ++round) {
+        j.click(url, "request-tab-add-button");
+        j.type(url, "http://X.Y/AB:CD");
+    }
+    report("\"+\" and a URL typed", url, all);
+
+    // Resizes from outside, smaller and larger three times.
+    bench::FrameTimes resizes;
+    pui::Size const sizes[] = {{860, 600}, {1200, 860}, {820, 560}, {1240, 900}, {900, 620}, {1040, 720}};
+    for (auto s : sizes) {
+        j.timed(resizes, [&] { x.resize(static_cast<int>(s.width), static_cast<int>(s.height)); });
+        j.settle();
+    }
+    report("resized from outside", resizes, all);
+
+    // The git panel opened and left by each way back to the collections.
+    bench::FrameTimes git;
+    for (int round = 0; round < 2; ++round) {
+        j.click(git, "collection-git-toggle-button");
+        j.click(git, "sidebar-toggle-button");
+        j.click(git, "collection-git-toggle-button");
+        j.tap(git, "ctrl+b");
+    }
+    report("git panel opened and left", git, all);
+
+    // An empty folder made with New Folder and named.
+    bench::FrameTimes folders;
+    for (int round = 0; round < 2; ++round) {
+        j.click(folders, "collection-header-col-1", 3);
+        j.click(folders, "collection-menu-new-folder");
+        j.type(folders, "Drafts");
+        j.tap(folders, "Return");
+    }
+    report("empty folder made", folders, all);
+
+    print_journey("all journeys", all);
+    return true;
+}
+
 double cpu_ms() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -102,15 +276,14 @@ double cpu_ms() {
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
-}  // namespace
-
-int main() {
+// The scripted frames and the idle check.
+bool run_main_window() {
     bench::FrameTimes blank_times;
     {
         bench::BenchWindow w("main_window_blank", kWindow, set_up, blank, ui::root::product_slots());
         if (!w.error().empty()) {
             fmt::print("main_window: {}\n", w.error());
-            return 1;
+            return false;
         }
         for (int i = 0; i < 60; ++i) blank_times.ms.push_back(w.frame([&] { w.edit([](auto&, auto&) {}); }));
     }
@@ -124,7 +297,7 @@ int main() {
         root, ui::root::product_slots());
     if (!w.error().empty()) {
         fmt::print("main_window: {}\n", w.error());
-        return 1;
+        return false;
     }
     auto& win = w.window();
     // Window input first, then the model change and the upkeep of the frame.
@@ -182,5 +355,13 @@ int main() {
     w.run_until([] { return false; }, std::chrono::seconds(2));
     fmt::print("main_window: idle 2 s: {} frames drawn, {:.1f} ms CPU (target: no frame)\n",
                w.frames_presented() - frames, cpu_ms() - cpu);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    if (!run_main_window()) return 1;
+    if (!run_real_input_journeys()) fmt::print("main_window: real input: the journeys did not run\n");
     return 0;
 }

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ui/syntax/highlight.h"
+#include "components/syntax/highlight.h"
 
-using ui::syntax::SyntaxMode;
+using components::syntax::SyntaxMode;
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
     std::string_view const bytes(reinterpret_cast<char const*>(data), size);
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
             std::string_view const line = bytes.substr(start, end - start);
             std::uint64_t last = 0;
-            for (auto const& s : ui::syntax::highlight_syntax(static_cast<SyntaxMode>(m), line)) {
+            for (auto const& s : components::syntax::highlight_syntax(static_cast<SyntaxMode>(m), line)) {
                 if (s.start >= s.end || s.end > line.size() || s.start < last) std::abort();
                 last = s.end;
             }

@@ -11,9 +11,11 @@ packages=(
   clang-14 libclang-rt-14-dev clang-format
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsimdjson-dev
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri libxtst-dev
+  # the curl paste tests compare with the curl program
+  curl
   # libraries
-  libfmt-dev libyaml-dev libssl-dev zlib1g-dev libsodium-dev libcurl4-openssl-dev
+  libfmt-dev libyaml-dev libssl-dev zlib1g-dev libbrotli-dev libsodium-dev libcurl4-openssl-dev
   libre2-dev libpcre2-dev libarchive-dev libicu-dev libhowardhinnant-date-dev
   libsqlite3-dev libpsl-dev libargon2-dev libmimalloc-dev
   libsdl2-dev libepoxy-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev

@@ -89,7 +89,10 @@ std::string placeholder_for(VelmorApp const& app, InputField f) {
         case Tag::SettingsSearch: return "Search settings";
         case Tag::KeymapSearch: return "Search actions or keys";
         case Tag::ThemeSelectorSearch: return "Select Theme\xE2\x80\xA6";
-        case Tag::WorkspaceSearch: return "Switch workspace, or type a name to create one";
+        // As the switcher's own box says, or the two would trade it every frame.
+        case Tag::WorkspaceSearch:
+            return app.workspace_switcher.naming ? "Type to create workspace..."
+                                                 : "Switch workspace, or type a name to create one";
         case Tag::EnvironmentSearch:
             return app.environment_switcher.naming ? "Type to create environment..."
                                                    : "Switch environment, or type a name to create one";
@@ -286,7 +289,8 @@ void VelmorApp::on_hosted_input_event(HostedKey const& key, Entity<TextInput> co
             return;
         }
         case Kind::Blurred: {
-            if (!focused) return;
+            // Another tab's input of the field speaks for no focus of the model.
+            if (!focused || key.scope != hosted_scope_key(f)) return;
             // Focus that moved to this field's input in another tab stays.
             if (window && window->focused())
                 if (auto const* other = hosted_input_of_entity(*window->focused());
@@ -383,6 +387,24 @@ void VelmorApp::sync_hosted_inputs(Window& window, Context<VelmorApp>& cx) {
             entry.head = head;
         });
     }
+    keep_keyboard_on_focused_field(window, cx);
+}
+
+// The keys follow the model's focus: an input that holds the keyboard for a
+// field the model no longer focuses (the URL bar after a command focused a
+// rename, a new tab's URL or the name of a new collection) hands it back to
+// the root, whose key dispatcher types into the focused field; otherwise the
+// typing would land in the old input.
+void VelmorApp::keep_keyboard_on_focused_field(Window& window, Context<VelmorApp>& cx) {
+    auto const focused = window.focused();
+    if (!focused) return;
+    HostedKey const* holder = hosted_input_of_entity(*focused);
+    if (!holder) return;
+    if (focus.focused_field && holder->field == *focus.focused_field &&
+        holder->scope == hosted_scope_key(*focus.focused_field))
+        return;
+    root_focus.focus(window);
+    cx.notify();
 }
 
 // ---- the field box ----

@@ -10,6 +10,7 @@
 #include "app/library/tree_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
+#include "app/storage/coordinator/entry_copy.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/tree_read/workspace_collections.h"
@@ -297,6 +298,10 @@ void VelmorApp::begin_rename_collection(std::string_view collection_id) {
         if (c.id != collection_id) continue;
         rename.collection_id = c.id;
         rename.text = c.name;
+        transient.collection_menu.reset();
+        // The keys go to the name, selected so that typing replaces it.
+        focus_field(model::InputField(model::InputFieldTag::CollectionRename));
+        select_all();
         return;
     }
 }
@@ -368,21 +373,6 @@ std::vector<std::string> VelmorApp::linked_collection_ids() const {
 
 namespace {
 
-domain::collection::SavedRequest without_response(domain::collection::SavedRequest const& e) {
-    return {.request = e.request,
-            .id = e.id,
-            .name = e.name,
-            .signature = e.signature,
-            .endpoint_label = e.endpoint_label,
-            .curl_text = e.curl_text,
-            .search_text = e.search_text,
-            .loose_signature = e.loose_signature,
-            .response = std::nullopt,
-            .response_id = e.response_id,
-            .timestamp = e.timestamp,
-            .seq = e.seq};
-}
-
 model::RequestTab without_response(model::RequestTab const& t) {
     return {.id = t.id,
             .request = t.request,
@@ -403,10 +393,8 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.globals = profile.environments;
     // Kept responses are not part of a save: copying their bodies on every
     // save would cost the UI thread their size each time.
-    s.history.reserve(profile.history.size());
-    for (auto const& h : profile.history) s.history.push_back(without_response(h));
-    s.favorites.reserve(profile.favorites.size());
-    for (auto const& f : profile.favorites) s.favorites.push_back(without_response(f));
+    s.history = storage::coordinator::copy_entries_for_save(profile.history);
+    s.favorites = storage::coordinator::copy_entries_for_save(profile.favorites);
     s.tabs.reserve(tabs.tabs.size());
     for (auto const& t : tabs.tabs) s.tabs.push_back(without_response(t));
     s.active_request_tab_id = tabs.active_id;

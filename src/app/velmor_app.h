@@ -413,6 +413,9 @@ public:
     // ---- environments and variable scopes ----
     std::optional<std::string> active_environment_name() const;
     std::string active_environment_label() const;
+    // The label with the given collection's selected environment in place
+    // of the active tab's collection's.
+    std::string environment_label_of(domain::collection::RequestCollection const* collection) const;
     bool has_active_environment() const;
     std::vector<std::string> environment_names() const;
     std::vector<model::EnvironmentRow> environment_switcher_rows() const;
@@ -819,6 +822,7 @@ public:
     // focused field's selection go into their inputs; inputs of closed tabs,
     // removed rows and other workspaces go.
     void sync_hosted_inputs(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
+    void keep_keyboard_on_focused_field(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
     // The active theme's text, accent, placeholder and selection colours.
     input::TextInputColors text_input_colors() const;
     // Whether a table cell shows its whole text over several lines: never for

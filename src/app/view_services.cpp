@@ -4,6 +4,7 @@
 
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
+#include "domain/script/translate/javascript_in_rhai.h"
 #include "domain/script/translate/translate.h"
 #include "platform/text/white_space.h"
 
@@ -44,7 +45,13 @@ ScriptFieldAnalysis analyse(VelmorApp const& app, std::vector<RuntimeScript> con
         auto it = std::find_if(scripts->begin(), scripts->end(), [&](RuntimeScript const& s) {
             return s.kind == kind && !platform::text::is_blank(s.code);
         });
-        if (it != scripts->end()) return {it->syntax, domain::script::translate::script_warnings(*it)};
+        if (it == scripts->end()) return {app.settings.script_syntax, {}};
+        if (it->syntax != domain::opencollection::ScriptSyntax::rhai)
+            return {it->syntax, domain::script::translate::script_warnings(*it)};
+        std::vector<domain::script::translate::ScriptWarning> warnings;
+        if (auto pasted = domain::script::translate::javascript_in_rhai(it->code))
+            warnings.push_back(std::move(*pasted));
+        return {it->syntax, std::move(warnings)};
     }
     return {app.settings.script_syntax, {}};
 }

@@ -1,5 +1,6 @@
 #include "components/json_rows.h"
 
+#include "components/json_row_match.h"
 #include "platform/json/writer.h"
 
 namespace components {
@@ -12,26 +13,34 @@ template <class Elements>
 std::vector<JsonRow> rows_of(Elements const& elements, std::string_view query) {
     std::vector<JsonRow> rows;
     if (query.empty()) rows.reserve(elements.size());
-    std::string text, lowered;
+    std::string text;
     std::size_t i = 0;
     for (auto const& element : elements) {
         text.clear();
         platform::json::write_compact(element, text);
-        bool keep = true;
-        if (!query.empty()) {
-            lowered = text;
-            // Only A-Z: other letters compare exactly.
-            for (char& c : lowered)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            keep = lowered.find(query) != std::string::npos;
-        }
-        if (keep) rows.push_back({i, text});
+        if (json_row_matches(text, query)) rows.push_back({i, text});
         ++i;
     }
     return rows;
 }
 
 }  // namespace
+
+bool json_row_matches(std::string_view text, std::string_view query) {
+    if (query.empty()) return true;
+    if (query.size() > text.size()) return false;
+    // Only A-Z are lowered: other letters compare exactly.
+    for (std::size_t i = 0; i + query.size() <= text.size(); ++i) {
+        std::size_t j = 0;
+        for (; j < query.size(); ++j) {
+            char c = text[i + j];
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            if (c != query[j]) break;
+        }
+        if (j == query.size()) return true;
+    }
+    return false;
+}
 
 std::vector<JsonRow> filter_json_array_rows(std::span<platform::json::Value const> elements,
                                             std::string_view query) {

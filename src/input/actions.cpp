@@ -162,7 +162,7 @@ void listen(ui::Div& root, ui::WeakEntity<TextInput> const& weak, ops::Op op) {
 
 void listen_to_text_input_actions(ui::Div& root, ui::WeakEntity<TextInput> input) {
     // Keymaps name the actions; the catalogue registers them before main.
-    app::actions::ensure_catalogue_registered();
+    keymap::actions::ensure_catalogue_registered();
     using namespace text_input;
     listen<Backspace>(root, input, ops::backspace);
     listen<Delete>(root, input, ops::delete_forward);

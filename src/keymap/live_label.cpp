@@ -1,6 +1,6 @@
 #include "keymap/live_label.h"
 
-#include "app/actions/catalogue.h"
+#include "keymap/actions/catalogue.h"
 #include "keymap/keymap.h"
 #include "keymap/shortcut.h"
 #include "platform/ui/keymap.h"
@@ -33,7 +33,7 @@ bool switches_off(ui::KeyBinding const& later, std::string_view action) {
 
 std::string live_shortcut_label(KeymapCommand command, ui::Keymap const& bindings) {
     if (command == KeymapCommand::SwitchToTabGroup) return std::string(kTabGroupLabel);
-    auto const action = app::actions::command_action(command);
+    auto const action = keymap::actions::command_action(command);
     auto const& all = bindings.bindings();
     ui::KeyBinding const* live = nullptr;
     for (std::size_t i = 0; i < all.size(); ++i) {

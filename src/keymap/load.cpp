@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/actions/catalogue.h"
+#include "keymap/actions/catalogue.h"
 #include "keymap/binding_value.h"
 #include "platform/ui/app.h"
 
@@ -77,7 +77,7 @@ void KeymapLoad::extend(KeymapLoad other) {
 }
 
 KeymapLoad parse_key_bindings(std::string_view text, BindingSource source) {
-    app::actions::ensure_catalogue_registered();
+    keymap::actions::ensure_catalogue_registered();
     KeymapLoad load;
     auto sections = parse_keymap(text);
     if (!sections) {

@@ -50,8 +50,9 @@ TEST(journeys, ACollectionFileWithAYamlErrorIsReportedAndTheRestOpens) {
 
         // The good request opens from the sidebar.
         std::string const row = "collection-item-main-" + good->id;
-        if (!j.centre_of(row))
+        if (!j.centre_of(row)) {
             ASSERT_TRUE(j.click("collection-header-" + j.model().profile.collection_list()[0].id));
+        }
         ASSERT_TRUE(j.wait_for([&] { return j.centre_of(row).has_value(); }))
             << "the good request is not listed";
         ASSERT_TRUE(j.click(row));

@@ -116,10 +116,11 @@ TEST(journeys, ABearerTokenAndAScriptHeaderFromTheEnvironment) {
     ASSERT_TRUE(j.wait_for([&] { return j.ui->has_quit(); }));
     EXPECT_FALSE(any_file_holds(folder, kToken)) << "the token was written into the collection";
     for (auto const& [path, bytes] : folder_files(root.path()))
-        if (bytes.find(kToken) != std::string::npos)
+        if (bytes.find(kToken) != std::string::npos) {
             EXPECT_TRUE(fs::path(path).string().starts_with(
                 fs::relative(app::storage::root::secrets_dir(root.path()), root.path()).string()))
                 << path << " holds the token";
+        }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/actions/catalogue.h"
+#include "keymap/actions/catalogue.h"
 #include "keymap/keymap.h"
 #include "keymap/live_label.h"
 #include "keymap/load.h"
@@ -11,7 +11,7 @@ namespace keymap {
 namespace {
 
 namespace ui = platform::ui;
-namespace act = app::actions::velmor;
+namespace act = keymap::actions::velmor;
 
 // A workspace root that logs the application actions it receives.
 struct Workspace {

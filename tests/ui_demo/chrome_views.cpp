@@ -112,7 +112,7 @@ void set_up(app::VelmorApp& v, std::string_view name, LabelledSlots& slots) {
     if (name == "chrome-tabs" || name == "chrome-titlebar") {
         add_tab(v, "POST", "https://api.example.com/v1/orders/with/a/very/long/path/that/will/not/fit");
         add_tab(v, "DELETE", "https://api.example.com/v1/sessions/9");
-        v.runners.tabs.push_back({});
+        v.runners.tabs.emplace_back();
         v.runners.tabs.back().id = "runner-tab-1";
         v.runners.tabs.back().strip_index = 3;
         v.extensions.tab_open = true;

@@ -72,7 +72,7 @@ Lower lower_of(char32_t c) {
     }
     std::array<UChar, 2> src{};
     std::int32_t len = 0;
-    UBool err = false;
+    [[maybe_unused]] UBool err = false;  // a code point always fits in two units
     U16_APPEND(src.data(), len, 2, static_cast<UChar32>(c), err);
     std::array<UChar, 16> dst{};
     UErrorCode status = U_ZERO_ERROR;

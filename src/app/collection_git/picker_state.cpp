@@ -34,7 +34,7 @@ std::string upper_first(std::string_view text) {
     if (c < 0) return std::string(text);
     std::array<UChar, 2> src{};
     std::int32_t len = 0;
-    UBool err = false;
+    [[maybe_unused]] UBool err = false;  // a code point always fits in two units
     U16_APPEND(src.data(), len, 2, c, err);
     std::array<UChar, 16> dst{};
     UErrorCode status = U_ZERO_ERROR;
@@ -48,7 +48,7 @@ std::string upper_first(std::string_view text) {
         U16_NEXT(dst.data(), j, m, cp);
         std::array<std::uint8_t, 4> buf{};
         std::int32_t k = 0;
-        UBool e = false;
+        [[maybe_unused]] UBool e = false;  // nor in four bytes
         U8_APPEND(buf.data(), k, 4, cp, e);
         out.append(reinterpret_cast<char const*>(buf.data()), static_cast<std::size_t>(k));
     }

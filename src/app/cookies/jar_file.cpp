@@ -10,7 +10,10 @@
 #include "app/storage/root/data_root.h"
 #include "app/storage/root/paths.h"
 #include "domain/cookies/transfer_cookie_store.h"
+#include "domain/persistence/set_aside.h"
+#include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
+#include "platform/records/read.h"
 
 namespace app::cookies {
 
@@ -48,6 +51,27 @@ std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms
 
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms) {
     return domain::cookies::load_cookie_jar(file, now_ms);
+}
+
+std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms,
+                                    storage::tree_read::LoadErrors& errors) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) return {};
+    std::string problem;
+    auto bytes = platform::fs::read_file(file, {.max_bytes = domain::cookies::kMaxJarFileBytes});
+    if (bytes) {
+        auto jar = platform::records::read_json_bytes<domain::cookies::CookieJarFile>(*bytes);
+        if (jar) return domain::cookies::live_cookies(std::move(*jar), now_ms);
+        problem = domain::persistence::without_quoted_strings(std::move(jar).error().message);
+    } else {
+        problem = bytes.error().message;
+    }
+    // A pipe, a device or a folder there holds no cookies to keep.
+    if (fs::is_regular_file(file, ec))
+        problem = domain::persistence::set_aside_noting(file, std::move(problem));
+    storage::tree_read::record_io_error(errors, file, problem);
+    return {};
 }
 
 std::vector<Cookie> load_cookie_jar() {

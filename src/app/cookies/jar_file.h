@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/storage/tree_read/load_error.h"
 #include "domain/cookies/cookie.h"
 #include "platform/result.h"
 
@@ -34,6 +35,11 @@ std::vector<Cookie> read_cookie_jar(std::string_view bytes, std::uint64_t now_ms
 // The file read whole; missing, unreadable, broken or over the size cap
 // (kMaxJarFileBytes) gives an empty list.
 std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms);
+// The same, with what failed recorded against the file. A broken or oversized
+// jar is renamed "<name>.unreadable" first: the next save would replace the
+// only copy of the user's sessions with an empty jar.
+std::vector<Cookie> load_cookie_jar(std::filesystem::path const& file, std::uint64_t now_ms,
+                                    storage::tree_read::LoadErrors& errors);
 // The data root's file at the system clock.
 std::vector<Cookie> load_cookie_jar();
 

@@ -234,9 +234,9 @@ void relativize_rows(Rows& rows, domain::templates::DateTime const& now) {
 }  // namespace
 
 std::optional<std::string> VelmorApp::paste_curl_command(std::string_view text) {
-    auto parsed = domain::curl::request_from_curl(text);
+    auto parsed = domain::curl::import_curl_command(text, domain::curl::local_files());
     if (!parsed) return parsed.error().message;
-    auto request = std::move(*parsed);
+    auto request = std::move(parsed->request);
     if (settings.auto_date_parsing) {
         auto now = local_now();
         request.url = domain::templates::relativize_dates(request.url, now);
@@ -254,7 +254,10 @@ std::optional<std::string> VelmorApp::paste_curl_command(std::string_view text) 
     active_tab_mut().request = std::move(request);
     auto const& response = active_tab().response;
     sidebar_highlight = push_history_entry(std::string(kParsedHistoryName), response);
-    set_status(std::string(kCurlParsed), false);
+    // What the request could not take of the command is worth the status line.
+    std::string status(kCurlParsed);
+    for (auto const& note : parsed->notes) status += " · " + note;
+    set_status(std::move(status), false);
     focus_active_page();
     return std::nullopt;
 }

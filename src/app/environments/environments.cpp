@@ -71,9 +71,11 @@ std::optional<std::string> VelmorApp::active_environment_name() const {
     return std::nullopt;
 }
 
-std::string VelmorApp::active_environment_label() const {
+std::string VelmorApp::active_environment_label() const { return environment_label_of(active_collection()); }
+
+std::string VelmorApp::environment_label_of(domain::collection::RequestCollection const* c) const {
     std::vector<std::string> parts;
-    if (auto const* c = active_collection())
+    if (c)
         if (auto const* e = environments::environment_by_id(c->environments, c->active_environment_id))
             parts.push_back(e->name);
     auto const& ws = profile.environments;

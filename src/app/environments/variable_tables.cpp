@@ -3,6 +3,8 @@
 // an undefined `{{name}}` in a scope chosen from the variable's menu.
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "app/velmor_app.h"
 #include "platform/ascii.h"
 
@@ -46,7 +48,7 @@ std::string new_environment_name(std::vector<domain::variables::Environment> con
                            [&](auto const& e) { return platform::ascii::equals_ignoring_case(e.name, n); });
     };
     std::string name(kNewEnvironmentName);
-    for (int i = 2; taken(name); ++i) name = std::string(kNewEnvironmentName) + " " + std::to_string(i);
+    for (int i = 2; taken(name); ++i) name = fmt::format("{} {}", kNewEnvironmentName, i);
     return name;
 }
 

@@ -52,7 +52,10 @@ platform::json::Value sync_settings_document(domain::persistence::SettingsDocume
                                              std::string_view theme_name);
 
 // Equal over the compared keys; a key a document lacks counts as its
-// default. Keys that stay on each machine never make two documents differ.
+// default. Keys that stay on each machine never make two documents differ:
+// the branch holds the pushing machine's own profile file, whose values for
+// them are that machine's, so comparing them would report a difference on
+// every pull once onboarding is done.
 bool synced_settings_equal(platform::json::Value const& remote, platform::json::Value const& local);
 
 // The local object with every remote member written over it in the remote's

@@ -3,6 +3,8 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
+#include "domain/persistence/set_aside.h"
+#include "platform/text/white_space.h"
 
 namespace app::git_sync {
 
@@ -16,6 +18,28 @@ std::optional<domain::sync::SyncRemote> load_sync_remote(std::filesystem::path c
     auto remote = domain::sync::read_sync_remote(*bytes);
     if (!remote) return std::nullopt;
     return std::move(*remote);
+}
+
+std::optional<domain::sync::SyncRemote> load_sync_remote(std::filesystem::path const& data_root,
+                                                         storage::tree_read::LoadErrors& errors) {
+    auto const path = sync_remote_path(data_root);
+    auto bytes = storage::root::read_profile_file(path);
+    std::string problem;
+    if (bytes) {
+        // "null" is what a save writes for no remote.
+        if (platform::text::trim(*bytes) == "null") return std::nullopt;
+        auto remote = domain::sync::read_sync_remote(*bytes);
+        if (remote) return std::move(*remote);
+        problem = domain::persistence::without_quoted_strings(std::move(remote).error().message);
+    } else {
+        if (bytes.error().kind == storage::root::IoErrorKind::not_found) return std::nullopt;
+        problem = bytes.error().message;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec))
+        problem = domain::persistence::set_aside_noting(path, std::move(problem));
+    storage::tree_read::record_io_error(errors, path, problem);
+    return std::nullopt;
 }
 
 std::string sync_repo_name(std::string_view url) {

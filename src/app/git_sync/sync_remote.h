@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/storage/tree_read/load_error.h"
 #include "domain/sync/records.h"
 
 namespace app::git_sync {
@@ -19,6 +20,11 @@ std::filesystem::path sync_remote_path(std::filesystem::path const& data_root);
 
 // None when the file is missing, unreadable or does not read as a remote.
 std::optional<domain::sync::SyncRemote> load_sync_remote(std::filesystem::path const& data_root);
+// The same, with what failed recorded against the file; a damaged file is
+// renamed "<name>.unreadable" first, as its URL may carry the only copy of a
+// password.
+std::optional<domain::sync::SyncRemote> load_sync_remote(std::filesystem::path const& data_root,
+                                                         storage::tree_read::LoadErrors& errors);
 
 // The repository's bare name: trailing "/" and ".git" removed, then the
 // text after the last "/", ":" or backslash.

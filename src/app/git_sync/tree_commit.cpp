@@ -91,8 +91,11 @@ platform::Result<bool> commit_sync_tree(fs::path const& work, fs::path const& pr
         parked = TRY(park(work, scope));
     }
 
-    auto written = clear_sync_work_tree(work);
-    if (written) written = export_sync_tree(profile, work, scope, workspace_folder, export_key);
+    // Written over the last export, so only the files that changed are
+    // rewritten (and rehashed by git); what the export no longer holds goes.
+    ExportedPaths exported;
+    auto written = export_sync_tree(profile, work, scope, workspace_folder, export_key, &exported);
+    if (written) written = prune_export_target(work, exported);
     if (auto failed_restore = restore(parked)) return platform::fail(std::move(*failed_restore));
     TRY(written);
 

@@ -1,5 +1,6 @@
-// Rewriting the working copy of the checked-out branch from the profile and
-// committing it (`commit_sync_tree`). Parts that are not ticked are parked
+// Bringing the working copy of the checked-out branch to the profile's
+// files, rewriting only those that changed, and committing it
+// (`commit_sync_tree`). Parts that are not ticked are parked
 // beside the working copy while it is rewritten and put back unchanged, so
 // a commit never touches them; a branch whose environments were sealed
 // under another key is refused.

@@ -7,6 +7,7 @@
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "domain/persistence/overlay.h"
+#include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/records/read.h"
 #include "platform/records/write.h"
@@ -29,6 +30,52 @@ bool is_real_folder(fs::path const& path) {
     return fs::is_directory(fs::symlink_status(path, ec));
 }
 
+// Where an export writes, and what it has written or found in place. The
+// target may hold an earlier export: a file or folder that already holds
+// what is written stays untouched (so git sees it unchanged), and anything
+// else in the way (a link, a file where a folder goes) is removed first,
+// never written through.
+struct Out {
+    ExportedPaths* exported = nullptr;
+
+    platform::Result<void> folder(fs::path const& path) {
+        std::error_code ec;
+        auto const status = fs::symlink_status(path, ec);
+        if (!fs::is_directory(status)) {
+            ec.clear();
+            if (fs::exists(status)) fs::remove(path, ec);
+            TRY(from_ec(ec));
+            fs::create_directories(path, ec);
+            TRY(from_ec(ec));
+        }
+        if (exported) exported->folders.insert(path);
+        return {};
+    }
+
+    // True when `path` already holds exactly `bytes`; otherwise clears
+    // whatever is in the way of writing a file there.
+    platform::Result<bool> holds(fs::path const& path, std::string_view bytes) {
+        std::error_code ec;
+        auto const status = fs::symlink_status(path, ec);
+        if (!fs::exists(status)) return false;
+        if (fs::is_regular_file(status)) {
+            auto current = platform::fs::read_file(path, {.max_bytes = bytes.size()});
+            if (current && *current == bytes) {
+                wrote(path);
+                return true;
+            }
+            return false;
+        }
+        fs::remove_all(path, ec);
+        TRY(from_ec(ec));
+        return false;
+    }
+
+    void wrote(fs::path const& path) {
+        if (exported) exported->files.insert(path);
+    }
+};
+
 // Sorted by bytes, so every export walks in the same order.
 platform::Result<std::vector<fs::path>> entries_of(fs::path const& folder) {
     std::error_code ec;
@@ -46,36 +93,65 @@ platform::Result<std::vector<fs::path>> entries_of(fs::path const& folder) {
     return out;
 }
 
-platform::Result<void> copy_regular_file(fs::path const& source, fs::path const& target) {
+platform::Result<void> copy_regular_file(fs::path const& source, fs::path const& target, Out& out) {
     std::error_code ec;
     // Only a file's bytes are copied; a pipe or device at the path would
     // block the copy or yield an endless stream.
     auto const status = fs::status(source, ec);
     TRY(from_ec(ec));
     if (!fs::is_regular_file(status)) return fail(source.string() + ": not a regular file");
+    auto const target_status = fs::symlink_status(target, ec);
+    std::error_code source_ec;
+    std::error_code target_ec;
+    if (fs::is_regular_file(target_status) &&
+        fs::file_size(source, source_ec) == fs::file_size(target, target_ec) && !source_ec && !target_ec) {
+        auto bytes = platform::fs::read_file(source, {});
+        if (!bytes) return fail(source.string() + ": " + bytes.error().message);
+        if (TRY(out.holds(target, *bytes))) return {};
+    } else if (fs::exists(target_status)) {
+        fs::remove_all(target, ec);
+        TRY(from_ec(ec));
+    }
+    ec.clear();
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    return from_ec(ec);
-}
-
-platform::Result<void> copy_entry(fs::path const& source, fs::path const& target) {
-    if (is_real_folder(source)) return copy_dir_all(source, target);
-    return copy_regular_file(source, target);
-}
-
-platform::Result<void> write_file(fs::path const& path, std::string_view bytes) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
     TRY(from_ec(ec));
-    // A link at the name is replaced, never written through.
-    if (fs::is_symlink(fs::symlink_status(path, ec))) fs::remove(path, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return fail(path.string() + ": could not be written");
+    out.wrote(target);
+    return {};
+}
+
+platform::Result<void> copy_tree(fs::path const& source, fs::path const& target, Out& out);
+
+platform::Result<void> copy_entry(fs::path const& source, fs::path const& target, Out& out) {
+    if (is_real_folder(source)) return copy_tree(source, target, out);
+    return copy_regular_file(source, target, out);
+}
+
+platform::Result<void> copy_tree(fs::path const& source, fs::path const& target, Out& out) {
+    TRY(out.folder(target));
+    for (auto const& entry : TRY(entries_of(source))) TRY(copy_entry(entry, target / entry.filename(), out));
+    return {};
+}
+
+// `relative` below `root`, each folder on the way made a real one.
+platform::Result<void> write_file(fs::path const& root, fs::path const& relative, std::string_view bytes,
+                                  Out& out) {
+    fs::path path = root;
+    for (auto const& part : relative.parent_path()) {
+        path /= part;
+        TRY(out.folder(path));
+    }
+    path /= relative.filename();
+    if (TRY(out.holds(path, bytes))) return {};
+    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+    stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    stream.close();
+    if (!stream) return fail(path.string() + ": could not be written");
+    out.wrote(path);
     return {};
 }
 
 struct SealContext {
+    Out& out;
     fs::path target;
     domain::sync::EnvKey const& key;
     std::vector<std::string> environment_ids;
@@ -88,33 +164,31 @@ platform::Result<void> seal_tree_file(SealContext& ctx, fs::path const& source, 
         return fail(text.error().message);
     }
     if (auto id = environment_id_of(*text)) ctx.environment_ids.push_back(std::move(*id));
-    return write_file(ctx.target / relative, domain::sync::seal_secrets_text(ctx.key.key, relative, *text));
+    return write_file(ctx.target, relative, domain::sync::seal_secrets_text(ctx.key.key, relative, *text),
+                      ctx.out);
 }
 
-platform::Result<void> export_collections(fs::path const& source, fs::path const& target) {
-    std::error_code ec;
-    fs::create_directories(target, ec);
-    TRY(from_ec(ec));
+platform::Result<void> export_collections(fs::path const& source, fs::path const& target, Out& out) {
+    TRY(out.folder(target));
     for (auto const& entry : TRY(entries_of(source))) {
         auto const name = entry.filename();
         if (!is_real_folder(entry)) {
-            TRY(copy_regular_file(entry, target / name));
+            TRY(copy_regular_file(entry, target / name, out));
             continue;
         }
         // The collection's environments travel sealed or not at all.
-        fs::create_directories(target / name, ec);
-        TRY(from_ec(ec));
+        TRY(out.folder(target / name));
         for (auto const& inner : TRY(entries_of(entry))) {
             if (inner.filename() == kEnvironmentsName && is_real_folder(inner)) continue;
-            TRY(copy_entry(inner, target / name / inner.filename()));
+            TRY(copy_entry(inner, target / name / inner.filename(), out));
         }
     }
     return {};
 }
 
 platform::Result<void> seal_environments(fs::path const& profile, fs::path const& workspace,
-                                         fs::path const& target, domain::sync::EnvKey const& key) {
-    SealContext ctx{target, key, {}};
+                                         fs::path const& target, domain::sync::EnvKey const& key, Out& out) {
+    SealContext ctx{out, target, key, {}};
     TRY(seal_tree_file(ctx, workspace / kGlobalsName, std::string(kGlobalsName)));
     for (auto const& file : list_files(workspace / kEnvironmentsName))
         TRY(seal_tree_file(ctx, workspace / kEnvironmentsName / file,
@@ -130,15 +204,15 @@ platform::Result<void> seal_environments(fs::path const& profile, fs::path const
     if (!secrets.empty()) {
         domain::persistence::SecretOverlay overlay{std::move(secrets)};
         auto plain = platform::records::write_json_pretty(overlay);
-        TRY(write_file(target / kSealedSecretsName,
-                       domain::sync::seal_secrets_text(key.key, kSealedSecretsName, plain)));
+        TRY(write_file(target, kSealedSecretsName,
+                       domain::sync::seal_secrets_text(key.key, kSealedSecretsName, plain), out));
     }
-    return write_file(target / kKeyFileName, key.keyfile.serialize() + "\n");
+    return write_file(target, kKeyFileName, key.keyfile.serialize() + "\n", out);
 }
 
 platform::Result<void> export_workspace(fs::path const& profile, fs::path const& workspace,
                                         fs::path const& target, domain::sync::SyncScope const& scope,
-                                        domain::sync::EnvKey const* sealing_key) {
+                                        domain::sync::EnvKey const* sealing_key, Out& out) {
     std::error_code ec;
     fs::directory_iterator probe(workspace, ec);
     if (ec == std::errc::no_such_file_or_directory) return {};
@@ -150,23 +224,43 @@ platform::Result<void> export_workspace(fs::path const& profile, fs::path const&
             continue;
         if (name == kEnvironmentsName || name == kGlobalsName) continue;
         if (name == kCollectionsName && is_real_folder(entry)) {
-            TRY(export_collections(entry, target / name));
+            TRY(export_collections(entry, target / name, out));
             continue;
         }
-        TRY(copy_entry(entry, target / name));
+        TRY(copy_entry(entry, target / name, out));
     }
-    if (sealing_key) TRY(seal_environments(profile, workspace, target, *sealing_key));
+    if (sealing_key) TRY(seal_environments(profile, workspace, target, *sealing_key, out));
+    return {};
+}
+
+// Empties `folder` of what the export did not write (".git" at the top
+// stays); a folder left empty that the export did not make goes too.
+platform::Result<void> prune_folder(fs::path const& folder, ExportedPaths const& kept, bool top) {
+    for (auto const& entry : TRY(entries_of(folder))) {
+        if (top && entry.filename() == ".git") continue;
+        std::error_code ec;
+        auto const status = fs::symlink_status(entry, ec);
+        TRY(from_ec(ec));
+        if (fs::is_directory(status)) {
+            TRY(prune_folder(entry, kept, false));
+            if (!kept.folders.contains(entry) && fs::is_empty(entry, ec) && !ec) fs::remove(entry, ec);
+        } else if (!fs::is_regular_file(status) || !kept.files.contains(entry)) {
+            fs::remove(entry, ec);
+        }
+        TRY(from_ec(ec));
+    }
     return {};
 }
 
 }  // namespace
 
 platform::Result<void> copy_dir_all(fs::path const& source, fs::path const& target) {
-    std::error_code ec;
-    fs::create_directories(target, ec);
-    TRY(from_ec(ec));
-    for (auto const& entry : TRY(entries_of(source))) TRY(copy_entry(entry, target / entry.filename()));
-    return {};
+    Out out;
+    return copy_tree(source, target, out);
+}
+
+platform::Result<void> prune_export_target(fs::path const& target, ExportedPaths const& kept) {
+    return prune_folder(target, kept, true);
 }
 
 std::vector<std::string> list_subfolders(fs::path const& folder) {
@@ -228,22 +322,22 @@ std::map<std::string, std::string> select_environment_secrets(
 platform::Result<void> export_sync_tree(fs::path const& profile, fs::path const& target,
                                         domain::sync::SyncScope const& scope,
                                         std::optional<std::string> const& workspace_folder,
-                                        std::optional<domain::sync::EnvKey> const& key) {
-    std::error_code ec;
-    fs::create_directories(target, ec);
-    TRY(from_ec(ec));
+                                        std::optional<domain::sync::EnvKey> const& key,
+                                        ExportedPaths* exported) {
+    Out out{exported};
+    TRY(out.folder(target));
     auto entries = TRY(entries_of(profile));
     domain::sync::EnvKey const* sealing_key = key && scope.environments ? &*key : nullptr;
     for (auto const& entry : entries) {
         auto const name = entry.filename();
         if (!workspace_folder) {
-            if (name != kWorkspacesName) TRY(copy_entry(entry, target / name));
+            if (name != kWorkspacesName) TRY(copy_entry(entry, target / name, out));
             continue;
         }
         if (name == kManifestName) {
-            TRY(copy_entry(entry, target / name));
+            TRY(copy_entry(entry, target / name, out));
         } else if (name == kWorkspacesName && is_real_folder(entry)) {
-            TRY(export_workspace(profile, entry / *workspace_folder, target, scope, sealing_key));
+            TRY(export_workspace(profile, entry / *workspace_folder, target, scope, sealing_key, out));
         }
     }
     return {};

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,29 @@ inline constexpr std::string_view kGlobalsName = "globals.yml";
 inline constexpr std::string_view kKeyFileName = "encryption.json";
 inline constexpr std::string_view kSealedSecretsName = "environments/secrets.json";
 
+// The files an export wrote or found already holding what it would write,
+// and the folders it made or found; paths as `target / ...`.
+struct ExportedPaths {
+    std::set<std::filesystem::path> files;
+    std::set<std::filesystem::path> folders;
+};
+
 // Writes the tree into `target` (made with its parents), neither emptying
-// it first nor running git. `profile` is "<data root>/profile"; the secret
-// overlay of environments is read from the same data root's "local" folder.
+// it first nor running git. A file that already holds its bytes is not
+// written again; a link or anything else in the way of a file or folder is
+// removed, never written through. `profile` is "<data root>/profile"; the
+// secret overlay of environments is read from the same data root's "local"
+// folder.
 platform::Result<void> export_sync_tree(std::filesystem::path const& profile,
                                         std::filesystem::path const& target,
                                         domain::sync::SyncScope const& scope,
                                         std::optional<std::string> const& workspace_folder,
-                                        std::optional<domain::sync::EnvKey> const& key);
+                                        std::optional<domain::sync::EnvKey> const& key,
+                                        ExportedPaths* exported = nullptr);
+
+// Removes below `target` (but ".git" at its top) every file and link that
+// `kept` does not hold, and each folder that is left empty and not kept.
+platform::Result<void> prune_export_target(std::filesystem::path const& target, ExportedPaths const& kept);
 
 // Creates `target` with its parents, then copies real folders (never links)
 // recursively and everything else as a file; the first failure stops it.

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -20,6 +22,7 @@
 #include "domain/sync/merge.h"
 #include "platform/records/read.h"
 #include "platform/text/white_space.h"
+#include "platform/thread/scoped_workers.h"
 
 namespace app::git_sync {
 
@@ -29,6 +32,8 @@ namespace fs = std::filesystem;
 namespace tree_read = storage::tree_read;
 using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
+
+constexpr char kSyncReadThreadName[] = "velmor-syncread";
 
 platform::Result<void> corrupt(std::string const& error) {
     return platform::fail(std::string(kCorruptSyncedProfile) + error);
@@ -45,43 +50,101 @@ platform::Result<void> check_manifest(fs::path const& path) {
     return {};
 }
 
-platform::Result<std::vector<SavedRequest>> read_uncached(fs::path const& folder,
-                                                          tree_read::SnapshotKind kind) {
-    auto entries = tree_read::read_snapshot_folder_strict(folder, kind);
-    if (!entries) return platform::fail(std::string(kCorruptSyncedProfile) + entries.error().message);
-    return std::move(*entries);
+// One file of a snapshot folder as a worker found it.
+struct FileRead {
+    std::string key;
+    // The bytes before the parse; none when they did not read.
+    std::optional<std::string> bytes;
+    SyncTreeCache::Entry const* hit = nullptr;
+    std::optional<SavedRequest> entry;
+    std::optional<std::string> error;
+    // It read the same after its parse.
+    bool stable = false;
+};
+
+FileRead read_one(fs::path const& path, std::string key, tree_read::SnapshotKind kind,
+                  SyncTreeCache const* cache) {
+    FileRead r{std::move(key)};
+    if (!cache) {
+        auto entry = tree_read::read_snapshot_file(path, kind);
+        if (entry)
+            r.entry = std::move(*entry);
+        else
+            r.error = entry.error().message;
+        return r;
+    }
+    if (auto before = storage::root::read_collection_folder_file(path)) r.bytes = std::move(*before);
+    if (r.bytes) {
+        auto hit = cache->entries.find(r.key);
+        if (hit != cache->entries.end() && hit->second.bytes == *r.bytes) {
+            r.hit = &hit->second;
+            return r;
+        }
+    }
+    auto entry = tree_read::read_snapshot_file(path, kind);
+    if (!entry) {
+        r.error = entry.error().message;
+        return r;
+    }
+    r.entry = std::move(*entry);
+    if (r.bytes)
+        if (auto after = storage::root::read_collection_folder_file(path); after && *after == *r.bytes)
+            r.stable = true;
+    return r;
 }
 
-// As `read_snapshot_folder_strict`, parsing only what the cache lacks. A
-// file is cached only when it read the same before and after its parse.
-platform::Result<std::vector<SavedRequest>> read_cached(fs::path const& folder, tree_read::SnapshotKind kind,
-                                                        SyncTreeCache& cache) {
+// As `read_snapshot_folder_strict`, the files parsed on worker threads (the
+// first failure in file order wins, as in a read one by one) and, with a
+// cache, only the files it lacks as they are. A file is cached only when it
+// read the same before and after its parse.
+platform::Result<std::vector<SavedRequest>> read_folder(fs::path const& folder, tree_read::SnapshotKind kind,
+                                                        SyncTreeCache* cache) {
     auto files = tree_read::list_yml_files_strict(folder);
     if (!files) return platform::fail(std::string(kCorruptSyncedProfile) + files.error().message);
-    std::vector<SavedRequest> out;
-    out.reserve(files->size());
     std::string const prefix = folder.filename().string() + "/";
-    for (auto const& path : *files) {
-        auto key = prefix + path.lexically_relative(folder).generic_string();
-        auto before = storage::root::read_collection_folder_file(path);
-        auto hit = cache.entries.find(key);
-        if (before && hit != cache.entries.end() && hit->second.bytes == *before) {
-            out.push_back(hit->second.entry);
+    auto key_of = [&](std::size_t i) {
+        return prefix + (*files)[i].lexically_relative(folder).generic_string();
+    };
+    // The cache is only read while the workers run.
+    SyncTreeCache const* lookup = cache;
+    std::vector<FileRead> reads(files->size());
+    auto const plan = tree_read::parse_chunks(files->size(), std::thread::hardware_concurrency());
+    if (plan.chunks == 0) {
+        for (std::size_t i = 0; i < files->size(); ++i)
+            reads[i] = read_one((*files)[i], key_of(i), kind, lookup);
+    } else {
+        std::function<bool(std::size_t)> task = [&](std::size_t c) {
+            std::size_t const end = std::min(files->size(), (c + 1) * plan.chunk_size);
+            for (std::size_t i = c * plan.chunk_size; i < end; ++i)
+                reads[i] = read_one((*files)[i], key_of(i), kind, lookup);
+            return true;
+        };
+        auto done = platform::thread::run_scoped_tasks<bool>(plan.chunks, plan.chunks, kSyncReadThreadName,
+                                                             platform::thread::start_worker_thread, task);
+        for (std::size_t c = 0; c < done.size(); ++c)
+            if (!done[c])
+                return platform::fail(std::string(kCorruptSyncedProfile) + "could not read " +
+                                      folder.string());
+    }
+    std::vector<SavedRequest> out;
+    out.reserve(reads.size());
+    for (auto& r : reads) {
+        if (r.hit) {
+            out.push_back(r.hit->entry);
             continue;
         }
-        auto entry = tree_read::read_snapshot_file(path, kind);
-        if (!entry) return platform::fail(std::string(kCorruptSyncedProfile) + entry.error().message);
-        if (auto after = storage::root::read_collection_folder_file(path);
-            before && after && *after == *before)
-            cache.entries.insert_or_assign(std::move(key), SyncTreeCache::Entry{std::move(*before), *entry});
-        out.push_back(std::move(*entry));
+        if (r.error) return platform::fail(std::string(kCorruptSyncedProfile) + *r.error);
+        if (cache && r.stable)
+            cache->entries.insert_or_assign(std::move(r.key),
+                                            SyncTreeCache::Entry{std::move(*r.bytes), *r.entry});
+        out.push_back(std::move(*r.entry));
     }
     return out;
 }
 
 platform::Result<std::vector<SavedRequest>> read_entries(fs::path const& folder, tree_read::SnapshotKind kind,
                                                          SyncTreeCache* cache) {
-    auto entries = cache ? TRY(read_cached(folder, kind, *cache)) : TRY(read_uncached(folder, kind));
+    auto entries = TRY(read_folder(folder, kind, cache));
     // Equal stamps keep their order.
     domain::sync::newest_first(entries);
     return entries;

@@ -57,7 +57,7 @@ struct DocumentText {
 };
 
 platform::Result<DocumentText> read_document_text(fs::path const& path) {
-    auto text = domain::opencollection::files::read_text(path);
+    auto text = domain::import::read_document_file(path);
     if (!text) return platform::fail(std::string(kCantReadFile) + text.error().message);
     DocumentText out{std::move(*text)};
     out.mentions_openapi = platform::ascii::lowered(out.text).find("openapi") != std::string::npos;

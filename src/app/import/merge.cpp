@@ -85,10 +85,10 @@ std::string unique_request_name(std::string_view name, TakenNames& taken) {
     }
 }
 
-void convert_collection_scripts(RequestCollection& collection, domain::opencollection::ScriptSyntax target) {
-    namespace translate = domain::script::translate;
-    translate::convert_scripts(collection.runtime.scripts, target);
-    translate::convert_item_scripts(collection.items, target);
+void convert_collection_scripts(RequestCollection& collection,
+                                domain::script::translate::ScriptConverter& converter) {
+    converter.convert_all(collection.runtime.scripts, collection.name);
+    converter.convert_items(collection.items, collection.name);
 }
 
 template <class T, class Subject>
@@ -137,7 +137,7 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
         if (c.source_folder) folders_in_use.push_back(*c.source_folder);
 
     auto const root = host.data_root();
-    auto const syntax = host.script_syntax();
+    domain::script::translate::ScriptConverter converter(host.script_syntax());
     std::vector<std::string> collection_ids;
     for (auto& c : result.collections) {
         c.source_folder.reset();
@@ -145,11 +145,13 @@ ImportReport merge_import_result(ImportHost& host, ImportResult result) {
         folders_in_use.push_back(folder);
         build_item_tree(c.items, "");
         c.set_identity(c.id, folder);
-        convert_collection_scripts(c, syntax);
+        convert_collection_scripts(c, converter);
         c.active_environment_id.reset();
         if (!c.environments.empty()) c.active_environment_id = c.environments.front().id;
         collection_ids.push_back(c.id);
     }
+    // A script left in its dialect keeps working there; the report says why.
+    report.conversion = converter.take_counts();
     host.add_collections(std::move(result.collections));
     for (auto const& id : collection_ids) host.expand_collection(id);
 

@@ -19,6 +19,16 @@ platform::Result<ImportResult> ImportReaders::import_workspace(NativeStore const
 
 PostmanScan ImportReaders::find_postman_data() const { return onboarding::postman::find_postman_data(); }
 
+onboarding::SearchPlaces ImportReaders::search_places(ImportSource source) const {
+    switch (source) {
+        case ImportSource::Postman: return onboarding::postman_search_places();
+        case ImportSource::Bruno: return onboarding::bruno_search_places();
+        case ImportSource::Yaak: return onboarding::yaak_search_places();
+        case ImportSource::Insomnia: return onboarding::insomnia_search_places();
+    }
+    return {};
+}
+
 Detection ImportReaders::find_bruno_install() const { return onboarding::find_bruno_install(); }
 
 std::optional<std::filesystem::path> ImportReaders::bruno_data_folder() const {

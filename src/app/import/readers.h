@@ -19,6 +19,7 @@
 #include "domain/onboarding/environment.h"
 #include "domain/onboarding/insomnia/database.h"
 #include "domain/onboarding/postman/items.h"
+#include "domain/onboarding/search_places.h"
 #include "domain/onboarding/yaak.h"
 #include "platform/json/value.h"
 #include "platform/result.h"
@@ -50,6 +51,8 @@ public:
     virtual platform::Result<std::vector<YaakWorkspaceEntry>> list_yaak_workspaces(
         std::filesystem::path const& database) const;
     virtual InsomniaScan scan_insomnia() const;
+    // Where the finder of a source looks.
+    virtual domain::onboarding::SearchPlaces search_places(ImportSource source) const;
 
     // Readers of what the finders found.
     virtual platform::Result<std::vector<domain::collection::SavedRequest>> import_postman_history(

@@ -28,7 +28,7 @@ void store_report(ImportState& state, ImportReport report) {
     if (!report.notes.empty()) {
         state.import_report_open = true;
         state.import_report_tab = ReportTab::All;
-    } else if (!report.scripts.empty()) {
+    } else if (!report.scripts.empty() || !report.conversion.refused.empty()) {
         state.import_report_open = true;
         state.import_report_tab = ReportTab::Scripts;
     } else {
@@ -60,8 +60,28 @@ std::string report_notes_text(ImportReport const& report) {
     return domain::import::format_pair_lines(pairs);
 }
 
+std::string conversion_summary(domain::script::translate::ConversionCounts const& counts) {
+    if (counts.converted == 0 && counts.unchanged == 0 && counts.kept == 0) return {};
+    return "Script conversion: " + std::to_string(counts.converted) + " converted, " +
+           std::to_string(counts.unchanged) + " kept in their dialect, " + std::to_string(counts.kept) +
+           " refused";
+}
+
+std::string_view script_kind_label(domain::opencollection::ScriptKind kind) {
+    using domain::opencollection::ScriptKind;
+    switch (kind) {
+        case ScriptKind::before_request: return "Pre-request script";
+        case ScriptKind::after_response: return "Post-response script";
+        case ScriptKind::tests: return "Tests script";
+    }
+    return "Script";
+}
+
 std::string report_text(ImportReport const& report) {
     auto out = report_notes_text(report);
+    if (auto line = conversion_summary(report.conversion); !line.empty()) out += line + "\n";
+    for (auto const& s : report.conversion.refused)
+        out += s.location + " — " + std::string(script_kind_label(s.kind)) + " " + s.reason + "\n";
     if (report.scripts.empty()) return out;
     std::uint64_t total = 0, clean = 0, attention = 0;
     for (auto const& s : report.scripts) {

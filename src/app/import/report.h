@@ -12,7 +12,8 @@
 namespace app::import {
 
 // Skipped notes before warnings (stable); opened on All with notes, on
-// Scripts with only script lines, closed otherwise; kept without its message.
+// Scripts with only script lines or scripts kept in their dialect, closed
+// otherwise; kept without its message.
 void store_report(ImportState& state, ImportReport report);
 
 // `store_report`, and the report's message as a plain status message.
@@ -27,6 +28,13 @@ std::string report_notes_text(ImportReport const& report);
 
 // The note lines, then the script summary and one line per script line.
 std::string report_text(ImportReport const& report);
+
+// "Script conversion: <n> converted, <m> kept in their dialect, <k> refused";
+// empty when the import brought no script of another syntax.
+std::string conversion_summary(domain::script::translate::ConversionCounts const& counts);
+
+// "Pre-request script", "Post-response script" or "Tests script".
+std::string_view script_kind_label(domain::opencollection::ScriptKind kind);
 
 // "<n> request(s)" and "<m> environment(s)" as the report and the merge
 // message count them: requests unless there are only environments.

@@ -39,9 +39,15 @@ Selection ticked(List const& list, Pick pick) {
     return out;
 }
 
+void note_searched(ImportHost& host, ImportSource source) {
+    host.import_state().searched[static_cast<std::size_t>(source)] =
+        host.import_readers()->search_places(source);
+}
+
 }  // namespace
 
 void store_postman_findings(ImportHost& host, PostmanScan findings) {
+    note_searched(host, ImportSource::Postman);
     auto& s = host.import_state();
     s.postman_scanning = false;
     s.postman_items = std::move(findings.items);
@@ -54,6 +60,7 @@ void store_postman_findings(ImportHost& host, PostmanScan findings) {
 }
 
 void store_bruno_findings(ImportHost& host, BrunoScan findings) {
+    note_searched(host, ImportSource::Bruno);
     auto& s = host.import_state();
     s.bruno_scanning = false;
     s.bruno_folders = std::move(findings.folders);
@@ -66,6 +73,7 @@ void store_bruno_findings(ImportHost& host, BrunoScan findings) {
 }
 
 void store_yaak_findings(ImportHost& host, YaakScan findings) {
+    note_searched(host, ImportSource::Yaak);
     auto& s = host.import_state();
     s.yaak_scanning = false;
     s.yaak_app_found = findings.detected;
@@ -80,6 +88,7 @@ void store_yaak_findings(ImportHost& host, YaakScan findings) {
 }
 
 void store_insomnia_findings(ImportHost& host, InsomniaScan findings) {
+    note_searched(host, ImportSource::Insomnia);
     auto& s = host.import_state();
     s.insomnia_scanning = false;
     s.insomnia_workspaces = std::move(findings.workspaces);

@@ -5,6 +5,7 @@
 // import operations of this folder change them on the UI thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,9 @@
 #include "domain/onboarding/bruno.h"
 #include "domain/onboarding/insomnia/database.h"
 #include "domain/onboarding/postman/items.h"
+#include "domain/onboarding/search_places.h"
 #include "domain/onboarding/yaak.h"
+#include "domain/script/translate/convert_scripts.h"
 #include "platform/ui/list.h"
 
 namespace app::import {
@@ -60,6 +63,8 @@ struct ImportReport {
     std::string title;
     std::vector<ImportNote> notes;
     std::vector<ScriptSummary> scripts;
+    // What bringing the scripts to the script syntax setting did.
+    domain::script::translate::ConversionCounts conversion;
     // The status message; not kept with the stored report.
     std::string message;
     std::uint64_t request_count = 0;
@@ -130,6 +135,9 @@ struct ImportState {
     std::optional<std::filesystem::path> insomnia_data_folder;
     std::optional<std::string> insomnia_scan_error;
     bool insomnia_scanned = false;
+    // Where each source's last scan looked (by `ImportSource`); none before
+    // its first scan ends.
+    std::array<std::optional<domain::onboarding::SearchPlaces>, 4> searched;
 
     // The dialog's ticks and folded groups.
     Selection postman_selection;

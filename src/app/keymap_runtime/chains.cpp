@@ -8,6 +8,7 @@
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/add_request.h"
 #include "app/library/app_state.h"
+#include "app/library/library_actions.h"
 #include "app/library/open_folders.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
@@ -123,10 +124,7 @@ bool field_enter(KeyCx& k) {
         case Tag::ScriptAfterResponse:
         case Tag::ScriptTests:
         case Tag::ScopeScript: ctrl ? send(k) : (void)app.insert_text("\n"); return true;
-        case Tag::CodeEditor:
-        case Tag::FeedbackMessage: app.insert_text("\n"); return true;
-        case Tag::FeedbackTitle:
-        case Tag::FeedbackEmail: app.submit_feedback(k.cx); return true;
+        case Tag::CodeEditor: app.insert_text("\n"); return true;
         case Tag::GitCommitMessage: ctrl ? git.commit(app, k.cx) : (void)app.insert_text("\n"); return true;
         case Tag::SyncRemoteUrl:
             git.sync_url_prompt = false;
@@ -143,6 +141,9 @@ bool field_enter(KeyCx& k) {
             return true;
         case Tag::GitSecret: git.submit_answer(app); return true;
         case Tag::GitRemoteUrl: git.push(app, k.cx); return true;
+        case Tag::CollectionRename:
+        case Tag::FolderRename:
+        case Tag::RequestRename: library::commit_focused_rename(app); return true;
         case Tag::NewCollection:
             if (app.transient.new_collection_popover)
                 collection_menu::confirm_collection_menu(app, collection_menu::collection_menu_tree(app));
@@ -187,26 +188,17 @@ bool popup_escape(KeyCx& k) {
     auto& app = k.app;
     auto& git = *app.git_host;
     auto& popups = app.focus.completions;
+    auto& imports = library::library_state(app).imports;
     if (app.pending_delete.present()) {
         app.cancel_pending_delete();
-    } else if (app.root_host->pending_collection_delete.collection_id ||
-               app.root_host->pending_unlink.collection_id) {
-        app.root_host->pending_collection_delete.clear();
-        app.root_host->pending_unlink.clear();
     } else if (popups.template_completion) {
         app.close_template_completion();
     } else if (popups.script_completion) {
         popups.script_completion.reset();
     } else if (popups.missing_variable) {
         popups.missing_variable.reset();
-    } else if (app.boxes.open_collection_search || library::open_collection_flow(app)) {
+    } else if (app.root_host->open_collection_picker || app.boxes.open_collection_search) {
         root_handlers::close_open_collection(app, k.cx);
-    } else if (app.root_host->close_sync_prompt) {
-        root_handlers::close_sync_dismiss(app, k.cx);
-    } else if (app.root_host->closing_after_sync) {
-        root_handlers::close_sync_cancel(app, k.cx);
-    } else if (library::library_state(app).imports.import_flow) {
-        root_handlers::import_cancel(app, k.cx);
     } else if (app.theme_selector.open) {
         app.revert_theme_preview();
     } else if (app.workspace_switcher.open) {
@@ -216,8 +208,6 @@ bool popup_escape(KeyCx& k) {
         close_environment_switcher(app);
     } else if (app.root_host->project_picker_open) {
         root_handlers::dismiss_project_picker(app, k.cx);
-    } else if (library::linked_state(app).disk_conflict) {
-        linked_watcher::dismiss_disk_conflict(app);
     } else if (git.sync_state == shell::kSyncAwaitingAnswer) {
         git.cancel_sync_operation(app);
     } else if (app.git_prompt()) {
@@ -233,14 +223,12 @@ bool popup_escape(KeyCx& k) {
         git.close_commit_editor(app);
     } else if (git.pending_confirmation) {
         git.cancel_confirmation(app);
-    } else if (library::library_state(app).imports.yaak_key_prompt_open) {
-        root_handlers::yaak_key_cancel(app, k.cx);
-    } else if (library::library_state(app).imports.import_report_open) {
-        root_handlers::import_report_done(app, k.cx);
     } else if (settings::env_encryption_modal_shown(app)) {
         app::settings::dismiss_env_encryption_modal(app);
     } else if (app.about_open) {
         app.about_open = false;
+    } else if (imports.import_report_open) {
+        root_handlers::import_report_done(app, k.cx);
     } else if (k.focused_is(Tag::ResponseSearch)) {
         response::escape_response_search(app);
     } else if (k.focused_is(Tag::BodySearch)) {
@@ -257,6 +245,7 @@ bool popup_escape(KeyCx& k) {
 void panel_escape(KeyCx& k) {
     auto& app = k.app;
     auto& git = *app.git_host;
+    auto& host = *app.root_host;
     if (app.feedback.open) {
         app.close_feedback();
     } else if (app.layout.env_panel_open) {
@@ -269,9 +258,31 @@ void panel_escape(KeyCx& k) {
     } else if (app.layout.scripts_panel_open) {
         app.layout.scripts_panel_open = false;
         app.clear_focus_in({Tag::ScopeScript});
+    } else if (library::open_collection_flow(app)) {
+        root_handlers::close_open_collection(app, k.cx);
+    } else if (host.close_sync_prompt) {
+        root_handlers::close_sync_dismiss(app, k.cx);
+    } else if (host.closing_after_sync) {
+        root_handlers::close_sync_cancel(app, k.cx);
+    } else if (library::library_state(app).imports.import_flow) {
+        root_handlers::import_cancel(app, k.cx);
+    } else if (library::library_state(app).imports.yaak_key_prompt_open) {
+        root_handlers::yaak_key_cancel(app, k.cx);
+    } else if (host.pending_collection_delete.collection_id) {
+        host.pending_collection_delete.clear();
+    } else if (host.pending_unlink.collection_id) {
+        host.pending_unlink.clear();
+    } else if (library::linked_state(app).disk_conflict) {
+        linked_watcher::dismiss_disk_conflict(app);
     } else if (app.rename.collection_id) {
-        app.rename.collection_id.reset();
-        app.rename.text.clear();
+        library::cancel_collection_rename(app);
+        app.clear_focus_in({Tag::CollectionRename});
+    } else if (library::sidebar_state(app).folder_rename) {
+        library::cancel_folder_rename(app);
+        app.clear_focus_in({Tag::FolderRename});
+    } else if (library::sidebar_state(app).request_rename) {
+        library::cancel_request_rename(app);
+        app.clear_focus_in({Tag::RequestRename});
     } else if (git.picker.open) {
         git.close_picker(app, k.cx);
     } else if (git.has_transient_ui()) {
@@ -312,21 +323,66 @@ bool list_keys(KeyCx& k, int d) {
     return k.took();
 }
 
+namespace {
+
+// The key and value cells of the key-value rows, in the order Tab walks.
+constexpr std::pair<Tag, Tag> kKeyValueCells[] = {
+    {Tag::ParamKey, Tag::ParamValue},   {Tag::HeaderKey, Tag::HeaderValue},
+    {Tag::FormKey, Tag::FormValue},     {Tag::MultipartKey, Tag::MultipartValue},
+    {Tag::EnvVarKey, Tag::EnvVarValue}, {Tag::RequestVarKey, Tag::RequestVarValue},
+};
+
+// Tab from a row's key to its value, shift-tab back, as in any table of
+// fields; other keys and cells are left to the rest of the chain.
+bool move_between_cells(KeyCx& k) {
+    auto const& m = k.mods();
+    if (m.control || m.alt || m.platform || !k.app.focus.focused_field) return false;
+    auto const field = *k.app.focus.focused_field;
+    for (auto const& [key, value] : kKeyValueCells) {
+        Tag const from = m.shift ? value : key;
+        if (field.tag() != from) continue;
+        k.app.focus_field(model::InputField(m.shift ? key : value, field.row()));
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool tab_key(KeyCx& k) {
     if (template_popup_shown(k.app))
         k.app.accept_variable_completion();
     else if (script_popup_shown(k.app))
         k.app.accept_completion();
-    else
+    // A name field has nothing to tab to; Tab takes the name as Enter does.
+    else if (!library::commit_focused_rename(k.app) && !move_between_cells(k))
         return false;
     return k.took();
 }
+
+namespace {
+
+// What Enter does when neither an open list nor the focused field takes it.
+void enter_fallback(KeyCx& k) {
+    auto& app = k.app;
+    if (library::library_state(app).imports.yaak_key_prompt_open) {
+        root_handlers::yaak_key_import(app, k.cx);
+    } else if (k.focused_is(Tag::FeedbackTitle) || k.focused_is(Tag::FeedbackEmail)) {
+        app.submit_feedback(k.cx);
+    } else if (app.git_host->list_keyboard_active(app)) {
+        app.git_host->open_selected_commit_diff(app, k.cx);
+    }
+}
+
+}  // namespace
 
 void enter_key(KeyCx& k) {
     auto& app = k.app;
     auto& git = *app.git_host;
     k.redraw = true;
-    if (git.sync_state >= shell::kSyncModalFirst) {
+    if (library::library_state(app).imports.import_report_open) {
+        root_handlers::import_report_done(app, k.cx);
+    } else if (git.sync_state >= shell::kSyncModalFirst) {
         git.confirm_sync_step(app, k.cx);
     } else if (app.pending_delete.present()) {
         press_again_delete(k);
@@ -334,12 +390,12 @@ void enter_key(KeyCx& k) {
         press_again_collection(k, &root_handlers::RootHost::pending_collection_delete);
     } else if (app.root_host->pending_unlink.collection_id) {
         press_again_collection(k, &root_handlers::RootHost::pending_unlink);
-    } else if (app.root_host->open_collection_picker) {
-        root_handlers::confirm_open_collection(app, k.cx);
     } else if (template_popup_shown(app)) {
         app.accept_variable_completion();
     } else if (script_popup_shown(app)) {
         app.accept_completion();
+    } else if (app.root_host->open_collection_picker) {
+        root_handlers::confirm_open_collection(app, k.cx);
     } else if (app.theme_selector.open) {
         app.pick_selected_theme();
     } else if (app.workspace_switcher.open) {
@@ -348,19 +404,15 @@ void enter_key(KeyCx& k) {
         app.confirm_environment_switcher();
     } else if (app.root_host->project_picker_open) {
         library::confirm_project_picker(app);
-    } else if (library::library_state(app).imports.yaak_key_prompt_open) {
-        root_handlers::yaak_key_import(app, k.cx);
-    } else if (library::library_state(app).imports.import_report_open) {
-        root_handlers::import_report_done(app, k.cx);
-    } else if (k.focused_is(Tag::BodySearch)) {
-        app.step_body_match(k.mods().shift);
     } else if (k.focused_is(Tag::ResponseSearch)) {
         if (auto line = response::step_response_search(app, k.mods().shift))
             response::reveal_response_line(app, *line);
+    } else if (k.focused_is(Tag::BodySearch)) {
+        app.step_body_match(k.mods().shift);
     } else if (k.focused_is(Tag::ThemeGallerySearch)) {
         theme_gallery::fetch_gallery_listing(app);
-    } else if (!field_enter(k) && git.list_keyboard_active(app)) {
-        git.open_selected_commit_diff(app, k.cx);
+    } else if (!field_enter(k)) {
+        enter_fallback(k);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/import/app_host.h"
 #include "app/library/open_folders.h"
 #include "app/response/search_copy.h"
+#include "app/shell/sidebar_toggle.h"
 #include "app/velmor_app.h"
 #include "platform/ui/window.h"
 
@@ -54,15 +55,6 @@ void sidebar_search(VelmorApp& app, Window& window) {
     app.root_focus.focus(window);
 }
 
-void collapse_sidebar(VelmorApp& app) {
-    app.layout.sidebar_collapsed = !app.layout.sidebar_collapsed;
-    app.layout.drag.kind = model::DragKind::None;
-    app.animations.hovered.reset();
-    app.animations.window_hover = {};
-    if (focused_is(app, {Tag::SidebarSearch})) app.focus_active_page();
-    app.save();
-}
-
 void focus_url(VelmorApp& app, Window& window) {
     app.focus_field(Tag::Url);
     if (auto const* url = app.field_text(Tag::Url); url && !url->empty())
@@ -104,6 +96,20 @@ void VelmorApp::focus_git_changes(Window& window, Context<VelmorApp>& cx) {
     git_host->refresh_changes(*this, cx);
 }
 
+namespace {
+
+// A request tab that belongs to no collection yet has nowhere to be saved:
+// Save opens the save-target menu under the request tabs, where the user
+// chooses a collection or folder or types a new collection's name.
+void save_or_choose_collection(VelmorApp& app) {
+    auto const page = app.active_page();
+    bool const draft = page.kind == model::ActivePage::Kind::RequestTab && !app.active_tab().saved_request_id;
+    if (!draft) return app.save_request_to_collection();
+    if (!app.transient.new_collection_popover) app.toggle_new_collection_popover();
+}
+
+}  // namespace
+
 bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>& cx) {
     switch (command) {
         case Command::CloseTab: close_tab(*this); break;
@@ -112,7 +118,7 @@ bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>&
             while (!tabs.tabs.empty()) close_request_tab(tabs.tabs.front().id);
             break;
         case Command::Save:
-        case Command::SaveAllTabs: save_request_to_collection(); break;
+        case Command::SaveAllTabs: save_or_choose_collection(*this); break;
         case Command::ReopenLastClosedTab: reopen_closed_tab(); break;
         case Command::SwitchToLastTab: select_last_page_tab(); break;
         case Command::SwitchToPreviousTab: cycle_page(-1); break;
@@ -124,7 +130,7 @@ bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>&
         case Command::RenameItem:
             // Only a sidebar collection selection can be renamed so far.
             return false;
-        case Command::CollapseSidebar: collapse_sidebar(*this); break;
+        case Command::CollapseSidebar: shell::toggle_sidebar(*this); break;
         case Command::SendRequest: send_active_request(cx, false); break;
         case Command::ChangeLayout:
             layout.response_beside_request = !layout.response_beside_request;

@@ -5,12 +5,12 @@
 // and typed characters), and the registration on the root element.
 #include "app/keymap_runtime/dispatcher.h"
 
-#include "app/actions/catalogue.h"
 #include "app/editor/text.h"
 #include "app/git_sync/menu_state.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/response/search_copy.h"
 #include "domain/curl/curl_command.h"
+#include "keymap/actions/catalogue.h"
 
 namespace app::keymap_runtime {
 
@@ -42,7 +42,7 @@ bool held_back_command(KeyCx& k) {
     auto stack = k.window.context_stack();
     auto match = k.cx.app().keymap().match(std::span(&k.event.keystroke, 1), stack);
     for (auto const& action : match.actions) {
-        auto command = actions::app_action_of(action);
+        auto command = keymap::actions::app_action_of(action);
         if (!command) continue;
         if (k.app.run_command(*command, k.window, k.cx)) return k.took();
         return false;
@@ -263,7 +263,7 @@ platform::ui::Div with_root_keyboard(platform::ui::Div root, platform::ui::WeakE
     });
     for (auto command : keymap::all_commands()) {
         root.on_action_type(
-            actions::command_action_type(command),
+            keymap::actions::command_action_type(command),
             [weak, command](platform::ui::AnyAction const&, Window& window, platform::ui::App& ui) {
                 auto handled = weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {
                     return !app.commands_held_back() && app.run_command(command, window, cx);

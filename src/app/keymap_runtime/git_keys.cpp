@@ -14,11 +14,6 @@ using Command = keymap::KeymapCommand;
 
 constexpr platform::ui::Duration kChordWindow = std::chrono::seconds(2);
 
-// Exactly these of ctrl, alt and shift (platform not looked at).
-bool exact(platform::ui::Modifiers const& m, bool ctrl, bool alt, bool shift) {
-    return m.control == ctrl && m.alt == alt && m.shift == shift;
-}
-
 bool git_focus(KeyCx const& k) {
     auto const& f = k.app.focus.focused_field;
     return !f || f->tag() == Tag::GitChanges || f->tag() == Tag::GitCommitMessage;

@@ -344,7 +344,9 @@ void begin_rename_folder(VelmorApp& app, std::string_view collection_id, std::st
     sidebar_state(app).folder_rename = lib::RenameTarget{c->id, f->id};
     sidebar_state(app).folder_rename_is_new = false;
     app.transient.folder_menu.reset();
+    // The old name selected: typing replaces it.
     app.focus_field(model::InputField(Tag::FolderRename));
+    app.select_all();
 }
 
 void cancel_folder_rename(VelmorApp& app) {
@@ -411,6 +413,12 @@ void begin_rename_request(VelmorApp& app, std::string_view collection_id, std::s
     sidebar_state(app).request_rename = lib::RenameTarget{c->id, r->id};
     app.transient.request_menu.reset();
     app.focus_field(model::InputField(Tag::RequestRename));
+    app.select_all();
+}
+
+void cancel_request_rename(VelmorApp& app) {
+    sidebar_state(app).request_rename.reset();
+    app.boxes.request_rename.clear();
 }
 
 void commit_request_rename(VelmorApp& app) {
@@ -445,6 +453,47 @@ void commit_collection_rename(VelmorApp& app) {
         app.set_status(lib::renamed_collection(name), false);
         app.save();
     }
+}
+
+void cancel_collection_rename(VelmorApp& app) {
+    app.rename.collection_id.reset();
+    app.rename.text.clear();
+}
+
+void commit_renames_left(VelmorApp& app) {
+    auto const focused =
+        app.focus.focused_field ? std::optional(app.focus.focused_field->tag()) : std::nullopt;
+    if (app.rename.collection_id && focused != Tag::CollectionRename) commit_collection_rename(app);
+    if (sidebar_state(app).folder_rename && focused != Tag::FolderRename) commit_folder_rename(app);
+    if (sidebar_state(app).request_rename && focused != Tag::RequestRename) commit_request_rename(app);
+}
+
+void commit_renames_pressed_outside(VelmorApp& app, platform::ui::Window& window, platform::ui::App& ui) {
+    // A press inside the field has given its input the keyboard.
+    auto inside = [&](Tag tag) {
+        auto const* input = app.hosted_input(model::InputField(tag));
+        return input && input->read(ui).focus_handle().is_focused(window);
+    };
+    auto end = [&](Tag tag, auto commit) {
+        if (inside(tag)) return;
+        commit(app);
+        app.clear_focus_in({tag});
+    };
+    if (app.rename.collection_id) end(Tag::CollectionRename, commit_collection_rename);
+    if (sidebar_state(app).folder_rename) end(Tag::FolderRename, commit_folder_rename);
+    if (sidebar_state(app).request_rename) end(Tag::RequestRename, commit_request_rename);
+}
+
+bool commit_focused_rename(VelmorApp& app) {
+    if (!app.focus.focused_field) return false;
+    switch (app.focus.focused_field->tag()) {
+        case Tag::CollectionRename: commit_collection_rename(app); break;
+        case Tag::FolderRename: commit_folder_rename(app); break;
+        case Tag::RequestRename: commit_request_rename(app); break;
+        default: return false;
+    }
+    app.clear_focus();
+    return true;
 }
 
 void delete_collection(VelmorApp& app, std::string_view collection_id) {

@@ -69,6 +69,18 @@ void commit_request_rename(VelmorApp& app);
 bool rename_request(VelmorApp& app, std::optional<std::string_view> collection_id,
                     std::string_view request_id, std::string_view text);
 void commit_collection_rename(VelmorApp& app);
+// Each ends the rename without a change.
+void cancel_collection_rename(VelmorApp& app);
+void cancel_request_rename(VelmorApp& app);
+// Enter or Tab in a rename field: that rename is applied and the field
+// loses the focus; false when no rename field has it.
+bool commit_focused_rename(VelmorApp& app);
+// A rename whose field lost the focus (another field focused) is applied,
+// as Enter would.
+void commit_renames_left(VelmorApp& app);
+// A press that reached the window's root outside an open rename field
+// applies that rename.
+void commit_renames_pressed_outside(VelmorApp& app, platform::ui::Window& window, platform::ui::App& ui);
 void delete_collection(VelmorApp& app, std::string_view collection_id);
 void delete_folder(VelmorApp& app, std::string_view collection_id, std::string_view folder_id);
 void delete_folder_by_id(VelmorApp& app, std::string_view folder_id);

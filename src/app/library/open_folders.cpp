@@ -267,6 +267,19 @@ void begin_open_collection(VelmorApp& app, Context<VelmorApp>& cx, fs::path cons
     ui.spawn(scan_task(cx.weak_entity(), ui, folder, flow.generation)).detach();
 }
 
+void open_dropped_path(VelmorApp& app, Context<VelmorApp>& cx, fs::path const& path) {
+    if (library_state(app).imports.import_flow || open_collection_busy(app))
+        return app.set_status(std::string(kAnotherOperation));
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return begin_open_collection(app, cx, path);
+    if (!fs::is_regular_file(path, ec))
+        return app.set_error_status("Can't open " + path.string() + ": it is not a file or a folder");
+    if (path.filename() == "opencollection.yml") return begin_open_collection(app, cx, path.parent_path());
+    app.reset_transient_ui();
+    import::AppImportHost host(app);
+    import::begin_import(host, import::app_import_context(app, cx.app(), cx.weak_entity()), path);
+}
+
 void cancel_open_collection_flow(VelmorApp& app) {
     auto& flow = library_state(app).open_flow;
     if (!flow) return;
@@ -329,7 +342,8 @@ platform::Result<RequestCollection> load_collection_folder(fs::path const& folde
     // A folder the user has emptied of requests still opens, with its
     // environments and scripts.
     auto read =
-        domain::opencollection::read_collection(resolved, domain::opencollection::EmptyCollection::allowed);
+        domain::opencollection::read_collection(resolved, domain::opencollection::EmptyCollection::allowed,
+                                                domain::opencollection::FolderPlaces::as_stored);
     if (!read) return platform::fail(read.error().message);
     if (read->collections.empty()) return platform::fail("No collection found in folder");
     auto collection = std::move(read->collections.front());

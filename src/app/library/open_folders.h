@@ -41,6 +41,11 @@ void open_collection_folder(VelmorApp& app, platform::ui::Context<VelmorApp>& cx
 // Starts the scan of a chosen folder (what the picker leads to).
 void begin_open_collection(VelmorApp& app, platform::ui::Context<VelmorApp>& cx,
                            std::filesystem::path const& folder);
+// A path dropped on the window: a folder (or its "opencollection.yml") is
+// opened as the picker's choice would be, any other file is imported.
+// Refused while another collection operation runs.
+void open_dropped_path(VelmorApp& app, platform::ui::Context<VelmorApp>& cx,
+                       std::filesystem::path const& path);
 // Cancels a running flow; late results are dropped.
 void cancel_open_collection_flow(VelmorApp& app);
 // The chooser's confirm: opens the ticked roots and closes it; refused

@@ -103,7 +103,7 @@ std::variant<TokenResult, domain::auth::oauth2::TokenRequest> read_redirect(Inte
     auto const params = domain::auth::oauth2::parse_callback(target);
     if (!params.error.empty())
         return fail(params.error_description.empty() ? params.error
-                                                     : params.error + " — " + params.error_description);
+                                                     : params.error + ": " + params.error_description);
     if (params.state != run.secrets.state) return fail(oauth2::kStateMismatch);
     if (params.code.empty()) return fail(oauth2::kNoAuthorizationCode);
     auto request = domain::auth::oauth2::code_token_request(run.settings, run.secrets, params.code);

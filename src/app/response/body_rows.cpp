@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/velmor_app.h"
+#include "domain/response/char_start.h"
 
 namespace app::response {
 
@@ -14,9 +15,7 @@ namespace {
 using domain::response::FoldRegion;
 using domain::response::ResponseBodyView;
 
-bool is_boundary(std::string_view text, std::size_t at) {
-    return at == 0 || at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-}
+bool is_boundary(std::string_view text, std::size_t at) { return domain::response::is_char_start(text, at); }
 
 std::string lower_ascii(std::string_view s) {
     std::string out(s);
@@ -90,9 +89,9 @@ std::optional<std::pair<std::size_t, std::size_t>> row_range(std::string_view te
     return std::pair{start, end};
 }
 
-ui::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,
-                                            std::string_view text) {
-    using ui::syntax::SyntaxMode;
+components::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,
+                                                    std::string_view text) {
+    using components::syntax::SyntaxMode;
     std::string type;
     if (auto const* h = domain::response::find_header(headers, "content-type")) {
         std::string_view v = h->second;

@@ -14,11 +14,11 @@
 #include <utility>
 
 #include "app/model/response_ui.h"
+#include "components/syntax/highlight.h"
 #include "domain/response/body_view.h"
 #include "domain/response/parked.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/text_system.h"
-#include "ui/syntax/highlight.h"
 
 namespace app {
 class VelmorApp;
@@ -51,8 +51,8 @@ std::optional<std::pair<std::size_t, std::size_t>> row_range(std::string_view te
                                                              std::size_t line);
 
 // By the first Content-Type header, else by how the text starts.
-ui::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,
-                                            std::string_view text);
+components::syntax::SyntaxMode response_syntax_kind(std::span<domain::response::HeaderPair const> headers,
+                                                    std::string_view text);
 
 // 8.5 px per digit of the line count plus a 16 px fold column and 14 px of
 // padding; 0 while loading.

@@ -9,8 +9,10 @@
 #include "app/response/release.h"
 #include "app/velmor_app.h"
 #include "domain/response/text_search.h"
+#include "platform/json/scan.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/task.h"
+#include "platform/url/percent.h"
 
 namespace app::response {
 
@@ -42,8 +44,15 @@ std::optional<std::string> copy_text(VelmorApp const& app) {
     return active_response_text(app);
 }
 
+// A body that is not valid UTF-8 is shown as its bytes; the clipboard takes
+// text, with U+FFFD where the viewer draws it.
+std::string clipboard_text(std::string text) {
+    if (platform::json::valid_utf8(text)) return text;
+    return platform::url::utf8_decode_lossy(text);
+}
+
 bool write_and_report(VelmorApp& app, platform::ui::App& ui, std::string text) {
-    if (!ui.platform().write_to_clipboard(std::move(text))) {
+    if (!ui.platform().write_to_clipboard(clipboard_text(std::move(text)))) {
         app.set_error_status(std::string(kCopyFailed));
         return false;
     }
@@ -366,7 +375,7 @@ void copy_visible_response(VelmorApp& app, platform::ui::App& ui) {
     auto text = visible_response_text(app);
     app.transient.response_body_menu.reset();
     if (text.empty()) return;
-    if (!ui.platform().write_to_clipboard(std::move(text)))
+    if (!ui.platform().write_to_clipboard(clipboard_text(std::move(text))))
         app.set_error_status(std::string(kCopyFailed));
     else
         app.set_status(std::string(kCopiedVisible));

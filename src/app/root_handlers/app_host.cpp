@@ -88,6 +88,10 @@ void AppRootHost::confirm_open_collection_selection(VelmorApp& app) {
 
 void AppRootHost::import_collection(VelmorApp& app, AppContext& cx) { import::import_into_app(app, cx); }
 
+void AppRootHost::open_dropped_path(VelmorApp& app, std::filesystem::path const& path, AppContext& cx) {
+    library::open_dropped_path(app, cx, path);
+}
+
 void AppRootHost::cancel_import(VelmorApp& app, AppContext&) {
     import::AppImportHost host(app);
     import::cancel_import(host);
@@ -120,10 +124,11 @@ void AppRootHost::start_import_scan(VelmorApp& app, std::size_t source, AppConte
     }
 }
 
+// The Yaak key prompt's Import: the prompt closes and the chosen workspaces
+// are read with the keys typed.
 void AppRootHost::import_selected(VelmorApp& app, AppContext& cx) {
     import::AppImportHost host(app);
-    import::import_selected_yaak_workspaces(host,
-                                            import::app_import_context(app, cx.app(), cx.weak_entity()));
+    import::confirm_yaak_key_prompt(host, import::app_import_context(app, cx.app(), cx.weak_entity()));
 }
 
 }  // namespace app::root_handlers

@@ -30,6 +30,7 @@ public:
     void confirm_open_collection_selection(VelmorApp& app) override;
 
     void import_collection(VelmorApp& app, AppContext& cx) override;
+    void open_dropped_path(VelmorApp& app, std::filesystem::path const& path, AppContext& cx) override;
     void cancel_import(VelmorApp& app, AppContext& cx) override;
     void import_selected(VelmorApp& app, AppContext& cx) override;
     bool import_scan_done_or_running(VelmorApp const& app, std::size_t source) const override;

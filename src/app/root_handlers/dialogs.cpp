@@ -248,10 +248,13 @@ void about_ok(VelmorApp& app, AppContext& cx) {
     cx.notify();
 }
 
-void about_copy(VelmorApp& app, AppContext& cx) {
+std::string version_info_text() {
     auto const version = build_info::version();
-    write_clipboard(
-        cx, fmt::format("Velmor {}\nCommit: {}\nVersion: {}", version, build_info::commit_sha(), version));
+    return fmt::format("Velmor {}\nCommit: {}\n\nVersion: {}", version, build_info::commit_sha(), version);
+}
+
+void about_copy(VelmorApp& app, AppContext& cx) {
+    write_clipboard(cx, version_info_text());
     app.about_open = false;
     cx.notify();
 }

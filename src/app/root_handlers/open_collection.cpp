@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "domain/collection/names.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 
@@ -44,8 +45,6 @@ bool ordinary_component(std::string_view c) {
 }
 
 bool is_drive_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string lowered_trimmed(std::string_view s) { return platform::ascii::lowered(platform::text::trim(s)); }
 
 }  // namespace
 
@@ -92,12 +91,13 @@ std::string candidate_path_line(std::string_view root, std::string_view path) {
 
 std::vector<std::size_t> filter_open_collection_entries(OpenCollectionPicker const& picker,
                                                         std::string_view filter) {
-    std::string const f = lowered_trimmed(filter);
+    using domain::collection::unicode_lower;
+    std::string const f = unicode_lower(platform::text::trim(filter));
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < picker.candidates.size(); ++i) {
         auto const& c = picker.candidates[i];
-        if (f.empty() || platform::ascii::lowered(candidate_name(c)).find(f) != std::string::npos ||
-            platform::ascii::lowered(c.path).find(f) != std::string::npos)
+        if (f.empty() || unicode_lower(candidate_name(c)).find(f) != std::string::npos ||
+            unicode_lower(c.path).find(f) != std::string::npos)
             out.push_back(i);
     }
     return out;

@@ -1,8 +1,11 @@
 // The root element's pointer handlers: presses and releases that start and
 // end drags and selections, the right press that opens the response copy
 // menu, and the window-wide pointer move that drives the three drags.
+#include <fmt/format.h>
+
 #include <algorithm>
 
+#include "app/library/library_actions.h"
 #include "app/response/body_rows.h"
 #include "app/root_handlers/root_handlers.h"
 
@@ -24,6 +27,18 @@ bool inside(platform::ui::Bounds const& b, Point p) {
 
 }  // namespace
 
+void root_paths_dropped(VelmorApp& app, std::vector<std::string> const& paths, AppContext& cx) {
+    if (paths.empty()) return;
+    app.root_host->open_dropped_path(app, std::filesystem::path(paths.front()), cx);
+    // One collection operation runs at a time; the rest of a drop of several
+    // would only be refused one by one.
+    if (paths.size() > 1)
+        app.set_status(
+            fmt::format("{} (only the first of the {} dropped items)", app.status.text, paths.size()),
+            app.status.is_error);
+    cx.notify();
+}
+
 void root_left_up(VelmorApp& app, AppContext& cx) {
     // The graph page's divider drags end at a release anywhere.
     if (app.git.graph_drag.kind != collection_git::GraphDrag::Kind::None) {
@@ -43,6 +58,7 @@ void root_left_up(VelmorApp& app, AppContext& cx) {
 
 void root_left_down(VelmorApp& app, Point at, Window& window, AppContext& cx) {
     auto& host = *app.root_host;
+    library::commit_renames_pressed_outside(app, window, cx.app());
     bool const closed_something = app.reset_transient_ui();
     if (host.pointer_in_response_body(app, at)) {
         if (auto hit = host.response_body_hit(app, at)) {
@@ -113,6 +129,13 @@ void root_pointer_move(VelmorApp& app, Point at, Window&, AppContext& cx) {
     cx.notify();
 }
 
+platform::ui::Div take_file_drops(platform::ui::Div box, platform::ui::WeakEntity<VelmorApp> weak) {
+    return std::move(box).on_drop<platform::ui::ExternalPaths>(
+        [weak](platform::ui::ExternalPaths const& e, Window&, platform::ui::App& ui) {
+            (void)weak.update(ui, [&](VelmorApp& a, AppContext& cx) { root_paths_dropped(a, e.paths, cx); });
+        });
+}
+
 platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app, Window& window) {
     using platform::ui::MouseButton;
     auto weak = app.self;
@@ -134,6 +157,7 @@ platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app
     root.on_mouse_move([run](platform::ui::MouseMoveEvent const& e, Window& w, platform::ui::App& ui) {
         run(ui, [&](VelmorApp& a, AppContext& cx) { root_pointer_move(a, e.position, w, cx); });
     });
+    root = take_file_drops(std::move(root), weak);
     // Asked again every frame while the selection auto-scrolls.
     if (app.response_ui.autoscroll) {
         window.on_next_frame([run](Window&, platform::ui::App& ui) {

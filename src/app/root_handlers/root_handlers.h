@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/root_handlers/root_host.h"
 #include "app/velmor_app.h"
@@ -37,6 +38,13 @@ void root_pointer_move(VelmorApp& app, platform::ui::Point at, platform::ui::Win
 // `keymap_runtime::with_root_keyboard`.
 platform::ui::Div with_root_pointer(platform::ui::Div root, VelmorApp const& app,
                                     platform::ui::Window& window);
+// Files or folders dropped on the window from a file manager: the first is
+// opened (a folder) or imported (a file) through the host; any others are
+// left, and the status line says so.
+void root_paths_dropped(VelmorApp& app, std::vector<std::string> const& paths, AppContext& cx);
+// Makes the box take such drops: the root, and the overlays that hide it
+// from the pointer (the settings window, whose import page asks for them).
+platform::ui::Div take_file_drops(platform::ui::Div box, platform::ui::WeakEntity<VelmorApp> weak);
 
 // ---- overlay backdrops and the settings navigation ----
 void dismiss_about(VelmorApp& app, AppContext& cx);
@@ -90,6 +98,9 @@ void credential_learn_more(VelmorApp& app, AppContext& cx);
 // About and the theme buttons.
 void about_ok(VelmorApp& app, AppContext& cx);
 void about_copy(VelmorApp& app, AppContext& cx);
+// What About's Copy puts on the clipboard: the product and version, the
+// build's commit and, after a blank line, the version again.
+std::string version_info_text();
 void open_theme_docs(VelmorApp& app, AppContext& cx);
 void install_themes(VelmorApp& app, AppContext& cx);
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -137,6 +138,9 @@ public:
 
     // ---- import ----
     virtual void import_collection(VelmorApp&, AppContext&) {}
+    // One path dropped on the window: a folder is opened as collections, a
+    // file imported.
+    virtual void open_dropped_path(VelmorApp&, std::filesystem::path const&, AppContext&) {}
     virtual void cancel_import(VelmorApp&, AppContext&) {}
     // The Yaak key prompt's import: the ticked Yaak workspaces with the
     // typed keys.

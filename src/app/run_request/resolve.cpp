@@ -9,7 +9,6 @@
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
 #include "domain/collection/tree.h"
-#include "domain/script/captures.h"
 #include "domain/templates/interpolate_request.h"
 #include "domain/variables/env_var.h"
 
@@ -114,6 +113,7 @@ platform::Result<ResponseRecord> resolve_run_request(
     auto run = domain::script::new_script_run_state();
     run.label = entry.request.name;
     run.request_id = entry.request.id;
+    run.tags = entry.request.tags;
     run.environment_label = context.environment_label;
     run.collection_name = context.collection ? context.collection->name : "";
     run.inherited_chain = entry.inherited;
@@ -125,9 +125,6 @@ platform::Result<ResponseRecord> resolve_run_request(
 
     auto record = transport::execute_request(prepared, live_cookie_lines(context), run);
     for (auto& result : record.test_results) result.via.insert(result.via.begin(), entry.request.name);
-    auto captures = domain::script::evaluate_post_response_vars(target_request.vars.post_response, record);
-    record.variable_changes.insert(record.variable_changes.end(), std::make_move_iterator(captures.begin()),
-                                   std::make_move_iterator(captures.end()));
     return record;
 }
 

@@ -12,7 +12,7 @@
 #include "domain/collection/names.h"
 #include "domain/collection/tree.h"
 #include "domain/request_url/query.h"
-#include "domain/script/captures.h"
+#include "domain/script/after_response.h"
 #include "domain/templates/interpolate_request.h"
 #include "platform/text/white_space.h"
 
@@ -36,7 +36,9 @@ domain::variables::VariableContext snapshot_context(RunJob const& job, coll::Sav
                                                    std::move(s.environments), std::move(s.folder_variables),
                                                    std::move(s.active_environment_id)};
     }
-    context.set_request_scope(std::move(scope), saved.request.vars.pre_request, local_now());
+    auto request_vars = saved.request.vars.pre_request;
+    request_vars.insert(request_vars.end(), job.locals.begin(), job.locals.end());
+    context.set_request_scope(std::move(scope), request_vars, local_now());
     return context;
 }
 
@@ -52,6 +54,7 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     run = domain::script::new_script_run_state();
     run.label = saved.name;
     run.request_id = saved.id;
+    run.tags = saved.tags;
     run.environment_label = job.environment_label;
     run.collection_name = job.collection ? job.collection->name : "";
     if (job.collection)
@@ -84,7 +87,26 @@ PreparedStep prepare_step(RunJob const& job, PlanEntry const& entry) {
     texts.method = step.request.method;
     texts.url = domain::request_url::full_url(step.request.url, step.request.params, step.request.path_params,
                                               step.request.settings.encode_url);
+    // A Postman request goes to its scripts as written; the send fills it in.
+    step.postman = domain::script::runtime_chain_syntax(run.inherited_chain, saved.request.runtime) ==
+                   domain::opencollection::ScriptSyntax::postman;
+    if (step.postman) step.request = saved.request;
     return step;
+}
+
+void remember_locals(std::vector<domain::request::EnvVar>& locals,
+                     std::vector<domain::variables::VariableChange> const& changes) {
+    for (auto const& change : changes) {
+        if (change.scope != domain::variables::VarScope::Request || change.value_tag != 0) continue;
+        std::erase_if(locals, [&](domain::request::EnvVar const& v) { return v.key == change.name; });
+        if (change.unset) continue;
+        domain::request::EnvVar local;
+        local.key = change.name;
+        local.value = change.value;
+        // A later local entry wins over the request's own row of that name.
+        local.local = true;
+        locals.push_back(std::move(local));
+    }
 }
 
 StepOutcome run_request_in_background(domain::request::RequestState const& request,
@@ -204,15 +226,13 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             auto const& saved = job->entries[index].request;
             RunResult result = step->texts;
             auto changes = std::exchange(record.variable_changes, {});
+            if (step->postman) remember_locals(job->locals, changes);
             bool const has_captures = !saved.request.vars.post_response.empty();
             if (record.skipped) {
                 result.skip_reason = std::string(record.stop_requested ? kStoppedByScript : kSkippedByScript);
                 result.tests = std::move(record.test_results);
             } else {
-                auto more =
-                    domain::script::evaluate_post_response_vars(saved.request.vars.post_response, record);
-                changes.insert(changes.end(), std::make_move_iterator(more.begin()),
-                               std::make_move_iterator(more.end()));
+                if (record.sent_url) result.url = *record.sent_url;
                 result.outcome = std::move(record);
                 result.shared_body = std::move(outcome.body);
             }
@@ -260,7 +280,8 @@ void VelmorApp::start_runner(platform::ui::Context<VelmorApp>& cx, std::uint64_t
             break;
         }
     job->environment = std::move(environment);
-    job->environment_label = active_environment_label();
+    // The run's own collection, not the active tab's, has the environment.
+    job->environment_label = environment_label_of(job->collection.get());
     job->cookies_enabled = cookies_enabled();
     job->passes = passes;
     job->entries = std::move(entries);

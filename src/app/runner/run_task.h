@@ -18,8 +18,10 @@
 #include "app/storage/snapshot.h"
 #include "app/transport/transfer_cookies.h"
 #include "domain/collection/model.h"
+#include "domain/request/vars.h"
 #include "domain/response/compact_body.h"
 #include "domain/script/run_state.h"
+#include "domain/variables/script_variables.h"
 #include "platform/ui/app.h"
 #include "platform/ui/task.h"
 
@@ -51,13 +53,23 @@ struct RunJob {
     std::shared_ptr<domain::response::BodyBlobCache> body_cache =
         std::make_shared<domain::response::BodyBlobCache>();
     std::optional<std::filesystem::path> spill_dir;
+    // What Postman scripts set with pm.variables lasts for the rest of the
+    // run, as Postman keeps it for the iteration.
+    std::vector<domain::request::EnvVar> locals;
 };
 
 struct PreparedStep {
     domain::request::RequestState request;
     domain::script::ScriptRunState run;
     RunResult texts;
+    // Its scripts are Postman's.
+    bool postman = false;
 };
+
+// The run's locals after a step's variable changes: request-scope sets
+// replace a name's value, unsets drop it.
+void remember_locals(std::vector<domain::request::EnvVar>& locals,
+                     std::vector<domain::variables::VariableChange> const& changes);
 
 // The request interpolated against the job's snapshots, with its scripts,
 // scopes, resolver and runner context, and the texts of its future result.

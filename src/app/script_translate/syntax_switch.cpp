@@ -16,14 +16,15 @@ void VelmorApp::set_script_syntax(domain::opencollection::ScriptSyntax syntax) {
     focus.completions.script_completion.reset();
     completions.script_scroll.set_offset({});
 
-    translate::ConversionCounts counts;
+    translate::ScriptConverter converter(syntax);
     if (syntax != ScriptSyntax::rhai) {
         for (auto& collection : profile.collections_mut()) {
-            counts += translate::convert_scripts(collection.runtime.scripts, syntax);
-            counts += translate::convert_item_scripts(collection.items, syntax);
+            converter.convert_all(collection.runtime.scripts, collection.name);
+            converter.convert_items(collection.items, collection.name);
         }
-        for (auto& tab : tabs.tabs) counts += translate::convert_scripts(tab.request.runtime.scripts, syntax);
+        for (auto& tab : tabs.tabs) converter.convert_all(tab.request.runtime.scripts, tab.id);
     }
+    auto const& counts = converter.counts();
     set_status(script_translate::script_syntax_status(syntax, counts.converted, counts.kept));
     save();
 }

@@ -276,7 +276,7 @@ constexpr CompletionEntry kBrunoCommon[] = {
     {"bru.getRequestVar", "bru.getRequestVar(key)", "Read a request variable", C},
     {"bru.getGlobalEnvVar", "bru.getGlobalEnvVar(key)", "Read a global", C},
     {"bru.setGlobalEnvVar", "bru.setGlobalEnvVar(key, value)", "Set a global", C},
-    {"bru.getProcessEnv", "bru.getProcessEnv(key)", "Unsupported: process variables are not shared", C},
+    {"bru.getProcessEnv", "bru.getProcessEnv(key)", "Read a value of the collection's .env file", C},
     {"bru.sendRequest", "bru.sendRequest(req, callback)", "Send a request from the script", C},
     {"bru.runRequest", "bru.runRequest(path)", "Run a saved request by path", C},
     {"bru.sleep", "bru.sleep(ms)", "Pause for some milliseconds", C},

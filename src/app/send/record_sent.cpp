@@ -10,11 +10,11 @@
 #include <chrono>
 
 #include "app/response/release.h"
+#include "app/response/search_copy.h"
 #include "app/send/send_flow.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 #include "domain/request/comparison.h"
-#include "domain/script/captures.h"
 
 namespace app {
 
@@ -106,13 +106,10 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
         send_flow.completed_send =
             send::CompletedSendMark{body_started, record.size, tab_id, cx.app().dispatcher().now()};
 
-    // Captured values, with the tab's post-response variables.
+    // Captured values: the post-response variables and the scripts' changes.
     auto captured = std::exchange(record.variable_changes, {});
     std::optional<std::string> collection_id, saved_request_id;
     if (tab != tabs.tabs.end()) {
-        auto more = domain::script::evaluate_post_response_vars(tab->request.vars.post_response, record);
-        captured.insert(captured.end(), std::make_move_iterator(more.begin()),
-                        std::make_move_iterator(more.end()));
         collection_id = tab->collection_id;
         saved_request_id = tab->saved_request_id;
         tab->response = std::move(finished.parked);
@@ -136,7 +133,11 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
         auto const signature = domain::request::request_signature_text(request);
         for (auto& collection : profile.collections_mut())
             stamp_saved_requests(collection.items, signature, now_ms);
-        if (!record.error) set_status(status_text, false);
+        // A failed send replaces its "Sending" line; the panel shows the same words.
+        if (record.error)
+            set_status(std::string(response::kRequestFailedPrefix) + *record.error, true);
+        else
+            set_status(status_text, false);
         if (focus.focused_field && (focus.focused_field->tag() == model::InputFieldTag::AssertExpression ||
                                     focus.focused_field->tag() == model::InputFieldTag::EnvCaptureExpression))
             update_completions();

@@ -176,6 +176,9 @@ void VelmorApp::send_active_request(Context<VelmorApp>& cx, bool token_step_done
     run = domain::script::new_script_run_state();
     run.label = domain::request_url::url_path_label(edited.url);
     run.request_id = saved_id;
+    if (collection)
+        if (auto const* saved = domain::collection::find_request(collection->items, saved_id))
+            run.tags = saved->tags;
     run.environment_label = active_environment_label();
     run.collection_name = collection ? collection->name : "";
     if (collection)

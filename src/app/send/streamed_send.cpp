@@ -9,6 +9,7 @@
 #include "app/send/send_flow.h"
 #include "app/velmor_app.h"
 #include "domain/response/line_index.h"
+#include "domain/script/captures.h"
 #include "domain/script/phases.h"
 #include "platform/json/scan.h"
 #include "platform/url/percent.h"
@@ -24,10 +25,12 @@ using platform::ui::Task;
 using platform::ui::WeakEntity;
 using transport::TransferEvent;
 
-ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& head,
-                                      std::string const& bytes, TransferEvent::Done const& done,
-                                      domain::script::ScriptRunState run,
-                                      std::optional<domain::request::RequestState> const& tab_request) {
+namespace {
+
+// The body moves into the record: a copy would hold a large body twice.
+ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head, std::string bytes,
+                                 TransferEvent::Done const& done, domain::script::ScriptRunState run,
+                                 std::optional<domain::request::RequestState> const& tab_request) {
     ResponseRecord record;
     if (head) {
         record.status = head->status;
@@ -36,25 +39,25 @@ ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& 
         record.ok = head->status >= 200 && head->status <= 299;
     }
     record.duration_ms = done.elapsed_ms;
-    record.size = bytes.size();
+    // The size figure is what crossed the wire; a decoded body is longer.
+    record.size = done.wire_bytes.value_or(bytes.size());
     record.test_results = done.test_results;
     record.variable_changes = done.variable_changes;
     record.next_request = done.next_request;
     record.stop_requested = done.stop_requested;
-    if (platform::json::valid_utf8(bytes)) {
-        record.view.body = bytes;
-        if (domain::response::is_image_content_type(record.headers))
-            record.view.raw = domain::response::RawBytes::same_as_body();
-    } else {
-        record.view.body = platform::url::utf8_decode_lossy(bytes);
-        record.view.raw = domain::response::RawBytes(bytes);
-    }
+    // Bytes that are not valid UTF-8 stay as they came: the text is made
+    // from them when asked for (`ResponseBodyView::text`).
+    bool const keep_raw =
+        domain::response::is_image_content_type(record.headers) || !platform::json::valid_utf8(bytes);
+    record.view.body = std::move(bytes);
+    if (keep_raw) record.view.raw = domain::response::RawBytes::same_as_body();
 
     if (tab_request) {
         run.sent_request = std::make_shared<domain::request::RequestState const>(*tab_request);
         if (done.cookie_lines) transport::replace_jar_cookies(run.cookie_jar, *done.cookie_lines);
         // As the streamed path has always run it: no send callback. The
         // chain appends its rows and variable entries to the record.
+        domain::script::capture_post_response_vars(tab_request->vars.post_response, record, run);
         auto after = domain::script::run_after_response_chain(run.inherited_chain, tab_request->runtime,
                                                               record, run, nullptr);
         if (after.next_request.is_set()) record.next_request = after.next_request;
@@ -65,6 +68,14 @@ ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& 
     }
     prepare_large_view(record);
     return record;
+}
+
+}  // namespace
+
+ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& head, std::string bytes,
+                                      TransferEvent::Done const& done, domain::script::ScriptRunState run,
+                                      std::optional<domain::request::RequestState> const& tab_request) {
+    return finish_with_bytes(head, std::move(bytes), done, std::move(run), tab_request);
 }
 
 namespace {
@@ -90,12 +101,13 @@ ResponseRecord not_sent_record(TransferEvent::Done const& done) {
 
 struct FinishJob {
     std::optional<TransferEvent::Head> head;
-    std::shared_ptr<std::string const> bytes;
+    // Shared so the job can be copied; it runs once and takes the bytes.
+    std::shared_ptr<std::string> bytes;
     TransferEvent::Done done;
     domain::script::ScriptRunState run;
     std::optional<domain::request::RequestState> tab_request;
     FinishedSend operator()() const {
-        return prepare_finished_send(finish_streamed_record(head, *bytes, done, run, tab_request));
+        return prepare_finished_send(finish_with_bytes(head, std::move(*bytes), done, run, tab_request));
     }
 };
 
@@ -139,9 +151,8 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
         std::optional<domain::request::RequestState> tab_request;
         for (auto const& tab : v.tabs.tabs)
             if (tab.id == send->tab_id) tab_request = tab.request;
-        finish = FinishJob{std::move(progress.head),
-                           std::make_shared<std::string const>(std::move(progress.bytes)), std::move(done),
-                           send->run, std::move(tab_request)};
+        finish = FinishJob{std::move(progress.head), std::make_shared<std::string>(std::move(progress.bytes)),
+                           std::move(done), send->run, std::move(tab_request)};
     });
     if (!finish) co_return;
     auto job = ui.background(std::move(*finish));
@@ -170,6 +181,7 @@ void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamPro
                                             active_response_view->body);
     }
 
+    std::optional<std::size_t> announced;
     if (progress.pending_head && !progress.head_applied) {
         shown.status = progress.pending_head->status;
         shown.status_text = progress.pending_head->status_text;
@@ -179,21 +191,28 @@ void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamPro
         // Growing a large body by doubling would copy it on this thread.
         if (auto length = send::announced_length(shown.headers)) {
             progress.bytes.reserve(*length);
-            shown.body.reserve(*length);
-            if (active) active_response_view->body.reserve(*length);
+            announced = length;
         }
     }
     progress.pending_head.reset();
 
     if (progress.shown == 0) {
-        shown.body.clear();
+        // An empty body may hold the room reserved for the announced length.
+        if (!shown.body.empty()) shown.body.clear();
         if (active) {
             active_response_view->clear();
             active_response_view->view_version = domain::response::next_view_version();
         }
     }
+    // The tab and its view share one text. It grows in place: both let go
+    // of it while it grows, or the first append would copy it for the other.
+    domain::response::SharedBody body = std::move(shown.body);
+    shown.body.clear();
+    if (active) active_response_view->body.clear();
+    if (announced) body.reserve(*announced);
     // In slices, so that a slow moment ends the tick early; the rest waits
-    // for the next one.
+    // for the next one. Bytes that are not valid UTF-8 are shown as they
+    // are, drawn as U+FFFD.
     auto const began = std::chrono::steady_clock::now();
     std::size_t taken = 0;
     while (taken < send::kShowBytesPerTick &&
@@ -201,18 +220,13 @@ void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamPro
         auto const part =
             send::bytes_to_show(progress, std::min(send::kShowSlice, send::kShowBytesPerTick - taken));
         if (part.empty()) break;
-        std::string decoded;
-        std::string_view text = part;
-        if (!platform::json::valid_utf8(part)) text = decoded = platform::url::utf8_decode_lossy(part);
-        shown.body += text;
-        if (active) {
-            auto& view = *active_response_view;
-            view.body += text;
-            domain::response::extend_row_starts(view.line_index.rows, view.body);
-        }
+        body += part;
+        if (active) domain::response::extend_row_starts(active_response_view->line_index.rows, body);
         progress.shown += part.size();
         taken += part.size();
     }
+    shown.body = body;
+    if (active) active_response_view->body = std::move(body);
     if (taken > 0 && active) active_response_view->view_version = domain::response::next_view_version();
     sends.started_at.try_emplace(tab_id, now);
 }

@@ -66,6 +66,8 @@ void choose_sync_interval(VelmorApp& app, std::uint32_t minutes) {
 
 void open_encryption_overview(VelmorApp& app) {
     if (!app.settings_window.open) app.toggle_settings();
+    // A search that hides the Sync section would hide the page too.
+    app.boxes.settings_search.clear();
     scroll_to_top(app);
     app.close_settings_page();
     app.settings_window.category = kSyncPage;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <variant>
 
 #include "app/crash_capture.h"
 #include "app/startup/app_tasks.h"
@@ -9,7 +10,9 @@
 #include "app/startup/build_app.h"
 #include "app/startup/loader.h"
 #include "app/startup/trace.h"
+#include "app/storage/root/data_root.h"
 #include "input/gallery.h"
+#include "platform/fs/instance_bell.h"
 #include "platform/ui/fonts/embedded_fonts.h"
 #include "platform/ui/sdl/runtime.h"
 #include "platform/ui/window.h"
@@ -22,6 +25,14 @@ namespace {
 
 using namespace platform::ui;
 
+Task<void> bring_forward_task(App& ui, Window const* main, AsyncReceiver<Ring> rings) {
+    while (co_await rings.next()) {
+        // The window may have gone since; only a window still open is raised.
+        for (auto* w : ui.windows())
+            if (w == main) w->platform_window().activate();
+    }
+}
+
 LoaderOptions loader_options(AppEnvironment const& env) {
     LoaderOptions o;
     o.data_root = env.data_root;
@@ -30,6 +41,14 @@ LoaderOptions loader_options(AppEnvironment const& env) {
 }
 
 }  // namespace
+
+std::string already_running_message(std::filesystem::path const& data_root,
+                                    platform::fs::LockHolder const& holder, bool brought_forward) {
+    return std::string(kVelmorPrefix) + "Velmor is already running on " + data_root.string() + " (process " +
+           std::to_string(holder.pid) + "); " +
+           (brought_forward ? "its window was brought forward and " : "") +
+           "this copy ends without writing anything\n";
+}
 
 WindowBackgroundAppearance window_background(theme::Theme const& palette) {
     // Every form but opaque needs the compositor's help; this platform draws
@@ -52,6 +71,10 @@ WindowOptions main_window_options(std::optional<Bounds> primary_display,
     o.bounds = Bounds{origin, Size{kMainWindowWidth, kMainWindowHeight}};
     o.min_size = Size{kMainWindowMinWidth, kMainWindowMinHeight};
     o.app_id = application_id(channel);
+    // The title bar is drawn without a title; the name and the logo are for
+    // the task bar and the window switcher.
+    o.title = std::string(kMainWindowTitle);
+    o.icon = app_logo_image();
     o.background = background;
     // The application draws its own title bar; the window manager's
     // controls sit where it puts them, so no offset is asked for.
@@ -118,6 +141,8 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     });
 
     Window& w = **window;
+    if (outcome->rings) ui.spawn(bring_forward_task(ui, &w, std::move(*outcome->rings))).detach();
+    outcome->rings.reset();
     root->read(ui).root_focus.focus(w);
     w.on_should_close([weak = root->downgrade()](Window&, App& a) {
         if (a.is_quitting()) return true;
@@ -130,13 +155,38 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
 }
 
 int run_application() {
+    // A second copy on the same profile would write over what the first
+    // changed: it ends before touching anything.
+    auto const root = storage::root::data_root();
+    auto lock = platform::fs::take_instance_lock(root);
+    // A folder where no lock file can be made cannot be saved to either: the
+    // start goes on, and says why there is no check.
+    if (!lock) std::fputs((std::string(kVelmorPrefix) + lock.error().message + "\n").c_str(), stderr);
+    if (auto const* holder = lock ? std::get_if<platform::fs::LockHolder>(&*lock) : nullptr) {
+        // Started from a menu, the user sees no terminal: the running
+        // copy's window coming forward is the answer.
+        bool const answered = platform::fs::ring_instance_bell(root, kRingAnswerMs);
+        std::fputs(already_running_message(root, *holder, answered).c_str(), stderr);
+        return answered ? 0 : 1;
+    }
+    auto outcome = std::make_shared<RunOutcome>();
+    std::unique_ptr<platform::fs::InstanceBell> bell;
+    if (lock) {
+        auto [rings_in, rings_out] = make_async_channel<Ring>();
+        auto listening = platform::fs::InstanceBell::listen(
+            root, [sender = std::move(rings_in)]() mutable { sender.send(Ring{}); });
+        // Without it a later start still ends; it only cannot raise this window.
+        if (listening) {
+            bell = std::move(*listening);
+            outcome->rings = std::move(rings_out);
+        }
+    }
     auto runtime = sdl::Runtime::create(std::make_shared<EmbeddedAssets>());
     if (!runtime) {
         std::string line = std::string(kWindowFailed) + runtime.error().message + "\n";
         std::fputs(line.c_str(), stderr);
         return 1;
     }
-    auto outcome = std::make_shared<RunOutcome>();
     {
         App ui((*runtime)->services());
         ui.run([outcome](App& a) { on_app_run(a, AppEnvironment::process(), outcome); });

@@ -4,6 +4,7 @@
 // waits for the loader, opens the main window and builds `VelmorApp` in it.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -12,7 +13,9 @@
 #include "app/startup/startup_state.h"
 #include "app/theme/palette.h"
 #include "app/velmor_app.h"
+#include "platform/fs/instance_lock.h"
 #include "platform/ui/app.h"
+#include "platform/ui/async_channel.h"
 #include "platform/ui/platform.h"
 
 namespace app::startup {
@@ -22,7 +25,21 @@ inline constexpr std::string_view kEssentialLoadedMark = "essential loaded";
 inline constexpr std::string_view kWindowOpenedMark = "window opened";
 inline constexpr std::string_view kFontsFailed = "failed to register embedded fonts";
 inline constexpr std::string_view kWindowFailed = "velmor: failed to open a window: ";
+inline constexpr std::string_view kVelmorPrefix = "velmor: ";
 
+// What a second start on a profile that another copy holds says on standard
+// error before it ends: whether the running copy answered its ring and
+// brought its window forward, or could not be reached.
+std::string already_running_message(std::filesystem::path const& data_root,
+                                    platform::fs::LockHolder const& holder, bool brought_forward = false);
+
+// How long a second start waits for the running copy to answer.
+inline constexpr int kRingAnswerMs = 3000;
+
+// A second start's ring, received on the UI thread.
+struct Ring {};
+
+inline constexpr std::string_view kMainWindowTitle = "Velmor";
 inline constexpr float kMainWindowWidth = 1040;
 inline constexpr float kMainWindowHeight = 720;
 inline constexpr float kMainWindowMinWidth = 720;
@@ -33,6 +50,9 @@ struct RunOutcome {
     int exit_status = 0;
     // The main window's entity once it exists.
     platform::ui::WeakEntity<VelmorApp> app;
+    // The rings of later starts on the profile; each brings the main window
+    // forward once it is open.
+    std::optional<platform::ui::AsyncReceiver<Ring>> rings;
 };
 
 // The window background appearance a theme asks for.

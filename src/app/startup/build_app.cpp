@@ -9,9 +9,12 @@
 #include "app/startup/reload_tasks.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
+#include "app/storage/tree_read/load_error.h"
+#include "domain/persistence/set_aside.h"
 #include "platform/json/reader.h"
 #include "platform/json/scan.h"
 #include "platform/records/read.h"
+#include "platform/text/white_space.h"
 
 namespace app::startup {
 
@@ -23,6 +26,17 @@ float width_or(std::optional<float> stored, float fallback, float minimum) {
     float w = stored.value_or(fallback);
     if (std::isnan(w)) w = minimum;
     return std::round(std::clamp(w, minimum, std::numeric_limits<float>::max()));
+}
+
+constexpr std::string_view kUnreadableKeys = "none of the keys it holds could be read";
+
+// An empty file or an empty object: nothing there to keep.
+bool holds_no_keys(std::string_view text) {
+    if (platform::text::is_blank(text)) return true;
+    platform::json::Reader r(text, platform::json::strict_options);
+    if (!r.begin_object()) return false;
+    auto more = r.next_member();
+    return more && !*more && r.end_object() && r.finish();
 }
 
 }  // namespace
@@ -173,9 +187,18 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
         app.set_status(std::string(model::kDefaultStatusText), false);
     app.root_focus = platform::ui::FocusHandle::make();
 
-    // 11: the keys this machine keeps.
-    if (auto text = storage::root::read_profile_file(env_keys_path(app.env.data_root)))
+    // 11: the keys this machine keeps. A file that holds keys yet gives none
+    // is set aside: the next key saved would replace the only copy.
+    auto const keys_file = env_keys_path(app.env.data_root);
+    if (auto text = storage::root::read_profile_file(keys_file)) {
         app.sync.env_keys = restore_env_keys(*text);
+        if (app.sync.env_keys.empty() && !holds_no_keys(*text)) {
+            auto const problem = persistence::set_aside_noting(
+                keys_file, std::string(storage::tree_read::kCouldNotLoad) + keys_file.string() + ": " +
+                               std::string(kUnreadableKeys));
+            app.set_status(app.status.is_error ? app.status.text + "; " + problem : problem, true);
+        }
+    }
 
     // 12: the environment panel's scope, unless the collections still load.
     if (!app.saves.collections_loading &&

@@ -1,11 +1,13 @@
 #include "app/startup/collection_load.h"
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 #include "app/startup/trace.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/collection_file.h"
 #include "app/storage/tree_read/environments.h"
 #include "app/storage/tree_read/linked_collections.h"
@@ -79,8 +81,9 @@ std::vector<domain::request::EnvVar> collection_vars(
 }
 
 std::optional<RequestCollection> profile_collection_header(fs::path const& folder, OverlayMap const& secrets,
+                                                           std::set<fs::path> const& leftovers,
                                                            LoadErrors& errors) {
-    auto file = tree_read::read_collection_file(folder / kRootFileName, errors);
+    auto file = tree_read::read_profile_collection_file(folder, errors, &leftovers);
     if (!file) return std::nullopt;
     RequestCollection c;
     c.id = file->extensions.velmor.id;
@@ -131,10 +134,11 @@ CollectionLoad load_collection_headers(fs::path const& root, std::string_view wo
     CollectionLoad out;
     auto overlays = read_overlays(root, out.errors);
     auto const collections_folder = storage::root::collections_dir(root, workspace_id);
+    auto const leftovers = storage::root::read_removal_journal(root);
     for (auto const& folder : tree_read::list_subfolders(collections_folder, out.errors)) {
         // Linked folders are named by the workspace document, not found by links.
         if (entry_kind(folder) != Entry::folder) continue;
-        if (auto c = profile_collection_header(folder, overlays.environment_secrets, out.errors))
+        if (auto c = profile_collection_header(folder, overlays.environment_secrets, leftovers, out.errors))
             out.collections.push_back(std::move(*c));
     }
     sort_by_order_then_id(out.collections);

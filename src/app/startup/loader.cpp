@@ -35,8 +35,8 @@ void raise_and_round(std::optional<float>& width, float minimum) {
 SideFiles LoaderOptions::read_side_files_of(LoaderOptions const& options) {
     SideFiles out;
     out.cookie_jar.cookies = cookies::load_cookie_jar(cookies::cookie_jar_path(options.data_root),
-                                                      domain::cookies::system_now_ms());
-    out.sync_remote = git_sync::load_sync_remote(options.data_root);
+                                                      domain::cookies::system_now_ms(), out.errors);
+    out.sync_remote = git_sync::load_sync_remote(options.data_root, out.errors);
     out.themes = theme::ThemeRegistry::load(options.theme_dirs);
     return out;
 }
@@ -103,12 +103,13 @@ StartupState run_startup_loader(LoaderOptions const& options) {
             state.active_response_view = std::move(view);
         }
     }
-    state.load_message = storage::tree_read::load_errors_message(loaded.errors);
     memory_probe("after storage");
     startup_trace(kStorageSanitizedMark);
 
     thread->join();
     if (!side) side = options.side_files(options);
+    std::move(side->errors.begin(), side->errors.end(), std::back_inserter(loaded.errors));
+    state.load_message = storage::tree_read::load_errors_message(loaded.errors);
     state.cookie_jar = std::move(side->cookie_jar);
     state.sync_remote = std::move(side->sync_remote);
     state.themes = std::move(side->themes);

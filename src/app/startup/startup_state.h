@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/storage/snapshot.h"
+#include "app/storage/tree_read/load_error.h"
 #include "app/theme/registry.h"
 #include "domain/cookies/jar.h"
 #include "domain/response/body_view.h"
@@ -21,6 +22,8 @@ struct SideFiles {
     domain::cookies::CookieJar cookie_jar;
     std::optional<domain::sync::SyncRemote> sync_remote;
     theme::ThemeRegistry themes;
+    // The side files that failed, for the load message.
+    storage::tree_read::LoadErrors errors;
 };
 
 struct StartupState {

@@ -37,6 +37,7 @@ std::shared_ptr<platform::http::Client> shared_http_client() {
                          .no_overall_timeout()
                          .verify_certificates(true)
                          .environment_proxies()
+                         .decode_content(true)
                          .build();
         if (!built) {
             // Nothing can be sent without it; the cause is the client's text.
@@ -60,7 +61,7 @@ platform::Result<std::shared_ptr<platform::http::Client>> build_http_client(
     if (uses_shared_client(settings, has_jar)) return shared_http_client();
 
     platform::http::ClientBuilder builder;
-    builder.no_overall_timeout().verify_certificates(settings.verify_ssl);
+    builder.no_overall_timeout().verify_certificates(settings.verify_ssl).decode_content(true);
     if (settings.follow_redirects && settings.max_redirects != 0)
         builder.redirect_limit(settings.max_redirects);
     else

@@ -6,7 +6,10 @@
 #include "app/oauth2/send_token.h"
 #include "app/transport/transfer.h"
 #include "domain/request_url/query.h"
+#include "domain/script/captures.h"
 #include "domain/script/phases.h"
+#include "domain/templates/date_time.h"
+#include "domain/templates/interpolate_request.h"
 #include "platform/time/unix_now.h"
 
 namespace app::transport {
@@ -77,13 +80,22 @@ void oauth2_token_step(RequestState& request, platform::http::StopFlag const& st
 ResponseRecord execute_request(RequestState const& request, std::optional<CookieLines> const& cookie_lines,
                                ScriptRunState const& state) {
     auto start = MonotonicClock::now();
-    auto prepared = prepare_request(state, request, cookie_lines);
+    // Postman's pre-request scripts see the request as written, and what
+    // they set fills its placeholders before the variables of the run do.
+    bool const postman = domain::script::runtime_chain_syntax(state.inherited_chain, request.runtime) ==
+                         domain::opencollection::ScriptSyntax::postman;
+    auto const now = domain::templates::local_now();
+    auto prepared = prepare_request(
+        state,
+        postman ? domain::templates::interpolate_request(request, now, state.variable_context) : request,
+        cookie_lines);
     auto& run = prepared.state;
 
     auto const& stop = run.stop;
     RequestState sending = request;
     auto stage = pre_request_stage(sending, run);
     if (is_set(stop)) return cancelled_record(start);
+    if (postman) sending = domain::templates::interpolate_request(sending, now, run.variable_context);
     if (!stage) {
         ResponseRecord failed;
         failed.error = std::move(stage.error().message);
@@ -92,15 +104,20 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     }
     ScriptChainOutcome& outcome = *stage;
 
+    // Values the scripts set for the run outlive the request, also when
+    // they skip it.
+    auto promoted =
+        domain::script::promoted_runtime_changes(outcome.runtime_values, outcome.variable_changes);
     if (outcome.skip || outcome.stop) {
         ResponseRecord skipped;
         skipped.duration_ms = elapsed_ms(start);
         skipped.test_results = pre_request_results(outcome);
         skipped.variable_changes = outcome.variable_changes;
+        skipped.variable_changes.insert(skipped.variable_changes.end(), promoted.begin(), promoted.end());
         skipped.next_request = outcome.next_request;
         skipped.stop_requested = outcome.stop;
         skipped.skipped = true;
-        if (cookie_lines) skipped.cookie_lines_after = cookie_jar_snapshot(run.cookie_jar);
+        if (cookie_lines) skipped.cookie_lines_after = cookie_lines_after_run(run.cookie_jar, *cookie_lines);
         return skipped;
     }
 
@@ -112,14 +129,18 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
 
     domain::script::apply_script_variable_changes(run.variables, outcome.variable_changes,
                                                   outcome.runtime_values);
+    record.sent_url = domain::request_url::full_url(sending.url, sending.params, sending.path_params,
+                                                    sending.settings.encode_url);
     run.sent_request = std::make_shared<RequestState const>(std::move(sending));
     record.variable_changes = outcome.variable_changes;
+    record.variable_changes.insert(record.variable_changes.end(), promoted.begin(), promoted.end());
     if (outcome.next_request.is_set()) record.next_request = outcome.next_request;
 
     if (record.cookie_lines_after) replace_jar_cookies(run.cookie_jar, *record.cookie_lines_after);
 
     // The after-response chain appends its rows and entries to the phase's.
     record.test_results = pre_request_results(outcome);
+    domain::script::capture_post_response_vars(request.vars.post_response, record, run);
     auto send = script_send_callback(stop);
     auto after =
         domain::script::run_after_response_chain(run.inherited_chain, request.runtime, record, run, &send);
@@ -128,7 +149,7 @@ ResponseRecord execute_request(RequestState const& request, std::optional<Cookie
     record.stop_requested = outcome.stop || after.stop;
 
     if (cookie_lines)
-        record.cookie_lines_after = cookie_jar_snapshot(run.cookie_jar);
+        record.cookie_lines_after = cookie_lines_after_run(run.cookie_jar, *cookie_lines);
     else
         record.cookie_lines_after.reset();
     return record;

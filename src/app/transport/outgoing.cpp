@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/build_info.h"
 #include "app/transport/client_factory.h"
 #include "app/transport/handshake.h"
 #include "app/transport/outgoing_auth.h"
@@ -14,6 +15,7 @@
 #include "domain/auth/outgoing.h"
 #include "domain/request/body.h"
 #include "domain/request_url/labels.h"
+#include "domain/request_url/query.h"
 #include "platform/ascii.h"
 #include "platform/encoding/hex.h"
 #include "platform/http/redirect_url.h"
@@ -142,6 +144,43 @@ platform::Result<platform::http::Response> second_request(platform::http::Client
     return send_once(client, retry);
 }
 
+std::vector<std::string> query_names(std::string_view url) {
+    std::vector<std::string> names;
+    std::size_t const query = url.find('?');
+    if (query == std::string_view::npos) return names;
+    std::string_view rest = url.substr(query + 1);
+    rest = rest.substr(0, rest.find('#'));
+    while (!rest.empty()) {
+        std::string_view const pair = rest.substr(0, rest.find('&'));
+        names.emplace_back(pair.substr(0, pair.find('=')));
+        rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
+    }
+    return names;
+}
+
+// Whatever the auth put on the request is a credential, not only the
+// Authorization header: an API key's own header or query pair, and the
+// headers and pairs that signing added or changed.
+void mark_credentials(platform::http::Request& built, domain::request::RequestState const& request,
+                      std::vector<KeyValue> const& unsigned_headers,
+                      std::vector<KeyValue> const& signed_headers) {
+    domain::auth::AuthState const& auth = request.auth;
+    if (auth.kind == AuthKind::none) return;
+    if (auto header = auth.header()) built.credential_headers.push_back(header->key);
+    for (auto const& row : signed_headers) {
+        bool const unchanged = std::any_of(
+            unsigned_headers.begin(), unsigned_headers.end(),
+            [&](KeyValue const& old) { return is_named(old, row.key) && old.value == row.value; });
+        if (!unchanged) built.credential_headers.push_back(row.key);
+    }
+    if (auto param = auth.query_param()) built.credential_query.push_back(param->key);
+    auto const plain = query_names(domain::request_url::normalize_request_url(domain::request_url::full_url(
+        request.url, request.params, request.path_params, request.settings.encode_url)));
+    for (auto& name : query_names(built.url))
+        if (std::find(plain.begin(), plain.end(), name) == plain.end())
+            built.credential_query.push_back(std::move(name));
+}
+
 // The body is decided on the method as it is sent: " get " sends GET, and
 // GET and HEAD carry no body.
 platform::Result<std::optional<domain::request::BuiltBody>> outgoing_body(
@@ -175,14 +214,32 @@ platform::Result<platform::http::Response> send_outgoing_request(
     auto client = TRY(build_http_client(request.settings, std::move(jar)));
 
     parts.url = domain::auth::outgoing_url(request);
-    if (request.settings.encode_url) parts.url = domain::request_url::normalize_request_url(parts.url);
+    // Without URL encoding the rows go as typed, and the URL is still made
+    // one a client can send: only what a URL cannot hold (a space) is
+    // escaped, as a browser escapes it.
+    parts.url = domain::request_url::normalize_request_url(parts.url);
+    // A URL typed without a scheme is an http one all the way, so its
+    // redirects resolve against it as well.
+    if (parts.url.find("://") == std::string::npos) parts.url.insert(0, "http://");
     parts.headers = domain::auth::outgoing_headers(request);
     if (body) {
         put_content_type(parts.headers, *body);
         parts.body = std::move(body->bytes);
     }
 
+    // Headers only: the body may be large.
+    auto const unsigned_headers = parts.headers;
     TRY(apply_send_time_auth(auth, parts));
+    auto const signed_headers = parts.headers;
+    // Servers that refuse a request without one see who is asking; added
+    // after signing, so signatures cover only the request's own headers.
+    // A disabled User-Agent row without a value asks for none at all.
+    bool const refused = std::any_of(request.headers.begin(), request.headers.end(), [](KeyValue const& row) {
+        return !row.enabled && row.value.empty() && is_named(row, "user-agent");
+    });
+    if (!refused && std::none_of(parts.headers.begin(), parts.headers.end(),
+                                 [](KeyValue const& row) { return is_named(row, "user-agent"); }))
+        parts.headers.push_back({"User-Agent", "Velmor/" + std::string(build_info::version()), "", true});
 
     Handshake handshake = Handshake::none;
     if (auth.kind == AuthKind::ntlm && auth.is_configured()) {
@@ -195,6 +252,7 @@ platform::Result<platform::http::Response> send_outgoing_request(
     // The retry below is a copy, so it carries the stop flag too.
     platform::http::Request built =
         build_client_request(parts, request.settings.timeout_secs, std::move(stop));
+    mark_credentials(built, request, unsigned_headers, signed_headers);
     if (handshake == Handshake::none) return send_once(*client, built);
 
     platform::http::Request retry = built;
@@ -238,6 +296,12 @@ std::vector<std::string> www_authenticate_values(platform::http::Response const&
 
 std::string client_error_text(platform::Error const& error) {
     if (error.message.empty()) return "the request failed";
+    // A certificate failure names the switch that sends without the check.
+    std::string_view const text = error.message;
+    if (text.starts_with(platform::http::kCertificateFailure))
+        if (std::size_t const colon = text.find(": "); colon != std::string_view::npos)
+            return std::string(text.substr(0, colon)) + std::string(kVerifyOffHint) +
+                   std::string(text.substr(colon));
     return error.message;
 }
 

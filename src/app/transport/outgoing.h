@@ -19,6 +19,8 @@ namespace app::transport {
 inline constexpr std::string_view kInvalidMethod = "Invalid method: ";
 inline constexpr std::string_view kEmptyMethod = "empty method";
 inline constexpr std::string_view kBadMethod = "invalid HTTP method";
+inline constexpr std::string_view kVerifyOffHint =
+    " (turn off \"Verify TLS certificate\" in the request's settings to send without checking it)";
 
 // Blocks until the head of the final response has arrived; the caller reads
 // the body. Fails with the text of the first step that fails. `stop` ends
@@ -43,7 +45,8 @@ platform::Result<std::string> random_hex_nonce();
 std::vector<std::string> www_authenticate_values(platform::http::HeaderMap const& headers);
 std::vector<std::string> www_authenticate_values(platform::http::Response const& response);
 
-// The display text of a failed send.
+// The display text of a failed send; a certificate failure also says which
+// request setting turns the check off.
 std::string client_error_text(platform::Error const& error);
 
 }  // namespace app::transport

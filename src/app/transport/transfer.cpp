@@ -10,8 +10,9 @@
 #include <utility>
 
 #include "app/transport/outgoing.h"
-#include "platform/json/scan.h"
-#include "platform/url/percent.h"
+#include "platform/ascii.h"
+#include "platform/debug_text.h"
+#include "platform/text/white_space.h"
 
 namespace app::transport {
 
@@ -40,6 +41,40 @@ std::size_t first_body_capacity(platform::http::HeaderMap const& headers, std::u
     }
     if (length > limit) return kReadChunkBytes;
     return static_cast<std::size_t>(std::max<std::uint64_t>(kReadChunkBytes, length));
+}
+
+platform::Result<void> check_declared_length(platform::http::Response const& response,
+                                             std::string_view method, std::uint64_t limit) {
+    auto const status = response.status();
+    if (platform::ascii::equals_ignoring_case(platform::text::trim(method), "HEAD") || status < 200 ||
+        status == 204 || status == 304)
+        return {};
+    if (response.headers().find("transfer-encoding")) return {};
+    auto const* values = response.headers().find("content-length");
+    if (!values) return {};
+    std::optional<std::uint64_t> length;
+    for (auto const& value : *values) {
+        auto unreadable = [&] {
+            return platform::fail(std::string(kUnreadableLength) + platform::debug_quoted(value));
+        };
+        // A list of equal lengths ("12, 12") is one length said twice.
+        std::string_view rest = value;
+        do {
+            std::size_t const comma = rest.find(',');
+            std::string_view item = platform::text::trim(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            if (item.empty() || item.size() > 19) return unreadable();
+            std::uint64_t n = 0;
+            for (char c : item) {
+                if (c < '0' || c > '9') return unreadable();
+                n = n * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (length && *length != n) return unreadable();
+            length = n;
+        } while (!rest.empty());
+    }
+    if (length && *length > limit) return platform::fail(std::string(kBodyTooLarge));
+    return {};
 }
 
 namespace {
@@ -179,14 +214,10 @@ ResponseRecord received_record(std::uint16_t status, std::vector<HeaderPair> hea
     record.ok = status >= 200 && status <= 299;
     record.headers = std::move(headers);
     record.size = body.size();
-    // Most bodies are valid UTF-8: their bytes are the text, held once.
-    if (platform::json::valid_utf8(body)) {
-        record.view.body = std::move(body);
-        record.view.raw = domain::response::RawBytes::same_as_body();
-    } else {
-        record.view.body = platform::url::utf8_decode_lossy(body);
-        record.view.raw = domain::response::RawBytes(std::move(body));
-    }
+    // The bytes are held once: they are the text, or, when they are not
+    // valid UTF-8, the text is made from them when asked for.
+    record.view.body = std::move(body);
+    record.view.raw = domain::response::RawBytes::same_as_body();
     return record;
 }
 
@@ -199,15 +230,21 @@ ResponseRecord perform_transfer(domain::request::RequestState const& request,
 
     auto response = send_outgoing_request(request, jar, std::move(stop));
     if (!response) return failed_record(std::move(response.error().message), elapsed_ms(start));
+    if (auto declared = check_declared_length(*response, request.method, kMaxBufferedBodyBytes); !declared)
+        return failed_record(std::move(declared.error().message), elapsed_ms(start));
     auto headers = response_header_pairs(*response);
     auto status = response->status();
 
     auto body = read_whole_body(*response, kMaxBufferedBodyBytes);
     if (!body) return failed_record(std::move(body.error().message), elapsed_ms(start));
-    auto duration = elapsed_ms(start);  // to the end of the body
+    auto const end = MonotonicClock::now();  // to the end of the body
+    auto duration = elapsed_ms(start);
 
     ResponseRecord record = received_record(status, std::move(headers), std::move(*body));
+    // The size figure is what crossed the wire; a decoded body is longer.
+    record.size = response->wire_bytes();
     record.duration_ms = duration;
+    record.precise_duration_ms = std::chrono::duration<double, std::milli>(end - start).count();
     if (jar) record.cookie_lines_after = cookie_jar_snapshot(*jar);
     return record;
 }

@@ -44,6 +44,15 @@ std::vector<domain::response::HeaderPair> response_header_pairs(platform::http::
 // length, or one beyond `limit`.
 std::size_t first_body_capacity(platform::http::HeaderMap const& headers, std::uint64_t limit);
 
+// Refuses an answer at its head whose Content-Length cannot be read (not
+// digits, several that differ, too large to count) or declares a body over
+// `limit`; answers that carry no body (HEAD, 1xx, 204, 304) and chunked ones
+// pass.
+platform::Result<void> check_declared_length(platform::http::Response const& response,
+                                             std::string_view method, std::uint64_t limit);
+inline constexpr std::string_view kUnreadableLength =
+    "The server sent a Content-Length that cannot be read: ";
+
 // The whole body, or the text of why it could not be read; a body longer
 // than `limit` fails with "Response body is larger than 1 GiB". It takes about
 // its own size in memory on the way, plus one block, never twice its size.

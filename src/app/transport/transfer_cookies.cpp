@@ -39,6 +39,25 @@ std::optional<CookieLines> transfer_cookie_lines(std::optional<CookieLines> cons
     return now;
 }
 
+CookieLines cookie_lines_after_run(SharedCookieJar const& run_jar, CookieLines const& caller_lines) {
+    auto lines = cookie_jar_snapshot(run_jar);
+    if (!run_jar || !lines.empty()) return lines;
+    // Netscape fields: domain, subdomains, path, secure, expiry, name, value.
+    for (auto const& line : caller_lines) {
+        std::size_t at = std::string::npos, from = 0;
+        for (int tab = 0; tab < 4; ++tab) {
+            at = line.find('\t', from);
+            if (at == std::string::npos) break;
+            from = at + 1;
+        }
+        if (at == std::string::npos) continue;
+        auto const end = line.find('\t', at + 1);
+        if (end == std::string::npos) continue;
+        lines.push_back(line.substr(0, at + 1) + "1" + line.substr(end));
+    }
+    return lines;
+}
+
 void replace_jar_cookies(SharedCookieJar const& jar, std::span<std::string const> lines) {
     if (!jar) return;
     auto fresh = domain::script::cookie_jar_from_lines(lines);

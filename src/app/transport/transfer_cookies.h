@@ -32,6 +32,13 @@ std::optional<CookieLines> transfer_cookie_lines(std::optional<CookieLines> cons
                                                  domain::cookies::SharedCookieJar const& run_jar,
                                                  CookieLines const& prepared_snapshot);
 
+// The run jar's lines once the scripts and the transfer are done. A jar they
+// emptied (a script's jar().clear) gives the caller's cookies back expired,
+// since an empty answer leaves the application's jar as it was; a null jar
+// gives none.
+CookieLines cookie_lines_after_run(domain::cookies::SharedCookieJar const& run_jar,
+                                   CookieLines const& caller_lines);
+
 // Replaces the jar's cookies by those of the lines.
 void replace_jar_cookies(domain::cookies::SharedCookieJar const& jar, std::span<std::string const> lines);
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/transport/execute.h"
 #include "app/transport/outgoing.h"
@@ -13,6 +14,11 @@ namespace app::transport {
 namespace {
 
 constexpr auto kCancelPoll = std::chrono::milliseconds(25);
+// The send flow takes a few MiB of body a tick. Past this many chunks
+// waiting for it the transfer waits too, rather than queue the whole body
+// in memory, so the end or a failure reaches the tab as it happens.
+constexpr std::size_t kMaxQueuedChunks = 128;
+constexpr auto kRoomPoll = std::chrono::milliseconds(2);
 
 }  // namespace
 
@@ -46,12 +52,16 @@ void transfer_thread(domain::request::RequestState const& request,
 
     TransferEvent::Done done;
     done.variable_changes = outcome.variable_changes;
+    auto promoted =
+        domain::script::promoted_runtime_changes(outcome.runtime_values, outcome.variable_changes);
+    done.variable_changes.insert(done.variable_changes.end(), promoted.begin(), promoted.end());
     done.test_results = pre_request_results(outcome);
     done.next_request = outcome.next_request;
     done.stop_requested = outcome.stop;
     if (outcome.skip || outcome.stop) {
         done.skipped = true;
-        if (cookie_lines) done.cookie_lines = cookie_jar_snapshot(prepared.state.cookie_jar);
+        if (cookie_lines)
+            done.cookie_lines = cookie_lines_after_run(prepared.state.cookie_jar, *cookie_lines);
         done.elapsed_ms = elapsed_ms(start);
         if (!cancel.is_set()) (void)events.send(TransferEvent{std::move(done)});
         return;
@@ -61,6 +71,7 @@ void transfer_thread(domain::request::RequestState const& request,
     std::optional<domain::cookies::SharedCookieJar> jar;
     if (lines) jar = transfer_jar_from_lines(*lines);
 
+    std::string const sending_method = sending.method;
     auto [result_tx, result_rx] = platform::thread::make_channel<TransferResult>();
     platform::Result<void> started = platform::fail("no thread starter");
     if (start_thread)
@@ -85,6 +96,8 @@ void transfer_thread(domain::request::RequestState const& request,
         break;
     }
     if (cancel.is_set() || !response) return;
+    if (auto declared = check_declared_length(*response, sending_method, kMaxBufferedBodyBytes); !declared)
+        return failed(std::move(declared.error().message));
 
     TransferEvent::Head head{response->status(), std::string(status_reason_phrase(response->status())),
                              response_header_pairs(*response)};
@@ -98,8 +111,9 @@ void transfer_thread(domain::request::RequestState const& request,
         if (cancel.is_set()) return;
         if (!n) return failed(client_error_text(n.error()));
         if (*n == 0) {
-            if (jar) done.cookie_lines = cookie_jar_snapshot(*jar);
+            if (jar && cookie_lines) done.cookie_lines = cookie_lines_after_run(*jar, *cookie_lines);
             done.elapsed_ms = elapsed_ms(start);
+            if (response->decoded_coding()) done.wire_bytes = response->wire_bytes();
             (void)events.send(TransferEvent{std::move(done)});
             return;
         }
@@ -107,6 +121,10 @@ void transfer_thread(domain::request::RequestState const& request,
         // The send flow keeps every byte it is sent; the cap of a buffered
         // body holds here as well.
         if (total > kMaxBufferedBodyBytes) return failed(std::string(kBodyTooLarge));
+        while (events.queued() >= kMaxQueuedChunks) {
+            if (cancel.is_set()) return;
+            std::this_thread::sleep_for(kRoomPoll);
+        }
         if (!events.send(TransferEvent{TransferEvent::Chunk{buffer.substr(0, *n)}})) return;
     }
 }

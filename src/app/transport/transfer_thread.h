@@ -53,6 +53,8 @@ struct TransferEvent {
         std::optional<CookieLines> cookie_lines;
         std::uint64_t elapsed_ms = 0;
         bool skipped = false;
+        // For a decoded body, its length as it came off the wire.
+        std::optional<std::uint64_t> wire_bytes;
     };
 
     std::variant<Head, Chunk, Failed, Done> value;

@@ -59,6 +59,8 @@ struct SavedRequest {
     // Milliseconds since the Unix epoch; 0 when unknown.
     std::uint64_t timestamp = 0;
     std::int64_t seq = 0;
+    // Labels an imported collection gave the request; scripts read them.
+    std::vector<std::string> tags;
 
     // A request with its derived fields computed, no response, seq 0.
     static SavedRequest make(std::string id, std::string name, request::RequestState request,

@@ -7,8 +7,12 @@ namespace domain::cookies {
 std::vector<Cookie> cookies_from_text(std::string_view bytes, std::uint64_t now_ms) {
     auto file = platform::records::read_json_bytes<CookieJarFile>(bytes);
     if (!file) return {};
+    return live_cookies(std::move(*file), now_ms);
+}
+
+std::vector<Cookie> live_cookies(CookieJarFile file, std::uint64_t now_ms) {
     std::vector<Cookie> kept;
-    for (auto& c : file->cookies) {
+    for (auto& c : file.cookies) {
         if (c.is_expired(now_ms)) continue;
         kept.push_back(std::move(c));
     }

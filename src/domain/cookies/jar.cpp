@@ -18,11 +18,33 @@ bool same_identity(Cookie const& a, Cookie const& b) {
     return a.name == b.name && a.domain == b.domain && a.path == b.path;
 }
 
+bool too_large(Cookie const& c) { return c.name.size() + c.value.size() > kMaxCookieBytes; }
+
+// Removes the `excess` oldest of the cookies `pick` selects; jar order
+// breaks ties, so the first stored goes first.
+template <class Pick>
+void drop_oldest(std::vector<Cookie>& cookies, std::size_t excess, Pick pick) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < cookies.size(); ++i)
+        if (pick(cookies[i])) order.push_back(i);
+    excess = std::min(excess, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(excess), order.end(),
+                      [&](std::size_t a, std::size_t b) {
+                          if (cookies[a].created_at != cookies[b].created_at)
+                              return cookies[a].created_at < cookies[b].created_at;
+                          return a < b;
+                      });
+    std::vector<bool> gone(cookies.size(), false);
+    for (std::size_t k = 0; k < excess; ++k) gone[order[k]] = true;
+    std::size_t i = 0;
+    std::erase_if(cookies, [&](Cookie const&) { return gone[i++]; });
+}
+
 }  // namespace
 
 bool CookieJar::store_set_cookie(std::string_view header, std::string_view url, std::uint64_t now_ms) {
     auto cookie = Cookie::parse_set_cookie(header, url, now_ms);
-    if (!cookie) return false;
+    if (!cookie || too_large(*cookie)) return false;
     if (cookie->secure) {
         auto facts = cookie_url(url);
         if (!facts || !facts->secure) return false;
@@ -42,6 +64,7 @@ bool CookieJar::store_response_cookies(std::vector<HeaderPair> const& headers, s
 }
 
 void CookieJar::insert(Cookie cookie, std::uint64_t now_ms) {
+    if (too_large(cookie)) return;
     auto old = std::find_if(cookies.begin(), cookies.end(),
                             [&](Cookie const& c) { return same_identity(c, cookie); });
     if (old != cookies.end()) {
@@ -50,7 +73,27 @@ void CookieJar::insert(Cookie cookie, std::uint64_t now_ms) {
         cookies.erase(old);
     }
     if (cookie.is_expired(now_ms)) return;
+    std::string const domain = cookie.domain;
     cookies.push_back(std::move(cookie));
+    std::size_t const in_domain = static_cast<std::size_t>(
+        std::count_if(cookies.begin(), cookies.end(), [&](Cookie const& c) { return c.domain == domain; }));
+    if (in_domain > kMaxCookiesPerDomain || cookies.size() > kMaxCookies) enforce_limits();
+}
+
+void CookieJar::enforce_limits() {
+    std::erase_if(cookies, too_large);
+    std::vector<std::pair<std::string, std::size_t>> crowded;
+    {
+        std::unordered_map<std::string_view, std::size_t> per_domain;
+        for (auto const& c : cookies) ++per_domain[c.domain];
+        for (auto const& [domain, count] : per_domain)
+            if (count > kMaxCookiesPerDomain) crowded.emplace_back(domain, count);
+    }
+    for (auto const& [domain, count] : crowded)
+        drop_oldest(cookies, count - kMaxCookiesPerDomain,
+                    [&](Cookie const& c) { return c.domain == domain; });
+    if (cookies.size() > kMaxCookies)
+        drop_oldest(cookies, cookies.size() - kMaxCookies, [](Cookie const&) { return true; });
 }
 
 std::vector<Cookie const*> CookieJar::matching(std::string_view url, std::uint64_t now_ms) const {
@@ -58,7 +101,8 @@ std::vector<Cookie const*> CookieJar::matching(std::string_view url, std::uint64
     auto facts = cookie_url(url);
     if (!facts) return out;
     for (auto const& c : cookies) {
-        if (cookie_goes_with(c, *facts, now_ms)) out.push_back(&c);
+        // One kept from before the size limit is still never sent.
+        if (!too_large(c) && cookie_goes_with(c, *facts, now_ms)) out.push_back(&c);
     }
     std::stable_sort(out.begin(), out.end(), [](Cookie const* a, Cookie const* b) {
         if (a->path.size() != b->path.size()) return a->path.size() > b->path.size();
@@ -164,6 +208,7 @@ bool CookieJar::merge_changes(std::vector<Cookie> const& handed_over, std::vecto
 
     for (std::size_t i = 0; i < slots.size(); ++i)
         if (!gone[i]) cookies.push_back(std::move(slots[i]));
+    enforce_limits();
     return cookies != before;
 }
 

@@ -18,6 +18,13 @@ namespace domain::cookies {
 
 using HeaderPair = std::pair<std::string, std::string>;
 
+// RFC 6265 section 6.1's floor for what a jar keeps, taken as its ceiling so
+// that one server cannot grow every request it is sent: a larger cookie is
+// not stored, and past a count the oldest cookies go.
+inline constexpr std::size_t kMaxCookieBytes = 4096;  // name and value together
+inline constexpr std::size_t kMaxCookiesPerDomain = 50;
+inline constexpr std::size_t kMaxCookies = 3000;
+
 struct CookieJar {
     // In the order they were stored.
     std::vector<Cookie> cookies;
@@ -35,8 +42,12 @@ struct CookieJar {
                                 std::uint64_t now_ms);
     // Replaces the cookie of the same name, domain and path (keeping its
     // created_at, and its SameSite when the new one has none); an expired
-    // cookie only deletes.
+    // cookie only deletes, one over kMaxCookieBytes changes nothing. Then
+    // the oldest cookies go while its domain or the jar holds too many.
     void insert(Cookie cookie, std::uint64_t now_ms);
+    // Drops cookies over kMaxCookieBytes, then the oldest of every domain
+    // past kMaxCookiesPerDomain, then the oldest of all past kMaxCookies.
+    void enforce_limits();
 
     // Longest path first, then the oldest, then jar order; the pointers
     // are into `cookies` and last until the jar changes.

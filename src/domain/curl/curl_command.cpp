@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include <fmt/format.h>
 
 #include "domain/curl/curl_options.h"
 #include "platform/ascii.h"
+#include "platform/json/scan.h"
 #include "platform/text/white_space.h"
 #include "platform/url/percent.h"
 
@@ -25,7 +27,8 @@ enum class Action {
     user_agent,
     cookie,
     user,
-    data,         // -d, --data, --data-ascii, --data-binary: "@file" reads a file
+    data,         // -d, --data, --data-ascii: "@file" reads a file without its line breaks
+    data_binary,  // --data-binary: "@file" reads a file as it is
     data_raw,     // --data-raw: as written
     data_encode,  // --data-urlencode
     json,
@@ -43,6 +46,15 @@ enum class Action {
     auth_ntlm,
     auth_negotiate,
     auth_any,
+    location,
+    insecure,
+    max_time,
+    max_redirs,
+    proxy,
+    range,
+    continue_at,
+    time_cond,
+    compressed,
 };
 
 struct OptionInfo {
@@ -59,7 +71,8 @@ constexpr OptionInfo options[] = {
     {'A', {"user-agent"}, Action::user_agent, true},
     {'b', {"cookie"}, Action::cookie, true},
     {'u', {"user"}, Action::user, true},
-    {'d', {"data", "data-ascii", "data-binary"}, Action::data, true},
+    {'d', {"data", "data-ascii"}, Action::data, true},
+    {0, {"data-binary"}, Action::data_binary, true},
     {0, {"data-raw"}, Action::data_raw, true},
     {0, {"data-urlencode"}, Action::data_encode, true},
     {0, {"json"}, Action::json, true},
@@ -77,7 +90,20 @@ constexpr OptionInfo options[] = {
     {0, {"ntlm", "ntlm-wb"}, Action::auth_ntlm, false},
     {0, {"negotiate"}, Action::auth_negotiate, false},
     {0, {"anyauth"}, Action::auth_any, false},
+    {'L', {"location", "location-trusted"}, Action::location, false},
+    {'k', {"insecure"}, Action::insecure, false},
+    {'m', {"max-time"}, Action::max_time, true},
+    {0, {"max-redirs"}, Action::max_redirs, true},
+    {'x', {"proxy"}, Action::proxy, true},
+    {'r', {"range"}, Action::range, true},
+    {'C', {"continue-at"}, Action::continue_at, true},
+    {'z', {"time-cond"}, Action::time_cond, true},
+    {0, {"compressed"}, Action::compressed, false},
 };
+
+// What curl 7.88 and later ask for with --compressed when built with every
+// decoder; the order is curl's own.
+constexpr std::string_view kCompressedEncodings = "deflate, gzip, br, zstd";
 
 OptionInfo const* long_option(std::string_view name) {
     for (auto const& option : options)
@@ -152,6 +178,72 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+constexpr int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One backslash escape of bash's $'...' quoting, starting after the
+// backslash; returns the characters it used.
+std::size_t ansi_c_escape(std::string_view rest, std::string& out) {
+    if (rest.empty()) {
+        out += '\\';
+        return 0;
+    }
+    char const c = rest.front();
+    switch (c) {
+        case 'a': out += '\a'; return 1;
+        case 'b': out += '\b'; return 1;
+        case 'e':
+        case 'E': out += '\x1b'; return 1;
+        case 'f': out += '\f'; return 1;
+        case 'n': out += '\n'; return 1;
+        case 'r': out += '\r'; return 1;
+        case 't': out += '\t'; return 1;
+        case 'v': out += '\v'; return 1;
+        case '\\':
+        case '\'':
+        case '"':
+        case '?': out += c; return 1;
+        case 'c':
+            if (rest.size() < 2) break;
+            out += static_cast<char>(rest[1] & 0x1F);
+            return 2;
+        case 'x':
+        case 'u':
+        case 'U': {
+            std::size_t const max_digits = c == 'x' ? 2 : c == 'u' ? 4 : 8;
+            std::uint32_t code = 0;
+            std::size_t n = 0;
+            while (n < max_digits && 1 + n < rest.size() && hex_value(rest[1 + n]) >= 0)
+                code = code * 16 + static_cast<std::uint32_t>(hex_value(rest[1 + n++]));
+            if (n == 0) break;
+            if (c == 'x')
+                out += static_cast<char>(code);
+            else
+                // Surrogates and values past U+10FFFF are no characters.
+                platform::json::push_utf8(
+                    out, code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ? 0xFFFD : code);
+            return 1 + n;
+        }
+        default:
+            if (c >= '0' && c <= '7') {
+                std::uint32_t code = 0;
+                std::size_t n = 0;
+                while (n < 3 && n < rest.size() && rest[n] >= '0' && rest[n] <= '7')
+                    code = code * 8 + static_cast<std::uint32_t>(rest[n++] - '0');
+                out += static_cast<char>(code & 0xFF);
+                return n;
+            }
+            break;
+    }
+    // An unknown escape stays as written.
+    out += '\\';
+    return 0;
+}
+
 }  // namespace
 
 std::string join_line_continuations(std::string_view text) {
@@ -179,6 +271,18 @@ platform::Result<std::vector<std::string>> split_shell_words(std::string_view li
     std::size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
+        if (quote == '$') {
+            if (c == '\'') {
+                quote = 0;
+                ++i;
+            } else if (c == '\\') {
+                i += 1 + ansi_c_escape(line.substr(i + 1), word);
+            } else {
+                word += c;
+                ++i;
+            }
+            continue;
+        }
         if (quote == '\'') {
             if (c == '\'')
                 quote = 0;
@@ -213,6 +317,12 @@ platform::Result<std::vector<std::string>> split_shell_words(std::string_view li
             ++i;
             continue;
         }
+        if (c == '$' && i + 1 < line.size() && line[i + 1] == '\'') {
+            quote = '$';
+            started = true;
+            i += 2;
+            continue;
+        }
         auto rest = line.substr(i);
         auto after_space = trim_start(rest);
         if (after_space.size() < rest.size()) {
@@ -227,18 +337,25 @@ platform::Result<std::vector<std::string>> split_shell_words(std::string_view li
         ++i;
     }
     if (escape) word += '\\';
-    if (quote != 0) return platform::fail(std::string("Unclosed ") + quote + " quote");
+    if (quote != 0) return platform::fail(fmt::format("Unclosed {} quote", quote == '$' ? '\'' : quote));
     if (started) words.push_back(std::move(word));
     if (words.empty()) return platform::fail(std::string(empty_command));
     return words;
 }
 
-void parse_curl_header(std::vector<CurlHeader>& headers, std::string_view argument) {
+void parse_curl_header(std::vector<CurlHeader>& headers, std::vector<std::string>& removed,
+                       std::string_view argument) {
     auto colon = argument.find(':');
     if (colon != std::string_view::npos) {
         auto name = trim(argument.substr(0, colon));
         if (name.empty()) return;
-        headers.emplace_back(std::string(name), std::string(trim_start(argument.substr(colon + 1))));
+        auto value = trim(argument.substr(colon + 1));
+        // curl sends no header for a name without a value: it only keeps
+        // curl's own header of that name from being sent.
+        if (value.empty())
+            removed.emplace_back(name);
+        else
+            headers.emplace_back(std::string(name), std::string(trim_start(argument.substr(colon + 1))));
         return;
     }
     if (argument.ends_with(';')) {
@@ -290,6 +407,34 @@ std::string data_urlencode_value(std::string_view argument) {
     return std::string(argument.substr(0, sep + 1)) + escape(argument.substr(sep + 1));
 }
 
+std::string query_escaped(std::string_view escaped) {
+    // The escaper writes "%20" for a space and nothing else: a "%" is "%25".
+    std::string out;
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped.substr(i, 3) == "%20") {
+            out += '+';
+            i += 2;
+        } else {
+            out += escaped[i];
+        }
+    }
+    return out;
+}
+
+std::string data_text(std::vector<CurlData> const& data) {
+    std::string out;
+    for (auto const& piece : data) {
+        if (&piece != &data.front() && piece.joined_with_amp) out += '&';
+        switch (piece.kind) {
+            case CurlDataKind::text: out += piece.text; break;
+            case CurlDataKind::file:
+            case CurlDataKind::binary_file: out += '@' + piece.text; break;
+            case CurlDataKind::urlencode_file: out += piece.name + '@' + piece.text; break;
+        }
+    }
+    return out;
+}
+
 bool body_looks_like_json(std::string_view body, std::vector<CurlHeader> const& headers) {
     for (auto const& [name, value] : headers) {
         if (!equals_ignoring_case(name, "content-type") || value.empty()) continue;
@@ -302,16 +447,12 @@ bool body_looks_like_json(std::string_view body, std::vector<CurlHeader> const& 
 
 namespace {
 
-struct DataPiece {
-    std::string text;
-    bool joined_with_amp;
-};
-
 struct ParseState {
     ParsedCurlCommand parsed;
     std::optional<std::string> url;
     std::optional<std::string> method;
-    std::vector<DataPiece> data;
+    std::optional<std::string> user_agent;  // -A; empty asks for none at all
+    std::optional<std::string> range;       // -r, -C
     std::vector<std::string> url_query;
     std::vector<std::string> cookies;
     std::optional<std::string> referer;
@@ -320,13 +461,23 @@ struct ParseState {
     bool get = false;
 };
 
+// curl looks for "=" first and for "@" only when there is none.
+CurlData data_urlencode_piece(std::string_view argument) {
+    auto sep = argument.find('=');
+    if (sep == std::string_view::npos) sep = argument.find('@');
+    if (sep != std::string_view::npos && argument[sep] == '@' && sep + 1 < argument.size())
+        return {CurlDataKind::urlencode_file, std::string(argument.substr(sep + 1)),
+                std::string(argument.substr(0, sep)), true};
+    return {CurlDataKind::text, data_urlencode_value(argument), {}, true, true};
+}
+
 void apply(ParseState& st, Action action, std::string value) {
     auto& parsed = st.parsed;
     switch (action) {
         case Action::method: st.method = upper(value); break;
         case Action::url: st.url = std::move(value); break;
-        case Action::header: parse_curl_header(parsed.headers, value); break;
-        case Action::user_agent: upsert_header(parsed.headers, "User-Agent", value); break;
+        case Action::header: parse_curl_header(parsed.headers, parsed.removed_headers, value); break;
+        case Action::user_agent: st.user_agent = std::move(value); break;
         case Action::cookie:
             // Without "=" the value names a cookie file, which is never read.
             if (value.find('=') == std::string::npos) break;
@@ -349,22 +500,31 @@ void apply(ParseState& st, Action action, std::string value) {
             break;
         }
         case Action::data:
+        case Action::data_binary:
             // A lone "@" names no file.
-            if (value.size() > 1 && value.starts_with('@')) ++st.file_data;
-            st.data.push_back({std::move(value), true});
+            if (value.size() > 1 && value.starts_with('@')) {
+                ++st.file_data;
+                auto kind = action == Action::data ? CurlDataKind::file : CurlDataKind::binary_file;
+                parsed.data.push_back({kind, value.substr(1), {}, true});
+            } else {
+                parsed.data.push_back({CurlDataKind::text, std::move(value), {}, true});
+            }
             st.has_data = true;
             break;
         case Action::data_raw:
-            st.data.push_back({std::move(value), true});
+            parsed.data.push_back({CurlDataKind::text, std::move(value), {}, true});
             st.has_data = true;
             break;
         case Action::data_encode:
-            st.data.push_back({data_urlencode_value(value), true});
+            parsed.data.push_back(data_urlencode_piece(value));
             st.has_data = true;
             break;
         case Action::json:
             // curl appends --json pieces to the data before them with no "&".
-            st.data.push_back({std::move(value), false});
+            if (value.size() > 1 && value.starts_with('@'))
+                parsed.data.push_back({CurlDataKind::binary_file, value.substr(1), {}, false});
+            else
+                parsed.data.push_back({CurlDataKind::text, std::move(value), {}, false});
             upsert_header(parsed.headers, "Accept", "application/json");
             upsert_header(parsed.headers, "Content-Type", "application/json");
             st.has_data = true;
@@ -387,7 +547,7 @@ void apply(ParseState& st, Action action, std::string value) {
             if (value.starts_with('+'))
                 st.url_query.push_back(value.substr(1));
             else
-                st.url_query.push_back(data_urlencode_value(value));
+                st.url_query.push_back(query_escaped(data_urlencode_value(value)));
             break;
         case Action::upload: parsed.upload_file = std::move(value); break;
         case Action::referer: st.referer = referer_url(value); break;
@@ -403,6 +563,27 @@ void apply(ParseState& st, Action action, std::string value) {
         case Action::auth_ntlm: parsed.auth_scheme = CurlAuthScheme::ntlm; break;
         case Action::auth_negotiate: parsed.auth_scheme = CurlAuthScheme::negotiate; break;
         case Action::auth_any: parsed.auth_scheme = CurlAuthScheme::any; break;
+        case Action::location: parsed.follow_redirects = true; break;
+        case Action::insecure: parsed.insecure = true; break;
+        case Action::max_time: parsed.max_time = std::move(value); break;
+        case Action::max_redirs: parsed.max_redirects = std::move(value); break;
+        case Action::proxy: parsed.proxy = std::move(value); break;
+        case Action::range:
+            // curl adds the dash a range without one lacks.
+            if (value.find('-') == std::string::npos) value += '-';
+            st.range = std::move(value);
+            break;
+        case Action::continue_at:
+            // "-" takes the offset from an output file, which a request has not.
+            if (value == "-" || value == "0" || value.empty())
+                st.range.reset();
+            else
+                st.range = value + "-";
+            break;
+        case Action::time_cond: parsed.time_condition = std::move(value); break;
+        case Action::compressed:
+            upsert_header(parsed.headers, "Accept-Encoding", kCompressedEncodings);
+            break;
     }
 }
 
@@ -489,23 +670,44 @@ platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text) {
                     : uploads                  ? "PUT"
                     : (st.get || !st.has_data) ? "GET"
                                                : "POST";
-    if (st.referer && !st.referer->empty()) {
-        bool const has_referer = std::any_of(parsed.headers.begin(), parsed.headers.end(), [](auto const& h) {
-            return equals_ignoring_case(h.first, "Referer");
-        });
-        if (!has_referer) parsed.headers.emplace_back("Referer", std::move(*st.referer));
+    // Headers curl makes itself step aside for the user's own, and for a
+    // name the user removed.
+    auto const has_header = [&](std::string_view name) {
+        auto const named = [&](std::string_view given) { return equals_ignoring_case(given, name); };
+        return std::any_of(parsed.headers.begin(), parsed.headers.end(),
+                           [&](auto const& h) { return named(h.first); }) ||
+               std::any_of(parsed.removed_headers.begin(), parsed.removed_headers.end(), named);
+    };
+    if (st.referer && !st.referer->empty() && !has_header("Referer"))
+        parsed.headers.emplace_back("Referer", std::move(*st.referer));
+    if (st.range && !has_header("Range")) parsed.headers.emplace_back("Range", "bytes=" + *st.range);
+    // -A "" and -H "User-Agent:" send no User-Agent at all, where
+    // -H "User-Agent;" sends an empty one.
+    bool const agent_removed =
+        std::any_of(parsed.removed_headers.begin(), parsed.removed_headers.end(),
+                    [](auto const& n) { return equals_ignoring_case(n, "User-Agent"); });
+    bool const agent_given = std::any_of(parsed.headers.begin(), parsed.headers.end(), [](auto const& h) {
+        return equals_ignoring_case(h.first, "User-Agent");
+    });
+    if (agent_removed && !agent_given) {
+        parsed.no_user_agent = true;
+    } else if (st.user_agent && !agent_given) {
+        if (st.user_agent->empty())
+            parsed.no_user_agent = true;
+        else
+            parsed.headers.emplace_back("User-Agent", *st.user_agent);
     }
 
-    std::string joined;
-    for (auto const& piece : st.data) {
-        if (&piece != &st.data.front() && piece.joined_with_amp) joined += '&';
-        joined += piece.text;
-    }
+    // In the query curl escapes a space of --data-urlencode as "+".
+    if (st.get)
+        for (auto& piece : parsed.data)
+            if (piece.escaped) piece.text = query_escaped(piece.text);
+    auto joined = data_text(parsed.data);
     if (!joined.empty()) {
         if (st.get) {
             parsed.query = std::move(joined);
         } else {
-            if (st.data.size() == 1 && st.file_data == 1) parsed.body_file = st.data.front().text.substr(1);
+            if (parsed.data.size() == 1 && st.file_data == 1) parsed.body_file = parsed.data.front().text;
             parsed.body = std::move(joined);
         }
     }

@@ -40,10 +40,30 @@ enum class CurlAuthScheme { basic, digest, ntlm, negotiate, any, aws_sigv4 };
 
 using CurlHeader = std::pair<std::string, std::string>;
 
+// How curl takes one data option's value: as written, or read from a file.
+enum class CurlDataKind {
+    text,
+    file,            // -d @path, --data-ascii @path: line breaks removed
+    binary_file,     // --data-binary @path, --json @path: the bytes as they are
+    urlencode_file,  // --data-urlencode [name]@path: the content escaped
+};
+
+struct CurlData {
+    CurlDataKind kind = CurlDataKind::text;
+    std::string text;  // the value as curl sends it, or the path of a file
+    std::string name;  // "name" of --data-urlencode name@path
+    bool joined_with_amp = true;
+    bool escaped = false;  // --data-urlencode escaped the text itself
+
+    bool operator==(CurlData const&) const = default;
+};
+
 struct ParsedCurlCommand {
     std::string method;
     std::string url;  // as written, quotes removed
     std::vector<CurlHeader> headers;
+    // "-H 'Name:'": no such header is sent, curl's own of that name neither.
+    std::vector<std::string> removed_headers;
     std::vector<CurlFormField> form_fields;
     // The data as curl sends it: pieces joined with "&" (--json pieces with
     // nothing between), --data-urlencode values escaped.
@@ -59,6 +79,18 @@ struct ParsedCurlCommand {
     std::optional<std::string> bearer_token;  // --oauth2-bearer
     std::optional<std::string> upload_file;   // -T, --upload-file
     bool json = false;
+    // Every data option in order; `body` or `query` is their text as written.
+    std::vector<CurlData> data;
+    // Transfer settings curl is told on its command line.
+    bool no_user_agent = false;                // -A ""
+    bool follow_redirects = false;             // -L
+    bool insecure = false;                     // -k
+    std::optional<std::string> max_time;       // -m, seconds, maybe with a fraction
+    std::optional<std::string> max_redirects;  // --max-redirs
+    std::optional<std::string> proxy;          // -x
+    // -z: the date text, or a file whose modification time is meant; a
+    // leading "-" asks for If-Unmodified-Since.
+    std::optional<std::string> time_condition;
 
     bool operator==(ParsedCurlCommand const&) const = default;
 };
@@ -68,12 +100,14 @@ std::string join_line_continuations(std::string_view text);
 
 platform::Result<ParsedCurlCommand> parse_curl_command(std::string_view text);
 
-// Shell words of an already joined line, POSIX quoting rules.
+// Shell words of an already joined line, POSIX quoting rules and bash's $'...'.
 platform::Result<std::vector<std::string>> split_shell_words(std::string_view line);
 
 // Appends the header of a "Name: value" argument, or a "Name;" one with an
-// empty value; other arguments are dropped.
-void parse_curl_header(std::vector<CurlHeader>& headers, std::string_view argument);
+// empty value; the name of a "Name:" one without a value goes to `removed`;
+// other arguments are dropped.
+void parse_curl_header(std::vector<CurlHeader>& headers, std::vector<std::string>& removed,
+                       std::string_view argument);
 // Sets the first header of that name (ASCII case-insensitive), else appends.
 void upsert_header(std::vector<CurlHeader>& headers, std::string_view name, std::string_view value);
 // A -F argument: "name=value", "name=@path" or "name=<path", each with
@@ -84,6 +118,10 @@ std::optional<CurlFormField> parse_form_string(std::string_view argument);
 // A --data-urlencode argument as curl sends it: "content", "=content" and
 // "name=content" escape the content; "@file" forms are kept as written.
 std::string data_urlencode_value(std::string_view argument);
+// Text escaped for a query as curl escapes it there: a space is "+".
+std::string query_escaped(std::string_view escaped);
+// The data pieces joined as curl joins them, files named as written ("@path").
+std::string data_text(std::vector<CurlData> const& data);
 bool body_looks_like_json(std::string_view body, std::vector<CurlHeader> const& headers);
 
 }  // namespace domain::curl

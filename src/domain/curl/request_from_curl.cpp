@@ -1,13 +1,23 @@
 #include "domain/curl/request_from_curl.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
 
 #include "domain/curl/curl_command.h"
+#include "domain/curl/curl_date.h"
 #include "domain/request_url/path_params.h"
 #include "domain/request_url/split.h"
 #include "platform/ascii.h"
+#include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
+#include "platform/url/form.h"
 #include "platform/url/percent.h"
 
 namespace domain::curl {
@@ -52,7 +62,23 @@ std::optional<std::string> form_decode(std::string_view text) {
     return decoded;
 }
 
-// "a=1&b=2" as rows; nothing unless every piece is a name, "=" and a value.
+// Whether the form body sends the decoded text as curl sends the written
+// one; "%20" and "+" are the same space to every server.
+bool encodes_back(std::string_view written, std::string const& decoded) {
+    std::string canonical;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written.substr(i, 3) == "%20") {
+            canonical += '+';
+            i += 2;
+        } else {
+            canonical += written[i];
+        }
+    }
+    return platform::url::form_urlencoded_encode(decoded) == canonical;
+}
+
+// "a=1&b=2" as rows; nothing unless every piece is a name, "=" and a value
+// that the form body sends again as written.
 std::optional<std::vector<request::KeyValue>> form_pairs(std::string_view data) {
     std::vector<request::KeyValue> rows;
     for (;;) {
@@ -63,6 +89,8 @@ std::optional<std::vector<request::KeyValue>> form_pairs(std::string_view data) 
         auto key = form_decode(piece.substr(0, eq));
         auto value = form_decode(piece.substr(eq + 1));
         if (!key || !value || key->empty()) return std::nullopt;
+        if (!encodes_back(piece.substr(0, eq), *key) || !encodes_back(piece.substr(eq + 1), *value))
+            return std::nullopt;
         rows.push_back({std::move(*key), std::move(*value), "", true});
         if (amp == std::string_view::npos) break;
         data.remove_prefix(amp + 1);
@@ -70,17 +98,152 @@ std::optional<std::vector<request::KeyValue>> form_pairs(std::string_view data) 
     return rows;
 }
 
-// A URL with {{placeholders}} is kept as written: the URL parser would escape
-// the braces. Other URLs are normalised as the URL field does.
-request_url::SplitUrl split_url(std::string_view url) {
-    if (url.find("{{") == std::string_view::npos) return request_url::split_request_url(url);
-    auto q = url.find('?');
-    request_url::SplitUrl out;
-    out.base = std::string(url.substr(0, q));
-    if (out.base.find("://") == std::string::npos && !out.base.starts_with("{{"))
-        out.base.insert(0, "http://");
-    if (q != std::string_view::npos) out.params = request_url::parse_query_rows(url.substr(q + 1));
+// curl sends the query as written, so the rows hold the pieces undecoded
+// and the request sends them without encoding; an empty piece gives no row.
+std::vector<request::KeyValue> raw_query_rows(std::string_view query) {
+    std::vector<request::KeyValue> rows;
+    while (!query.empty()) {
+        auto amp = query.find('&');
+        auto piece = query.substr(0, amp);
+        if (!piece.empty()) {
+            auto eq = piece.find('=');
+            auto value = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
+            rows.push_back({std::string(piece.substr(0, eq)), std::string(value), "", true});
+        }
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return rows;
+}
+
+// The base URL and its raw query rows. A base with {{placeholders}} is kept
+// as written: the URL parser would escape the braces. Other bases are
+// normalised as the URL field does; the fragment never leaves curl.
+std::pair<std::string, std::vector<request::KeyValue>> split_url(std::string_view url) {
+    auto [path, rest] = request_url::split_url_at_query(url);
+    std::string base;
+    if (path.find("{{") == std::string_view::npos) {
+        base = request_url::split_request_url(path).base;
+    } else {
+        base = std::string(path);
+        if (base.find("://") == std::string::npos && !base.starts_with("{{")) base.insert(0, "http://");
+    }
+    std::vector<request::KeyValue> rows;
+    if (rest.starts_with('?')) rows = raw_query_rows(rest.substr(1, rest.find('#') - 1));
+    return {std::move(base), std::move(rows)};
+}
+
+// The data as the request carries it: the text curl sends, or the one file
+// whose bytes make the whole body.
+struct ResolvedData {
+    std::string text;
+    std::optional<std::string> binary_file;
+};
+
+bool is_text(std::string_view bytes) {
+    return bytes.find('\0') == std::string_view::npos && platform::json::valid_utf8(bytes);
+}
+
+ResolvedData resolve_data(std::vector<CurlData> const& data, bool in_query, CurlFiles const& files,
+                          std::vector<std::string>& notes) {
+    ResolvedData out;
+    for (auto const& piece : data) {
+        if (&piece != &data.front() && piece.joined_with_amp) out.text += '&';
+        if (piece.kind == CurlDataKind::text) {
+            out.text += piece.text;
+            continue;
+        }
+        // "-" is standard input, which a request has not.
+        auto content = piece.text == "-" ? std::nullopt : files.read(piece.text);
+        if (!content) {
+            notes.push_back(fmt::format(kUnreadDataFileNote, piece.text));
+            out.text +=
+                piece.kind == CurlDataKind::urlencode_file ? piece.name + '@' + piece.text : '@' + piece.text;
+            continue;
+        }
+        switch (piece.kind) {
+            case CurlDataKind::text: break;
+            case CurlDataKind::file:
+                // -d reads a file as text lines and joins them.
+                std::erase_if(*content, [](char c) { return c == '\r' || c == '\n'; });
+                break;
+            case CurlDataKind::binary_file: break;
+            case CurlDataKind::urlencode_file: {
+                auto escaped = platform::url::percent_encode_unreserved(*content);
+                *content = (piece.name.empty() ? "" : piece.name + '=') +
+                           (in_query ? query_escaped(escaped) : std::move(escaped));
+                break;
+            }
+        }
+        // Bytes a text body cannot hold go as the file itself when they are
+        // the whole body.
+        if (data.size() == 1 && !is_text(*content)) {
+            std::error_code ec;
+            auto absolute = std::filesystem::absolute(piece.text, ec);
+            out.binary_file = ec ? piece.text : absolute.string();
+        }
+        out.text += *content;
+    }
     return out;
+}
+
+// curl's -m takes seconds with a fraction; the setting counts whole ones.
+std::optional<std::uint64_t> whole_seconds(std::string_view text) {
+    double seconds = 0;
+    auto trimmed = std::string(platform::text::trim(text));
+    char* end = nullptr;
+    seconds = std::strtod(trimmed.c_str(), &end);
+    if (trimmed.empty() || end != trimmed.c_str() + trimmed.size() || !(seconds >= 0) || seconds > 1e12)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(std::ceil(seconds));
+}
+
+std::optional<std::int64_t> whole_number(std::string_view text) {
+    auto trimmed = std::string(platform::text::trim(text));
+    char* end = nullptr;
+    auto value = std::strtoll(trimmed.c_str(), &end, 10);
+    if (trimmed.empty() || end != trimmed.c_str() + trimmed.size()) return std::nullopt;
+    return value;
+}
+
+void set_transfer_settings(ParsedCurlCommand const& parsed, request::RequestSettings& settings) {
+    settings.follow_redirects = parsed.follow_redirects;
+    settings.verify_ssl = !parsed.insecure;
+    settings.encode_url = false;
+    if (parsed.max_time)
+        if (auto seconds = whole_seconds(*parsed.max_time)) settings.timeout_secs = *seconds;
+    if (parsed.max_redirects) {
+        // -1 is curl's "no limit".
+        if (auto n = whole_number(*parsed.max_redirects); n && *n >= -1)
+            settings.max_redirects = *n < 0 || *n > std::numeric_limits<std::uint32_t>::max()
+                                         ? std::numeric_limits<std::uint32_t>::max()
+                                         : static_cast<std::uint32_t>(*n);
+    }
+    if (parsed.proxy) settings.proxy_url = *parsed.proxy;
+}
+
+// -z: If-Modified-Since, or If-Unmodified-Since for a leading "-", with the
+// date or the named file's modification time, as an IMF-fixdate.
+void add_time_condition(std::string_view value, CurlFiles const& files,
+                        std::vector<request::KeyValue>& headers, std::vector<std::string>& notes) {
+    std::string_view name = "If-Modified-Since";
+    if (value.starts_with('-')) {
+        name = "If-Unmodified-Since";
+        value.remove_prefix(1);
+    } else if (value.starts_with('+')) {
+        value.remove_prefix(1);
+    }
+    auto seconds = curl_date_seconds(value);
+    if (!seconds) seconds = files.modified(std::string(value));
+    if (!seconds) {
+        notes.push_back(fmt::format(kUnreadTimeConditionNote, value));
+        return;
+    }
+    bool const given = std::any_of(headers.begin(), headers.end(),
+                                   [&](auto const& h) { return equals_ignoring_case(h.key, name); });
+    if (given) return;
+    auto instant = std::chrono::sys_seconds(std::chrono::seconds(*seconds));
+    headers.push_back({std::string(name), fmt::format("{:%a, %d %b %Y %H:%M:%S} GMT", instant), "", true});
 }
 
 // The field after the ":"-separated position of an --aws-sigv4 provider text.
@@ -142,21 +305,56 @@ bool is_upload_path(std::optional<std::string> const& path) {
 
 }  // namespace
 
+CurlFiles local_files() {
+    return {
+        [](std::string const& path) -> std::optional<std::string> {
+            // Pasted commands name request bodies, not disk images.
+            platform::fs::ReadLimits limits;
+            limits.max_bytes = 64ull << 20;
+            auto bytes = platform::fs::read_file(path, limits);
+            if (!bytes) return std::nullopt;
+            return std::move(*bytes);
+        },
+        [](std::string const& path) -> std::optional<std::int64_t> {
+            std::error_code ec;
+            auto time = std::filesystem::last_write_time(path, ec);
+            if (ec) return std::nullopt;
+            auto system = std::chrono::file_clock::to_sys(time);
+            return std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count();
+        },
+    };
+}
+
 platform::Result<request::RequestState> request_from_curl(std::string_view text) {
+    auto imported = TRY(import_curl_command(text, local_files()));
+    return std::move(imported.request);
+}
+
+platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFiles const& files) {
     auto parsed = TRY(parse_curl_command(text));
     if (platform::text::is_blank(parsed.url)) return platform::fail(std::string(no_url_in_command));
 
-    request::RequestState out;
-    auto split = split_url(parsed.url);
-    out.url = std::move(split.base);
-    out.params = std::move(split.params);
+    CurlRequest imported;
+    auto& out = imported.request;
+    auto& notes = imported.notes;
+    auto data = resolve_data(parsed.data, parsed.query.has_value(), files, notes);
+    if (parsed.query) parsed.query = data.text;
+    if (parsed.body) parsed.body = data.text;
+
+    auto [base, rows] = split_url(parsed.url);
+    out.url = std::move(base);
+    out.params = std::move(rows);
     for (auto const* query : {&parsed.query, &parsed.url_query}) {
         if (!*query) continue;
-        for (auto& row : request_url::parse_query_rows(**query)) out.params.push_back(std::move(row));
+        for (auto& row : raw_query_rows(**query)) out.params.push_back(std::move(row));
     }
     out.path_params = request_url::sync_path_params(out.url, {});
     out.method = parsed.method;  // the parser upper-cases every method it sets
     for (auto& [name, value] : parsed.headers) out.headers.push_back({name, value, "", true});
+    // A disabled empty User-Agent row keeps the default one from being sent.
+    if (parsed.no_user_agent) out.headers.push_back({"User-Agent", "", "", false});
+    if (parsed.time_condition) add_time_condition(*parsed.time_condition, files, out.headers, notes);
+    set_transfer_settings(parsed, out.settings);
     out.body_mode = request::BodyMode::raw;
     out.raw_format = raw_format_of(parsed.headers);
 
@@ -164,7 +362,12 @@ platform::Result<request::RequestState> request_from_curl(std::string_view text)
                                      [](auto const& h) { return is_content_type(h.key); });
     bool const form_type = content_type != out.headers.end() &&
                            equals_ignoring_case(platform::text::trim(content_type->value), kFormType);
-    if (parsed.body) {
+    if (parsed.body && data.binary_file) {
+        out.body_mode = request::BodyMode::binary_file;
+        out.binary_file = *data.binary_file;
+        if (content_type == out.headers.end())
+            out.headers.push_back({"Content-Type", std::string(kFormType), "", true});
+    } else if (parsed.body) {
         // curl labels data without a Content-Type as a form; pairs become the
         // form body, which sets that type itself.
         auto rows = content_type == out.headers.end() || form_type ? form_pairs(*parsed.body) : std::nullopt;
@@ -193,7 +396,7 @@ platform::Result<request::RequestState> request_from_curl(std::string_view text)
         out.binary_file = *parsed.upload_file;
     }
     set_auth(parsed, out.auth);
-    return out;
+    return imported;
 }
 
 }  // namespace domain::curl

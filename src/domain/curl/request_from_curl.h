@@ -1,9 +1,15 @@
-// A request built from a pasted curl command: URL and query rows, path
-// parameters, method, headers, raw body and Basic credentials. Used by the
-// curl paste of the URL field and the text editors.
+// A request built from a pasted curl command: URL and query rows as written,
+// path parameters, method, headers, the body (with the data files curl would
+// read), auth and the transfer settings the command gives. Used by the curl
+// paste of the URL field and the text editors.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/request/request_state.h"
 #include "platform/result.h"
@@ -12,6 +18,32 @@ namespace domain::curl {
 
 inline constexpr std::string_view no_url_in_command = "Couldn't find a URL in that command";
 
+// "{path}": a data file curl would read and the request cannot.
+inline constexpr std::string_view kUnreadDataFileNote =
+    "Couldn't read the data file {}: the request sends its name as written";
+// "{date}": a -z value that is neither a date nor a file.
+inline constexpr std::string_view kUnreadTimeConditionNote =
+    "The time condition {} is neither a date nor a file: no condition header is sent";
+
+struct CurlRequest {
+    request::RequestState request;
+    std::vector<std::string> notes;  // what of the command the request could not take
+};
+
+// What the request needs of the machine: a data file's bytes and a file's
+// modification time (seconds since the Unix epoch); nothing when the file
+// cannot be read.
+struct CurlFiles {
+    std::function<std::optional<std::string>(std::string const& path)> read;
+    std::function<std::optional<std::int64_t>(std::string const& path)> modified;
+};
+
+// The files of this machine, relative paths from the working folder.
+CurlFiles local_files();
+
+platform::Result<CurlRequest> import_curl_command(std::string_view text, CurlFiles const& files);
+
+// import_curl_command over the machine's files, without the notes.
 platform::Result<request::RequestState> request_from_curl(std::string_view text);
 
 }  // namespace domain::curl

@@ -5,7 +5,11 @@
 #include "domain/import/openapi/import.h"
 #include "domain/import/postman/collection.h"
 #include "domain/import/yaak/import.h"
+#include "domain/opencollection/folder_files.h"
+#include "platform/fs/read_file.h"
 #include "platform/json/parse.h"
+#include "platform/json/scan.h"
+#include "platform/text/byte_order_mark.h"
 #include "platform/yaml/parse.h"
 #include "platform/yaml/to_json.h"
 
@@ -24,10 +28,21 @@ ImportFormat detect_wrapped(JsonValue const& doc) {
     if (is_array(member(doc, "values"))) return ImportFormat::postman_environment;
     if (is_array(member(doc, "items"))) return ImportFormat::bruno_collection;
     if (is_array(member(doc, "variables"))) return ImportFormat::bruno_environment;
+    // newman runs a collection that is only its items.
+    if (is_array(member(doc, "item"))) return ImportFormat::postman_collection;
     return ImportFormat::other;
 }
 
 }  // namespace
+
+platform::Result<std::string> read_document_file(std::filesystem::path const& path) {
+    namespace files = opencollection::files;
+    auto bytes = TRY(platform::fs::read_file(
+        path, {.max_bytes = files::kMaxFileBytes, .too_large = files::kFileTooLarge}));
+    auto text = platform::text::text_after_byte_order_mark(bytes);
+    if (!text || !platform::json::valid_utf8(*text)) return platform::fail(std::string(kNotUtf8Text));
+    return std::move(*text);
+}
 
 platform::Result<JsonValue> parse_document(std::string_view text) {
     if (auto json = platform::json::parse(text)) return std::move(*json);
@@ -39,6 +54,7 @@ platform::Result<JsonValue> parse_document(std::string_view text) {
 }
 
 ImportFormat detect_format(JsonValue const& doc) {
+    if (postman::is_legacy_globals(doc)) return ImportFormat::postman_environment;
     if (!doc.is_object()) return ImportFormat::other;
     if (is_string(member(doc, "openapi"))) return ImportFormat::openapi;
     if (member(doc, "yaakSchema") && is_object(member(doc, "resources"))) return ImportFormat::yaak;

@@ -4,6 +4,8 @@
 // file import flow runs it on a background thread.
 #pragma once
 
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "domain/import/fields.h"
@@ -15,6 +17,12 @@ namespace domain::import {
 inline constexpr std::string_view kNotJsonOrYaml = "Not a JSON or YAML file: ";
 inline constexpr std::string_view kUnrecognizedFile =
     "Unrecognized file: expected a Postman, Bruno, Insomnia, or Yaak export, or an OpenAPI specification";
+
+inline constexpr std::string_view kNotUtf8Text = "stream did not contain valid UTF-8";
+
+// The text of an exported file: UTF-8, or UTF-16 after a byte-order mark as
+// Windows tools save it; any other bytes fail with kNotUtf8Text.
+platform::Result<std::string> read_document_file(std::filesystem::path const& path);
 
 // JSON when the whole text is one JSON value; otherwise YAML in the same
 // value model, failing with kNotJsonOrYaml and the YAML reader's error.

@@ -28,7 +28,9 @@ constexpr std::string_view kParseThreadName = "collection-read";
 // One file the walk meets, in the order a plain recursive walk meets it, so
 // that results and messages come out as if the files were read one by one.
 struct WalkItem {
-    enum class Kind { folder_document, request_file };
+    // A folder named as a request file, without a folder file of its own:
+    // told to the user, as the request it replaced is gone from view.
+    enum class Kind { folder_document, request_file, folder_in_place };
     Kind kind;
     fs::path path;
     std::string key;
@@ -78,7 +80,12 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
         if (fs::is_symlink(status)) continue;
         auto name = entry.path().filename();
         if (fs::is_directory(status)) {
-            if (is_skipped_folder_name(name.string()) || !visited.enter(entry.path())) continue;
+            if (is_skipped_folder_name(name.string())) continue;
+            if (is_request_candidate(name) && !fs::exists(entry.path() / kFolderFileName, type_ec)) {
+                items.emplace_back(WalkItem::Kind::folder_in_place, entry.path(), key);
+                continue;
+            }
+            if (!visited.enter(entry.path())) continue;
             TRY(plan_walk(entry.path(), child_key(key, name), false, visited, items));
         } else if (fs::is_regular_file(status) && is_request_candidate(name)) {
             items.emplace_back(WalkItem::Kind::request_file, entry.path(), key.empty() ? "." : key);
@@ -90,6 +97,7 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
 
 ParsedItem parse_item(WalkItem const& item) {
     ParsedItem out;
+    if (item.kind == WalkItem::Kind::folder_in_place) return out;
     auto text = files::read_text(item.path);
     if (!text) {
         out.read_error = text.error().message;
@@ -184,6 +192,28 @@ auth::AuthState inherited_auth(std::string_view key, FolderDocuments const& fold
     return inherited;
 }
 
+// The folders of each list in their stored order, each where a folder
+// stood: folders appear in the order their paths sort, and their files say
+// the order the user gave them.
+void sort_folders(std::vector<collection::CollectionItem>& items, FolderDocuments const& docs) {
+    std::vector<std::size_t> at;
+    std::vector<collection::CollectionItem> folders;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (auto* f = items[i].folder()) {
+            auto doc = docs.find(f->id.substr(kFolderIdPrefix.size()));
+            if (doc != docs.end() && doc->second.info.seq) f->seq = *doc->second.info.seq;
+            sort_folders(f->children, docs);
+            at.push_back(i);
+            folders.push_back(std::move(items[i]));
+        }
+    // Folders without a stored place come after those with one.
+    std::ranges::stable_sort(folders, {}, [](auto const& item) {
+        auto const seq = item.folder()->seq;
+        return seq == 0 ? std::numeric_limits<std::int64_t>::max() : seq;
+    });
+    for (std::size_t k = 0; k < at.size(); ++k) items[at[k]] = std::move(folders[k]);
+}
+
 // The folder chain of a key, made where missing; gives the list its
 // requests go to.
 std::vector<collection::CollectionItem>& target_for(std::vector<collection::CollectionItem>& items,
@@ -209,10 +239,13 @@ std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, f
         name = *entry.document.info.name;
     else
         name = files::file_stem_text(entry.path).value_or("request");
+    auto tags = entry.document.info.tags;
     auto state = request_state_from_file(std::move(entry.document), inherited);
     if (!state) return std::nullopt;
-    return collection::SavedRequest::make(request_id_at(walk_root, entry.path), std::move(name),
-                                          std::move(*state), 0);
+    auto saved = collection::SavedRequest::make(request_id_at(walk_root, entry.path), std::move(name),
+                                                std::move(*state), 0);
+    saved.tags = std::move(tags);
+    return saved;
 }
 
 // Builds the item tree key by key, so folders appear as the first key that
@@ -220,11 +253,13 @@ std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, f
 // parallel, with the auth their key inherits.
 std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments const& folders,
                           RequestFiles& requests, fs::path const& walk_root,
-                          auth::AuthState const& collection_auth) {
+                          auth::AuthState const& collection_auth, FolderPlaces places) {
     struct Job {
         RequestFileEntry* entry;
         auth::AuthState const* inherited;
     };
+    if (places == FolderPlaces::as_stored)
+        for (auto const& folder : folders) requests.try_emplace(folder.first);
     std::vector<auth::AuthState> auths;
     auths.reserve(requests.size());
     std::vector<Job> jobs;
@@ -252,6 +287,7 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
             ++count;
         }
     }
+    if (places == FolderPlaces::as_stored) sort_folders(out.items, folders);
     return count;
 }
 
@@ -297,6 +333,12 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto& item = items[i];
         auto& got = parsed[i];
+        if (item.kind == WalkItem::Kind::folder_in_place) {
+            skip(item.path, std::string(kFolderInPlaceOfRequest),
+                 fmt::format("Skipping folder {}: it stands where a request file belongs",
+                             item.path.string()));
+            continue;
+        }
         if (item.kind == WalkItem::Kind::folder_document) {
             if (got.folder)
                 folders.insert_or_assign(item.key, std::move(*got.folder));
@@ -319,7 +361,8 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
     return planned;
 }
 
-platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty) {
+platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty,
+                                                       FolderPlaces places) {
     std::error_code ec;
     auto resolved = fs::canonical(folder, ec);
     if (ec) return platform::fail(fmt::format("{}{}", kCantOpenFolder, files::system_error_text(ec)));
@@ -354,7 +397,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
     collection.runtime = folder_runtime(*root);
     collection.environments = read_environments(resolved);
 
-    auto count = assemble_tree(collection, folders, requests, walk_root, collection_auth);
+    auto count = assemble_tree(collection, folders, requests, walk_root, collection_auth, places);
     if (count == 0 && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
     CollectionReadResult result;

@@ -32,6 +32,10 @@ inline constexpr std::string_view kMissingRootFile =
     "Not an OpenCollection folder (missing opencollection.yml)";
 inline constexpr std::string_view kNoRequestFiles = "No OpenCollection HTTP request .yml files found";
 
+// A folder with a request file's name and no folder file of its own.
+inline constexpr std::string_view kFolderInPlaceOfRequest =
+    "a folder stands where a request file belongs, so the request is not shown";
+
 inline constexpr std::string_view kRequestIdPrefix = "oc-";
 inline constexpr std::string_view kFolderIdPrefix = "oc-folder-";
 
@@ -67,8 +71,16 @@ using RequestFiles = std::map<std::string, std::vector<RequestFileEntry>>;
 // yet, or emptied) or fails with `kNoRequestFiles`.
 enum class EmptyCollection { fail, allowed };
 
+// Where folders stand: made by the request files below them, in the order
+// of their paths (an import), or as the folder files store them (a folder
+// the app keeps, which reads back as it was written): a folder that holds
+// no request file yet is an item too, and folders take the order of their
+// `seq`, those without one last.
+enum class FolderPlaces { by_requests, as_stored };
+
 platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder,
-                                                       EmptyCollection empty = EmptyCollection::fail);
+                                                       EmptyCollection empty = EmptyCollection::fail,
+                                                       FolderPlaces places = FolderPlaces::by_requests);
 
 // The ids a read gives the request file and the folder at these places
 // below the walk root: the prefix and the relative path with "/" separators.

@@ -23,6 +23,7 @@ struct OcInfo {
     std::optional<std::string> name;
     std::optional<std::string> type;
     std::optional<std::int64_t> seq;
+    std::vector<std::string> tags;
 
     bool operator==(OcInfo const&) const = default;
 };
@@ -72,6 +73,7 @@ struct Record<domain::opencollection::OcInfo> {
         field<&T::name>("name"),
         field<&T::type>("type"),
         field<&T::seq>("seq"),
+        field<&T::tags>("tags"),
     };
 };
 

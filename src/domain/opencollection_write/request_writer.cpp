@@ -105,6 +105,17 @@ WriteResult write_request_file(RequestWrite const& in) {
             }
             marks.emplace_back("info");
         }
+        if (in.tags) {
+            yaml::Sequence tags;
+            for (auto const& tag : *in.tags) tags.emplace_back(tag);
+            auto const* held = info.find("tags");
+            yaml::Sequence const none;
+            if ((held && held->is_sequence() ? held->as_sequence() : none) != tags) {
+                set_or_remove(info, "tags",
+                              tags.empty() ? std::nullopt : std::optional<yaml::Value>(std::move(tags)));
+                if (marks.empty() || marks.back() != "info") marks.emplace_back("info");
+            }
+        }
     }
     update_http(ensure_mapping(doc, "http"), r, old_request, http_marks);
     if (!http_marks.empty()) marks.emplace_back("http");

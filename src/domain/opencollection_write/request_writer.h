@@ -33,6 +33,8 @@ struct RequestWrite {
     std::optional<std::int64_t> seq;
     // Secrets already taken out by the secret overlay.
     request::RequestState const* request = nullptr;
+    // The request's tags; none leaves what the file holds.
+    std::optional<std::span<std::string const>> tags;
 };
 
 struct FolderWrite {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "platform/fs/read_file.h"
 
 namespace domain::persistence {
@@ -25,6 +27,26 @@ platform::Result<std::optional<fs::path>> set_aside_unreadable(fs::path const& f
         return std::optional<fs::path>(target);
     }
     return platform::fail(fmt::format("could not set {} aside: too many earlier copies", file.string()));
+}
+
+std::string set_aside_noting(fs::path const& file, std::string problem) {
+    auto moved = set_aside_unreadable(file);
+    if (!moved)
+        problem += "; " + moved.error().message;
+    else if (*moved)
+        problem += "; kept as " + (*moved)->string();
+    return problem;
+}
+
+std::string without_quoted_strings(std::string message) {
+    constexpr std::string_view kString = "string \"";
+    for (auto at = message.find(kString); at != std::string::npos; at = message.find(kString, at + 1)) {
+        auto const open = at + kString.size() - 1;
+        auto close = open + 1;
+        while (close < message.size() && message[close] != '"') close += message[close] == '\\' ? 2 : 1;
+        message.replace(open, std::min(close, message.size() - 1) - open + 1, "\"...\"");
+    }
+    return message;
 }
 
 namespace set_aside_detail {

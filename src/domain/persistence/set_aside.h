@@ -20,6 +20,14 @@ namespace domain::persistence {
 platform::Result<std::optional<std::filesystem::path>> set_aside_unreadable(
     std::filesystem::path const& file);
 
+// Sets the file aside and gives the problem with "; kept as <new path>", or
+// with why it could not be moved; the problem alone when the file is gone.
+std::string set_aside_noting(std::filesystem::path const& file, std::string problem);
+
+// A reader's message with each string it quotes cut to "...": in a file of
+// secrets or cookies the quoted text may be one.
+std::string without_quoted_strings(std::string message);
+
 // What loading one profile document gave: the document, or the problem to
 // record (and where the file was moved), or neither when there is no file.
 template <class T>

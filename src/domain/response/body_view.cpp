@@ -7,8 +7,10 @@
 #include "platform/ascii.h"
 #include "platform/json/document.h"
 #include "platform/json/reformat.h"
+#include "platform/json/scan.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
+#include "platform/url/percent.h"
 
 namespace domain::response {
 
@@ -66,6 +68,11 @@ RawBytes RawBytes::same_as_body() {
     RawBytes raw;
     raw.kind_ = Kind::same_as_body;
     return raw;
+}
+
+SharedBody body_text(SharedBody const& body) {
+    if (platform::json::valid_utf8(body)) return body;
+    return SharedBody(platform::url::utf8_decode_lossy(body));
 }
 
 std::optional<std::string_view> ResponseBodyView::raw_bytes() const {

@@ -54,10 +54,17 @@ private:
     SharedBody own_;
 };
 
+// The body as UTF-8 text. A body that is not valid UTF-8 is held as the
+// bytes received, once; its text, with U+FFFD for each invalid sequence, is
+// made only when asked for, as it may be three times their size. The viewer
+// shows such bytes as they are: its text system draws U+FFFD for them.
+SharedBody body_text(SharedBody const& body);
+
 struct ResponseBodyView {
-    // The decoded body as UTF-8, shared with the tab's response. Code that
-    // changes it in place while `raw` is the body's own bytes first moves
-    // them apart (`set_text` does).
+    // The decoded body as UTF-8, or the bytes received when they are not
+    // valid UTF-8 (`text` decodes them), shared with the tab's response.
+    // Code that changes it in place while `raw` is the body's own bytes
+    // first moves them apart (`set_text` does).
     SharedBody body;
     // The body bytes as received.
     RawBytes raw;
@@ -70,6 +77,8 @@ struct ResponseBodyView {
 
     // The display text when it is non-empty, else the body text.
     std::string_view shown_text() const;
+    // The body as UTF-8 text, decoded now when it is not (`body_text`).
+    SharedBody text() const { return body_text(body); }
     // The raw bytes, wherever they are held; none when they are not kept.
     std::optional<std::string_view> raw_bytes() const;
 

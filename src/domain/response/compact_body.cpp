@@ -1,8 +1,6 @@
 #include "domain/response/compact_body.h"
 
 #include "platform/crypto/siphash.h"
-#include "platform/json/scan.h"
-#include "platform/url/percent.h"
 
 namespace domain::response {
 
@@ -59,11 +57,9 @@ CompactBody compact_body_cached(ResponseRecord const& record, BodyBlobCache& cac
 
 RestoredBody restore_body(CompactBody const& body) {
     RestoredBody out;
-    if (body.text) {
-        // Almost every stored text is valid already: only damaged data needs the decoder's copy.
-        out.text = inflate_bytes(*read_blob_bytes(*body.text));
-        if (!platform::json::valid_utf8(out.text)) out.text = platform::url::utf8_decode_lossy(out.text);
-    }
+    // Bytes that are not valid UTF-8 stay so: decoding them here could triple
+    // them, and `body_text` does it for the readers that need text.
+    if (body.text) out.text = inflate_bytes(*read_blob_bytes(*body.text));
     if (body.raw) out.raw = inflate_bytes(*read_blob_bytes(*body.raw));
     return out;
 }

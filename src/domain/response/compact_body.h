@@ -56,7 +56,8 @@ struct RestoredBody {
     std::optional<std::string> raw;
 };
 
-// Invalid UTF-8 in the text becomes U+FFFD; raw bytes come back as they were.
+// Both come back as they were stored: a text that is not valid UTF-8 is
+// decoded by `body_text` when a reader needs it.
 RestoredBody restore_body(CompactBody const& body);
 
 }  // namespace domain::response

@@ -50,6 +50,8 @@ struct ResponseRecord {
     // Present when the execution failed.
     std::optional<std::string> error;
     std::uint64_t duration_ms = 0;
+    // The same with its fraction, when the exchange measured it.
+    std::optional<double> precise_duration_ms;
     std::uint64_t size = 0;
     BodyKind body_kind = BodyKind::content;
 
@@ -58,6 +60,8 @@ struct ResponseRecord {
     NextRequestChoice next_request;
     bool skipped = false;
     bool stop_requested = false;
+    // The URL the request went out to, after its scripts ran.
+    std::optional<std::string> sent_url;
     // The transfer jar's Netscape cookie lines after the exchange.
     std::optional<std::vector<std::string>> cookie_lines_after;
 };

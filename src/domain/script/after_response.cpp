@@ -9,6 +9,14 @@
 
 namespace domain::script {
 
+void replace_response_body(response::ResponseRecord& record, std::string body, response::BodyKind kind) {
+    record.size = body.size();
+    // The raw bytes are the new text itself.
+    record.view.body = std::move(body);
+    record.view.raw = response::RawBytes::same_as_body();
+    record.body_kind = kind;
+}
+
 namespace {
 
 using opencollection::RequestRuntime;
@@ -77,14 +85,64 @@ void post_response_entry(RequestRuntime const& level, ScriptKind kind, response:
     }
 }
 
+void evaluate_assertions(RequestRuntime const& level, response::ResponseRecord const& record,
+                         ScriptRunState const& run, std::vector<TestResult>& rows) {
+    for (auto const& assertion : level.assertions) {
+        if (assertion.disabled || platform::text::is_blank(assertion.expression)) continue;
+        rows.push_back(assertions::evaluate_assertion(assertion, record, expected_value(assertion, run),
+                                                      run.sent_request.get()));
+    }
+}
+
+// Runtime values that no scoped change records become environment sets.
+void promote_runtime_values(AfterResponseOutcome& outcome) {
+    for (auto& change : promoted_runtime_changes(outcome.runtime_values, outcome.variable_changes)) {
+        outcome.promoted.push_back(outcome.variable_changes.size());
+        outcome.variable_changes.push_back(std::move(change));
+    }
+}
+
+void write_into_record(response::ResponseRecord& record, std::vector<TestResult> const& rows,
+                       AfterResponseOutcome const& outcome) {
+    record.test_results.insert(record.test_results.end(), rows.begin(), rows.end());
+    record.variable_changes.insert(record.variable_changes.end(), outcome.variable_changes.begin(),
+                                   outcome.variable_changes.end());
+}
+
+// Bruno runs the phases across the levels: every level's post-response
+// script (the request's first, the collection's last), then the
+// assertions, then every level's tests in the same order, so a request's
+// tests see what its folders' and collection's post-response scripts set.
+AfterResponseOutcome run_bruno_chain(std::vector<RequestRuntime const*> const& levels,
+                                     response::ResponseRecord& record, ScriptRunState const& state,
+                                     SharedSender const& sender, EngineGroups const& groups) {
+    AfterResponseOutcome outcome;
+    if (levels.empty() || record.error) return outcome;
+    std::vector<TestResult> rows;
+    ScriptRunState run = state;
+    for (auto const* level : levels)
+        post_response_entry(*level, ScriptKind::after_response, record, run, sender, groups, outcome, rows);
+    for (auto const* level : levels) evaluate_assertions(*level, record, run, rows);
+    for (auto const* level : levels)
+        post_response_entry(*level, ScriptKind::tests, record, run, sender, groups, outcome, rows);
+    promote_runtime_values(outcome);
+    write_into_record(record, rows, outcome);
+    return outcome;
+}
+
 }  // namespace
 
-void replace_response_body(response::ResponseRecord& record, std::string body, response::BodyKind kind) {
-    record.size = body.size();
-    // The raw bytes are the new text itself.
-    record.view.body = std::move(body);
-    record.view.raw = response::RawBytes::same_as_body();
-    record.body_kind = kind;
+std::optional<opencollection::ScriptSyntax> runtime_chain_syntax(RuntimeChain inherited,
+                                                                 RequestRuntime const& own) {
+    auto first_syntax = [](RequestRuntime const& level) -> std::optional<opencollection::ScriptSyntax> {
+        for (auto const& script : level.scripts)
+            if (!platform::text::is_blank(script.code)) return script.syntax;
+        return std::nullopt;
+    };
+    if (auto syntax = first_syntax(own)) return syntax;
+    for (auto it = inherited.rbegin(); it != inherited.rend(); ++it)
+        if (auto syntax = first_syntax(*it)) return syntax;
+    return std::nullopt;
 }
 
 AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, response::ResponseRecord& record,
@@ -96,40 +154,27 @@ AfterResponseOutcome run_entry_after_response(RequestRuntime const& level, respo
     ScriptRunState run = state;
 
     post_response_entry(level, ScriptKind::after_response, record, run, sender, groups, outcome, rows);
-    for (auto const& assertion : level.assertions) {
-        if (assertion.disabled || platform::text::is_blank(assertion.expression)) continue;
-        rows.push_back(assertions::evaluate_assertion(assertion, record, expected_value(assertion, run)));
-    }
+    evaluate_assertions(level, record, run, rows);
     post_response_entry(level, ScriptKind::tests, record, run, sender, groups, outcome, rows);
-
-    for (auto const& entry : outcome.runtime_values.values) {
-        auto const& name = entry.first;
-        bool recorded = std::any_of(outcome.variable_changes.begin(), outcome.variable_changes.end(),
-                                    [&name = name](auto const& change) { return change.name == name; });
-        if (recorded) continue;
-        variables::VariableChange change;
-        change.value = entry.second;
-        change.name = name;
-        auto kind = outcome.runtime_values.kinds.find(name);
-        change.kind =
-            kind == outcome.runtime_values.kinds.end() ? variables::VariableKind::Plain : kind->second;
-        change.scope = variables::VarScope::Environment;
-        outcome.promoted.push_back(outcome.variable_changes.size());
-        outcome.variable_changes.push_back(std::move(change));
-    }
-
-    record.test_results.insert(record.test_results.end(), rows.begin(), rows.end());
-    record.variable_changes.insert(record.variable_changes.end(), outcome.variable_changes.begin(),
-                                   outcome.variable_changes.end());
+    promote_runtime_values(outcome);
+    write_into_record(record, rows, outcome);
     return outcome;
 }
 
 AfterResponseOutcome run_after_response_chain(RuntimeChain inherited, RequestRuntime const& own,
                                               response::ResponseRecord& record, ScriptRunState const& state,
                                               SharedSender const& sender) {
+    EngineGroups const groups = installed_engine_groups();
+    auto const syntax = runtime_chain_syntax(inherited, own);
+    if (syntax == opencollection::ScriptSyntax::bruno) {
+        std::vector<RequestRuntime const*> levels;
+        if (!is_empty_level(own)) levels.push_back(&own);
+        for (auto it = inherited.rbegin(); it != inherited.rend(); ++it)
+            if (!is_empty_level(*it)) levels.push_back(&*it);
+        return run_bruno_chain(levels, record, state, sender, groups);
+    }
     AfterResponseOutcome chain;
     ScriptRunState run = state;
-    EngineGroups const groups = installed_engine_groups();
     auto visit = [&](RequestRuntime const& level) {
         if (is_empty_level(level) || is_set(run.stop)) return;
         auto outcome = run_entry_after_response(level, record, run, sender, groups);
@@ -138,6 +183,13 @@ AfterResponseOutcome run_after_response_chain(RuntimeChain inherited, RequestRun
         for (auto position : outcome.promoted) chain.promoted.push_back(position + before);
         take_result(chain, outcome);
     };
+    if (syntax == opencollection::ScriptSyntax::postman) {
+        // Postman runs test scripts from the collection inwards, as it runs
+        // the pre-request ones.
+        for (auto const& level : inherited) visit(level);
+        visit(own);
+        return chain;
+    }
     visit(own);
     for (auto it = inherited.rbegin(); it != inherited.rend(); ++it) visit(*it);
     return chain;

@@ -1,11 +1,13 @@
 // The after-response chain: level by level (the request's own, then its
-// folders from the innermost out, the collection last), the after-response
+// folders from the innermost out, the collection last; Postman scripts from
+// the collection inwards), the after-response
 // scripts, the declarative assertions and the test scripts, with every row
 // and variable entry written into the response record and a Bruno body
 // replacement seen by everything after it. Nothing stops it early; a
 // response that carries an error runs nothing.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "domain/opencollection/runtime.h"
@@ -17,6 +19,11 @@
 namespace domain::script {
 
 using RuntimeChain = std::span<opencollection::RequestRuntime const>;
+
+// The syntax of the innermost level holding code: the request's own, else
+// its folders from the innermost out, else the collection's.
+std::optional<opencollection::ScriptSyntax> runtime_chain_syntax(RuntimeChain inherited,
+                                                                 opencollection::RequestRuntime const& own);
 
 // Without a sender the scripts have no `http`.
 AfterResponseOutcome run_after_response_chain(RuntimeChain inherited,

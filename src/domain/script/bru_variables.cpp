@@ -147,6 +147,13 @@ void register_bruno(rhai::Engine& e, std::shared_ptr<BruShared const> s) {
             return platform::unexpected(std::move(checked.error()));
         return bruno_read(*s, name);
     });
+    // The collection's .env file arrives as its process.env.* variables.
+    e.register_fn("bru_get_process_env", {any()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
+        auto found =
+            s->journal->lookup(s->vars(), VarScope::Collection,
+                               std::string(variables::kProcessEnvPrefix) + js::to_plain_string(*a[0]));
+        return found ? Value::string(std::move(found->first)) : Value();
+    });
     e.register_fn("bru_has_var", {any()}, [s](rhai::CallContext&, Args a) -> rhai::NativeResult {
         std::string name = js::to_plain_string(*a[0]);
         auto merged = s->journal->merged_variables(s->vars());

@@ -1,3 +1,4 @@
+#include "domain/script/js/inspect.h"
 #include "domain/script/js/json_stringify.h"
 #include "domain/script/js/number_format.h"
 #include "domain/script/js/plain_text.h"
@@ -27,6 +28,12 @@ std::string console_text(Value const& value, bool bruno) {
         case rhai::Kind::String: return v->text();
         case rhai::Kind::Int: return js::js_number_to_string(double(v->as_int()));
         case rhai::Kind::Float: return js::js_number_to_string(v->as_float());
+        case rhai::Kind::Fn: {
+            // As node's console shows a function.
+            std::string name = js::function_display_name(v->fn_ptr().name);
+            if (name.empty() || name.starts_with("anon$")) return "[Function (anonymous)]";
+            return "[Function: " + name + "]";
+        }
         default: break;
     }
     std::string json;

@@ -8,6 +8,7 @@
 // not installed falls back to what this build has.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,6 +80,8 @@ struct BrunoRequestState {
     std::vector<request::KeyValue> disabled_headers;
     platform::rhai::Value body;
     bool body_changed = false;
+    // What setMaxRedirects asked for; 0 follows none.
+    std::optional<std::uint32_t> max_redirects;
 };
 
 // The Bruno request object of one script run.

@@ -10,6 +10,8 @@
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/walk.h"
 #include "domain/script/run_script.h"
+#include "domain/templates/nested_fill.h"
+#include "domain/templates/object_path.h"
 #include "platform/text/white_space.h"
 
 namespace domain::script {
@@ -271,10 +273,14 @@ rhai::Value strip_undefined_members(rhai::Value const& value) {
 std::string interpolate_script_vars(std::string_view text, ScriptVarJournal& journal,
                                     variables::ScriptVariables const& vars,
                                     Interpolator const& interpolator) {
-    auto filled = fill_placeholders(text, [&](std::string_view name) -> std::optional<std::string> {
-        auto found = journal.get(vars, name);
-        if (!found) return std::nullopt;
-        return std::move(found->first);
+    auto filled = templates::fill_nested(text, [&](std::string_view inner) -> std::optional<std::string> {
+        auto name = platform::text::trim(inner);
+        if (auto found = journal.get(vars, name)) return std::move(found->first);
+        return templates::object_path_value(name, [&](std::string_view head) -> std::optional<std::string> {
+            auto found = journal.get(vars, head);
+            if (!found || found->second != VariableKind::Json) return std::nullopt;
+            return std::move(found->first);
+        });
     });
     return interpolator ? interpolator(filled) : filled;
 }

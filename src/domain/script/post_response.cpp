@@ -1,12 +1,17 @@
 #include "domain/script/post_response.h"
 
+#include <algorithm>
+
+#include "domain/auth/outgoing.h"
 #include "domain/request_url/query.h"
+#include "domain/response/stored.h"
 #include "domain/script/engine_build.h"
 #include "domain/script/helpers/error_text.h"
 #include "domain/script/js/convert.h"
 #include "domain/script/js/json_stringify.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/plain_text.h"
+#include "domain/script/js/utf16.h"
 #include "domain/script/run_script.h"
 #include "domain/script/script_maps.h"
 #include "platform/ascii.h"
@@ -21,6 +26,24 @@ namespace rhai = platform::rhai;
 using bruno_objects::JsResponseState;
 using rhai::Value;
 
+// Postman's request after the response carries the headers the send added:
+// the auth's header and Host.
+request::RequestState with_sent_headers(request::RequestState request) {
+    auto rows = auth::outgoing_headers(request);
+    for (auto const& row : request.headers)
+        if (!row.enabled) rows.push_back(row);
+    bool const has_host = std::any_of(rows.begin(), rows.end(), [](request::KeyValue const& row) {
+        return row.enabled && platform::ascii::equals_ignoring_case(row.key, "host");
+    });
+    std::string url = auth::outgoing_url(request);
+    if (url.find("://") == std::string::npos) url.insert(0, "http://");
+    if (auto parsed = platform::url::parse(url); !has_host && parsed && parsed->has_host())
+        rows.push_back(
+            {"Host", parsed->host + (parsed->port ? ":" + std::to_string(*parsed->port) : ""), "", true});
+    request.headers = std::move(rows);
+    return request;
+}
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string script_row_name(ScriptKind kind) { return std::string(script_kind_name(kind)) + " script"; }
@@ -29,20 +52,52 @@ bool is_script_row(std::string_view name) {
     return name == "before-request script" || name == "after-response script" || name == "tests script";
 }
 
-Value bruno_body(std::string const& text) {
-    std::string_view json = text;
-    if (json.starts_with(kByteOrderMark)) json.remove_prefix(kByteOrderMark.size());
-    if (auto parsed = platform::json::parse(json)) return js::json_to_js_value(std::move(*parsed));
-    return Value::string(text);
+// Which UTF-16 a body is in: its byte-order mark, else its Content-Type
+// charset; none for any other body.
+std::optional<bool> utf16_little_endian(std::string_view raw, response::ResponseRecord const& record) {
+    if (raw.starts_with("\xFF\xFE")) return true;
+    if (raw.starts_with("\xFE\xFF")) return false;
+    auto const* type = response::find_header(record.headers, "content-type");
+    if (!type) return std::nullopt;
+    auto lowered = platform::ascii::lowered(type->second);
+    if (lowered.find("charset=utf-16le") != std::string::npos) return true;
+    if (lowered.find("charset=utf-16") != std::string::npos) return false;
+    return std::nullopt;
+}
+
+// The body text as scripts read it: a UTF-16 body decoded, and a leading
+// byte-order mark dropped.
+std::string script_body_text(response::ResponseRecord const& record) {
+    auto raw = record.view.raw_bytes().value_or(std::string_view(record.view.body));
+    if (auto little = utf16_little_endian(raw, record); little && raw.size() % 2 == 0) {
+        std::u16string units;
+        units.reserve(raw.size() / 2);
+        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+            auto lo = static_cast<unsigned char>(raw[*little ? i : i + 1]);
+            auto hi = static_cast<unsigned char>(raw[*little ? i + 1 : i]);
+            units.push_back(static_cast<char16_t>(hi << 8 | lo));
+        }
+        if (!units.empty() && units.front() == 0xFEFF) units.erase(0, 1);
+        return js::from_utf16(units);
+    }
+    response::SharedBody const decoded = record.view.text();
+    std::string_view text = decoded;
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    return std::string(text);
+}
+
+Value bruno_body(std::string text) {
+    if (auto parsed = platform::json::parse(text)) return js::json_to_js_value(std::move(*parsed));
+    return Value::string(std::move(text));
 }
 
 Value bruno_url(ScriptRunState const& state) {
     if (!state.sent_request) return js::js_null();
     auto const& sent = *state.sent_request;
     auto text = request_url::full_url(sent.url, sent.params, sent.path_params, sent.settings.encode_url);
+    // The parsed form: scheme and host in lower case, the port kept.
     auto parsed = platform::url::parse(text);
-    if (!parsed || !parsed->port) return Value::string(std::move(text));
-    parsed->port.reset();
+    if (!parsed) return Value::string(std::move(text));
     return Value::string(platform::url::href(*parsed));
 }
 
@@ -79,11 +134,14 @@ JsResponseState bruno_response_state(response::ResponseRecord const& record, Scr
     } else {
         s.status = Value::integer(*record.status);
         s.status_text = Value::string(record.status_text);
-        s.response_time = Value::integer(static_cast<std::int64_t>(record.duration_ms));
+        // A fast local answer takes well under a millisecond.
+        s.response_time = record.precise_duration_ms
+                              ? Value::floating(*record.precise_duration_ms)
+                              : Value::integer(static_cast<std::int64_t>(record.duration_ms));
         switch (record.body_kind) {
             case response::BodyKind::null: s.body = js::js_null(); break;
             case response::BodyKind::absent: s.body = Value(); break;
-            case response::BodyKind::content: s.body = bruno_body(record.view.body); break;
+            case response::BodyKind::content: s.body = bruno_body(script_body_text(record)); break;
         }
     }
     s.initial_body = s.body;
@@ -105,7 +163,9 @@ PostResponseScriptResult run_post_response_script(opencollection::RuntimeScript 
     run.event_name = std::string(script_kind_name(script.kind));
     run.syntax = script.syntax;
     auto loop = std::make_shared<event_loop::EventLoop>(results, event_loop::monotonic_clock(), state.stop);
-    request::RequestState const request = state.sent_request ? *state.sent_request : request::RequestState{};
+    request::RequestState request = state.sent_request ? *state.sent_request : request::RequestState{};
+    if (state.sent_request && script.syntax == ScriptSyntax::postman)
+        request = with_sent_headers(std::move(request));
 
     std::optional<rhai::EvalError> error;
     bruno_objects::SharedJsResponse bruno_res;

@@ -11,6 +11,7 @@
 #include "domain/script/request_mutation.h"
 #include "domain/script/run_script.h"
 #include "domain/script/script_maps.h"
+#include "domain/templates/object_path.h"
 #include "platform/ascii.h"
 #include "platform/text/white_space.h"
 #include "platform/url/percent.h"
@@ -68,6 +69,10 @@ void write_back_bruno(RequestState& request, BrunoRequest const& object) {
         headers.push_back(std::move(row));
     }
     request.headers = std::move(headers);
+    if (state.max_redirects) {
+        request.settings.max_redirects = *state.max_redirects;
+        request.settings.follow_redirects = *state.max_redirects > 0;
+    }
 
     if (!state.body_changed) return;
     rhai::Value const& body = state.body;
@@ -115,27 +120,53 @@ void write_back_postman(RequestState& request, PostmanRequestState const& state)
 }
 
 // The values scripts set, for the placeholders the send left in the
-// request: scoped changes in order, then the request's own runtime values.
-PlaceholderValues script_set_values(JournalContents const& recorded) {
+// request: scoped changes in order, then the request's own runtime values;
+// with the names whose values are JSON objects or arrays.
+struct ScriptSetValues {
     PlaceholderValues values;
-    auto erase = [&](std::string const& name) {
-        std::erase_if(values, [&](auto const& entry) { return entry.first == name; });
+    std::vector<std::string> json_names;
+};
+
+ScriptSetValues script_set_values(JournalContents const& recorded) {
+    ScriptSetValues out;
+    auto set = [&](std::string const& name, std::string const* value, bool json) {
+        std::erase_if(out.values, [&](auto const& entry) { return entry.first == name; });
+        std::erase(out.json_names, name);
+        if (!value) return;
+        out.values.emplace_back(name, *value);
+        if (json) out.json_names.push_back(name);
     };
-    for (auto const& change : recorded.changes) {
-        erase(change.name);
-        if (change.value_tag == 0 && !change.unset) values.emplace_back(change.name, change.value);
-    }
+    for (auto const& change : recorded.changes)
+        set(change.name, change.value_tag == 0 && !change.unset ? &change.value : nullptr,
+            change.kind == variables::VariableKind::Json);
     for (auto const& [name, value] : recorded.runtime.values) {
-        erase(name);
-        values.emplace_back(name, value);
+        auto kind = recorded.runtime.kinds.find(name);
+        set(name, &value,
+            kind != recorded.runtime.kinds.end() && kind->second == variables::VariableKind::Json);
     }
-    return values;
+    return out;
 }
 
-void substitute_script_values(RequestState& request, PlaceholderValues const& values) {
-    if (values.empty()) return;
+std::optional<std::string> script_set_value(ScriptSetValues const& set, std::string_view name) {
+    auto find = [&](std::string_view wanted) -> std::string const* {
+        auto it = std::find_if(set.values.begin(), set.values.end(),
+                               [&](auto const& entry) { return entry.first == wanted; });
+        return it == set.values.end() ? nullptr : &it->second;
+    };
+    if (auto const* value = find(name)) return *value;
+    // {{user.name}} over an object a script set as user.
+    return templates::object_path_value(name, [&](std::string_view head) -> std::optional<std::string> {
+        if (std::find(set.json_names.begin(), set.json_names.end(), head) == set.json_names.end())
+            return std::nullopt;
+        return *find(head);
+    });
+}
+
+void substitute_script_values(RequestState& request, ScriptSetValues const& values) {
+    if (values.values.empty()) return;
     auto fill = [&](std::string& text) {
-        if (text.find("{{") != std::string::npos) text = substitute_placeholders(text, &values);
+        if (text.find("{{") == std::string::npos) return;
+        text = fill_placeholders(text, [&](std::string_view name) { return script_set_value(values, name); });
     };
     fill(request.url);
     fill(request.body);
@@ -171,6 +202,7 @@ ScriptChainOutcome run_pre_request_script(std::span<RuntimeScript const> scripts
     auto results = std::make_shared<TestResultList>();
     auto loop = std::make_shared<event_loop::EventLoop>(results, event_loop::monotonic_clock(), state.stop);
     std::optional<std::string> failure;
+    std::vector<TestResult> error_rows;
     SharedBrunoRequest bruno;
     std::optional<PostmanRequestState> postman_request;
     {
@@ -212,9 +244,17 @@ ScriptChainOutcome run_pre_request_script(std::span<RuntimeScript const> scripts
                 script.syntax == ScriptSyntax::rhai ? std::string_view(script.code) : translated;
             auto ran = run_script_and_drain(engine, scope, text, loop, hook);
             if (ran) continue;
-            if (!is_skip_request_signal(ran.error()))
-                failure = std::string(kBeforeRequestFailure) +
-                          helpers::describe_script_error(ran.error(), script.syntax);
+            if (is_skip_request_signal(ran.error())) break;
+            std::string described = helpers::describe_script_error(ran.error(), script.syntax);
+            if (script.syntax == ScriptSyntax::postman) {
+                // Postman reports the error and still sends the request.
+                TestResult row;
+                row.name = std::string(script_kind_name(ScriptKind::before_request)) + " script";
+                row.error = std::move(described);
+                error_rows.push_back(std::move(row));
+                continue;
+            }
+            failure = std::string(kBeforeRequestFailure) + described;
             break;
         }
         if (sandbox) postman_request = sandbox->request_state();
@@ -222,6 +262,7 @@ ScriptChainOutcome run_pre_request_script(std::span<RuntimeScript const> scripts
 
     ScriptChainOutcome outcome;
     outcome.test_results = copy_rows(results);
+    outcome.test_results.insert(outcome.test_results.end(), error_rows.begin(), error_rows.end());
     if (run.syntax == ScriptSyntax::bruno)
         for (auto& row : outcome.test_results)
             if (row.error) row.error = std::string(strip_error_kind_prefix(*row.error));

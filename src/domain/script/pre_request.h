@@ -3,7 +3,9 @@
 // level with the level's scripts sharing its scope and journal. Each level's
 // request changes are applied before the next runs and its variable changes
 // reach later levels through the chain's copy of the run state; the chain
-// stops at the first failure, skip or stop.
+// stops at the first failure, skip or stop. An error of a Postman script is
+// no failure: it becomes a failed "before-request script" row and the
+// request is still sent.
 #pragma once
 
 #include <span>

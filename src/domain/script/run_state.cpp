@@ -56,6 +56,24 @@ void merge_runtime_values(RuntimeValues& target, RuntimeValues source) {
     for (auto& [name, kind] : source.kinds) target.kinds[name] = kind;
 }
 
+std::vector<variables::VariableChange> promoted_runtime_changes(
+    RuntimeValues const& values, std::span<variables::VariableChange const> recorded) {
+    std::vector<variables::VariableChange> out;
+    for (auto const& [name, value] : values.values) {
+        bool const named = std::any_of(recorded.begin(), recorded.end(),
+                                       [&name = name](auto const& change) { return change.name == name; });
+        if (named) continue;
+        variables::VariableChange change;
+        change.value = value;
+        change.name = name;
+        auto kind = values.kinds.find(name);
+        change.kind = kind == values.kinds.end() ? variables::VariableKind::Plain : kind->second;
+        change.scope = variables::VarScope::Environment;
+        out.push_back(std::move(change));
+    }
+    return out;
+}
+
 std::string_view script_kind_name(ScriptKind kind) {
     return platform::records::Enum<ScriptKind>::names[static_cast<std::size_t>(kind)];
 }

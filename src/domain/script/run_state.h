@@ -150,6 +150,12 @@ void merge_runtime_values(NamedValues& target, NamedValues source);
 // The same over values and kinds; a later kind replaces an earlier one.
 void merge_runtime_values(RuntimeValues& target, RuntimeValues source);
 
+// The runtime values that none of `recorded` names, as environment sets
+// with their kinds: how values a script set for the run reach later
+// requests.
+std::vector<variables::VariableChange> promoted_runtime_changes(
+    RuntimeValues const& values, std::span<variables::VariableChange const> recorded);
+
 // Takes what a later script or level handed back into `into`: runtime values
 // merged, variable entries and console lines appended, a next-request choice
 // it made replacing, the skip and stop flags added.

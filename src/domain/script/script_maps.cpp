@@ -93,10 +93,11 @@ rhai::Map script_response_map(response::ResponseRecord const& record) {
     sizes.set("header", integer(head));
     sizes.set("total", integer(record.size + head));
     map.set("sizes", Value::map(std::move(sizes)));
-    Value body = unless_no_status([&] { return parsed_body(record.view.body); });
+    response::SharedBody const decoded = record.view.text();
+    Value body = unless_no_status([&] { return parsed_body(decoded); });
     map.set("body", body);
     map.set("data", body);
-    map.set("text", unless_no_status([&] { return text(record.view.body); }));
+    map.set("text", unless_no_status([&] { return text(decoded); }));
     map.set("headers", unless_no_status([&] {
                 rhai::Map headers;
                 for (auto const& [name, value] : record.headers)

@@ -70,7 +70,9 @@ std::string curl_command(request::RequestState const& request, OutgoingParts con
                                                            : outgoing.url));
     for (auto const& row : outgoing.headers) {
         args.emplace_back("-H");
-        args.push_back(shell_quote(row.key + ": " + row.value));
+        // curl drops a header whose value is blank; "Name;" is how it sends one empty.
+        bool const blank = row.value.find_first_not_of(" \t") == std::string::npos;
+        args.push_back(shell_quote(blank ? row.key + ";" : row.key + ": " + row.value));
     }
     auto rule = body_rule(request, outgoing.headers);
     if (rule.implied_content_type) {

@@ -1,5 +1,7 @@
 #include "domain/templates/interpolate.h"
 
+#include "domain/templates/nested_fill.h"
+#include "domain/templates/object_path.h"
 #include "platform/ascii.h"
 
 namespace domain::templates {
@@ -43,6 +45,15 @@ DateTime in_utc(DateTime t) {
     return t;
 }
 
+// Variables that scripts stored as JSON objects or arrays.
+JsonVariableLookup json_variable(variables::VariableContext const& context) {
+    return [&context](std::string_view name) -> std::optional<std::string> {
+        auto const* entry = context.lookup_entry(name);
+        if (!entry || variables::kind_of(*entry) != variables::VariableKind::Json) return std::nullopt;
+        return entry->value;
+    };
+}
+
 }  // namespace
 
 std::string format_date_value(DateTime const& t, bool is_now, std::optional<std::string_view> modifier) {
@@ -63,9 +74,13 @@ std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime 
         case PlaceholderKind::NotPlaceholder: return std::nullopt;
         case PlaceholderKind::Variable:
         case PlaceholderKind::EnvVariable: {
+            // A variable named with the "env." prefix itself comes first.
             auto found = p.kind == PlaceholderKind::Variable ? context.lookup(p.name)
-                                                             : context.lookup_qualified(p.name);
+                                                             : context.lookup("env." + p.name);
+            if (!found && p.kind == PlaceholderKind::EnvVariable) found = context.lookup_qualified(p.name);
             if (found) return std::string(*found);
+            if (p.kind == PlaceholderKind::Variable)
+                if (auto walked = object_path_value(p.name, json_variable(context))) return walked;
             return p.modifier;
         }
         case PlaceholderKind::Dynamic: return dynamic::resolve(p.name, now, random);
@@ -86,18 +101,8 @@ std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime 
 
 std::string interpolate(std::string_view text, DateTime const& now, variables::VariableContext const& context,
                         dynamic::RandomSource const& random) {
-    auto const ranges = find_placeholders(text);
-    if (ranges.empty()) return std::string(text);
-    std::string out;
-    std::size_t copied = 0;
-    for (auto [start, end] : ranges) {
-        out.append(text.substr(copied, start - copied));
-        auto value = resolve_placeholder(text.substr(start + 2, end - start - 4), now, context, random);
-        out.append(value ? std::string_view(*value) : text.substr(start, end - start));
-        copied = end;
-    }
-    out.append(text.substr(copied));
-    return out;
+    return fill_nested(
+        text, [&](std::string_view inner) { return resolve_placeholder(inner, now, context, random); });
 }
 
 std::string interpolate(std::string_view text, DateTime const& now,
@@ -115,7 +120,7 @@ std::vector<PlaceholderSpan> placeholder_spans(std::string_view text,
             case PlaceholderKind::NotPlaceholder: resolved = false; break;
             case PlaceholderKind::Variable: resolved = p.modifier || context.lookup(p.name); break;
             case PlaceholderKind::EnvVariable:
-                resolved = p.modifier || context.lookup_qualified(p.name);
+                resolved = p.modifier || context.lookup("env." + p.name) || context.lookup_qualified(p.name);
                 break;
             default: break;
         }

@@ -24,7 +24,8 @@ std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime 
 std::optional<std::string> resolve_placeholder(std::string_view inner, DateTime const& now,
                                                variables::VariableContext const& context);
 
-// Unresolvable placeholders stay as written; values are not interpolated again.
+// Unresolvable placeholders stay as written; placeholders inside a
+// placeholder and in the values are filled in turn (nested_fill.h).
 std::string interpolate(std::string_view text, DateTime const& now, variables::VariableContext const& context,
                         dynamic::RandomSource const& random);
 std::string interpolate(std::string_view text, DateTime const& now,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/request/vars.h"
@@ -36,6 +37,10 @@ inline std::optional<request::EnvVarKind> stored_kind(VariableKind k) {
     }
     return std::nullopt;
 }
+
+// Collection variables named with this prefix hold the process environment
+// a collection's scripts read (Bruno's .env file): {{process.env.KEY}}.
+inline constexpr std::string_view kProcessEnvPrefix = "process.env.";
 
 struct Environment {
     std::string id;

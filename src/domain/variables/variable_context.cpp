@@ -26,7 +26,13 @@ std::vector<EnvVar> interpolated(std::vector<EnvVar> const& list, templates::Dat
 }  // namespace
 
 std::optional<std::string_view> find_in_list(std::vector<EnvVar> const& list, std::string_view name) {
-    if (name.empty()) return std::nullopt;
+    EnvVar const* chosen = find_entry_in_list(list, name);
+    if (!chosen) return std::nullopt;
+    return std::string_view(chosen->value);
+}
+
+EnvVar const* find_entry_in_list(std::vector<EnvVar> const& list, std::string_view name) {
+    if (name.empty()) return nullptr;
     EnvVar const* chosen = nullptr;
     for (EnvVar const& v : list) {
         if (!v.enabled || v.key != name) continue;
@@ -38,8 +44,7 @@ std::optional<std::string_view> find_in_list(std::vector<EnvVar> const& list, st
             break;
         }
     }
-    if (!chosen) return std::nullopt;
-    return std::string_view(chosen->value);
+    return chosen;
 }
 
 std::optional<std::string_view> find_enabled_var(Environment const& env, std::string_view name) {
@@ -55,14 +60,20 @@ Environment const* VariableContext::active_workspace_environment() const {
 }
 
 std::optional<std::string_view> VariableContext::lookup(std::string_view name) const {
-    if (auto v = find_in_list(request_variables, name)) return v;
-    if (auto v = find_in_list(collection.folder_variables, name)) return v;
+    EnvVar const* entry = lookup_entry(name);
+    if (!entry) return std::nullopt;
+    return std::string_view(entry->value);
+}
+
+EnvVar const* VariableContext::lookup_entry(std::string_view name) const {
+    if (auto const* v = find_entry_in_list(request_variables, name)) return v;
+    if (auto const* v = find_entry_in_list(collection.folder_variables, name)) return v;
     if (Environment const* e = active_collection_environment())
-        if (auto v = find_enabled_var(*e, name)) return v;
+        if (auto const* v = find_entry_in_list(e->variables, name)) return v;
     if (Environment const* e = active_workspace_environment())
-        if (auto v = find_enabled_var(*e, name)) return v;
-    if (auto v = find_in_list(collection.variables, name)) return v;
-    return find_enabled_var(globals, name);
+        if (auto const* v = find_entry_in_list(e->variables, name)) return v;
+    if (auto const* v = find_entry_in_list(collection.variables, name)) return v;
+    return find_entry_in_list(globals.variables, name);
 }
 
 std::optional<std::string_view> VariableContext::lookup_qualified(std::string_view name) const {

@@ -39,6 +39,8 @@ struct VariableContext {
     // Request, folders, collection environment, workspace environment,
     // collection variables, globals: the first that has the name.
     std::optional<std::string_view> lookup(std::string_view name) const;
+    // The entry that `lookup` takes its value from.
+    EnvVar const* lookup_entry(std::string_view name) const;
     // "env." placeholders: "<environment name>.<key>" or a key of the two
     // active environments.
     std::optional<std::string_view> lookup_qualified(std::string_view name) const;
@@ -58,6 +60,7 @@ struct VariableContext {
 // The list rule: the first enabled entry with the key, unless a later enabled
 // entry with the key is local; none for an empty name.
 std::optional<std::string_view> find_in_list(std::vector<EnvVar> const& list, std::string_view name);
+EnvVar const* find_entry_in_list(std::vector<EnvVar> const& list, std::string_view name);
 std::optional<std::string_view> find_enabled_var(Environment const& env, std::string_view name);
 
 }  // namespace domain::variables

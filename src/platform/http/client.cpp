@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 #include <fmt/format.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +11,8 @@
 #include <mutex>
 
 #include "platform/ascii.h"
+#include "platform/compress/content_decoder.h"
+#include "platform/compress/deflate.h"
 #include "platform/http/redirect_url.h"
 
 namespace platform::http {
@@ -139,6 +143,13 @@ struct Transfer {
     bool paused = false;
     bool done = false;
     CURLcode result = CURLE_OK;
+    std::uint64_t wire_bytes = 0;
+
+    // A coded body: wire bytes wait in `coded` until the decoder takes them.
+    std::optional<compress::ContentDecoder> decoder;
+    std::string coded;
+    std::size_t coded_used = 0;
+    bool wire_ended = false;
 
     ~Transfer() {
         if (attached) curl_multi_remove_handle(handles.multi, handles.easy);
@@ -164,6 +175,58 @@ void lock_share(CURL*, curl_lock_data data, curl_lock_access, void* user) {
 }
 void unlock_share(CURL*, curl_lock_data data, void* user) {
     static_cast<ClientState*>(user)->locks[static_cast<std::size_t>(data)].unlock();
+}
+
+// What the certificate check of the last handshake on this thread found
+// beyond the first error OpenSSL names: a self-signed certificate that has
+// also expired is reported as self-signed alone. Handshakes run inside
+// curl_multi_perform on the sending thread, so the thread keeps it.
+struct CertificateDates {
+    bool expired = false;
+    bool not_yet_valid = false;
+};
+thread_local CertificateDates t_certificate_dates;
+
+int note_certificate_dates(int ok, X509_STORE_CTX* store) {
+    if (!ok)
+        if (X509* cert = X509_STORE_CTX_get_current_cert(store)) {
+            if (X509_cmp_current_time(X509_get0_notAfter(cert)) < 0) t_certificate_dates.expired = true;
+            if (X509_cmp_current_time(X509_get0_notBefore(cert)) > 0)
+                t_certificate_dates.not_yet_valid = true;
+        }
+    return ok;
+}
+
+CURLcode on_ssl_context(CURL*, void* ssl_ctx, void*) {
+    auto* ctx = static_cast<SSL_CTX*>(ssl_ctx);
+    SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), &note_certificate_dates);
+    return CURLE_OK;
+}
+
+// libcurl's text of a TLS failure with what failed in front of it.
+std::optional<std::string> tls_failure_text(CURLcode code, std::string const& raw) {
+    std::string_view what;
+    switch (code) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            what = t_certificate_dates.expired         ? kCertificateExpired
+                   : t_certificate_dates.not_yet_valid ? kCertificateNotYetValid
+                                                       : kCertificateUnverified;
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_SHUTDOWN_FAILED: what = kTlsHandshakeFailed; break;
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED: what = kTlsSetupFailed; break;
+        default: return std::nullopt;
+    }
+    return fmt::format("{}: {}", what, raw);
 }
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -290,6 +353,8 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     set(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(e, CURLOPT_SSL_VERIFYPEER, o.verify_certificates ? 1L : 0L);
     set(e, CURLOPT_SSL_VERIFYHOST, o.verify_certificates ? 2L : 0L);
+    t_certificate_dates = {};
+    if (o.verify_certificates) set(e, CURLOPT_SSL_CTX_FUNCTION, &on_ssl_context);
     if (o.trusted_certificates) {
         curl_blob blob{const_cast<char*>(o.trusted_certificates->data()), o.trusted_certificates->size(),
                        CURL_BLOB_COPY};
@@ -356,7 +421,10 @@ Result<void> read_head(Transfer& t) {
     if (t.result == CURLE_OUT_OF_MEMORY)
         return fail(fmt::format("The server sent a {} line longer than {} bytes",
                                 t.status == 0 ? "status" : "header", kMaxHeadLineBytes));
-    if (t.result != CURLE_OK) return fail(t.error_text());
+    if (t.result != CURLE_OK) {
+        if (auto tls = tls_failure_text(t.result, t.error_text())) return fail(std::move(*tls));
+        return fail(t.error_text());
+    }
     return fail("the server closed the connection without sending a response");
 }
 
@@ -400,8 +468,44 @@ Response::~Response() = default;
 std::uint16_t Response::status() const { return transfer_->status; }
 HeaderMap const& Response::headers() const { return transfer_->headers; }
 std::string const& Response::url() const { return transfer_->url; }
+std::uint64_t Response::wire_bytes() const { return transfer_->wire_bytes; }
+std::optional<std::string_view> Response::decoded_coding() const {
+    if (!transfer_->decoder) return std::nullopt;
+    return compress::coding_name(transfer_->decoder->coding());
+}
 
 Result<std::size_t> Response::read(std::span<char> out) {
+    Transfer& t = *transfer_;
+    if (!t.decoder) return read_wire(out);
+    if (t.stop_requested()) return stop_transfer(t);
+    if (out.empty()) return std::size_t{0};
+    auto decode_failed = [&](Error const& e) {
+        return fail(fmt::format("The response body could not be decoded as {}: {}",
+                                compress::coding_name(t.decoder->coding()), e.message));
+    };
+    for (;;) {
+        std::string_view in(t.coded.data() + t.coded_used, t.coded.size() - t.coded_used);
+        auto n = t.decoder->decode(in, out);
+        t.coded_used = t.coded.size() - in.size();
+        if (!n) return decode_failed(n.error());
+        if (*n > 0) return *n;
+        if (t.decoder->finished()) return std::size_t{0};
+        // No body at all (a 204, a 304) is no coded stream cut short.
+        if (t.wire_ended && t.wire_bytes == 0) return std::size_t{0};
+        if (t.wire_ended) return decode_failed(Error{std::string(compress::kTruncated)});
+        t.coded.resize(kPauseAt);
+        t.coded_used = 0;
+        auto got = read_wire(std::span<char>(t.coded.data(), t.coded.size()));
+        if (!got) {
+            t.coded.clear();
+            return unexpected(std::move(got.error()));
+        }
+        t.coded.resize(*got);
+        if (*got == 0) t.wire_ended = true;
+    }
+}
+
+Result<std::size_t> Response::read_wire(std::span<char> out) {
     Transfer& t = *transfer_;
     if (t.stop_requested()) return stop_transfer(t);
     if (out.empty()) return std::size_t{0};
@@ -421,6 +525,7 @@ Result<std::size_t> Response::read(std::span<char> out) {
         t.direct_room = 0;
         t.direct_used = 0;
         if (!waited) return unexpected(std::move(waited.error()));
+        t.wire_bytes += got;
         if (got > 0) return got;
         if (t.offset == t.pending.size()) {
             if (t.result != CURLE_OK) return fail(t.error_text());
@@ -430,6 +535,7 @@ Result<std::size_t> Response::read(std::span<char> out) {
     std::size_t n = std::min(out.size(), t.pending.size() - t.offset);
     std::memcpy(out.data(), t.pending.data() + t.offset, n);
     t.offset += n;
+    t.wire_bytes += n;
     return n;
 }
 
@@ -485,7 +591,15 @@ Result<Response> Client::send(Request const& request) const {
                 o.cookies->store(current.url, *values);
 
         auto next = o.redirect_limit && *o.redirect_limit > 0 ? redirect_target(*transfer) : std::nullopt;
-        if (!next) return Response(std::move(transfer));
+        if (!next) {
+            if (o.decode_content && current.method != "HEAD")
+                // Several codings, or one not known here, reach the caller as sent.
+                if (auto const* coding = transfer->headers.find("content-encoding");
+                    coding && coding->size() == 1)
+                    if (auto known = compress::decodable_coding(coding->front()))
+                        transfer->decoder.emplace(*known);
+            return Response(std::move(transfer));
+        }
         if (hops >= *o.redirect_limit)
             return fail(fmt::format("too many redirects: more than {} followed from {}", *o.redirect_limit,
                                     request.url));
@@ -502,8 +616,19 @@ Result<Response> Client::send(Request const& request) const {
             remove_headers(current,
                            {"content-type", "content-length", "content-encoding", "transfer-encoding"});
         }
-        if (origin_of(current.url) != origin_of(*next))
+        auto const from = origin_of(current.url);
+        auto const to = origin_of(*next);
+        if (from && to && from->scheme == "https" && to->scheme == "http")
+            return fail(fmt::format("{} {} from {}", kInsecureRedirect, *next, current.url));
+        if (from != to) {
             remove_headers(current, {"authorization", "cookie", "proxy-authorization"});
+            std::erase_if(current.headers, [&](Header const& h) {
+                return std::any_of(
+                    current.credential_headers.begin(), current.credential_headers.end(),
+                    [&](std::string const& n) { return ascii::equals_ignoring_case(h.name, n); });
+            });
+            *next = without_query_params(*next, current.credential_query);
+        }
         current.url = std::move(*next);
         ++hops;
     }
@@ -554,6 +679,10 @@ ClientBuilder& ClientBuilder::overall_timeout(std::chrono::milliseconds limit) {
 }
 ClientBuilder& ClientBuilder::no_overall_timeout() {
     options_.overall_timeout.reset();
+    return *this;
+}
+ClientBuilder& ClientBuilder::decode_content(bool on) {
+    options_.decode_content = on;
     return *this;
 }
 ClientBuilder& ClientBuilder::cookie_provider(std::shared_ptr<CookieProvider> provider) {

@@ -22,6 +22,20 @@ namespace platform::http {
 // The longest status or header line a response may have (libcurl's buffer).
 inline constexpr std::size_t kMaxHeadLineBytes = 100 * 1024;
 
+// A redirect from https to plain http would send the rest of the exchange
+// in the clear; it is not followed.
+// What failed, in front of libcurl's own text of a TLS failure. Every
+// certificate failure starts with kCertificateFailure.
+inline constexpr std::string_view kCertificateFailure = "The server's TLS certificate";
+inline constexpr std::string_view kCertificateExpired = "The server's TLS certificate has expired";
+inline constexpr std::string_view kCertificateNotYetValid = "The server's TLS certificate is not valid yet";
+inline constexpr std::string_view kCertificateUnverified =
+    "The server's TLS certificate could not be verified";
+inline constexpr std::string_view kTlsHandshakeFailed = "The secure (TLS) connection to the server failed";
+inline constexpr std::string_view kTlsSetupFailed = "The client's TLS settings could not be used";
+
+inline constexpr std::string_view kInsecureRedirect = "Not following the redirect to plain HTTP";
+
 // The hooks through which a cookie jar takes part in every hop of a send.
 struct CookieProvider {
     // The Cookie header value for a request to `url`, or none.
@@ -44,6 +58,9 @@ struct ClientOptions {
     std::optional<std::string> proxy;  // none: the environment's proxy variables
     std::optional<std::chrono::milliseconds> overall_timeout = std::chrono::seconds(30);
     std::shared_ptr<CookieProvider> cookies;
+    // Bodies sent with a Content-Encoding of gzip, deflate or br are read
+    // decoded; no Accept-Encoding is added for them.
+    bool decode_content = false;
 };
 
 // Milliseconds from the start of the final hop.
@@ -74,10 +91,16 @@ public:
     Result<std::size_t> read(std::span<char> out);
     Result<std::string> read_to_end();
     Timings timings() const;
+    // Body bytes as they came off the wire, before any decoding.
+    std::uint64_t wire_bytes() const;
+    // The Content-Encoding that `read` undoes, when it undoes one.
+    std::optional<std::string_view> decoded_coding() const;
 
 private:
     friend class Client;
     explicit Response(std::unique_ptr<Transfer> t);
+    // The body as the server sent it.
+    Result<std::size_t> read_wire(std::span<char> out);
     std::unique_ptr<Transfer> transfer_;
 };
 
@@ -108,6 +131,7 @@ public:
     ClientBuilder& overall_timeout(std::chrono::milliseconds limit);
     ClientBuilder& no_overall_timeout();
     ClientBuilder& cookie_provider(std::shared_ptr<CookieProvider> provider);
+    ClientBuilder& decode_content(bool on);
 
     // A client with its own connection, DNS and TLS-session caches, shareable
     // across threads.

@@ -38,6 +38,11 @@ struct Request {
     std::string body;
     std::optional<std::chrono::milliseconds> timeout;  // none: the client's limit, if any
     StopFlag stop = {};                                // also ends the reads of the response
+    // Headers and query parameters (names) that carry credentials beside
+    // Authorization, Cookie and Proxy-Authorization: none of them follows a
+    // redirect to another scheme, host or port.
+    std::vector<std::string> credential_headers;
+    std::vector<std::string> credential_query;
 };
 
 // Response headers: names lower-cased, each name once in the order it was first

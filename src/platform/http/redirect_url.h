@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::http {
 
@@ -20,5 +21,9 @@ struct Origin {
 std::optional<std::string> resolve_location(std::string_view base, std::string_view location);
 
 std::optional<Origin> origin_of(std::string_view url);
+
+// `url` without the query parameters whose names (percent- and
+// form-decoded) are among `names`; the rest of the URL as it was.
+std::string without_query_params(std::string const& url, std::vector<std::string> const& names);
 
 }  // namespace platform::http

@@ -22,3 +22,6 @@ void free_sized(void* p, std::size_t n) noexcept {
 
 void operator delete(void* p, std::size_t n) noexcept { free_sized(p, n); }
 void operator delete[](void* p, std::size_t n) noexcept { free_sized(p, n); }
+// Unsized deletes go to the same allocator as the sized ones.
+void operator delete(void* p) noexcept { mi_free(p); }
+void operator delete[](void* p) noexcept { mi_free(p); }

@@ -226,6 +226,7 @@ Engine::Engine(Engine const& o)
     : limits(o.limits),
       fail_on_missing_property(o.fail_on_missing_property),
       strict_variables(o.strict_variables),
+      lazy_missing_captures(o.lazy_missing_captures),
       natives_(o.natives_),
       shared_(o.shared_),
       standard_(o.standard_),
@@ -244,6 +245,7 @@ Engine::Engine(Engine&& o) noexcept
     : limits(o.limits),
       fail_on_missing_property(o.fail_on_missing_property),
       strict_variables(o.strict_variables),
+      lazy_missing_captures(o.lazy_missing_captures),
       natives_(std::move(o.natives_)),
       shared_(std::move(o.shared_)),
       standard_(std::move(o.standard_)),
@@ -271,6 +273,7 @@ Engine& Engine::operator=(Engine&& o) noexcept {
     limits = o.limits;
     fail_on_missing_property = o.fail_on_missing_property;
     strict_variables = o.strict_variables;
+    lazy_missing_captures = o.lazy_missing_captures;
     natives_ = std::move(o.natives_);
     shared_ = std::move(o.shared_);
     standard_ = std::move(o.standard_);
@@ -332,11 +335,16 @@ std::shared_ptr<NativeTable const> Engine::build_shared_natives(
 }
 
 bool Engine::has_native(std::string_view name, std::size_t arity) const {
+    return has_native_where(name, [arity](NativeEntry const& e) { return e.params.size() == arity; });
+}
+
+bool Engine::has_native_where(std::string_view name,
+                              std::function<bool(NativeEntry const&)> const& accepts) const {
     auto takes = [&](NativeTable const* table) {
         auto const* list = table ? table->overloads(name) : nullptr;
         if (list)
             for (auto const& e : *list)
-                if (e.params.size() == arity) return true;
+                if (accepts(e)) return true;
         return false;
     };
     if (takes(&natives_) || takes(standard_.get())) return true;

@@ -232,6 +232,10 @@ public:
     bool fail_on_missing_property = false;
     // Compile names that are not declared (nor in the scope given) as errors.
     bool strict_variables = false;
+    // A closure that names a variable found nowhere fails where it reads
+    // the name, not where it is made: JavaScript's ReferenceError inside a
+    // callback belongs to the callback.
+    bool lazy_missing_captures = false;
 
     // Registers (or replaces, for the same name and kinds) a native function.
     void register_fn(std::string name, std::vector<ParamType> params, NativeFn fn, bool by_ref = false,
@@ -240,6 +244,9 @@ public:
     bool has_native(std::string_view name) const;
     // Whether some native function of that name takes `arity` arguments.
     bool has_native(std::string_view name, std::size_t arity) const;
+    // Whether some native function of that name satisfies `accepts`.
+    bool has_native_where(std::string_view name,
+                          std::function<bool(NativeEntry const&)> const& accepts) const;
 
     // Adds functions that no engine changes, built once and shared by many
     // engines: found after the engine's own, before the standard packages.

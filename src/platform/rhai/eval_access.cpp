@@ -236,7 +236,9 @@ bool Interp::with_place(Node const* n, bool create, FnRef<bool(Value&, PlaceInfo
             Slot& s = stack.at(fr.base + n->slot);
             return through(s.v, PlaceInfo{s.constant, n->name});
         }
-        case NodeKind::Capture: return through(fr.caps[n->slot], PlaceInfo{false, n->name});
+        case NodeKind::Capture:
+            if (is_missing_capture(fr.caps[n->slot].deref())) return fail_missing(n);
+            return through(fr.caps[n->slot], PlaceInfo{false, n->name});
         case NodeKind::GlobalVar: {
             if (n->op == 2) {
                 Value v;

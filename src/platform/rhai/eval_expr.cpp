@@ -88,7 +88,7 @@ bool Interp::read_var(Node const* n, Value& out) {
     {
         if (Unplaced u = find_unplaced(n->name, n->op == 0); u.v) {
             out = u.v->deref();
-            return true;
+            return !is_missing_capture(out) || fail_missing(n);
         }
     }
     if (fr.lib && fr.lib->has_name(n->name)) {
@@ -100,6 +100,23 @@ bool Interp::read_var(Node const* n, Value& out) {
             out = std::move(*v);
             return true;
         }
+    return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
+}
+
+namespace {
+struct MissingCapture {};
+}  // namespace
+
+Value Interp::missing_capture() {
+    static std::shared_ptr<MissingCapture> const marker = std::make_shared<MissingCapture>();
+    return Value::custom("MissingCapture", marker);
+}
+
+bool Interp::is_missing_capture(Value const& v) {
+    return v.kind() == Kind::Custom && v.custom_as<MissingCapture>() != nullptr;
+}
+
+bool Interp::fail_missing(Node const* n) {
     return fail(ErrorKind::VariableNotFound, "Variable not found: " + n->name, n->pos);
 }
 
@@ -133,6 +150,8 @@ bool Interp::make_closure(Node const* n, Value& out) {
                                                             : std::optional<Value>()) {
                     // A resolved name is read when the closure is made.
                     curried.push_back(Value::shared(std::move(*v)));
+                } else if (eng.lazy_missing_captures) {
+                    curried.push_back(Value::shared(missing_capture()));
                 } else {
                     return fail(ErrorKind::VariableNotFound, "Variable not found: " + c.name, n->pos);
                 }
@@ -177,7 +196,9 @@ bool Interp::eval(Node const* n, Value& out) {
     switch (n->kind) {
         case NodeKind::Literal: out = n->value; return true;
         case NodeKind::Var: out = stack.at(fr.base + n->slot).v.deref(); return true;
-        case NodeKind::Capture: out = fr.caps[n->slot].deref(); return true;
+        case NodeKind::Capture:
+            out = fr.caps[n->slot].deref();
+            return !is_missing_capture(out) || fail_missing(n);
         case NodeKind::Binary: {
             Value ta, tb;
             Value const *pa, *pb;

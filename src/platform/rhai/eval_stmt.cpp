@@ -205,8 +205,14 @@ bool Interp::eval_switch(Node const* n, Value& out) {
         pass = true;
         return !c.cond || condition(c.cond, pass);
     };
+    // A range value matches a range case of the same bounds, as any other
+    // value matches an equal case.
+    auto same_range = [&](SwitchCase const& c) {
+        if (x.kind() != (c.inclusive ? Kind::RangeInclusive : Kind::Range)) return false;
+        return x.range_bounds().from == c.from && x.range_bounds().to == c.to;
+    };
     for (auto const& c : n->cases) {
-        if (c.is_range || !switch_match(c.value, x)) continue;
+        if (c.is_range ? !same_range(c) : !switch_match(c.value, x)) continue;
         bool pass;
         if (!cond_ok(c, pass)) return false;
         if (pass) return run(c.body);

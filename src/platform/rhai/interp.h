@@ -314,6 +314,11 @@ public:
         bool constant = false;
     };
     Unplaced find_unplaced(std::string_view name, bool host);
+    // The stand-in a closure holds for a variable found nowhere (engine
+    // option `lazy_missing_captures`), and the failure of reading it.
+    static Value missing_capture();
+    static bool is_missing_capture(Value const& v);
+    bool fail_missing(Node const* n);
     bool run_eval(Node const* n, Value const& text, Value& out);
 
     // ---- modules (eval_module.cpp) ----

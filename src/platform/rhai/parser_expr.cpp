@@ -72,7 +72,16 @@ Node* Parser::condition(std::string_view) {
 // A literal indexed by a literal of the wrong kind fails as it is parsed;
 // the empty text when the index may be right.
 std::string Parser::literal_index_error(Node const* lhs, Node const* idx) {
-    if (idx->kind != NodeKind::Literal) return {};
+    // `&&`, `||` and interpolated texts have a known kind too.
+    Kind index_kind;
+    if (idx->kind == NodeKind::Literal)
+        index_kind = idx->value.kind();
+    else if (idx->kind == NodeKind::And || idx->kind == NodeKind::Or)
+        index_kind = Kind::Bool;
+    else if (idx->kind == NodeKind::Interp)
+        index_kind = Kind::String;
+    else
+        return {};
     Kind target;
     if (lhs->kind == NodeKind::Array)
         target = Kind::Array;
@@ -83,7 +92,7 @@ std::string Parser::literal_index_error(Node const* lhs, Node const* idx) {
     else
         return {};
     std::string_view what;
-    switch (idx->value.kind()) {
+    switch (index_kind) {
         case Kind::Int: what = "a number"; break;
         case Kind::Float: what = "a float"; break;
         case Kind::Char: what = "a character"; break;
@@ -93,12 +102,12 @@ std::string Parser::literal_index_error(Node const* lhs, Node const* idx) {
         default: return {};
     }
     if (target == Kind::Map) {
-        if (idx->value.kind() == Kind::String) return {};
+        if (index_kind == Kind::String) return {};
         return "Object map expects string index, not " + std::string(what);
     }
     if (target == Kind::Array || target == Kind::String || target == Kind::Int) {
-        if (idx->value.kind() == Kind::Int) return {};
-        if (idx->value.kind() == Kind::String)
+        if (index_kind == Kind::Int) return {};
+        if (index_kind == Kind::String)
             return "Array, string or bit-field expects numeric index, not a string";
         return "Array, string or bit-field expects integer index, not " + std::string(what);
     }
@@ -260,7 +269,13 @@ Node* Parser::postfix(Node* lhs) {
             leave();
             if (!idx) return nullptr;
             if (!expect_sym("]", "for a matching [ in this index expression")) return nullptr;
-            if (auto wrong = literal_index_error(lhs, idx); !wrong.empty()) return fail(wrong, idx->pos);
+            if (auto wrong = literal_index_error(lhs, idx); !wrong.empty()) {
+                // Reported where the index starts: at the left operand of `&&` and `||`.
+                Node const* start = idx;
+                while ((start->kind == NodeKind::And || start->kind == NodeKind::Or) && start->a)
+                    start = start->a;
+                return fail(wrong, start->pos);
+            }
             Node* n = node(NodeKind::Index, idx->pos);
             n->a = lhs;
             n->b = idx;

@@ -481,10 +481,10 @@ void register_array_package(Engine& e) {
         if (!res) return res;
         return Value::boolean(every);
     });
-    // A string names the callback here too, so `index_of("x")` looks for a
-    // function x rather than the text, as the reference engine does.
-    r.cb("index_of", {arr, fnp}, 1, [](CallContext& c, Args a) { return index_of_fn(c, a, 0); });
-    r.cb("index_of", {arr, fnp, i64}, 1, [](CallContext& c, Args a) -> NativeResult {
+    // Only a function pointer is a callback here: `index_of("x")` looks for
+    // the text, as the reference engine does.
+    r.fn("index_of", {arr, fnp}, [](CallContext& c, Args a) { return index_of_fn(c, a, 0); });
+    r.fn("index_of", {arr, fnp, i64}, [](CallContext& c, Args a) -> NativeResult {
         if (items_of(a).empty()) return Value::integer(-1);
         return index_of_fn(c, a, start_arg(a, 2));
     });

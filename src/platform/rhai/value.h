@@ -84,7 +84,12 @@ public:
         return *this;
     }
     ~Value() {
+        // GCC 12 reads a small integer held in the union as an object
+        // address on paths the kind check has already ruled out.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
         if (is_heap(kind_) && --u_.o->refs == 0) release(u_.o);
+#pragma GCC diagnostic pop
     }
     void swap(Value& o) noexcept {
         std::swap(kind_, o.kind_);

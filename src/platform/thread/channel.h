@@ -75,6 +75,14 @@ public:
         return {};
     }
 
+    // Values sent and not yet taken; 0 once the receiver is gone. A sender
+    // that must not run far ahead of its receiver waits while this is high.
+    std::size_t queued() const {
+        if (!state_) return 0;
+        std::lock_guard lock(state_->queue_mutex);
+        return state_->receiver_alive ? state_->queue.size() : 0;
+    }
+
 private:
     friend std::pair<Sender<T>, Receiver<T>> make_channel<T>();
     explicit Sender(std::shared_ptr<detail::ChannelState<T>> s) : state_(std::move(s)) { attach(); }

@@ -137,16 +137,20 @@ Point Div::scroll_offset(Window& w, Bounds bounds, GlobalId gid) {
     o.y = std::clamp(o.y, -max_y, 0.f);
     st.offset = o;
     if (hitbox_) {
-        w.on_scroll_wheel(hitbox_, DispatchPhase::Bubble,
-                          [sh, max_x, max_y](ScrollWheelEvent const& e, Window& win, App&) {
-                              Point cur = sh.offset();
-                              Point next{std::clamp(cur.x + e.delta.x, -max_x, 0.f),
-                                         std::clamp(cur.y + e.delta.y, -max_y, 0.f)};
-                              if (next == cur) return;
-                              sh.set_offset(next);
-                              win.refresh();
-                              win.stop_propagation();
-                          });
+        w.on_scroll_wheel(
+            hitbox_, DispatchPhase::Bubble,
+            [sh, max_x, max_y, sideways = sx && !sy](ScrollWheelEvent const& e, Window& win, App&) {
+                Point cur = sh.offset();
+                // A strip that only scrolls sideways (a tab row) takes
+                // the plain wheel too, as a mouse has no other.
+                float dx = e.delta.x;
+                if (sideways && dx == 0) dx = e.delta.y;
+                Point next{std::clamp(cur.x + dx, -max_x, 0.f), std::clamp(cur.y + e.delta.y, -max_y, 0.f)};
+                if (next == cur) return;
+                sh.set_offset(next);
+                win.refresh();
+                win.stop_propagation();
+            });
     }
     return o;
 }

@@ -164,6 +164,18 @@ void LayoutEngine::compute(NodeId root, Size available) {
     if (s.width.is_auto() && std::isfinite(available.width)) in.known_w = available.width;
     if (s.height.is_auto() && std::isfinite(available.height)) in.known_h = available.height;
     compute_node(root, in);
+    place_root(root, available);
+}
+
+void LayoutEngine::compute_fitted(NodeId root, Size available) {
+    if (root >= nodes_.size()) return;
+    compute_node(root,
+                 {kNaN, kNaN, available.width, available.height, available.width, available.height, true});
+    place_root(root, available);
+}
+
+void LayoutEngine::place_root(NodeId root, Size available) {
+    LayoutStyle const& s = *nodes_[root].style;
     nodes_[root].pos = {resolve(s.margin.left, available.width), resolve(s.margin.top, available.width)};
     if (!known(nodes_[root].pos.x)) nodes_[root].pos.x = 0;
     if (!known(nodes_[root].pos.y)) nodes_[root].pos.y = 0;

@@ -30,6 +30,9 @@ public:
     NodeId add_measured(LayoutStyle const* style, MeasureFn measure);
     // Lays out the tree under `root` in a window of `available` size.
     void compute(NodeId root, Size available);
+    // Lays out a floating box (a tooltip, a drag preview) as wide and high as
+    // its content needs, at most `available`.
+    void compute_fitted(NodeId root, Size available);
 
     // The node's border box relative to its parent's border box.
     Bounds bounds(NodeId id) const;
@@ -73,6 +76,7 @@ private:
     };
 
     Size compute_node(NodeId id, Input in);
+    void place_root(NodeId root, Size available);
     Size compute_flex(NodeId id, Node& n, Input const& in, float width, float height,
                       Edges<float> const& pad);
     float content_main(NodeId id, bool row, float parent_w, float parent_h);

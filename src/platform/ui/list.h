@@ -82,7 +82,8 @@ struct ListOffset {
 // Shared by the view that owns the list and the list element it renders.
 class ListState {
 public:
-    explicit ListState(std::size_t count = 0);
+    ListState() : ListState(0) {}
+    explicit ListState(std::size_t count);
     std::size_t item_count() const { return s_->heights.size(); }
     void reset(std::size_t count);
     // Replaces items [begin, end) with `count` new, unmeasured ones.

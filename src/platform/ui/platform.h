@@ -29,6 +29,8 @@ struct Tiling {
 
 struct WindowOptions {
     std::string title;
+    // An encoded image (PNG) the window manager shows for the window.
+    std::shared_ptr<std::vector<std::uint8_t> const> icon;
     std::optional<Bounds> bounds;  // windowed bounds; centred on the primary display when unset
     std::optional<Size> min_size;
     std::string app_id;

@@ -92,7 +92,7 @@ void Window::draw() {
         drag_element_ = drag_preview_(*this, app_);
         if (drag_element_) {
             auto n = drag_element_->request_layout(*this, app_);
-            compute_layout(n, viewport_, false);
+            compute_fitted_layout(n, viewport_);
             drag_element_->prepaint(*this, app_, {mouse_, layout_.bounds(n).size});
         }
     }
@@ -140,7 +140,7 @@ void Window::build_tooltip() {
     tooltip_element_ = tooltip_builder_(*this, app_);
     if (!tooltip_element_) return;
     auto n = tooltip_element_->request_layout(*this, app_);
-    compute_layout(n, viewport_, false);
+    compute_fitted_layout(n, viewport_);
     Size s = layout_.bounds(n).size;
     Point at{mouse_.x, mouse_.y + 20};
     if (at.x + s.width > viewport_.width) at.x = std::max(0.f, viewport_.width - s.width);
@@ -242,12 +242,17 @@ void Window::set_window_control_area(HitboxId h, WindowControlArea area) {
 }
 
 std::optional<WindowControlArea> Window::window_control_area_at(Point p) const {
+    // An element that takes presses itself (a tab inside the caption) keeps
+    // them from the window manager, which would start a move instead.
+    auto takes_presses = [&](HitboxId id) {
+        return std::ranges::any_of(mouse_down_, [&](auto const& l) { return l.hitbox == id; });
+    };
     for (std::size_t i = hitboxes_.size(); i-- > 0;) {
         if (!hitboxes_[i].bounds.contains(p)) continue;
         auto id = static_cast<HitboxId>(i + 1);
         for (auto const& [h, area] : control_areas_)
             if (h == id) return area;
-        if (hitboxes_[i].occluding) break;
+        if (hitboxes_[i].occluding || takes_presses(id)) break;
     }
     return std::nullopt;
 }

@@ -76,6 +76,10 @@ public:
     // Lays out a separate subtree (list rows, overlays) within `available`;
     // `fill_height` makes an auto-height root as tall as `available`.
     void compute_layout(layout::NodeId root, Size available, bool fill_height);
+    // The same for a floating box that takes only the room its content needs.
+    void compute_fitted_layout(layout::NodeId root, Size available) {
+        layout_.compute_fitted(root, available);
+    }
     Bounds layout_bounds(layout::NodeId id) const { return layout_.bounds(id); }
 
     // ---- ids and state ----

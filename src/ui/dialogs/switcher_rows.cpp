@@ -7,6 +7,7 @@
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
+#include "platform/ui/list.h"
 #include "ui/chrome/shared_pieces.h"
 
 namespace ui::dialogs {
@@ -65,13 +66,32 @@ AnyElement label_column(std::string label, std::optional<std::string> hint, Role
     return column.into_any();
 }
 
-std::string plural(std::size_t n, std::string_view word) {
-    return fmt::format("{} {}{}", n, word, n == 1 ? "" : "s");
-}
-
 bool same_name(std::string_view a, std::string_view b) { return platform::ascii::equals_ignoring_case(a, b); }
 
+bool holds(std::vector<domain::variables::Environment> const& envs, std::string_view name) {
+    for (auto const& e : envs)
+        if (same_name(e.name, name)) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string environment_tiers(app::VelmorApp const& app, std::string_view name) {
+    auto const* collection = app.active_collection();
+    bool const in_collection = collection && holds(collection->environments, name);
+    bool const in_workspace = holds(app.profile.environments.environments, name);
+    if (in_collection && in_workspace) return "Collection · Global";
+    if (in_collection) return "Collection";
+    if (in_workspace) return "Global";
+    return "";
+}
+
+std::string workspace_detail(std::size_t collections, std::size_t tabs) {
+    auto counted = [](std::size_t n, std::string_view word) {
+        return fmt::format("{} {}{}", n, word, n == 1 ? "" : "s");
+    };
+    return counted(collections, "collection") + " · " + counted(tabs, "tab");
+}
 
 std::vector<AnyElement> render_workspace_switcher_rows(
     ViewContext const& cx, std::span<app::model::WorkspacePickerEntry const> rows) {
@@ -121,8 +141,7 @@ std::vector<AnyElement> render_workspace_switcher_rows(
                             .flex_none()
                             .text_size(11)
                             .text_color(r.text_placeholder)
-                            .child(pui::text(plural(collections, "collection") + " · " +
-                                             plural(app.tabs.tabs.size(), "tab"))));
+                            .child(pui::text(workspace_detail(collections, app.tabs.tabs.size()))));
         } else if (app.profile.workspaces.size() >= 2) {
             frame.child(render_row_delete_button(
                 pui::ElementId("workspace-delete-" + w.id), r,
@@ -142,12 +161,6 @@ std::vector<AnyElement> render_environment_switcher_rows(ViewContext const& cx,
     auto const& r = cx.roles;
     std::string const typed(platform::text::trim(app.boxes.environment_search));
     auto const in_effect = app.active_environment_name();
-    auto const* collection = app.active_collection();
-    auto has = [](auto const& envs, std::string_view name) {
-        for (auto const& e : envs)
-            if (same_name(e.name, name)) return true;
-        return false;
-    };
     std::vector<AnyElement> out;
     for (std::size_t p = 0; p < rows.size(); ++p) {
         auto const& row = rows[p];
@@ -162,14 +175,7 @@ std::vector<AnyElement> render_environment_switcher_rows(ViewContext const& cx,
             case Kind::Named: {
                 label = row.name;
                 active = in_effect && same_name(*in_effect, row.name);
-                bool const in_collection = collection && has(collection->environments, row.name);
-                bool const in_workspace = has(app.profile.environments.environments, row.name);
-                if (in_collection && in_workspace)
-                    tier = "Collection · Global";
-                else if (in_collection)
-                    tier = "Collection";
-                else if (in_workspace)
-                    tier = "Global";
+                if (auto tiers = environment_tiers(app, row.name); !tiers.empty()) tier = std::move(tiers);
                 break;
             }
             case Kind::Create:
@@ -285,10 +291,9 @@ std::vector<AnyElement> render_flagged_line_rows(Roles const& roles,
     return out;
 }
 
-std::vector<AnyElement> render_theme_selector_rows(ViewContext const& cx, std::size_t start,
-                                                   std::size_t end) {
-    auto const& app = cx.app;
-    auto const& r = cx.roles;
+std::vector<AnyElement> render_theme_selector_rows(app::VelmorApp const& app, Roles const& r,
+                                                   pui::WeakEntity<app::VelmorApp> const& weak,
+                                                   std::size_t start, std::size_t end) {
     auto const indices = app.filtered_theme_indices();
     std::vector<AnyElement> out;
     for (std::size_t pos = start; pos < end && pos < indices.size(); ++pos) {
@@ -310,13 +315,13 @@ std::vector<AnyElement> render_theme_selector_rows(ViewContext const& cx, std::s
                 .when(highlighted, [&](pui::Div& d) { d.bg(r.element_selected); })
                 .when(!highlighted,
                       [hover](pui::Div& d) { d.hover([hover](pui::StyleRefinement& s) { s.bg(hover); }); })
-                .on_hover([weak = cx.entity, i](bool entered, pui::Window&, pui::App& ui) {
-                    if (!entered) return;
+                // Every move over the row previews it; the event goes on.
+                .on_mouse_move([weak, i](pui::MouseMoveEvent const&, pui::Window&, pui::App& ui) {
                     (void)weak.update(ui, [&](app::VelmorApp& a, auto& c) { rh::hover_theme_row(a, i, c); });
                 })
                 .on_mouse_down(
                     pui::MouseButton::Left,
-                    press_action_listener(cx.entity, [i](auto& a, auto& c) { rh::press_theme_row(a, i, c); }))
+                    press_action_listener(weak, [i](auto& a, auto& c) { rh::press_theme_row(a, i, c); }))
                 .child(pui::div()
                            .min_w_0()
                            .overflow_hidden()
@@ -336,6 +341,20 @@ std::vector<AnyElement> render_theme_selector_rows(ViewContext const& cx, std::s
                           .into_any());
     }
     return out;
+}
+
+std::vector<AnyElement> render_theme_selector_rows(ViewContext const& cx, std::size_t start,
+                                                   std::size_t end) {
+    return render_theme_selector_rows(cx.app, cx.roles, cx.entity, start, end);
+}
+
+pui::RangeRenderer theme_selector_list_items(Roles roles, pui::WeakEntity<app::VelmorApp> weak) {
+    return [roles = std::move(roles), weak = std::move(weak)](std::size_t start, std::size_t end,
+                                                              pui::Window&, pui::App& ui) {
+        auto view = weak.upgrade();
+        if (!view) return std::vector<AnyElement>();
+        return render_theme_selector_rows(view->read(ui), roles, weak, start, end);
+    };
 }
 
 AnyElement render_row_delete_button(pui::ElementId id, Roles const& roles,

@@ -16,16 +16,24 @@
 #include <vector>
 
 #include "domain/import/result.h"
+#include "platform/ui/list.h"
 #include "ui/chrome/view_context.h"
 
 namespace ui::dialogs {
 
 using platform::ui::AnyElement;
 
+// "{} collection{} · {} tab{}", the counts of the active workspace's row.
+std::string workspace_detail(std::size_t collections, std::size_t tabs);
+
 // One element per entry, in order; an entry past the workspace list gives an
 // empty element.
 std::vector<AnyElement> render_workspace_switcher_rows(
     ui::chrome::ViewContext const& cx, std::span<app::model::WorkspacePickerEntry const> rows);
+
+// "Collection · Global", "Collection" or "Global" for the tiers holding the
+// name (ASCII case ignored); empty when neither does.
+std::string environment_tiers(app::VelmorApp const& app, std::string_view name);
 
 std::vector<AnyElement> render_environment_switcher_rows(ui::chrome::ViewContext const& cx,
                                                          std::span<app::model::EnvironmentRow const> rows);
@@ -53,8 +61,16 @@ std::vector<AnyElement> render_flagged_line_rows(ui::chrome::Roles const& roles,
                                                  std::span<domain::import::ImportNote const> issues,
                                                  std::uint8_t mode);
 
-// The rows of the filtered positions [start, end).
+// The rows of the filtered positions [start, end): a move over a row
+// previews its theme, a press applies it.
+std::vector<AnyElement> render_theme_selector_rows(app::VelmorApp const& app, ui::chrome::Roles const& roles,
+                                                   platform::ui::WeakEntity<app::VelmorApp> const& weak,
+                                                   std::size_t start, std::size_t end);
 std::vector<AnyElement> render_theme_selector_rows(ui::chrome::ViewContext const& cx, std::size_t start,
                                                    std::size_t end);
+// The theme list's item callback: the rows of a range, read afresh from
+// the model each time the list asks.
+platform::ui::RangeRenderer theme_selector_list_items(ui::chrome::Roles roles,
+                                                      platform::ui::WeakEntity<app::VelmorApp> weak);
 
 }  // namespace ui::dialogs

@@ -269,15 +269,24 @@ pui::AnyElement variable_row(ViewContext const& cx, std::size_t i, domain::reque
                         .text_size(12)
                         .text_color(r.text_accent)
                         .child(cx.slots.template_field(cx, key_field, var.key, "key"));
-    auto value_inner = var.secret && !focused
-                           ? pui::div()
-                                 .px(8)
-                                 .min_h(26)
-                                 .flex_row()
-                                 .items_center()
-                                 .child(pui::text(std::string(var.value.size(), '*')).nowrap())
-                                 .into_any()
-                           : cx.slots.template_field(cx, value_field, var.value, "value");
+    // A masked value is edited like any other: a press puts the caret in
+    // its field, which shows the text while it is edited.
+    auto value_inner =
+        var.secret && !focused
+            ? pui::div()
+                  .id(pui::ElementId("env-var-masked", ii))
+                  .px(8)
+                  .min_h(26)
+                  .flex_row()
+                  .items_center()
+                  .cursor(pui::CursorStyle::IBeam)
+                  .on_mouse_down(
+                      pui::MouseButton::Left,
+                      chrome::press_action_listener(
+                          cx.entity, [value_field](auto& v, auto&) { v.focus_field(value_field); }))
+                  .child(pui::text(std::string(var.value.size(), '*')).nowrap())
+                  .into_any()
+            : cx.slots.template_field(cx, value_field, var.value, "value");
     auto value_cell = pui::div()
                           .relative_position()
                           .flex_grow()

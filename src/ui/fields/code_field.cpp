@@ -13,13 +13,13 @@ namespace ui::fields {
 
 using app::VelmorApp;
 using app::model::InputField;
+using components::syntax::SyntaxClass;
+using components::syntax::SyntaxMode;
 using platform::ui::AnyElement;
 using platform::ui::Div;
 using platform::ui::from_rgba;
 using platform::ui::Hsla;
 using platform::ui::MouseButton;
-using syntax::SyntaxClass;
-using syntax::SyntaxMode;
 using Tag = app::model::InputFieldTag;
 
 namespace {
@@ -131,7 +131,7 @@ std::vector<platform::ui::StyledRun> code_line_runs(CodeLine const& line,
                                                     domain::variables::VariableContext const& variables,
                                                     app::theme::Theme const& palette) {
     std::size_t const a0 = line.start, a1 = line.start + line.text.size();
-    auto syntax = syntax::highlight_syntax(line.mode, line.text);
+    auto syntax = components::syntax::highlight_syntax(line.mode, line.text);
     auto places = domain::templates::placeholder_spans(line.text, variables);
     auto clip = [&](std::optional<Range> r) -> std::optional<Range> {
         if (!r || r->second <= a0 || r->first >= a1) return std::nullopt;
@@ -347,8 +347,8 @@ Div render_hosted_code_field(VelmorApp const& app, InputField field,
         if (t.layer_stamp(0) != stamp) {
             std::vector<input::HighlightRange> layer;
             for (auto const& l : lines)
-                for (auto const& s :
-                     syntax::highlight_syntax(syntax_mode, text.substr(l.start, l.end - l.start))) {
+                for (auto const& s : components::syntax::highlight_syntax(
+                         syntax_mode, text.substr(l.start, l.end - l.start))) {
                     input::HighlightRange r{l.start + s.start, l.start + s.end, {}};
                     r.style.color = syntax_color(palette, s.cls);
                     layer.push_back(r);

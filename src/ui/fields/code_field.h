@@ -18,9 +18,9 @@
 
 #include "app/theme/palette.h"
 #include "app/velmor_app.h"
+#include "components/syntax/highlight.h"
 #include "platform/ui/div.h"
 #include "ui/fields/text_layout.h"
-#include "ui/syntax/highlight.h"
 #include "ui/view_cx.h"
 
 namespace ui::fields {
@@ -46,10 +46,10 @@ platform::ui::Div render_hosted_code_field(app::VelmorApp const& app, app::model
                                            app::theme::Theme const& palette, ViewCx const& cx);
 
 // The k-th of the palette's eight syntax colours.
-platform::ui::Hsla syntax_color(app::theme::Theme const& palette, syntax::SyntaxClass cls);
+platform::ui::Hsla syntax_color(app::theme::Theme const& palette, components::syntax::SyntaxClass cls);
 
 // Script editors colour as scripts, every other field as JSON.
-syntax::SyntaxMode syntax_mode_for(app::VelmorApp const& app, app::model::InputField field);
+components::syntax::SyntaxMode syntax_mode_for(app::VelmorApp const& app, app::model::InputField field);
 
 using Range = std::pair<std::size_t, std::size_t>;
 
@@ -68,7 +68,7 @@ struct CodeLine {
     };
     std::optional<Gutter> gutter;
     bool wrap = false;
-    syntax::SyntaxMode mode = syntax::SyntaxMode::Json;
+    components::syntax::SyntaxMode mode = components::syntax::SyntaxMode::Json;
 };
 
 struct CodeRow {

@@ -6,6 +6,7 @@
 #include "app/import/selection.h"
 #include "app/library/app_state.h"
 #include "app/onboarding/onboarding.h"
+#include "domain/onboarding/environment.h"
 #include "ui/import_dialog/bruno_list.h"
 #include "ui/import_dialog/checkbox.h"
 #include "ui/import_dialog/list_parts.h"
@@ -199,6 +200,19 @@ pui::AnyElement workspace_list(chrome::ViewContext const& cx, WorkspaceList cons
         .into_any();
 }
 
+// After a scan that found nothing: where it looked and what to do instead.
+std::optional<pui::AnyElement> nothing_found_panel(chrome::ViewContext const& cx, ImportSource source) {
+    auto const& s = imports(cx.app);
+    auto const& searched = s.searched[static_cast<std::size_t>(source)];
+    if (!searched) return std::nullopt;
+    std::string text = source == ImportSource::Yaak && s.yaak_scan_error
+                           ? "Could not read Yaak's database: " + *s.yaak_scan_error
+                           : nothing_found_message(source, *searched);
+    return message_panel(cx, "import-nothing-found")
+        .child(pui::div().flex_1().min_w_0().child(pui::text(std::move(text))))
+        .into_any();
+}
+
 std::optional<pui::AnyElement> content(chrome::ViewContext const& cx) {
     auto const& s = imports(cx.app);
     auto const source = cx.app.settings_window.import_source;
@@ -209,13 +223,13 @@ std::optional<pui::AnyElement> content(chrome::ViewContext const& cx) {
             .into_any();
     switch (source) {
         case ImportSource::Postman:
-            if (s.postman_items.empty()) return std::nullopt;
+            if (s.postman_items.empty()) return nothing_found_panel(cx, source);
             return render_discovered_postman_items(cx);
         case ImportSource::Bruno:
-            if (s.bruno_folders.empty()) return std::nullopt;
+            if (s.bruno_folders.empty()) return nothing_found_panel(cx, source);
             return render_discovered_bruno_folders(cx);
         case ImportSource::Yaak:
-            if (s.yaak_workspaces.empty()) return std::nullopt;
+            if (s.yaak_workspaces.empty()) return nothing_found_panel(cx, source);
             return workspace_list(cx,
                                   {ImportSource::Yaak, "Yaak Workspaces", "import-selected-yaak-btn",
                                    "discovered-yaak-items-list", "yaak-discovered-item", s.yaak_selection,
@@ -247,12 +261,62 @@ std::string_view scanning_text(ImportSource source) {
     return "";
 }
 
+namespace {
+
+constexpr std::string_view kNoInsomniaData =
+    "No Insomnia data found on this machine. Export a collection from Insomnia and use Import to bring the "
+    "file in.";
+
+std::string place_text(std::filesystem::path const& folder) {
+    std::string text = folder.string();
+    if (auto home = domain::onboarding::env_text("HOME")) {
+        while (home->size() > 1 && home->back() == '/') home->pop_back();
+        if (text == *home) return "~";
+        if (text.starts_with(*home + "/")) return "~" + text.substr(home->size());
+    }
+    return text;
+}
+
+std::string places_text(std::vector<std::filesystem::path> const& folders) {
+    std::string out;
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        if (i > 0) out += i + 1 == folders.size() ? " and " : ", ";
+        out += place_text(folders[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string nothing_found_message(ImportSource source, domain::onboarding::SearchPlaces const& places) {
+    std::string looked;
+    if (!places.data.empty()) looked = "Looked in " + places_text(places.data);
+    if (!places.exports.empty())
+        looked += (looked.empty() ? "Looked for exported files in " : " and, for exported files, in ") +
+                  places_text(places.exports);
+    looked = looked.empty() ? "No home folder is set, so there was nowhere to look." : looked + ".";
+    switch (source) {
+        case ImportSource::Postman:
+            return "No Postman data found. " + looked +
+                   " Export a collection or environment from Postman and drop the file on this window to "
+                   "import it, or save it in one of those folders and scan again.";
+        case ImportSource::Bruno:
+            return "No Bruno collections found. " + looked +
+                   " Drop a Bruno collection folder on this window to open it.";
+        case ImportSource::Yaak:
+            return "No Yaak data found. " + looked +
+                   " Drop a file exported from Yaak on this window to import it.";
+        case ImportSource::Insomnia: return std::string(kNoInsomniaData) + " " + looked;
+    }
+    return looked;
+}
+
 std::string insomnia_message(app::import::ImportState const& s) {
     if (s.insomnia_scan_error) return "Could not read Insomnia's data: " + *s.insomnia_scan_error;
     if (s.insomnia_data_folder) return "Insomnia has no collections on this machine yet.";
-    return "No Insomnia data found on this machine. Export a collection from Insomnia and use Import to "
-           "bring "
-           "the file in.";
+    if (auto const& searched = s.searched[static_cast<std::size_t>(ImportSource::Insomnia)])
+        return nothing_found_message(ImportSource::Insomnia, *searched);
+    return std::string(kNoInsomniaData);
 }
 
 void render_import_dialog(chrome::ViewContext const& cx, pui::Div& parent) {

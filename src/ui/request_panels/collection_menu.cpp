@@ -1,7 +1,9 @@
 #include "ui/request_panels/collection_menu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <span>
 
 #include "app/collection_menu/picker.h"
 #include "app/history/favorites.h"
@@ -109,6 +111,12 @@ struct Rows {
 };
 
 constexpr float kMenuMaxHeight = 440;
+constexpr float kMenuWidth = 272;
+constexpr std::string_view kSearchPlaceholder = "Search collections, or type a name to create one";
+constexpr float kSearchTextSize = 12.5f;
+// Around the placeholder: the menu's border and padding, the search row's
+// padding, icon and gap, and the field's border and padding.
+constexpr float kSearchChrome = 2 + 12 + 8 + 13 + 6 + 2 + 20 + 8;
 constexpr float kMenuRowHeight = 32;
 constexpr float kMenuGap = 4;
 // Border, padding, the search row, the divider and the Favorites row, each
@@ -116,6 +124,15 @@ constexpr float kMenuGap = 4;
 constexpr float kMenuFixedHeight = 2 + 12 + 38 + kMenuGap + 1 + kMenuGap + kMenuRowHeight + kMenuGap;
 
 }  // namespace
+
+// Wide enough for the whole placeholder, which says what typing does.
+float menu_width(ViewContext const& cx) {
+    pui::TextRun run;
+    run.len = kSearchPlaceholder.size();
+    float const text =
+        cx.ui.text_system().shape_line(kSearchPlaceholder, kSearchTextSize, std::span(&run, 1)).width;
+    return std::max(kMenuWidth, std::ceil(text + kSearchChrome));
+}
 
 pui::Div render_collection_menu(ViewContext const& cx) {
     auto const& a = cx.app;
@@ -125,7 +142,7 @@ pui::Div render_collection_menu(ViewContext const& cx) {
                     .absolute()
                     .top(38)
                     .right(0)
-                    .w(272)
+                    .w(menu_width(cx))
                     .max_h(kMenuMaxHeight)
                     .flex_col()
                     .gap(kMenuGap)
@@ -145,14 +162,14 @@ pui::Div render_collection_menu(ViewContext const& cx) {
                    .px(4)
                    .gap(6)
                    .child(icon_box("icons/search.svg", 13, r.text_placeholder))
-                   .child(fields::render_template_field(
-                              a, InputField(InputFieldTag::NewCollection), a.boxes.new_collection,
-                              "Search collections, or type a name to create one",
-                              fields::FieldLayout::Standalone, false, cx.palette, field_cx(cx))
+                   .child(fields::render_template_field(a, InputField(InputFieldTag::NewCollection),
+                                                        a.boxes.new_collection, kSearchPlaceholder,
+                                                        fields::FieldLayout::Standalone, false, cx.palette,
+                                                        field_cx(cx))
                               .flex_grow()
                               .min_w_0()
                               .h_full()
-                              .text_size(12.5f)));
+                              .text_size(kSearchTextSize)));
     menu.child(pui::div().h(1).w_full().bg(r.border_variant));
     bool const favourite = app::history::active_request_is_favorite(a);
     menu.child(menu_row("collection-menu-favorites", false, r)

@@ -1,5 +1,7 @@
 #include "ui/request_panels/kit.h"
 
+#include "ui/request_panels/tab_bar.h"
+
 #include "app/kv_layout/editor_ops.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/fields/template_field.h"
@@ -136,8 +138,8 @@ pui::AnyElement render_panel_width_probe(ViewContext const& cx) {
                                  });
 }
 
-bool panel_is_wide(VelmorApp const& app) {
-    return app.request_editor.panel_width >= app::kv_layout::kWidePanel;
+bool panel_is_wide(ViewContext const& cx) {
+    return cx.app.request_editor.panel_width >= app::kv_layout::kWidePanel && tab_bar_has_room_for_add(cx);
 }
 
 pui::Hsla cell_background(chrome::Roles const& r) { return chrome::mix(r.editor_background, r.text, 0.08f); }

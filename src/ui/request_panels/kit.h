@@ -47,8 +47,9 @@ pui::AnyElement render_add_row_button(std::string id, std::string label, chrome:
 pui::Div panel_frame(std::string id, float gap);
 // The invisible layer that reports the panel's width to the model.
 pui::AnyElement render_panel_width_probe(ViewContext const& cx);
-// Whether the add buttons sit in the tab bar.
-bool panel_is_wide(VelmorApp const& app);
+// Whether the add buttons sit in the tab bar: the panel is wide and the bar
+// has room for them beside all its tabs.
+bool panel_is_wide(ViewContext const& cx);
 
 // The 16 px checkbox of the variable and capture rows.
 pui::Div row_checkbox(pui::ElementId id, float size, float margin_left, float t, float icon,

@@ -71,7 +71,7 @@ pui::AnyElement render_params_panel(ViewContext const& cx) {
     }
     if (req.params.empty()) panel.child(render_empty_note("No query params yet.", cx.roles));
     for (auto& row : render_kv_table(req.params, true, cx)) panel.child(std::move(row));
-    if (!panel_is_wide(a))
+    if (!panel_is_wide(cx))
         panel.child(render_add_row_button("add-param-button", "Add parameter", cx,
                                           [](VelmorApp& v, AppContext&) { v.add_param_row(); }));
     return panel.into_any();
@@ -88,7 +88,7 @@ pui::AnyElement render_headers_panel(ViewContext const& cx) {
     }
     if (req.headers.empty()) panel.child(render_empty_note("No headers yet.", cx.roles));
     for (auto& row : render_kv_table(req.headers, false, cx)) panel.child(std::move(row));
-    if (!panel_is_wide(a))
+    if (!panel_is_wide(cx))
         panel.child(render_add_row_button("add-header-button", "Add header", cx,
                                           [](VelmorApp& v, AppContext&) { v.add_header_row(); }));
     return panel.into_any();
@@ -191,14 +191,14 @@ pui::AnyElement render_vars_panel(ViewContext const& cx) {
     if (post) {
         for (std::size_t i = 0; i < vars.post_response.size(); ++i)
             section.child(render_capture_row(i, vars.post_response[i], cx));
-        if (!panel_is_wide(a))
+        if (!panel_is_wide(cx))
             section.child(
                 render_add_row_button("add-capture", "Add capture", cx,
                                       [](VelmorApp& v, AppContext&) { v.add_post_response_variable(); }));
     } else {
         for (std::size_t i = 0; i < vars.pre_request.size(); ++i)
             section.child(render_request_var_row(i, vars.pre_request[i], cx));
-        if (!panel_is_wide(a))
+        if (!panel_is_wide(cx))
             section.child(render_add_row_button("add-request-variable", "Add variable", cx,
                                                 [](VelmorApp& v, AppContext&) { v.add_request_variable(); }));
     }

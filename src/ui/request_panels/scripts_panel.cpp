@@ -6,6 +6,7 @@
 #include "ui/chrome/roles.h"
 #include "ui/fields/code_field.h"
 #include "ui/request_panels/editor_pieces.h"
+#include "ui/scripts/script_editor.h"
 #include "ui/widgets/fixed.h"
 
 namespace ui::request_panels {
@@ -302,6 +303,7 @@ pui::AnyElement render_scripts_panel(ViewContext const& cx) {
                         .overflow_y_scroll();
         pane.child(label_text(std::string(run_order_note(a.scripts_panel.kind)), 11.5f, r.text_placeholder)
                        .line_height(16.f / 11.5f));
+        pane.child(label_text(ui::scripts::script_syntax_line(syntax), 11.5f, r.text_placeholder));
         pane.child(fields::render_code_field(a, field, text ? *text : std::string(),
                                              example(a.scripts_panel.kind, syntax),
                                              fields::CodeFieldMode::LineNumbers, cx.palette, field_cx(cx))

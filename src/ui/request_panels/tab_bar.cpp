@@ -1,6 +1,7 @@
 #include "ui/request_panels/tab_bar.h"
 
 #include <algorithm>
+#include <span>
 
 #include "app/cookies/app_cookies.h"
 #include "app/kv_layout/editor_ops.h"
@@ -86,19 +87,39 @@ pui::AnyElement clear_cookies_button(ViewContext const& cx) {
         .into_any();
 }
 
+constexpr char const* kAddParameter = "Add parameter";
+constexpr char const* kAddHeader = "Add header";
+constexpr char const* kAddCapture = "Add capture";
+constexpr char const* kAddVariable = "Add variable";
+constexpr char const* kBulkEdit = "Bulk Edit";
+constexpr char const* kKeyValueEdit = "Key-Value Edit";
+// The sizes of `outlined_button` and `render_panel_action_button`.
+constexpr float kButtonText = 11, kButtonPadding = 9, kPlusIcon = 12, kPlusGap = 4, kGroupGap = 6;
+constexpr float kBarGap = 8, kCollectionButton = 32;
+
+float button_label_width(ViewContext const& cx, std::string_view label) {
+    pui::TextRun run;
+    run.len = label.size();
+    return cx.ui.text_system().shape_line(label, kButtonText, std::span(&run, 1)).width;
+}
+
+float add_button_width(ViewContext const& cx, std::string_view label) {
+    return 2 * kButtonPadding + 2 + kPlusIcon + kPlusGap + button_label_width(cx, label);
+}
+
 std::optional<pui::AnyElement> action_slot(ViewContext const& cx) {
     auto const& a = cx.app;
-    bool const wide = panel_is_wide(a);
+    bool const wide = panel_is_wide(cx);
     switch (a.layout.request_panel) {
         case RequestPanel::params:
             if (!wide) return render_bulk_edit_toggle(0, bulk_on(a, 0), cx);
             return render_kv_panel_actions(
-                "request-params-actions", "add-param-button", "Add parameter",
+                "request-params-actions", "add-param-button", kAddParameter,
                 [](VelmorApp& v, AppContext&) { v.add_param_row(); }, 0, cx);
         case RequestPanel::headers:
             if (!wide) return render_bulk_edit_toggle(1, bulk_on(a, 1), cx);
             return render_kv_panel_actions(
-                "request-headers-actions", "add-header-button", "Add header",
+                "request-headers-actions", "add-header-button", kAddHeader,
                 [](VelmorApp& v, AppContext&) { v.add_header_row(); }, 1, cx);
         case RequestPanel::script:
             if (a.layout.script_tab != ScriptTab::assert) return std::nullopt;
@@ -108,9 +129,9 @@ std::optional<pui::AnyElement> action_slot(ViewContext const& cx) {
             if (!wide) return std::nullopt;
             if (a.layout.vars_tab == VarsTab::post)
                 return render_panel_action_button(
-                    "add-capture", "Add capture", cx,
+                    "add-capture", kAddCapture, cx,
                     [](VelmorApp& v, AppContext&) { v.add_post_response_variable(); });
-            return render_panel_action_button("add-request-variable", "Add variable", cx,
+            return render_panel_action_button("add-request-variable", kAddVariable, cx,
                                               [](VelmorApp& v, AppContext&) { v.add_request_variable(); });
         case RequestPanel::settings:
             if (changed_settings_count(a.active_tab().request.settings) == 0) return std::nullopt;
@@ -154,6 +175,28 @@ pui::AnyElement collection_button(ViewContext const& cx) {
 
 }  // namespace
 
+bool tab_bar_has_room_for_add(ViewContext const& cx) {
+    auto const& a = cx.app;
+    float actions = 0;
+    auto const bulk = [&](int table) {
+        return 2 * kButtonPadding + 2 + button_label_width(cx, bulk_on(a, table) ? kKeyValueEdit : kBulkEdit);
+    };
+    switch (a.layout.request_panel) {
+        case RequestPanel::params: actions = add_button_width(cx, kAddParameter) + kGroupGap + bulk(0); break;
+        case RequestPanel::headers: actions = add_button_width(cx, kAddHeader) + kGroupGap + bulk(1); break;
+        case RequestPanel::vars:
+            actions = add_button_width(cx, a.layout.vars_tab == VarsTab::post ? kAddCapture : kAddVariable);
+            break;
+        default: return true;
+    }
+    // The tabs keep their widths; until they were laid out once they are
+    // taken to fit.
+    float tabs = 0;
+    for (auto const& slot : a.animations.section_bounds)
+        if (slot.recorded) tabs = std::max(tabs, slot.x + slot.width);
+    return tabs + kBarGap + actions + kBarGap + kCollectionButton <= a.request_editor.panel_width;
+}
+
 std::size_t changed_settings_count(domain::request::RequestSettings const& s) {
     return (s.max_redirects != 10) + !s.follow_redirects + (s.timeout_secs != 0) +
            !platform::text::is_blank(s.proxy_url) + !s.verify_ssl + !s.encode_url;
@@ -186,7 +229,8 @@ pui::AnyElement render_request_tab(std::string label, std::size_t count, std::si
                                    std::size_t selected, ViewContext const& cx) {
     auto const& r = cx.roles;
     bool const is_selected = slot == selected;
-    auto tab = pui::div()
+    // A tab keeps its width: the row scrolls rather than squeezing labels.
+    auto tab = fixed(pui::div())
                    .id(request_tab_id(label))
                    .relative_position()
                    .flex_row()
@@ -266,7 +310,7 @@ pui::AnyElement render_bulk_edit_toggle(int table, bool on, ViewContext const& c
                                                                   app::kv_layout::toggle_bulk_edit(
                                                                       v, bulk_target(table));
                                                               }))
-                 .child(pui::text(on ? "Key-Value Edit" : "Bulk Edit"));
+                 .child(pui::text(on ? kKeyValueEdit : kBulkEdit));
     if (on)
         t.hover([r](pui::StyleRefinement& s) { s.border_col(r.border).text_color(r.text); });
     else

@@ -14,6 +14,11 @@ namespace ui::request_panels {
 inline constexpr std::array<char const*, 8> kTabLabels = {"Params", "Headers", "Auth",     "Body",
                                                           "Script", "Vars",    "Settings", "Cookies"};
 
+// Whether the tab bar has room for the selected panel's add button (with
+// the bulk-edit toggle) beside all eight tabs; the panel shows the button
+// itself when not.
+bool tab_bar_has_room_for_add(ViewContext const& cx);
+
 // The badge count of each tab for the active request.
 std::array<std::size_t, 8> request_tab_counts(VelmorApp const& app);
 // Settings of the request that differ from a new request's.

@@ -358,11 +358,12 @@ std::size_t prefix_of_chars(std::string_view text, std::size_t chars) {
     return text.size();
 }
 
-std::vector<LinePiece> line_pieces(std::string_view text, std::size_t start, syntax::SyntaxMode mode,
+std::vector<LinePiece> line_pieces(std::string_view text, std::size_t start,
+                                   components::syntax::SyntaxMode mode,
                                    std::optional<std::pair<std::size_t, std::size_t>> selection,
                                    std::vector<std::pair<std::size_t, std::size_t>> const& matches) {
     std::size_t const end = start + text.size();
-    auto spans = syntax::highlight_syntax(mode, text);
+    auto spans = components::syntax::highlight_syntax(mode, text);
     std::optional<std::pair<std::size_t, std::size_t>> sel;
     if (selection && overlaps(*selection, start, end))
         sel = std::pair{std::max(selection->first, start), std::min(selection->second, end)};

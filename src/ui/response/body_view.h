@@ -14,9 +14,9 @@
 
 #include "app/model/response_ui.h"
 #include "components/scrollbars.h"
+#include "components/syntax/highlight.h"
 #include "domain/response/body_view.h"
 #include "ui/chrome/view_context.h"
-#include "ui/syntax/highlight.h"
 
 namespace ui::response {
 
@@ -30,7 +30,7 @@ struct RowInputs {
     bool loading = false;
     float phase = 0;
     float gutter = 0;
-    syntax::SyntaxMode mode = syntax::SyntaxMode::Plain;
+    components::syntax::SyntaxMode mode = components::syntax::SyntaxMode::Plain;
     // Characters past this many are beyond the list's right edge (rows do
     // not scroll sideways) and are not drawn.
     std::size_t max_chars = SIZE_MAX;
@@ -46,12 +46,13 @@ std::size_t prefix_of_chars(std::string_view text, std::size_t chars);
 // matched), from its start.
 struct LinePiece {
     std::size_t len = 0;
-    std::optional<syntax::SyntaxClass> cls;
+    std::optional<components::syntax::SyntaxClass> cls;
     bool selected = false;
     bool matched = false;
     bool operator==(LinePiece const&) const = default;
 };
-std::vector<LinePiece> line_pieces(std::string_view text, std::size_t start, syntax::SyntaxMode mode,
+std::vector<LinePiece> line_pieces(std::string_view text, std::size_t start,
+                                   components::syntax::SyntaxMode mode,
                                    std::optional<std::pair<std::size_t, std::size_t>> selection,
                                    std::vector<std::pair<std::size_t, std::size_t>> const& matches);
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+#include "platform/compress/content_decoder.h"
 #include "platform/text/white_space.h"
 
 namespace ui::response {
@@ -12,6 +14,23 @@ std::string size_text(std::uint64_t bytes) {
     if (bytes < 1024) return fmt::format("{} B", bytes);
     if (bytes < 1048576) return fmt::format("{:.1f} KB", static_cast<double>(bytes) / 1024.0);
     return fmt::format("{:.1f} MB", static_cast<double>(bytes) / 1048576.0);
+}
+
+std::string response_size_text(domain::response::ParkedResponse const& r) {
+    std::string text = size_text(r.size);
+    if (r.error || r.size == 0) return text;
+    // The client decodes a body of exactly one known coding, so its header
+    // tells what was done.
+    std::optional<std::string_view> coding;
+    for (auto const& [name, value] : r.headers) {
+        if (!platform::ascii::equals_ignoring_case(name, "content-encoding")) continue;
+        if (coding) return text;
+        coding = value;
+    }
+    if (!coding) return text;
+    if (auto known = platform::compress::decodable_coding(*coding))
+        text += fmt::format(", {} decoded", platform::compress::coding_name(*known));
+    return text;
 }
 
 std::string status_pill_text(domain::response::ParkedResponse const& r) {

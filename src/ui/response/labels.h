@@ -15,6 +15,9 @@ namespace ui::response {
 
 // "512 B", "1.5 KB", "2.0 MB".
 std::string size_text(std::uint64_t bytes);
+// The size as received, and for a body that came compressed and is shown
+// decoded, which coding it was: "1.5 KB, gzip decoded".
+std::string response_size_text(domain::response::ParkedResponse const& r);
 
 enum class PillKind : std::uint8_t { Neutral, Success, Warning, Error };
 

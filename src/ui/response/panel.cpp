@@ -14,6 +14,7 @@
 #include "components/indicator.h"
 #include "domain/response/body_view.h"
 #include "domain/response/line_index.h"
+#include "platform/text/white_space.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
@@ -57,6 +58,22 @@ std::pair<pui::Hsla, pui::Hsla> pill_colours(Roles const& r, PillKind kind) {
         case PillKind::Neutral: break;
     }
     return {r.text_muted, r.elevated_surface};
+}
+
+// Without results, the note says whether the request has tests at all: one
+// that has them but was not sent since (a restart keeps no results) is not
+// said to have none.
+std::string_view tests_note(app::VelmorApp const& app, domain::response::ParkedResponse const* response) {
+    auto const& runtime = app.active_tab().request.runtime;
+    bool const has_tests =
+        std::ranges::any_of(runtime.assertions, [](auto const& a) { return !a.disabled; }) ||
+        std::ranges::any_of(runtime.scripts, [](auto const& s) {
+            return s.kind != domain::opencollection::ScriptKind::before_request &&
+                   !platform::text::is_blank(s.code);
+        });
+    if (!has_tests) return "No assertions or tests on this request.";
+    if (!response) return "This request has tests. Send it to see their results.";
+    return "No test results in this response. Send the request again to run its tests.";
 }
 
 pui::AnyElement tab(ViewContext const& cx, std::size_t index) {
@@ -235,7 +252,7 @@ pui::AnyElement status_cluster(ViewContext const& cx) {
     } else {
         auto const& resp = *tab.response;
         cluster.child(meta_item(std::to_string(resp.time_ms) + "ms", "response-meta-time", animate));
-        if (!resp.error) cluster.child(meta_item(size_text(resp.size), "response-meta-size", animate));
+        if (!resp.error) cluster.child(meta_item(response_size_text(resp), "response-meta-size", animate));
         if (auto s = test_summary(resp.test_results)) {
             auto const fg = s->failed ? r.error : r.success;
             cluster.child(pui::div()
@@ -499,6 +516,9 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
                       .flex_row()
                       .items_center()
                       .justify_between()
+                      // A strip cut short by a narrow pane stays clear of the
+                      // status cluster.
+                      .gap(12)
                       .min_h(kHeaderHeight)
                       .px(20)
                       .flex_none()
@@ -538,8 +558,7 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
             auto panel = list_panel("response-tests-panel");
             auto const* resp = ar::active_response(cx.app);
             if (!resp || resp->test_results.empty())
-                panel.child(
-                    centred_note("response-tests-empty", "No assertions or tests on this request.", r));
+                panel.child(centred_note("response-tests-empty", std::string(tests_note(cx.app, resp)), r));
             else
                 panel.children(render_test_result_rows(r, resp->test_results));
             root.child(std::move(panel));

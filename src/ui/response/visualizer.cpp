@@ -9,6 +9,7 @@
 #include "app/response/body_rows.h"
 #include "app/response/release.h"
 #include "app/velmor_app.h"
+#include "components/json_row_match.h"
 #include "components/json_rows.h"
 #include "domain/response/line_index.h"
 #include "platform/ascii.h"
@@ -38,22 +39,6 @@ std::string image_format(std::string_view type) {
     for (auto const& [name, format] : kFormats)
         if (bare == name) return std::string(format);
     return "PNG";
-}
-
-// Only A-Z are lowered: other letters compare exactly.
-bool holds_lowered(std::string_view text, std::string_view query) {
-    if (query.empty()) return true;
-    if (query.size() > text.size()) return false;
-    for (std::size_t i = 0; i + query.size() <= text.size(); ++i) {
-        std::size_t j = 0;
-        for (; j < query.size(); ++j) {
-            char c = text[i + j];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != query[j]) break;
-        }
-        if (j == query.size()) return true;
-    }
-    return false;
 }
 
 // Whether a background answer for `key` is still the one the preview
@@ -237,7 +222,7 @@ std::optional<VisualizerTable> make_visualizer_table(
     std::vector<std::uint32_t> shown;
     auto const& rows = *parsed;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (holds_lowered(rows[i].text, query)) shown.push_back(static_cast<std::uint32_t>(i));
+        if (components::json_row_matches(rows[i].text, query)) shown.push_back(static_cast<std::uint32_t>(i));
     if (key.row_sort)
         std::ranges::stable_sort(shown, [&](auto a, auto b) { return rows[a].text < rows[b].text; });
     if (key.rows_reversed) std::ranges::reverse(shown);

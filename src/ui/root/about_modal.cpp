@@ -1,6 +1,7 @@
 #include "ui/root/about_modal.h"
 
 #include "app/build_info.h"
+#include "app/root_handlers/root_handlers.h"
 #include "app/startup/assets.h"
 #include "platform/ui/elements.h"
 #include "ui/root/overlay_parts.h"
@@ -34,10 +35,7 @@ pui::Div small_button(std::string id, std::string label, ViewContext const& cx, 
 
 }  // namespace
 
-std::string about_text() {
-    return heading() + "\nCommit: " + std::string(app::build_info::commit_sha()) +
-           "\nVersion: " + std::string(app::build_info::version());
-}
+std::string about_text() { return app::root_handlers::version_info_text(); }
 
 void copy_about_info(app::VelmorApp& app, platform::ui::App& ui) {
     ui.platform().write_to_clipboard(about_text());

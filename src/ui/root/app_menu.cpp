@@ -2,6 +2,7 @@
 
 #include "app/build_info.h"
 #include "app/update.h"
+#include "ui/chrome/titlebar.h"
 #include "ui/root/overlay_parts.h"
 
 namespace ui::root {
@@ -10,48 +11,52 @@ using keymap::KeymapCommand;
 
 namespace {
 
-// Runs a keymap command with the window of the press.
-AppOperation command(KeymapCommand c, pui::Window& window) {
-    return
-        [c, w = &window](app::VelmorApp& v, pui::Context<app::VelmorApp>& cx) { v.run_command(c, *w, cx); };
+// A key label only when the command has a binding.
+std::optional<std::string> shortcut(ViewContext const& cx, KeymapCommand c) {
+    auto label = cx.app.shortcut_label(c);
+    if (label.empty()) return std::nullopt;
+    return label;
 }
 
 }  // namespace
 
 AnyElement render_app_menu(ViewContext const& cx) {
+    using chrome::render_app_menu_item;
     bool const fullscreen = cx.window.platform_window().is_fullscreen();
-    auto label = [&](KeymapCommand c) { return cx.app.shortcut_label(c); };
     auto panel = menu_panel(cx).id("app-menu").absolute().top(36).left(fullscreen ? 0 : 8).w(230);
     panel
-        .child(menu_row("app-menu-about", "About Velmor", "v" + std::string(app::build_info::version()), cx,
-                        [](app::VelmorApp& v, auto&) {
-                            v.transient.app_menu = false;
-                            v.about_open = true;
-                        }))
+        .child(render_app_menu_item("About Velmor", "v" + std::string(app::build_info::version()), cx,
+                                    [](app::VelmorApp& v, auto&, auto&) {
+                                        v.transient.app_menu = false;
+                                        v.about_open = true;
+                                    }))
         .child(menu_separator(cx.roles))
-        .child(menu_row("app-menu-open-collection", "Open Collection", label(KeymapCommand::OpenCollection),
-                        cx, command(KeymapCommand::OpenCollection, cx.window)))
-        .child(menu_row("app-menu-import-collection", "Import Collection",
-                        label(KeymapCommand::ImportCollection), cx,
-                        [slots = &cx.slots](app::VelmorApp& v, auto& c) { slots->import_collection(v, c); }))
-        .child(menu_row("app-menu-settings", "Open Settings", label(KeymapCommand::OpenPreferences), cx,
-                        [](app::VelmorApp& v, auto&) { v.toggle_settings(); }))
-        .child(menu_row("app-menu-theme", "Select Theme…", label(KeymapCommand::SelectTheme), cx,
-                        [](app::VelmorApp& v, auto&) {
-                            v.reset_transient_ui();
-                            v.open_theme_selector(std::optional<std::vector<std::string>>{});
-                        }))
+        .child(render_app_menu_item("Open Collection", shortcut(cx, KeymapCommand::OpenCollection), cx,
+                                    [](app::VelmorApp& v, pui::Window& w, pui::Context<app::VelmorApp>& c) {
+                                        v.run_command(KeymapCommand::OpenCollection, w, c);
+                                    }))
+        .child(render_app_menu_item(
+            "Import Collection", shortcut(cx, KeymapCommand::ImportCollection), cx,
+            [slots = &cx.slots](app::VelmorApp& v, auto&, auto& c) { slots->import_collection(v, c); }))
+        .child(render_app_menu_item("Open Settings", shortcut(cx, KeymapCommand::OpenPreferences), cx,
+                                    [](app::VelmorApp& v, auto&, auto&) { v.toggle_settings(); }))
+        .child(render_app_menu_item("Select Theme…", shortcut(cx, KeymapCommand::SelectTheme), cx,
+                                    [](app::VelmorApp& v, auto&, auto&) {
+                                        v.reset_transient_ui();
+                                        v.open_theme_selector(std::optional<std::vector<std::string>>{});
+                                    }))
         .child(menu_separator(cx.roles))
-        .child(menu_row("app-menu-updates", "Check for Updates", "", cx,
-                        [](app::VelmorApp& v, auto& c) { app::update::check_for_updates(v, true, c); }))
+        .child(render_app_menu_item(
+            "Check for Updates", std::nullopt, cx,
+            [](app::VelmorApp& v, auto&, auto& c) { app::update::check_for_updates(v, true, c); }))
         .child(menu_separator(cx.roles))
-        .child(menu_row("app-menu-feedback", "Send Feedback", "", cx,
-                        [](app::VelmorApp& v, auto&) { v.open_feedback(); }))
+        .child(render_app_menu_item("Send Feedback", std::nullopt, cx,
+                                    [](app::VelmorApp& v, auto&, auto&) { v.open_feedback(); }))
         .child(menu_separator(cx.roles))
-        .child(menu_row("app-menu-quit", "Quit Velmor", label(KeymapCommand::CloseApp), cx,
-                        [](app::VelmorApp& v, auto& c) {
-                            if (!v.check_sync_before_close(c)) c.app().quit();
-                        }));
+        .child(render_app_menu_item("Quit Velmor", shortcut(cx, KeymapCommand::CloseApp), cx,
+                                    [](app::VelmorApp& v, auto&, auto& c) {
+                                        if (!v.check_sync_before_close(c)) c.app().quit();
+                                    }));
     return std::move(panel).into_any();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/collection_menu/picker.h"
+#include "app/library/library_actions.h"
 #include "app/library/projects.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/response/body_index.h"
@@ -68,6 +69,11 @@ void keep_environment_scope(app::VelmorApp& v) {
 void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
                       platform::ui::Context<app::VelmorApp>& cx) {
     auto const now = cx.app().dispatcher().now();
+    // What a press changed on either side of the git panel (the status
+    // bar's buttons) holds for this frame's layout.
+    v.git_host->sync(v);
+    // A press elsewhere took the focus from a rename field: the name is taken.
+    app::library::commit_renames_left(v);
     v.sync_hosted_inputs(window, cx);
     // A sync step of the settings window with no sync running goes back to
     // the first one.
@@ -103,10 +109,11 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     app::response_parking::run_parking_pass(v, cx);
     app::response::run_body_upkeep(v, cx);
     // The watcher starts with the first frame; its reports are applied as
-    // they come.
+    // they come, and the throttled scan catches what it missed.
     if (v.env.watch_files) {
         app::linked_watcher::start_linked_watch(v);
         if (app::linked_watcher::poll_linked_changes(v)) cx.notify();
+        if (app::linked_watcher::scan_linked_folders(v)) cx.notify();
     }
     v.refresh_code_cache();
     v.drop_stale_code_edit();

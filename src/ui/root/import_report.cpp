@@ -20,6 +20,7 @@ namespace {
 using app::import::ReportTab;
 using domain::import::ImportNote;
 using domain::import::ScriptSummary;
+using domain::script::translate::RefusedScript;
 
 // Up to this many rows the list is built whole and sized by its content.
 constexpr std::size_t kRowsBuiltWhole = 60;
@@ -44,6 +45,11 @@ AnyElement script_row(ScriptSummary const& s, Roles const& r) {
     message += attention ? ", " + std::to_string(s.attention) + " line(s) need attention" : " converted";
     return dialogs::render_flagged_line(r, attention ? "○" : "●", attention ? r.warning : r.success,
                                         s.location, std::move(message));
+}
+
+AnyElement refused_row(RefusedScript const& s, Roles const& r) {
+    return dialogs::render_flagged_line(r, "○", r.warning, s.location,
+                                        std::string(app::import::script_kind_label(s.kind)) + " " + s.reason);
 }
 
 }  // namespace
@@ -84,6 +90,8 @@ AnyElement render_import_report(ViewContext const& cx) {
     card.child(modal_title(import_report_title(counts), r));
     if (auto summary = import_report_script_summary(counts); !summary.empty())
         card.child(pui::div().text_size(12.5f).text_color(r.text).child(pui::text(std::move(summary))));
+    if (auto line = app::import::conversion_summary(report.conversion); !line.empty())
+        card.child(pui::div().text_size(12.5f).text_color(r.text).child(pui::text(std::move(line))));
     card.child(pui::div()
                    .text_size(12.5f)
                    .text_color(r.text_placeholder)
@@ -111,9 +119,11 @@ AnyElement render_import_report(ViewContext const& cx) {
     card.child(std::move(strip));
 
     // Each listed entry: an issue, or a script summary on the Scripts tab.
-    std::vector<std::variant<ImportNote const*, ScriptSummary const*>> entries;
+    std::vector<std::variant<ImportNote const*, ScriptSummary const*, RefusedScript const*>> entries;
     if (tab == ReportTab::Scripts) {
-        // Entries that need attention first, each group in stored order.
+        // Scripts left in their dialect, then entries that need attention,
+        // each group in stored order.
+        for (auto const& s : report.conversion.refused) entries.emplace_back(&s);
         for (auto const& s : report.scripts)
             if (s.attention > 0) entries.emplace_back(&s);
         for (auto const& s : report.scripts)
@@ -127,6 +137,8 @@ AnyElement render_import_report(ViewContext const& cx) {
             [&](auto const* e) {
                 if constexpr (std::is_same_v<std::decay_t<decltype(*e)>, ScriptSummary>)
                     return script_row(*e, r);
+                else if constexpr (std::is_same_v<std::decay_t<decltype(*e)>, RefusedScript>)
+                    return refused_row(*e, r);
                 else
                     return dialogs::render_flagged_line_row(r, *e);
             },
@@ -174,7 +186,7 @@ AnyElement render_import_report(ViewContext const& cx) {
                                                     v, app::import::report_text(*shown), c);
                                         }))
                    .child(dialog_button(
-                       "import-report-done", "Done", ButtonTone::Destructive, cx,
+                       "import-report-done", "Done", ButtonTone::Primary, cx,
                        [](app::VelmorApp& v, auto& c) { app::root_handlers::import_report_done(v, c); })));
     return modal_backdrop("import-report", cx).child(std::move(card)).into_any();
 }

@@ -70,23 +70,24 @@ AnyElement modal_body(std::string text, Roles const& roles) {
 AnyElement dialog_button(std::string id, std::string label, ButtonTone tone, ViewContext const& cx,
                          AppOperation action) {
     auto const& r = cx.roles;
-    bool const destructive = tone == ButtonTone::Destructive;
-    auto const hover_bg = destructive ? r.error.opacity(0.18f) : r.element_hover;
-    auto const hover_border = destructive ? r.error.opacity(0.28f) : r.border;
+    bool const neutral = tone == ButtonTone::Neutral;
+    auto const ink = tone == ButtonTone::Destructive ? r.error : r.text_accent;
+    auto const hover_bg = neutral ? r.element_hover : ink.opacity(0.18f);
+    auto const hover_border = neutral ? r.border : ink.opacity(0.28f);
     return pui::div()
         .id(std::move(id))
         .h(30)
         .px(12)
         .rounded(6)
         .border(1)
-        .border_color(destructive ? r.error.opacity(0.28f) : r.border_variant)
-        .bg(destructive ? r.error.opacity(0.10f) : pui::Hsla{0, 0, 0, 0})
+        .border_color(neutral ? r.border_variant : ink.opacity(0.28f))
+        .bg(neutral ? pui::Hsla{0, 0, 0, 0} : ink.opacity(0.10f))
         .flex_row()
         .items_center()
         .justify_center()
         .text_size(12.5f)
         .font_weight(pui::FontWeight::Medium)
-        .text_color(destructive ? r.error : r.text)
+        .text_color(neutral ? r.text : ink)
         .cursor_pointer()
         .hover([hover_bg, hover_border](pui::StyleRefinement& s) {
             s.background = hover_bg;

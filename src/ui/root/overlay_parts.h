@@ -28,7 +28,9 @@ AnyElement modal_title(std::string text, Roles const& roles);
 // 13 px on 19 px lines in `text.placeholder`.
 AnyElement modal_body(std::string text, Roles const& roles);
 
-enum class ButtonTone { Neutral, Destructive };
+// Neutral: outlined; Primary: tinted in the accent (the dialog's way out);
+// Destructive: tinted in the error colour.
+enum class ButtonTone { Neutral, Primary, Destructive };
 // 30 high, radius 6; the press runs `action` and redraws.
 AnyElement dialog_button(std::string id, std::string label, ButtonTone tone, ViewContext const& cx,
                          AppOperation action);

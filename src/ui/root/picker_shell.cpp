@@ -1,6 +1,7 @@
 #include "ui/root/picker_shell.h"
 
 #include "platform/ui/elements.h"
+#include "platform/ui/window.h"
 
 namespace ui::root {
 
@@ -60,6 +61,24 @@ chrome::AnyElement picker_shell(PickerShell shell, chrome::ViewContext const& cx
         .into_any();
 }
 
+pui::Div picker_list(std::string id, pui::UniformListScrollHandle const& asked, pui::Window& window) {
+    pui::GlobalId const key = window.push_id(pui::ElementId(id + "-scroll"));
+    window.pop_id();
+    auto scroll = window.use_state<pui::ScrollHandle>(key);
+    if (auto& reveal = asked.state().reveal) {
+        scroll.scroll_to_item(reveal->first);
+        reveal.reset();
+    }
+    return pui::div()
+        .id(std::move(id))
+        .flex_col()
+        .flex_grow()
+        .min_h(0.f)
+        .p(4)
+        .overflow_y_scroll()
+        .track_scroll(scroll);
+}
+
 chrome::AnyElement picker_empty(std::string text, chrome::Roles const& roles) {
     return pui::div()
         .px(6)
@@ -68,72 +87,6 @@ chrome::AnyElement picker_empty(std::string text, chrome::Roles const& roles) {
         .text_color(roles.text_muted)
         .child(pui::text(std::move(text)))
         .into_any();
-}
-
-pui::Div picker_row(std::string id, bool selected, chrome::Roles const& roles, std::string label,
-                    std::optional<chrome::AnyElement> trailing) {
-    auto inner = pui::div()
-                     .size_full()
-                     .px(6)
-                     .py(4)
-                     .rounded(4)
-                     .flex_row()
-                     .items_center()
-                     .justify_between()
-                     .gap(4)
-                     .cursor_pointer();
-    if (selected)
-        inner.bg(roles.element_selected);
-    else
-        inner.hover([h = roles.element_hover](pui::StyleRefinement& s) { s.background = h; });
-    inner.child(pui::div()
-                    .min_w(0.f)
-                    .overflow_hidden()
-                    .text_size(14)
-                    .text_color(roles.text)
-                    .child(pui::text(std::move(label)).nowrap().ellipsis()));
-    if (trailing) inner.child(std::move(*trailing));
-    return pui::div().id(std::move(id)).w_full().h(28).px(4).child(std::move(inner));
-}
-
-pui::Div switcher_row(std::string id, bool selected, chrome::ViewContext const& cx,
-                      chrome::AppOperation action) {
-    auto const& r = cx.roles;
-    auto d = pui::div()
-                 .id(std::move(id))
-                 .h(34)
-                 .px(8)
-                 .gap(8)
-                 .rounded(5)
-                 .flex_row()
-                 .items_center()
-                 .flex_none()
-                 .cursor_pointer()
-                 .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
-                 .on_mouse_down(pui::MouseButton::Left,
-                                chrome::press_action_listener(cx.entity, std::move(action)));
-    if (selected) d.bg(r.element_hover);
-    return d;
-}
-
-pui::Div switcher_delete_button(std::string id, chrome::ViewContext const& cx, chrome::AppOperation action) {
-    auto const& r = cx.roles;
-    return pui::div()
-        .id(std::move(id))
-        .size(18)
-        .rounded(4)
-        .flex_row()
-        .items_center()
-        .justify_center()
-        .flex_none()
-        .text_size(13)
-        .text_color(r.text_placeholder)
-        .hover([e = r.error](pui::StyleRefinement& s) {
-            s.background = e.opacity(0.10f);
-            s.text.color = e;
-        })
-        .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(cx.entity, std::move(action)))
-        .child(pui::text("×"));
 }
 
 chrome::AnyElement switcher_note(std::string text, chrome::Roles const& roles) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/div.h"
+#include "platform/ui/list.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/view_context.h"
 
@@ -32,20 +33,16 @@ chrome::AnyElement picker_shell(PickerShell shell, chrome::ViewContext const& cx
                                 std::optional<chrome::AnyElement> body,
                                 std::optional<chrome::AnyElement> footer);
 
+// A switcher's list of rows: it takes the panel's free height and scrolls.
+// The rows are of two heights, so a plain box scrolls them; the window keeps
+// its offset while the list is drawn (a closed picker opens afresh), and the
+// row that Up or Down asked `asked` to show comes into view on this frame.
+platform::ui::Div picker_list(std::string id, platform::ui::UniformListScrollHandle const& asked,
+                              platform::ui::Window& window);
+
 // "No matches" (or another text) where the list would be.
 chrome::AnyElement picker_empty(std::string text, chrome::Roles const& roles);
 
-// A 28 px list row: the inner box selected or hovered, the label clipped.
-platform::ui::Div picker_row(std::string id, bool selected, chrome::Roles const& roles, std::string label,
-                             std::optional<chrome::AnyElement> trailing);
-
-// A 34 px row of the switchers, highlighted while selected or hovered; a
-// press runs `action`.
-platform::ui::Div switcher_row(std::string id, bool selected, chrome::ViewContext const& cx,
-                               chrome::AppOperation action);
-// The 18 px "×" of a switcher row.
-platform::ui::Div switcher_delete_button(std::string id, chrome::ViewContext const& cx,
-                                         chrome::AppOperation action);
 // The divider and the note under a switcher's list.
 chrome::AnyElement switcher_note(std::string text, chrome::Roles const& roles);
 

@@ -46,7 +46,7 @@ AnyElement render_request_menu(ViewContext const& cx) {
     auto const& menu = cx.app.transient.request_menu;
     if (!menu) return AnyElement();
     std::string id = menu->target_id;
-    auto panel = menu_panel(cx).id("request-menu").w(160);
+    auto panel = menu_panel(cx).id("request-menu").min_w(160);
     panel.child(menu_row(
         "request-menu-rename", "Rename", cx.app.shortcut_label(KeymapCommand::RenameItem), cx,
         [id](app::VelmorApp& v, auto& c) { rh::rename_request_item(v, id, c); }, kPointerRowGap));
@@ -59,7 +59,8 @@ AnyElement render_request_menu(ViewContext const& cx) {
 AnyElement render_collections_menu(ViewContext const& cx) {
     auto const& at = cx.app.transient.sidebar_menu;
     if (!at) return AnyElement();
-    auto panel = menu_panel(cx).id("collections-menu").w(220);
+    // At least as wide as the menu asks; wider when a label and its key need it.
+    auto panel = menu_panel(cx).id("collections-menu").min_w(220);
     panel.child(menu_row(
         "collections-menu-new", "New Collection", "", cx,
         [](app::VelmorApp& v, auto& c) { rh::new_collection_item(v, c); }, kPointerRowGap));
@@ -87,7 +88,7 @@ AnyElement render_response_menu(ViewContext const& cx) {
     auto const& at = cx.app.transient.response_body_menu;
     if (!at) return AnyElement();
     auto const s = response_menu_state(cx.app);
-    auto panel = menu_panel(cx).id("response-menu").w(180);
+    auto panel = menu_panel(cx).id("response-menu").min_w(180);
     if (s.has_text)
         panel.child(menu_row(
             "response-menu-copy", std::string(rh::copy_item_label(cx.app)), "Ctrl+C", cx,

@@ -33,7 +33,7 @@ chrome::AnyElement render_project_picker(chrome::ViewContext const& cx) {
     shell.dismiss = [](app::VelmorApp& v, auto& c) { app::root_handlers::dismiss_project_picker(v, c); };
 
     auto list =
-        pui::div().id("project-picker-list").flex_col().flex_grow().min_h(0.f).p(4).overflow_y_scroll();
+        picker_list("project-picker-list", app::library::sidebar_state(app).project_picker_scroll, cx.window);
     auto const ids = app::library::project_picker_entries(app);
     if (ids.empty())
         list.child(pui::div()

@@ -166,7 +166,7 @@ chrome::AnyElement render_settings_window(chrome::ViewContext const& cx) {
                       .child(navigation(cx))
                       .child(std::move(content));
     auto weak = cx.entity;
-    return pui::div()
+    return app::root_handlers::take_file_drops(pui::div(), weak)
         .id("settings-overlay")
         .absolute()
         .top(0)

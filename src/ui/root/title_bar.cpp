@@ -1,5 +1,7 @@
 #include "ui/root/title_bar.h"
 
+#include <algorithm>
+
 #include "app/library/projects.h"
 #include "app/root_handlers/root_handlers.h"
 
@@ -7,6 +9,8 @@
 #include "platform/ui/elements.h"
 #include "ui/chrome/page_tabs.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/chrome/titlebar.h"
+#include "ui/chrome/window_frame.h"
 
 namespace ui::root {
 
@@ -39,30 +43,6 @@ AnyElement tinted_icon(std::string path, float size, pui::Hsla colour, std::stri
         .into_any();
 }
 
-// A pill with the label that runs `action` on a left press.
-AnyElement crumb(std::string id, std::string label, ViewContext const& cx, AppOperation action) {
-    auto const& r = cx.roles;
-    return pui::div()
-        .id(std::move(id))
-        .flex_row()
-        .items_center()
-        .min_w(0.f)
-        .h(24)
-        .px(8)
-        .rounded(6)
-        .text_size(12.5f)
-        .text_color(r.text_muted)
-        .cursor_pointer()
-        .occlude()
-        .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) {
-            s.background = h;
-            s.text.color = t;
-        })
-        .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(cx.entity, std::move(action)))
-        .child(pui::text(std::move(label)).nowrap().ellipsis())
-        .into_any();
-}
-
 AnyElement product_button(ViewContext const& cx, bool fullscreen) {
     auto const& r = cx.roles;
     bool const open = cx.app.transient.app_menu;
@@ -84,9 +64,7 @@ AnyElement product_button(ViewContext const& cx, bool fullscreen) {
                      s.background = h;
                      s.text.color = t;
                  })
-                 .on_mouse_down(pui::MouseButton::Left,
-                                chrome::press_action_listener(
-                                    cx.entity, [](app::VelmorApp& v, auto&) { v.toggle_app_menu(); }))
+                 .on_mouse_down(pui::MouseButton::Left, chrome::brand_press_handler(cx.entity))
                  .child(pui::text("Velmor").nowrap());
     if (open) b.bg(r.element_selected);
     return std::move(b).into_any();
@@ -94,10 +72,11 @@ AnyElement product_button(ViewContext const& cx, bool fullscreen) {
 
 AnyElement breadcrumbs(ViewContext const& cx) {
     auto row = pui::div().flex_row().items_center().min_w(0.f).gap(2).ml(2).pr(8).child(
-        crumb("titlebar-workspace", workspace_crumb_label(cx.app), cx, [](app::VelmorApp& v, auto&) {
-            v.reset_transient_ui();
-            v.open_workspace_switcher();
-        }));
+        chrome::render_titlebar_button("titlebar-workspace", workspace_crumb_label(cx.app), cx,
+                                       [](app::VelmorApp& v, auto&) {
+                                           v.reset_transient_ui();
+                                           v.open_workspace_switcher();
+                                       }));
     if (auto project = project_crumb_label(cx.app))
         row.child(
             pui::div()
@@ -107,31 +86,27 @@ AnyElement breadcrumbs(ViewContext const& cx) {
                 .gap(2)
                 .child(pui::div().text_size(12).text_color(cx.roles.text_placeholder).child(pui::text("/")))
                 // The crumb toggles the project picker.
-                .child(crumb("titlebar-project", *project, cx, [](app::VelmorApp& v, auto& c) {
-                    if (v.root_host->project_picker_open)
-                        app::root_handlers::dismiss_project_picker(v, c);
-                    else
-                        app::library::open_project_picker(v);
-                })));
+                .child(chrome::render_titlebar_button(
+                    "titlebar-project", *project, cx, [](app::VelmorApp& v, auto& c) {
+                        if (v.root_host->project_picker_open)
+                            app::root_handlers::dismiss_project_picker(v, c);
+                        else
+                            app::library::open_project_picker(v);
+                    })));
     return std::move(row).into_any();
 }
 
 AnyElement tab_strip(ViewContext const& cx) {
-    auto strip =
-        pui::div()
-            .id("titlebar-tabs-scroll")
-            .flex_row()
-            .items_end()
-            .gap(1)
-            .flex_grow()
-            .min_w(0.f)
-            .overflow_x_scroll()
-            .track_scroll(cx.app.pages.strip_scroll)
-            .on_scroll_wheel([weak = cx.entity](pui::ScrollWheelEvent const&, pui::Window&, pui::App& ui) {
-                (void)weak.update(ui, [](app::VelmorApp& v, pui::Context<app::VelmorApp>&) {
-                    v.pages.strip_scrolled_by_hand = true;
-                });
-            });
+    auto strip = pui::div()
+                     .id("titlebar-tabs-scroll")
+                     .flex_row()
+                     .items_end()
+                     .gap(1)
+                     .flex_grow()
+                     .min_w(0.f)
+                     .overflow_x_scroll()
+                     .track_scroll(cx.app.pages.strip_scroll)
+                     .on_scroll_wheel(chrome::tab_strip_wheel_handler(cx.entity));
     for (auto& tab : chrome::render_page_tabs(cx)) strip.child(std::move(tab));
     strip.child(pui::div()
                     .id("titlebar-tab-drop-target")
@@ -166,57 +141,8 @@ AnyElement add_button(ViewContext const& cx) {
                    .occlude()
                    .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
                    .active([h = r.element_selected](pui::StyleRefinement& s) { s.background = h; })
-                   .on_mouse_down(pui::MouseButton::Left,
-                                  chrome::press_action_listener(
-                                      cx.entity, [](app::VelmorApp& v, auto&) { v.open_request_tab(); }))
+                   .on_mouse_down(pui::MouseButton::Left, chrome::tab_add_press_handler(cx.entity))
                    .child(tinted_icon("icons/plus.svg", 14, r.text_placeholder, "request-tab-add", r.text)))
-        .into_any();
-}
-
-enum class Control { Minimize, Maximize, Restore, Close };
-
-AnyElement window_control(Control kind, ViewContext const& cx) {
-    auto const& r = cx.roles;
-    char const* id = "minimize";
-    char const* path = "icons/generic_minimize.svg";
-    switch (kind) {
-        case Control::Minimize: break;
-        case Control::Maximize: id = "maximize", path = "icons/generic_maximize.svg"; break;
-        case Control::Restore: id = "restore", path = "icons/generic_restore.svg"; break;
-        case Control::Close: id = "close", path = "icons/generic_close.svg"; break;
-    }
-    bool const close = kind == Control::Close;
-    pui::Hsla const red = pui::rgba(0xe81120ff);
-    pui::Hsla const white{0, 0, 1, 1};
-    std::string const group = std::string("caption-") + id;
-    return pui::div()
-        .id(id)
-        .group(group)
-        .w(36)
-        .h_full()
-        .flex_row()
-        .items_center()
-        .justify_center()
-        .flex_none()
-        .occlude()
-        .hover([close, red, h = r.element_hover](pui::StyleRefinement& s) { s.background = close ? red : h; })
-        .active([close, red, h = r.element_selected](pui::StyleRefinement& s) {
-            s.background = close ? red.opacity(0.8f) : h;
-        })
-        // The platform's hit test only moves and resizes the window, so the
-        // buttons act on their own presses.
-        .on_mouse_down(pui::MouseButton::Left,
-                       [kind](pui::MouseDownEvent const&, pui::Window& w, pui::App&) {
-                           w.stop_propagation();
-                           auto& p = w.platform_window();
-                           switch (kind) {
-                               case Control::Minimize: p.minimize(); break;
-                               case Control::Maximize:
-                               case Control::Restore: p.zoom(); break;
-                               case Control::Close: w.request_close(); break;
-                           }
-                       })
-        .child(tinted_icon(path, 10, r.text_muted, group, close ? white : r.text))
         .into_any();
 }
 
@@ -239,7 +165,6 @@ std::optional<std::string> project_crumb_label(app::VelmorApp const& app) {
 }
 
 AnyElement render_window_controls(ViewContext const& cx) {
-    bool const maximized = cx.window.platform_window().is_maximized();
     return pui::div()
         .id("windows-window-controls")
         .flex_row()
@@ -248,9 +173,9 @@ AnyElement render_window_controls(ViewContext const& cx) {
         .min_h(kTitleBarHeight)
         .max_h(kTitleBarHeight)
         .h(kTitleBarHeight)
-        .child(window_control(Control::Minimize, cx))
-        .child(window_control(maximized ? Control::Restore : Control::Maximize, cx))
-        .child(window_control(Control::Close, cx))
+        .child(chrome::render_caption_button(chrome::CaptionButton::Minimize, cx))
+        .child(chrome::render_caption_button(chrome::zoom_caption_button(cx.window), cx))
+        .child(chrome::render_caption_button(chrome::CaptionButton::Close, cx))
         .into_any();
 }
 
@@ -265,7 +190,12 @@ AnyElement render_title_bar(ViewContext const& cx) {
     left.child(product_button(cx, state.fullscreen)).child(breadcrumbs(cx));
 
     auto tab_area = pui::div().flex_row().items_end().min_w(0.f).flex_grow().pt(0);
-    if (!state.fullscreen && !state.maximized) tab_area.max_w(kRestoredTabAreaWidth);
+    // Restored, the area keeps free room for dragging the window, but never
+    // at the cost of the tabs' own width while the bar has room for them.
+    if (!state.fullscreen && !state.maximized) {
+        auto const tabs = static_cast<float>(chrome::drawn_page_tabs(cx.app).size());
+        tab_area.max_w(std::max(kRestoredTabAreaWidth, tabs * (chrome::kTabWidth + 1) + 8));
+    }
     tab_area.child(pui::div().id("titlebar-tabs-hairline").w(1).h(kTitleBarHeight).flex_none().bg(r.border))
         .child(tab_strip(cx));
 

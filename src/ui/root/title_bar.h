@@ -13,7 +13,8 @@ using chrome::AnyElement;
 using chrome::ViewContext;
 
 inline constexpr float kTitleBarHeight = 32;
-// The tab area's widest while the window is restored.
+// The tab area's widest while the window is restored, unless its tabs at
+// full width need more.
 inline constexpr float kRestoredTabAreaWidth = 760;
 
 // The name of the active workspace, "Default" when none matches.

@@ -4,52 +4,27 @@
 
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
-#include "ui/request_panels/editor_pieces.h"
+#include "ui/chrome/window_frame.h"
 
 namespace ui::root {
 
 namespace pui = platform::ui;
-using pui::ResizeEdge;
 
 namespace {
 
 constexpr float kCornerRadius = 10;
-
-pui::CursorStyle resize_cursor(ResizeEdge e) {
-    switch (e) {
-        case ResizeEdge::Top:
-        case ResizeEdge::Bottom: return pui::CursorStyle::ResizeUpDown;
-        case ResizeEdge::Left:
-        case ResizeEdge::Right: return pui::CursorStyle::ResizeLeftRight;
-        case ResizeEdge::TopLeft:
-        case ResizeEdge::BottomRight: return pui::CursorStyle::ResizeNwSe;
-        case ResizeEdge::TopRight:
-        case ResizeEdge::BottomLeft: return pui::CursorStyle::ResizeNeSw;
-    }
-    return pui::CursorStyle::Arrow;
-}
 
 pui::Corners<float> corners(pui::Tiling t) {
     auto r = [](bool a, bool b) { return !a && !b ? kCornerRadius : 0.f; };
     return {r(t.top, t.left), r(t.top, t.right), r(t.bottom, t.right), r(t.bottom, t.left)};
 }
 
-std::optional<ResizeEdge> edge_under(pui::Point p, float margin, pui::Size size, pui::Tiling t) {
-    return request_panels::rect_edge_hit(p.x, p.y, margin, size.width, size.height, t);
-}
-
 }  // namespace
-
-std::optional<ResizeEdge>& recorded_edge() {
-    // Only the UI thread draws windows.
-    static std::optional<ResizeEdge> edge;
-    return edge;
-}
 
 FrameMetrics frame_metrics(float scale) {
     if (!std::isnormal(scale) || scale <= 0) return {};
     FrameMetrics m;
-    m.margin = std::fabs(std::ceil(10 * scale - 0.5f)) / scale;
+    m.margin = chrome::frame_band_width(scale);
     m.border = std::max(1 / scale, std::fabs(std::ceil(scale - 0.5f)) / scale);
     return m;
 }
@@ -70,28 +45,13 @@ chrome::AnyElement render_window_frame(chrome::ViewContext const& cx, chrome::An
     if (!tiling.bottom) frame.pb(metrics.margin);
     if (!tiling.left) frame.pl(metrics.margin);
     if (!tiling.right) frame.pr(metrics.margin);
+    // The band's press, its cursor and the redraw when the edge under the
+    // pointer changes.
+    chrome::WindowFrame const band{metrics.margin, tiling};
     float const margin = metrics.margin;
-    frame.on_mouse_move([margin, tiling](pui::MouseMoveEvent const& e, pui::Window& w, pui::App& ui) {
-        auto edge = edge_under(e.position, margin, w.viewport_size(), tiling);
-        (void)ui;
-        auto const& last = recorded_edge();
-        if (!last ? edge.has_value() : edge != last) w.refresh();
-    });
-    frame.on_mouse_down(pui::MouseButton::Left,
-                        [margin, tiling](pui::MouseDownEvent const& e, pui::Window& w, pui::App&) {
-                            if (auto edge = edge_under(e.position, margin, w.viewport_size(), tiling))
-                                w.platform_window().start_window_resize(*edge);
-                        });
-    frame.child(pui::canvas(
-                    [margin, tiling](pui::Bounds b, pui::Window& w, pui::App&) {
-                        auto edge = edge_under(w.mouse_position(), margin, w.viewport_size(), tiling);
-                        if (!edge) return;
-                        recorded_edge() = edge;
-                        w.set_cursor_style(w.insert_hitbox(b, false), resize_cursor(*edge));
-                    },
-                    {})
-                    .absolute()
-                    .size_full());
+    frame.on_mouse_move(chrome::frame_move_handler(cx.entity, band))
+        .on_mouse_down(pui::MouseButton::Left, chrome::frame_press_handler(band))
+        .child(chrome::render_frame_cursor(cx, band));
 
     auto const& r = cx.roles;
     box.rounded_corners(corners(tiling)).border_color(r.border);

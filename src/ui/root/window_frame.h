@@ -19,9 +19,6 @@ struct FrameMetrics {
 // positive normal number.
 FrameMetrics frame_metrics(float scale);
 
-// The resize edge the frame last found under the pointer; it stays once set.
-std::optional<platform::ui::ResizeEdge>& recorded_edge();
-
 // Also sets the window's client inset for the decoration mode.
 chrome::AnyElement render_window_frame(chrome::ViewContext const& cx, chrome::AnyElement content);
 

@@ -382,11 +382,26 @@ AnyElement result_line(bool passed, std::vector<std::string> const& via, std::st
                        .text_color(r.text_placeholder)
                        .child(pui::text(fmt::format("{} ›", fmt::join(via, " › ")))));
     line.child(line_text(std::move(name), r.text, false));
-    if (detail) {
+    bool const several_lines = detail && detail->find('\n') != std::string::npos;
+    if (detail && !several_lines) {
         line.child(pui::div().flex_none().text_size(12).text_color(r.text_placeholder).child(pui::text("|")));
         line.child(line_text(std::move(*detail), r.text_muted, true));
     }
-    return std::move(line).into_any();
+    if (!several_lines) return std::move(line).into_any();
+    // A message of several lines (an expected/actual diff) keeps its lines,
+    // under the name and clear of the badge.
+    while (!detail->empty() && (detail->back() == '\n' || detail->back() == '\r')) detail->pop_back();
+    return pui::div()
+        .flex_col()
+        .gap(2)
+        .child(std::move(line))
+        .child(mono(pui::div())
+                   .pl(46)
+                   .min_w_0()
+                   .text_size(11.5f)
+                   .text_color(r.text_muted)
+                   .child(pui::text(std::move(*detail))))
+        .into_any();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/script_translate/completions.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/fields/code_field.h"
@@ -29,6 +30,10 @@ std::string_view script_example(ScriptSyntax syntax, app::model::InputField fiel
     return rhai_example;
 }
 
+std::string script_syntax_line(ScriptSyntax syntax) {
+    return "Script syntax: " + std::string(app::script_translate::script_syntax_label(syntax));
+}
+
 std::vector<std::string> script_warning_rows(
     std::vector<domain::script::translate::ScriptWarning> const& warnings) {
     std::vector<std::string> rows;
@@ -48,6 +53,11 @@ AnyElement render_script_editor(VelmorApp const& app, app::model::InputField fie
     auto analysis = app.services->script_field_analysis(app, field);
     ScriptSyntax const syntax = analysis ? analysis->syntax : ScriptSyntax::rhai;
     auto root = platform::ui::div().flex_col().flex_grow().min_h(0.f).gap(6);
+    root.child(platform::ui::div()
+                   .id({"script-syntax-line", 0})
+                   .text_size(11.5f)
+                   .text_color(from_rgba(palette.text_placeholder))
+                   .child(platform::ui::text(script_syntax_line(syntax))));
     if (syntax == ScriptSyntax::rhai)
         root.child(platform::ui::div()
                        .text_size(11.5f)

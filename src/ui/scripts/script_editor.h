@@ -25,6 +25,9 @@ platform::ui::AnyElement render_script_editor(app::VelmorApp const& app, app::mo
 std::string_view script_example(domain::opencollection::ScriptSyntax syntax, app::model::InputField field,
                                 std::string_view rhai_example);
 
+// "Script syntax: Postman": which syntax the script in an editor is in.
+std::string script_syntax_line(domain::opencollection::ScriptSyntax syntax);
+
 // "<n> line(s) won't run as written in Rhai:", then a bullet for each of the
 // first eight warnings; nothing without warnings.
 std::vector<std::string> script_warning_rows(

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "components/syntax/highlight.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
-#include "ui/syntax/highlight.h"
 
 namespace ui::scripts {
 
@@ -31,7 +31,8 @@ std::optional<platform::ui::AnyElement> render_script_listing_line(ScriptLines& 
         r.style.color = color;
         runs.push_back(r);
     };
-    for (auto const& span : syntax::highlight_syntax(syntax::SyntaxMode::Script, *line)) {
+    for (auto const& span :
+         components::syntax::highlight_syntax(components::syntax::SyntaxMode::Script, *line)) {
         run(span.start - at, colors[0]);
         auto kind = static_cast<std::size_t>(span.cls);
         run(span.end - span.start, kind >= 1 && kind <= 7 ? colors[kind] : colors[0]);

@@ -90,7 +90,7 @@ AnyElement script_item(std::size_t index, SharedScriptScope const& level, Runtim
     ListingColors colors;
     colors[0] = from_rgba(runs ? palette.text : palette.text_placeholder);
     for (std::size_t k = 1; k < colors.size(); ++k)
-        colors[k] = fields::syntax_color(palette, static_cast<syntax::SyntaxClass>(k));
+        colors[k] = fields::syntax_color(palette, static_cast<components::syntax::SyntaxClass>(k));
     auto preview = platform::ui::div()
                        .w_full()
                        .py(6)

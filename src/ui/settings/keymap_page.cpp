@@ -290,7 +290,8 @@ AnyElement render_keymap_settings(ViewContext const& cx) {
                 .child(pui::div()
                            .text_size(10.5f)
                            .text_color(r.text_placeholder)
-                           .child(pui::text(std::to_string(commands.size()) + " shortcuts"))));
+                           .child(pui::text(std::to_string(commands.size()) +
+                                            (commands.size() == 1 ? " shortcut" : " shortcuts")))));
         for (std::size_t i = 0; i < commands.size(); ++i)
             block.child(command_row(commands[i], i + 1 == commands.size(), cx));
         page.child(std::move(block));

@@ -106,6 +106,28 @@ pui::Div render_bordered_button(std::string id, ViewContext const& cx) {
         });
 }
 
+AnyElement render_choice_chip(pui::ElementId id, std::string label, bool chosen, pui::Hsla idle_text,
+                              ViewContext const& cx, AppOperation action) {
+    auto const& r = cx.roles;
+    auto chip = pui::div()
+                    .id(std::move(id))
+                    .h(24)
+                    .px(10)
+                    .rounded(4)
+                    .flex_row()
+                    .items_center()
+                    .text_size(12)
+                    .cursor_pointer()
+                    .on_click(click_action(cx.entity, std::move(action)))
+                    .child(pui::text(std::move(label)).nowrap());
+    if (chosen)
+        chip.bg(r.accent_tint).text_color(r.text_accent);
+    else
+        chip.text_color(idle_text).hover(
+            [h = r.element_hover](pui::StyleRefinement& s) { s.background = h; });
+    return std::move(chip).into_any();
+}
+
 pui::Handler<pui::ClickEvent> click_action(pui::WeakEntity<app::VelmorApp> weak, AppOperation operation) {
     return [weak = std::move(weak), op = std::move(operation)](pui::ClickEvent const&, pui::Window& w,
                                                                pui::App& ui) {
@@ -176,7 +198,6 @@ AnyElement render_settings_switch(app::shell::SettingsSwitchRow const& toggle, b
 
 AnyElement render_settings_toggle_row(app::shell::SettingsSwitchRow const& toggle, bool last,
                                       ViewContext const& cx) {
-    auto const& r = cx.roles;
     auto text =
         render_title_block(toggle.label, std::string(toggle.description), cx).max_w(pui::relative(0.66f));
     return pui::div()

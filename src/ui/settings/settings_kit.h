@@ -63,6 +63,10 @@ AnyElement render_settings_action_button(std::string id, std::string label, View
 AnyElement render_settings_plain_button(std::string id, std::string label, ViewContext const& cx,
                                         AppOperation action);
 AnyElement render_sync_step_cancel_button(ViewContext const& cx);
+// One 24 px chip of a segmented choice: accent while chosen, else in
+// `idle_text` and lit under the pointer; a click runs `action`.
+AnyElement render_choice_chip(pui::ElementId id, std::string label, bool chosen, pui::Hsla idle_text,
+                              ViewContext const& cx, AppOperation action);
 AnyElement render_recovery_key_copy_button(std::string key, ViewContext const& cx);
 AnyElement render_recovery_key_box(std::string key, ViewContext const& cx);
 

@@ -57,25 +57,9 @@ AnyElement script_syntax_section(ViewContext const& cx) {
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
         auto const& o = kOptions[i];
         bool const chosen = cx.app.settings.script_syntax == o.syntax;
-        auto opt = pui::div()
-                       .id(pui::ElementId("settings-script-syntax", static_cast<std::int64_t>(i)))
-                       .h(24)
-                       .px(10)
-                       .rounded(4)
-                       .flex_row()
-                       .items_center()
-                       .text_size(12)
-                       .cursor_pointer()
-                       .on_click(click_action(
-                           cx.entity, [s = o.syntax](app::VelmorApp& v, auto&) { v.set_script_syntax(s); }))
-                       .child(pui::text(std::string(o.label)).nowrap());
-        if (chosen)
-            opt.bg(r.accent_tint).text_color(r.text_accent);
-        else
-            opt.text_color(r.text_muted).hover([h = r.element_hover](pui::StyleRefinement& s) {
-                s.background = h;
-            });
-        choice.child(std::move(opt));
+        choice.child(render_choice_chip(
+            pui::ElementId("settings-script-syntax", static_cast<std::int64_t>(i)), std::string(o.label),
+            chosen, r.text_muted, cx, [s = o.syntax](app::VelmorApp& v, auto&) { v.set_script_syntax(s); }));
     }
     return pui::div()
         .id("settings-script-syntax")

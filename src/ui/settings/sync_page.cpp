@@ -10,6 +10,7 @@
 #include "platform/ascii.h"
 #include "ui/chrome/widgets.h"
 #include "ui/settings/settings_page.h"
+#include "ui/sync/sync_panel.h"
 
 namespace ui::settings {
 
@@ -109,22 +110,33 @@ AnyElement status_row(ViewContext const& cx) {
         .into_any();
 }
 
+// The card of a sync step that waits (connecting, a chooser, the missing
+// repository) and the sync message; nothing when neither is shown.
 std::optional<AnyElement> state_column(ViewContext const& cx) {
     auto const& app = cx.app;
     auto const& g = *app.git_host;
     bool const repo_step = g.sync_state <= 6;
-    if (!g.sync_message || !(repo_step || app.settings_sync_step_active())) return std::nullopt;
-    return pui::div()
-        .px(32)
-        .flex_col()
-        .gap(8)
-        .child(pui::div()
-                   .id("settings-sync-message")
-                   .text_size(11.5f)
-                   .line_height(16.f / 11.5f)
-                   .text_color(cx.roles.text_muted)
-                   .child(pui::text(*g.sync_message)))
-        .into_any();
+    auto card = ui::sync::render_sync_state_card(cx);
+    bool const message = g.sync_message && (repo_step || app.settings_sync_step_active());
+    if (!card && !message) return std::nullopt;
+    auto column = pui::div().px(32).flex_col().gap(8);
+    if (card)
+        column.child(pui::div()
+                         .id("settings-sync-banner")
+                         .flex_col()
+                         .rounded(6)
+                         .border(1)
+                         .border_color(cx.roles.border_variant)
+                         .overflow_hidden()
+                         .child(std::move(*card)));
+    if (message)
+        column.child(pui::div()
+                         .id("settings-sync-message")
+                         .text_size(11.5f)
+                         .line_height(16.f / 11.5f)
+                         .text_color(cx.roles.text_muted)
+                         .child(pui::text(*g.sync_message)));
+    return std::move(column).into_any();
 }
 
 AnyElement scope_row(ScopeRow const& row, ViewContext const& cx) {
@@ -140,6 +152,15 @@ AnyElement scope_row(ScopeRow const& row, ViewContext const& cx) {
     auto toggle = [scope = row.scope, enabled](app::VelmorApp& v, auto&) {
         if (enabled) v.git_host->toggle_sync_scope(v, scope);
     };
+    // The box tells the checkbox cells' shared Shift flag about its press,
+    // disabled or not.
+    auto press_box = [weak = cx.entity, toggle](pui::ClickEvent const& e, pui::Window& w, pui::App& ui) {
+        w.stop_propagation();
+        chrome::update_app(weak, ui, [&](app::VelmorApp& v, auto& c) {
+            v.git.shift_held = e.down.modifiers.shift;
+            toggle(v, c);
+        });
+    };
     auto box = pui::div()
                    .id(pui::ElementId(id))
                    .w(20)
@@ -149,7 +170,7 @@ AnyElement scope_row(ScopeRow const& row, ViewContext const& cx) {
                    .items_center()
                    .justify_center()
                    .cursor_pointer()
-                   .on_click(click_action(cx.entity, toggle))
+                   .on_click(std::move(press_box))
                    .child(chrome::render_checkbox(
                        ticked ? chrome::CheckState::Checked : chrome::CheckState::Unchecked, !enabled, r));
     auto d = pui::div()
@@ -195,7 +216,6 @@ AnyElement scope_section(ViewContext const& cx) {
 
 AnyElement encryption_row(ViewContext const& cx) {
     auto const& app = cx.app;
-    auto const& r = cx.roles;
     bool const connected = app.sync.remote.has_value();
     std::string description =
         connected && ss::env_encryption_on(app)
@@ -236,26 +256,10 @@ AnyElement interval_row(ViewContext const& cx) {
                      .bg(r.element_background);
     for (std::size_t i = 0; i < std::size(ss::kSyncIntervals); ++i) {
         auto const n = ss::kSyncIntervals[i];
-        bool const selected = on && n == minutes;
-        auto chip =
-            pui::div()
-                .id(pui::ElementId("settings-git-sync-interval", static_cast<std::int64_t>(i)))
-                .h(24)
-                .px(10)
-                .rounded(4)
-                .flex_row()
-                .items_center()
-                .text_size(12)
-                .cursor_pointer()
-                .on_click(click_action(cx.entity,
-                                       [n](app::VelmorApp& v, auto&) { ss::choose_sync_interval(v, n); }))
-                .child(pui::text(n == 60 ? std::string("1 hour") : fmt::format("{} min", n)).nowrap());
-        if (selected)
-            chip.bg(r.accent_tint).text_color(r.text_accent);
-        else
-            chip.text_color(on ? r.text_muted : r.text_placeholder)
-                .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; });
-        strip.child(std::move(chip));
+        strip.child(render_choice_chip(
+            pui::ElementId("settings-git-sync-interval", static_cast<std::int64_t>(i)),
+            fmt::format("{} min", n), on && n == minutes, on ? r.text_muted : r.text_placeholder, cx,
+            [n](app::VelmorApp& v, auto&) { ss::choose_sync_interval(v, n); }));
     }
     return pui::div()
         .id("settings-git-sync-interval")

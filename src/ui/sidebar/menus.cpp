@@ -28,14 +28,14 @@ struct Entry {
     Action action;
 };
 
-AnyElement menu_surface(chrome::ViewContext const& cx, std::string id, pui::Point at,
+AnyElement menu_surface(chrome::ViewContext const& cx, std::string id, pui::Point at, float width,
                         std::vector<Entry> entries) {
     auto const& r = cx.roles;
     auto weak = cx.entity;
     auto surface = pui::div()
                        .id(std::move(id))
                        .flex_col()
-                       .w(160)
+                       .w(width)
                        .p(4)
                        .gap(2)
                        .rounded(8)
@@ -120,7 +120,7 @@ AnyElement render_folder_context_menu(chrome::ViewContext const& cx) {
              lib::delete_folder(v, c, f);
          }},
     };
-    return menu_surface(cx, "folder-context-menu", menu->at, std::move(entries));
+    return menu_surface(cx, "folder-context-menu", menu->at, 160, std::move(entries));
 }
 
 AnyElement render_collection_context_menu(chrome::ViewContext const& cx) {
@@ -164,13 +164,12 @@ AnyElement render_collection_context_menu(chrome::ViewContext const& cx) {
         entries.push_back({"collection-menu-enable-git", "Enable Git", "",
                            [c](VelmorApp& v, auto&) { lw::enable_collection_git(v, c); }});
     }
-    entries.push_back({"collection-menu-rename", "Rename", rename_shortcut(cx.app), [c](VelmorApp& v, auto&) {
-                           v.transient.collection_menu.reset();
-                           v.begin_rename_collection(c);
-                       }});
+    // Closes the menu only when the collection is there to rename.
+    entries.push_back({"collection-menu-rename", "Rename", rename_shortcut(cx.app),
+                       [c](VelmorApp& v, auto&) { v.begin_rename_collection(c); }});
     entries.push_back({"collection-menu-delete", "Delete", "Ctrl+Delete",
                        [c](VelmorApp& v, auto&) { lib::arm_collection_delete(v, c); }});
-    return menu_surface(cx, "collection-context-menu", menu->at, std::move(entries));
+    return menu_surface(cx, "collection-context-menu", menu->at, 180, std::move(entries));
 }
 
 }  // namespace ui::sidebar

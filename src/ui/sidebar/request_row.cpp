@@ -8,6 +8,7 @@
 #include "app/library/library_actions.h"
 #include "app/storage/worker_bodies.h"
 #include "platform/ui/div.h"
+#include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/sidebar/sidebar.h"
 
@@ -188,8 +189,21 @@ AnyElement render_request_row(chrome::ViewContext const& cx, std::string const& 
             (*cell)[id] = {b.top(), b.size.height};
         });
     float const edge = overflow ? 8 : 0;
-    auto fade = pui::div().absolute().top(0).bottom(0).right(edge).w(58).rounded(6).opacity(t).bg(
-        with_alpha(hover_colour, hover_colour.a * 0.76f));
+    // Clear at its left edge, the hover colour from 76 % of its width on.
+    constexpr float kFadeWidth = 58, kFadeRamp = kFadeWidth * 0.76f;
+    auto fade =
+        pui::div()
+            .absolute()
+            .top(0)
+            .bottom(0)
+            .right(edge)
+            .w(kFadeWidth)
+            .flex_row()
+            .overflow_hidden()
+            .rounded_corners({0, 6, 6, 0})
+            .opacity(t)
+            .child(pui::div().w(kFadeRamp).h_full().bg_gradient(with_alpha(hover_colour, 0), hover_colour))
+            .child(pui::div().flex_grow().h_full().bg(hover_colour));
     auto del = pui::div()
                    .id(prefix + "-delete-" + id)
                    .group("history-item-delete")
@@ -202,7 +216,11 @@ AnyElement render_request_row(chrome::ViewContext const& cx, std::string const& 
                    .cursor_pointer()
                    .bg(with_alpha(hover_colour, 0.76f))
                    .hover([err = r.error_tint](pui::StyleRefinement& s) { s.bg(err); })
-                   .child(chrome::icon("icons/x.svg", 15, r.text_placeholder))
+                   .child(pui::div()
+                              .text_color(r.text_placeholder)
+                              .group_hover("history-item-delete",
+                                           [e = r.error](pui::StyleRefinement& s) { s.text_color(e); })
+                              .child(pui::svg().path("icons/x.svg").size(15)))
                    .on_mouse_down(
                        pui::MouseButton::Left, [weak, id, collection_id, context](
                                                    pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
@@ -224,8 +242,8 @@ AnyElement render_request_row(chrome::ViewContext const& cx, std::string const& 
                       .items_center()
                       .opacity(t)
                       .child(std::move(del));
-    return pui::div()
-        .id(prefix + "-" + id)
+    auto row = pui::div();
+    row.id(prefix + "-" + id)
         .relative_position()
         .flex_row()
         .items_center()
@@ -240,10 +258,10 @@ AnyElement render_request_row(chrome::ViewContext const& cx, std::string const& 
             });
         })
         .child(std::move(bounds_probe))
-        .child(std::move(main))
-        .child(std::move(fade))
-        .child(std::move(holder))
-        .into_any();
+        .child(std::move(main));
+    // The name field keeps the whole row: no delete mark over its text.
+    if (!renaming) row.child(std::move(fade)).child(std::move(holder));
+    return std::move(row).into_any();
 }
 
 }  // namespace ui::sidebar

@@ -8,9 +8,11 @@
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/runner_link.h"
+#include "platform/crypto/siphash.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/chrome/widgets.h"
 #include "ui/sidebar/sidebar.h"
 
 namespace ui::sidebar {
@@ -128,7 +130,18 @@ AnyElement collection_header(chrome::ViewContext const& cx, domain::collection::
     row.child(header_left(expanded, r, std::move(label)));
     AnyElement right = pui::div().into_any();
     if (app.saves.collections_loading) {
-        right = pui::div().w(22).h(22).flex_shrink_0().flex_row().items_center().justify_center().into_any();
+        // Keyed by the collection, so each header's spinner turns on its own.
+        auto const key = platform::crypto::siphash_1_3(0, 0, c.id + '\xFF');
+        right =
+            pui::div()
+                .w(22)
+                .h(22)
+                .flex_shrink_0()
+                .flex_row()
+                .items_center()
+                .justify_center()
+                .child(chrome::render_spinner("collection-items-loading", key, app.settings.animations, r))
+                .into_any();
     } else {
         right = pui::div()
                     .id("run-collection-" + c.id)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/library/app_state.h"
+#include "app/shell/sidebar_toggle.h"
 #include "domain/request/body.h"
 #include "domain/request_url/body.h"
 #include "platform/ui/div.h"
@@ -180,19 +182,7 @@ bool status_toggle_active(app::VelmorApp const& app, StatusToggleKind kind) {
     return app.layout.sync_panel_open;
 }
 
-void press_sidebar_toggle(app::VelmorApp& app) {
-    if (git_open(app) && !app.layout.sidebar_collapsed && git_left(app)) {
-        app.git.git_panel_open = false;
-        app.layout.drag.kind = app::model::DragKind::None;
-        return;
-    }
-    app.layout.sidebar_collapsed = !app.layout.sidebar_collapsed;
-    app.layout.drag.kind = app::model::DragKind::None;
-    app.sidebar_highlight.reset();
-    if (app.focus.focused_field && app.focus.focused_field->tag() == app::model::InputFieldTag::SidebarSearch)
-        app.focus_active_page();
-    app.save();
-}
+void press_sidebar_toggle(app::VelmorApp& app) { app::shell::toggle_sidebar(app); }
 
 void press_git_toggle(app::VelmorApp& app) {
     if (!git_left(app)) {
@@ -231,6 +221,11 @@ void press_update_indicator(app::VelmorApp& app, pui::App& ui) {
         app.env.storage().flush();
         ui.restart();
     }
+}
+
+void open_import_report(app::VelmorApp& app) {
+    auto& imports = app::library::library_state(app).imports;
+    if (imports.import_report && import_chip_texts(*imports.import_report)) imports.import_report_open = true;
 }
 
 void press_response_toggle(app::VelmorApp& app) {
@@ -318,9 +313,10 @@ pui::AnyElement render_status_bar_left(ViewContext const& cx, StatusBarInputs co
                                           cx.entity, [](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
                                               press_copy_status(v, c.app());
                                           })));
-    if (in.import && in.import->import_report && !in.import->import_report_open)
-        if (auto texts = import_chip_texts(*in.import->import_report)) {
-            bool const issues = !in.import->import_report->notes.empty();
+    auto const* imports = in.import ? in.import : &app::library::library_state(app).imports;
+    if (imports->import_report && !imports->import_report_open)
+        if (auto texts = import_chip_texts(*imports->import_report)) {
+            bool const issues = !imports->import_report->notes.empty();
             left.child(chip("import-report-chip", issues ? r.warning : r.text_placeholder, 2, r)
                            .tooltip(widgets::meta_tooltip_builder(std::nullopt, std::nullopt,
                                                                   "Show Import Report", r))
@@ -328,7 +324,10 @@ pui::AnyElement render_status_bar_left(ViewContext const& cx, StatusBarInputs co
                                pui::MouseButton::Left,
                                chrome::press_action_listener(cx.entity,
                                                              [open = in.open_import_report](auto& v, auto&) {
-                                                                 if (open) open(v);
+                                                                 if (open)
+                                                                     open(v);
+                                                                 else
+                                                                     open_import_report(v);
                                                              }))
                            .child(pui::text(texts->first))
                            .child(pui::text(texts->second)));
@@ -398,7 +397,8 @@ pui::AnyElement render_status_bar_right(ViewContext const& cx) {
             .justify_center()
             .rounded(4)
             .cursor_pointer()
-            .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
+            .text_color(hidden ? r.text_accent : r.text_muted)
+            .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) { s.bg(h).text_color(t); })
             .tooltip(widgets::meta_tooltip_builder(resp_icon, shortcut(cx, KeymapCommand::ChangeLayout),
                                                    hidden ? "Show Response Panel" : "Hide Response Panel", r))
             .on_mouse_down(
@@ -407,7 +407,8 @@ pui::AnyElement render_status_bar_right(ViewContext const& cx) {
             .child(pui::svg()
                        .path(resp_icon)
                        .size(12)
-                       .color(hidden ? r.text_accent : r.text_muted)
+                       // The picture is symmetric top to bottom, so the flip
+                       // before the turn changes nothing.
                        .rotate(-std::numbers::pi_v<float> / 2)));
     group.child(divider(r));
     bool const code = app.layout.code_panel_open;

@@ -23,8 +23,9 @@ enum class StatusToggleKind : std::uint8_t { Git, Sync };
 struct StatusBarInputs {
     // The collection chosen in the sidebar.
     std::optional<std::string> selected_collection_id;
+    // The application's own import state when unset.
     app::import::ImportState const* import = nullptr;
-    // Opens the import report dialog.
+    // Opens the import report dialog; `open_import_report` when unset.
     std::function<void(app::VelmorApp&)> open_import_report;
 };
 
@@ -56,6 +57,8 @@ void press_sync_toggle(app::VelmorApp& app);
 bool press_copy_status(app::VelmorApp& app, platform::ui::App& ui);
 void press_update_indicator(app::VelmorApp& app, platform::ui::App& ui);
 void press_response_toggle(app::VelmorApp& app);
+// Opens the import report dialog when the last report has something to show.
+void open_import_report(app::VelmorApp& app);
 
 platform::ui::AnyElement render_status_bar_left(chrome::ViewContext const& cx,
                                                 StatusBarInputs const& in = {});

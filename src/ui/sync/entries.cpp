@@ -4,6 +4,7 @@
 // notes under them.
 #include "app/git_sync/diff/display.h"
 #include "app/library/library_actions.h"
+#include "app/settings/sync_actions.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
@@ -49,6 +50,29 @@ std::vector<PendingChange const*> changes_in(std::vector<PendingChange> const* a
 
 pui::Div row_box(std::string id) {
     return pui::div().id(std::move(id)).flex_none().w_full().h(28).pl(14).flex_row().items_center().gap(6);
+}
+
+// Opens the settings window on the Sync section's encryption page.
+AnyElement env_settings_link(ViewContext const& cx) {
+    auto const& r = cx.roles;
+    return pui::div()
+        .id("sync-env-settings-link")
+        .flex_none()
+        .p(4)
+        .rounded(4)
+        .cursor_pointer()
+        .text_size(11.5f)
+        .text_color(r.text_muted)
+        .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) {
+            s.background = h;
+            s.text.color = t;
+        })
+        .on_mouse_down(
+            pui::MouseButton::Left,
+            chrome::press_action_listener(
+                cx.entity, [](VelmorApp& v, auto&) { app::settings::open_encryption_overview(v); }))
+        .child(pui::text("Environment Settings\u2026").nowrap())
+        .into_any();
 }
 
 AnyElement change_icon(std::string_view path, pui::Hsla tint) {
@@ -220,7 +244,8 @@ AnyElement render_sync_entries(ViewContext const& cx) {
                                           .min_w_0()
                                           .text_size(11.5f)
                                           .text_color(r.text_placeholder)
-                                          .child(pui::text("Encrypted").nowrap())));
+                                          .child(pui::text("Encrypted").nowrap().ellipsis()))
+                               .child(env_settings_link(cx)));
             if (changes.empty()) {
                 list.child(pui::div().flex_none().pl(14).child(render_message_line(
                     app.sync.preview ? "No changes" : "Counting\u2026", r.text_placeholder)));

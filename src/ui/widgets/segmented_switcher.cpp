@@ -78,10 +78,11 @@ Div render_segmented_switcher(SegmentedStyle const& style, SegmentedTrack const&
                         .justify_center()
                         .gap(6)
                         .h(style.item_height)
-                        // Equal shares; a label wider than its share ends in
-                        // an ellipsis inside it rather than spilling past the
-                        // frame.
-                        .flex_1()
+                        // Each item as wide as its label, the room left shared
+                        // out; only a frame too narrow for every label cuts
+                        // one, with an ellipsis inside its item.
+                        .flex_grow()
+                        .flex_shrink()
                         .min_w(0)
                         .overflow_hidden()
                         .whitespace_nowrap()

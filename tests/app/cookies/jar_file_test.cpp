@@ -166,6 +166,54 @@ TEST(CookieJarFile, WhatIsNoJarFileLoadsEmptyWithoutReadingIt) {
     }
 }
 
+TEST(CookieJarFile, ADamagedJarIsKeptAsideAndNeverOverwritten) {
+    struct Case {
+        char const* name;
+        std::string (*damage)(std::string const& good);
+    };
+    Case const cases[] = {
+        {"one changed byte", [](std::string const& good) { return "[" + good.substr(1); }},
+        {"truncated", [](std::string const& good) { return good.substr(0, good.size() / 2); }},
+        {"garbage", [](std::string const&) { return std::string("\x01\xfe garbage \x7f", 13); }},
+        {"one cookie broken",
+         [](std::string const&) { return std::string(R"({"cookies":[{"name":"a"}]})"); }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        auto const file = cookie_jar_path(dir.path());
+        auto const damaged = c.damage(serialize_cookie_jar({sample()}).value());
+        put_file(file, damaged);
+        storage::tree_read::LoadErrors errors;
+        EXPECT_TRUE(load_cookie_jar(file, 0, errors).empty());
+        auto aside = file;
+        aside += ".unreadable";
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].path, file);
+        EXPECT_NE(errors[0].message.find("kept as " + aside.string()), std::string::npos)
+            << errors[0].message;
+        EXPECT_EQ(errors[0].message.find(sample().value), std::string::npos) << errors[0].message;
+
+        save_cookie_jar({}, file);
+        storage::coordinator::flush_storage();
+        EXPECT_EQ(file_text(aside), damaged);
+        EXPECT_TRUE(load_cookie_jar(file, 0).empty());
+    }
+    // What is no jar at all, or a jar that reads, stays where it is.
+    TempDir dir;
+    auto const file = cookie_jar_path(dir.path());
+    storage::tree_read::LoadErrors errors;
+    EXPECT_TRUE(load_cookie_jar(file, 0, errors).empty());
+    fs::create_directories(file);
+    EXPECT_TRUE(load_cookie_jar(file, 0, errors).empty());
+    EXPECT_EQ(errors.size(), 1u);
+    fs::remove(file);
+    put_file(file, serialize_cookie_jar({sample()}).value());
+    EXPECT_EQ(load_cookie_jar(file, 0, errors), std::vector<Cookie>{sample()});
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(fs::exists(file.string() + ".unreadable"));
+}
+
 TEST(CookieJarFile, SizeCap) {
     TempDir dir;
     auto const file = cookie_jar_path(dir.path());

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "app/crash_reports/records.h"
 #include "app/crash_reports/upload.h"
 #include "platform/http/loopback_server.h"
@@ -81,6 +83,31 @@ TEST(crash_upload, FormFields) {
     r.panic.reset();
     r.minidump_error.reset();
     EXPECT_EQ(crash_upload_form(r).size(), 5u);
+}
+
+TEST(crash_upload, NoPlantedSecretReachesTheForm) {
+    // Where a request's secret can end up in a fatal error's text.
+    constexpr char kToken[] = "s3cr3tT0kenValue42";
+    char const* const shapes[] = {
+        "send failed: Authorization: Bearer {}",
+        "header Authorization: Basic {}",
+        "GET https://api.example.com/me?access_token={} timed out",
+        "cannot reach https://me:{}@example.com/repo.git",
+        "bad body {{\"password\": \"{}\"}}",
+        "token={}&next=1",
+        "Cookie: sid={}; theme=dark",
+        "x-api-key: {}",
+        "client_secret={}",
+        "refresh_token: {}",
+    };
+    for (auto const* shape : shapes) {
+        auto const text = fmt::format(fmt::runtime(shape), kToken);
+        auto r = *read_record(record_json());
+        r.panic->message = text;
+        r.minidump_error = text;
+        for (auto const& [name, value] : crash_upload_form(r))
+            EXPECT_EQ(value.find(kToken), std::string::npos) << text << " -> " << name << ": " << value;
+    }
 }
 
 TEST(crash_upload, StopsAtTheFirstRejectionAndKeepsTheRest) {

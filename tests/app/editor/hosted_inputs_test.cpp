@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "field_model_support.h"
 #include "input/actions.h"
 #include "keymap/load.h"
@@ -161,6 +163,43 @@ TEST(FieldModelHosting, OnlyTheFocusedFieldAndThePlaceholderBoxesArePushed) {
     EXPECT_EQ(h.input_text(InputField(Tag::ParamValue, 0)), "changed");
 }
 
+// The always-pushed boxes' placeholders follow the model: the sidebar's by
+// its view, the two switchers' while they wait for a new name.
+TEST(FieldModelHosting, PlaceholdersFollowTheModel) {
+    struct Case {
+        Tag field;
+        std::function<void(VelmorApp&)> set_up;
+        char const* placeholder;
+    };
+    using domain::persistence::SidebarView;
+    Case const cases[] = {
+        {Tag::SidebarSearch, [](VelmorApp& v) { v.layout.sidebar_view = SidebarView::history; },
+         "Search requests..."},
+        {Tag::SidebarSearch, [](VelmorApp& v) { v.layout.sidebar_view = SidebarView::collections; },
+         "Search collections..."},
+        {Tag::SidebarSearch, [](VelmorApp& v) { v.layout.sidebar_view = SidebarView::project; },
+         "Search project requests..."},
+        {Tag::WorkspaceSearch, [](VelmorApp&) {}, "Switch workspace, or type a name to create one"},
+        {Tag::WorkspaceSearch, [](VelmorApp& v) { v.workspace_switcher.naming = true; },
+         "Type to create workspace..."},
+        {Tag::EnvironmentSearch, [](VelmorApp&) {}, "Switch environment, or type a name to create one"},
+        {Tag::EnvironmentSearch, [](VelmorApp& v) { v.environment_switcher.naming = true; },
+         "Type to create environment..."},
+        {Tag::KeymapSearch, [](VelmorApp&) {}, "Search actions or keys"},
+        {Tag::FeedbackMessage, [](VelmorApp&) {}, "Describe the issue\u2026"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.placeholder);
+        Hosting h;
+        h.with([&](VelmorApp& v, Context<VelmorApp>&) { c.set_up(v); });
+        h.win->window().refresh();
+        h.win->draw();
+        auto const* input = h.input_of(InputField(c.field));
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->read(*h.t.app).placeholder(), c.placeholder);
+    }
+}
+
 TEST(FieldModelHosting, BlurClearsTheFocusUnlessItStaysWithTheSameField) {
     Hosting h;
     h.click(0);
@@ -263,7 +302,9 @@ TEST(FieldModelHosting, EditsSaveWhereTheyMustAndStaleInputsAreIgnored) {
         // The caret typed into the input is the model's caret.
         auto const& input = h.input_of(h.shown[c.box])->read(*h.t.app);
         EXPECT_EQ(h.model().focus.field_caret, input.caret());
-        if (c.box == 2) EXPECT_FALSE(h.model().body_search.match_active) << "typing drops the current match";
+        if (c.box == 2) {
+            EXPECT_FALSE(h.model().body_search.match_active) << "typing drops the current match";
+        }
     }
     // An input that was replaced for its field speaks for nothing.
     auto old = *h.input_of(InputField(Tag::BodySearch));

@@ -95,7 +95,9 @@ TEST_F(SyncFlow, BWithDataChoosesHowTheFirstSyncGoes) {
         b.run([&](VelmorApp& v, Ctx& cx) { v.resolve_first_sync_choice(c.choice, cx); });
         EXPECT_EQ(b.history_ids(), c.history);
         EXPECT_EQ(b.op(), OpTag::Idle);
-        if (c.choice != 1) EXPECT_EQ(b.status(), "Sync push complete") << b.message();
+        if (c.choice != 1) {
+            EXPECT_EQ(b.status(), "Sync push complete") << b.message();
+        }
         // A second press after the state moved on does nothing.
         b.run([&](VelmorApp& v, Ctx& cx) { v.resolve_first_sync_choice(c.choice, cx); });
         EXPECT_EQ(b.history_ids(), c.history);
@@ -397,6 +399,46 @@ TEST_F(SyncFlow, SettingsPullComparesTheTravellingSettingsOnly) {
     EXPECT_TRUE(b.get().settings.onboarding_done);
     EXPECT_EQ(b.get().settings.git_sync_interval_minutes, 15u);
     EXPECT_EQ(b.message(), "This machine now uses the synced settings");
+}
+
+// The file on the settings branch is the pushing machine's own profile
+// file, so its machine-only keys hold that machine's values; were they
+// compared, every pull after onboarding would offer the chooser, even of
+// the settings this machine pushed itself.
+TEST(SyncFlowSettings, OnlyTheTravellingKeysAndTheKeymapPresetCompare) {
+    domain::persistence::SettingsDocument here;
+    auto const local = sync_settings_document(here, "One Dark");
+    struct Case {
+        char const* key;
+        platform::json::Value value;
+        bool differs;
+    };
+    std::vector<Case> const cases = {
+        {"onboarding_done", true, false},
+        {"starter_collection_seeded", true, false},
+        {"git_sync_interval_minutes", 15, false},
+        {"git_sync_on_close", true, false},
+        {"show_advanced_sync_panel", true, false},
+        {"autosave_requests", false, false},
+        {"telemetry_diagnostics", false, false},
+        {"git_collapse_untracked", true, false},
+        {"git_panel", platform::json::Value(platform::json::Object{}), false},
+        {"theme", "Nord", true},
+        {"compact_sidebar", !here.compact_sidebar, true},
+        {"cookies_enabled", !here.cookies_enabled, true},
+        {"script_syntax", "bruno", true},
+        {"keymap_preset", "Yaak", true},
+    };
+    for (auto const& c : cases) {
+        auto remote = local;
+        remote.as_object().set(c.key, c.value);
+        EXPECT_EQ(synced_settings_equal(remote, local), !c.differs) << c.key;
+    }
+    // Key order does not count.
+    platform::json::Object reversed;
+    auto const& members = local.as_object().members();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) reversed.set(it->key, it->value);
+    EXPECT_TRUE(synced_settings_equal(platform::json::Value(reversed), local));
 }
 
 TEST(SyncFlowSettings, DocumentsCompareMergeAndApply) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/git_sync/crypto.h"
 #include "app/git_sync/tree_commit.h"
@@ -120,6 +121,47 @@ TEST_F(SyncTreeCommit, TheBranchKeyFileDecidesWhichKeyMayWrite) {
         text_of(profile / "workspaces/work--w1/favorites/fav1.yml"));
     ASSERT_TRUE(commit(envs, successor));
     EXPECT_EQ(text_of(work / "encryption.json"), newer.keyfile.serialize() + "\n");
+}
+
+// A commit writes over the last one: files that hold their bytes keep their
+// inode and time (git need not read them again), changed ones are
+// rewritten, what the profile no longer has goes, and a link in the way is
+// replaced without being written through. The result is what an export
+// into an empty folder gives.
+TEST_F(SyncTreeCommit, ACommitRewritesOnlyWhatChanged) {
+    ASSERT_TRUE(commit(SyncScope{}));
+    auto stamp = [&](char const* relative) {
+        struct stat st {};
+        EXPECT_EQ(::stat((work / relative).c_str(), &st), 0) << relative;
+        return std::pair(st.st_ino, st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1'000'000'000LL);
+    };
+    char const* const untouched[] = {"velmor.json", "workspace.json",
+                                     "collections/api--c1/opencollection.yml",
+                                     "collections/api--c1/.velmor/users--f1/list--r2.yml"};
+    std::map<std::string, std::pair<ino_t, long long>> before;
+    for (auto const* relative : untouched) before[relative] = stamp(relative);
+
+    auto const favorite = profile / "workspaces/work--w1/favorites/fav1.yml";
+    put(favorite, text_of(favorite) + "# changed\n");
+    fs::remove_all(profile / "workspaces/work--w1/history");
+    put(work / "stray.txt", "left by hand");
+    put(work / "old/inner/x.yml", "x");
+    auto const outside = box.path() / "outside";
+    put(outside / "fav1.yml", "outside");
+    fs::remove_all(work / "favorites");
+    fs::create_directory_symlink(outside, work / "favorites");
+
+    ASSERT_TRUE(commit(SyncScope{}));
+    for (auto const* relative : untouched) EXPECT_EQ(stamp(relative), before[relative]) << relative;
+    EXPECT_EQ(text_of(outside / "fav1.yml"), "outside");
+    EXPECT_FALSE(fs::is_symlink(work / "favorites"));
+    EXPECT_EQ(text_of(work / "favorites/fav1.yml"), text_of(favorite));
+    auto const fresh = box.path() / "fresh";
+    ASSERT_TRUE(export_sync_tree(profile, fresh, SyncScope{}, "work--w1", std::nullopt));
+    EXPECT_EQ(tree_of(work), tree_of(fresh));
+    EXPECT_FALSE(fs::exists(work / "old"));
+    EXPECT_FALSE(fs::exists(work / "history"));
+    EXPECT_EQ(git_out(work, {"status", "--porcelain"}), "");
 }
 
 TEST_F(SyncTreeCommit, AnUnsavedProfileTouchesNothing) {

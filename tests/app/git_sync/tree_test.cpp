@@ -7,6 +7,8 @@
 #include "app/git_sync/tree_commit.h"
 #include "app/git_sync/tree_export.h"
 #include "app/git_sync/tree_read.h"
+#include "platform/encoding/base64.h"
+#include "platform/encoding/hex.h"
 #include "sync_support.h"
 
 namespace app::git_sync {
@@ -115,6 +117,49 @@ TEST_F(SyncTreeTest, SealedFilesOpenUnderTheirPathsAndCarryTheSelectedSecrets) {
     // Without an overlay nothing is selected and no secrets file is written.
     fs::remove(root / "local/secrets/environments.json");
     EXPECT_FALSE(exported(scope_of(false, false, false, true), key).contains("environments/secrets.json"));
+}
+
+TEST_F(SyncTreeTest, NoRequestSecretAndNoKeyInTheClearReachesTheTree) {
+    // Each kind of saved request carries its own planted secrets.
+    auto with_secrets = [](domain::collection::SavedRequest e, std::string const& tag) {
+        auto& auth = e.request.auth;
+        auth.kind = domain::auth::AuthKind::bearer;
+        auth.token = "TOKEN-" + tag;
+        auth.username = "me";
+        auth.password = "PASSWORD-" + tag;
+        auth.api_key_value = "APIKEY-" + tag;
+        auth.aws_secret_key = "AWSSECRET-" + tag;
+        auth.oauth1_consumer_secret = "OAUTHSECRET-" + tag;
+        return e;
+    };
+    auto s = sample_profile();
+    auto collections = *s.collections;
+    collections[0].items[0] = with_secrets(*collections[0].items[0].request(), "C");
+    s.collections = std::make_shared<std::vector<domain::collection::RequestCollection> const>(collections);
+    s.history[0] = with_secrets(s.history[0], "H");
+    s.favorites[0] = with_secrets(s.favorites[0], "F");
+    write_profile(root, s);
+    // The secrets are on this machine, only in its own overlay.
+    ASSERT_NE(text_of(root / "local/secrets/requests.json").find("TOKEN-C"), std::string::npos);
+
+    std::string const password = "PASSWORD-OF-THE-KEY";
+    EnvKey const key{create_env_key(key_of(4), password, 1700000000).value(), key_of(4)};
+    std::vector<std::string> planted = {password, domain::sync::format_recovery_key(key.key)};
+    for (auto tag : {"C", "H", "F"})
+        for (auto kind : {"TOKEN-", "PASSWORD-", "APIKEY-", "AWSSECRET-", "OAUTHSECRET-"})
+            planted.push_back(std::string(kind) + tag);
+    for (auto const& ws : {std::optional<std::string>("work--w1"), std::optional<std::string>()}) {
+        auto tree = exported(scope_of(true, true, true, true), key, ws);
+        ASSERT_FALSE(tree.empty());
+        for (auto const& [path, bytes] : tree)
+            for (auto const& secret : planted)
+                EXPECT_EQ(bytes.find(secret), std::string::npos) << path << " holds " << secret;
+        if (!ws) continue;
+        auto const& keyfile = tree.at(std::string(kKeyFileName));
+        std::string_view const raw(reinterpret_cast<char const*>(key.key.data()), key.key.size());
+        EXPECT_EQ(keyfile.find(platform::encoding::hex_encode(raw)), std::string::npos);
+        EXPECT_EQ(keyfile.find(platform::encoding::base64_encode(raw)), std::string::npos);
+    }
 }
 
 TEST_F(SyncTreeTest, SettingsBranchTakesTheProfileOutsideWorkspaces) {
@@ -241,6 +286,47 @@ TEST_F(SyncTreeTest, ReadsSharingACacheGiveWhatFreshReadsGive) {
     ASSERT_TRUE(partial);
     EXPECT_TRUE(partial->history.empty());
     EXPECT_EQ(partial->favorites, local->favorites);
+}
+
+// A history large enough to be read on worker threads reads as one read
+// file by file would: every entry, newest first, and with a cache the same
+// again; with broken files the first broken one in path order is named.
+TEST_F(SyncTreeTest, LargeHistoryReadsInParallelAsOneByOne) {
+    auto large = sample_profile();
+    large.history.clear();
+    for (int i = 0; i < 300; ++i)
+        large.history.push_back(saved("h" + std::to_string(1000 + i), "Sent " + std::to_string(i),
+                                      "https://api.example.com/h/" + std::to_string(i),
+                                      1700000000000 + static_cast<std::uint64_t>(i) * 1000));
+    auto const big = box.machine("big");
+    write_profile(big, large);
+    auto const tree = box.path() / "big-tree";
+    ASSERT_TRUE(
+        export_sync_tree(big / "profile", tree, scope_of(true, true, true, false), "work--w1", std::nullopt));
+    auto read = read_sync_tree(tree);
+    ASSERT_TRUE(read && *read) << (read ? "" : read.error().message);
+    auto const& history = (*read)->history;
+    ASSERT_EQ(history.size(), 300u);
+    for (std::size_t i = 0; i < history.size(); ++i)
+        EXPECT_EQ(history[i].id, "h" + std::to_string(1299 - i)) << i;
+    SyncTreeCache cache;
+    EXPECT_EQ(read_sync_tree(tree, &cache).value(), *read);
+    EXPECT_EQ(cache.entries.size(), 301u);
+    EXPECT_EQ(read_sync_tree(tree, &cache).value(), *read);
+
+    std::vector<std::string> files;
+    for (auto const& [path, bytes] : tree_of(tree))
+        if (path.starts_with("history/")) files.push_back(path);
+    ASSERT_EQ(files.size(), 300u);
+    put(tree / files[250], "info: [");
+    put(tree / files[40], "info: [");
+    for (auto* c : {static_cast<SyncTreeCache*>(nullptr), &cache}) {
+        auto broken = read_sync_tree(tree, c);
+        ASSERT_FALSE(broken);
+        EXPECT_TRUE(broken.error().message.starts_with("Corrupt synced profile: "));
+        auto const name = fs::path(files[40]).filename().string();
+        EXPECT_NE(broken.error().message.find(name), std::string::npos) << broken.error().message;
+    }
 }
 
 TEST(SyncTreeMessage, SubjectsAndBodiesFromNameStatus) {

@@ -57,6 +57,9 @@ public:
         return store_result;
     }
     PostmanScan find_postman_data() const override { return postman; }
+    domain::onboarding::SearchPlaces search_places(ImportSource source) const override {
+        return {{std::filesystem::path("/looked") / std::to_string(static_cast<int>(source))}, {}};
+    }
     Detection find_bruno_install() const override { return bruno_search; }
     std::optional<std::filesystem::path> bruno_data_folder() const override { return bruno_data; }
     std::vector<BrunoFolderEntry> find_bruno_collections(std::filesystem::path const&) const override {

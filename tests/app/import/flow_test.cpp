@@ -191,7 +191,9 @@ TEST(ImportFlow, CancellingKeepsEverythingOutOfTheProfile) {
         HostFixture fx;
         fx.edit([](FakeHost& h) { h.state.import_report = ImportReport{"Earlier"}; });
         begin(fx, c.path);
-        if (c.cancel_at) ASSERT_EQ(drive(fx, c.cancel_at).back(), *c.cancel_at);
+        if (c.cancel_at) {
+            ASSERT_EQ(drive(fx, c.cancel_at).back(), *c.cancel_at);
+        }
         for (int i = 0; i < c.ticks; ++i) {
             if (!fx.ui.dispatcher->tick()) fx.ui.advance_clock(std::chrono::milliseconds(16));
         }

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "app/import/report.h"
 #include "builders.h"
 #include "domain/script/translate/convert_scripts.h"
 #include "fake_host.h"
@@ -238,6 +239,69 @@ TEST(ImportMerge, ScriptsToConvertAreTheForeignNonBlankOnes) {
     EXPECT_EQ(scripts[0].syntax, ScriptSyntax::bruno);
     EXPECT_EQ(scripts[1], before[0].folder()->children[0].request()->request.runtime.scripts[1]);
     EXPECT_EQ(scripts[2], before[0].folder()->children[0].request()->request.runtime.scripts[2]);
+}
+
+TEST(ImportMerge, ScriptsARhaiRunCannotRunStayInTheirDialectAndSayWhy) {
+    using domain::opencollection::RuntimeScript;
+    using domain::opencollection::ScriptKind;
+    // Only a Postman run has the legacy globals; a plain Rhai-able Bruno
+    // test converts.
+    RuntimeScript const legacy{ScriptKind::tests, R"(tests["ok"] = responseCode.code === 200;)",
+                               ScriptSyntax::postman};
+    RuntimeScript const bruno{ScriptKind::tests,
+                              R"(test("s", function () { expect(res.status).to.equal(200); });)",
+                              ScriptSyntax::bruno};
+    auto make = [&] {
+        auto req = request("Get user");
+        req.request()->request.runtime.scripts = {
+            legacy, bruno, {ScriptKind::tests, "x", ScriptSyntax::rhai}};
+        ImportResult r(ImportFormat::postman_collection);
+        r.collections.push_back(collection("Shop", {folder("Users", {req})}));
+        r.request_count = 1;
+        return r;
+    };
+    auto scripts_of = [](FakeHost const& h) {
+        return h.library.back().items[0].folder()->children[0].request()->request.runtime.scripts;
+    };
+
+    HostFixture fx;
+    ImportReport report;
+    fx.edit([&](FakeHost& h) { report = apply_import_result(h, make()); });
+    auto scripts = scripts_of(fx.host());
+    EXPECT_EQ(scripts[0], legacy);
+    EXPECT_EQ(scripts[1].syntax, ScriptSyntax::rhai);
+    EXPECT_EQ(scripts[2].code, "x");
+    EXPECT_EQ(report.conversion.converted, 1u);
+    EXPECT_EQ(report.conversion.kept, 1u);
+    EXPECT_EQ(report.conversion.unchanged, 0u);
+    ASSERT_EQ(report.conversion.refused.size(), 1u);
+    EXPECT_EQ(report.conversion.refused[0].location, "Shop / Users / Get user");
+    auto const reason = "kept as Postman: its Rhai form uses tests, which a Rhai script does not have";
+    EXPECT_EQ(report.conversion.refused[0].reason, reason);
+    // A kept script goes on working: it is no issue of the import.
+    EXPECT_TRUE(report.notes.empty());
+    auto const text = report_text(report);
+    EXPECT_NE(text.find("Script conversion: 1 converted, 0 kept in their dialect, 1 refused\n"
+                        "Shop / Users / Get user — Tests script " +
+                        std::string(reason) + "\n"),
+              std::string::npos)
+        << text;
+
+    // Under the Postman setting the Postman script is already in it, and
+    // the Bruno one, still naming `res`, has no Postman form.
+    fx.edit([&](FakeHost& h) {
+        h.syntax = ScriptSyntax::postman;
+        report = apply_import_result(h, make());
+    });
+    scripts = scripts_of(fx.host());
+    EXPECT_EQ(scripts[0], legacy);
+    EXPECT_EQ(scripts[1], bruno);
+    EXPECT_EQ(report.conversion.converted, 0u);
+    EXPECT_EQ(report.conversion.unchanged, 1u);
+    EXPECT_EQ(report.conversion.kept, 1u);
+    ASSERT_EQ(report.conversion.refused.size(), 1u);
+    EXPECT_EQ(report.conversion.refused[0].reason,
+              "kept as Bruno: it uses Bruno objects that have no Postman form");
 }
 
 }  // namespace

@@ -32,10 +32,17 @@ TEST(ImportScans, ASecondScanOfASourceWaitsForTheFirst) {
     });
     EXPECT_TRUE(fx.host().state.postman_scanning);
     EXPECT_TRUE(fx.host().state.bruno_scanning);
+    EXPECT_FALSE(fx.host().state.searched[0]);
     fx.finish();
     EXPECT_EQ(readers->postman_runs, 1);
     EXPECT_FALSE(fx.host().state.postman_scanning);
     EXPECT_FALSE(fx.host().state.bruno_scanning);
+    // Each ended scan notes where it looked, for an empty list to say.
+    using Places = domain::onboarding::SearchPlaces;
+    EXPECT_EQ(fx.host().state.searched[0], (Places{{"/looked/0"}, {}}));
+    EXPECT_EQ(fx.host().state.searched[1], (Places{{"/looked/1"}, {}}));
+    EXPECT_FALSE(fx.host().state.searched[2]);
+    EXPECT_FALSE(fx.host().state.searched[3]);
     fx.run([](FakeHost& h, ImportContext const& cx) { scan_postman_sources(h, cx); });
     fx.finish();
     EXPECT_EQ(readers->postman_runs, 2);

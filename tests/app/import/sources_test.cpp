@@ -184,7 +184,9 @@ TEST(ImportSources, BrunoLinksAndImports) {
             EXPECT_EQ(err, "import: broken — Not a Bruno collection folder (missing bruno.json)\n");
             EXPECT_TRUE(fx.host().state.import_report_open);
         }
-        if (c.folders.size() == 1) EXPECT_FALSE(report);
+        if (c.folders.size() == 1) {
+            EXPECT_FALSE(report);
+        }
     }
 }
 

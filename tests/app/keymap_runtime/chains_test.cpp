@@ -43,7 +43,9 @@ TEST(KeyDispatchChains, PressAgainConfirmsADeletionWithinTwoSeconds) {
         }
         EXPECT_EQ(deleted(k), c.deleted);
         EXPECT_EQ(k.get().pending_delete.armed_at.has_value(), c.armed_after);
-        if (c.deleted) EXPECT_EQ(k.get().status.text, "Deleted workspace \"Two\"");
+        if (c.deleted) {
+            EXPECT_EQ(k.get().status.text, "Deleted workspace \"Two\"");
+        }
     }
 }
 
@@ -202,7 +204,11 @@ TEST(KeyDispatchChains, EnterByTheFocusedField) {
         EXPECT_EQ(k.calls(), c.calls);
         EXPECT_EQ(k.get().active_tab().request.body, c.body);
         EXPECT_EQ(k.sent(), c.sent);
-        if (c.field == Tag::GitCommitMessage && c.calls.empty()) EXPECT_EQ(k.get().git.message, "\n");
+        if (c.field == Tag::GitCommitMessage && c.calls.empty()) {
+            EXPECT_EQ(k.get().git.message, "\n");
+        }
+        // The message's own input types its line breaks; the key chain adds none.
+        EXPECT_EQ(k.get().boxes.feedback_message, "");
     }
 }
 

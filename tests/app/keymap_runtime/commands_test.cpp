@@ -109,6 +109,25 @@ TEST(KeyDispatchCommands, SaveAllTabsDoesWhatSaveDoes) {
     EXPECT_EQ(statuses[0], statuses[1]);
 }
 
+// A request of no collection has nowhere to go yet: Save opens the menu of
+// save targets with its name field focused, and a second Save keeps it open.
+TEST(KeyDispatchCommands, SaveOnADraftAsksWhereToSave) {
+    for (auto command : {Command::Save, Command::SaveAllTabs}) {
+        Keys k;
+        k.with([](VelmorApp& a) { open_tabs(a, 1); });
+        EXPECT_TRUE(run(k, command));
+        EXPECT_TRUE(k.get().transient.new_collection_popover);
+        EXPECT_TRUE(k.get().focus.focused_field == model::InputField(model::InputFieldTag::NewCollection));
+        EXPECT_TRUE(run(k, command));
+        EXPECT_TRUE(k.get().transient.new_collection_popover);
+    }
+    // With no request tab shown there is no menu to open.
+    Keys k;
+    k.with([](VelmorApp& a) { open_tabs(a, 0); });
+    EXPECT_TRUE(run(k, Command::Save));
+    EXPECT_FALSE(k.get().transient.new_collection_popover);
+}
+
 TEST(KeyDispatchCommands, ListenersHoldCommandsBack) {
     struct Case {
         char const* name;

@@ -153,6 +153,41 @@ TEST(KeyDispatch, ControlTable) {
     }
 }
 
+// Tab walks from a row's key to its value and shift-tab back, in each of
+// the key-value tables; the row stays, and ctrl-tab still switches pages.
+TEST(KeyDispatch, TabMovesBetweenAKeyAndItsValue) {
+    struct Case {
+        Tag key, value;
+    } const cases[] = {{Tag::HeaderKey, Tag::HeaderValue},
+                       {Tag::ParamKey, Tag::ParamValue},
+                       {Tag::FormKey, Tag::FormValue},
+                       {Tag::RequestVarKey, Tag::RequestVarValue}};
+    for (auto const& c : cases) {
+        Keys k;
+        k.with([&](VelmorApp& a) {
+            auto& r = a.active_tab_mut().request;
+            r.headers = {{"Accept", "a", "", true}, {"X-Two", "b", "", true}};
+            r.params = r.form_params = r.headers;
+            r.vars.pre_request = {{"one", "1"}, {"two", "2"}};
+            a.focus_field(InputField(c.key, 1));
+        });
+        k.press("tab");
+        EXPECT_EQ(k.get().focus.focused_field, InputField(c.value, 1)) << static_cast<int>(c.key);
+        k.press("tab");
+        EXPECT_EQ(k.get().focus.focused_field, InputField(c.value, 1)) << "a value is the last cell";
+        k.press("shift-tab");
+        EXPECT_EQ(k.get().focus.focused_field, InputField(c.key, 1));
+    }
+    Keys k;
+    k.with([](VelmorApp& a) {
+        open_tabs(a, 2);
+        a.active_tab_mut().request.headers = {{"Accept", "a", "", true}};
+        a.focus_field(InputField(Tag::HeaderKey, 0));
+    });
+    k.press("ctrl-tab");
+    EXPECT_EQ(k.get().tabs.active_id, "request-tab-2");
+}
+
 TEST(KeyDispatch, PageSwitchPastTheLastTabStillRedraws) {
     Keys k;
     k.with([](VelmorApp& a) { open_tabs(a, 3); });

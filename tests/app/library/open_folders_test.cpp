@@ -8,6 +8,7 @@
 
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
+#include "app/root_handlers/open_collection.h"
 #include "ui/chrome/chrome_support.h"
 
 namespace app::library {
@@ -91,6 +92,40 @@ TEST(OpenCollectionFolders, OpensEachFolderOnceAndSays) {
     EXPECT_TRUE(m.layout.expanded_collections.contains(m.profile.collection_list()[1].id));
     EXPECT_EQ(m.layout.sidebar_view, domain::persistence::SidebarView::collections);
     EXPECT_EQ(open_collection_folders(m, {two}).text, "Collection already open");
+}
+
+// A root with a manifest and no request file opens empty, named by the
+// manifest, and keeps what the manifest declares: the next save of a linked
+// folder writes the manifest from the collection, so dropping them there
+// would erase them from disk.
+TEST(OpenCollectionFolders, AManifestWithoutRequestsOpensEmptyWithItsOwnValues) {
+    TempDir t;
+    write(t.path / "bare" / "opencollection.yml",
+          "opencollection: \"1.0.0\"\ninfo:\n  name: \"Declared\"\n"
+          "request:\n  variables:\n    - name: host\n      value: api.test\n");
+    auto loaded = load_collection_folder(t.path / "bare");
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    EXPECT_EQ(loaded->name, "Declared");
+    EXPECT_TRUE(loaded->items.empty());
+    ASSERT_EQ(loaded->variables.size(), 1u);
+    EXPECT_EQ(loaded->variables[0].key, "host");
+}
+
+TEST(OpenCollectionChooser, TheFilterFoldsCaseBeyondAscii) {
+    root_handlers::OpenCollectionPicker picker;
+    picker.candidates = {{"/work/ÉQUIPE/a", 0, "Über API"},
+                         {"/work/plain/b", 0, std::nullopt},
+                         {"/work/Straße/c", 0, "Orders"}};
+    struct Case {
+        char const* query;
+        std::vector<std::size_t> hits;
+    } const cases[] = {
+        {"", {0, 1, 2}}, {"  über ", {0}}, {"ÜBER", {0}},   {"équipe", {0}},
+        {"B", {0, 1}},  // "Über API" and the folder name "b"
+        {"STRASSE", {}}, {"straße", {2}},  {"orders", {2}}, {"nothing", {}},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(root_handlers::filter_open_collection_entries(picker, c.query), c.hits) << c.query;
 }
 
 struct FlowFixture : ui::chrome::testing::ChromeFixture {
@@ -193,6 +228,39 @@ TEST(OpenCollectionFlow, NothingFoundUnreadableAndCancel) {
     f.settle();
     EXPECT_TRUE(f.read().profile.collection_list().empty());
     EXPECT_FALSE(open_collection_busy(f.read()));
+}
+
+// Dropped on the window: a folder or its manifest opens linked, any other
+// file is imported, and what is neither is refused with its path.
+TEST(OpenCollectionFlow, DroppedPathsOpenOrImport) {
+    TempDir t;
+    auto const shop = collection_folder(t.path / "shop", "Shop");
+    write(t.path / "orders.postman_collection.json",
+          R"({"info": {"name": "Orders", "schema": )"
+          R"("https://schema.getpostman.com/json/collection/v2.1.0/collection.json"}, "item": []})");
+    FlowFixture f;
+    auto drop = [&](fs::path const& path) {
+        f.t.app->update(f.app,
+                        [&](VelmorApp& v, pui::Context<VelmorApp>& cx) { open_dropped_path(v, cx, path); });
+        f.settle();
+    };
+    drop(shop);
+    ASSERT_EQ(f.read().profile.collection_list().size(), 1u);
+    EXPECT_EQ(f.read().profile.collection_list()[0].name, "Shop");
+    EXPECT_EQ(f.read().status.text, "Opened linked collection");
+    drop(shop / "opencollection.yml");
+    EXPECT_EQ(f.read().status.text, "Collection already open");
+
+    drop(t.path / "orders.postman_collection.json");
+    for (int i = 0; i < 20 && f.read().profile.collection_list().size() < 2; ++i) f.settle();
+    ASSERT_EQ(f.read().profile.collection_list().size(), 2u);
+    EXPECT_EQ(f.read().profile.collection_list()[1].name, "Orders");
+    EXPECT_TRUE(f.t.platform->path_prompts.empty());
+
+    drop(t.path / "gone.json");
+    EXPECT_TRUE(f.read().status.is_error);
+    EXPECT_EQ(f.read().status.text,
+              "Can't open " + (t.path / "gone.json").string() + ": it is not a file or a folder");
 }
 
 }  // namespace

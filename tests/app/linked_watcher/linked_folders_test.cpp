@@ -154,7 +154,9 @@ TEST(LinkedFoldersWatcher, CommandsBeforeAnySpawnFail) {
     // The process-wide cell may already be set by another test of this
     // program; either way a command is consumed and answered.
     auto sent = send_linked_watch_command(UnwatchCollection{"none"});
-    if (!sent) EXPECT_EQ(sent.error().message, kNotStarted);
+    if (!sent) {
+        EXPECT_EQ(sent.error().message, kNotStarted);
+    }
 }
 
 TEST(LinkedFoldersScan, NewestModificationTimeFollowsLinksOnce) {
@@ -314,6 +316,31 @@ TEST(LinkedFoldersReload, UnreachableOnceAndReloadKeepsItsError) {
     EXPECT_EQ(l.app.status.text, kReloadedCollection);
     EXPECT_EQ(l.api().name, "Api");
     EXPECT_FALSE(l.api().unreachable);
+}
+
+// A reload keeps the rows still being typed (blank keys, which the files
+// cannot hold) and the chosen environment, matched by name.
+TEST(LinkedFoldersReload, BlankRowsAndTheChosenEnvironmentSurvive) {
+    Linked l;
+    write(l.dir.root / "api/environments/dev.yml", "name: Dev\nvariables:\n  - name: host\n    value: h\n");
+    ASSERT_TRUE(reload_linked_collection(l.app, "api"));
+    ASSERT_EQ(l.api().environments.size(), 1u);
+    {
+        auto& c = l.app.profile.collections_mut()[0];
+        c.environments[0].variables.push_back({"  ", "draft"});
+        c.active_environment_id = c.environments[0].id;
+    }
+    ASSERT_TRUE(reload_linked_collection(l.app, "api"));
+    ASSERT_EQ(l.api().environments.size(), 1u);
+    auto const& vars = l.api().environments[0].variables;
+    ASSERT_EQ(vars.size(), 2u);
+    EXPECT_EQ(vars[0].key, "host");
+    EXPECT_EQ(vars[1].value, "draft");
+    EXPECT_EQ(l.api().active_environment_id, l.api().environments[0].id);
+    // Renamed on disk: no environment of that name, so none is chosen.
+    write(l.dir.root / "api/environments/dev.yml", "name: Staging\n");
+    ASSERT_TRUE(reload_linked_collection(l.app, "api"));
+    EXPECT_FALSE(l.api().active_environment_id);
 }
 
 TEST(LinkedFoldersReload, ActiveTabReloadsOrOpensAConflict) {

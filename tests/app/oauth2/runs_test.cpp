@@ -131,7 +131,12 @@ TEST(OAuth2Run, InteractiveGrantsThroughTheBrowser) {
          OAuth2GrantType::authorization_code,
          {"/callback?error=access_denied&error_description=The+user+said+no&code=the-code&state={state}"},
          "",
-         "OAuth: access_denied — The user said no"},
+         "OAuth: access_denied: The user said no"},
+        {"an error is reported before a wrong state",
+         OAuth2GrantType::authorization_code,
+         {"/callback?error=access_denied&error_description=The+user+said+no&state=other"},
+         "",
+         "OAuth: access_denied: The user said no"},
         {"a state that differs only in letter case",
          OAuth2GrantType::authorization_code,
          {"/callback?code=the-code&state={STATE}"},
@@ -268,7 +273,9 @@ TEST(OAuth2Run, FetchAndRefreshAgainstTheTokenEndpoint) {
         EXPECT_EQ(token.refresh_token, c.refresh_token);
         bool const got = c.access != "old";
         EXPECT_EQ(r.writer.count() - saves, got ? 1 : 0);
-        if (c.path == "/denied") EXPECT_NE(r.status().find("who are you"), std::string::npos) << r.status();
+        if (c.path == "/denied") {
+            EXPECT_NE(r.status().find("who are you"), std::string::npos) << r.status();
+        }
     }
 }
 

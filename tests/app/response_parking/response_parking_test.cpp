@@ -160,11 +160,12 @@ TEST_F(Parking, OneLineJsonOverTheReformatLimitStaysAsItIs) {
     EXPECT_EQ(view.index->rows.size(), (json.size() + resp::kMaxRowBytes - 1) / resp::kMaxRowBytes);
 }
 
-TEST_F(Parking, RestoredTextReplacesInvalidUtf8) {
+TEST_F(Parking, RestoredTextKeepsInvalidUtf8ForItsReadersToDecode) {
     std::string text(140000, 'a');
     text[5] = '\xC3';
     auto const view = prepare_large_body_view(park_response_bodies(text, text, true, spill_));
-    EXPECT_EQ(view.text.substr(0, 9),
+    EXPECT_EQ(view.text, text) << "held as parked, not decoded beside it";
+    EXPECT_EQ(resp::body_text(resp::SharedBody(view.text)).substr(0, 9),
               "aaaaa\xEF\xBF\xBD"
               "a");
     EXPECT_EQ(view.raw, text);

@@ -2,6 +2,8 @@
 // its context menus, and the two-press confirmations from the keyboard.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/build_info.h"
 #include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
@@ -101,6 +103,94 @@ TEST(RootHandlersDialogs, ImportReportAndYaakPrompt) {
     EXPECT_FALSE(r.get().focus.focused_field);
 }
 
+// Enter closes the import report before anything else, and imports from
+// the Yaak key dialog when no list or field takes the key.
+TEST(RootHandlersDialogs, EnterServesTheImportReportFirstAndTheKeyDialogLast) {
+    Root r;
+    auto imports = [&]() -> import::ImportState& { return library::library_state(r.get()).imports; };
+    r.with([](VelmorApp& a) {
+        a.profile.workspaces = {{"w1", "One"}, {"w2", "Two"}};
+        a.profile.active_workspace = "w1";
+        a.pending_delete.pending = model::PendingWorkspaceDelete{"w2", "Two"};
+    });
+    imports().import_report.emplace();
+    imports().import_report_open = true;
+    r.press("enter");
+    EXPECT_FALSE(imports().import_report_open);
+    EXPECT_FALSE(r.get().pending_delete.armed_at) << "the deletion was not armed behind the report";
+    r.press("escape");
+
+    imports().yaak_key_prompt_open = true;
+    imports().yaak_workspaces = {{.id = "a", .name = "A", .summary = {}, .encrypted = true}};
+    r.with([](VelmorApp& a) { a.focus_field(InputField(Tag::YaakWorkspaceKey, 0)); });
+    r.press("enter");
+    EXPECT_FALSE(imports().yaak_key_prompt_open);
+    EXPECT_EQ(r.host_calls(), std::vector<std::string>{"import selected"});
+}
+
+// Escape closes what is drawn on top first: the settings window before the
+// close-time sync prompt and the Yaak key dialog it covers (closing the
+// window closes that dialog too); the feedback form before the sync prompt;
+// an open list before a collection deletion.
+TEST(RootHandlersDialogs, EscapeFollowsWhatCoversWhat) {
+    using Open = std::function<void(VelmorApp&)>;
+    auto const yaak = [](VelmorApp& a) { library::library_state(a).imports.yaak_key_prompt_open = true; };
+    auto const settings = [](VelmorApp& a) { a.toggle_settings(); };
+    auto const sync_prompt = [](VelmorApp& a) { a.root_host->close_sync_prompt.emplace(); };
+    auto const feedback = [](VelmorApp& a) { a.feedback.open = true; };
+    auto const theme = [](VelmorApp& a) {
+        a.themes.themes.resize(2);
+        a.open_theme_selector(std::optional<std::vector<std::string>>{});
+    };
+    auto const collection_delete = [](VelmorApp& a) {
+        a.root_host->pending_collection_delete.collection_id = "c1";
+    };
+    auto const yaak_open = [](VelmorApp const& a) {
+        return library::library_state(a).imports.yaak_key_prompt_open;
+    };
+    auto const settings_open = [](VelmorApp const& a) { return a.settings_window.open; };
+    auto const prompt_open = [](VelmorApp const& a) { return a.root_host->close_sync_prompt.has_value(); };
+    auto const feedback_open = [](VelmorApp const& a) { return a.feedback.open; };
+    auto const theme_open = [](VelmorApp const& a) { return a.theme_selector.open; };
+    auto const deleting = [](VelmorApp const& a) {
+        return a.root_host->pending_collection_delete.collection_id.has_value();
+    };
+    using Shown = std::function<bool(VelmorApp const&)>;
+    struct Case {
+        char const* name;
+        std::vector<Open> open;
+        // Closed by the first Escape, then by the second.
+        Shown first, second;
+    } const cases[] = {
+        {"the settings window over the sync prompt", {sync_prompt, settings}, settings_open, prompt_open},
+        {"the feedback form before the sync prompt", {sync_prompt, feedback}, feedback_open, prompt_open},
+        {"the theme selector before a collection deletion", {collection_delete, theme}, theme_open, deleting},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Root r;
+        r.with([&](VelmorApp& a) {
+            for (auto const& open : c.open) open(a);
+        });
+        ASSERT_TRUE(c.first(r.get()) && c.second(r.get()));
+        r.press("escape");
+        EXPECT_FALSE(c.first(r.get()));
+        EXPECT_TRUE(c.second(r.get()));
+        r.press("escape");
+        EXPECT_FALSE(c.second(r.get()));
+    }
+    SCOPED_TRACE("the key dialog with the settings window");
+    Root r;
+    r.with([&](VelmorApp& a) {
+        settings(a);
+        yaak(a);
+    });
+    ASSERT_TRUE(yaak_open(r.get()));
+    r.press("escape");
+    EXPECT_FALSE(settings_open(r.get()));
+    EXPECT_FALSE(yaak_open(r.get()));
+}
+
 TEST(RootHandlersDialogs, AboutCopyWritesTheBuildAndCloses) {
     Root r;
     r.with([](VelmorApp& a, AppContext& cx) {
@@ -109,7 +199,7 @@ TEST(RootHandlersDialogs, AboutCopyWritesTheBuildAndCloses) {
     });
     auto const v = std::string(build_info::version());
     EXPECT_EQ(r.ui.platform->clipboard,
-              "Velmor " + v + "\nCommit: " + std::string(build_info::commit_sha()) + "\nVersion: " + v);
+              "Velmor " + v + "\nCommit: " + std::string(build_info::commit_sha()) + "\n\nVersion: " + v);
     EXPECT_FALSE(r.get().about_open);
 }
 
@@ -297,7 +387,9 @@ TEST(RootHandlersConfirmations, CollectionDeleteAndUnlinkAskTwice) {
             }
             auto const calls = r.host_calls();
             EXPECT_EQ(!calls.empty(), c.confirmed);
-            if (c.confirmed && !calls.empty()) EXPECT_EQ(calls.front(), unlink ? "unlink c1" : "delete c1");
+            if (c.confirmed && !calls.empty()) {
+                EXPECT_EQ(calls.front(), unlink ? "unlink c1" : "delete c1");
+            }
             EXPECT_EQ(((*r.host).*slot).armed_at.has_value(), c.armed_after);
         }
     }

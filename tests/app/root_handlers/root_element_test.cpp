@@ -161,6 +161,21 @@ TEST(RootHandlersPointer, TheRootElementRoutesPressesMovesAndReleases) {
     EXPECT_FALSE(p.r.get().response_ui.drag);
 }
 
+// Files dropped on the window reach the root: the first is handed on, the
+// status line tells that the others were left.
+TEST(RootHandlersPointer, ADropHandsTheFirstPathOn) {
+    PointerWindow p;
+    p.w->draw();
+    p.w->window().dispatch_file_drop({200, 200}, {});
+    EXPECT_TRUE(p.r.host_calls().empty());
+    p.w->window().dispatch_file_drop({200, 200}, {"/home/me/shop.postman_collection.json"});
+    EXPECT_EQ(p.r.host_calls(), std::vector<std::string>{"dropped /home/me/shop.postman_collection.json"});
+    EXPECT_EQ(p.r.get().status.text, "Importing shop.postman_collection.json");
+    p.w->window().dispatch_file_drop({200, 200}, {"/a/one.json", "/a/two.json", "/a/three"});
+    EXPECT_EQ(p.r.host_calls(), std::vector<std::string>{"dropped /a/one.json"});
+    EXPECT_EQ(p.r.get().status.text, "Importing one.json (only the first of the 3 dropped items)");
+}
+
 TEST(RootHandlersPointer, AutoScrollAsksForTheNextFrameWhileItRuns) {
     PointerWindow p;
     p.r.with([](VelmorApp& a) {

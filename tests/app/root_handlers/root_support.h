@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "../keymap_runtime/key_support.h"
-#include "app/actions/catalogue.h"
 #include "app/root_handlers/root_handlers.h"
+#include "keymap/actions/catalogue.h"
 
 namespace app::root_handlers::testing {
 
@@ -65,6 +65,10 @@ struct FakeRootHost : RootHost {
         RootHost::unlink_collection(app, id, cx);
     }
     void import_collection(VelmorApp&, AppContext&) override { note("import"); }
+    void open_dropped_path(VelmorApp& app, std::filesystem::path const& path, AppContext&) override {
+        note("dropped " + path.string());
+        app.set_status("Importing " + path.filename().string());
+    }
     void import_selected(VelmorApp&, AppContext&) override { note("import selected"); }
     bool import_scan_done_or_running(VelmorApp const&, std::size_t source) const override {
         return std::find(scans_done.begin(), scans_done.end(), source) != scans_done.end();
@@ -93,7 +97,7 @@ struct Root : Keys {
     // Dispatched through the window, as a bound keystroke would be.
     bool dispatch_command(keymap::KeymapCommand command) {
         window->draw();
-        return window->dispatch(actions::command_action(command));
+        return window->dispatch(keymap::actions::command_action(command));
     }
     bool quit() { return ui.app->is_quitting() || ui.platform->quit_called; }
 };

@@ -112,16 +112,18 @@ TEST(SendFlow, RecordsTheResponseOnTheTab) {
     EXPECT_EQ(v.send_flow.response_format_generations.at("request-tab-1"), 1u);
     EXPECT_TRUE(v.sends.cancel_flags.empty());
 
-    // A failed exchange is recorded too, under "Failed", and says nothing.
+    // A failed exchange is recorded too, under "Failed", and its error takes
+    // the place of the "Sending" line.
     s.with([](VelmorApp& v) {
         v.tabs.tabs[0].request.url = "http://127.0.0.1:1/nothing";
         v.set_status("before");
     });
     s.send();
     s.settle();
-    EXPECT_TRUE(s.tab().response->error);
+    ASSERT_TRUE(s.tab().response->error);
     EXPECT_EQ(s.get().profile.history[0].name, "Failed");
-    EXPECT_TRUE(s.status().starts_with("Sending")) << s.status();
+    EXPECT_EQ(s.status(), "Request failed: " + *s.tab().response->error);
+    EXPECT_TRUE(s.get().status.is_error);
 }
 
 TEST(SendFlow, NewestSendOfATabWins) {

@@ -161,9 +161,11 @@ TEST(StreamedSend, FinalEvents) {
         s.settle();
         auto const& shown = *s.tab().response;
         EXPECT_EQ(shown.status, c.status);
-        EXPECT_EQ(shown.body, c.body);
+        EXPECT_EQ(domain::response::body_text(shown.body), c.body);
         EXPECT_EQ(shown.error, c.error);
-        if (c.error) EXPECT_TRUE(shown.headers.empty());
+        if (c.error) {
+            EXPECT_TRUE(shown.headers.empty());
+        }
         ASSERT_EQ(s.get().profile.history.size(), 1u);
         EXPECT_EQ(s.get().profile.history[0].name, c.history);
         EXPECT_FALSE(s.get().active_tab_sending());
@@ -191,7 +193,9 @@ TEST(StreamedSend, StopsWhenNoLongerTheNewestSend) {
         s.tick();
         s.settle();
         EXPECT_TRUE(s.get().profile.history.empty());
-        if (!s.get().tabs.tabs.empty()) EXPECT_EQ(s.body(), "");
+        if (!s.get().tabs.tabs.empty()) {
+            EXPECT_EQ(s.body(), "");
+        }
     }
 }
 
@@ -212,6 +216,37 @@ TEST(StreamedSend, ATickMayLeaveBytesForTheNext) {
     s.settle();
     EXPECT_EQ(s.body(), big + "tail");
     EXPECT_EQ(s.get().active_response_view->body, big + "tail");
+}
+
+TEST(StreamedSend, TheTabAndItsViewShareOneTextThatGrowsInPlace) {
+    // Bytes that are not UTF-8 are shown as they came, and the room for the
+    // announced length is taken once: no tick copies the text.
+    Streaming s;
+    std::string const parts[] = {"ab\xFF", "cd\n\xFE", "ef\xFFgh"};
+    std::size_t total = 0;
+    for (auto const& p : parts) total += p.size();
+    s.push(head(200, "OK", {{"Content-Length", std::to_string(total)}}));
+    s.tick();
+    std::string sent;
+    char const* buffer = nullptr;
+    for (auto const& p : parts) {
+        s.push(chunk(p));
+        s.tick();
+        sent += p;
+        SCOPED_TRACE(sent);
+        auto const& shown = s.tab().response->body;
+        ASSERT_TRUE(s.get().active_response_view);
+        auto const& view = *s.get().active_response_view;
+        EXPECT_EQ(shown, sent);
+        EXPECT_TRUE(shown.same_as(view.body)) << "one text for the tab and its view";
+        if (!buffer) buffer = shown.data();
+        EXPECT_EQ(shown.data(), buffer) << "grown in place";
+    }
+    EXPECT_EQ(s.get().active_response_view->line_index.rows.size(), 2u);
+    EXPECT_EQ(domain::response::body_text(s.tab().response->body),
+              "ab\xEF\xBF\xBD"
+              "cd\n\xEF\xBF\xBD"
+              "ef\xEF\xBF\xBDgh");
 }
 
 TEST(StreamedSend, AfterResponsePhaseRunsOffTheUiThreadOnTheTabsCurrentRequest) {

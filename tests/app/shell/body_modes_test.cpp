@@ -275,8 +275,9 @@ TEST(ShellBodyModes, APickedFileGoesToTheTabThePickerWasOpenedFor) {
         EXPECT_EQ(value, c.tab1_value);
         EXPECT_EQ(app.status.text, c.status);
         for (auto const& t : app.tabs.tabs)
-            if (t.id == "request-tab-2")
+            if (t.id == "request-tab-2") {
                 EXPECT_TRUE(t.request.binary_file.empty() && t.request.multipart_params.empty());
+            }
     }
 }
 

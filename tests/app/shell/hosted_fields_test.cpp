@@ -3,6 +3,8 @@
 // that starts an edit of the generated code before the input takes it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/div.h"
 #include "shell_support.h"
 
@@ -29,17 +31,34 @@ struct Windowed : Shell {
     std::string placeholder(InputField f) { return get().hosted_input(f)->read(*ui.app).placeholder(); }
 };
 
-TEST(ShellHostedFields, TheSwitcherAsksForANameWhileNaming) {
-    Windowed w;
-    w.with([](VelmorApp& app) {
-        open_tabs(app, 1);
-        app.open_environment_switcher();
-    });
-    w.frame();
-    EXPECT_EQ(w.placeholder(Tag::EnvironmentSearch), "Switch environment, or type a name to create one");
-    w.with([](VelmorApp& app) { app.apply_environment_row({model::EnvironmentRow::Kind::Create, {}}); });
-    w.frame();
-    EXPECT_EQ(w.placeholder(Tag::EnvironmentSearch), "Type to create environment...");
+TEST(ShellHostedFields, TheSwitchersAskForANameWhileNaming) {
+    struct Case {
+        Tag field;
+        std::function<void(VelmorApp&)> open, name;
+        char const *listing, *naming;
+    };
+    Case const cases[] = {
+        {Tag::EnvironmentSearch, [](VelmorApp& app) { app.open_environment_switcher(); },
+         [](VelmorApp& app) {
+             app.apply_environment_row({model::EnvironmentRow::Kind::Create, {}});
+         },
+         "Switch environment, or type a name to create one", "Type to create environment..."},
+        {Tag::WorkspaceSearch, [](VelmorApp& app) { app.open_workspace_switcher(); },
+         [](VelmorApp& app) { app.workspace_switcher.naming = true; },
+         "Switch workspace, or type a name to create one", "Type to create workspace..."},
+    };
+    for (auto const& c : cases) {
+        Windowed w;
+        w.with([&](VelmorApp& app) {
+            open_tabs(app, 1);
+            c.open(app);
+        });
+        w.frame();
+        EXPECT_EQ(w.placeholder(c.field), c.listing);
+        w.with([&](VelmorApp& app) { c.name(app); });
+        w.frame();
+        EXPECT_EQ(w.placeholder(c.field), c.naming);
+    }
 }
 
 TEST(ShellHostedFields, APressInTheCodeAreaStartsAnEdit) {

@@ -156,7 +156,9 @@ TEST(ShellRows, ACurlPasteReplacesTheRequestAndKeepsTheTabsLinks) {
         EXPECT_EQ(t.saved_request_id, "r1");
         EXPECT_EQ(t.response->body, "parked");
         EXPECT_EQ(t.request.body == body, !dates);
-        if (dates) EXPECT_NE(t.request.body.find("{{"), std::string::npos) << t.request.body;
+        if (dates) {
+            EXPECT_NE(t.request.body.find("{{"), std::string::npos) << t.request.body;
+        }
         EXPECT_EQ(app.status.text, "curl command parsed");
         EXPECT_EQ(app.focus.focused_field, InputField(Tag::Url));
         EXPECT_EQ(app.focus.field_caret, 0u);
@@ -165,6 +167,21 @@ TEST(ShellRows, ACurlPasteReplacesTheRequestAndKeepsTheTabsLinks) {
         EXPECT_EQ(app.profile.history[0].response->body, "parked");
         EXPECT_EQ(app.sidebar_highlight, app.profile.history[0].id);
     }
+}
+
+// What the request could not take of the command is said on the status line.
+TEST(ShellRows, ACurlDataFileThatCannotBeReadIsNamedInTheStatus) {
+    Shell s;
+    s.with([&](VelmorApp& app) {
+        open_tabs(app, 1);
+        EXPECT_FALSE(app.paste_curl_command("curl https://example.com -d @/no/such/velmor-body.json"));
+    });
+    auto const& app = s.get();
+    EXPECT_EQ(app.active_tab().request.body, "@/no/such/velmor-body.json");
+    EXPECT_EQ(
+        app.status.text,
+        "curl command parsed · Couldn't read the data file /no/such/velmor-body.json: the request sends its "
+        "name as written");
 }
 
 TEST(ShellRows, ACurlCommandThatDoesNotParseChangesNothing) {

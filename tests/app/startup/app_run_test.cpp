@@ -24,7 +24,11 @@ TEST(startup_run, MainWindowOptions) {
     EXPECT_EQ(centred.decorations, platform::ui::WindowDecorations::Client);
     EXPECT_TRUE(centred.transparent_titlebar);
     EXPECT_FALSE(centred.window_controls_offset);
-    EXPECT_TRUE(centred.title.empty());
+    // Named and with the logo for the window switcher, though the title bar
+    // it draws itself shows no title.
+    EXPECT_EQ(centred.title, "Velmor");
+    ASSERT_TRUE(centred.icon);
+    EXPECT_FALSE(centred.icon->empty());
 
     auto second_screen =
         main_window_options(Bounds{{1920, 100}, {1280, 1024}},

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "app/startup/build_app.h"
 #include "domain/sync/sealing.h"
 #include "platform/records/write.h"
@@ -182,6 +185,45 @@ TEST(startup_build, StoredEnvironmentKeys) {
     auto b = build(StartupState{}, root.path());
     ASSERT_EQ(b->get().sync.env_keys.size(), 1u);
     EXPECT_EQ(b->get().sync.env_keys.at("w1").key, good);
+}
+
+TEST(startup_build, AKeyStoreThatGivesNoKeyIsSetAsideAndNamed) {
+    struct Case {
+        char const* name;
+        std::string text;
+        bool set_aside;
+    } const cases[] = {
+        {"not JSON", "keys", true},
+        {"truncated", R"({"w1": {"recovery_key": "VR-)", true},
+        {"no key opens",
+         R"({"w1": )" + stored_key("VR-nope", sync_testing::key_file_for(sync_testing::key_of(1))) + "}",
+         true},
+        {"an empty object", "{ }\n", false},
+        {"an empty file", "", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        auto const file = env_keys_path(root.path());
+        put_file(file, c.text);
+        auto b = build(StartupState{}, root.path());
+        auto aside = file;
+        aside += ".unreadable";
+        auto const& status = b->get().status;
+        if (c.set_aside) {
+            EXPECT_FALSE(fs::exists(file));
+            std::ifstream in(aside);
+            std::stringstream kept;
+            kept << in.rdbuf();
+            EXPECT_EQ(kept.str(), c.text);
+            EXPECT_TRUE(status.is_error);
+            EXPECT_NE(status.text.find(file.string()), std::string::npos) << status.text;
+            EXPECT_NE(status.text.find("kept as " + aside.string()), std::string::npos) << status.text;
+        } else {
+            EXPECT_TRUE(fs::exists(file));
+            EXPECT_FALSE(fs::exists(aside));
+        }
+    }
 }
 
 TEST(startup_build, KeymapErrorsReachTheStatusLine) {

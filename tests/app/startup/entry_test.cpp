@@ -2,11 +2,19 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <variant>
 
 #include "app/release_channel.h"
+#include "app/startup/app_run.h"
+#include "platform/fs/instance_bell.h"
+#include "platform/fs/instance_lock.h"
 #include "platform/process/process.h"
 #include "platform/unix_socket/unix_socket.h"
 #include "startup_support.h"
@@ -28,7 +36,9 @@ class PromptPeer {
 public:
     explicit PromptPeer(fs::path const& path) : listener_(*us::listen_at(path.string())) {
         thread_ = std::thread([this] {
-            auto conn = us::accept_within(listener_, 5000);
+            // A sanitizer build on a loaded machine can take many seconds to
+            // start the client.
+            auto conn = us::accept_within(listener_, 60000);
             if (!conn || !*conn) return;
             connected_ = true;
             char buf[4096];
@@ -64,6 +74,13 @@ private:
     std::string prompt_;
     bool connected_ = false;
 };
+
+std::string text_of_file(fs::path const& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 struct Run {
     int status;
@@ -167,6 +184,104 @@ TEST(startup_modes, AskpassInTheMiddleOfAnArgumentStartsTheApplication) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.starts_with("velmor: failed to open a window: ")) << r.err;
     EXPECT_EQ(r.err.find("askpass"), std::string::npos);
+}
+
+// The profile of a running copy: a second start says so and ends before it
+// writes anything; once the first is gone, a start takes the profile over.
+TEST(startup_modes, ASecondStartOnAHeldProfileEndsWithoutWriting) {
+    TempDir dir;
+    auto const root = dir.path() / "velmor";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t const first = ::fork();
+    // Whatever fails below, the first copy does not outlive the test.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{first};
+    if (first == 0) {
+        auto lock = platform::fs::take_instance_lock(root);
+        char const ok = lock && std::holds_alternative<platform::fs::InstanceLock>(*lock) ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(got, 'y');
+    auto const lock_file = root / std::string(platform::fs::kInstanceLockName);
+    auto const held = text_of_file(lock_file);
+
+    auto second = run({}, {}, dir.path());
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.err, already_running_message(root, {first, 0})) << second.err;
+    std::vector<fs::path> left;
+    for (auto const& e : fs::recursive_directory_iterator(root)) left.push_back(e.path());
+    EXPECT_EQ(left, std::vector<fs::path>{lock_file});
+    EXPECT_EQ(text_of_file(lock_file), held);
+
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    reaper.pid = -1;
+    auto third = run({}, {}, dir.path());
+    EXPECT_EQ(third.status, 1);
+    EXPECT_TRUE(third.err.starts_with("velmor: failed to open a window: ")) << third.err;
+    // It ended and let the profile go.
+    EXPECT_FALSE(fs::exists(lock_file));
+}
+
+// A running copy that listens for later starts: the second start rings it,
+// the first brings its window forward, and the second ends with nothing
+// written, saying so.
+TEST(startup_modes, ASecondStartBringsTheRunningCopyForward) {
+    TempDir dir;
+    auto const root = dir.path() / "velmor";
+    int ready[2], rang[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(rang), 0);
+    pid_t const first = ::fork();
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid <= 0) return;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reaper{first};
+    if (first == 0) {
+        auto lock = platform::fs::take_instance_lock(root);
+        auto bell = platform::fs::InstanceBell::listen(root, [fd = rang[1]] { (void)!::write(fd, "r", 1); });
+        char const ok = lock && std::holds_alternative<platform::fs::InstanceLock>(*lock) && bell ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    ::close(rang[1]);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(got, 'y');
+    auto const lock_file = root / std::string(platform::fs::kInstanceLockName);
+    auto const bell_file = root / std::string(platform::fs::kInstanceBellName);
+    auto const held = text_of_file(lock_file);
+
+    auto second = run({}, {}, dir.path());
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err, already_running_message(root, {first, 0}, true)) << second.err;
+    char ring = 0;
+    EXPECT_EQ(::read(rang[0], &ring, 1), 1);
+    ::close(rang[0]);
+    EXPECT_EQ(ring, 'r');
+    std::vector<fs::path> left;
+    for (auto const& e : fs::recursive_directory_iterator(root)) left.push_back(e.path());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<fs::path>{lock_file, bell_file}));
+    EXPECT_EQ(text_of_file(lock_file), held);
 }
 
 TEST(startup_modes, ReleaseChannels) {

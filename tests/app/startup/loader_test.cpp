@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "app/cookies/jar_file.h"
+#include "app/git_sync/sync_remote.h"
 #include "app/startup/loader.h"
+#include "app/storage/coordinator/storage_writer.h"
 #include "startup_support.h"
 
 namespace app::startup {
@@ -115,6 +118,42 @@ TEST(startup_loader, DamagedDocumentsBecomeTheLoadMessage) {
     EXPECT_NE(state.load_message->find("; "), std::string::npos);
     // The rest of the start goes on with defaults.
     EXPECT_EQ(state.profile.workspaces.size(), 1u);
+}
+
+TEST(startup_loader, DamagedSideFilesOfSecretsAreKeptAsideAndNamedInTheLoadMessage) {
+    TempDir root;
+    put_profile(root.path(), false);
+    auto const jar = cookies::cookie_jar_path(root.path());
+    auto const remote = git_sync::sync_remote_path(root.path());
+    // Each cut short inside the one string that holds its secret.
+    std::string const jar_bytes = R"({"cookies": [{"name": "sid", "value": "COOKIE-SECRET)";
+    std::string const remote_bytes = R"({"url": "https://me:REMOTE-SECRET@example.com/p.git)";
+    put_file(jar, jar_bytes);
+    put_file(remote, remote_bytes);
+
+    auto state = load_state(root.path());
+    EXPECT_TRUE(state.cookie_jar.cookies.empty());
+    EXPECT_FALSE(state.sync_remote);
+    ASSERT_TRUE(state.load_message);
+    auto const& message = *state.load_message;
+    for (auto const& file : {jar, remote}) {
+        auto aside = file;
+        aside += ".unreadable";
+        EXPECT_NE(message.find(file.string() + ": "), std::string::npos) << message;
+        EXPECT_NE(message.find("kept as " + aside.string()), std::string::npos) << message;
+    }
+    EXPECT_EQ(message.find("COOKIE-SECRET"), std::string::npos) << message;
+    EXPECT_EQ(message.find("REMOTE-SECRET"), std::string::npos) << message;
+
+    // The next saves write fresh files beside the kept copies.
+    cookies::save_cookie_jar({}, jar);
+    git_sync::save_sync_remote(root.path(), std::nullopt);
+    storage::coordinator::flush_storage();
+    EXPECT_EQ(storage::testing::file_text(jar.string() + ".unreadable"), jar_bytes);
+    EXPECT_EQ(storage::testing::file_text(remote.string() + ".unreadable"), remote_bytes);
+    EXPECT_EQ(storage::testing::file_text(remote), "null\n");
+    // "null" is no remote, not damage.
+    EXPECT_FALSE(load_state(root.path()).load_message);
 }
 
 TEST(startup_loader, ASideFileThreadThatFailsIsDoneAgainByTheLoader) {

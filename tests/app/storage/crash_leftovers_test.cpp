@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/storage/root/atomic_write.h"
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/scan.h"
 #include "app/storage/tree_write/profile_tree.h"
 #include "crash_support.h"
@@ -39,8 +41,9 @@ std::string shape(std::vector<CollectionItem> const& items) {
     return out;
 }
 
-// Two files of one request or folder id in one collection: the one written
-// last is the item, whatever its name or place, and nothing is reported.
+// Two files of one request or folder id in one collection, left by a save
+// cut short while it was removing the older one: the one written last is the
+// item, whatever its name or place, and nothing is reported.
 TEST(LoadDuplicates, TheFileWrittenLastHoldsTheItem) {
     struct File {
         char const* path;
@@ -86,9 +89,13 @@ TEST(LoadDuplicates, TheFileWrittenLastHoldsTheItem) {
     for (auto const& c : cases) {
         testing::TempDir dir;
         for (auto const& f : c.files) testing::put_file(dir.path() / f.path, f.text);
-        for (auto const& [newer, older] : c.later) set_modified_later(dir.path() / newer, dir.path() / older);
+        std::set<fs::path> removing;
+        for (auto const& [newer, older] : c.later) {
+            set_modified_later(dir.path() / newer, dir.path() / older);
+            removing.insert((dir.path() / older).lexically_normal());
+        }
         LoadErrors errors;
-        auto const items = tree_read::tree_testing::scan_tree(dir.path(), errors);
+        auto const items = tree_read::tree_testing::scan_tree(dir.path(), errors, {}, {}, &removing);
         EXPECT_TRUE(errors.empty()) << c.name;
         EXPECT_EQ(shape(items), c.shape) << c.name;
     }
@@ -119,8 +126,14 @@ TEST(LoadDuplicates, TwoFoldersOfOneCollectionAreOneCollection) {
                        old_dir / "environments" / "dev--e1.yml");
     set_modified_later(new_dir / ".velmor" / "one-new--r1.yml", old_dir / ".velmor" / "one--r1.yml");
 
+    // The save that renamed it was removing the old folder's files.
+    std::set<fs::path> const removing = {(old_dir / ".velmor" / "one--r1.yml").lexically_normal(),
+                                         (old_dir / "opencollection.yml").lexically_normal()};
+    tree_read::ScanOptions options;
+    options.leftovers = &removing;
+
     LoadErrors errors;
-    auto const got = tree_read::scan_collections(dir.path(), {}, {}, {}, errors);
+    auto const got = tree_read::scan_collections(dir.path(), {}, {}, {}, errors, options);
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].name, "New name");
@@ -152,6 +165,10 @@ TEST(LoadDuplicates, TheNextSaveRemovesTheOlderFiles) {
         restored.push_back(path);
     }
     ASSERT_GT(restored.size(), 10u);
+    // As the second save, cut short, would have left them: listed for removal.
+    std::string journal;
+    for (auto const& path : restored) journal += (root.path() / path).string() + std::string(1, '\0');
+    put(root.path() / "local/removing.journal", journal);
 
     LoadErrors errors;
     auto loaded = load_testing::load_for_save(root.path(), errors);
@@ -168,8 +185,9 @@ TEST(LoadDuplicates, TheNextSaveRemovesTheOlderFiles) {
     // The removed request came back with its file; every other old file is
     // a copy of something loaded from its new one.
     for (auto const& path : restored)
-        if (!path.starts_with("local/") && !path.ends_with("void--b3.yml"))
+        if (!path.starts_with("local/") && !path.ends_with("void--b3.yml")) {
             EXPECT_FALSE(now.contains(path)) << path;
+        }
 }
 
 // A save stages each overlay file with the previous values of what it
@@ -191,15 +209,21 @@ TEST(OverlayPending, EachOwnerGetsTheValuesOfItsFileAsItStands) {
         ASSERT_TRUE(coordinator::save_profile(root.path(), before));
         auto const plan = tree_write::write_profile_tree(root.path(), after, {"w1"});
         ASSERT_FALSE(plan.staged.empty()) << c.name;
+        // As the save does before it moves anything: the files it will remove.
+        ASSERT_TRUE(root::write_managed_file(root::removal_journal_file(root.path()),
+                                             root::removal_journal_text(plan.removals)));
         for (auto const& [path, file] : plan.staged) ASSERT_TRUE(root::write_managed_file(path, file.bytes));
         if (c.step >= Step::written)
             for (auto const& [path, file] : plan.writes)
-                if (!plan.staged.contains(path)) ASSERT_TRUE(root::write_managed_file(path, file.bytes));
+                if (!plan.staged.contains(path)) {
+                    ASSERT_TRUE(root::write_managed_file(path, file.bytes));
+                }
         if (c.step >= Step::removed)
             for (auto const& path : plan.removals) fs::remove(path);
-        if (c.step >= Step::committed)
+        if (c.step >= Step::committed) {
             for (auto const& [path, file] : plan.staged)
                 ASSERT_TRUE(root::write_managed_file(path, plan.writes.at(path).bytes));
+        }
 
         LoadErrors errors;
         auto const loaded = load_testing::load_for_save(root.path(), errors);

@@ -77,7 +77,9 @@ TEST(CrashSave, AKillAfterAnyFileOperationLeavesOneWholeSaveOfEveryRecord) {
         EXPECT_TRUE(errors.empty()) << "kill after operation " << n << ": " << errors.front().message;
         for (auto const& fault : faults(views_of(loaded), before_views, after_views))
             ADD_FAILURE() << "kill after operation " << n << ": " << fault;
-        if (n > operations) EXPECT_EQ(views_of(loaded), after_views);
+        if (n > operations) {
+            EXPECT_EQ(views_of(loaded), after_views);
+        }
 
         ASSERT_TRUE(saved_cleanly(root.path(), loaded)) << n;
         DataRoot clean(true);

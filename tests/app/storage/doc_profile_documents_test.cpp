@@ -69,7 +69,8 @@ TEST(ProfileDocuments, GoldenBytes) {
               "  \"schema_version\": 1,\n"
               "  \"profile_id\": \"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b\"\n"
               "}\n");
-    WorkspaceDocument w{"velmor-workspace", 1, "w1", "Caf\xC3\xA9 \"team\"", 2000, {{"c1", "/home/u/api"}}};
+    WorkspaceDocument w{"velmor-workspace",     1,    "w1",
+                        "Caf\xC3\xA9 \"team\"", 2000, {{"c1", "/home/u/api", 3000}}};
     EXPECT_EQ(encode_document(w),
               "{\n"
               "  \"kind\": \"velmor-workspace\",\n"
@@ -80,7 +81,8 @@ TEST(ProfileDocuments, GoldenBytes) {
               "  \"linked_collections\": [\n"
               "    {\n"
               "      \"id\": \"c1\",\n"
-              "      \"path\": \"/home/u/api\"\n"
+              "      \"path\": \"/home/u/api\",\n"
+              "      \"order\": 3000\n"
               "    }\n"
               "  ]\n"
               "}\n");
@@ -187,8 +189,10 @@ TEST(WorkspaceDocumentsForSave, OrdersAndLinkedCollections) {
     EXPECT_EQ(docs[2].order, 3000);
     EXPECT_EQ(docs[1].name, "Two");
     EXPECT_EQ(docs[1].kind, "velmor-workspace");
+    // Numbered with the managed collection, as one list.
     EXPECT_EQ(docs[0].linked_collections,
-              (std::vector<LinkedCollection>{{"linked", "/home/u/api\xEF\xBF\xBD"}, {"linked2", "/srv/x"}}));
+              (std::vector<LinkedCollection>{{"linked", "/home/u/api\xEF\xBF\xBD", 2000},
+                                             {"linked2", "/srv/x", 3000}}));
     EXPECT_EQ(docs[1].linked_collections, (std::vector<LinkedCollection>{{"l1", "/a"}, {"l2", "/b"}}));
     EXPECT_TRUE(docs[2].linked_collections.empty());
 

@@ -150,7 +150,11 @@ TEST_F(LoadLinked, AFolderWithoutRequestFilesIsAnEmptyCollectionNotAnUnreachable
     EXPECT_EQ(c.id, "l1");
     EXPECT_EQ(c.name, "Linked API");
     EXPECT_EQ(c.source_folder, folder);
-    EXPECT_TRUE(c.items.empty());
+    // The folder the user made stays, empty, as the app wrote it.
+    ASSERT_EQ(c.items.size(), 1u);
+    ASSERT_TRUE(c.items[0].folder());
+    EXPECT_EQ(c.items[0].folder()->name, "Sub");
+    EXPECT_TRUE(c.items[0].folder()->children.empty());
     ASSERT_EQ(c.variables.size(), 1u);
     EXPECT_EQ(c.variables[0].value, "COLL-SECRET");
     ASSERT_EQ(c.environments.size(), 1u);

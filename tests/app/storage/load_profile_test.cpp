@@ -57,7 +57,12 @@ TEST_F(LoadProfile, AManifestOfTheWrongKindIsRecordedAndTheRestLoads) {
     auto loaded = load_profile(root());
     ASSERT_EQ(loaded.errors.size(), 1u);
     EXPECT_EQ(loaded.errors[0].path, root::manifest_file(root()));
-    EXPECT_EQ(loaded.errors[0].message, "expected document kind velmor-profile, got velmor-settings");
+    // Kept aside, so the next save's fresh manifest does not replace it.
+    auto aside = root::manifest_file(root());
+    aside += ".unreadable";
+    EXPECT_EQ(loaded.errors[0].message,
+              "expected document kind velmor-profile, got velmor-settings; kept as " + aside.string());
+    EXPECT_TRUE(fs::exists(aside));
     EXPECT_EQ(ids_of(loaded.snapshot.workspaces), std::vector<std::string>{"w1"});
     EXPECT_EQ(loaded.snapshot.active_workspace, "w1");
 }

@@ -159,9 +159,9 @@ TEST_F(RoundTrip, EverySecretComesBackFromTheOverlays) {
     ASSERT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
 
     ASSERT_EQ(loaded.collections->size(), 2u);
-    // A linked folder keeps no order of its own, so it comes first.
-    auto const& linked = (*loaded.collections)[0];
-    auto const& managed = (*loaded.collections)[1];
+    // In the order they were saved in.
+    auto const& managed = (*loaded.collections)[0];
+    auto const& linked = (*loaded.collections)[1];
     ASSERT_EQ(managed.id, "c1");
     ASSERT_EQ(linked.id, "l1");
     EXPECT_EQ(linked.source_folder, linked_folder());
@@ -262,11 +262,11 @@ TEST_F(RoundTrip, TheRestOfTheSnapshotComesBackAsSaved) {
     EXPECT_FALSE(loaded.env_panel_open);
 
     ASSERT_EQ(loaded.collections->size(), 2u);
-    auto const& managed = (*loaded.collections)[1];
+    auto const& managed = (*loaded.collections)[0];
     auto const& original = (*s.collections)[0];
     EXPECT_EQ(managed.name, original.name);
     EXPECT_EQ(managed.active_environment_id, "c1/e9");
-    EXPECT_EQ((*loaded.collections)[0].active_environment_id, "l1/oc-env-dev");
+    EXPECT_EQ((*loaded.collections)[1].active_environment_id, "l1/oc-env-dev");
     ASSERT_EQ(managed.items.size(), 2u);
     auto const* r1 = request_in(managed, "r1");
     EXPECT_EQ(r1->request, original.items[0].request()->request);

@@ -180,7 +180,9 @@ TEST(LoadThenSave, WhatFailedToLoadGoesWithTheCollectionOrFolderTheUserDeletes) 
         EXPECT_FALSE(fs::exists(c1 / d.damaged)) << d.name;
         EXPECT_TRUE(tree_of(c1 / d.emptied).empty()) << d.name;
         EXPECT_FALSE(tree_of(collections / "api-c2--c2").empty()) << d.name;
-        if (*d.emptied) EXPECT_TRUE(fs::exists(c1 / "opencollection.yml")) << d.name;
+        if (*d.emptied) {
+            EXPECT_TRUE(fs::exists(c1 / "opencollection.yml")) << d.name;
+        }
     }
 }
 
@@ -191,13 +193,17 @@ struct PassedOver {
     // Below c1's folder: what must outlive the next save.
     std::vector<char const*> kept;
     bool delete_c1 = false;
+    // Below c1's folder: the path the one load error names, if any.
+    char const* reported = nullptr;
 };
 
 PassedOver const kPassedOver[] = {
     {"collection file gone",
      "opencollection.yml",
      {".velmor/top--top-c1.yml", ".velmor/folder--f-c1/folder.yml",
-      ".velmor/folder--f-c1/inner--inner-c1.yml"}},
+      ".velmor/folder--f-c1/inner--inner-c1.yml"},
+     false,
+     "opencollection.yml"},
     {"folder file gone", ".velmor/folder--f-c1/folder.yml", {".velmor/folder--f-c1/inner--inner-c1.yml"}},
     {"folder file gone, then the collection deleted", ".velmor/folder--f-c1/folder.yml", {}, true},
 };
@@ -212,7 +218,12 @@ TEST(LoadThenSave, WhatTheReaderPassesOverSilentlyIsNotPruned) {
 
         tree_read::LoadErrors errors;
         auto s = load_for_save(root.path(), errors);
-        EXPECT_TRUE(errors.empty()) << d.name;
+        if (d.reported) {
+            ASSERT_EQ(errors.size(), 1u) << d.name;
+            EXPECT_EQ(errors[0].path, c1 / d.reported) << d.name;
+        } else {
+            EXPECT_TRUE(errors.empty()) << d.name;
+        }
         if (d.delete_c1) {
             auto list = tree_read::take_shared_collections(s.collections);
             delete_c1(list);
@@ -226,7 +237,9 @@ TEST(LoadThenSave, WhatTheReaderPassesOverSilentlyIsNotPruned) {
             ASSERT_NE(it, after.end()) << d.name << ": " << kept << " is gone";
             EXPECT_EQ(it->second, before.at(kept)) << d.name << ": " << kept;
         }
-        if (d.delete_c1) EXPECT_TRUE(after.empty()) << d.name;
+        if (d.delete_c1) {
+            EXPECT_TRUE(after.empty()) << d.name;
+        }
     }
 }
 

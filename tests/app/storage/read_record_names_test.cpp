@@ -32,7 +32,7 @@ TEST(RecordNames, ExpectedNamesAndLengths) {
         {message_of<WorkspaceDocument>("[]"),
          "invalid length 0, expected struct WorkspaceDocument with 6 elements"},
         {message_of<LinkedCollection>("[]"),
-         "invalid length 0, expected struct LinkedCollection with 2 elements"},
+         "invalid length 0, expected struct LinkedCollection with 3 elements"},
         {message_of<SelectedRelease>("[]"),
          "invalid length 0, expected struct SelectedRelease with 2 elements"},
         {message_of<GithubRelease>(R"(["v"])"),

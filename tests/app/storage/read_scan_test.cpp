@@ -16,6 +16,7 @@
 
 #include "app/startup/trace.h"
 #include "app/storage/root_temp_dir.h"
+#include "app/storage/tree_read/collection_file.h"
 #include "app/storage/tree_write/collection_tree.h"
 #include "app/storage/write_support.h"
 
@@ -159,11 +160,14 @@ TEST(ReadScan, FindsCollectionsAndTheirTreeFolders) {
                                                                  {root / "b", root / "b"},
                                                                  {root / "c", root / "c"},
                                                                  {root / "f", root / "f/.velmor"}};
-    // "d" and "g" hold no collection file.
+    // "d" and "g" hold no collection file: "d" lost it and is reported, the
+    // empty "g" is nothing.
     ASSERT_EQ(seen.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(seen[i], expected[i]) << i;
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].path, root / "e/opencollection.yml");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].path, root / "d/opencollection.yml");
+    EXPECT_EQ(errors[0].message, kCollectionFileMissing);
+    EXPECT_EQ(errors[1].path, root / "e/opencollection.yml");
 
     LoadErrors missing_errors;
     Overlays none;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,16 +39,15 @@ inline std::string folder_text(std::string const& name, std::string const& id, l
 }
 
 // Walk, read every entry, assemble: the scan reader on one thread.
-inline std::vector<domain::collection::CollectionItem> scan_tree(std::filesystem::path const& folder,
-                                                                 LoadErrors& errors,
-                                                                 OverlayMap const& secrets = {},
-                                                                 OverlayMap const& paths = {}) {
+inline std::vector<domain::collection::CollectionItem> scan_tree(
+    std::filesystem::path const& folder, LoadErrors& errors, OverlayMap const& secrets = {},
+    OverlayMap const& paths = {}, std::set<std::filesystem::path> const* leftovers = nullptr) {
     std::vector<TreeFileEntry> entries;
     auto nodes = walk_tree_folder(folder, entries, errors);
     std::vector<TreeEntryResult> results;
     results.reserve(entries.size());
     for (auto const& entry : entries) results.push_back(read_tree_entry(secrets, paths, entry));
-    return assemble_tree_items(nodes, entries, results, errors);
+    return assemble_tree_items(nodes, entries, results, errors, leftovers);
 }
 
 inline std::vector<std::string> ids_of(std::vector<domain::collection::CollectionItem> const& items) {

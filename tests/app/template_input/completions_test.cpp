@@ -191,6 +191,31 @@ TEST(TemplateCompletion, PreviewsAreCachedWhileOpen) {
     EXPECT_EQ(t.app.template_completion_rows().at(0).preview, "changed");
 }
 
+// The popup staying open but moving to another placeholder, or another
+// field, computes its previews again; typing on in the same one does not.
+TEST(TemplateCompletion, PreviewsAreRecomputedWhenThePopupMovesOn) {
+    struct Case {
+        char const* name;
+        InputField field;
+        std::string text;
+        char const* preview;
+    } const cases[] = {
+        {"typing on in the same placeholder", Tag::Url, "{{env.abc", "from-collection-env"},
+        {"another placeholder of the field", Tag::Url, "{{env.ab}}/{{env.ab", "changed"},
+        {"the same place in another field", InputField(Tag::HeaderValue, 0), "{{env.ab", "changed"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Typing t;
+        t.type(Tag::Url, "{{env.ab");
+        ASSERT_EQ(t.app.template_completion_rows().at(0).preview, "from-collection-env");
+        t.app.variables.collection.environments[0].variables[0].value = "changed";
+        t.type(c.field, c.text);
+        ASSERT_TRUE(t.popup());
+        EXPECT_EQ(t.app.template_completion_rows().at(0).preview, c.preview);
+    }
+}
+
 TEST(TemplateCompletion, AcceptReplacesWhatWasTyped) {
     Typing t;
     t.type(Tag::Url, "https://x/{{ho");

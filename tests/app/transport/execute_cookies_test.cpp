@@ -168,6 +168,22 @@ TEST(TransferCookieLines, TheCallerLinesUnlessTheJarChanged) {
     EXPECT_TRUE(has_cookie(*changed, "b", "2"));
 }
 
+TEST(CookieLinesAfterRun, AJarTheRunEmptiedGivesTheCallersCookiesBackExpired) {
+    std::vector<std::string> const caller = {line("a", "1"), "# a comment", line("b", "2")};
+    auto jar = std::make_shared<domain::cookies::LockedCookieJar>();
+    auto after = cookie_lines_after_run(jar, caller);
+    EXPECT_EQ(after, (std::vector<std::string>{"127.0.0.1\tFALSE\t/\tFALSE\t1\ta\t1",
+                                               "127.0.0.1\tFALSE\t/\tFALSE\t1\tb\t2"}));
+    for (auto const& l : after) {
+        auto cookie = domain::cookies::parse_netscape_cookie_line(l, 5000);
+        ASSERT_TRUE(cookie) << l;
+        EXPECT_TRUE(cookie->is_expired(5000)) << l;
+    }
+    jar->jar = domain::script::cookie_jar_from_lines(std::vector<std::string>{line("c", "3")});
+    EXPECT_EQ(cookie_lines_after_run(jar, caller), cookie_jar_snapshot(jar));
+    EXPECT_TRUE(cookie_lines_after_run(nullptr, caller).empty());
+}
+
 TEST(CookiesForTransfer, DropsLinesThatGiveNoCookieAndKeepsOrder) {
     std::vector<std::string> lines = {line("z", "1"), "", "# comment", "short\tline", line("a", "2")};
     auto cookies = cookies_for_transfer(lines);

@@ -84,7 +84,7 @@ TEST(ExecuteRecord, AnEmptyBodyKeepsEmptyRawBytes) {
     EXPECT_EQ(record.size, 0u);
 }
 
-TEST(ExecuteRecord, InvalidUtf8BecomesReplacementCharactersInTheTextOnly) {
+TEST(ExecuteRecord, InvalidUtf8BecomesReplacementCharactersInTheTextMadeOnDemand) {
     // A four-byte character across the 64 KiB read boundary, then a stray
     // continuation byte and a truncated sequence at the end.
     std::string body(65534, 'a');
@@ -96,14 +96,14 @@ TEST(ExecuteRecord, InvalidUtf8BecomesReplacementCharactersInTheTextOnly) {
     auto record = execute_request(get(server.url("/")), std::nullopt, domain::script::new_script_run_state());
     ASSERT_FALSE(record.error);
     EXPECT_EQ(record.view.raw_bytes(), body);
-    EXPECT_FALSE(record.view.raw.is_body());
+    EXPECT_TRUE(record.view.raw.is_body()) << "the bytes are held once, as received";
     EXPECT_EQ(record.size, body.size());
     std::string expected(65534, 'a');
     expected +=
         "\xF0\x9F\x98\x80"
         "b\xEF\xBF\xBD"
         "c\xEF\xBF\xBD";
-    EXPECT_EQ(record.view.body, expected);
+    EXPECT_EQ(record.view.text(), expected);
 }
 
 TEST(ExecuteRecord, HeaderValuesOutsidePrintableAsciiShowAsBinaryAndRepeatsStay) {

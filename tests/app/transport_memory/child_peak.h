@@ -47,10 +47,22 @@ struct ChildFigures {
     std::uint64_t peak_growth = 0;  // peak resident memory over the start's
 };
 
-// Runs `execute_request` on the URL that `start_server` gives, in a child
-// process forked before it is called. The child resets its peak, sends, and
-// reports through a pipe; it is killed after two minutes.
-inline ChildFigures measure_in_child(std::function<std::string()> const& start_server) {
+// One buffered execution: its figures but the peak.
+inline ChildFigures execute_once(std::string const& url) {
+    ChildFigures f;
+    auto record = execute_request(get(url), std::nullopt, domain::script::new_script_run_state());
+    f.failed = record.error.has_value();
+    f.size = record.size;
+    f.held_once = record.view.raw.is_body() && record.view.body.size() == record.size;
+    return f;
+}
+
+// Runs `run` (by default `execute_request`) on the URL that `start_server`
+// gives, in a child process forked before it is called. The child resets its
+// peak, sends, and reports through a pipe; it is killed after two minutes.
+inline ChildFigures measure_in_child(
+    std::function<std::string()> const& start_server,
+    std::function<ChildFigures(std::string const&)> const& run = execute_once) {
     int to_child[2], from_child[2];
     if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) return {};
     pid_t const pid = ::fork();
@@ -64,18 +76,12 @@ inline ChildFigures measure_in_child(std::function<std::string()> const& start_s
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
-        ChildFigures f;
-        f.ran = true;
         // "5" resets the peak to the present resident size.
         { std::ofstream("/proc/self/clear_refs") << "5"; }
         std::uint64_t const start = status_bytes("VmHWM");
-        {
-            auto record = execute_request(get(url), std::nullopt, domain::script::new_script_run_state());
-            f.failed = record.error.has_value();
-            f.size = record.size;
-            f.held_once = record.view.raw.is_body() && record.view.body.size() == record.size;
-            f.peak_growth = status_bytes("VmHWM") - start;
-        }
+        ChildFigures f = run(url);
+        f.ran = true;
+        f.peak_growth = status_bytes("VmHWM") - start;
         (void)!::write(from_child[1], &f, sizeof f);
         ::_exit(0);
     }
@@ -95,15 +101,16 @@ inline ChildFigures measure_in_child(std::function<std::string()> const& start_s
     return f;
 }
 
-// A peer that answers every request with `bytes` bytes of ASCII in 1 MiB
-// pieces (plus a shorter last one), declared up front or chunked.
-inline std::unique_ptr<ScriptedPeer> large_body_peer(std::uint64_t bytes, bool chunked) {
-    return std::make_unique<ScriptedPeer>([bytes, chunked](ScriptedPeer::Connection const& c) {
+// A peer that answers every request with `bytes` bytes of `fill` (ASCII
+// unless asked otherwise) in 1 MiB pieces (plus a shorter last one),
+// declared up front or chunked.
+inline std::unique_ptr<ScriptedPeer> large_body_peer(std::uint64_t bytes, bool chunked, char fill = 'm') {
+    return std::make_unique<ScriptedPeer>([bytes, chunked, fill](ScriptedPeer::Connection const& c) {
         std::string const head =
             chunked ? std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
                     : "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes) + "\r\n\r\n";
         if (!c.send(head)) return;
-        std::string const piece(kMiB, 'm');
+        std::string const piece(kMiB, fill);
         for (std::uint64_t sent = 0; sent < bytes;) {
             std::string_view const part = std::string_view(piece).substr(0, std::min(kMiB, bytes - sent));
             bool const ok =

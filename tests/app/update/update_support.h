@@ -5,6 +5,7 @@
 #include <sodium.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,7 +25,7 @@ struct Keys {
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];
     unsigned char sk[crypto_sign_SECRETKEYBYTES];
     Keys() {
-        (void)sodium_init();
+        if (sodium_init() < 0) std::abort();
         crypto_sign_keypair(pk, sk);
     }
     std::string public_hex() const {

@@ -314,3 +314,71 @@ TEST(CookieJar, ByDomain) {
 
 }  // namespace
 }  // namespace domain::cookies
+
+namespace domain::cookies {
+namespace {
+
+TEST(CookieJarLimits, ACookieOverFourKilobytesIsNeitherStoredNorSent) {
+    struct Case {
+        char const* name;
+        std::size_t value_bytes;  // with the name "k", so one byte more in all
+        bool stored;
+    } const cases[] = {
+        {"at the limit", kMaxCookieBytes - 1, true},
+        {"one byte over", kMaxCookieBytes, false},
+        {"a hundred thousand bytes", 100'000, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        CookieJar jar;
+        std::string const header = "k=" + std::string(c.value_bytes, 'x');
+        EXPECT_EQ(jar.store_set_cookie(header, "http://example.com/", now), c.stored);
+        EXPECT_EQ(jar.cookie_header("http://example.com/", now).has_value(), c.stored);
+    }
+    // One that a jar file or a script put there is not sent either.
+    CookieJar jar;
+    Cookie big = make("big", "example.com", "/");
+    big.value.assign(100'000, 'x');
+    jar.cookies.push_back(big);
+    EXPECT_FALSE(jar.cookie_header("http://example.com/", now).has_value());
+}
+
+TEST(CookieJarLimits, TheOldestGoFirstPastFiftyADomainAndThreeThousandInAll) {
+    CookieJar jar;
+    // 60 on one host, a second apart: the first ten go.
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(jar.store_set_cookie("c" + std::to_string(i) + "=1", "http://one.test/", now + i * 1000));
+    ASSERT_EQ(jar.cookies.size(), kMaxCookiesPerDomain);
+    EXPECT_EQ(jar.cookies.front().name, "c10");
+    EXPECT_EQ(jar.cookies.back().name, "c59");
+    // Replacing a cookie keeps its age, so it is still the oldest.
+    ASSERT_TRUE(jar.store_set_cookie("c10=2", "http://one.test/", now + 100'000));
+    ASSERT_TRUE(jar.store_set_cookie("new=1", "http://one.test/", now + 100'001));
+    std::string const sent = *jar.cookie_header("http://one.test/", now + 100'002);
+    EXPECT_EQ(sent.find("c10="), std::string::npos) << sent;
+    EXPECT_NE(sent.find("c11="), std::string::npos) << sent;
+    EXPECT_NE(sent.find("new="), std::string::npos) << sent;
+
+    // 3,100 hosts of one cookie each, the oldest first: the first hundred go.
+    CookieJar wide;
+    for (int i = 0; i < 3100; ++i)
+        ASSERT_TRUE(wide.store_set_cookie("a=1", "http://h" + std::to_string(i) + ".test/", now + i));
+    ASSERT_EQ(wide.cookies.size(), kMaxCookies);
+    EXPECT_EQ(wide.cookies.front().domain, "h100.test");
+    EXPECT_FALSE(wide.cookie_header("http://h99.test/", now + 5000).has_value());
+    EXPECT_TRUE(wide.cookie_header("http://h100.test/", now + 5000).has_value());
+
+    // What an exchange gives back is held to the same limits.
+    CookieJar merged;
+    std::vector<Cookie> returned;
+    for (int i = 0; i < 55; ++i) {
+        returned.push_back(make("m" + std::to_string(i), "two.test", "/"));
+        returned.back().created_at = now + static_cast<std::uint64_t>(i);
+    }
+    EXPECT_TRUE(merged.merge_changes({}, returned, now));
+    EXPECT_EQ(merged.cookies.size(), kMaxCookiesPerDomain);
+    EXPECT_EQ(merged.cookies.front().name, "m5");
+}
+
+}  // namespace
+}  // namespace domain::cookies

@@ -68,10 +68,11 @@ TEST(TransferCookieStore, ConcurrentHops) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&store, t] {
+            // A host of its own per thread: 50 is as many as one domain keeps.
+            std::string const url = "http://h" + std::to_string(t) + ".test/";
             for (int i = 0; i < 50; ++i) {
-                store.set_cookies({"c" + std::to_string(t) + "_" + std::to_string(i) + "=1"},
-                                  "http://h.test/");
-                (void)store.cookies("http://h.test/");
+                store.set_cookies({"c" + std::to_string(t) + "_" + std::to_string(i) + "=1"}, url);
+                (void)store.cookies(url);
             }
         });
     }

@@ -50,12 +50,22 @@ TEST(ShellWords, Cases) {
          {"a", "b", "c"}},
         {"\"x\xc2\xa0y\"", {"x\xc2\xa0y"}},
         {"pre'a'\"b\"post", {"preabpost"}},
+        // bash's ANSI-C quoting
+        {"$'a\\nb\\t\\'c\\\\' x", {"a\nb\t'c\\", "x"}},
+        {"$'\\x41\\101\\u00e9\\U0001F600\\cA\\e\\q'", {"AA\xc3\xa9\xf0\x9f\x98\x80\x01\x1b\\q"}},
+        {"pre$'\\x7'post \"$'x'\" '$'", {"pre\x07post", "$'x'", "$"}},
     };
     for (auto const& c : cases) {
         auto words = split_shell_words(c.line);
         ASSERT_TRUE(words) << c.line;
         EXPECT_EQ(*words, c.words) << c.line;
     }
+}
+
+TEST(ShellWords, UnclosedAnsiCQuote) {
+    auto words = split_shell_words("curl $'abc");
+    ASSERT_FALSE(words);
+    EXPECT_EQ(words.error().message, "Unclosed ' quote");
 }
 
 TEST(ParseCurl, Errors) {
@@ -190,9 +200,10 @@ TEST(ParseCurl, Headers) {
         "curl http://h -H 'X-A:  one ' -H 'X-Empty;' -H 'NoColon' -H ': v' -H'X-B:two' --header=X-C:3 "
         "-A agent1 --user-agent agent2 -b 'c=1' --cookie c=2 -b cookies.txt -H 'cookie: c=3' -e "
         "'http://r;auto'");
-    std::vector<CurlHeader> expected = {{"X-A", "one "},   {"X-Empty", ""},          {"X-B", "two"},
-                                        {"X-C", "3"},      {"User-Agent", "agent2"}, {"Cookie", "c=1; c=2"},
-                                        {"cookie", "c=3"}, {"Referer", "http://r"}};
+    // Headers curl makes itself (User-Agent, Referer) come after the user's.
+    std::vector<CurlHeader> expected = {
+        {"X-A", "one "},        {"X-Empty", ""},   {"X-B", "two"},          {"X-C", "3"},
+        {"Cookie", "c=1; c=2"}, {"cookie", "c=3"}, {"Referer", "http://r"}, {"User-Agent", "agent2"}};
     EXPECT_EQ(p.headers, expected);
 
     // A Referer header of the user's own wins over -e.
@@ -257,7 +268,10 @@ TEST(ParseCurl, AuthSchemesAndTokens) {
 
 TEST(ParseCurl, UrlQueryAndEncoding) {
     auto p = parse_ok("curl http://h --url-query 'q=a b' --url-query '+raw=a%20b' --url-query plain");
-    EXPECT_EQ(p.url_query, "q=a%20b&raw=a%20b&plain");
+    // In a query curl escapes a space as "+".
+    EXPECT_EQ(p.url_query, "q=a+b&raw=a%20b&plain");
+    EXPECT_EQ(parse_ok("curl http://h -G --data-urlencode 'q=a b' -d 'r=%20'").query, "q=a+b&r=%20");
+    EXPECT_EQ(parse_ok("curl http://h --data-urlencode 'q=a b'").body, "q=a%20b");
     struct Case {
         char const* argument;
         char const* sent;

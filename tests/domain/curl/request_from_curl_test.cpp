@@ -1,11 +1,31 @@
 #include "domain/curl/request_from_curl.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "domain/request_url/query.h"
 
 namespace domain::curl {
 namespace {
 
 using request::KeyValue;
+
+// A few files, as a machine would hold them.
+CurlFiles fake_files() {
+    return {
+        [](std::string const& path) -> std::optional<std::string> {
+            if (path == "lines.txt") return "one\r\ntwo\n";
+            if (path == "doc.json") return "{\"a\": 1}\n";
+            if (path == "form.txt") return "a=1&\nb=x+y\n";
+            if (path == "/data/blob.bin") return std::string("\x89PNG\0\xff", 7);
+            return std::nullopt;
+        },
+        [](std::string const& path) -> std::optional<std::int64_t> {
+            if (path == "stamp.txt") return 1230768000;
+            return std::nullopt;
+        },
+    };
+}
 
 request::RequestState build(std::string_view text) {
     auto r = request_from_curl(text);
@@ -23,7 +43,7 @@ TEST(RequestFromCurl, UrlRowsAndPathParams) {
     auto r = build("curl 'https://api.test/users/:id/items?x=1&y=a%20b' -G -d a=1 -d b=2");
     EXPECT_EQ(r.url, "https://api.test/users/:id/items");
     std::vector<KeyValue> params = {
-        {"x", "1", "", true}, {"y", "a b", "", true}, {"a", "1", "", true}, {"b", "2", "", true}};
+        {"x", "1", "", true}, {"y", "a%20b", "", true}, {"a", "1", "", true}, {"b", "2", "", true}};
     EXPECT_EQ(r.params, params);
     EXPECT_EQ(r.path_params, (std::vector<KeyValue>{{"id", "", "", true}}));
     EXPECT_EQ(r.method, "GET");
@@ -68,7 +88,9 @@ TEST(RequestFromCurl, DataWithoutContentTypeIsAForm) {
 
     for (auto const* text :
          {"curl http://h -d '{\"a\":1}'", "curl http://h -d 'a=1&flag'", "curl http://h -d 'a=%zz'",
-          "curl http://h -d '=1'", "curl http://h -d 'a=%FF'"}) {
+          "curl http://h -d '=1'", "curl http://h -d 'a=%FF'",
+          // a form body would send these otherwise than curl does
+          "curl http://h -d 'y=a b'", "curl http://h -d 'a=~x'", "curl http://h -d 'p=%2f'"}) {
         auto raw = build(text);
         EXPECT_EQ(raw.body_mode, request::BodyMode::raw) << text;
         EXPECT_FALSE(raw.body.empty()) << text;
@@ -126,7 +148,186 @@ TEST(RequestFromCurl, PlaceholdersStayAsWritten) {
 TEST(RequestFromCurl, QueryFromUrlQueryOption) {
     auto r = build("curl 'http://h/p?a=1' -G -d b=2 --url-query 'c=x y'");
     EXPECT_EQ(r.params,
-              (std::vector<KeyValue>{{"a", "1", "", true}, {"b", "2", "", true}, {"c", "x y", "", true}}));
+              (std::vector<KeyValue>{{"a", "1", "", true}, {"b", "2", "", true}, {"c", "x+y", "", true}}));
+}
+
+// curl sends the query as written; the rows keep it so and the request sends
+// them unencoded.
+TEST(RequestFromCurl, QueryKeptAsWritten) {
+    struct Case {
+        char const* text;
+        char const* url;
+    };
+    Case const cases[] = {
+        {"curl 'http://h/p?q=%41&include[]=a&flag#frag'", "http://h/p?q=%41&include[]=a&flag"},
+        {"curl http://h/p --url-query =x --url-query '+name=%20foo' --url-query 'sp=a b'",
+         "http://h/p?x&name=%20foo&sp=a+b"},
+        {"curl http://h/p -G --data-urlencode 'q=a&b c' -d 'raw=%2F'", "http://h/p?q=a%26b+c&raw=%2F"},
+        {"curl 'http://h/p?a=1&&b=2'", "http://h/p?a=1&b=2"},
+    };
+    for (auto const& c : cases) {
+        auto r = build(c.text);
+        EXPECT_FALSE(r.settings.encode_url) << c.text;
+        EXPECT_EQ(request_url::full_url(r.url, r.params, r.path_params, r.settings.encode_url), c.url)
+            << c.text;
+    }
+}
+
+// The transfer settings the command names; curl follows no redirect unless told.
+TEST(RequestFromCurl, TransferSettings) {
+    struct Case {
+        char const* text;
+        request::RequestSettings settings;
+    };
+    auto with = [](auto change) {
+        request::RequestSettings s;
+        s.follow_redirects = false;
+        s.encode_url = false;
+        change(s);
+        return s;
+    };
+    Case const cases[] = {
+        {"curl http://h", with([](auto&) {})},
+        {"curl -L http://h", with([](auto& s) { s.follow_redirects = true; })},
+        {"curl -sSLk http://h", with([](auto& s) {
+             s.follow_redirects = true;
+             s.verify_ssl = false;
+         })},
+        {"curl --insecure -m 2.5 http://h", with([](auto& s) {
+             s.verify_ssl = false;
+             s.timeout_secs = 3;
+         })},
+        {"curl --max-time 30 --max-redirs 3 -L http://h", with([](auto& s) {
+             s.timeout_secs = 30;
+             s.max_redirects = 3;
+             s.follow_redirects = true;
+         })},
+        {"curl --max-redirs -1 http://h", with([](auto& s) { s.max_redirects = 4294967295u; })},
+        {"curl -m soon --max-redirs x http://h", with([](auto&) {})},
+        {"curl -x proxy.test:3128 http://h", with([](auto& s) { s.proxy_url = "proxy.test:3128"; })},
+        {"curl --proxy http://p:8080 http://h", with([](auto& s) { s.proxy_url = "http://p:8080"; })},
+    };
+    for (auto const& c : cases) EXPECT_EQ(build(c.text).settings, c.settings) << c.text;
+}
+
+// Headers curl makes from its options; those given with -H win.
+TEST(RequestFromCurl, HeadersFromOptions) {
+    struct Case {
+        char const* text;
+        std::vector<KeyValue> headers;
+    };
+    Case const cases[] = {
+        {"curl -r 0-99 http://h", {{"Range", "bytes=0-99", "", true}}},
+        {"curl --range 500 http://h", {{"Range", "bytes=500-", "", true}}},
+        {"curl -C 400 http://h", {{"Range", "bytes=400-", "", true}}},
+        {"curl -C - http://h", {}},
+        {"curl -r 1-2 -H 'range: bytes=5-' http://h", {{"range", "bytes=5-", "", true}}},
+        {"curl -z 'Sun, 06 Nov 1994 08:49:37 GMT' http://h",
+         {{"If-Modified-Since", "Sun, 06 Nov 1994 08:49:37 GMT", "", true}}},
+        {"curl -z -20240131 http://h", {{"If-Unmodified-Since", "Wed, 31 Jan 2024 00:00:00 GMT", "", true}}},
+        {"curl -z '1 Jan 2024' http://h", {{"If-Modified-Since", "Mon, 01 Jan 2024 00:00:00 GMT", "", true}}},
+        {"curl -z 'Wed, 31 Jan 2024 10:00:00 +0100' http://h",
+         {{"If-Modified-Since", "Wed, 31 Jan 2024 09:00:00 GMT", "", true}}},
+        {"curl -z 'Sunday, 06-Nov-94 08:49:37 GMT' http://h",
+         {{"If-Modified-Since", "Sun, 06 Nov 1994 08:49:37 GMT", "", true}}},
+        {"curl -z 'Sun Nov  6 08:49:37 1994' http://h",
+         {{"If-Modified-Since", "Sun, 06 Nov 1994 08:49:37 GMT", "", true}}},
+        {"curl --time-cond 20240131 http://h",
+         {{"If-Modified-Since", "Wed, 31 Jan 2024 00:00:00 GMT", "", true}}},
+        {"curl -z stamp.txt http://h", {{"If-Modified-Since", "Thu, 01 Jan 2009 00:00:00 GMT", "", true}}},
+        {"curl --compressed http://h", {{"Accept-Encoding", "deflate, gzip, br, zstd", "", true}}},
+        {"curl -A '' http://h", {{"User-Agent", "", "", false}}},
+        {"curl -A agent/1 http://h", {{"User-Agent", "agent/1", "", true}}},
+        {"curl -H 'User-Agent: mine' -A other http://h", {{"User-Agent", "mine", "", true}}},
+        {"curl -H 'User-Agent;' http://h", {{"User-Agent", "", "", true}}},
+        // A name without a value is not sent, and keeps curl's own header of
+        // that name back; a header given with a value stays.
+        {"curl -H 'X-Gone:' -H 'X-Spaced :  ' -H 'X-Empty;' http://h", {{"X-Empty", "", "", true}}},
+        {"curl -H 'X-Kept: a' -H 'X-Kept:' http://h", {{"X-Kept", "a", "", true}}},
+        {"curl -H 'User-Agent:' http://h", {{"User-Agent", "", "", false}}},
+        {"curl -A agent/1 -H 'User-Agent:' http://h", {{"User-Agent", "", "", false}}},
+        {"curl -r 0-9 -e http://r/ -H 'Range:' -H 'Referer:' http://h", {}},
+    };
+    for (auto const& c : cases) {
+        auto r = import_curl_command(c.text, fake_files());
+        ASSERT_TRUE(r) << c.text;
+        EXPECT_EQ(r->request.headers, c.headers) << c.text;
+        EXPECT_TRUE(r->notes.empty()) << c.text;
+    }
+    // curl reads no date in these, and sends no condition.
+    for (auto const* date :
+         {"next tuesday", "2024-01-31", "2024-01-31T10:00:00Z", "=20240131", "31 Foo 2024"}) {
+        auto r = import_curl_command(fmt::format("curl -z '{}' http://h", date), fake_files());
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->request.headers.empty()) << date;
+        EXPECT_EQ(
+            r->notes,
+            (std::vector<std::string>{fmt::format(
+                "The time condition {} is neither a date nor a file: no condition header is sent", date)}))
+            << date;
+    }
+}
+
+// Data curl reads from files becomes the body; a file that cannot be read
+// leaves its name and a note.
+TEST(RequestFromCurl, DataFiles) {
+    struct Case {
+        char const* text;
+        request::BodyMode mode;
+        char const* body;  // the raw body, or the binary file
+        std::vector<KeyValue> form;
+        std::vector<std::string> notes;
+    };
+    using request::BodyMode;
+    std::string const unread =
+        "Couldn't read the data file missing.txt: the request sends its name as written";
+    Case const cases[] = {
+        {"curl -d @lines.txt -H 'Content-Type: text/plain' http://h", BodyMode::raw, "onetwo", {}, {}},
+        {"curl --data-binary @lines.txt -H 'Content-Type: text/plain' http://h",
+         BodyMode::raw,
+         "one\r\ntwo\n",
+         {},
+         {}},
+        {"curl --json @doc.json http://h", BodyMode::raw, "{\"a\": 1}\n", {}, {}},
+        {"curl -d @form.txt http://h",
+         BodyMode::form_url_encoded,
+         "",
+         {{"a", "1", "", true}, {"b", "x y", "", true}},
+         {}},
+        {"curl --data-urlencode note@lines.txt -d k=v http://h",
+         BodyMode::form_url_encoded,
+         "",
+         {{"note", "one\r\ntwo\n", "", true}, {"k", "v", "", true}},
+         {}},
+        {"curl --data-binary @/data/blob.bin http://h", BodyMode::binary_file, "/data/blob.bin", {}, {}},
+        {"curl -d @missing.txt -H 'Content-Type: text/plain' http://h",
+         BodyMode::raw,
+         "@missing.txt",
+         {},
+         {unread}},
+        {"curl -d @- -H 'Content-Type: text/plain' http://h",
+         BodyMode::raw,
+         "@-",
+         {},
+         {"Couldn't read the data file -: the request sends its name as written"}},
+        {"curl --data-raw @lines.txt -H 'Content-Type: text/plain' http://h",
+         BodyMode::raw,
+         "@lines.txt",
+         {},
+         {}},
+    };
+    for (auto const& c : cases) {
+        auto r = import_curl_command(c.text, fake_files());
+        ASSERT_TRUE(r) << c.text;
+        EXPECT_EQ(r->request.body_mode, c.mode) << c.text;
+        EXPECT_EQ(c.mode == BodyMode::binary_file ? r->request.binary_file : r->request.body, c.body)
+            << c.text;
+        EXPECT_EQ(r->request.form_params, c.form) << c.text;
+        EXPECT_EQ(r->notes, c.notes) << c.text;
+    }
+    auto query = import_curl_command("curl -G -d @form.txt http://h", fake_files());
+    ASSERT_TRUE(query);
+    EXPECT_EQ(query->request.params, (std::vector<KeyValue>{{"a", "1", "", true}, {"b", "x+y", "", true}}));
 }
 
 TEST(RequestFromCurl, BasicCredentials) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "domain/onboarding/postman/import.h"
 
 namespace domain::import {
 namespace {
@@ -35,7 +39,11 @@ TEST(ImportDetect, DocumentRules) {
         {"item without info, values", R"({"item": [], "values": []})", ImportFormat::postman_environment},
         {"item without info, items", R"({"item": [], "items": []})", ImportFormat::bruno_collection},
         {"item without info, variables", R"({"item": [], "variables": []})", ImportFormat::bruno_environment},
-        {"item without info alone", R"({"item": []})", ImportFormat::other},
+        {"item without info alone", R"({"item": []})", ImportFormat::postman_collection},
+        {"legacy globals array", R"([{"key": "a", "value": "1"}, {"key": "b"}])",
+         ImportFormat::postman_environment},
+        {"array with a row without key", R"([{"key": "a"}, {"value": "1"}])", ImportFormat::other},
+        {"empty array", "[]", ImportFormat::other},
         {"wrapped postman", R"({"collection": {"info": {"schema": "s"}, "item": []}})",
          ImportFormat::postman_collection},
         {"wrapper looks only inside", R"({"collection": "x", "values": []})", ImportFormat::other},
@@ -113,6 +121,69 @@ TEST(ImportDocument, DispatchesToTheImporters) {
     EXPECT_EQ(env->environments.at(0).id, "import-env-1");
     EXPECT_EQ(env->environments.at(0).name, "Imported");
     EXPECT_EQ(env->request_count, 0u);
+}
+
+// UTF-16 with its byte-order mark, as Windows tools save a JSON file.
+std::string utf16(std::string_view ascii, bool little_endian) {
+    std::string out = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) {
+        out += little_endian ? c : '\0';
+        out += little_endian ? '\0' : c;
+    }
+    return out;
+}
+
+// Postman files that newman and Postman read and that carry no `info` block,
+// are the old bare globals array, or are saved in UTF-16.
+TEST(ImportDocument, PostmanFilesThePeersRead) {
+    auto bare = import_document(
+        R"({"item": [{"name": "Ping", "request": {"method": "GET", "url": "https://h.test/ping"}}]})");
+    ASSERT_TRUE(bare) << bare.error().message;
+    EXPECT_EQ(bare->format, ImportFormat::postman_collection);
+    ASSERT_EQ(bare->collections.size(), 1u);
+    EXPECT_EQ(bare->collections[0].name, "Imported Collection");
+    EXPECT_EQ(bare->request_count, 1u);
+
+    auto globals = import_document(R"([{"key": "host", "value": "h.test", "type": "text", "enabled": true},
+        {"key": "off", "value": "x", "enabled": false}])");
+    ASSERT_TRUE(globals) << globals.error().message;
+    ASSERT_TRUE(globals->globals);
+    auto const& rows = globals->globals->variables;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].key, "host");
+    EXPECT_EQ(rows[0].value, "h.test");
+    EXPECT_TRUE(rows[0].enabled);
+    EXPECT_FALSE(rows[1].enabled);
+
+    auto dir = std::filesystem::temp_directory_path() / ("velmor-import-bom-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::string const env =
+        R"({"name": "Dev \u00e9", "values": [{"key": "k", "value": "v", "enabled": true}]})";
+    struct Case {
+        char const* name;
+        std::string bytes;
+    } const cases[] = {
+        {"utf-16 le", utf16(env, true)},
+        {"utf-16 be", utf16(env, false)},
+        {"utf-8 with mark", "\xEF\xBB\xBF" + env},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = dir / "env.json";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        for (auto result : {import_document(read_document_file(path).value_or("")),
+                            onboarding::postman::import_postman_file(path)}) {
+            ASSERT_TRUE(result) << result.error().message;
+            ASSERT_EQ(result->environments.size(), 1u);
+            EXPECT_EQ(result->environments[0].name, "Dev \u00e9");
+            EXPECT_EQ(result->environments[0].variables.at(0).value, "v");
+        }
+    }
+    std::ofstream(dir / "odd.json", std::ios::binary) << std::string("\xFF\xFE{\0\0", 5);
+    auto odd = read_document_file(dir / "odd.json");
+    ASSERT_FALSE(odd);
+    EXPECT_EQ(odd.error().message, "stream did not contain valid UTF-8");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

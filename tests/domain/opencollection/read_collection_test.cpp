@@ -118,6 +118,27 @@ TEST(ReadCollection, BuildsTheTreeInKeyOrderWithSortedRequests) {
     EXPECT_THAT(messages, ::testing::Not(HasSubstr("no-http.yml")));
 }
 
+// A folder the app keeps reads back as written: a folder without request
+// files is there, and folders stand in their stored order, those without
+// one after, where the folders stood.
+TEST(ReadCollection, KeptFoldersStandAsStored) {
+    ::testing::internal::CaptureStderr();
+    auto read = read_collection(fixture("basic"), EmptyCollection::fail, FolderPlaces::as_stored);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(read) << read.error().message;
+    auto const& c = read->collections[0];
+    EXPECT_EQ(item_ids(c.items),
+              (std::vector<std::string>{"oc-folder-users", "oc-c.yml", "oc-a.yml", "oc-crlf.yml", "oc-b.yml",
+                                        "oc-list.YML", "oc-folder--first", "oc-folder-empty-folder"}));
+    auto const* users = collection::find_folder(c.items, "oc-folder-users");
+    ASSERT_NE(users, nullptr);
+    EXPECT_EQ(users->seq, 1);
+    auto const* empty = collection::find_folder(c.items, "oc-folder-empty-folder");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->children.empty());
+    EXPECT_EQ(read->request_count, 9u);
+}
+
 TEST(ReadCollection, PassesAuthDownFromCollectionAndFolderDocuments) {
     auto [result, messages] = read_capturing(fixture("basic"));
     ASSERT_TRUE(result) << result.error().message;

@@ -81,6 +81,29 @@ TEST(RequestWriter, NewRequestGolden) {
     EXPECT_FALSE(*again.result);
 }
 
+TEST(RequestWriter, TagsGoUnderInfoAndReadBack) {
+    RequestState r;
+    r.url = "https://api.example/users";
+    auth::AuthState inherited;
+    std::vector<std::string> const tags{"smoke", "slow"};
+    RequestWrite in{std::nullopt, "Users", "fallback", &inherited, std::nullopt, &r, tags};
+    auto result = write_request_file(in);
+    ASSERT_TRUE(result && *result);
+    EXPECT_EQ(
+        **result,
+        "info:\n  name: Users\n  type: http\n  tags:\n  - smoke\n  - slow\n\nhttp:\n  method: GET\n  url: "
+        "https://api.example/users\n");
+    auto file = opencollection::read_request_yaml(**result);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->info.tags, tags);
+    // No tags write none.
+    std::vector<std::string> const none;
+    in.tags = none;
+    auto plain = write_request_file(in);
+    ASSERT_TRUE(plain && *plain);
+    EXPECT_EQ((*plain)->find("tags"), std::string::npos);
+}
+
 TEST(RequestWriter, NewRequestWithEverySectionGolden) {
     RequestState r;
     r.method = " post ";

@@ -87,7 +87,9 @@ TEST(SecretOverlay, ProxyCredentials) {
         auto split = split_request(r);
         EXPECT_EQ(split.stored.settings.proxy_url, c.stored) << c.name;
         EXPECT_EQ(split.secrets.contains("settings.proxy_url"), c.moved) << c.name;
-        if (c.moved) EXPECT_EQ(split.secrets.at("settings.proxy_url"), c.typed) << c.name;
+        if (c.moved) {
+            EXPECT_EQ(split.secrets.at("settings.proxy_url"), c.typed) << c.name;
+        }
         auto merged = merge_request(split.stored, split.secrets, {});
         ASSERT_TRUE(merged) << c.name;
         EXPECT_EQ(merged->settings.proxy_url, c.typed) << c.name;

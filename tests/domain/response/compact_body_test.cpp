@@ -86,11 +86,12 @@ TEST(CompactBody, EmptyTextWithRawKeepsATextBlob) {
     EXPECT_EQ(restored.raw, "\x01\x02");
 }
 
-TEST(CompactBody, RestoreReplacesInvalidUtf8InTextOnly) {
+TEST(CompactBody, RestoreKeepsInvalidUtf8ForTheTextToDecodeOnDemand) {
     auto const body = compact_body("ok \xFF end", std::string_view("ok \xFF end"));
     EXPECT_FALSE(body.text->is_spilled());
     auto const restored = restore_body(body);
-    EXPECT_EQ(restored.text, "ok \xEF\xBF\xBD end");
+    EXPECT_EQ(restored.text, "ok \xFF end") << "held as received, not three bytes per invalid one";
+    EXPECT_EQ(body_text(SharedBody(restored.text)), "ok \xEF\xBF\xBD end");
     EXPECT_EQ(restored.raw, "ok \xFF end");
 }
 

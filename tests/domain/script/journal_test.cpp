@@ -141,7 +141,7 @@ TEST(ScriptJournal, RuntimeVariablesAfterAClearHoldOnlyLaterOnes) {
     EXPECT_EQ(std::get<0>(listed[0]), "after");
 }
 
-TEST(ScriptJournal, InterpolationFillsKnownNamesOnceAndThenRunsTheInterpolator) {
+TEST(ScriptJournal, InterpolationFillsKnownNamesInTurnAndThenRunsTheInterpolator) {
     variables::ScriptVariables vars;
     vars.environment.insert("user", "Ann");
     vars.environment.insert("a", "{{b}}");
@@ -156,7 +156,9 @@ TEST(ScriptJournal, InterpolationFillsKnownNamesOnceAndThenRunsTheInterpolator) 
         {"{{nobody}} here", "<{{nobody}} here>"},
         {"open {{user and the rest", "<open {{user and the rest>"},
         {"{{user}}{{user}}", "<AnnAnn>"},
-        {"{{a}}", "<{{b}}>"},
+        // A value that holds a placeholder is filled in turn.
+        {"{{a}}", "<never>"},
+        {"{{ {{x}} }}", "<{{ {{x}} }}>"},
         {"{{a {{b}}", "<{{a {{b}}>"},
         {"plain", "<plain>"},
         {"{{}}", "<{{}}>"},

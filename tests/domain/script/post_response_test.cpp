@@ -110,12 +110,13 @@ TEST(ScriptPostResponse, TheBrunoResponseState) {
     EXPECT_EQ(rhai::debug_text(rhai::Value::map(s.headers)),
               R"(#{"set-cookie": ["a=1", "b=2"], "x-trace": "one, two"})");
     EXPECT_EQ(rhai::debug_text(s.body), R"(#{"a": 1})");
-    EXPECT_EQ(rhai::debug_text(s.url), R"("http://api.test/x/9")");
+    EXPECT_EQ(rhai::debug_text(s.url), R"("http://api.test:8080/x/9")");
     EXPECT_TRUE(s.status_present);
     EXPECT_EQ(s.raw_body, std::string(*record.view.raw_bytes()));
 
     auto not_json = bruno_response_state(ok_record("\xEF\xBB\xBFplain"), new_script_run_state());
-    EXPECT_EQ(not_json.body.deref().text(), "\xEF\xBB\xBFplain");
+    // Scripts read the text without its byte-order mark, as Bruno does.
+    EXPECT_EQ(not_json.body.deref().text(), "plain");
     EXPECT_TRUE(js::is_js_null(not_json.url));
 
     response::ResponseRecord failed;
@@ -124,6 +125,28 @@ TEST(ScriptPostResponse, TheBrunoResponseState) {
     EXPECT_TRUE(js::is_js_null(none.status) && js::is_js_null(none.body) &&
                 js::is_js_null(none.response_time));
     EXPECT_FALSE(none.raw_body);
+}
+
+// The response URL is the sent URL in its parsed form, port and all; a
+// text that does not parse stays as it was.
+TEST(ScriptPostResponse, TheBrunoResponseUrl) {
+    struct Case {
+        char const* sent;
+        char const* url;
+    } const cases[] = {
+        {"HTTP://API.Test/Items", R"("http://api.test/Items")"},
+        {"HTTP://API.Test:8080/x", R"("http://api.test:8080/x")"},
+        {"https://api.test:443/x", R"("https://api.test/x")"},
+        {"http://api.test", R"("http://api.test/")"},
+        {"not a url", R"("not a url")"},
+    };
+    for (auto const& c : cases) {
+        auto state = new_script_run_state();
+        auto sent = std::make_shared<request::RequestState>();
+        sent->url = c.sent;
+        state.sent_request = sent;
+        EXPECT_EQ(rhai::debug_text(bruno_response_state(ok_record("{}"), state).url), c.url) << c.sent;
+    }
 }
 
 TEST(ScriptPostResponse, ABrunoBodyReplacementIsHandedBack) {

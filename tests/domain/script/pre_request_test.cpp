@@ -273,6 +273,8 @@ TEST(ScriptPreRequest, BrunoLevelsWriteTheRequestObjectBack) {
     }
 }
 
+// A Bruno level fails the chain; a Postman level's error is a failed row and
+// the request still goes, as Postman sends it.
 TEST(ScriptPreRequest, JavaScriptFailuresUseTheirDialectsWording) {
     InstalledStandIns stand_ins;
     stand_ins.translations["throws"] = R"(throw "TypeError: x is not a function";)";
@@ -282,16 +284,21 @@ TEST(ScriptPreRequest, JavaScriptFailuresUseTheirDialectsWording) {
         char const* source;
         char const* failure;
     } const cases[] = {
-        {ScriptSyntax::postman, "throws", "before-request script: TypeError: x is not a function"},
-        {ScriptSyntax::bruno, "reads",
-         "before-request script: ReferenceError: 'missing_variable' is not defined"},
-        {ScriptSyntax::postman, "reads",
-         "before-request script: ReferenceError: missing_variable is not defined"},
+        {ScriptSyntax::postman, "throws", "TypeError: x is not a function"},
+        {ScriptSyntax::bruno, "reads", "ReferenceError: 'missing_variable' is not defined"},
+        {ScriptSyntax::postman, "reads", "ReferenceError: missing_variable is not defined"},
+        {ScriptSyntax::postman, "throw new TypeError('sum');", "TypeError: sum"},
     };
     for (auto const& c : cases) {
         auto run = run_chain({}, level({before(c.source, c.syntax)}));
-        ASSERT_FALSE(run.outcome) << c.source;
-        EXPECT_EQ(run.outcome.error().message, c.failure);
+        if (c.syntax == ScriptSyntax::bruno) {
+            ASSERT_FALSE(run.outcome) << c.source;
+            EXPECT_EQ(run.outcome.error().message, std::string("before-request script: ") + c.failure);
+            continue;
+        }
+        ASSERT_TRUE(run.outcome) << c.source;
+        EXPECT_EQ(testing::row_texts(run.outcome->test_results),
+                  (std::vector<std::string>{std::string("before-request script FAIL: ") + c.failure}));
     }
 }
 
@@ -305,7 +312,6 @@ TEST(ScriptPreRequest, JavaScriptScriptsAreTranslatedBeforeTheyRun) {
         {ScriptSyntax::bruno, "let done = true;\nconst list = [1, 2];", ""},
         {ScriptSyntax::bruno, "throw new Error('boom');", "before-request script: Error: boom"},
         {ScriptSyntax::postman, "var n = 'x';", ""},
-        {ScriptSyntax::postman, "throw new TypeError('sum');", "before-request script: TypeError: sum"},
     };
     for (auto const& c : cases) {
         auto run = run_chain({}, level({before(c.source, c.syntax)}));

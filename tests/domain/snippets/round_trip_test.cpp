@@ -19,10 +19,13 @@ TEST(CurlRoundTrip, Options) {
     Case const cases[] = {
         {"curl http://h.test", "curl -X GET \"http://h.test/\""},
         {"curl -X post 'https://h.test/a?x=1&y=two%20words' -H 'Accept: */*'",
-         "curl -X POST \"https://h.test/a?x=1&y=two+words\" -H \"Accept: */*\""},
-        {"$ curl -L --compressed -s -o out.json https://h.test/items/:id -A 'agent/1' -b 'sid=1'",
-         "curl -X GET \"https://h.test/items/:id\" -H \"User-Agent: agent/1\" -H \"Cookie: sid=1\""},
-        {"curl https://h.test/s -G -d q=a -d 'r=b c'", "curl -X GET \"https://h.test/s?q=a&r=b+c\""},
+         "curl -X POST \"https://h.test/a?x=1&y=two%20words\" -H \"Accept: */*\""},
+        // The written command carries no transfer settings, so no -L here.
+        {"$ curl --compressed -s -o out.json https://h.test/items/:id -A 'agent/1' -b 'sid=1'",
+         "curl -X GET \"https://h.test/items/:id\" -H \"Accept-Encoding: deflate, gzip, br, zstd\" -H "
+         "\"Cookie: "
+         "sid=1\" -H \"User-Agent: agent/1\""},
+        {"curl https://h.test/s -G -d q=a -d 'r=b+c'", "curl -X GET \"https://h.test/s?q=a&r=b+c\""},
         {"curl -I https://h.test/", "curl -X HEAD \"https://h.test/\""},
         {"curl https://h.test/p -d a=1 --data b=2",
          "curl -X POST \"https://h.test/p\" -H \"Content-Type: application/x-www-form-urlencoded\" -d "
@@ -39,7 +42,7 @@ TEST(CurlRoundTrip, Options) {
          "curl -X PATCH \"https://h.test/p\" -H \"Content-Type: application/xml\" -d \"<a/>\""},
         {"curl -X 'MY VERB' https://h.test/", "curl -X \"MY VERB\" \"https://h.test/\""},
         {"curl --url https://h.test/x -H 'X-Empty;' -H 'X-Q: `id` \\\\ end'",
-         "curl -X GET \"https://h.test/x\" -H \"X-Empty: \" -H \"X-Q: \\`id\\` \\\\\\\\ end\""},
+         "curl -X GET \"https://h.test/x\" -H \"X-Empty;\" -H \"X-Q: \\`id\\` \\\\\\\\ end\""},
     };
     for (auto const& c : cases) {
         auto request = curl::request_from_curl(c.pasted);

@@ -32,7 +32,11 @@ dynamic::RandomSource counting() {
 
 VariableContext sample_context() {
     VariableContext c;
-    c.request_variables = {{"host", "api.test"}, {"path", "/v1"}, {"nested", "{{host}}"}};
+    c.request_variables = {
+        {"host", "api.test"}, {"path", "/v1"},        {"nested", "{{host}}"}, {"n", "1"},
+        {"host.1", "first"},  {"loop", "<{{loop}}>"}, {"env.var1", "dotted"}, {"text", R"({"name": "raw"})"}};
+    c.request_variables.push_back({"user", R"({"name": "ann", "ids": [4, 5], "nil": null})", true, false,
+                                   false, request::EnvVarKind::json});
     c.workspace_environments = {{"w1", "Production", {{"token", "prod-token"}}},
                                 {"w2", "Staging", {{"token", "staging-token"}, {"only", "s"}}}};
     c.active_environment_id = "w2";
@@ -53,7 +57,15 @@ TEST(Interpolate, Table) {
         {"default", "{{port:8080}}", "8080"},
         {"empty default", "[{{port:}}]", "[]"},
         {"found ignores default", "{{host:localhost}}", "api.test"},
-        {"value not interpolated again", "{{nested}}", "{{host}}"},
+        {"value interpolated in turn", "{{nested}}", "api.test"},
+        {"nested placeholder", "{{host.{{n}}}}", "first"},
+        {"nested placeholder naming nothing stays", "{{host.{{path}}}}", "{{host.{{path}}}}"},
+        {"value naming itself stops", "{{loop}}", "<<<<<<<<<<<{{loop}}>>>>>>>>>>>"},
+        {"dotted name with env prefix", "{{env.var1}}", "dotted"},
+        {"object path", "{{user.name}} {{user.ids[1]}} {{user.ids.0}} [{{user.nil}}]", "ann 5 4 []"},
+        {"object part as JSON", "{{user.ids}}", "[4,5]"},
+        {"object path off the value stays", "{{user.age}} {{user.ids[2]}}", "{{user.age}} {{user.ids[2]}}"},
+        {"plain text variable has no paths", "{{text.name}}", "{{text.name}}"},
         {"empty placeholder", "{{}} {{ }}", "{{}} {{ }}"},
         {"spaced name", "{{first name}}", "{{first name}}"},
         {"unterminated", "x {{a", "x {{a"},

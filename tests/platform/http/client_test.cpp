@@ -87,6 +87,28 @@ TEST(HttpClient, HeadersGoOutInOrderWithRepeatsAndNothingAdded) {
     EXPECT_TRUE(wire.ends_with("\r\n\r\n<a/>")) << wire;
 }
 
+// Bodies sent compressed because the request asked so read decoded; the
+// request's own Accept-Encoding is the one that goes out.
+TEST(HttpClient, CompressedBodiesTheRequestAskedForReadDecoded) {
+    std::string const gzipped(
+        "\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\xcb\x48\xcd\xc9\xc9\xd7\x51\x48\x49\x4d"
+        "\xce\x4f\x49\x4d\x01\x00\x77\xad\xb6\x30\x0e\x00\x00\x00",
+        34);
+    LoopbackServer server([&](WireRequest const& req) {
+        if (req.has_header("Accept-Encoding")) return response(200, gzipped, {{"Content-Encoding", "gzip"}});
+        return response(200, "plain");
+    });
+    auto c = client(ClientBuilder().decode_content(true));
+    auto asked = c->send(Request{"GET", server.url("/z"), {{"Accept-Encoding", "gzip"}}, {}, {}});
+    ASSERT_TRUE(asked) << asked.error().message;
+    EXPECT_EQ(*asked->read_to_end(), "hello, decoded");
+    EXPECT_EQ(server.requests().back().header("Accept-Encoding"), "gzip");
+    auto plain = c->send(get(server.url("/z")));
+    ASSERT_TRUE(plain) << plain.error().message;
+    EXPECT_EQ(*plain->read_to_end(), "plain");
+    EXPECT_FALSE(server.requests().back().has_header("Accept-Encoding"));
+}
+
 TEST(HttpClient, ResponseHeadersAreLowerCasedAndGroupedInFirstSeenOrder) {
     LoopbackServer server([](WireRequest const&) {
         return std::string(

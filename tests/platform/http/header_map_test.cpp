@@ -40,7 +40,9 @@ TEST(HeaderMap, RepeatedNamesGatherUnderTheirFirstPlaceInArrivalOrder) {
         for (auto const& l : lookups) {
             auto first = m->first(l.name);
             EXPECT_EQ(first.has_value(), l.first != nullptr) << l.name;
-            if (first && l.first) EXPECT_EQ(*first, l.first) << l.name;
+            if (first && l.first) {
+                EXPECT_EQ(*first, l.first) << l.name;
+            }
         }
     ASSERT_NE(map.find("SET-cookie"), nullptr);
     EXPECT_EQ(map.find("SET-cookie")->size(), 3u);

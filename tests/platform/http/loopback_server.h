@@ -275,14 +275,14 @@ private:
 };
 
 // A P-256 key and a self-signed certificate for localhost and 127.0.0.1, in a
-// server context.
-inline SSL_CTX* make_self_signed_context() {
+// server context; valid from `from_s` to `until_s` seconds from now.
+inline SSL_CTX* make_self_signed_context(long from_s = -3600, long until_s = 3600) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();
     X509_set_version(cert, 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_gmtime_adj(X509_getm_notBefore(cert), from_s);
+    X509_gmtime_adj(X509_getm_notAfter(cert), until_s);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<unsigned char const*>("localhost"),

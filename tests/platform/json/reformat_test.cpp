@@ -304,10 +304,13 @@ TEST(ReformatPretty, NumbersAsWrittenTakeWhatTheParserTakes) {
             PrettyLines lines;
             auto const pass = reformat_pretty(text, Numbers::AsWritten, lines);
             auto const tree = parse(text);
-            if (pass) EXPECT_TRUE(tree.has_value());
+            if (pass) {
+                EXPECT_TRUE(tree.has_value());
+            }
             // Exponents the printer may leave to the tree's range rules.
-            if (number.find_first_of("eE") == std::string::npos)
+            if (number.find_first_of("eE") == std::string::npos) {
                 EXPECT_EQ(pass.has_value(), tree.has_value());
+            }
             if (!pass) {
                 EXPECT_TRUE(lines.starts.empty());
                 continue;

@@ -97,4 +97,30 @@ TEST(RhaiClosures, ReservedWordsMakeNoPointer) {
     });
 }
 
+TEST(RhaiClosures, LazyMissingCapturesFailWhereTheNameIsRead) {
+    platform::rhai::Engine lazy;
+    lazy.on_print(nullptr);
+    lazy.on_debug(nullptr);
+    lazy.lazy_missing_captures = true;
+    struct Row {
+        char const* script;
+        char const* lazy;  // the result's start with the option, then without
+        char const* eager;
+    } const rows[] = {
+        {"let f = || nope + 1; 5", "5", "ERR: Variable not found: nope"},
+        {"let f = || nope + 1; f.call()", "ERR: Variable not found: nope", "ERR: Variable not found: nope"},
+        {"let f = || nope.len(); f.call()", "ERR: Variable not found: nope", "ERR: Variable not found: nope"},
+        {"let f = || { let r = \"none\"; try { nope; } catch { r = \"caught\"; } r }; f.call()", "\"caught\"",
+         "ERR: Variable not found: nope"},
+        {"let f = || || nope; let g = f.call(); 1", "1", "ERR: Variable not found: nope"},
+        {"let x = 2; let f = || x * 3; f.call()", "6", "6"},
+    };
+    for (auto const& r : rows) {
+        EXPECT_TRUE(rhai_test::run(lazy, r.script).starts_with(r.lazy))
+            << r.script << ": " << rhai_test::run(lazy, r.script);
+        EXPECT_TRUE(rhai_test::run(r.script).starts_with(r.eager))
+            << r.script << ": " << rhai_test::run(r.script);
+    }
+}
+
 }  // namespace

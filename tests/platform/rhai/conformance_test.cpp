@@ -80,14 +80,20 @@ TEST(RhaiConformance, SmallerForms) {
         {"back-tick keys", "#{`a`: 1, `b c`: 2, ``: 3}", "#{\"a\": 1, \"b c\": 2, \"\": 3}"},
         {"interpolated key", "let x = 1; #{`a${x}`: 1}",
          "ERR: Syntax error: Expecting name of a property (line 1, position 14)"},
-        {"switch on a range never matches a range case", "switch 1..3 { 1..3 => \"yes\", _ => \"no\" }",
-         "\"no\""},
-        {"index_of by function name", "fn even(x) { x % 2 == 0 } [1, 2, 3, 4].index_of(\"even\")", "1"},
-        {"index_of by name from a position", "fn even(x) { x % 2 == 0 } [1, 2, 3, 4].index_of(\"even\", 2)",
+        {"switch on a range matches a range case of the same bounds",
+         "let x = 1..42; [switch x { 1..42 => true, _ => false }, switch 1..=3 { 1..3 => 1, 1..=3 => 2, _ => "
+         "3 }, "
+         "switch 2..3 { 1..3 => 1, _ => 0 }]",
+         "[true, 2, 0]"},
+        {"index_of a text looks for the text", "fn b(x) { true } [\"a\", \"b\"].index_of(\"b\")", "1"},
+        {"index_of a text from a position", "[\"hello\", 1, \"hello\"].index_of(\"hello\", 1)", "2"},
+        {"index_of by a function pointer", "fn even(x) { x % 2 == 0 } [1, 2, 3, 4].index_of(Fn(\"even\"), 2)",
          "3"},
-        {"index_of of a text is a function name", "[\"a\", \"b\"].index_of(\"b\")",
-         "ERR: Function not found: b (&str | ImmutableString | String, i64) (line 1, position 12)\n"
-         "in call to function 'index_of' (line 1, position 12)"},
+        {"a literal indexed by a boolean expression", "[1, 2, 3][true && false]",
+         "ERR: Syntax error: Array, string or bit-field expects integer index, not a boolean (line 1, "
+         "position 11)"},
+        {"a literal map indexed by a boolean expression", "#{a: 1}[true || false]",
+         "ERR: Syntax error: Object map expects string index, not a boolean (line 1, position 9)"},
         {"not on a literal fails when it runs", "!5",
          "ERR: Function not found: ! (i64) (line 1, position 1)"},
         {"contains still compares", "[\"a\", \"b\"].contains(\"b\")", "true"},

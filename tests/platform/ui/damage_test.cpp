@@ -102,7 +102,9 @@ TEST(Damage, ChangedAreaCoversWhatDiffersAndNothingElse) {
     for (auto const& c : cases) {
         auto got = changed_area(before.records(), c.after.records());
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.what;
-        if (got) EXPECT_EQ(*got, *c.want) << c.what;
+        if (got) {
+            EXPECT_EQ(*got, *c.want) << c.what;
+        }
     }
 }
 

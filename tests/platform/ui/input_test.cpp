@@ -163,6 +163,29 @@ TEST(Mouse, HoverCallbacksTooltipsAndCursor) {
     EXPECT_EQ(t.platform->cursor, CursorStyle::Arrow);
 }
 
+// A tooltip names no size of its own: it is as large as its text, not a bar
+// across the window, and it stays inside the window near the right edge.
+TEST(Mouse, TooltipTakesTheSizeOfItsContent) {
+    TestApp t;
+    auto w = t.open_window({600, 300}, [&](Window&, App&) {
+        return div()
+            .child(div().id("icon").absolute().left(560).top(5).size(20).tooltip([](Window&, App&) {
+                return div().flex_col().px(8).py(6).child(text("Close tab")).into_any();
+            }))
+            .into_any();
+    });
+    w.mouse_move({570, 10});
+    t.advance_clock(std::chrono::milliseconds(500));
+    w.draw();
+    ASSERT_TRUE(w.window().tooltip_visible());
+    Bounds tip = *w.window().tooltip_bounds();
+    EXPECT_GT(tip.size.width, 16.f);
+    EXPECT_LT(tip.size.width, 200.f);
+    EXPECT_LT(tip.size.height, 60.f);
+    EXPECT_LE(tip.origin.x + tip.size.width, 600.f);
+    EXPECT_GT(tip.origin.x, 300.f);
+}
+
 TEST(Mouse, WheelScrollsTheInnermostScrollableAndClampsToItsContent) {
     TestApp t;
     ScrollHandle handle;

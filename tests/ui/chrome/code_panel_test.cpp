@@ -47,6 +47,11 @@ struct Panel : ChromeFixture {
         return std::nullopt;
     }
     Roles roles() { return Roles::from(read().themes.active_palette()); }
+    std::optional<pui::Hsla> label_color(std::string const& label) {
+        for (auto const* t : w.scene().all<pui::TextPrimitive>())
+            if (t->text == label && !t->runs.empty()) return t->runs.front().color;
+        return std::nullopt;
+    }
 };
 
 TEST(body_layout_code_panel, FrameHeaderAndTheLanguageList) {
@@ -75,7 +80,9 @@ TEST(body_layout_code_panel, FrameHeaderAndTheLanguageList) {
         ASSERT_TRUE(row) << i;
         EXPECT_FLOAT_EQ(row->size.height, 30);
         // 36 px below the toggle's group.
-        if (i == 0) EXPECT_NEAR(row->top(), toggle.top() + 36 + 4 + 1, 0.5);
+        if (i == 0) {
+            EXPECT_NEAR(row->top(), toggle.top() + 36 + 4 + 1, 0.5);
+        }
     }
     for (auto const& e : CODE_LANGUAGES) labels.emplace_back(e.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"Python", "JavaScript", "Go", "Java", "cURL"}));
@@ -86,6 +93,18 @@ TEST(body_layout_code_panel, FrameHeaderAndTheLanguageList) {
     // The hovered row takes the hover slot.
     p.w.mouse_move(p.w.bounds(pui::ElementId("lang-option", 2))->center());
     EXPECT_EQ(p.read().transient.hovered_option, 2u);
+    p.redraw();
+    EXPECT_EQ(p.label_color("Go"), r.text_accent) << "the hovered row is highlighted";
+    EXPECT_EQ(p.fill(*p.w.bounds(pui::ElementId("lang-option", 2))), r.element_hover);
+    EXPECT_EQ(p.label_color("JavaScript"), r.text_muted);
+    // The hover slot alone (the pointer gone) still highlights its row.
+    p.w.mouse_move({5, 700});
+    p.model().transient.hovered_option = 1;
+    p.redraw();
+    EXPECT_EQ(p.label_color("JavaScript"), r.text_accent);
+    EXPECT_EQ(p.fill(*p.w.bounds(pui::ElementId("lang-option", 1))), r.element_selected);
+    EXPECT_EQ(p.label_color("Go"), r.text_muted);
+    EXPECT_FALSE(p.fill(*p.w.bounds(pui::ElementId("lang-option", 2))));
 }
 
 TEST(body_layout_code_panel, EachLanguageShowsItsOwnCode) {

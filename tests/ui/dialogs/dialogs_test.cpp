@@ -149,6 +149,43 @@ TEST(DialogsEnvironmentRows, TiersIdsByPositionAndTheCheckIgnoringCase) {
               (app::model::PendingDelete{app::model::PendingEnvironmentDelete{"Prod"}}));
 }
 
+// A name is listed once with the tiers that hold it, in the collection's
+// spelling; without a collection only the Global tier can hold it.
+TEST(DialogsEnvironmentRows, TiersNameTheCollectionAndTheWorkspace) {
+    Rows r;
+    auto& m = r.model();
+    domain::collection::RequestCollection c;
+    c.id = "c1";
+    c.name = "Shop";
+    c.environments = {{"c-staging", "Staging"}, {"c-local", "Local"}};
+    m.profile.collections = std::make_shared<app::model::CollectionList const>(
+        std::vector<domain::collection::RequestCollection>{c});
+    m.profile.environments.environments = {{"g-staging", "STAGING"}, {"g-prod", "Prod"}};
+    r.open_tab();
+    m.active_tab_mut().collection_id = "c1";
+    struct Case {
+        char const* name;
+        char const* tiers;
+    };
+    for (auto const& t : {Case{"Staging", "Collection · Global"}, Case{"staging", "Collection · Global"},
+                          Case{"Local", "Collection"}, Case{"Prod", "Global"}, Case{"Nowhere", ""}})
+        EXPECT_EQ(environment_tiers(m, t.name), t.tiers) << t.name;
+    auto w = r.open({600, 400}, [](ViewContext const& cx) {
+        auto const rows = cx.app.environment_switcher_rows();
+        return column(render_environment_switcher_rows(cx, rows));
+    });
+    w.draw();
+    auto const all = texts(w);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "Staging"), 1);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "STAGING"), 0);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "Collection · Global"), 1);
+
+    // The tab leaves the collection: only the workspace's tier is left.
+    r.model().active_tab_mut().collection_id.reset();
+    EXPECT_EQ(environment_tiers(r.read(), "Staging"), "Global");
+    EXPECT_EQ(environment_tiers(r.read(), "Local"), "");
+}
+
 TEST(DialogsImportReport, TabsFilterTheIssueRows) {
     std::vector<domain::import::ImportNote> const issues = {{"a.json", "Skipped a script", true},
                                                             {"b.json", "Renamed a header", false},
@@ -164,7 +201,9 @@ TEST(DialogsImportReport, TabsFilterTheIssueRows) {
         auto const all = texts(w);
         EXPECT_EQ(std::count(all.begin(), all.end(), "●") + std::count(all.begin(), all.end(), "○"),
                   static_cast<long>(expected[mode]));
-        if (mode == 2) EXPECT_TRUE(shows(w, "Renamed a header"));
+        if (mode == 2) {
+            EXPECT_TRUE(shows(w, "Renamed a header"));
+        }
     }
     Rows r;
     std::vector<std::pair<std::uint8_t, std::string>> const tabs = {

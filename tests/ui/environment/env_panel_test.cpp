@@ -57,6 +57,17 @@ struct Panel : ChromeFixture {
     }
     bool has(pui::ElementId const& id) { return w.bounds(id).has_value(); }
     std::vector<domain::request::EnvVar> const& vars() { return *read().selected_variables(); }
+    bool shows(std::string_view text) {
+        for (auto const* t : w.scene().all<pui::TextPrimitive>())
+            if (t->text == text) return true;
+        return false;
+    }
+    // Also when the narrow panel wraps it over several lines.
+    bool shows_wrapped(std::string_view text) {
+        std::string all;
+        for (auto const* t : w.scene().all<pui::TextPrimitive>()) all += t->text + " ";
+        return all.find(text) != std::string::npos;
+    }
 };
 
 TEST(EnvPanelModel, FolderOptionsInTreeOrder) {
@@ -180,6 +191,120 @@ TEST(EnvPanelHandlers, DeleteAfterTheFocusKeepsIt) {
     m.layout.env_editing_id = "c1";
     env::toggle_env_var_local(m, 0);
     EXPECT_FALSE((*m.selected_variables())[0].local);
+}
+
+TEST(EnvPanelView, MenuEmptyTexts) {
+    struct Case {
+        char const* name;
+        std::function<void(app::VelmorApp&)> set_up;
+        EnvPanelTab tab;
+        char const* picker;
+        char const* text;
+    };
+    Case const cases[] = {
+        {"no collections", [](app::VelmorApp& m) { m.profile.collections_mut().clear(); },
+         EnvPanelTab::collection, "env-collection-picker", "No collections yet."},
+        {"no folder and no request of a collection", [](app::VelmorApp&) {}, EnvPanelTab::folder,
+         "env-folder-picker", "Open a request from a collection to see its folders."},
+        {"a collection of requests only",
+         [](app::VelmorApp& m) {
+             m.profile.collections_mut()[0].items.clear();
+             m.active_tab_mut().collection_id = "c1";
+         },
+         EnvPanelTab::folder, "env-folder-picker", "This collection has no folders."},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel p;
+        p.open_tab();
+        c.set_up(p.model());
+        p.model().layout.env_panel_tab = c.tab;
+        p.model().layout.env_editing_id.reset();
+        p.redraw();
+        ASSERT_TRUE(p.w.click_on(c.picker));
+        p.redraw();
+        EXPECT_TRUE(p.shows_wrapped(c.text));
+    }
+}
+
+TEST(EnvPanelView, OneMenuAtATime) {
+    Panel p;
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on("env-collection-picker"));
+    p.redraw();
+    p.model().layout.env_panel_tab = EnvPanelTab::folder;
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on("env-folder-picker"));
+    p.redraw();
+    EXPECT_TRUE(p.read().transient.env_folder_picker);
+    EXPECT_FALSE(p.read().transient.env_collection_picker);
+    p.model().layout.env_panel_tab = EnvPanelTab::collection;
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on("env-collection-picker"));
+    EXPECT_TRUE(p.read().transient.env_collection_picker);
+    EXPECT_FALSE(p.read().transient.env_folder_picker);
+}
+
+// The folder menu lists the selected folder's collection, whatever the
+// active request's, and falls back to the active request's collection when
+// that folder is gone.
+TEST(EnvPanelView, FolderMenuFollowsTheSelectedFolder) {
+    Panel p;
+    p.open_tab();
+    auto& m = p.model();
+    domain::collection::RequestCollection other;
+    other.id = "c2";
+    other.name = "Other";
+    other.items = {folder("Z")};
+    m.profile.collections_mut().push_back(other);
+    m.active_tab_mut().collection_id = "c2";
+    m.layout.env_panel_tab = EnvPanelTab::folder;
+    m.layout.env_editing_id = "__folder__:c1:A1";
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on("env-folder-picker"));
+    p.redraw();
+    EXPECT_TRUE(p.shows("FA1"));
+    EXPECT_TRUE(p.has("env-folder-menu-B"));
+    EXPECT_FALSE(p.has("env-folder-menu-Z"));
+    p.model().profile.collections_mut()[0].items.clear();
+    p.redraw();
+    EXPECT_TRUE(p.shows("Select folder"));
+    EXPECT_TRUE(p.has("env-folder-menu-Z"));
+    EXPECT_FALSE(p.has("env-folder-menu-B"));
+}
+
+// A collection's count is of its own enabled variables, also while one of
+// its environments is edited.
+TEST(EnvPanelView, CollectionCountsItsOwnEnabledVariables) {
+    Panel p;
+    auto& c = p.model().profile.collections_mut()[0];
+    c.variables = {{"a", "1", true}, {"b", "2", false}, {"c", "3", true}};
+    p.redraw();
+    ASSERT_TRUE(p.w.click_on("env-collection-picker"));
+    p.redraw();
+    EXPECT_TRUE(p.shows("2"));
+    EXPECT_FALSE(p.shows("3"));
+}
+
+// A secret value is masked one "*" per byte; a press on it puts the caret in
+// its field; the eye shows it again.
+TEST(EnvPanelHandlers, SecretValueIsMaskedAndStillEditable) {
+    Panel p;
+    auto& m = p.model();
+    m.layout.env_editing_id = "c1";
+    m.profile.collections_mut()[0].variables = {{"pin", "s\u00E9cret", true, true}};
+    p.redraw();
+    EXPECT_TRUE(p.shows("*******"));
+    EXPECT_FALSE(p.shows("s\u00E9cret"));
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("env-var-masked", 0)));
+    p.redraw();
+    EXPECT_EQ(p.read().focus.focused_field, app::model::InputField(Tag::EnvVarValue, 0));
+    p.model().clear_focus();
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("env-var-secret", 0)));
+    p.redraw();
+    EXPECT_FALSE(p.vars()[0].secret);
+    EXPECT_FALSE(p.has(pui::ElementId("env-var-masked", 0)));
+    EXPECT_FALSE(p.shows("*******"));
 }
 
 TEST(EnvPanelView, SmallIconKeepsItsBox) {

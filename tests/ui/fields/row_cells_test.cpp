@@ -42,8 +42,9 @@ TEST(fields_lookups, ElementNumbersAndTabScoping) {
         InputField f(static_cast<Tag>(i));
         EXPECT_NE(f.element_number(), 0u) << app::model::input_field_tag_name(f.tag());
         auto name = app::model::input_field_tag_name(f.tag());
-        if (name.starts_with("Auth") && !app::model::is_row_field(f.tag()))
+        if (name.starts_with("Auth") && !app::model::is_row_field(f.tag())) {
             EXPECT_TRUE(auth.insert(f.element_number()).second) << name;
+        }
     }
 }
 

@@ -409,13 +409,15 @@ TEST(GitRowsHistory, KeyboardOutlineAndPresses) {
     auto other = border_of("git-commit-0");
     EXPECT_TRUE(!other || other->is_transparent());
 
-    // A tag badge's menu offers all tags and leaves the selection.
-    f.model().git.history_selection = 1;
+    // A tag badge's menu offers all tags and leaves the selection on
+    // another row where it was.
+    f.model().git.history_selection = 0;
     w.mouse_down(*w.center("git-commit-1-tag-0"), pui::MouseButton::Right);
     ASSERT_TRUE(f.read().git.history_menu);
     EXPECT_EQ(f.read().git.history_menu->tags, (std::vector<std::string>{"v2", "v3"}));
+    EXPECT_EQ(f.read().git.history_menu->sha, f.read().git.history[1].sha);
     EXPECT_FALSE(f.read().git.history_menu_from_graph);
-    EXPECT_EQ(f.read().git.history_selection, 1u);
+    EXPECT_EQ(f.read().git.history_selection, 0u);
     // A right press on a row selects it and opens the menu, no diff.
     w.mouse_down(*w.center("git-commit-2"), pui::MouseButton::Right);
     EXPECT_EQ(f.read().git.history_selection, 2u);

@@ -47,6 +47,37 @@ TEST(git_tabs, CountsHintsAndPresses) {
     EXPECT_FALSE(f.read().git.history_tab);
 }
 
+// In a narrow panel the labels end in "…" and the tabs keep equal widths;
+// the hover fill shows on the selected tab too, which otherwise has none.
+TEST(git_tabs, NarrowLabelsAreCutAndTheSelectedTabHovers) {
+    GitViews f;
+    auto w = f.open({400, 200}, [](chrome::ViewContext const& cx) {
+        return pui::div()
+            .flex_row()
+            .w(96)
+            .h(32)
+            .child(render_git_panel_tab(
+                cx, {"git-tab-changes", "Changes", 1234, true, 0, "Toggle Changes Tab", "ctrl-1"}))
+            .child(render_git_panel_tab(
+                cx, {"git-tab-history", "History", std::nullopt, false, 1, "Toggle History Tab", "ctrl-2"}))
+            .into_any();
+    });
+    w.draw();
+    auto const changes = *w.bounds("git-tab-changes");
+    auto const history = *w.bounds("git-tab-history");
+    EXPECT_FLOAT_EQ(changes.size.width, history.size.width);
+    bool cut = false;
+    for (auto const& t : texts(w.scene())) cut |= t.ends_with("\u2026");
+    EXPECT_TRUE(cut);
+    EXPECT_NE(text_named(w.scene(), "(1234)"), nullptr);  // the count is never cut
+    auto const r = f.roles();
+    EXPECT_FALSE(quad_at(w.scene(), changes));
+    EXPECT_EQ(quad_at(w.scene(), history), r.editor_background.opacity(0.6f));
+    w.mouse_move(changes.center());
+    w.draw();
+    EXPECT_EQ(quad_at(w.scene(), changes), r.element_hover);
+}
+
 TEST(git_tabs, HistoryMessage) {
     GitViews f;
     auto w = f.open({400, 200}, [](chrome::ViewContext const& cx) {

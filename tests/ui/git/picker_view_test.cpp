@@ -5,6 +5,7 @@
 // the backdrop, matched characters and overlong names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "git_view_support.h"
@@ -212,6 +213,51 @@ TEST(git_picker_view, BranchMetaLines) {
     for (auto const* s : svgs_in(p.w.scene(), *p.w.bounds("git-branch-" + current)))
         accent_check |= s->path == "icons/zed/check.svg" && s->color == p.roles().text_accent;
     EXPECT_TRUE(accent_check);
+}
+
+// Each branch row's leading icon: the check of the current branch, the
+// branch glyph of a local one, a remote's own host icon, and the server
+// glyph for a remote whose host is not known.
+TEST(git_picker_view, BranchIconsByKindAndTheUrlRow) {
+    Picker p;
+    std::vector<GitBranchInfo> list{branch("main", true), branch("dev"), branch("origin/x"),
+                                    branch("mirror/y")};
+    list[3].is_remote = true;
+    p.branches(std::move(list));
+    p.model().git.remote_host_icons = {{"origin", "icons/zed/github.svg"}};
+    p.model().git.branch_filter = BranchFilter::All;
+    p.open_picker(GitPickerTab::Branches);
+    auto const& rows = *p.read().git.filtered_branches();
+    struct Case {
+        char const* name;
+        char const* icon;
+    } const cases[] = {
+        {"main", "icons/zed/check.svg"},
+        {"dev", "icons/zed/git_branch.svg"},
+        {"origin/x", "icons/zed/github.svg"},
+        {"mirror/y", "icons/zed/server.svg"},
+    };
+    for (auto const& c : cases) {
+        std::optional<std::size_t> at;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (auto const* b = std::get_if<cg::picker_row::Branch>(&rows[i]); b && b->branch.name == c.name)
+                at = i;
+        ASSERT_TRUE(at) << c.name;
+        auto const row = p.w.bounds("git-branch-" + std::to_string(*at));
+        ASSERT_TRUE(row) << c.name;
+        std::vector<std::string> icons;
+        for (auto const* svg : svgs_in(p.w.scene(), *row)) icons.push_back(svg->path);
+        EXPECT_EQ(std::ranges::count(icons, c.icon), 1) << c.name;
+        for (auto const& other : cases) {
+            if (std::string_view(other.icon) == c.icon) continue;
+            EXPECT_EQ(std::ranges::count(icons, other.icon), 0) << c.name << " has " << other.icon;
+        }
+    }
+    p.query("git@github.com:team/repo.git");
+    ASSERT_TRUE(p.w.bounds("git-remote-create-url"));
+    auto const texts = p.texts_in("git-remote-create-url");
+    EXPECT_EQ(std::ranges::count(texts, "Create Remote Repository"), 1);
+    EXPECT_EQ(std::ranges::count(texts, "Based off git@github.com:team/repo.git"), 1);
 }
 
 TEST(git_picker_view, ForceVariantOnlyOnTheHoveredButton) {

@@ -3,6 +3,9 @@
 // the import button against busy, rows by list position, and presses with
 // other buttons.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
 
 #include "ui/import_dialog/dialog_support.h"
 
@@ -73,20 +76,83 @@ TEST(ImportDialog, EachSourceInEachState) {
         {"no Insomnia data", ImportSource::Insomnia, insomnia([](auto&) {}), "insomnia-message",
          "No Insomnia data found on this machine. Export a collection from Insomnia and use Import "
          "to bring the file in."});
+    // A scan that ended with nothing found says where it looked.
+    for (int n = 0; n < 3; ++n)
+        cases.push_back({"nothing found", static_cast<ImportSource>(n),
+                         [n](auto& s) {
+                             s.searched[static_cast<std::size_t>(n)] = {{"/data"}, {}};
+                         },
+                         "import-nothing-found", ""});
+    cases.push_back({"a Yaak scan that failed", ImportSource::Yaak,
+                     [](auto& s) {
+                         s.searched[2] = {{"/data"}, {}};
+                         s.yaak_scan_error = "file is not a database";
+                     },
+                     "import-nothing-found", "Could not read Yaak's database: file is not a database"});
     for (auto const& c : cases) {
         ViewFixture f;
         c.set(f.imports());
         auto w = show_dialog(f, c.source);
         std::string const label =
             std::string(c.name) + " / " + std::string(app::onboarding::source_name(c.source));
-        for (auto const* id :
-             {"import-scanning", "insomnia-message", kListIds[0], kListIds[1], kListIds[2], kListIds[3]})
+        for (auto const* id : {"import-scanning", "insomnia-message", "import-nothing-found", kListIds[0],
+                               kListIds[1], kListIds[2], kListIds[3]})
             EXPECT_EQ(f.has(w, id), c.shown && std::string_view(id) == c.shown) << label << ": " << id;
         if (!c.text.empty()) {
             EXPECT_EQ(f.joined(w, c.shown), c.text) << label;
         }
         for (int n = 0; n < 4; ++n) EXPECT_TRUE(f.has(w, pui::ElementId("import-source-tab", n))) << label;
     }
+}
+
+// Where an empty scan looked, with the home folder as "~", and what to do
+// without the other client's data.
+TEST(ImportDialog, NothingFoundSaysWhereItLooked) {
+    char const* old_home = std::getenv("HOME");
+    std::string const saved = old_home ? old_home : "";
+    ::setenv("HOME", "/home/me/", 1);
+    using Places = domain::onboarding::SearchPlaces;
+    struct Case {
+        ImportSource source;
+        Places places;
+        std::string text;
+    } const cases[] = {
+        {ImportSource::Postman,
+         {{"/home/me/.config/Postman"}, {"/home/me/Downloads", "/home/me/Documents", "/home/me/Desktop"}},
+         "No Postman data found. Looked in ~/.config/Postman and, for exported files, in ~/Downloads, "
+         "~/Documents and ~/Desktop. Export a collection or environment from Postman and drop the file on "
+         "this "
+         "window to import it, or save it in one of those folders and scan again."},
+        {ImportSource::Postman,
+         {{}, {"/srv/Downloads"}},
+         "No Postman data found. Looked for exported files in /srv/Downloads. Export a collection or "
+         "environment "
+         "from Postman and drop the file on this window to import it, or save it in one of those folders and "
+         "scan "
+         "again."},
+        {ImportSource::Bruno,
+         {{"/home/me/.config/bruno"}, {}},
+         "No Bruno collections found. Looked in ~/.config/bruno. Drop a Bruno collection folder on this "
+         "window "
+         "to open it."},
+        {ImportSource::Yaak,
+         {{"/home/me"}, {}},
+         "No Yaak data found. Looked in ~. Drop a file exported from Yaak on this window to import it."},
+        {ImportSource::Insomnia,
+         {{"/data/insomnia", "/home/me/.config/Insomnia"}, {}},
+         "No Insomnia data found on this machine. Export a collection from Insomnia and use Import to bring "
+         "the "
+         "file in. Looked in /data/insomnia and ~/.config/Insomnia."},
+        {ImportSource::Bruno,
+         {},
+         "No Bruno collections found. No home folder is set, so there was nowhere to look. Drop a Bruno "
+         "collection folder on this window to open it."},
+    };
+    for (auto const& c : cases) EXPECT_EQ(nothing_found_message(c.source, c.places), c.text);
+    if (old_home)
+        ::setenv("HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST(ImportDialog, TabsShowAndScanButtonScans) {
@@ -192,6 +258,50 @@ TEST(ImportDialog, WorkspaceListCountsActionsAndButton) {
         EXPECT_EQ(f.actions->calls.size(), 1u);
         EXPECT_EQ(f.read().status.text, app::model::kDefaultStatusText);
     }
+}
+
+// Any of the three collection operations (an import, a folder being opened,
+// the open-collection chooser) holds back the Yaak, Insomnia and Bruno
+// buttons, which keep their counts; the Postman import does not wait.
+TEST(ImportDialog, ImportButtonsWaitForAnyCollectionOperation) {
+    struct Slot {
+        char const* name;
+        std::function<void(app::VelmorApp&)> start;
+    } const slots[] = {
+        {"an import", [](auto& v) { app::library::library_state(v).imports.import_flow.emplace(); }},
+        {"a folder being opened", [](auto& v) { app::library::library_state(v).open_flow.emplace(); }},
+        {"the open-collection chooser", [](auto& v) { v.root_host->open_collection_picker.emplace(); }},
+    };
+    struct Button {
+        ImportSource source;
+        char const* id;
+        char const* label;
+        bool waits;
+    } const buttons[] = {
+        {ImportSource::Yaak, "import-selected-yaak-btn", "Import (1)", true},
+        {ImportSource::Insomnia, "import-selected-insomnia-btn", "Import (1)", true},
+        {ImportSource::Bruno, "link-selected-bruno-btn", "Import (1)", true},
+        {ImportSource::Postman, "import-selected-postman-btn", "Import (1)", false},
+    };
+    for (auto const& slot : slots)
+        for (auto const& b : buttons) {
+            SCOPED_TRACE(std::string(slot.name) + " / " + b.id);
+            ViewFixture f;
+            auto& s = f.imports();
+            s.yaak_workspaces = {testing::yaak_workspace("A")};
+            s.insomnia_workspaces = {testing::insomnia_workspace("A")};
+            s.bruno_folders = {testing::bruno_folder(app::import::BrunoFolderKind::NativeBruno, "a")};
+            s.postman_items = {testing::postman_item(app::import::PostmanItemKind::Collection, "a")};
+            s.yaak_selection = s.insomnia_selection = s.bruno_selection = s.postman_selection = {0};
+            slot.start(f.model());
+            auto w = show_dialog(f, b.source);
+            auto const& p = f.read().themes.active_palette();
+            EXPECT_EQ(f.joined(w, b.id), b.label);
+            EXPECT_EQ(f.quad(w, b.id)->background == onboarding::colour(p.accent), !b.waits);
+            f.press(w, b.id);
+            EXPECT_EQ(f.actions->calls.size(), b.waits ? 0u : 1u);
+            EXPECT_EQ(f.read().status.text, app::model::kDefaultStatusText);
+        }
 }
 
 TEST(ImportDialog, RowsToggleByPositionAndIgnoreStalePositions) {

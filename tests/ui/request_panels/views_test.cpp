@@ -61,6 +61,36 @@ TEST(RequestEditorViews, AddButtonsMoveAtSevenHundredTwenty) {
     }
 }
 
+// Badges widen the tabs; where the tabs and the add button would not both
+// fit, the button moves into the panel and no tab is pushed under the bar's
+// buttons.
+TEST(RequestEditorViews, AddButtonLeavesTheBarWhenTheTabsNeedTheRoom) {
+    struct Case {
+        float width;
+        bool in_bar;
+    } const cases[] = {{780, false}, {960, true}};
+    for (auto const& c : cases) {
+        EditorHost h({c.width, 600});
+        h.with([&](VelmorApp& v) {
+            auto& r = h.tab(v).request;
+            r.params = {KeyValue{"q", "1", "", true}};
+            r.headers = {KeyValue{"Accept", "a", "", true}};
+            r.runtime.assertions.push_back({});
+            r.settings.timeout_secs = 5;
+        });
+        h.draw();
+        h.draw();
+        EXPECT_GE(h.model().request_editor.panel_width, 720) << c.width;
+        EXPECT_EQ(h.bounds(ElementId("request-params-actions")).has_value(), c.in_bar) << c.width;
+        EXPECT_TRUE(h.bounds(ElementId("add-param-button"))) << c.width;
+        auto cookies = h.bounds(ElementId("request-tab-cookies"));
+        auto actions =
+            h.bounds(c.in_bar ? ElementId("request-params-actions") : ElementId("bulk-edit-toggle", 0));
+        ASSERT_TRUE(cookies && actions) << c.width;
+        EXPECT_LE(cookies->right(), actions->left()) << c.width;
+    }
+}
+
 TEST(RequestEditorViews, WidthProbeIgnoresLessThanHalfAPixel) {
     EditorHost h;
     h.with([](VelmorApp& v) {
@@ -229,6 +259,108 @@ TEST(RequestEditorViews, AssertTabRowsAndDeletion) {
     EXPECT_FALSE(h.model().focus.focused_field);
     h.press(ElementId("assertion-enabled", 0));
     EXPECT_TRUE(h.model().tabs.tabs.front().request.runtime.assertions[0].disabled);
+}
+
+// The 5 px content dots drawn inside an element.
+std::size_t dots_in(EditorHost& h, pui::ElementId const& id) {
+    auto const b = h.bounds(id);
+    if (!b) return 0;
+    std::size_t n = 0;
+    for (auto const* q : h.win->window().scene().all<pui::QuadPrimitive>())
+        if (q->bounds.size.width == 5 && q->bounds.size.height == 5 && q->background.a > 0 &&
+            b->contains(q->bounds.center()))
+            ++n;
+    return n;
+}
+
+using domain::opencollection::ScriptKind;
+
+TEST(RequestEditorViews, ScriptPillsMarkOnlyTabsWithContent) {
+    struct Case {
+        char const* name;
+        std::vector<domain::opencollection::RuntimeScript> scripts;
+        bool assertion;
+        std::array<std::size_t, 5> dots;  // Assert, Pre, Post, Tests, Shared
+    } const cases[] = {
+        {"nothing anywhere", {}, false, {0, 0, 0, 0, 0}},
+        {"a pre-request script of spaces and line breaks",
+         {{ScriptKind::before_request, "  \n\t\n ", {}}},
+         false,
+         {0, 0, 0, 0, 0}},
+        {"an empty tests script before one with code",
+         {{ScriptKind::tests, "", {}}, {ScriptKind::tests, "assert(true);", {}}},
+         false,
+         {0, 0, 0, 1, 0}},
+        {"an assertion and a post-response script",
+         {{ScriptKind::after_response, "set_var(\"a\", 1);", {}}},
+         true,
+         {1, 0, 1, 0, 0}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorHost h;
+        h.with([&](VelmorApp& v) {
+            auto& r = h.tab(v).request;
+            r.runtime.scripts = c.scripts;
+            if (c.assertion) r.runtime.assertions.emplace_back();
+            v.select_request_section(4);
+            v.layout.script_tab = domain::persistence::ScriptTab::pre;
+        });
+        h.draw();
+        for (std::int64_t i = 0; i < 5; ++i) {
+            ASSERT_TRUE(h.bounds(ElementId("script-tab", i))) << i;
+            EXPECT_EQ(dots_in(h, ElementId("script-tab", i)), c.dots[static_cast<std::size_t>(i)]) << i;
+        }
+    }
+    // A press on a pill shows its tab.
+    EditorHost h;
+    h.with([](VelmorApp& v) { v.select_request_section(4); });
+    h.draw();
+    h.press(ElementId("script-tab", 3));
+    EXPECT_EQ(h.model().layout.script_tab, domain::persistence::ScriptTab::tests);
+    EXPECT_TRUE(h.painted("Runs after the response. Use assert"));
+}
+
+TEST(RequestEditorViews, TheScriptsSidePanelByScopeAndKind) {
+    {
+        SCOPED_TRACE("no collection");
+        EditorHost h;
+        h.scripts_panel = true;
+        h.draw();
+        ASSERT_TRUE(h.bounds(ElementId("scripts-side-panel")));
+        EXPECT_TRUE(h.bounds(ElementId("scripts-tab", 0)) && h.bounds(ElementId("scripts-tab", 1)));
+        EXPECT_FALSE(h.bounds(ElementId("scripts-scope-picker")));
+        EXPECT_TRUE(h.painted("Create a collection to add"));
+    }
+    EditorHost h;
+    h.scripts_panel = true;
+    h.with([](VelmorApp& v) {
+        domain::collection::RequestCollection c;
+        c.id = "c1";
+        c.name = "Shop";
+        c.runtime.scripts = {{ScriptKind::before_request, " \n  \n", {}},
+                             {ScriptKind::tests, "assert_eq(res.status, 200);", {}}};
+        v.profile.collections_mut().push_back(c);
+        v.open_scripts_panel(app::model::ScriptsScope{"c1", std::nullopt}, ScriptKind::before_request);
+    });
+    h.draw();
+    ASSERT_TRUE(h.bounds(ElementId("scripts-scope-picker")));
+    EXPECT_TRUE(h.painted("Shop"));
+    EXPECT_TRUE(h.bounds(ElementId("scripts-editor-pane")));
+    EXPECT_TRUE(h.painted("Runs before every"));
+    // Only the kind with code carries a dot; blank code is no script.
+    EXPECT_EQ(dots_in(h, ElementId("scripts-kind", 0)), 0u);
+    EXPECT_EQ(dots_in(h, ElementId("scripts-kind", 1)), 0u);
+    EXPECT_EQ(dots_in(h, ElementId("scripts-kind", 2)), 1u);
+
+    h.press(ElementId("scripts-kind", 2));
+    EXPECT_EQ(h.model().scripts_panel.kind, ScriptKind::tests);
+    EXPECT_TRUE(h.painted("Checks that run"));
+    // The Folder tab of a collection without folders has nothing to edit.
+    h.press(ElementId("scripts-tab", 1));
+    EXPECT_TRUE(h.model().scripts_panel.folder_level);
+    EXPECT_FALSE(h.bounds(ElementId("scripts-editor-pane")));
+    EXPECT_TRUE(h.painted("This collection has no"));
 }
 
 TEST(RequestEditorViews, CookiesPanelIdsAndRemovals) {

@@ -10,7 +10,7 @@ namespace ui::response {
 namespace {
 
 namespace ar = app::response;
-using syntax::SyntaxMode;
+using components::syntax::SyntaxMode;
 using testing::ResponseFixture;
 
 TEST(ResponseBodyRows, SyntaxKindFromTypeThenText) {

@@ -63,6 +63,39 @@ TEST(ResponsePanelTexts, SizesPillsAndSummaries) {
     EXPECT_EQ(via_breadcrumb(via), "A \u203A B \u203A");
 }
 
+// The size is what came over the wire; a body shown decoded says so.
+TEST(ResponsePanelTexts, TheSizeOfADecodedBodyNamesItsCoding) {
+    struct Case {
+        char const* name;
+        std::vector<HeaderPair> headers;
+        std::uint64_t size;
+        bool failed;
+        char const* text;
+    } const cases[] = {
+        {"plain", {{"content-type", "application/json"}}, 1536, false, "1.5 KB"},
+        {"gzip", {{"content-encoding", "gzip"}}, 1536, false, "1.5 KB, gzip decoded"},
+        {"brotli", {{"Content-Encoding", "br"}}, 100, false, "100 B, br decoded"},
+        {"deflate", {{"content-encoding", "deflate"}}, 100, false, "100 B, deflate decoded"},
+        {"a coding left as sent", {{"content-encoding", "zstd"}}, 100, false, "100 B"},
+        {"two codings, left as sent",
+         {{"content-encoding", "gzip"}, {"content-encoding", "br"}},
+         100,
+         false,
+         "100 B"},
+        {"no body", {{"content-encoding", "gzip"}}, 0, false, "0 B"},
+        {"failed", {{"content-encoding", "gzip"}}, 100, true, "100 B"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        domain::response::ParkedResponse r;
+        r.status = 200;
+        r.headers = c.headers;
+        r.size = c.size;
+        if (c.failed) r.error = "boom";
+        EXPECT_EQ(response_size_text(r), c.text);
+    }
+}
+
 TEST(ResponsePanelTexts, HtmlPreviewAndExampleLabels) {
     EXPECT_EQ(html_preview_text("<p>Hi</p><br>there"), "\nHi\n\nthere");
     EXPECT_EQ(html_preview_text("a > b &amp;"), "a \n b &amp;");
@@ -163,6 +196,25 @@ TEST(ResponseSave, DialogStartsHomeAndSavesRawBytes) {
     EXPECT_EQ(got, std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(f.read().status.text, "Saved response to " + (dir / "pic.png").string());
     fs::remove_all(dir);
+}
+
+// A write the system refuses says why, as an error.
+TEST(ResponseSave, AFailedWriteSaysWhy) {
+    testing::ResponseFixture f;
+    f.respond("body");
+    ASSERT_TRUE(save(f));
+    f.t.run_until_parked();
+    auto const target = fs::temp_directory_path() / "velmor-no-such-folder" / "sub" / "out.txt";
+    ASSERT_TRUE(f.t.platform->answer_new_path(target.string()));
+    for (int i = 0; i < 200 && !f.read().status.text.starts_with("Could not"); ++i) {
+        f.t.run_until_parked();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    auto const& status = f.read().status;
+    EXPECT_TRUE(status.text.starts_with("Could not save response: ")) << status.text;
+    EXPECT_GT(status.text.size(), std::string_view("Could not save response: ").size());
+    EXPECT_TRUE(status.is_error);
+    EXPECT_FALSE(fs::exists(target));
 }
 
 TEST(ResponseLargeJson, BoundsAndQueue) {

@@ -168,6 +168,119 @@ TEST(ResponsePanelView, TestsAndExamplesEmptyStates) {
     EXPECT_TRUE(p.has("response-examples-empty"));
 }
 
+// Without results the Tests tab does not claim that a request with tests
+// has none: it tells the user to send it.
+TEST(ResponsePanelView, TheTestsNoteSaysWhetherTheRequestHasTests) {
+    using domain::opencollection::ScriptKind;
+    struct Case {
+        char const* name;
+        std::function<void(domain::request::RequestState&)> set;
+        bool responded;
+        std::string note;
+    } const cases[] = {
+        {"no tests", [](auto&) {}, true, "No assertions or tests on this request."},
+        {"only a disabled assertion and a pre-request script",
+         [](auto& r) {
+             domain::opencollection::RuntimeAssertion off;
+             off.disabled = true;
+             r.runtime.assertions.push_back(off);
+             r.runtime.scripts.push_back({ScriptKind::before_request, "pm.test('x', () => {})", {}});
+         },
+         false, "No assertions or tests on this request."},
+        {"a test script, not sent since",
+         [](auto& r) {
+             r.runtime.scripts.push_back({ScriptKind::tests, "test('ok', || {});", {}});
+         },
+         false, "This request has tests. Send it to see their results."},
+        {"an assertion and a response without results", [](auto& r) { r.runtime.assertions.push_back({}); },
+         true, "No test results in this response. Send the request again to run its tests."},
+    };
+    for (auto const& c : cases) {
+        Panel p;
+        p.model().open_request_tab();
+        c.set(p.model().active_tab_mut().request);
+        if (c.responded) p.respond("x");
+        p.model().layout.response_panel = ResponsePanel::tests;
+        p.redraw();
+        std::string shown;
+        for (auto const* t : p.w.scene().all<pui::TextPrimitive>()) shown += t->text + "\n";
+        EXPECT_NE(shown.find(c.note), std::string::npos) << c.name << ":\n" << shown;
+    }
+}
+
+// What a test card and a header row show.
+TEST(ResponsePanelView, TestCardsAndHeaderRowsAsDrawn) {
+    Panel p;
+    p.respond("x", {{"X-A-Very-Long-Header-Name-That-Cannot-Fit", "whole value stays"},
+                    {"Set-Cookie", "a=1"},
+                    {"Set-Cookie", "b=2"}});
+    domain::response::TestResult failed_bare, passed_with_error, skipped;
+    failed_bare.name = "bare failure";
+    passed_with_error.name = "passed anyway";
+    passed_with_error.passed = true;
+    passed_with_error.error = "note kept";
+    passed_with_error.via = {"Folder", "Request"};
+    skipped.name = "skipped one";
+    skipped.skipped = true;
+    p.model().active_tab_mut().response->test_results = {failed_bare, passed_with_error, skipped};
+    p.model().layout.response_panel = ResponsePanel::tests;
+    p.redraw();
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (auto const* t : p.w.scene().all<pui::TextPrimitive>()) out.push_back(t->text);
+        return out;
+    };
+    auto count = [](std::vector<std::string> const& v, std::string_view x) {
+        return std::ranges::count(v, x);
+    };
+    auto shown = texts();
+    EXPECT_EQ(count(shown, "FAIL"), 2);
+    EXPECT_EQ(count(shown, "PASS"), 1);
+    EXPECT_EQ(count(shown, "note kept"), 1);
+    EXPECT_EQ(count(shown, "Folder \u203A Request \u203A"), 1);
+    // A failure without a message is its header row alone.
+    auto const bare = p.w.bounds(pui::ElementId("response-test-row", 0))->size.height;
+    auto const with_error = p.w.bounds(pui::ElementId("response-test-row", 1))->size.height;
+    EXPECT_LT(bare, with_error);
+    EXPECT_FLOAT_EQ(bare, p.w.bounds(pui::ElementId("response-test-row", 2))->size.height);
+
+    p.model().layout.response_panel = ResponsePanel::headers;
+    p.redraw();
+    shown = texts();
+    EXPECT_EQ(count(shown, "a=1") + count(shown, "b=2"), 2);
+    EXPECT_EQ(count(shown, "whole value stays"), 1);
+    EXPECT_TRUE(std::ranges::any_of(
+        shown, [](std::string const& t) { return t.starts_with("X-A-Very") && t.ends_with("\u2026"); }));
+}
+
+// A selection tints only what it covers, and its tint wins over a search
+// match on the same characters.
+TEST(ResponsePanelView, SelectionTintWinsOverAMatch) {
+    Panel p;
+    p.respond("hello world", {{"Content-Type", "text/plain"}});
+    auto& m = p.model();
+    m.response_ui.search_open = true;
+    m.boxes.response_search = "lo wo";  // bytes 3 to 8
+    m.response_ui.selection = std::pair<std::size_t, std::size_t>{2, 7};
+    p.redraw();
+    pui::TextPrimitive const* line = nullptr;
+    for (auto const* t : p.w.scene().all<pui::TextPrimitive>())
+        if (t->text == "hello world") line = t;
+    ASSERT_TRUE(line);
+    // The background of each byte of the line.
+    std::vector<pui::Hsla> bg;
+    for (auto const& run : line->runs) bg.insert(bg.end(), run.len, run.background);
+    ASSERT_EQ(bg.size(), 11u);
+    auto const none = bg[0], selected = bg[2], matched = bg[7];
+    EXPECT_NE(selected, none);
+    EXPECT_NE(matched, none);
+    EXPECT_NE(matched, selected);
+    for (std::size_t i = 0; i < bg.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bg[i], i < 2 ? none : i < 7 ? selected : i < 8 ? matched : none);
+    }
+}
+
 TEST(ResponsePanelView, ExampleCardsOpenCloseAndCopy) {
     Panel p;
     p.respond("x");
@@ -196,6 +309,49 @@ TEST(ResponsePanelView, ExampleCardsOpenCloseAndCopy) {
     ASSERT_TRUE(p.w.click_on(pui::ElementId("response-example-header", 0)));
     p.redraw();
     EXPECT_EQ(p.read().response_ui.expanded_example, SIZE_MAX);
+}
+
+// A lone example opens by itself; an empty URL draws no request line, an
+// empty body reads "(empty body)"; the copy's check mark goes by itself.
+TEST(ResponsePanelView, LoneExampleAndItsCopiedMark) {
+    Panel p;
+    p.respond("x");
+    domain::response::ResponseExample a;
+    a.name = "Draft";
+    a.request_method = "GET";
+    a.headers = {{"X-Kind", "draft"}};
+    p.model().active_tab_mut().request.examples = {a};
+    p.model().layout.response_panel = ResponsePanel::examples;
+    p.redraw();
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (auto const* t : p.w.scene().all<pui::TextPrimitive>()) out.push_back(t->text);
+        return out;
+    };
+    auto icons = [&] {
+        std::vector<std::string> out;
+        for (auto const* s : p.w.scene().all<pui::SvgPrimitive>()) out.push_back(s->path);
+        return out;
+    };
+    auto has = [](std::vector<std::string> const& v, std::string_view x) {
+        return std::ranges::find(v, x) != v.end();
+    };
+    EXPECT_TRUE(has(texts(), "(empty body)"));
+    EXPECT_TRUE(has(texts(), "X-Kind: draft"));
+    EXPECT_FALSE(has(texts(), "GET "));
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("response-example-copy", 0)));
+    p.redraw();
+    EXPECT_TRUE(has(icons(), "icons/check.svg"));
+    p.t.advance_clock(std::chrono::milliseconds(2100));
+    p.t.run_until_parked();
+    p.w.draw();
+    EXPECT_FALSE(has(icons(), "icons/check.svg"));
+    EXPECT_TRUE(has(icons(), "icons/copy.svg"));
+    // Its header closes it, and it stays closed.
+    ASSERT_TRUE(p.w.click_on(pui::ElementId("response-example-header", 0)));
+    p.redraw();
+    p.redraw();
+    EXPECT_FALSE(has(texts(), "(empty body)"));
 }
 
 TEST(ResponsePanelView, CopyButtonAndFailureBox) {

@@ -9,7 +9,10 @@
 #include <thread>
 
 #include "app/velmor_app.h"
+#include "components/json_rows.h"
 #include "domain/response/line_index.h"
+#include "platform/ascii.h"
+#include "platform/json/document.h"
 #include "ui/response/labels.h"
 #include "ui/response/response_support.h"
 
@@ -94,6 +97,29 @@ TEST(ResponseVisualizer, TableRowsAreFilteredSortedAndReversedKeepingTheirNumber
         EXPECT_EQ(p.kind, Kind::table) << c.filter;
         EXPECT_EQ(visualizer_table_text(p), c.table) << c.filter << " " << c.reversed;
     }
+}
+
+// The table keeps exactly the rows the JSON row filter keeps, numbered by
+// their place in the array.
+TEST(ResponseVisualizer, TheTableKeepsTheRowsTheJsonRowFilterKeeps) {
+    std::string const body = R"([{"name":"Émile","id":1},{"id":2},"ÉCOLE",{"Name":"x"},null,"école"])";
+    auto const doc = platform::json::Document::parse(body);
+    ASSERT_TRUE(doc);
+    for (std::string const filter : {"", "\"name\":", "NAME", "é", "\"École\"", "null", "zzz"}) {
+        ResponseUi ui;
+        ui.visualizer_row_filter = filter;
+        auto const p = preview_of(body, "application/json", ui);
+        ASSERT_EQ(p.kind, Kind::table) << filter;
+        std::string expected;
+        for (auto const& row :
+             components::filter_json_array_rows(doc->root(), platform::ascii::lowered(filter)))
+            expected += std::to_string(row.index + 1) + "  " + row.text + "\n";
+        EXPECT_EQ(visualizer_table_text(p), expected) << filter;
+    }
+    ResponseUi ui;
+    ui.visualizer_row_filter = "é";
+    EXPECT_EQ(visualizer_table_text(preview_of(body, "application/json", ui)), "6  \"école\"\n")
+        << "only A-Z are lowered";
 }
 
 TEST(ResponseVisualizer, TheCacheIsRebuiltOnlyWhenItsKeyChanges) {

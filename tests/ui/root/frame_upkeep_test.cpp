@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/collection_menu/picker.h"
+#include "app/library/app_state.h"
 #include "root_support.h"
 #include "ui/response/visualizer.h"
 #include "ui/root/frame_upkeep.h"
@@ -232,6 +233,16 @@ TEST(frame_upkeep, TheVisualizerPreviewFollowsItsResponseOnlyWhileItsTabShows) {
     f.model().layout.response_panel = ResponsePanel::visualizer;
     f.run();
     EXPECT_EQ(response::visualizer_table_text(*f.read().response_ui.visualizer_preview), "1  1\n2  2\n");
+}
+
+// Watching folders, a frame also runs the folder scan that catches what
+// the watcher missed (it throttles itself).
+TEST(FrameUpkeep, AFrameRunsTheLinkedFolderScan) {
+    Upkeep u;
+    u.model().env.watch_files = true;
+    EXPECT_FALSE(app::library::linked_state(u.read()).last_scan);
+    u.run();
+    EXPECT_TRUE(app::library::linked_state(u.read()).last_scan);
 }
 
 }  // namespace

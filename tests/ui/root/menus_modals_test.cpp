@@ -1,7 +1,12 @@
 // The app menu and the About modal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/build_info.h"
+#include "app/library/app_state.h"
+#include "app/library/open_folders.h"
+#include "app/root_handlers/app_host.h"
 #include "root_support.h"
 #include "ui/root/about_modal.h"
 #include "ui/root/progress_overlays.h"
@@ -26,16 +31,44 @@ TEST(RootViewAppMenu, RowsAndPresses) {
     f.w.click({panel->origin.x + 2, panel->origin.y + 2});
     EXPECT_TRUE(f.read().transient.app_menu);
 
-    EXPECT_TRUE(f.w.click_on("app-menu-about"));
+    EXPECT_TRUE(f.w.click_on("About Velmor"));
     EXPECT_FALSE(f.read().transient.app_menu);
     EXPECT_TRUE(f.read().about_open);
 
     f.model().about_open = false;
     f.model().transient.app_menu = true;
     f.redraw();
-    EXPECT_TRUE(f.w.click_on("app-menu-settings"));
+    EXPECT_TRUE(f.w.click_on("Open Settings"));
     EXPECT_TRUE(f.read().settings_window.open);
     EXPECT_FALSE(f.read().transient.app_menu);
+}
+
+// A row shows its key label at its right end only while the command has a
+// binding; About always shows the version.
+TEST(RootViewAppMenu, KeyLabelsOnlyForBoundCommands) {
+    using keymap::KeymapCommand;
+    RootFixture f;
+    auto& labels = f.model().keymap.labels;
+    labels[static_cast<std::size_t>(KeymapCommand::OpenCollection)] = "Ctrl+O";
+    labels[static_cast<std::size_t>(KeymapCommand::OpenPreferences)] = "";
+    f.model().transient.app_menu = true;
+    f.redraw();
+    auto text_in = [&](char const* row, std::string const& s) -> platform::ui::TextPrimitive const* {
+        auto box = f.w.bounds(row);
+        for (auto const* p : f.w.scene().all<platform::ui::TextPrimitive>())
+            if (p->text == s && box && box->contains(p->origin)) return p;
+        return nullptr;
+    };
+    auto const* key = text_in("Open Collection", "Ctrl+O");
+    ASSERT_NE(key, nullptr);
+    EXPECT_GT(key->origin.x, f.w.bounds("Open Collection")->center().x) << "the label sits at the right";
+    std::size_t texts = 0;
+    auto settings = f.w.bounds("Open Settings");
+    ASSERT_TRUE(settings);
+    for (auto const* p : f.w.scene().all<platform::ui::TextPrimitive>())
+        texts += settings->contains(p->origin);
+    EXPECT_EQ(texts, 1u) << "an unbound command shows only its label";
+    EXPECT_NE(text_in("About Velmor", "v" + std::string(app::build_info::version())), nullptr);
 }
 
 TEST(RootViewAppMenu, HangsAtTheLeftEdgeInFullScreen) {
@@ -52,7 +85,7 @@ TEST(RootViewAbout, CopyAndClose) {
     auto const text = about_text();
     auto const expected = "Velmor " + std::string(app::build_info::version()) +
                           "\nCommit: " + std::string(app::build_info::commit_sha()) +
-                          "\nVersion: " + std::string(app::build_info::version());
+                          "\n\nVersion: " + std::string(app::build_info::version());
     EXPECT_EQ(text, expected);
     EXPECT_NE(text.back(), '\n');
 
@@ -122,6 +155,43 @@ TEST(RootViewSettings, NarrowWindowsShrinkTheCard) {
 
 namespace ui::root {
 namespace {
+
+// The open-collection card names its phase as the flow moves on.
+TEST(RootViewProgress, OpenCollectionOverlayPhases) {
+    using app::library::OpenFlowPhase;
+    struct Case {
+        OpenFlowPhase phase;
+        char const* label;
+    } const cases[] = {
+        {OpenFlowPhase::Scanning, "Scanning for collections"},
+        {OpenFlowPhase::Reading, "Reading collection folder"},
+        {OpenFlowPhase::Adding, "Adding collection"},
+    };
+    testing::RootFixture f;
+    f.model().root_host = std::make_shared<app::root_handlers::AppRootHost>();
+    app::library::OpenCollectionFlow flow;
+    flow.name = "apis";
+    app::library::library_state(f.model()).open_flow = flow;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.label);
+        app::library::library_state(f.model()).open_flow->phase = c.phase;
+        f.redraw();
+        ASSERT_TRUE(f.has("open-collection-window"));
+        std::vector<std::string> shown;
+        for (auto const* p : f.w.scene().all<platform::ui::TextPrimitive>()) shown.push_back(p->text);
+        // The loader strip adds an ellipsis.
+        auto const line = [](char const* label) { return std::string(label) + "\u2026"; };
+        EXPECT_NE(std::find(shown.begin(), shown.end(), line(c.label)), shown.end());
+        for (auto const& other : cases) {
+            if (other.label != c.label) {
+                EXPECT_EQ(std::find(shown.begin(), shown.end(), line(other.label)), shown.end());
+            }
+        }
+    }
+    EXPECT_TRUE(f.w.click_on("open-collection-cancel"));
+    EXPECT_FALSE(app::library::open_collection_flow(f.read()));
+    EXPECT_EQ(f.read().status.text, app::library::kOpenCancelled);
+}
 
 TEST(RootViewProgress, WorkspaceSwitchOverlay) {
     EXPECT_EQ(workspace_switch_title("Work 2"), "Switching to Work 2");

@@ -332,6 +332,21 @@ TEST(RootViewImportReport, ScriptsTabPutsAttentionFirstAndCopyTakesTheWholeRepor
     }
 }
 
+// "Done" only closes the report: it wears the accent, not the error colour
+// that marks the destructive confirmations.
+TEST(RootViewImportReport, DoneIsNotDrawnAsADestructiveAction) {
+    ModalFixture f;
+    app::import::store_report(f.imports(), sample_report());
+    f.redraw();
+    auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+    pui::TextPrimitive const* done = nullptr;
+    for (auto const* p : f.w.scene().all<pui::TextPrimitive>())
+        if (p->text == "Done") done = p;
+    ASSERT_TRUE(done && !done->runs.empty());
+    EXPECT_EQ(done->runs[0].color, roles.text_accent);
+    EXPECT_NE(done->runs[0].color, roles.error);
+}
+
 TEST(RootViewImportReport, ALongListScrollsInsideTheCard) {
     ModalFixture f;
     auto report = sample_report();

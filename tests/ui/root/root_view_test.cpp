@@ -78,7 +78,7 @@ TEST(RootView, OverlaysStackInTableOrder) {
     EXPECT_EQ(shown_overlays(f.read()), (std::vector<std::string_view>{"app menu", "about modal"}));
     // The modal lies over the menu: a press on the menu's place reaches the
     // backdrop, which closes the modal and leaves the menu alone.
-    auto menu = f.w.center("app-menu-open-collection");
+    auto menu = f.w.center("Open Collection");
     ASSERT_TRUE(menu);
     f.w.click(*menu);
     f.redraw();
@@ -159,7 +159,7 @@ TEST(RootView, ClientDecorationsKeepMarginsOnUntiledEdges) {
     EXPECT_EQ(resizes(), 1);
     f.w.mouse_move({1035, 360});
     f.w.draw();
-    EXPECT_EQ(recorded_edge(), platform::ui::ResizeEdge::Right);
+    EXPECT_EQ(f.read().chrome.last_resize_edge, platform::ui::ResizeEdge::Right);
 }
 
 }  // namespace

@@ -157,5 +157,35 @@ TEST(RootViewTitleBar, TheBarIsTheDragArea) {
     EXPECT_NE(f.w.window().window_control_area_at(*brand), platform::ui::WindowControlArea::Drag);
 }
 
+// The bar draws the shared title-bar builders: crumbs that stop at 180 px
+// and take their own presses, caption buttons that stay dark and inert for
+// a control the window does not offer.
+TEST(RootViewTitleBar, CrumbsStopAt180AndUnofferedControlsDoNothing) {
+    RootFixture f;
+    f.model().profile.workspaces = {{"a", std::string(80, 'W')}};
+    f.model().profile.active_workspace = "a";
+    f.redraw();
+    auto crumb = f.w.bounds("titlebar-workspace");
+    ASSERT_TRUE(crumb);
+    EXPECT_LE(crumb->size.width, 180);
+    EXPECT_EQ(crumb->size.height, 26);
+    EXPECT_NE(f.w.window().window_control_area_at(crumb->center()), platform::ui::WindowControlArea::Drag)
+        << "a press on the crumb would move the window";
+
+    struct Case {
+        char const* id;
+        bool minimize, maximize;
+    };
+    for (auto const& c : {Case{"minimize", false, true}, Case{"maximize", true, false}}) {
+        RootFixture g;
+        g.window_state().can_minimize = c.minimize;
+        g.window_state().can_maximize = c.maximize;
+        g.redraw();
+        EXPECT_TRUE(g.w.click_on(c.id)) << c.id;
+        EXPECT_FALSE(g.window_state().minimized) << c.id;
+        EXPECT_FALSE(g.window_state().maximized) << c.id;
+    }
+}
+
 }  // namespace
 }  // namespace ui::root

@@ -3,6 +3,8 @@
 // texts and colours of badges and sizes, the scrollbar's geometry and fade.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "../chrome/chrome_support.h"
 #include "domain/collection/tree.h"
 #include "ui/chrome/roles.h"
@@ -142,6 +144,38 @@ TEST(RunnerPage, FilterChipsResetTheResultsList) {
     ASSERT_TRUE(f.window.click_on("runner-new-run"));
     f.window.draw();
     EXPECT_FALSE(f.tab().results_shown);
+}
+
+// An assertion's message of several lines (an expected/actual diff) shows
+// each line on a line of its own below the test's name; a one-line message
+// stays beside the name.
+TEST(RunnerPage, AMessageOfSeveralLinesKeepsItsLines) {
+    PageFixture f;
+    app::runner::RunState run;
+    run.label = "Coll";
+    run.total = 1;
+    app::runner::RunResult result;
+    result.request_id = "A";
+    result.outcome.emplace();
+    result.outcome->status = 200;
+    domain::response::TestResult diff{.name = "status", .error = "expected 200 to equal 201\n-200\n+201\n"};
+    domain::response::TestResult plain{.name = "body", .error = "expected {} to have key id"};
+    result.outcome->test_results = {diff, plain};
+    run.results = {result};
+    auto* tab = f.model().active_runner_tab_mut();
+    tab->run = run;
+    tab->results_shown = true;
+    f.redraw();
+
+    std::map<std::string, pui::TextPrimitive const*> seen;
+    for (auto const* p : f.window.scene().all<pui::TextPrimitive>()) seen[p->text] = p;
+    for (auto const* line :
+         {"expected 200 to equal 201", "-200", "+201", "status", "expected {} to have key id"})
+        ASSERT_TRUE(seen.contains(line)) << line;
+    EXPECT_GT(seen["-200"]->origin.y, seen["expected 200 to equal 201"]->origin.y);
+    EXPECT_GT(seen["+201"]->origin.y, seen["-200"]->origin.y);
+    EXPECT_GT(seen["expected 200 to equal 201"]->origin.y, seen["status"]->origin.y);
+    EXPECT_FLOAT_EQ(seen["expected {} to have key id"]->origin.y, seen["body"]->origin.y);
 }
 
 TEST(RunnerPage, SizesBadgesAndMethodColours) {

@@ -65,6 +65,7 @@ TEST(SharedScriptsEditor, ExamplesByDialect) {
     h.with([](VelmorApp& v) { v.settings.script_syntax = ScriptSyntax::rhai; });
     h.draw();
     EXPECT_TRUE(h.painted("Runs before the request."));
+    EXPECT_TRUE(h.painted("Script syntax: Velmor (Rhai)"));
     EXPECT_TRUE(h.painted("let x = 1;"));
     h.with([](VelmorApp& v) {
         v.tabs.tabs.front().request.runtime.scripts = {
@@ -72,6 +73,7 @@ TEST(SharedScriptsEditor, ExamplesByDialect) {
     });
     h.draw();
     EXPECT_FALSE(h.painted("Runs before the request."));
+    EXPECT_TRUE(h.painted("Script syntax: Bruno"));
     // The code field keeps its 220 px in a shorter panel.
     auto field = h.bounds(ElementId("field", InputField(Tag::ScriptPreRequest).element_number()));
     ASSERT_TRUE(field);

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "components/syntax/highlight.h"
 #include "domain/collection/tree.h"
 #include "ui/fields/fields_support.h"
 #include "ui/scripts/script_listing.h"
-#include "ui/syntax/highlight.h"
 
 namespace ui::testing {
 namespace {
@@ -156,8 +156,9 @@ TEST(SharedScriptsTab, ListingLinesAndPreview) {
     ASSERT_TRUE(line);
     auto in_string = run_at(*line, 10);
     ASSERT_TRUE(in_string);
-    EXPECT_EQ(in_string->color, colors[static_cast<std::size_t>(ui::syntax::SyntaxClass::String)]);
-    EXPECT_EQ(run_at(*line, 0)->color, colors[static_cast<std::size_t>(ui::syntax::SyntaxClass::Keyword)]);
+    EXPECT_EQ(in_string->color, colors[static_cast<std::size_t>(components::syntax::SyntaxClass::String)]);
+    EXPECT_EQ(run_at(*line, 0)->color,
+              colors[static_cast<std::size_t>(components::syntax::SyntaxClass::Keyword)]);
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ TEST(keymap_page, SearchKeepsSectionsAndRows) {
     f.model().boxes.keymap_search = "f5";
     f.redraw();
     EXPECT_EQ(rows(f), std::vector<std::string>{"sendRequest"});
-    EXPECT_TRUE(f.shows("1 shortcuts"));
+    EXPECT_TRUE(f.shows("1 shortcut"));
+    EXPECT_FALSE(f.shows("1 shortcuts"));
 
     f.model().boxes.keymap_search = "ctrl+1";
     f.redraw();

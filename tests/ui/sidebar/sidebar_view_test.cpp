@@ -2,10 +2,14 @@
 // buttons, the row menus, renames, the resize handle and the empty states.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <map>
+
 #include "app/library/app_state.h"
 #include "app/library/library_actions.h"
 #include "app/library/library_support.h"
 #include "app/library/runner_link.h"
+#include "domain/collection/tree.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/sidebar/sidebar.h"
 
@@ -185,6 +189,120 @@ TEST(SidebarView, HeadersToggleAndRunButtonDoesNot) {
     EXPECT_EQ(runs().back(), "c1/f1");
 }
 
+// While the collections load, a header shows a spinner in place of its run
+// button and none of its rows; a header being renamed does not fold.
+TEST(SidebarView, HeaderWhileLoadingAndWhileRenamed) {
+    Sidebar s;
+    auto svgs = [&] {
+        std::vector<std::string> out;
+        for (auto const* p : s.w.scene().all<pui::SvgPrimitive>()) out.push_back(p->path);
+        return out;
+    };
+    EXPECT_EQ(std::ranges::count(svgs(), "icons/loader-circle.svg"), 0);
+    s.model().saves.collections_loading = true;
+    s.redraw();
+    EXPECT_TRUE(s.shown("collection-header-c1"));
+    EXPECT_FALSE(s.shown("run-collection-c1"));
+    EXPECT_FALSE(s.shown("collection-item-r2"));
+    EXPECT_EQ(std::ranges::count(svgs(), "icons/loader-circle.svg"), 2);
+    s.model().saves.collections_loading = false;
+    s.model().rename.collection_id = "c1";
+    s.model().rename.text = "Payments";
+    s.redraw();
+    auto header = s.w.bounds("collection-header-c1");
+    ASSERT_TRUE(header);
+    // On its folder icon, clear of the name field.
+    s.w.click({header->origin.x + 12, header->center().y});
+    s.redraw();
+    EXPECT_TRUE(s.read().layout.expanded_collections.contains("c1"));
+    s.model().rename.collection_id.reset();
+    s.redraw();
+    ASSERT_TRUE(s.w.click_on("collection-header-c1"));
+    EXPECT_FALSE(s.read().layout.expanded_collections.contains("c1"));
+}
+
+// What a request row's two lines read, by its name, its last response, the
+// labelling setting and the age setting.
+TEST(SidebarView, RequestRowTexts) {
+    struct Case {
+        char const* name;
+        std::optional<std::uint16_t> status;
+        bool failed;
+        bool by_endpoint;
+        bool five_minutes_old;
+        // "@" stands for the request's endpoint label.
+        char const* label;
+        char const* second;
+    };
+    Case const cases[] = {
+        {"List users", std::nullopt, false, false, false, "List users", "@"},
+        {"List users", 200, false, false, false, "List users", "200"},
+        {"List users", 500, true, false, false, "List users", "Failed"},
+        {"List users", 200, false, true, false, "@", "List users \u00b7 200"},
+        {"List users", std::nullopt, false, true, false, "@", "List users"},
+        {"New Request", std::nullopt, false, false, false, "@", ""},
+        {"New Request", 404, false, false, false, "@", "404"},
+        {"List users", std::nullopt, false, false, true, "List users", "@ \u00b7 5m ago"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " status " << c.status.value_or(0) << " by endpoint "
+                                        << c.by_endpoint << " aged " << c.five_minutes_old);
+        Sidebar s;
+        auto& m = s.model();
+        auto r = request("h1", c.name);
+        if (c.status || c.failed) {
+            r.response = domain::response::ParkedResponse{};
+            r.response->status = c.status;
+            if (c.failed) r.response->error = "refused";
+        }
+        if (c.five_minutes_old) {
+            auto const now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch());
+            r.timestamp = static_cast<std::uint64_t>(now.count()) - 5 * 60 * 1000 - 500;
+        }
+        m.settings.show_sidebar_age = c.five_minutes_old;
+        m.settings.label_requests_by_endpoint = c.by_endpoint;
+        auto const endpoint = r.endpoint_label;
+        ASSERT_FALSE(endpoint.empty());
+        auto expand = [&](std::string text) {
+            if (auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, endpoint);
+            return text;
+        };
+        m.profile.history = {r};
+        m.layout.sidebar_view = SidebarView::history;
+        s.redraw();
+        auto const row = s.w.bounds("history-item-h1");
+        ASSERT_TRUE(row);
+        std::vector<std::string> lines;
+        for (auto const* t : s.w.scene().all<pui::TextPrimitive>())
+            if (row->contains(t->origin) && t->text != "GET" && !t->text.empty()) lines.push_back(t->text);
+        std::vector<std::string> want{expand(c.label)};
+        if (*c.second) want.push_back(expand(c.second));
+        EXPECT_EQ(lines, want);
+    }
+}
+
+// Methods are compared as written: a lower-case "post" is coloured as GET
+// is; a right press on a history row opens no request menu.
+TEST(SidebarView, HistoryRowBadgeAndRightPress) {
+    Sidebar s;
+    auto& m = s.model();
+    m.profile.history = {request("h1", "A", "https://api.test/a", "GET"),
+                         request("h2", "B", "https://api.test/b", "post"),
+                         request("h3", "C", "https://api.test/c", "POST")};
+    m.layout.sidebar_view = SidebarView::history;
+    s.redraw();
+    std::map<std::string, pui::Hsla> colour;
+    for (auto const* t : s.w.scene().all<pui::TextPrimitive>())
+        if (!t->runs.empty()) colour[t->text] = t->runs.front().color;
+    ASSERT_TRUE(colour.contains("GET") && colour.contains("post") && colour.contains("POST"));
+    EXPECT_EQ(colour["post"], colour["GET"]);
+    EXPECT_NE(colour["POST"], colour["GET"]);
+    ASSERT_TRUE(s.w.click_on("history-item-main-h1", pui::MouseButton::Right));
+    s.redraw();
+    EXPECT_FALSE(s.read().transient.request_menu);
+}
+
 TEST(SidebarView, RowMenusAndRenames) {
     Sidebar s;
     ASSERT_TRUE(s.w.click_on("folder-header-f1", pui::MouseButton::Right));
@@ -214,6 +332,141 @@ TEST(SidebarView, RowMenusAndRenames) {
     EXPECT_FALSE(s.read().transient.collection_menu);
     EXPECT_EQ(s.read().root_host->pending_collection_delete.collection_id, "c1");
     EXPECT_EQ(s.read().profile.collection_list().size(), 2u);
+}
+
+// The folder menu's rows as pressed in the window; a press on the menu
+// between its rows keeps it open.
+TEST(SidebarView, FolderMenuRows) {
+    Sidebar s;
+    auto open_menu = [&] {
+        ASSERT_TRUE(s.w.click_on("folder-header-f1", pui::MouseButton::Right));
+        s.redraw();
+        ASSERT_TRUE(s.read().transient.folder_menu);
+    };
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (auto const* t : s.w.scene().all<pui::TextPrimitive>()) out.push_back(t->text);
+        return out;
+    };
+    open_menu();
+    EXPECT_EQ(std::ranges::count(texts(), "Ctrl+Delete"), 1);
+    auto const menu = *s.w.bounds("folder-context-menu");
+    for (auto button : {pui::MouseButton::Left, pui::MouseButton::Right}) {
+        s.w.click({menu.origin.x + 2, menu.origin.y + 2}, button);
+        s.redraw();
+        EXPECT_TRUE(s.read().transient.folder_menu);
+    }
+
+    // New Folder twice: two children named alike, each renamed as it comes.
+    for (int round = 0; round < 2; ++round) {
+        open_menu();
+        ASSERT_TRUE(s.w.click_on("folder-menu-new-folder"));
+        s.redraw();
+        EXPECT_FALSE(s.read().transient.folder_menu);
+        auto const& f1 = *s.read().profile.collection_list()[0].items[0].folder();
+        ASSERT_EQ(f1.children.size(), static_cast<std::size_t>(2 + round));
+        auto const& newest = *f1.children.back().folder();
+        EXPECT_EQ(newest.name, "New Folder");
+        ASSERT_TRUE(app::library::sidebar_state(s.read()).folder_rename);
+        EXPECT_EQ(app::library::sidebar_state(s.read()).folder_rename->item_id, newest.id);
+    }
+    app::library::commit_folder_rename(s.model());
+
+    open_menu();
+    ASSERT_TRUE(s.w.click_on("folder-menu-variables"));
+    s.redraw();
+    EXPECT_FALSE(s.read().transient.folder_menu);
+    EXPECT_TRUE(s.read().layout.env_panel_open);
+    EXPECT_EQ(s.read().layout.env_editing_id, "__folder__:c1:f1");
+    EXPECT_EQ(s.read().status.text, "Folder variables: Refunds");
+
+    open_menu();
+    ASSERT_TRUE(s.w.click_on("folder-menu-delete"));
+    s.redraw();
+    EXPECT_FALSE(s.read().transient.folder_menu);
+    EXPECT_FALSE(s.shown("folder-header-f1"));
+    EXPECT_EQ(s.read().status.text, "Deleted folder");
+    EXPECT_FALSE(domain::collection::find_folder(s.read().profile.collection_list()[0].items, "f1"));
+}
+
+// The collection menu's rows, in order, by whether the collection has a
+// folder of its own, whether it is the project and which view is shown.
+TEST(SidebarView, CollectionMenuRowsByState) {
+    struct Case {
+        char const* name;
+        bool linked;
+        bool is_project;
+        SidebarView view;
+        std::vector<std::string> rows;
+        char const* project_label;
+    };
+    std::vector<Case> const cases = {
+        {"profile collection",
+         false,
+         false,
+         SidebarView::collections,
+         {"new-folder", "project", "variables", "enable-git", "rename", "delete"},
+         "Open as project"},
+        {"linked collection",
+         true,
+         false,
+         SidebarView::collections,
+         {"new-folder", "project", "variables", "reveal", "reload", "unlink", "rename", "delete"},
+         "Open as project"},
+        {"the project",
+         false,
+         true,
+         SidebarView::collections,
+         {"new-folder", "project", "variables", "enable-git", "rename", "delete"},
+         "Show in Project Tab"},
+        {"in the project view",
+         true,
+         true,
+         SidebarView::project,
+         {"new-folder", "variables", "reveal", "reload", "unlink", "rename", "delete"},
+         nullptr},
+    };
+    std::string const all[] = {"new-folder", "project",    "variables", "reveal", "reload",
+                               "unlink",     "enable-git", "rename",    "delete"};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sidebar s;
+        auto& m = s.model();
+        if (c.linked) m.profile.collections_mut()[0].source_folder = std::filesystem::path("/tmp/payments");
+        if (c.is_project) m.layout.project_collection_id = "c1";
+        m.layout.sidebar_view = c.view;
+        m.transient.collection_menu = app::model::CollectionMenu{"c1", {100, 100}};
+        s.redraw();
+        EXPECT_FLOAT_EQ(s.w.bounds("collection-context-menu")->size.width, 180.f);
+        std::vector<std::pair<float, std::string>> shown;
+        for (auto const& row : all)
+            if (auto b = s.w.bounds(("collection-menu-" + row).c_str())) shown.emplace_back(b->origin.y, row);
+        std::ranges::sort(shown);
+        std::vector<std::string> order;
+        for (auto const& [y, row] : shown) order.push_back(row);
+        EXPECT_EQ(order, c.rows);
+        if (c.project_label) {
+            bool found = false;
+            for (auto const* t : s.w.scene().all<pui::TextPrimitive>()) found |= t->text == c.project_label;
+            EXPECT_TRUE(found) << c.project_label;
+        }
+    }
+}
+
+// A menu left open on a collection that has gone: Rename changes nothing and
+// leaves it open; the folder menu is 160 wide.
+TEST(SidebarView, MenusOnAGoneCollection) {
+    Sidebar s;
+    s.model().transient.collection_menu = app::model::CollectionMenu{"gone", {100, 100}};
+    s.redraw();
+    ASSERT_TRUE(s.w.click_on("collection-menu-rename"));
+    s.redraw();
+    EXPECT_TRUE(s.read().transient.collection_menu);
+    EXPECT_FALSE(s.read().rename.collection_id);
+    s.model().transient.collection_menu.reset();
+    s.model().transient.folder_menu = app::model::FolderMenu{"c1", "f1", {100, 100}};
+    s.redraw();
+    EXPECT_FLOAT_EQ(s.w.bounds("folder-context-menu")->size.width, 160.f);
 }
 
 TEST(SidebarView, EnableGitGivesTheCollectionAFolder) {

@@ -2,6 +2,7 @@
 // state, and every handler with the save it posts.
 #include <gtest/gtest.h>
 
+#include "app/library/app_state.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/status_bar/status_bar.h"
 
@@ -209,6 +210,33 @@ TEST(StatusBarHandlers, ImportChipOpensReport) {
     b.redraw();
     EXPECT_TRUE(state.import_report_open);
     EXPECT_FALSE(b.has("import-report-chip"));
+}
+
+// The bar as the root view draws it: the chip reads the application's own
+// import state and a press opens the application's report dialog.
+TEST(StatusBarHandlers, ImportChipOfTheLastImport) {
+    struct Case {
+        std::size_t notes, script_entries;
+        bool shown;
+    };
+    for (auto const& c : {Case{2, 0, true}, Case{0, 1, true}, Case{0, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.notes << " notes, " << c.script_entries << " script entries");
+        Bar b;
+        auto& state = app::library::library_state(b.model()).imports;
+        state.import_report = app::import::ImportReport{};
+        state.import_report->notes.resize(c.notes);
+        state.import_report->scripts.resize(c.script_entries);
+        b.redraw();
+        ASSERT_EQ(b.has("import-report-chip"), c.shown);
+        if (!c.shown) continue;
+        ASSERT_TRUE(b.w.click_on("import-report-chip"));
+        b.redraw();
+        EXPECT_TRUE(state.import_report_open);
+        EXPECT_FALSE(b.has("import-report-chip"));
+        state.import_report_open = false;
+        b.redraw();
+        EXPECT_TRUE(b.has("import-report-chip"));
+    }
 }
 
 TEST(StatusBarHandlers, UpdateIndicatorPresses) {

@@ -117,5 +117,33 @@ TEST(sync_connect_form, TheNewRepoLinkOpensGithubAndTheCreateHintsEndWithTheirCh
     EXPECT_NE(joined.find("Check it ended up private afterwards."), std::string::npos) << joined;
 }
 
+// The address is shown without its surrounding spaces; a blank one shows the
+// example and makes either action button ask for it, starting nothing.
+TEST(sync_connect_form, ABlankAddressAsksForOneAndSpacesAreTrimmed) {
+    struct Case {
+        char const* typed;
+        char const* shown;
+        bool create;
+    };
+    for (auto const& c : {Case{"", "git@github.com:you/velmor-data.git", false},
+                          Case{"  \t ", "git@github.com:you/velmor-data.git", false},
+                          Case{"   ", "git@github.com:you/velmor-data.git", true},
+                          Case{"  git@host:me/sync.git  ", "git@host:me/sync.git", false}}) {
+        FormFixture f;
+        f.model().boxes.sync_remote_url = c.typed;
+        f.model().sync.setup_create_tab = c.create;
+        auto w = f.window();
+        bool shown = false;
+        for (auto const* p : w.scene().all<pui::TextPrimitive>()) shown |= p->text == c.shown;
+        EXPECT_TRUE(shown) << "[" << c.typed << "]";
+        if (std::string_view(c.typed).find('@') != std::string::npos) continue;
+        ASSERT_TRUE(w.click_on(pui::ElementId(c.create ? "sync-create-remote" : "sync-add-remote")));
+        EXPECT_TRUE(f.read().git_host->sync_url_prompt) << "[" << c.typed << "]";
+        ASSERT_TRUE(f.read().focus.focused_field);
+        EXPECT_EQ(f.read().focus.focused_field->tag(), app::model::InputFieldTag::SyncRemoteUrl);
+        EXPECT_TRUE(f.read().sync.op.idle());
+    }
+}
+
 }  // namespace
 }  // namespace ui::sync

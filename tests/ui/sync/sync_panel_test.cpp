@@ -3,6 +3,11 @@
 // the presses that change the model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/git_sync/ops/ops_support.h"
+#include "app/settings/catalogue.h"
+#include "app/settings/sync_steps.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/sync/sync_panel.h"
 
@@ -111,19 +116,24 @@ PendingChange settings_change(std::size_t fields) {
     return c;
 }
 
-TEST(sync_panel, ThePendingListStopsAtAHundredRowsButNeverInsideAChange) {
-    PanelFixture f;
-    f.connect();
-    // Separate changes stop at 100.
+// `n` added history entries, h0 to h(n-1).
+std::vector<PendingChange> history_changes(int n) {
     std::vector<PendingChange> rows;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < n; ++i) {
         PendingChange c;
         c.category = "History";
         c.kind = PendingChangeKind::added;
         c.label = "h" + std::to_string(i);
         rows.push_back(c);
     }
-    f.model().sync.preview = rows;
+    return rows;
+}
+
+TEST(sync_panel, ThePendingListStopsAtAHundredRowsButNeverInsideAChange) {
+    PanelFixture f;
+    f.connect();
+    // Separate changes stop at 100.
+    f.model().sync.preview = history_changes(150);
     auto w = f.window(6000);
     EXPECT_TRUE(has(w, "sync-pending-99"));
     EXPECT_FALSE(has(w, "sync-pending-100"));
@@ -155,6 +165,118 @@ TEST(sync_panel, CategoriesFoldAndCountWhileCounting) {
     EXPECT_FALSE(f.read().sync.remote->scope.settings);
     EXPECT_TRUE(f.read().sync.collapsed_categories.empty());
     EXPECT_FALSE(has(w, "sync-pending-0"));
+}
+
+std::vector<std::string> texts_of(pui::TestWindow& w) {
+    std::vector<std::string> out;
+    for (auto const* t : w.scene().all<pui::TextPrimitive>()) out.push_back(t->text);
+    return out;
+}
+
+// The notes the list ends or fills with, by what the count found.
+TEST(sync_panel, ThePendingListsNotes) {
+    auto const many = history_changes(150);
+    struct Case {
+        char const* name;
+        bool nothing_ticked;
+        std::optional<std::vector<PendingChange>> preview;
+        std::optional<std::string> error;
+        std::vector<char const*> shown;
+        std::vector<char const*> hidden;
+    };
+    std::vector<Case> const cases = {
+        {"counting", false, std::nullopt, std::nullopt, {"Counting\u2026"}, {"No changes"}},
+        {"first count failed",
+         false,
+         std::nullopt,
+         "git fetch failed",
+         {"Counting\u2026", "git fetch failed"},
+         {}},
+        {"counted nothing",
+         false,
+         std::vector<PendingChange>{},
+         "git fetch failed",
+         {"No changes"},
+         {"Counting\u2026", "git fetch failed"}},
+        {"over a hundred", false, many, std::nullopt, {"Showing the first 100 changes."}, {}},
+        {"nothing ticked",
+         true,
+         std::vector<PendingChange>{},
+         std::nullopt,
+         {"Nothing selected \u2014 this branch has nothing to push."},
+         {"No changes"}},
+    };
+    for (auto const& c : cases) {
+        PanelFixture f;
+        f.connect();
+        if (c.nothing_ticked) f.model().sync.remote->scope = {false, false, false, false, false};
+        f.model().sync.preview = c.preview;
+        f.model().sync.preview_error = c.error;
+        auto w = f.window(6000);
+        auto const all = texts_of(w);
+        auto drawn = [&](char const* t) { return std::find(all.begin(), all.end(), t) != all.end(); };
+        for (auto const* t : c.shown) EXPECT_TRUE(drawn(t)) << c.name << ": " << t;
+        for (auto const* t : c.hidden) EXPECT_FALSE(drawn(t)) << c.name << ": " << t;
+    }
+}
+
+// The Environments category links to the encryption page of the settings,
+// and so does ticking it while no key is stored.
+TEST(sync_panel, TheEnvironmentsLinkOpensTheEncryptionPage) {
+    PanelFixture f;
+    f.connect();
+    f.model().sync.remote->scope.environments = true;
+    f.model().sync.preview = std::vector<PendingChange>{};
+    f.model().boxes.settings_search = "theme";
+    auto w = f.window();
+    ASSERT_TRUE(has(w, "sync-env-settings-link"));
+    auto const all = texts_of(w);
+    EXPECT_NE(std::find(all.begin(), all.end(), "Environment Settings\u2026"), all.end());
+    ASSERT_TRUE(w.click_on(pui::ElementId("sync-env-settings-link")));
+    EXPECT_TRUE(f.read().settings_window.open);
+    EXPECT_EQ(f.read().settings_window.category, app::settings::kSyncPage);
+    EXPECT_EQ(f.read().settings_window.sync_subpage, app::settings::kOverview);
+    EXPECT_EQ(f.read().boxes.settings_search, "");
+    // Ticking Environments without a key leads to the same page.
+    PanelFixture g;
+    g.connect();
+    g.model().boxes.settings_search = "theme";
+    auto gw = g.window();
+    ASSERT_TRUE(gw.click_on(pui::ElementId("sync-entry-checkbox-4")));
+    EXPECT_FALSE(g.read().sync.remote->scope.environments);
+    EXPECT_TRUE(g.read().settings_window.open);
+    EXPECT_EQ(g.read().settings_window.category, app::settings::kSyncPage);
+    EXPECT_EQ(g.read().settings_window.sync_subpage, app::settings::kOverview);
+    EXPECT_EQ(g.read().boxes.settings_search, "");
+    // Folded, the category shows neither the note nor the link.
+    f.change([](app::VelmorApp& v) { v.sync.collapsed_categories = {"Environments"}; });
+    w.draw();
+    EXPECT_FALSE(has(w, "sync-env-settings-link"));
+}
+
+// The branch name in the Scope header copies the sync workspace's branch;
+// without a workspace the header reads "Default" and copies nothing, and
+// the copy is reported all the same.
+TEST(sync_panel, TheBranchNameCopiesTheWorkspacesBranch) {
+    for (bool with_workspace : {true, false}) {
+        PanelFixture f;
+        f.connect();
+        if (!with_workspace) {
+            f.model().profile.workspaces.clear();
+            f.model().profile.active_workspace.reset();
+        }
+        auto w = f.window();
+        auto const all = texts_of(w);
+        auto const label = with_workspace ? "Work" : "Default";
+        EXPECT_NE(std::find(all.begin(), all.end(), label), all.end()) << label;
+        auto const branch = app::git_sync::ops::active_branch(f.read());
+        EXPECT_EQ(branch.has_value(), with_workspace);
+        ASSERT_TRUE(w.click_on(pui::ElementId("sync-branch-name")));
+        EXPECT_EQ(f.read().status.text, "Copied branch name") << label;
+        auto const& calls = f.t.platform->calls;
+        EXPECT_NE(std::ranges::find(calls, "write_to_clipboard " + branch.value_or("")), calls.end())
+            << label;
+    }
 }
 
 TEST(sync_panel, DeletingABranchTakesTwoPressesOnTheSameRow) {

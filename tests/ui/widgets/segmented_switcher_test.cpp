@@ -100,6 +100,20 @@ TEST(segmented_switcher, CompactShowsOnlyTheChosenLabel) {
     EXPECT_FLOAT_EQ(empty->size.height, 26);
 }
 
+// A long label takes the room a short one leaves: in a frame too narrow for
+// two equal shares both labels still show whole.
+TEST(segmented_switcher, ItemsShareTheFrameByTheirLabels) {
+    SwitchHost h;
+    h.style = {120.f, 3, 22, 11, false};
+    h.labels = {"A", "Environments"};
+    h.draw();
+    EXPECT_TRUE(h.painted("ENVIRONMENTS"));
+    auto const* long_label = h.text_with("ENVIRONMENTS");
+    ASSERT_TRUE(long_label);
+    EXPECT_LE(long_label->origin.x + long_label->line.width, long_label->clip.right() + 0.01f);
+    EXPECT_TRUE(h.painted("A"));
+}
+
 TEST(segmented_switcher, ChosenHoveredAndOtherColours) {
     SwitchHost h;
     h.draw();
@@ -137,12 +151,13 @@ TEST(segmented_switcher, ProbesReportPlacesRelativeToTheFrame) {
     // The origin is the frame's inner edge, where absolute children start.
     EXPECT_FLOAT_EQ(h.track->origin, 1);
     // 180 wide less a 1 px border and 3 px padding each side and the 2 px
-    // gap, shared equally whatever the labels.
-    EXPECT_FLOAT_EQ(first.size.width, 85);
-    EXPECT_FLOAT_EQ(second.size.width, 85);
+    // gap: each item its label (7 and 6 characters of 5.5 px) and an equal
+    // share of the rest.
+    EXPECT_FLOAT_EQ(first.size.width + second.size.width, 170);
+    EXPECT_FLOAT_EQ(first.size.width - second.size.width, 5.5f);
     EXPECT_FLOAT_EQ(h.track->bounds[0].first, first.left() - 1);
-    EXPECT_FLOAT_EQ(h.track->bounds[0].second, 85);
-    EXPECT_FLOAT_EQ(h.track->bounds[1].first, 3 + 85 + 2);
+    EXPECT_FLOAT_EQ(h.track->bounds[0].second, first.size.width);
+    EXPECT_FLOAT_EQ(h.track->bounds[1].first, 3 + first.size.width + 2);
     int settled = h.track->changes;
     h.draw();
     EXPECT_EQ(h.track->changes, settled);
@@ -152,10 +167,10 @@ TEST(segmented_switcher, ProbesReportPlacesRelativeToTheFrame) {
     h.chosen = 1;
     h.draw();
     EXPECT_FLOAT_EQ(h.track->origin, 51);
-    EXPECT_FLOAT_EQ(h.track->bounds[1].first, 3 + 85 + 2);
+    EXPECT_FLOAT_EQ(h.track->bounds[1].first, 3 + first.size.width + 2);
     // The indicator sits under the chosen item, inset by the padding.
     auto chosen = *h.bounds(ElementId("segment", 1));
-    auto indicator = h.quads_of(85, 22);
+    auto indicator = h.quads_of(second.size.width, 22);
     ASSERT_FALSE(indicator.empty());
     EXPECT_FLOAT_EQ(indicator.front()->bounds.left(), chosen.left());
     EXPECT_FLOAT_EQ(indicator.front()->bounds.top(), chosen.top());

@@ -6,7 +6,7 @@
 namespace app::collection_git::diff_paint {
 
 using app::theme::Theme;
-using ui::syntax::SyntaxClass;
+using components::syntax::SyntaxClass;
 
 SyntaxMode language_for_path(std::string_view path) {
     auto const dot = path.rfind('.');

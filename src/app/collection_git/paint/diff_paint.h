@@ -18,13 +18,13 @@
 #include "app/collection_git/diff_model.h"
 #include "app/collection_git/panel/project_diff_state.h"
 #include "app/theme/palette.h"
-#include "ui/syntax/highlight.h"
+#include "components/syntax/highlight.h"
 
 namespace app::collection_git::diff_paint {
 
+using components::syntax::SyntaxMode;
+using components::syntax::SyntaxSpan;
 using platform::ui::Rgba;
-using ui::syntax::SyntaxMode;
-using ui::syntax::SyntaxSpan;
 
 // Longer lines are drawn without syntax colours.
 inline constexpr std::size_t kHighlightByteLimit = 1500;
@@ -95,11 +95,11 @@ struct HighlightedLine {
     std::vector<StyledRun> runs;
 };
 
-Rgba syntax_colour(ui::syntax::SyntaxClass cls, app::theme::Theme const& theme);
+Rgba syntax_colour(components::syntax::SyntaxClass cls, app::theme::Theme const& theme);
 
 HighlightedLine highlighted_runs(std::string_view text, SyntaxMode language, std::span<ByteRange const> words,
                                  Rgba word_colour, app::theme::Theme const& theme,
-                                 Highlighter const& highlight = ui::syntax::highlight_syntax);
+                                 Highlighter const& highlight = components::syntax::highlight_syntax);
 
 // Decimal digits with a comma between groups of three: 1234567 -> "1,234,567".
 std::string format_grouped_count(std::uint64_t count);

@@ -236,10 +236,12 @@ void VelmorApp::drag_graph_divider(float x) {
     if (drag.kind == Kind::DetailsPanel) {
         git.graph_details_width = graph_state::drag_details(git.graph_details_width, dx);
         git.graph_drag_last_x = x;
-    } else if (drag.kind == Kind::Column) {
-        if (graph_state::drag_column(git.graph_column_widths, drag.left, drag.right, dx,
-                                     git.graph_table_width))
-            git.graph_drag_last_x = x;
+    } else if (drag.kind == Kind::Column && drag.right <= 3 && git.graph_table_width > 0) {
+        // The anchor follows the pointer even at a clamp, so turning back
+        // moves the divider at once.
+        (void)graph_state::drag_column(git.graph_column_widths, drag.left, drag.right, dx,
+                                       git.graph_table_width);
+        git.graph_drag_last_x = x;
     }
 }
 

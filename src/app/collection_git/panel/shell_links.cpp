@@ -11,7 +11,6 @@ bool reset_transient_ui(VelmorApp& app) {
     return was_open;
 }
 
-bool project_diff_page_shown(VelmorApp const& app) { return app.pages.project_diff_page_active; }
 bool graph_page_shown(VelmorApp const& app) { return app.pages.git_graph_page_active; }
 
 void show_project_diff_page(VelmorApp& app) {

@@ -15,7 +15,6 @@ namespace app::collection_git::shell_links {
 
 // Closes the window's transient UI and the panel's; whether any was open.
 bool reset_transient_ui(VelmorApp& app);
-bool project_diff_page_shown(VelmorApp const& app);
 bool graph_page_shown(VelmorApp const& app);
 // Makes the page the one shown (the others off).
 void show_project_diff_page(VelmorApp& app);

@@ -92,6 +92,7 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
             auto& taken = *done.workspace->taken_over;
             git_sync::ops::install_sync_lists(v, std::move(taken.history), std::move(taken.favorites),
                                               std::move(taken.collections));
+            git_sync::ops::drop_in_background(cx, std::move(done.workspace->snapshot));
         } else {
             v.merge_with_remote(std::move(done.workspace->snapshot));
         }

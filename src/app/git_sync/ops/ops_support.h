@@ -45,6 +45,15 @@ void spawn_sync_job(Ctx& cx, Job job, Apply apply) {
     ui.spawn(sync_job_task(std::move(job), std::move(apply), cx.weak_entity(), ui)).detach();
 }
 
+// Lets go of `value` on a background thread: a continuation that is done
+// with ten thousand entries would otherwise spend tens of milliseconds of
+// the UI thread freeing them.
+template <class T>
+void drop_in_background(Ctx& cx, T value) {
+    cx.app().dispatcher().post_background(
+        [held = std::make_shared<T>(std::move(value))]() mutable { held.reset(); });
+}
+
 // The bridge of an operation of generation `generation`.
 PromptBridge start_git_prompt_bridge(std::uint64_t generation, Ctx& cx);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/git_sync/bases.h"
+#include "app/git_sync/derived_texts.h"
 #include "app/git_sync/env_settings.h"
 #include "app/git_sync/git_runners.h"
 #include "app/git_sync/ops/close_wait.h"
@@ -103,10 +104,8 @@ void merge_pulled(git_sync::SyncPullResult& r, domain::sync::SyncScope const& sc
     auto& merged = *r.merged;
     r.exported_history = domain::sync::index_exported_entries(merged.history, r.local->history);
     r.exported_favorites = domain::sync::index_exported_entries(merged.favorites, r.local->favorites);
-    for (std::size_t i = 0; i < merged.history.size(); ++i)
-        if (!r.exported_history.unchanged[i]) merged.history[i].refresh_derived();
-    for (std::size_t i = 0; i < merged.favorites.size(); ++i)
-        if (!r.exported_favorites.unchanged[i]) merged.favorites[i].refresh_derived();
+    git_sync::refresh_derived_texts(merged.history, r.exported_history.unchanged);
+    git_sync::refresh_derived_texts(merged.favorites, r.exported_favorites.unchanged);
     r.base.reset();
     r.remote = {};
     r.local->history.clear();
@@ -201,6 +200,8 @@ void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture c
         s.retrying_push = false;
     }
     git_sync::ops::end_close_wait(v, cx);
+    // What the merge left (the exported collections, the remote's leftovers).
+    git_sync::ops::drop_in_background(cx, std::move(r));
 }
 
 }  // namespace
@@ -300,8 +301,8 @@ void install_sync_lists(VelmorApp& v, std::vector<SavedRequest> history, std::ve
 
 SyncSnapshot merged_into_empty(SyncSnapshot remote) {
     auto merged = domain::sync::merge_snapshots_two_way(SyncSnapshot{}, std::move(remote));
-    for (auto& h : merged.history) h.refresh_derived();
-    for (auto& f : merged.favorites) f.refresh_derived();
+    git_sync::refresh_derived_texts(merged.history);
+    git_sync::refresh_derived_texts(merged.favorites);
     for (auto& c : merged.collections) refresh_items(c.items);
     return merged;
 }

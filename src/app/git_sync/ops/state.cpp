@@ -8,6 +8,7 @@
 #include "app/git_sync/git_runners.h"
 #include "app/git_sync/ops/ops_support.h"
 #include "app/git_sync/sync_remote.h"
+#include "app/settings/sync_actions.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/segments.h"
 
@@ -16,11 +17,6 @@ namespace app {
 using git_sync::ops::Ctx;
 using git_sync::ops::FieldTag;
 using git_sync::ops::Tag;
-
-namespace {
-// The settings window's page where environment encryption is set up.
-constexpr std::size_t kSyncSettingsPage = 6;
-}  // namespace
 
 namespace git_sync::ops {
 
@@ -185,10 +181,10 @@ void VelmorApp::disconnect_sync_repo() {
 void VelmorApp::toggle_sync_scope(std::size_t index) {
     if (!sync.remote || index > 4) return;
     auto& scope = sync.remote->scope;
+    // Environments travel only encrypted: without a key, ticking them leads
+    // to where the key is made.
     if (index == 3 && !scope.environments && !active_env_key()) {
-        if (!settings_window.open) toggle_settings();
-        close_settings_page();
-        settings_window.category = kSyncSettingsPage;
+        settings::open_encryption_overview(*this);
         return;
     }
     bool* flags[] = {&scope.history, &scope.favorites, &scope.collections, &scope.environments,

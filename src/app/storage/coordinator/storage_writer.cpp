@@ -8,10 +8,12 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/root/data_root.h"
+#include "app/storage/root/read_only_roots.h"
 #include "platform/thread/named_thread.h"
 
 namespace app::storage::coordinator {
@@ -26,6 +28,18 @@ struct WriterLoop {
     std::deque<StorageJob> parked;
     // Highest generation accepted per data root or file path.
     std::map<std::filesystem::path, std::uint64_t> last_generation_by_path;
+    // The read-only roots already reported, each said once.
+    std::set<std::filesystem::path> told_read_only;
+
+    // Whether the path lies in a read-only root; the first time for that
+    // root, says so.
+    bool read_only(std::filesystem::path const& path) {
+        auto held = root::read_only_root_holding(path);
+        if (!held) return false;
+        if (told_read_only.insert(*held).second)
+            actions.report(fmt::format("{}: {}", held->string(), root::kReadOnlyProfile));
+        return true;
+    }
 
     // True when the job is at least as new as the last one for its key; the
     // key then remembers it.
@@ -67,7 +81,10 @@ struct WriterLoop {
             break;
         }
         if (accept(current.root, current.generation) && current.snapshot) {
-            if (auto written = actions.save(current.root, *current.snapshot); !written)
+            // The save itself reads the manifest afresh and refuses; only
+            // the first refusal is worth a line.
+            if (auto written = actions.save(current.root, *current.snapshot);
+                !written && !read_only(current.root))
                 actions.report(fmt::format("{}{}", kTreeWriteFailed, written.error().message));
         }
         current.snapshot.reset();
@@ -76,7 +93,7 @@ struct WriterLoop {
     }
 
     void perform(WriteFileJob& job) {
-        if (!accept(job.path, job.generation)) return;
+        if (!accept(job.path, job.generation) || read_only(job.path)) return;
         if (auto written = actions.write_file(job.path, job.bytes, job.access); !written)
             actions.report(
                 fmt::format("{}{}: {}", kFileWriteFailed, job.path.string(), written.error().message));

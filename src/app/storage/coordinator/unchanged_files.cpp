@@ -1,8 +1,15 @@
 #include "app/storage/coordinator/unchanged_files.h"
 
+#include <time.h>
+
 namespace app::storage::coordinator {
 
 namespace {
+
+// How old a file's modification time must be before it is trusted to show
+// a later change: a write within the same tick of the file system's clock
+// would leave it as it is.
+constexpr time_t kSettledSeconds = 2;
 
 bool same_time(timespec const& a, timespec const& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -18,6 +25,21 @@ bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view b
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == k.device &&
            st.st_ino == k.inode && st.st_size == k.size && same_time(st.st_mtim, k.mtime) &&
            same_time(st.st_ctim, k.ctime);
+}
+
+void UnchangedFiles::note_read(std::filesystem::path const& path, std::string const& bytes,
+                               struct stat const& before) {
+    struct stat after {};
+    if (::lstat(path.c_str(), &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
+        after.st_ino != before.st_ino || after.st_size != before.st_size ||
+        static_cast<std::size_t>(after.st_size) != bytes.size() ||
+        !same_time(after.st_mtim, before.st_mtim) || !same_time(after.st_ctim, before.st_ctim))
+        return;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - after.st_mtim.tv_sec < kSettledSeconds) return;
+    files_.insert_or_assign(
+        path.native(), State{bytes, after.st_dev, after.st_ino, after.st_size, after.st_mtim, after.st_ctim});
 }
 
 void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {

@@ -22,6 +22,11 @@ public:
     // write of these bytes.
     bool holds(std::filesystem::path const& path, std::string_view bytes) const override;
 
+    // Known from then on, unless the file changed while it was read or was
+    // modified too recently for its time to show the next change.
+    void note_read(std::filesystem::path const& path, std::string const& bytes,
+                   struct stat const& before) override;
+
     // Takes out of the plan the writes that would leave the file as it is.
     void drop_unchanged(root::TreeWritePlan& plan) const;
 

@@ -9,7 +9,9 @@
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/coordinator/unchanged_files.h"
+#include "app/storage/documents/manifest_guard.h"
 #include "app/storage/root/atomic_write.h"
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_write/profile_tree.h"
 
 namespace app::storage::coordinator {
@@ -58,17 +60,27 @@ SaveMemories& memories() {
 platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSnapshot const& snapshot) {
     auto& all = memories();
     std::lock_guard lock(all.save_memories_mutex);
+    // Nothing at all is written over a newer build's profile.
+    if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
     auto& memory = all.by_root[path_key(root)];
     sweep_temporary_files(memory, root, snapshot);
     auto const unloaded = unloaded_paths(root);
     auto plan = tree_write::write_profile_tree(root, snapshot, known_workspaces(root), &memory.rendered,
                                                &memory.files, &unloaded);
     memory.files.drop_unchanged(plan);
+    auto const journal = root::removal_journal_file(root);
+    if (!plan.removals.empty()) {
+        auto listed = root::write_managed_file(journal, root::removal_journal_text(plan.removals),
+                                               root::FileAccess::owner_only);
+        if (!listed) return platform::fail(journal.string() + ": " + listed.error().message);
+    }
     auto applied = root::apply_tree_writes(plan);
-    if (applied)
+    if (applied) {
+        (void)::unlink(journal.c_str());
         memory.files.remember(std::move(plan));
-    else
+    } else {
         memory.files.forget();
+    }
     // What this save wrote is this process's own from now on.
     std::vector<std::string> ids;
     for (auto const& w : snapshot.workspaces) ids.push_back(w.id);

@@ -37,6 +37,9 @@ struct LinkedCollection {
     std::string id;
     // The linked folder on this machine.
     std::string path;
+    // Its place among the workspace's collections (0 in files written
+    // before there was one).
+    std::int64_t order = 0;
 
     bool operator==(LinkedCollection const&) const = default;
 };
@@ -81,6 +84,7 @@ struct platform::records::Record<app::storage::documents::LinkedCollection> {
     static constexpr FieldInfo fields[] = {
         field<&T::id>("id").required(),
         field<&T::path>("path").required(),
+        field<&T::order>("order"),
     };
 };
 

@@ -1,5 +1,7 @@
 #include "app/storage/documents/profile_plan.h"
 
+#include "app/storage/documents/order.h"
+
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "domain/persistence/header.h"
@@ -32,12 +34,23 @@ void plan_manifest(std::filesystem::path const& root, root::TreeWritePlan& plan)
     if (auto manifest = manifest_for_save(existing)) plan.write(path, encode_document(*manifest));
 }
 
+std::vector<std::int64_t> collection_orders(
+    std::span<domain::collection::RequestCollection const> collections) {
+    std::vector<std::int64_t> current;
+    current.reserve(collections.size());
+    for (auto const& c : collections) current.push_back(c.order);
+    return assign_orders(current);
+}
+
 std::vector<LinkedCollection> linked_collections_of(
     std::vector<domain::collection::RequestCollection> const& collections) {
     std::vector<LinkedCollection> out;
-    for (auto const& c : collections) {
+    auto const orders = collection_orders(collections);
+    for (std::size_t i = 0; i < collections.size(); ++i) {
+        auto const& c = collections[i];
         if (!c.source_folder) continue;
-        out.push_back(LinkedCollection{c.id, platform::url::utf8_decode_lossy(c.source_folder->native())});
+        out.push_back(
+            LinkedCollection{c.id, platform::url::utf8_decode_lossy(c.source_folder->native()), orders[i]});
     }
     return out;
 }

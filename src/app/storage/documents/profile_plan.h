@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include <span>
 #include "app/storage/documents/profile_documents.h"
 #include "app/storage/root/plan.h"
+
 #include "app/storage/snapshot.h"
 
 namespace app::storage::documents {
@@ -21,8 +23,14 @@ namespace app::storage::documents {
 std::optional<ProfileManifest> manifest_for_save(std::optional<std::string_view> existing);
 void plan_manifest(std::filesystem::path const& root, root::TreeWritePlan& plan);
 
+// The order values a save gives the workspace's collections, in their list
+// order: managed and linked ones are numbered as one list, so that the next
+// load puts them back in the same sequence.
+std::vector<std::int64_t> collection_orders(
+    std::span<domain::collection::RequestCollection const> collections);
+
 // One entry per collection with a source folder, its path as UTF-8 text
-// (invalid sequences replaced by U+FFFD).
+// (invalid sequences replaced by U+FFFD), with its order.
 std::vector<LinkedCollection> linked_collections_of(
     std::vector<domain::collection::RequestCollection> const& collections);
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/storage/root/read_only_roots.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/process/liveness.h"
@@ -182,6 +183,8 @@ struct PreparedWrite {
 // Steps 1 to 6 short of the flush. A failure leaves no temporary file.
 IoResult<PreparedWrite> prepare_write(std::filesystem::path const& target, std::string_view bytes,
                                       FileAccess access) {
+    if (auto held = read_only_root_holding(target))
+        return io_fail(IoErrorKind::other, held->string() + ": " + std::string(kReadOnlyProfile));
     bool const owner_only = access == FileAccess::owner_only;
     // Only a file of the new length can hold the same bytes, so a larger one
     // is never read into memory.

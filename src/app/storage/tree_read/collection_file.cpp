@@ -1,7 +1,12 @@
 #include "app/storage/tree_read/collection_file.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/storage/root/atomic_write.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/tree_read/read_errors.h"
+#include "domain/opencollection/read_collection.h"
 #include "domain/opencollection/single_document.h"
 
 namespace app::storage::tree_read {
@@ -39,6 +44,38 @@ std::optional<domain::opencollection::CollectionFile> read_collection_file(std::
         return std::nullopt;
     }
     return std::move(*file);
+}
+
+namespace {
+
+// Empty folders are what a removed collection leaves behind, and a folder
+// that holds only a save's temporary files is one that save is making.
+bool holds_a_file(std::filesystem::path const& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_ec;
+        if (it->is_directory(type_ec) && !type_ec) continue;
+        if (!root::parse_temporary_file_name(it->path().filename().string())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<domain::opencollection::CollectionFile> read_profile_collection_file(
+    std::filesystem::path const& folder, LoadErrors& errors,
+    std::set<std::filesystem::path> const* leftovers) {
+    auto const path = folder / domain::opencollection::kRootFileName;
+    auto file = parse_collection_file(path);
+    if (file) return std::move(*file);
+    if (file.error().kind != root::IoErrorKind::not_found) {
+        record_io_error(errors, path, file.error());
+    } else if (!(leftovers && leftovers->contains(path.lexically_normal())) && holds_a_file(folder)) {
+        record_io_error(errors, path, kCollectionFileMissing);
+    }
+    return std::nullopt;
 }
 
 void merge_collection_secrets(domain::collection::RequestCollection& collection,

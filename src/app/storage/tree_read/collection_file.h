@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/storage/root/io_error.h"
@@ -23,6 +24,17 @@ root::IoResult<domain::opencollection::CollectionFile> parse_collection_file(
 // A missing file is not recorded.
 std::optional<domain::opencollection::CollectionFile> read_collection_file(std::filesystem::path const& path,
                                                                            LoadErrors& errors);
+
+// The root file of a folder of the profile's collections folder. A folder
+// that holds files but no root file is a collection that lost it: recorded
+// against the missing file's path, and its files stay on disk. Not when a
+// save cut short was removing it (`leftovers`, lexically normal paths).
+std::optional<domain::opencollection::CollectionFile> read_profile_collection_file(
+    std::filesystem::path const& folder, LoadErrors& errors,
+    std::set<std::filesystem::path> const* leftovers = nullptr);
+
+inline constexpr std::string_view kCollectionFileMissing =
+    "the collection file is missing, so this collection is not shown; its files are left as they are";
 
 // Collection variables under "collection/<id>", its environments under
 // "collection/<id>/environment/<env id>", then every folder.

@@ -10,6 +10,7 @@
 
 #include "app/storage/tree_read/collection_tree_files.h"
 #include "app/storage/tree_read/listing.h"
+#include "platform/uuid/uuid.h"
 
 namespace app::storage::tree_read {
 
@@ -23,6 +24,14 @@ struct Listed {
     fs::path path;
     bool folder = false;
 };
+
+// A folder named as a request file, with no folder file of its own: the
+// request it replaced would otherwise vanish without a word.
+bool stands_for_a_request(fs::path const& folder, bool top_level) {
+    std::error_code ec;
+    return tree_files::is_request_file_name(folder, top_level) &&
+           !fs::exists(folder / kFolderDocumentName, ec);
+}
 
 struct Walk {
     std::vector<TreeFileEntry>& entries;
@@ -40,6 +49,10 @@ struct Walk {
         std::vector<TreeNode> nodes;
         for (auto& item : list(folder)) {
             if (item.folder) {
+                if (stands_for_a_request(item.path, top_level)) {
+                    record_io_error(errors, item.path, kFolderInPlaceOfRequest);
+                    continue;
+                }
                 if (!visited.enter(item.path)) continue;
                 auto const index = append(TreeEntryKind::folder, item.path);
                 auto children = this->folder(item.path, false);
@@ -77,6 +90,11 @@ struct Walk {
 
 SavedRequest const* request_of(CollectionItem const& item) { return item.request(); }
 
+std::string new_request_id(std::string const& old, std::size_t n) {
+    if (auto id = platform::uuid::uuid_v4()) return platform::uuid::to_string(*id);
+    return old + "-copy-" + std::to_string(n + 1);
+}
+
 std::int64_t order_of(CollectionItem const& item) {
     auto const* request = request_of(item);
     return request ? request->seq : item.folder()->seq;
@@ -102,7 +120,8 @@ struct TreeAssembly::Found {
     fs::path file() const { return is_folder() ? *entry / kFolderDocumentName : *entry; }
 };
 
-TreeAssembly::TreeAssembly(LoadErrors& errors) : errors_(errors) {}
+TreeAssembly::TreeAssembly(LoadErrors& errors, std::set<fs::path> const* leftovers)
+    : errors_(errors), leftovers_(leftovers) {}
 TreeAssembly::~TreeAssembly() = default;
 
 void TreeAssembly::add(std::span<TreeNode const> nodes, std::span<TreeFileEntry const> entries,
@@ -140,11 +159,12 @@ std::vector<std::size_t> TreeAssembly::collect(std::span<TreeNode const> nodes,
 std::vector<CollectionItem> TreeAssembly::items() && {
     // A save cut short between writing an item's new file and removing its
     // old one leaves two files of one id: the one written last is the newer
-    // save's, and its copy is the item. The other copy is left out without a
-    // word (the next save removes its file); what lies inside a left-out
-    // copy of a folder joins the kept one.
+    // save's, and its copy is the item. The other copy (for a request, one
+    // the save was removing) is left out without a word (the next save
+    // removes its file); what lies inside a left-out copy of a folder joins
+    // the kept one.
     std::unordered_map<std::string_view, std::size_t> requests, folders;
-    std::unordered_map<std::string_view, std::vector<std::size_t>> copies;
+    std::unordered_map<std::string_view, std::vector<std::size_t>> copies, request_copies;
     bool doubled = false;
     auto modified = [&](Found& f) {
         if (!f.modified) f.modified = file_modified_ns(f.file()).value_or(0);
@@ -156,17 +176,46 @@ std::vector<CollectionItem> TreeAssembly::items() && {
         auto [it, fresh] = by_id.try_emplace(f.id(), i);
         if (fresh) continue;
         doubled = true;
-        if (f.is_folder()) {
-            auto& list = copies[f.id()];
-            if (list.empty()) list.push_back(it->second);
-            list.push_back(i);
-        }
+        auto& list = (f.is_folder() ? copies : request_copies)[f.id()];
+        if (list.empty()) list.push_back(it->second);
+        list.push_back(i);
         if (modified(f) > modified(found_[it->second])) it->second = i;
+    }
+    // Two request files of one id that no cut-short save explains are both
+    // the user's: the one there first keeps the id, the others get new ones.
+    std::vector<std::size_t> renamed;
+    auto leftover = [&](std::size_t i) {
+        return leftovers_ && leftovers_->contains(found_[i].entry->lexically_normal());
+    };
+    for (auto& [id, list] : request_copies) {
+        std::vector<std::size_t> own;
+        for (std::size_t i : list)
+            if (!leftover(i)) own.push_back(i);
+        if (own.size() == 1) requests[id] = own.front();
+        if (own.size() < 2) continue;
+        std::stable_sort(own.begin(), own.end(), [&](std::size_t a, std::size_t b) {
+            return modified(found_[a]) < modified(found_[b]);
+        });
+        requests[id] = own.front();
+        renamed.insert(renamed.end(), own.begin() + 1, own.end());
     }
     // Settled before any item moves out: the maps' keys view the items' ids.
     std::vector<bool> chosen(found_.size(), false);
     for (auto const& [id, i] : requests) chosen[i] = true;
     for (auto const& [id, i] : folders) chosen[i] = true;
+    for (std::size_t i : renamed) chosen[i] = true;
+    std::vector<fs::path> first_of;
+    for (std::size_t i : renamed) first_of.push_back(*found_[requests.find(found_[i].id())->second].entry);
+    for (std::size_t n = 0; n < renamed.size(); ++n) {
+        auto& request = std::get<SavedRequest>(found_[renamed[n]].result->value);
+        auto fresh = new_request_id(request.id, n);
+        // A notice, not a loss: the file is loaded and its next save moves
+        // it to the new id's file (see `unloaded_paths_of`).
+        record_io_error(errors_, *found_[renamed[n]].entry,
+                        std::string(kSameIdNotice) + first_of[n].string() +
+                            ", so it is kept as a separate request with the new id " + fresh);
+        request.id = std::move(fresh);
+    }
     std::unordered_map<std::size_t, std::vector<std::size_t>> gathered;
     for (auto& [id, list] : copies) gathered.emplace(folders.find(id)->second, std::move(list));
 
@@ -227,8 +276,9 @@ TreeEntryResult read_tree_entry(OverlayMap const& request_secrets, OverlayMap co
 
 std::vector<CollectionItem> assemble_tree_items(std::span<TreeNode const> nodes,
                                                 std::span<TreeFileEntry const> entries,
-                                                std::span<TreeEntryResult> results, LoadErrors& errors) {
-    TreeAssembly assembly(errors);
+                                                std::span<TreeEntryResult> results, LoadErrors& errors,
+                                                std::set<fs::path> const* leftovers) {
+    TreeAssembly assembly(errors, leftovers);
     assembly.add(nodes, entries, results);
     return std::move(assembly).items();
 }

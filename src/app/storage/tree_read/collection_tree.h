@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include "app/storage/tree_read/overlay_files.h"
 #include "domain/collection/model.h"
 #include "domain/opencollection/extensions.h"
+#include "domain/opencollection/read_collection.h"
 #include "platform/yaml/value.h"
 
 namespace app::storage::tree_read {
@@ -37,6 +39,8 @@ inline constexpr std::string_view kDefaultFolderName = "Folder";
 inline constexpr std::string_view kMissingExtensionBlock =
     "missing extensions.velmor (profile-managed collection copy only)";
 inline constexpr std::string_view kNotAnHttpRequest = "is not an HTTP request";
+inline constexpr std::string_view kSameIdNotice = "has the same id as ";
+inline constexpr std::string_view kFolderInPlaceOfRequest = domain::opencollection::kFolderInPlaceOfRequest;
 
 enum class TreeEntryKind { folder, request_file };
 
@@ -119,7 +123,8 @@ TreeEntryResult read_tree_entry(OverlayMap const& request_secrets, OverlayMap co
 // kept. Failures are recorded as each walk is added.
 class TreeAssembly {
 public:
-    explicit TreeAssembly(LoadErrors& errors);
+    // `leftovers`: files a save cut short was removing (see `ScanOptions`).
+    explicit TreeAssembly(LoadErrors& errors, std::set<std::filesystem::path> const* leftovers = nullptr);
     ~TreeAssembly();
     TreeAssembly(TreeAssembly const&) = delete;
     TreeAssembly& operator=(TreeAssembly const&) = delete;
@@ -137,15 +142,16 @@ private:
                                      std::span<TreeEntryResult> results);
 
     LoadErrors& errors_;
+    std::set<std::filesystem::path> const* leftovers_;
     std::vector<Found> found_;
     std::vector<std::size_t> roots_;
 };
 
 // One walk's items (`TreeAssembly` over one tree).
-std::vector<domain::collection::CollectionItem> assemble_tree_items(std::span<TreeNode const> nodes,
-                                                                    std::span<TreeFileEntry const> entries,
-                                                                    std::span<TreeEntryResult> results,
-                                                                    LoadErrors& errors);
+std::vector<domain::collection::CollectionItem> assemble_tree_items(
+    std::span<TreeNode const> nodes, std::span<TreeFileEntry const> entries,
+    std::span<TreeEntryResult> results, LoadErrors& errors,
+    std::set<std::filesystem::path> const* leftovers = nullptr);
 
 // The items of the tree as its files stand (no overlays), by the walk's file
 // rules; the first failure ends the read. A missing folder gives no items.

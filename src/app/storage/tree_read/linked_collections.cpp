@@ -82,7 +82,7 @@ RequestCollection unreachable_linked_collection(documents::LinkedCollection cons
     c.name = name && !name->empty() ? *name + std::string(kUnreachableSuffix)
                                     : std::string(kUnreachableFallbackName);
     c.source_folder = folder;
-    c.order = 0;
+    c.order = entry.order;
     c.unreachable = true;
     return c;
 }
@@ -93,7 +93,8 @@ RequestCollection open_linked_collection(documents::LinkedCollection const& entr
     // A linked collection the user has not filled yet, or has emptied, is
     // still reachable.
     auto read =
-        domain::opencollection::read_collection(folder, domain::opencollection::EmptyCollection::allowed);
+        domain::opencollection::read_collection(folder, domain::opencollection::EmptyCollection::allowed,
+                                                domain::opencollection::FolderPlaces::as_stored);
     if (!read) {
         record_io_error(errors, folder, read.error());
         return unreachable_linked_collection(entry);
@@ -109,6 +110,7 @@ RequestCollection open_linked_collection(documents::LinkedCollection const& entr
     c.set_identity(entry.id, folder);
     merge_collection_secrets(c, overlays.environment_secrets);
     merge_linked_requests(c.id, c.items, overlays, folder, errors);
+    if (entry.order != 0) c.order = entry.order;
     return c;
 }
 

@@ -1,10 +1,47 @@
 #include "app/storage/tree_read/overlay_files.h"
 
+#include <algorithm>
+#include <string>
+#include <system_error>
+
 #include "app/storage/root/file_read.h"
 #include "app/storage/tree_read/json_document.h"
+#include "domain/persistence/set_aside.h"
 #include "platform/crypto/digest.h"
 
 namespace app::storage::tree_read {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An overlay holds the only copy of its secrets, and a save merges over what
+// it reads: a damaged file is renamed aside before any save can replace it
+// with what little it could read.
+template <class T>
+std::optional<T> parse_overlay_file(fs::path const& path, LoadErrors& errors) {
+    auto bytes = root::read_profile_file(path);
+    std::string problem;
+    if (!bytes) {
+        if (bytes.error().kind == root::IoErrorKind::not_found) return std::nullopt;
+        problem = bytes.error().message;
+    } else {
+        auto doc = platform::records::read_json_bytes<T>(*bytes);
+        if (doc) return std::move(*doc);
+        auto error = std::move(doc).error();
+        // The reader may quote a secret it did not expect: the status line
+        // and the logs get the message without it.
+        error.message = domain::persistence::without_quoted_strings(std::move(error.message));
+        problem = json_read_error(path, std::move(error)).message;
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec))
+        problem = domain::persistence::set_aside_noting(path, std::move(problem));
+    record_io_error(errors, path, problem);
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::filesystem::path data_root_of_overlay(std::filesystem::path const& overlay_file) {
     return overlay_file.parent_path().parent_path().parent_path();
@@ -28,14 +65,14 @@ void settle_pending_owners(OverlayMap& entries, PendingOwners const& pending,
 }
 
 std::optional<OverlayMap> read_secret_overlay(std::filesystem::path const& path, LoadErrors& errors) {
-    auto doc = parse_json_file<domain::persistence::SecretOverlay>(path, errors);
+    auto doc = parse_overlay_file<domain::persistence::SecretOverlay>(path, errors);
     if (!doc) return std::nullopt;
     settle_pending_owners(doc->values, doc->pending, data_root_of_overlay(path));
     return std::move(doc->values);
 }
 
 std::optional<OverlayMap> read_device_path_overlay(std::filesystem::path const& path, LoadErrors& errors) {
-    auto doc = parse_json_file<domain::persistence::DevicePathOverlay>(path, errors);
+    auto doc = parse_overlay_file<domain::persistence::DevicePathOverlay>(path, errors);
     if (!doc) return std::nullopt;
     settle_pending_owners(doc->paths, doc->pending, data_root_of_overlay(path));
     return std::move(doc->paths);

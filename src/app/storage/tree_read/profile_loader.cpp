@@ -5,6 +5,7 @@
 
 #include "app/startup/trace.h"
 #include "app/storage/coordinator/known_workspaces.h"
+#include "app/storage/documents/manifest_guard.h"
 #include "app/storage/documents/profile_documents.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/tree_read/json_document.h"
@@ -95,8 +96,11 @@ LoadedProfile load_profile(fs::path const& root) {
     auto const manifest = root::manifest_file(root);
     std::error_code ec;
     if (!fs::is_regular_file(manifest, ec)) return loaded;
-    if (read_json_document<documents::ProfileManifest>(manifest, documents::kProfileKind, errors))
+    auto const check = documents::check_manifest(root);
+    if (check.verdict == documents::ManifestVerdict::sound)
         startup::startup_trace("profile manifest read");
+    else if (check.verdict != documents::ManifestVerdict::absent)
+        record_io_error(errors, manifest, documents::manifest_problem_text(check));
 
     if (auto settings = read_json_document<persistence::SettingsDocument>(root::settings_file(root),
                                                                           persistence::kSettingsKind, errors))

@@ -120,7 +120,8 @@ RequestCollection assemble_collection(std::span<ScanCandidate const> candidates,
                                       std::span<std::size_t const> copies, std::span<WalkedTree const> trees,
                                       std::span<TreeFileEntry const> entries,
                                       std::span<TreeEntryResult> results,
-                                      OverlayMap const& environment_secrets, LoadErrors& errors) {
+                                      OverlayMap const& environment_secrets,
+                                      std::set<fs::path> const* leftovers, LoadErrors& errors) {
     std::size_t newest = copies.front();
     if (copies.size() > 1) {
         auto modified = [&](std::size_t i) {
@@ -139,7 +140,7 @@ RequestCollection assemble_collection(std::span<ScanCandidate const> candidates,
     collection.environments = read_environments(environment_folders, key + "/", environment_secrets, errors);
     collection.variables = domain::persistence::secret_overlay::merge_env_vars(
         key, env_vars_from_file(file.variables), environment_secrets);
-    TreeAssembly assembly(errors);
+    TreeAssembly assembly(errors, leftovers);
     for (std::size_t i : copies)
         assembly.add(trees[i].nodes, entries.subspan(trees[i].start, trees[i].count),
                      results.subspan(trees[i].start, trees[i].count));
@@ -163,10 +164,11 @@ ParseChunks parse_chunks(std::size_t files, unsigned processors) {
     return {chunk_size, ceil_div(files, chunk_size)};
 }
 
-std::vector<ScanCandidate> find_scan_candidates(fs::path const& collections_folder, LoadErrors& errors) {
+std::vector<ScanCandidate> find_scan_candidates(fs::path const& collections_folder, LoadErrors& errors,
+                                                std::set<fs::path> const* leftovers) {
     std::vector<ScanCandidate> out;
     for (auto const& folder : list_subfolders(collections_folder, errors)) {
-        auto file = read_collection_file(folder / kScanCollectionFileName, errors);
+        auto file = read_profile_collection_file(folder, errors, leftovers);
         if (!file) continue;
         fs::path tree = folder / kScanItemsFolderName;
         std::error_code ec;
@@ -189,7 +191,7 @@ std::vector<RequestCollection> scan_collections(fs::path const& collections_fold
                                                 OverlayMap const& environment_secrets,
                                                 OverlayMap const& device_paths, LoadErrors& errors,
                                                 ScanOptions const& options) {
-    auto const candidates = find_scan_candidates(collections_folder, errors);
+    auto const candidates = find_scan_candidates(collections_folder, errors, options.leftovers);
 
     std::vector<TreeFileEntry> entries;
     std::vector<WalkedTree> trees;
@@ -218,8 +220,8 @@ std::vector<RequestCollection> scan_collections(fs::path const& collections_fold
     std::vector<RequestCollection> out;
     out.reserve(collections.size());
     for (auto const& copies : collections)
-        out.push_back(
-            assemble_collection(candidates, copies, trees, entries, results, environment_secrets, errors));
+        out.push_back(assemble_collection(candidates, copies, trees, entries, results, environment_secrets,
+                                          options.leftovers, errors));
     std::stable_sort(out.begin(), out.end(), [](RequestCollection const& a, RequestCollection const& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.id < b.id;

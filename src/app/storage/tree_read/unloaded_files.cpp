@@ -1,6 +1,7 @@
 #include "app/storage/tree_read/unloaded_files.h"
 
 #include "app/storage/coordinator/known_workspaces.h"
+#include "app/storage/tree_read/collection_tree.h"
 #include "domain/opencollection/read_collection.h"
 
 namespace app::storage::tree_read {
@@ -19,6 +20,7 @@ bool at_or_below(fs::path const& path, fs::path const& area) {
 std::vector<fs::path> unloaded_paths_of(std::span<fs::path const> areas, std::span<LoadError const> errors) {
     std::vector<fs::path> out;
     for (auto const& e : errors) {
+        if (e.message.starts_with(kSameIdNotice)) continue;
         auto path = e.path.lexically_normal();
         // "a/b/" names the folder b, as the pruning walks it.
         if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();

@@ -4,6 +4,7 @@
 
 #include "app/startup/trace.h"
 #include "app/storage/root/paths.h"
+#include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/environments.h"
 #include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_read/scan.h"
@@ -43,13 +44,18 @@ std::vector<RequestCollection> read_workspace_collection_trees(fs::path const& r
                                                                std::string_view workspace_id,
                                                                LinkedOverlays const& overlays,
                                                                LoadErrors& errors) {
+    auto const leftovers = root::read_removal_journal(root);
+    ScanOptions options;
+    options.leftovers = &leftovers;
     auto collections = scan_collections(root::collections_dir(root, workspace_id), overlays.request_secrets,
-                                        overlays.environment_secrets, overlays.device_paths, errors);
+                                        overlays.environment_secrets, overlays.device_paths, errors, options);
     auto linked = load_linked_collections(root::workspace_dir(root, workspace_id), overlays, errors);
     collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
                        std::make_move_iterator(linked.end()));
+    // The stored order, else the names, so that every start lists them alike.
     std::stable_sort(collections.begin(), collections.end(), [](auto const& a, auto const& b) {
         if (a.order != b.order) return a.order < b.order;
+        if (a.name != b.name) return a.name < b.name;
         return a.id < b.id;
     });
     return collections;

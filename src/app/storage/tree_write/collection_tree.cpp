@@ -133,7 +133,7 @@ struct ItemsWriter {
     bool linked;
     SaveOverlays& overlays;
     RenderMemo* memo;
-    DiskState const* disk;
+    DiskState* disk;
     domain::auth::AuthState const builtin_defaults = domain::opencollection::read_request_defaults({});
     // The defaults of each folder's linked requests, read once a save.
     std::map<fs::path, std::shared_ptr<domain::auth::AuthState const>> defaults_by_folder = {};
@@ -185,7 +185,8 @@ struct ItemsWriter {
         overlays.device_paths.add_fields(owner, split.device_paths, path);
         RequestFileMeta meta{order,        std::string(ocw::kCollectionRequestKind),
                              request.id,   request.timestamp,
-                             std::nullopt, request.response_id};
+                             std::nullopt, request.response_id,
+                             request.tags};
         if (linked)
             write_linked_request(path, request.name, order, split.stored);
         else
@@ -209,6 +210,8 @@ struct ItemsWriter {
         auto const& defaults = defaults_of(path.parent_path());
         auto* kept = memo && disk ? &memo->linked() : nullptr;
         if (kept && kept->find(path, name, order, *defaults, stored, *disk)) return;
+        struct stat before {};
+        bool const stated = kept && ::lstat(path.c_str(), &before) == 0;
         auto const current = existing_text(path);
         auto text = render_linked_request(path, name, *defaults, order, stored, current);
         if (!text) return;
@@ -216,6 +219,8 @@ struct ItemsWriter {
             plan.write(path, std::move(**text));
         } else if (kept && current) {
             kept->remember(path, name, order, defaults, stored, *current);
+            // So the next save finds it by its status instead of reading it.
+            if (stated) disk->note_read(path, *current, before);
         }
     }
 };
@@ -251,6 +256,8 @@ void prune_walk(TreeWritePlan& plan, fs::path const& folder, std::set<fs::path> 
             auto const name = files::file_name_text(path);
             if (name && (*name == "environments" || *name == "node_modules" || name->starts_with('.')))
                 continue;
+            // The reader left it out and said so; what it holds is the user's.
+            if (files::has_yml_extension(path) && !fs::exists(path / kFolderFileName, kind_ec)) continue;
             prune_walk(plan, path, paths, visited);
             continue;
         }
@@ -316,6 +323,7 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
     in.fallback_name = fallback;
     in.inherited = &defaults;
     in.seq = meta.order;
+    in.tags = std::span<std::string const>(meta.tags);
     in.request = &stored;
     auto text = ocw::write_request_file(in);
     if (!text || !*text) return;
@@ -359,7 +367,7 @@ void prune_stale_item_files(TreeWritePlan& plan, fs::path const& folder, std::se
 
 void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collection, std::int64_t order,
                            CollectionPlace const& place, SaveOverlays& overlays, RenderMemo* memo,
-                           DiskState const* disk) {
+                           DiskState* disk) {
     auto const owner = keys::collection_owner(collection.id);
     auto const collection_file = place.collection_folder / kCollectionFileName;
     auto split = split_env_vars(owner, collection.variables);

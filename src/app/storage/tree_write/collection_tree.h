@@ -41,7 +41,7 @@ struct CollectionPlace {
 // that still hold what the last save wrote.
 void write_collection_tree(TreeWritePlan& plan, domain::collection::RequestCollection const& collection,
                            std::int64_t order, CollectionPlace const& place, SaveOverlays& overlays,
-                           RenderMemo* memo = nullptr, DiskState const* disk = nullptr);
+                           RenderMemo* memo = nullptr, DiskState* disk = nullptr);
 
 // Plans a request file. A profile-managed one gets its metadata block; a
 // linked one is merged into the file's current text.

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "app/storage/documents/order.h"
@@ -95,7 +96,7 @@ struct TreeWriter {
     std::vector<WorkspaceSummary> workspaces;
     std::string active;
     RenderMemo* memo;
-    DiskState const* disk;
+    DiskState* disk;
     // Files left as they are on disk; the paths live in the replayed
     // outputs and in the kept overlay paths, held until pruning is done.
     std::vector<fs::path const*> kept_files;
@@ -125,32 +126,29 @@ struct TreeWriter {
 
     void write_collections() {
         auto const folder = root::collections_dir(data_root, active);
-        std::vector<RequestCollection const*> managed, linked;
-        for (auto const& c : collections()) (c.source_folder ? linked : managed).push_back(&c);
-        auto orders_of = [](std::vector<RequestCollection const*> const& list) {
-            std::vector<std::int64_t> current;
-            for (auto const* c : list) current.push_back(c->order);
-            return documents::assign_orders(current);
-        };
-        auto const managed_orders = orders_of(managed);
-        for (std::size_t i = 0; i < managed.size(); ++i) {
-            auto const& c = *managed[i];
+        // One numbering for both kinds; a linked collection's order goes
+        // into the workspace document.
+        auto const orders = documents::collection_orders(collections());
+        std::vector<std::size_t> managed, linked;
+        for (std::size_t i = 0; i < collections().size(); ++i)
+            (collections()[i].source_folder ? linked : managed).push_back(i);
+        for (auto const i : managed) {
+            auto const& c = collections()[i];
             // The id is made safe like every id in a path, so the folder
             // stays inside the collections folder.
             auto const segment = root::validate_path_segment(c.id) ? c.id : root::safe_path_segment(c.id);
             auto const dir = folder / (root::file_slug(c.name) + "--" + segment);
-            write_managed_collection(c, managed_orders[i], dir);
+            write_managed_collection(c, orders[i], dir);
         }
-        auto const linked_orders = orders_of(linked);
-        for (std::size_t i = 0; i < linked.size(); ++i) {
-            auto const& c = *linked[i];
+        for (auto const i : linked) {
+            auto const& c = collections()[i];
             // A folder that could not be read at load is not ours to fill
             // or clear: its files stay as the user left them.
             if (c.unreachable) continue;
             auto const& dir = *c.source_folder;
             std::error_code ec;
             auto items = fs::is_directory(dir / kItemsFolderName, ec) ? dir / kItemsFolderName : dir;
-            write_collection_tree(plan, c, linked_orders[i], {dir, items, true}, overlays, memo, disk);
+            write_collection_tree(plan, c, orders[i], {dir, items, true}, overlays, memo, disk);
         }
     }
 
@@ -258,15 +256,21 @@ struct TreeWriter {
 
     // The old file's entries; when it still holds what the last save wrote,
     // the entries remembered with it stand in for parsing it again.
-    FieldMap old_overlay(fs::path const& path, bool device_paths) const {
+    // None when the file is there but could be neither read nor set aside.
+    std::optional<FieldMap> old_overlay(fs::path const& path, bool device_paths) const {
         if (memo) {
             if (auto const* last = memo->find_overlay(path)) {
                 if (auto bytes = root::read_profile_file(path); bytes && *bytes == last->bytes)
                     return last->entries;
             }
         }
-        return (device_paths ? read_device_path_overlay_or_none(path) : read_secret_overlay_or_none(path))
-            .value_or(FieldMap{});
+        auto read = device_paths ? read_device_path_overlay_or_none(path) : read_secret_overlay_or_none(path);
+        if (read) return read;
+        // Still there after the read: a damaged file that could not be set
+        // aside, which no save may write over.
+        std::error_code ec;
+        if (fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec) return std::nullopt;
+        return FieldMap{};
     }
 
     // What a plain file will hold once this save is applied: its planned
@@ -296,7 +300,12 @@ struct TreeWriter {
             kept_files.push_back(&kept_overlay_paths.emplace_back(path));
             return;
         }
-        auto const old = old_overlay(path, device_paths);
+        auto const read = old_overlay(path, device_paths);
+        if (!read) {
+            kept_files.push_back(&kept_overlay_paths.emplace_back(path));
+            return;
+        }
+        auto const& old = *read;
         auto merged = merged_overlay(old, active, collections(), written);
         std::string bytes;
         if (last && last->entries == merged)
@@ -344,7 +353,7 @@ struct TreeWriter {
 
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids, RenderMemo* memo,
-                                       DiskState const* disk, std::set<fs::path> const* unloaded_paths) {
+                                       DiskState* disk, std::set<fs::path> const* unloaded_paths) {
     TreeWriter w{data_root, snapshot, {}, {}, {}, {}, {}, memo, disk, {}, {}, {}};
     documents::plan_manifest(data_root, w.plan);
     w.plan.write(root::settings_file(data_root),

@@ -27,7 +27,7 @@ inline constexpr std::string_view kLegacyWorkspaceName = "Default";
 // not read, which the pruning leaves.
 root::TreeWritePlan write_profile_tree(std::filesystem::path const& root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids,
-                                       RenderMemo* memo = nullptr, DiskState const* disk = nullptr,
+                                       RenderMemo* memo = nullptr, DiskState* disk = nullptr,
                                        std::set<std::filesystem::path> const* unloaded_paths = nullptr);
 
 }  // namespace app::storage::tree_write

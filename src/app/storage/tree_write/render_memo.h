@@ -5,6 +5,8 @@
 // before anything is skipped.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -25,12 +27,19 @@
 
 namespace app::storage::tree_write {
 
-// Whether a file on disk still holds exactly what the last save left there,
-// known without reading it (the storage writer tracks its own writes).
+// Whether a file on disk still holds exactly what the last save left there
+// or found there, known without reading it (the storage writer tracks its
+// own writes and what it read).
 class DiskState {
 public:
     virtual ~DiskState() = default;
     virtual bool holds(std::filesystem::path const& path, std::string_view bytes) const = 0;
+    // The file was read as `bytes` with `before` its status just before the
+    // read; it holds them while its identity, size and times stay so.
+    virtual void note_read(std::filesystem::path const& path, std::string const& bytes,
+                           struct stat const& before) {
+        (void)path, (void)bytes, (void)before;
+    }
 };
 
 // Request texts kept for other workspaces even when the last save was smaller.

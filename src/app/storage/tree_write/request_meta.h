@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app::storage::tree_write {
 
@@ -18,6 +19,7 @@ struct RequestFileMeta {
     std::uint64_t time_ms = 0;
     std::optional<std::string> request_id;
     std::optional<std::string> response_id;
+    std::vector<std::string> tags;
 
     bool operator==(RequestFileMeta const&) const = default;
 };

@@ -40,10 +40,7 @@ platform::Result<std::string> authorization_url(OAuth2State const& state,
 
     bool implicit = state.grant_type == OAuth2GrantType::implicit;
     std::vector<platform::url::FormPair> pairs;
-    // An implicit grant that uses the ID token asks for it (OpenID Connect).
-    pairs.emplace_back("response_type", !implicit                                           ? "code"
-                                        : state.token_source == OAuth2TokenSource::id_token ? "id_token"
-                                                                                            : "token");
+    pairs.emplace_back("response_type", implicit ? "token" : "code");
     pairs.emplace_back("client_id", trimmed(state.client_id));
     pairs.emplace_back("redirect_uri", trimmed(state.redirect_uri));
     if (!secrets.state.empty()) pairs.emplace_back("state", secrets.state);

@@ -73,7 +73,64 @@ bool always_skipped(std::string_view name) {
 
 std::string joined(std::vector<std::string> const& path) { return join_path(path); }
 
+constexpr std::string_view kDotEnvFileName = ".env";
+
+// Bruno reads the files a request sends relative to the collection folder.
+void anchor_file_paths(std::vector<collection::CollectionItem>& items, fs::path const& folder) {
+    auto anchored = [&](std::string& path) {
+        if (path.empty() || fs::path(path).is_absolute()) return;
+        path = lossy((folder / fs::path(path)).lexically_normal());
+    };
+    for (auto& item : items) {
+        if (auto* f = item.folder()) {
+            anchor_file_paths(f->children, folder);
+        } else if (auto* r = item.request()) {
+            anchored(r->request.binary_file);
+            for (auto& part : r->request.multipart_params)
+                if (part.kind == request::MultipartKind::file) anchored(part.value);
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> read_dotenv(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        auto line = platform::text::trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.starts_with("export ")) line = platform::text::trim(line.substr(7));
+        auto eq = line.find('=');
+        if (line.empty() || line.front() == '#' || eq == std::string_view::npos) continue;
+        auto key = platform::text::trim(line.substr(0, eq));
+        auto value = platform::text::trim(line.substr(eq + 1));
+        if (key.empty()) continue;
+        std::string read;
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front()) {
+            auto inner = value.substr(1, value.size() - 2);
+            // Double quotes read \n as a line break, as dotenv does.
+            for (std::size_t i = 0; i < inner.size(); ++i) {
+                if (value.front() == '"' && inner[i] == '\\' && i + 1 < inner.size() && inner[i + 1] == 'n') {
+                    read += '\n';
+                    ++i;
+                } else {
+                    read += inner[i];
+                }
+            }
+        } else {
+            // An unquoted value ends where a comment starts.
+            if (auto hash = value.find(" #"); hash != std::string_view::npos) value = value.substr(0, hash);
+            read = std::string(platform::text::trim(value));
+        }
+        std::erase_if(out, [&](auto const& e) { return e.first == key; });
+        out.emplace_back(std::string(key), std::move(read));
+    }
+    return out;
+}
 
 std::optional<fs::path> find_collection_root(fs::path const& path) {
     fs::path start;
@@ -205,6 +262,19 @@ platform::Result<ImportResult> import_folder(fs::path const& folder) {
     auto read = TRY(read_folder_document(folder));
     auto result = TRY(bruno::import_collection(read.document));
     result.format = ImportFormat::bruno_collection_folder;
+    if (!result.collections.empty()) {
+        anchor_file_paths(result.collections.front().items, folder);
+        // Secrets like the file they come from, which stays out of shared files.
+        auto& variables = result.collections.front().variables;
+        auto dotenv = opencollection::files::read_text(folder / kDotEnvFileName);
+        for (auto& [key, value] : read_dotenv(dotenv ? *dotenv : std::string())) {
+            request::EnvVar v;
+            v.key = std::string(variables::kProcessEnvPrefix) + key;
+            v.value = std::move(value);
+            v.secret = true;
+            variables.push_back(std::move(v));
+        }
+    }
     read.notes.insert(read.notes.end(), std::make_move_iterator(result.notes.begin()),
                       std::make_move_iterator(result.notes.end()));
     result.notes = std::move(read.notes);

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "domain/import/result.h"
@@ -39,8 +41,13 @@ struct FolderDocument {
 // Fails with kNotAFolder, kNotABrunoFolder or "can't read bruno.json: ...".
 platform::Result<FolderDocument> read_folder_document(std::filesystem::path const& folder);
 
+// The entries of a .env file: KEY=VALUE lines, `export` and comments
+// allowed, quotes removed; a later key replaces an earlier one.
+std::vector<std::pair<std::string, std::string>> read_dotenv(std::string_view text);
+
 // The document converted; kind `bruno_collection_folder`, the reading notes
-// first.
+// first; the folder's .env file gives secret process.env.* collection
+// variables.
 platform::Result<ImportResult> import_folder(std::filesystem::path const& folder);
 
 // What one walk keeps for all its levels.

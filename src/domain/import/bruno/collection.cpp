@@ -139,8 +139,11 @@ private:
         note_scripts(path_, scripts, result_);
         if (auto docs = count_filled(member(*block, "docs")); docs != 0)
             result_.add_note(location(), std::to_string(docs) + " documentation not imported");
-        levels_.back().children.push_back(
-            saved_request_from_import(ids_.next("request"), std::move(name), std::move(request)));
+        auto item = saved_request_from_import(ids_.next("request"), std::move(name), std::move(request));
+        for (auto const& tag : array_field(element, "tags"))
+            if (tag.is_string() && !platform::text::is_blank(tag.as_string()))
+                item.request()->tags.push_back(tag.as_string());
+        levels_.back().children.push_back(std::move(item));
         ++result_.request_count;
     }
 
@@ -193,7 +196,11 @@ platform::Result<ImportResult> import_collection(JsonValue const& document) {
     ImportResult result(ImportFormat::bruno_collection);
     auto name = text_field(document, "name");
     if (platform::text::is_blank(name)) name = "Imported Collection";
-    auto settings = read_settings(document, request::RequestSettings{});
+    // Bruno leaves the URL as written unless a request asks for encoding;
+    // its older files carry no such setting at all.
+    request::RequestSettings base;
+    base.encode_url = false;
+    auto settings = read_settings(document, base);
     auto const* root = object_member(&document, "root");
     auto defaults = level_defaults(root, LevelDefaults{});
     defaults.settings = settings;

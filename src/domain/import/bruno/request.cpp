@@ -130,12 +130,13 @@ std::vector<request::MultipartParam> multipart(JsonElements elements) {
     return parts;
 }
 
-std::string selected_file(JsonElements files) {
-    if (files.empty()) return {};
+// The selected file, else the first; none for no file.
+JsonValue const* selected_file(JsonElements files) {
+    if (files.empty()) return nullptr;
     auto chosen = std::find_if(files.begin(), files.end(), [](JsonValue const& f) {
         return parse_flag(member(f, "selected")).value_or(false);
     });
-    return text_field(chosen != files.end() ? *chosen : files.front(), "filePath");
+    return &(chosen != files.end() ? *chosen : files.front());
 }
 
 void convert_body(JsonValue const& body, request::RequestState& r) {
@@ -159,7 +160,12 @@ void convert_body(JsonValue const& body, request::RequestState& r) {
             r.raw_format = raw_format_from_content_type(*content_type).value_or(request::RawFormat::text);
     } else if (mode == "file") {
         r.body_mode = request::BodyMode::binary_file;
-        r.binary_file = selected_file(array_field(body, "file"));
+        if (auto const* file = selected_file(array_field(body, "file"))) {
+            r.binary_file = text_field(*file, "filePath");
+            // The type the file is sent as (`@contentType(...)` in a .bru file).
+            if (auto type = text_field(*file, "contentType"); !platform::text::is_blank(type))
+                ensure_content_type_header(r.headers, platform::text::trim(type));
+        }
     } else if (mode == "graphql") {
         r.body_mode = request::BodyMode::graph_ql;
         if (auto const* g = object_member(&body, "graphql")) {
@@ -206,6 +212,13 @@ request::RequestState convert_request(JsonValue const& block, LevelDefaults cons
         r.auth = map_auth(convert_auth(*a), defaults.auth, false);
     else
         r.auth = defaults.auth;
+    // Bruno's bearer auth replaces an Authorization header, also when its
+    // token comes out empty; the header stays in the list, turned off.
+    if (r.auth.kind == auth::AuthKind::bearer)
+        for (auto& h : r.headers)
+            if (h.enabled &&
+                platform::ascii::equals_ignoring_case(platform::text::trim(h.key), "authorization"))
+                h.enabled = false;
     r.settings = settings;
 
     if (auto const* vars = object_member(&block, "vars")) {

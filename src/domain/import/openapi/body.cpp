@@ -16,7 +16,7 @@ namespace {
 using request::BodyMode;
 using request::RawFormat;
 
-enum class BodyKind { json, form, multipart, binary, xml, text, other };
+enum class BodyKind { json, form, multipart, binary, xml, text, any, other };
 
 std::string_view choose_media_type(platform::json::Object const& content) {
     for (std::string_view preferred :
@@ -38,6 +38,7 @@ BodyKind body_kind(std::string_view media_type) {
     if (t.find("+json") != std::string::npos) return BodyKind::json;
     if (t.find("xml") != std::string::npos) return BodyKind::xml;
     if (t.size() >= 5 && t.starts_with("text/")) return BodyKind::text;
+    if (t == "*/*") return BodyKind::any;
     return BodyKind::other;
 }
 
@@ -150,6 +151,23 @@ BodyFields request_body(JsonValue const& operation, JsonValue const& document,
             return raw_body_from_example(media_type, RawFormat::xml, headers, location, result);
         case BodyKind::text:
             return raw_body_from_example(media_type, RawFormat::text, headers, location, result);
+        case BodyKind::any: {
+            // Any type at all: the example or schema says what to send; a
+            // text example goes as text, anything else as JSON.
+            if (!member(media_type, "example") && !first_named_example(media_type) &&
+                !member(media_type, "schema"))
+                return raw_body_from_example(media_type, RawFormat::text, headers, location, result);
+            auto value = json_value(media_type, document);
+            BodyFields out;
+            if (value.is_string()) {
+                out.body = value.as_string();
+                return out;
+            }
+            out.raw_format = RawFormat::json;
+            out.body = pretty_json(value);
+            ensure_content_type_header(headers, "application/json");
+            return out;
+        }
         case BodyKind::form: return form_body(media_type, document);
         case BodyKind::multipart: return multipart_body(media_type, document, location, result);
         case BodyKind::binary: {

@@ -12,6 +12,7 @@
 #include "domain/import/openapi/security.h"
 #include "domain/import/tree.h"
 #include "domain/import/url.h"
+#include "domain/request_url/split.h"
 #include "platform/text/white_space.h"
 #include "platform/url/url.h"
 
@@ -121,10 +122,31 @@ std::string first_given_line(std::string_view text) {
     return {};
 }
 
+// Names past this many characters are cut and end in "…".
+constexpr std::size_t kMaxRequestNameChars = 120;
+
+std::string within_name_limit(std::string name) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+        if (++chars == kMaxRequestNameChars) {
+            // Room for the ellipsis only when more follows.
+            auto end = i;
+            while (++end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {}
+            if (end == name.size()) return name;
+            name.erase(i);
+            while (name.ends_with(' ')) name.pop_back();
+            return name + "\u2026";
+        }
+    }
+    return name;
+}
+
 std::string request_name(JsonValue const& operation, std::string const& method, std::string_view path_key) {
-    if (auto summary = text_field(operation, "summary"); is_filled(summary)) return first_given_line(summary);
-    if (auto id = text_field(operation, "operationId"); is_filled(id)) return id;
-    return fmt::format("{} {}", method, path_key);
+    if (auto summary = text_field(operation, "summary"); is_filled(summary))
+        return within_name_limit(first_given_line(summary));
+    if (auto id = text_field(operation, "operationId"); is_filled(id)) return within_name_limit(id);
+    return within_name_limit(fmt::format("{} {}", method, path_key));
 }
 
 std::optional<std::string> folder_of(JsonValue const& operation) {
@@ -161,6 +183,7 @@ struct Context {
     JsonValue const& document;
     std::string const& collection_name;
     bool has_servers = false;
+    std::string const& base_url;  // the document's first server, as the baseUrl variable holds it
     JsonValue const& schemes;
     auth::AuthState const& document_auth;
     IdCounter& ids;
@@ -190,16 +213,24 @@ void convert_operation(Context& c, std::string const& path_key, JsonValue const&
         c.result.add_note(location, std::string(kDeprecatedNote));
 
     RequestState state;
-    auto path = converted_path(path_key);
+    // A key may carry a fixed query ("/things?beta=true") that every call sends.
+    auto question = path_key.find('?');
+    auto path = converted_path(std::string_view(path_key).substr(0, question));
     // Servers of the operation, else of its path item, replace the document's.
     auto overrides = elements_of(array_member(&operation, "servers"));
     if (overrides.empty()) overrides = elements_of(array_member(&path_item, "servers"));
-    if (!overrides.empty())
-        state.url = override_server_url(overrides.front(), c.collection_name, c.result) + path;
-    else
+    auto server = overrides.empty() ? std::string()
+                                    : override_server_url(overrides.front(), c.collection_name, c.result);
+    // An override that repeats the document's server keeps the variable, so
+    // environments still switch it.
+    if (overrides.empty() || (c.has_servers && server == c.base_url))
         state.url = c.has_servers ? "{{baseUrl}}" + path : path;
+    else
+        state.url = server + path;
     auto rows = assemble_parameters(path_item, operation, c.document, location, c.result);
-    state.params = std::move(rows.query);
+    if (question != std::string::npos)
+        state.params = request_url::parse_query_rows(std::string_view(path_key).substr(question + 1));
+    for (auto& row : rows.query) state.params.push_back(std::move(row));
     state.path_params = sync_path_params(state.url, rows.path);
     state.headers = std::move(rows.headers);
     auto body = request_body(operation, c.document, state.headers, location, c.result);
@@ -268,11 +299,11 @@ platform::Result<ImportResult> import_spec(JsonValue const& document) {
     collection::RequestCollection collection;
     auto servers = elements_of(array_member(&document, "servers"));
     bool has_servers = !servers.empty();
+    std::string base_url;
     if (has_servers) {
-        auto base =
-            substitute_server_variables(text_field(servers.front(), "url"), servers.front(), name, result);
-        collection.variables.push_back(
-            {"baseUrl", without_trailing_slashes(std::move(base)), true, false, false, std::nullopt});
+        base_url = without_trailing_slashes(
+            substitute_server_variables(text_field(servers.front(), "url"), servers.front(), name, result));
+        collection.variables.push_back({"baseUrl", base_url, true, false, false, std::nullopt});
         for (auto const& server : servers.subspan(1)) {
             variables::Environment env;
             auto url = substitute_server_variables(text_field(server, "url"), server, name, result);
@@ -294,7 +325,7 @@ platform::Result<ImportResult> import_spec(JsonValue const& document) {
         document_auth = security_auth(elements_of(security), schemes, document, name, result.notes);
 
     Tree tree;
-    Context context{document, name, has_servers, schemes, document_auth, ids, result, tree};
+    Context context{document, name, has_servers, base_url, schemes, document_auth, ids, result, tree};
     if (auto const* paths = object_member(&document, "paths")) {
         for (auto const& [path_key, path_item] : paths->as_object()) {
             if (!path_item.is_object()) {

@@ -36,8 +36,16 @@ JsonValue const* example_of(JsonValue const& parameter, JsonValue const* schema)
 
 }  // namespace
 
+ObjectStyle object_style(JsonValue const& parameter) {
+    if (text_field(parameter, "in") != "query") return ObjectStyle::dotted;
+    auto style = text_field(parameter, "style");
+    if (style == "deepObject") return ObjectStyle::deep_object;
+    if (!style.empty() && style != "form") return ObjectStyle::dotted;
+    return flag_field(parameter, "explode").value_or(true) ? ObjectStyle::form_exploded : ObjectStyle::form;
+}
+
 std::vector<KeyValue> object_parameter_rows(std::string_view name, platform::json::Object const& properties,
-                                            JsonValue const& schema) {
+                                            JsonValue const& schema, ObjectStyle style) {
     auto const* example = object_member(&schema, "example");
     auto required = required_names(schema);
     std::vector<KeyValue> rows;
@@ -48,12 +56,29 @@ std::vector<KeyValue> object_parameter_rows(std::string_view name, platform::jso
             if (!value) value = member(property_schema, "example");
         }
         KeyValue row;
-        row.key = fmt::format("{}.{}", name, property);
+        switch (style) {
+            case ObjectStyle::dotted:
+            case ObjectStyle::form: row.key = fmt::format("{}.{}", name, property); break;
+            case ObjectStyle::form_exploded: row.key = property; break;
+            case ObjectStyle::deep_object: row.key = fmt::format("{}[{}]", name, property); break;
+        }
         row.value = value_to_string(value);
         row.enabled = value || required.contains(property);
         rows.push_back(std::move(row));
     }
-    return rows;
+    if (style != ObjectStyle::form) return rows;
+    // Not exploded, the object is one value: its filled properties and
+    // their values, all joined by commas.
+    KeyValue joined{std::string(name), "", "", false};
+    std::size_t i = 0;
+    for (auto const& [property, property_schema] : properties) {
+        auto const& row = rows[i++];
+        if (!row.enabled) continue;
+        if (!joined.value.empty()) joined.value += ',';
+        joined.value += property + ',' + row.value;
+        joined.enabled = true;
+    }
+    return {std::move(joined)};
 }
 
 std::vector<KeyValue> parameter_rows(JsonValue const& parameter, JsonValue const& document) {
@@ -83,7 +108,7 @@ std::vector<KeyValue> parameter_rows(JsonValue const& parameter, JsonValue const
     }
     if (schema && schema->is_object() && schema_type(*schema) == "object") {
         if (auto const* properties = object_member(schema, "properties"))
-            return object_parameter_rows(name, properties->as_object(), *schema);
+            return object_parameter_rows(name, properties->as_object(), *schema, object_style(parameter));
     }
     auto const* value = example_of(parameter, schema);
     return {KeyValue{name, value_to_string(value), description, required || value != nullptr}};

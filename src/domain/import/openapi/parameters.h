@@ -34,8 +34,16 @@ ParameterRows assemble_parameters(JsonValue const& path_item, JsonValue const& o
 // none without a name. `parameter` is already resolved.
 std::vector<request::KeyValue> parameter_rows(JsonValue const& parameter, JsonValue const& document);
 
+// How an object's properties are named in the request: a query parameter
+// by its style and explode (form exploded: the bare property names; form:
+// one row "p1,v1,p2,v2"; deepObject: "name[p]"), anything else "name.p".
+enum class ObjectStyle { dotted, form_exploded, form, deep_object };
+
+ObjectStyle object_style(JsonValue const& parameter);
+
 std::vector<request::KeyValue> object_parameter_rows(std::string_view name,
                                                      platform::json::Object const& properties,
-                                                     JsonValue const& schema);
+                                                     JsonValue const& schema,
+                                                     ObjectStyle style = ObjectStyle::dotted);
 
 }  // namespace domain::import::openapi

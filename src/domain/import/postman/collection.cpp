@@ -211,8 +211,22 @@ std::vector<request::EnvVar> read_variables(JsonElements elements) {
     return out;
 }
 
+bool is_legacy_globals(JsonValue const& document) {
+    if (!document.is_array() || document.as_array().empty()) return false;
+    return std::all_of(document.as_array().begin(), document.as_array().end(),
+                       [](JsonValue const& e) { return e.is_object() && member(e, "key"); });
+}
+
 ImportResult import_environment(JsonValue const& document) {
     ImportResult result(ImportFormat::postman_environment);
+    if (is_legacy_globals(document)) {
+        variables::Environment globals;
+        globals.id = "import-env-1";
+        globals.name = "Globals";
+        globals.variables = read_variables(elements_of(&document));
+        result.globals = std::move(globals);
+        return result;
+    }
     auto scope = text_field(document, "_postman_variable_scope");
     auto name = text_field(document, "name");
     if (platform::text::is_blank(name)) name = "Imported";
@@ -220,6 +234,12 @@ ImportResult import_environment(JsonValue const& document) {
     env.id = "import-env-1";
     env.name = std::move(name);
     env.variables = read_variables(array_field(document, "values"));
+    // A key written twice takes its last value, as Postman reads the file.
+    std::vector<request::EnvVar> kept;
+    for (auto it = env.variables.rbegin(); it != env.variables.rend(); ++it)
+        if (std::none_of(kept.begin(), kept.end(), [&](auto const& k) { return k.key == it->key; }))
+            kept.push_back(std::move(*it));
+    env.variables.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
     if (platform::ascii::equals_ignoring_case(scope, "globals"))
         result.globals = std::move(env);
     else

@@ -23,7 +23,12 @@ inline constexpr std::string_view kSkippedRequestBlock =
 // no v2.0 or v2.1 collection.
 platform::Result<ImportResult> import_collection(JsonValue const& document);
 
+// An environment or globals file, or the bare array of variable rows that
+// older Postman versions exported as globals.
 ImportResult import_environment(JsonValue const& document);
+
+// A non-empty array of objects that each have a "key".
+bool is_legacy_globals(JsonValue const& document);
 
 // The item's settings over `base` from its "protocolProfileBehavior".
 request::RequestSettings apply_protocol_profile(JsonValue const& item, request::RequestSettings const& base);

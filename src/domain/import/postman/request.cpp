@@ -131,14 +131,46 @@ std::vector<std::string> query_string_piece(JsonElements elements) {
     return pieces;
 }
 
+namespace {
+
+// Form encoding at send would turn an escape into "%25.." and a '?' into
+// "%3F": such text is sent as written instead.
+bool sends_unchanged(std::string_view text) { return text.find_first_of("%?") == std::string_view::npos; }
+
+// Whether the rows, written out again at send, give the query as typed.
+// Otherwise the query stays in the URL text and goes as written, so an
+// escape such as %2F, "???", "&&&", an empty key or "k=" survive.
+bool rows_give_written_query(std::string_view address, std::vector<request::KeyValue> const& rows) {
+    auto const mark = address.find('?');
+    if (mark == std::string_view::npos) return true;
+    std::string rebuilt;
+    for (auto const& row : rows) {
+        if (!row.enabled) return true;
+        if (row.key.empty() || !sends_unchanged(row.key) || !sends_unchanged(row.value)) return false;
+        if (!rebuilt.empty()) rebuilt += '&';
+        rebuilt += row.key;
+        if (!row.value.empty()) rebuilt += "=" + row.value;
+    }
+    return rebuilt == address.substr(mark + 1);
+}
+
+void keep_query_as_written(ConvertedUrl& out, std::string address) {
+    if (rows_give_written_query(address, out.query)) return;
+    out.url = std::move(address);
+    out.query.clear();
+}
+
+}  // namespace
+
 ConvertedUrl convert_url(JsonValue const* url) {
     ConvertedUrl out;
     if (!url) return out;
     if (url->is_string()) {
         auto stripped = strip_fragment(url->as_string());
         auto split = split_request_url(stripped);
-        out.url = has_live_row(split.params) ? std::move(split.base) : std::move(stripped);
+        out.url = has_live_row(split.params) ? std::move(split.base) : stripped;
         out.query = std::move(split.params);
+        keep_query_as_written(out, std::move(stripped));
         return out;
     }
     if (!url->is_object()) {
@@ -151,7 +183,8 @@ ConvertedUrl convert_url(JsonValue const* url) {
     if (out.query.empty() && address.find('?') != std::string::npos)
         out.query = split_request_url(address).params;
     out.variables = collect_rows(array_field(*url, "variable"));
-    out.url = has_live_row(out.query) ? split_request_url(address).base : std::move(address);
+    out.url = has_live_row(out.query) ? split_request_url(address).base : address;
+    if (is_filled(raw)) keep_query_as_written(out, std::move(address));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/fs/read_file.h"
 #include "platform/json/parse.h"
 #include "platform/json/scan.h"
+#include "platform/text/byte_order_mark.h"
 
 namespace domain::onboarding::postman {
 
@@ -16,12 +17,14 @@ using platform::json::Value;
 namespace {
 
 platform::Result<std::string> read_text(fs::path const& path) {
-    auto text = platform::fs::read_file(path, {});
+    auto bytes = platform::fs::read_file(path, {});
     auto failed = [&](std::string_view why) {
         return platform::fail("Failed to read " + path_text(path) + ": " + std::string(why));
     };
-    if (!text) return failed(text.error().message);
-    if (!platform::json::valid_utf8(*text)) return failed(kNotUtf8);
+    if (!bytes) return failed(bytes.error().message);
+    // Environment files saved by Windows tools come as UTF-16.
+    auto text = platform::text::text_after_byte_order_mark(*bytes);
+    if (!text || !platform::json::valid_utf8(*text)) return failed(kNotUtf8);
     return std::move(*text);
 }
 
@@ -78,6 +81,7 @@ platform::Result<ImportResult> import_postman_text(std::string_view text) {
     auto const* environments = document.find("environments");
     if (collections && collections->is_array() && environments && environments->is_array())
         return import_backup(*collections, *environments);
+    if (import::postman::is_legacy_globals(document)) return import::postman::import_environment(document);
     Value const* root = &document;
     if (auto const* inner = document.find("collection")) root = inner;
     if (root->is_object()) {

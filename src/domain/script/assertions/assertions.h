@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "domain/opencollection/runtime.h"
+#include "domain/request/request_state.h"
 #include "domain/response/record.h"
 #include "platform/json/value.h"
 #include "platform/regex/regex.h"
@@ -33,6 +34,11 @@ extern OperatorInfo const kOperators[28];
 // The value a target expression names in the response.
 platform::Result<Value> resolve_response_target(std::string_view expression,
                                                 response::ResponseRecord const& record);
+// The same, and with a sent request also the request's own values:
+// req.url, req.method, req.headers.<name> and req.body with a body path.
+platform::Result<Value> resolve_assertion_target(std::string_view expression,
+                                                 response::ResponseRecord const& record,
+                                                 request::RequestState const* sent);
 // The value at a dotted body path ("items.0.id", "name.length").
 platform::Result<Value> body_value_at_path(Value const& value, std::string_view path);
 
@@ -46,10 +52,12 @@ platform::Result<bool> check_assertion(std::string_view op, Value const& target,
 // The row's description, or "<expression> <operator> <value>" trimmed.
 std::string assertion_label(opencollection::RuntimeAssertion const& assertion);
 // The test row of one enabled assertion against a response without error;
-// `expected` is the row's value after its placeholders were filled.
+// `expected` is the row's value after its placeholders were filled; `sent`,
+// the request as sent, answers req targets.
 response::TestResult evaluate_assertion(opencollection::RuntimeAssertion const& assertion,
                                         response::ResponseRecord const& record,
-                                        std::optional<std::string> const& expected);
+                                        std::optional<std::string> const& expected,
+                                        request::RequestState const* sent = nullptr);
 
 // /pattern/flags (flags of g, i, m, s, u, y; i, m and s take effect) or a
 // plain pattern; an error "invalid regex: ..." when it does not compile.

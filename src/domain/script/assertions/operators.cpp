@@ -361,9 +361,10 @@ std::string assertion_label(opencollection::RuntimeAssertion const& a) {
 
 response::TestResult evaluate_assertion(opencollection::RuntimeAssertion const& a,
                                         response::ResponseRecord const& record,
-                                        std::optional<std::string> const& expected) {
+                                        std::optional<std::string> const& expected,
+                                        request::RequestState const* sent) {
     response::TestResult row{assertion_label(a), false, std::nullopt, {}, false};
-    auto target = resolve_response_target(a.expression, record);
+    auto target = resolve_assertion_target(a.expression, record, sent);
     if (!target) {
         std::string op = normalize_assertion_operator(a.operator_);
         row.passed = op == "isUndefined" || op == "isFalsy";

@@ -1,8 +1,10 @@
 #include <charconv>
 
+#include "domain/request_url/query.h"
 #include "domain/response/stored.h"
 #include "domain/script/assertions/assertions.h"
 #include "domain/script/js/utf16.h"
+#include "platform/ascii.h"
 #include "platform/json/parse.h"
 #include "platform/text/white_space.h"
 
@@ -57,6 +59,21 @@ std::string join(std::vector<std::string> const& parts, std::size_t from) {
         out += parts[i];
     }
     return out;
+}
+
+struct TargetPath {
+    std::vector<std::string> segments;  // never empty
+};
+
+// The segments after the root ("res" or "req") of a trimmed expression.
+platform::Result<TargetPath> target_path(std::string const& expression, std::string_view root) {
+    std::string_view e = expression;
+    if (e == root) return fail(std::string(root) + " alone is not a value");
+    if (e[root.size()] != '.') return fail("unknown path: " + expression);
+    auto segments = segments_of(e.substr(root.size()));
+    if (!segments) return fail("malformed path: " + expression);
+    if (segments->empty()) return fail("unknown path: " + expression);
+    return TargetPath{std::move(*segments)};
 }
 
 void collect_body(Value const& value, std::string const& prefix, std::size_t depth,
@@ -117,6 +134,57 @@ platform::Result<Value> body_value_at_path(Value const& value, std::string_view 
     return current;
 }
 
+namespace {
+
+// The request as sent: url, method, headers.<name> and body with a path.
+platform::Result<Value> request_target(std::string const& expression, request::RequestState const& sent) {
+    auto path = TRY(target_path(expression, "req"));
+    auto const& segments = path.segments;
+    std::string const& field = segments.front();
+    bool more = segments.size() > 1;
+    auto scalar = [&](Value v) -> platform::Result<Value> {
+        if (more) return fail("unknown path: " + expression);
+        return v;
+    };
+    if (field == "url")
+        return scalar(
+            Value(request_url::full_url(sent.url, sent.params, sent.path_params, sent.settings.encode_url)));
+    if (field == "method") return scalar(Value(sent.method));
+    if (field == "body") {
+        Value body;
+        if (sent.body_mode == request::BodyMode::form_url_encoded) {
+            platform::json::Object form;
+            for (auto const& row : sent.form_params)
+                if (row.enabled && !row.key.empty()) form.set(row.key, Value(row.value));
+            body = Value(std::move(form));
+        } else {
+            body = json_or_text(sent.body);
+        }
+        return body_value_at_path(body, join(segments, 1));
+    }
+    if (field == "headers") {
+        platform::json::Object all;
+        for (auto const& row : sent.headers)
+            if (row.enabled && !row.key.empty()) all.set(row.key, Value(row.value));
+        if (!more) return Value(std::move(all));
+        std::string name = join(segments, 1);
+        for (auto const& member : all)
+            if (platform::ascii::equals_ignoring_case(member.key, name)) return member.value;
+        return fail("missing header: " + name);
+    }
+    return fail("unknown req field: " + field);
+}
+
+}  // namespace
+
+platform::Result<Value> resolve_assertion_target(std::string_view raw, response::ResponseRecord const& record,
+                                                 request::RequestState const* sent) {
+    std::string expression(trim(raw));
+    std::string_view e = expression;
+    if (sent && e.substr(0, e.find_first_of(".[")) == "req") return request_target(expression, *sent);
+    return resolve_response_target(expression, record);
+}
+
 platform::Result<Value> resolve_response_target(std::string_view raw,
                                                 response::ResponseRecord const& record) {
     std::string expression(trim(raw));
@@ -125,11 +193,8 @@ platform::Result<Value> resolve_response_target(std::string_view raw,
     // names another root, not an unknown path below res.
     if (e.substr(0, e.find_first_of(".[")) != "res")
         return fail("unsupported expression root: " + expression);
-    if (e == "res") return fail("res alone is not a value");
-    if (e[3] != '.') return fail("unknown path: " + expression);
-    auto segments = segments_of(e.substr(3));
-    if (!segments) return fail("malformed path: " + expression);
-    if (segments->empty()) return fail("unknown path: " + expression);
+    auto path = TRY(target_path(expression, "res"));
+    auto const* segments = &path.segments;
     std::string const& field = segments->front();
     bool more = segments->size() > 1;
     auto scalar = [&](Value v) -> platform::Result<Value> {
@@ -141,7 +206,7 @@ platform::Result<Value> resolve_response_target(std::string_view raw,
     if (field == "responseTime" || field == "response_time" || field == "time")
         return scalar(Value(static_cast<std::uint64_t>(record.duration_ms)));
     if (field == "size") return scalar(Value(static_cast<std::uint64_t>(record.size)));
-    if (field == "body") return body_value_at_path(json_or_text(record.view.body), join(*segments, 1));
+    if (field == "body") return body_value_at_path(json_or_text(record.view.text()), join(*segments, 1));
     if (field == "headers") {
         if (!more) {
             platform::json::Object all;
@@ -166,7 +231,7 @@ std::vector<TargetSuggestion> assertion_target_suggestions(response::ResponseRec
         if (out.size() >= kMaxSuggestions) return out;
         out.push_back({"res.headers." + name, assertion_value_preview(Value(value))});
     }
-    collect_body(json_or_text(record.view.body), "res.body", 0, out);
+    collect_body(json_or_text(record.view.text()), "res.body", 0, out);
     return out;
 }
 

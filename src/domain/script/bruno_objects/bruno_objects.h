@@ -8,4 +8,7 @@ namespace domain::script::bruno_objects {
 
 void register_bruno_objects(platform::rhai::Engine& engine);
 
+// Only the type names, for an engine that shares the functions built once.
+void register_bruno_type_names(platform::rhai::Engine& engine);
+
 }  // namespace domain::script::bruno_objects

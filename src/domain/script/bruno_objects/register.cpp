@@ -5,10 +5,14 @@
 
 namespace domain::script::bruno_objects {
 
-void register_bruno_objects(platform::rhai::Engine& engine) {
+void register_bruno_type_names(platform::rhai::Engine& engine) {
     engine.register_type_with_name<JsRequest>(kJsRequestTypeName);
     engine.register_type_with_name<JsResponse>(kJsResponseTypeName);
     engine.register_type_with_name<JsHeaderList>(kHeaderListTypeName);
+}
+
+void register_bruno_objects(platform::rhai::Engine& engine) {
+    register_bruno_type_names(engine);
     register_request_fns(engine);
     register_header_list_fns(engine);
     register_response_fns(engine);

@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "domain/script/bruno_objects/header_list.h"
 #include "domain/script/bruno_objects/object_fns.h"
 #include "domain/script/bruno_objects/request_state.h"
+#include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/error.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
@@ -235,8 +238,12 @@ void register_request_fns(rhai::Engine& e) {
     method(e, "getBody", {any()}, get_body);
     method(e, "setBody", {any()}, set_body);
     method(e, "setBody", {any(), any()}, set_body);
-    method(e, "setMaxRedirects", {any()},
-           [](rhai::CallContext&, Args) -> rhai::NativeResult { return Value(); });
+    method(e, "setMaxRedirects", {any()}, locked([](S& s, Args a) -> rhai::NativeResult {
+               auto count = helpers::value_to_number(*a[1]);
+               if (std::isfinite(count) && count >= 0)
+                   s.max_redirects = static_cast<std::uint32_t>(std::min(count, 4294967295.0));
+               return Value();
+           }));
     method(e, "getTimeout", {}, locked([](S& s, Args) -> rhai::NativeResult { return s.timeout; }));
     method(e, "setTimeout", {any()}, locked([](S& s, Args a) -> rhai::NativeResult {
                s.timeout = *a[1];

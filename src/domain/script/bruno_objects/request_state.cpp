@@ -77,6 +77,7 @@ public:
             out.disabled_headers.push_back(request::KeyValue{name, js::to_plain_string(value), {}, false});
         out.body = s.body;
         out.body_changed = s.body_changed;
+        out.max_redirects = s.max_redirects;
         return out;
     }
 

@@ -5,6 +5,7 @@
 // the engine groups.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,7 @@ struct JsRequestState {
     platform::rhai::Value body;
     platform::rhai::Value parsed_body;
     platform::rhai::Value timeout;
+    std::optional<std::uint32_t> max_redirects;
     bool body_changed = false;
 };
 

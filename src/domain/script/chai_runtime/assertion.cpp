@@ -6,6 +6,7 @@
 #include "domain/script/chai_runtime/display_value.h"
 #include "domain/script/chai_runtime/values.h"
 #include "domain/script/helpers/error_text.h"
+#include "domain/script/js/error.h"
 #include "domain/script/js/inspect.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/ops.h"
@@ -76,7 +77,10 @@ Check Assertion::assert_a(std::string_view type_name) const {
     std::string type = lower(std::string(type_name));
     bool vowel = !type.empty() && std::string_view("aeiou").find(type[0]) != std::string_view::npos;
     std::string described = std::string(vowel ? "an " : "a ") + type;
-    return check(chai_type_name(target) == type, "expected #{this} to be " + described,
+    // A thrown error is its text here ("TypeError: x"): it is an error.
+    bool is_error_text = type == "error" && js::split_error_text(display_value(target)).name &&
+                         chai_type_name(target) == "string";
+    return check(chai_type_name(target) == type || is_error_text, "expected #{this} to be " + described,
                  "expected #{this} not to be " + described);
 }
 

@@ -10,6 +10,9 @@ namespace domain::script::chai_runtime {
 // `bruno` adds the members only the Bruno dialect uses.
 void register_chai(platform::rhai::Engine& engine, bool bruno);
 
+// Only the type names, for an engine that shares the functions built once.
+void register_chai_type_names(platform::rhai::Engine& engine);
+
 // The response checks (`status`, `statusCode`, named statuses and kin).
 void register_pm_response_assertions(platform::rhai::Engine& engine);
 

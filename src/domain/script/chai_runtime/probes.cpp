@@ -77,6 +77,9 @@ bool instance_of_name(Value const& value, std::string_view class_name) {
     if (class_name == "Function") return v && v->kind() == rhai::Kind::Fn;
     if (is_error_kind(class_name)) {
         auto text = string_like_text(value);
+        // An Error object reads as its name.
+        if (rhai::Map const* error = objects::read_map(value); error && js::type_label(value) == "Error")
+            if (Value const* name = error->find("name")) text = string_like_text(*name).value_or("") + ": ";
         if (!text) return false;
         auto colon = text->find(": ");
         if (colon == std::string::npos) return false;

@@ -24,6 +24,7 @@
 #include "domain/script/objects/object_access.h"
 #include "domain/script/postman/assertion_hook.h"
 #include "domain/script/postman/host_object.h"
+#include "domain/script/translate/chai.h"
 
 namespace domain::script::chai_runtime {
 
@@ -124,6 +125,12 @@ void register_ok(rhai::Engine& engine) {
     });
 }
 
+std::string invalid_chai_property(std::string_view name) {
+    std::string text = "Invalid Chai property: " + std::string(name);
+    if (auto closest = translate::closest_chai_word(name)) text += ". Did you mean \"" + *closest + "\"?";
+    return text;
+}
+
 // Whether the target is empty, or the failure text for one that cannot be.
 std::variant<bool, std::string> emptiness(Value const& target) {
     std::string type = chai_type_name(target);
@@ -133,9 +140,8 @@ std::variant<bool, std::string> emptiness(Value const& target) {
         std::string name = v ? v->fn_ptr().name : std::string();
         return ".empty was passed a function " + (name.starts_with("anon$") ? std::string() : name);
     }
-    if (js::primitive_type_of(target) == "object") {
-        if (v && v->kind() == rhai::Kind::Map && !js::is_js_null(target))
-            return js::js_ordered_keys(v->entries()).empty();
+    if (js::primitive_type_of(target) == "object" && !js::is_js_null(target)) {
+        if (v && v->kind() == rhai::Kind::Map) return js::js_ordered_keys(v->entries()).empty();
         return true;
     }
     double budget = 40;
@@ -234,7 +240,7 @@ void register_methods(rhai::Engine& engine) {
     each({"equal", "equals", "eq"}, 1, true,
          [](rhai::CallContext&, Assertion& a, Args x) { return a.assert_equal(arg(x, 1)); });
     each({"eql", "eqls"}, 1, true, [](rhai::CallContext&, Assertion& a, Args x) {
-        return a.check(js::js_deep_equals(arg(x, 1), a.target), "expected #{this} to deeply equal #{exp}",
+        return a.check(chai_deep_equal(arg(x, 1), a.target), "expected #{this} to deeply equal #{exp}",
                        "expected #{this} to not deeply equal #{exp}", arg(x, 1), a.target);
     });
     struct Bound {
@@ -356,14 +362,40 @@ void register_methods(rhai::Engine& engine) {
 
 }  // namespace
 
-void register_chai(rhai::Engine& engine, bool bruno) {
+void register_chai_type_names(rhai::Engine& engine) {
     engine.register_type_with_name<Assertion>(kAssertionTypeName);
-    engine.register_indexer_get(kAssertionTypeName, rhai::ParamType::of(rhai::Kind::String),
-                                [](rhai::CallContext&, Args a) -> rhai::NativeResult {
-                                    return platform::unexpected(helpers::script_error(
-                                        "Error", "Invalid Chai property: " + a[1]->deref().text()));
-                                });
     engine.register_type_with_name<js::JsNull>(js::kJsNullTypeName);
+}
+
+void register_chai(rhai::Engine& engine, bool bruno) {
+    register_chai_type_names(engine);
+    // A call of a word the translation does not know: the function of that
+    // name when the engine has one for an assertion, else chai's failure for
+    // an unknown property.
+    engine.register_fn(
+        "chai_call",
+        {rhai::ParamType::custom_type(kAssertionTypeName), rhai::ParamType::of(rhai::Kind::String),
+         rhai::ParamType::of(rhai::Kind::Array)},
+        [](rhai::CallContext& ctx, Args a) -> rhai::NativeResult {
+            std::string name = a[1]->deref().text();
+            std::vector<Value> args{*a[0]};
+            for (auto const& v : a[2]->deref().items()) args.push_back(v);
+            auto r = ctx.call_fn(name, std::move(args));
+            if (!r && r.error().innermost().kind == rhai::ErrorKind::FunctionNotFound &&
+                r.error().innermost().text_without_position().starts_with("Function not found: " + name +
+                                                                          " (Assertion"))
+                return platform::unexpected(helpers::script_error("Error", invalid_chai_property(name)));
+            return r;
+        });
+    // A method read without its call is a function, as in chai; any other
+    // unknown word fails, naming the closest word chai has.
+    engine.register_indexer_get(
+        kAssertionTypeName, rhai::ParamType::of(rhai::Kind::String),
+        [](rhai::CallContext&, Args a) -> rhai::NativeResult {
+            std::string const& name = a[1]->deref().text();
+            if (translate::is_chai_word(name)) return Value::fn("chai_method_" + name);
+            return platform::unexpected(helpers::script_error("Error", invalid_chai_property(name)));
+        });
     register_entry_points(engine);
     register_words(engine);
     register_ok(engine);

@@ -1,4 +1,5 @@
 // Equality, inclusion, length, range, pattern and property checks.
+#include <algorithm>
 #include <cmath>
 
 #include "domain/script/chai_runtime/assertion.h"
@@ -243,6 +244,17 @@ Check Assertion::assert_match(rhai::Value const& pattern) const {
     return check(passed, "expected #{this} to match " + shown, "expected #{this} not to match " + shown);
 }
 
+namespace {
+
+bool is_object_prototype_method(std::string_view key) {
+    static constexpr std::string_view kInherited[] = {
+        "constructor",    "hasOwnProperty", "isPrototypeOf", "propertyIsEnumerable",
+        "toLocaleString", "toString",       "valueOf"};
+    return std::find(std::begin(kInherited), std::end(kInherited), key) != std::end(kInherited);
+}
+
+}  // namespace
+
 Check assert_property(Assertion& a, rhai::Value const& name, std::optional<rhai::Value> const& expected) {
     std::string_view name_type = js::primitive_type_of(name);
     if (a.flags.nested) {
@@ -261,6 +273,10 @@ Check assert_property(Assertion& a, rhai::Value const& name, std::optional<rhai:
         if (auto nested = chai_nested_lookup(a.target, key); nested.exists) found = nested.value;
     } else if (has_property(a.target, key)) {
         found = get_property(a.target, key);
+    } else if (!a.flags.own && is_object_prototype_method(key) &&
+               js::primitive_type_of(a.target) == "object") {
+        // chai's `property` counts what an object inherits.
+        found = rhai::Value::fn(key);
     }
     std::string descriptor = std::string(a.flags.deep ? "deep " : "") + (a.flags.own ? "own " : "") +
                              (a.flags.nested ? "nested " : "") + "property " + shown_name(name);

@@ -25,4 +25,8 @@ struct RegexParts {
 // (empty when missing or not string-like); none otherwise.
 std::optional<RegexParts> regex_parts_of(platform::rhai::Map const& map);
 
+// chai's deep equality (deep-eql): as `js_deep_equals`, except that -0 and
+// +0 differ, wherever they are.
+bool chai_deep_equal(platform::rhai::Value const& a, platform::rhai::Value const& b);
+
 }  // namespace domain::script::chai_runtime

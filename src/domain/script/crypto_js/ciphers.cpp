@@ -1,4 +1,5 @@
 #include "domain/script/crypto_js/ciphers.h"
+#include "domain/script/crypto_js/codec.h"
 
 #include <openssl/evp.h>
 
@@ -31,7 +32,7 @@ void run(EVP_CIPHER_CTX* ctx, unsigned char* block, std::size_t size) {
         platform::fatal("OpenSSL block transform failed");
 }
 
-platform::rhai::EvalError failure(std::string text) { return helpers::runtime_error_from_text(text); }
+platform::rhai::EvalError failure(std::string text) { return crypto_error(text); }
 
 }  // namespace
 

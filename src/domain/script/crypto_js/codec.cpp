@@ -1,6 +1,9 @@
 #include "domain/script/crypto_js/codec.h"
 
-#include "domain/script/helpers/error_text.h"
+#include <algorithm>
+#include <vector>
+
+#include "domain/script/js/error.h"
 #include "domain/script/js/plain_text.h"
 #include "platform/encoding/base64.h"
 #include "platform/encoding/hex.h"
@@ -20,6 +23,9 @@ int hex_digit(char c) {
     return -1;
 }
 
+// Each pair read as JavaScript's parseInt(pair, 16) reads it (a leading
+// digit alone counts, a bad start is 0); an odd last digit is a byte of its
+// own, as crypto-js reads "abc" as ab 0c.
 std::string lax_hex(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
@@ -28,9 +34,12 @@ std::string lax_hex(std::string_view text) {
             out += static_cast<char>(hi * 16 + lo);
         else if (text[i] == '+' && lo >= 0)
             out += static_cast<char>(lo);
+        else if (hi >= 0)
+            out += static_cast<char>(hi);
         else
             out += '\0';
     }
+    if (text.size() % 2 == 1) out += static_cast<char>(std::max(0, hex_digit(text.back())));
     return out;
 }
 
@@ -47,13 +56,34 @@ std::string latin1_text(std::string_view bytes) {
     return out;
 }
 
+// crypto-js's own reading: the text ends at the first "=", a character
+// outside the alphabet (a blank, a line break) counts as the digit 0, and
+// the bits are ORed into 32-bit words, so what spills over a byte lands in
+// the one before it.
 std::string base64_lax(std::string_view text) {
-    std::string_view t = platform::text::trim(text);
-    if (auto padded = enc::base64_decode(t, enc::Base64Alphabet::standard, enc::Base64Padding::padded))
-        return *padded;
-    if (auto bare = enc::base64_decode(t, enc::Base64Alphabet::standard, enc::Base64Padding::unpadded))
-        return *bare;
-    return {};
+    auto digit = [](char c) -> std::uint32_t {
+        if (c >= 'A' && c <= 'Z') return static_cast<std::uint32_t>(c - 'A');
+        if (c >= 'a' && c <= 'z') return static_cast<std::uint32_t>(c - 'a' + 26);
+        if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0' + 52);
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return 0;
+    };
+    std::size_t length = std::min(text.find('='), text.size());
+    std::vector<std::uint32_t> words;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (i % 4 == 0) continue;
+        auto shift = static_cast<unsigned>((i % 4) * 2);
+        std::uint32_t bits = (digit(text[i - 1]) << shift) | (digit(text[i]) >> (6 - shift));
+        if (words.size() <= n / 4) words.resize(n / 4 + 1, 0);
+        words[n / 4] |= bits << (24 - (n % 4) * 8);
+        ++n;
+    }
+    std::string out(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>((words[i / 4] >> (24 - (i % 4) * 8)) & 0xFF);
+    return out;
 }
 
 std::string base64url_lax(std::string_view text) {
@@ -64,10 +94,14 @@ std::string base64url_lax(std::string_view text) {
 }
 
 platform::rhai::EvalError unknown_encoder(std::string_view name) {
-    return helpers::runtime_error_from_text("CryptoJS.enc." + std::string(name) + " is not supported");
+    return crypto_error("CryptoJS.enc." + std::string(name) + " is not supported");
 }
 
 }  // namespace
+
+platform::rhai::EvalError crypto_error(std::string_view message) {
+    return js::make_js_error("Error", message);
+}
 
 std::string byte_form(platform::rhai::Value const& value) {
     if (auto const* w = word_array_of(value)) return w->bytes;
@@ -110,8 +144,7 @@ CryptoResult<std::string> decode(std::string_view text, std::string_view encoder
 CryptoResult<std::string> encode(std::string_view bytes, std::string_view encoder) {
     if (encoder == "Hex") return enc::hex_encode(bytes);
     if (encoder == "Utf8") {
-        if (!is_valid_utf8(bytes))
-            return platform::unexpected(helpers::runtime_error_from_text("Malformed UTF-8 data"));
+        if (!is_valid_utf8(bytes)) return platform::unexpected(crypto_error("Malformed UTF-8 data"));
         return std::string(bytes);
     }
     if (encoder == "Latin1") return latin1_text(bytes);

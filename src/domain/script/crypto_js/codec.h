@@ -16,6 +16,9 @@ namespace domain::script::crypto_js {
 template <class T>
 using CryptoResult = platform::expected<T, platform::rhai::EvalError>;
 
+// An Error with the message, as crypto-js throws them.
+platform::rhai::EvalError crypto_error(std::string_view message);
+
 // A word array's bytes; any other value the UTF-8 bytes of its plain text.
 std::string byte_form(platform::rhai::Value const& value);
 

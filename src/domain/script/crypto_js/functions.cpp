@@ -1,8 +1,12 @@
 #include "domain/script/crypto_js/functions.h"
+#include "domain/script/crypto_js/codec.h"
 
 #include "domain/script/crypto_js/ciphers.h"
+#include "domain/script/crypto_js/inputs.h"
 #include "domain/script/crypto_js/keys.h"
+#include "domain/script/crypto_js/word_ops.h"
 #include "domain/script/helpers/error_text.h"
+#include "domain/script/js/null.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js_extras/limits.h"
@@ -49,8 +53,7 @@ CryptoResult<std::string> random_bytes(std::size_t n) {
 }
 
 rhai::EvalError out_of_memory() {
-    return helpers::runtime_error_from_text(
-        "CryptoJS: the data is larger than the memory the script may use");
+    return crypto_error("CryptoJS: the data is larger than the memory the script may use");
 }
 
 struct Keying {
@@ -124,7 +127,7 @@ CryptoResult<Value> decrypt(std::string_view algorithm, Value const& ciphertext,
     }
     Keying keying;
     if (is_text(key)) {
-        if (!salt) return make_word_array({});
+        if (!salt) return make_word_array(std::string());
         keying = derived(algorithm, key, *salt);
     } else {
         keying = given(key, options);
@@ -141,11 +144,11 @@ void register_functions(rhai::Engine& engine) {
         js_extras::register_guarded(engine, std::move(name), std::move(f), out_of_memory);
     };
     register_typed(engine, "crypto_hash", [](std::string const& name, Value const& message) {
-        return word_result(hash(name, byte_form(message)));
+        return word_result(digest_of(name, message));
     });
     register_typed(engine, "crypto_hmac",
                    [](std::string const& name, Value const& message, Value const& key) {
-                       return word_result(hmac(name, byte_form(key), byte_form(message)));
+                       return word_result(hmac_of(name, message, key));
                    });
     register_typed(
         engine, "crypto_pbkdf2",
@@ -158,9 +161,9 @@ void register_functions(rhai::Engine& engine) {
                 if (*words < 1)
                     length = 0;
                 else if (static_cast<std::uint64_t>(*words) > cap / 4)
-                    return platform::unexpected(helpers::runtime_error_from_text(
-                        "PBKDF2 keySize " + std::to_string(*words) + " is above the limit of " +
-                        std::to_string(cap / 4) + " words"));
+                    return platform::unexpected(crypto_error("PBKDF2 keySize " + std::to_string(*words) +
+                                                             " is above the limit of " +
+                                                             std::to_string(cap / 4) + " words"));
                 else
                     length = static_cast<std::size_t>(*words) * 4;
             }
@@ -169,12 +172,18 @@ void register_functions(rhai::Engine& engine) {
             std::string hasher = option_text(options, "hasher", "SHA256");
             return word_result(pbkdf2(hasher, byte_form(password), byte_form(salt), iterations, length));
         });
-    register_typed(engine, "crypto_parse", [](std::string const& encoder, Value const& text) {
-        return word_result(decode(js::to_plain_string(text), encoder));
-    });
+    register_typed(
+        engine, "crypto_parse", [](std::string const& encoder, Value const& text) -> rhai::NativeResult {
+            std::string t = js::to_plain_string(text);
+            auto bytes = decode(t, encoder);
+            if (!bytes) return platform::unexpected(bytes.error());
+            // crypto-js counts an odd hex digit as half a byte.
+            return make_word_array(WordArray{std::move(*bytes), encoder == "Hex" && t.size() % 2 == 1});
+        });
     register_typed(engine, "crypto_stringify",
                    [](std::string const& encoder, Value const& value) -> rhai::NativeResult {
-                       auto r = encode(byte_form(value), encoder);
+                       WordArray const* w = word_array_of(value);
+                       auto r = w ? stringify(*w, encoder) : encode(byte_form(value), encoder);
                        if (!r) return platform::unexpected(r.error());
                        return Value::string(std::move(*r));
                    });

@@ -1,4 +1,5 @@
 #include "domain/script/crypto_js/keys.h"
+#include "domain/script/crypto_js/codec.h"
 
 #include <openssl/evp.h>
 
@@ -33,7 +34,7 @@ std::optional<crypto::HmacHash> hmac_named(std::string_view name) {
 }
 
 rhai::EvalError unknown_hmac(std::string_view name) {
-    return helpers::runtime_error_from_text("CryptoJS.Hmac" + std::string(name) + " is not supported");
+    return crypto_error("CryptoJS.Hmac" + std::string(name) + " is not supported");
 }
 
 }  // namespace
@@ -50,9 +51,7 @@ std::optional<crypto::Hash> hash_named(std::string_view name) {
 
 CryptoResult<std::string> hash(std::string_view name, std::string_view message) {
     auto h = hash_named(name);
-    if (!h)
-        return platform::unexpected(
-            helpers::runtime_error_from_text("CryptoJS." + std::string(name) + " is not supported"));
+    if (!h) return platform::unexpected(crypto_error("CryptoJS." + std::string(name) + " is not supported"));
     return crypto::digest(*h, message);
 }
 

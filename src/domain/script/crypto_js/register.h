@@ -8,4 +8,7 @@ namespace domain::script::crypto_js {
 
 void register_fns(platform::rhai::Engine& engine);
 
+// Only the type names, for an engine that shares the functions built once.
+void register_type_names(platform::rhai::Engine& engine);
+
 }  // namespace domain::script::crypto_js

@@ -8,8 +8,10 @@ namespace domain::script::crypto_js {
 
 namespace rhai = platform::rhai;
 
-rhai::Value make_word_array(std::string bytes) {
-    return rhai::Value::custom(kWordArrayType, std::make_shared<WordArray>(WordArray{std::move(bytes)}));
+rhai::Value make_word_array(std::string bytes) { return make_word_array(WordArray{std::move(bytes)}); }
+
+rhai::Value make_word_array(WordArray array) {
+    return rhai::Value::custom(kWordArrayType, std::make_shared<WordArray>(std::move(array)));
 }
 
 rhai::Value make_cipher_params(CipherParams params) {

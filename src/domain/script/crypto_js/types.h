@@ -18,6 +18,9 @@ inline constexpr char kCipherParamsType[] = "CipherParams";
 
 struct WordArray {
     std::string bytes;
+    // Hex.parse of an odd-length text counts half of the last byte:
+    // sigBytes is then bytes.size() - 0.5.
+    bool half = false;
 };
 
 struct CipherParams {
@@ -28,6 +31,7 @@ struct CipherParams {
 };
 
 platform::rhai::Value make_word_array(std::string bytes);
+platform::rhai::Value make_word_array(WordArray array);
 platform::rhai::Value make_cipher_params(CipherParams params);
 
 // The word array or cipher parameters a value holds (directly or in a

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "domain/script/crypto_js/functions.h"
+#include "domain/script/crypto_js/register.h"
+#include "domain/script/crypto_js/word_ops.h"
 #include "platform/encoding/hex.h"
 #include "platform/rhai/typed.h"
 
@@ -19,6 +21,7 @@ rhai::ParamType text() { return rhai::ParamType::of(Kind::String); }
 rhai::ParamType any() { return rhai::ParamType::any_value(); }
 
 std::string const& bytes_of(Value* v) { return word_array_of(*v)->bytes; }
+WordArray const& array_of(Value* v) { return *word_array_of(*v); }
 CipherParams const& params_of(Value* v) { return *cipher_params_of(*v); }
 
 rhai::NativeResult text_result(std::string s) { return Value::string(std::move(s)); }
@@ -30,11 +33,18 @@ rhai::NativeResult result_of(CryptoResult<std::string> r) {
 
 }  // namespace
 
-void register_types(rhai::Engine& engine) {
+void register_type_names(rhai::Engine& engine) {
     engine.register_type_with_name<WordArray>(kWordArrayType);
+    engine.register_type_with_name<CipherParams>(kCipherParamsType);
+}
+
+void register_types(rhai::Engine& engine) {
+    register_type_names(engine);
     engine.register_getter(kWordArrayType, "sigBytes",
                            [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
-                               return Value::integer(static_cast<std::int64_t>(bytes_of(a[0]).size()));
+                               WordArray const& w = array_of(a[0]);
+                               if (w.half) return Value::floating(significant_bytes(w));
+                               return Value::integer(static_cast<std::int64_t>(w.bytes.size()));
                            });
     engine.register_getter(kWordArrayType, "words",
                            [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
@@ -46,7 +56,7 @@ void register_types(rhai::Engine& engine) {
     engine.register_fn("to_string", {word_array()}, hex);
     engine.register_fn("to_string", {word_array(), text()},
                        [](rhai::CallContext&, std::span<Value* const> a) {
-                           return result_of(encode(bytes_of(a[0]), a[1]->deref().text()));
+                           return result_of(stringify(array_of(a[0]), a[1]->deref().text()));
                        });
     engine.register_fn("to_debug", {word_array()}, hex);
     engine.register_fn(
@@ -54,22 +64,31 @@ void register_types(rhai::Engine& engine) {
         [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
             // Word arrays are values: the receiver gets a new one, so other
             // copies of it stay as they were.
-            std::string joined = bytes_of(a[0]) + bytes_of(a[1]);
+            WordArray joined = concatenated(array_of(a[0]), array_of(a[1]));
             *a[0] = make_word_array(joined);
             return make_word_array(std::move(joined));
         },
         true, false);
+    engine.register_fn(
+        "clamp", {word_array()},
+        [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
+            *a[0] = make_word_array(clamped(array_of(a[0])));
+            return Value();
+        },
+        true, false);
     engine.register_fn("clone", {word_array()},
                        [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
-                           return make_word_array(bytes_of(a[0]));
+                           return make_word_array(array_of(a[0]));
                        });
     engine.register_fn("==", {word_array(), word_array()},
                        [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
-                           return Value::boolean(bytes_of(a[0]) == bytes_of(a[1]));
+                           return Value::boolean(bytes_of(a[0]) == bytes_of(a[1]) &&
+                                                 array_of(a[0]).half == array_of(a[1]).half);
                        });
     engine.register_fn("!=", {word_array(), word_array()},
                        [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
-                           return Value::boolean(bytes_of(a[0]) != bytes_of(a[1]));
+                           return Value::boolean(bytes_of(a[0]) != bytes_of(a[1]) ||
+                                                 array_of(a[0]).half != array_of(a[1]).half);
                        });
     engine.register_fn("+", {text(), word_array()}, [](rhai::CallContext&, std::span<Value* const> a) {
         return text_result(a[0]->deref().text() + platform::encoding::hex_encode(bytes_of(a[1])));
@@ -78,7 +97,6 @@ void register_types(rhai::Engine& engine) {
         return text_result(platform::encoding::hex_encode(bytes_of(a[0])) + a[1]->deref().text());
     });
 
-    engine.register_type_with_name<CipherParams>(kCipherParamsType);
     engine.register_getter(kCipherParamsType, "ciphertext",
                            [](rhai::CallContext&, std::span<Value* const> a) -> rhai::NativeResult {
                                return make_word_array(params_of(a[0]).ciphertext);
@@ -101,7 +119,15 @@ void register_types(rhai::Engine& engine) {
         return text_result(openssl_text(params_of(a[0])));
     };
     engine.register_fn("to_string", {cipher_params()}, params_text);
-    engine.register_fn("to_string", {cipher_params(), any()}, params_text);
+    // CryptoJS.format.Hex writes the ciphertext alone, in hex; any other
+    // format is the OpenSSL one.
+    engine.register_fn("to_string", {cipher_params(), any()},
+                       [](rhai::CallContext&, std::span<Value* const> a) {
+                           Value const& format = a[1]->deref();
+                           if (format.kind() == rhai::Kind::String && format.text() == "Hex")
+                               return text_result(platform::encoding::hex_encode(params_of(a[0]).ciphertext));
+                           return text_result(openssl_text(params_of(a[0])));
+                       });
     engine.register_fn("to_debug", {cipher_params()}, params_text);
     engine.register_fn("+", {text(), cipher_params()}, [](rhai::CallContext&, std::span<Value* const> a) {
         return text_result(a[0]->deref().text() + openssl_text(params_of(a[1])));

@@ -78,6 +78,54 @@ rhai::NativeResult send_request(SharedEventLoop const& loop, rhai::CallContext& 
     return sent ? *sent : nothing;
 }
 
+// The error axios gives for an answer outside 200-299, as Bruno's
+// sendRequest rejects with it; none for such an answer.
+std::optional<Value> status_error(Value const& response) {
+    Value const* map = rhai::readable(response);
+    if (!map || map->kind() != rhai::Kind::Map) return std::nullopt;
+    auto const* status = map->entries().find("status");
+    if (!status || status->kind() != rhai::Kind::Int) return std::nullopt;
+    auto const code = status->as_int();
+    if (code >= 200 && code <= 299) return std::nullopt;
+    rhai::Map error;
+    error.set("name", Value::string("AxiosError"));
+    error.set("message", Value::string("Request failed with status code " + std::to_string(code)));
+    error.set("code", Value::string(code >= 500 ? "ERR_BAD_RESPONSE" : "ERR_BAD_REQUEST"));
+    error.set("status", Value::integer(code));
+    return Value::map(std::move(error));
+}
+
+// Bruno's sendRequest: with a callback, the Node-style pair as above, an
+// error status giving the error and null; without one, a promise that
+// rejects for a transport failure or an error status.
+rhai::NativeResult bru_send_request(SharedEventLoop const& loop, rhai::CallContext& ctx, Value const& request,
+                                    Value const& callback, bool immediate) {
+    auto sent = ctx.call_fn("http", {request});
+    if (!sent && !sent.error().catchable()) return platform::unexpected(std::move(sent.error()));
+    std::optional<Value> error;
+    if (!sent)
+        error = error_value_text(sent.error(), loop->postman_sandbox);
+    else
+        error = status_error(*sent);
+    if (is_function(callback)) {
+        std::vector<Value> pair =
+            error ? std::vector<Value>{*error, js::js_null()} : std::vector<Value>{js::js_null(), *sent};
+        if (!immediate) {
+            loop->arm_timer(callback, std::move(pair), 0, false);
+        } else {
+            auto called = js::call_js_function_with_this(ctx, callback, nullptr, std::move(pair));
+            if (!called) return platform::unexpected(std::move(called.error()));
+        }
+        return Value();
+    }
+    auto id = loop->create_promise();
+    if (error)
+        loop->settle(id, Outcome::Rejected, std::move(*error));
+    else
+        loop->resolve(id, std::move(*sent));
+    return promise_value(id);
+}
+
 }  // namespace
 
 std::uint64_t timer_delay_ms(Value const& delay) {
@@ -261,6 +309,10 @@ void register_shared_loop_fns(rhai::Engine& engine) {
     reg("js_send_request", {any(), any()}, [](SharedEventLoop const& loop, rhai::CallContext& ctx, Args a) {
         return send_request(loop, ctx, *a[0], *a[1], false);
     });
+    reg("js_bru_send_request", {any(), any()},
+        [](SharedEventLoop const& loop, rhai::CallContext& ctx, Args a) {
+            return bru_send_request(loop, ctx, *a[0], *a[1], false);
+        });
 
     ParamType map = ParamType::of(rhai::Kind::Map);
     reg("json", {map}, [](rhai::CallContext&, Args a) -> rhai::NativeResult {
@@ -294,6 +346,9 @@ void register_event_loop_fns(rhai::Engine& engine, SharedEventLoop const& loop) 
 void register_immediate_send_request(rhai::Engine& engine, SharedEventLoop const& loop) {
     engine.register_fn("js_send_request", {any(), any()}, [loop](rhai::CallContext& ctx, Args a) {
         return send_request(loop, ctx, *a[0], *a[1], true);
+    });
+    engine.register_fn("js_bru_send_request", {any(), any()}, [loop](rhai::CallContext& ctx, Args a) {
+        return bru_send_request(loop, ctx, *a[0], *a[1], true);
     });
 }
 

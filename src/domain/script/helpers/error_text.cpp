@@ -1,5 +1,7 @@
 #include "domain/script/helpers/error_text.h"
 
+#include <algorithm>
+
 #include "domain/script/chai_runtime/display_value.h"
 #include "domain/script/js/plain_text.h"
 #include "platform/regex/regex.h"
@@ -35,6 +37,14 @@ std::string thrown_text(rhai::Value const& value, ScriptSyntax syntax) {
     if (has_error_kind_prefix(text)) return text;
     if (syntax == ScriptSyntax::postman) return "undefined: undefined";
     return "QuickJSUnwrapError: " + text;
+}
+
+bool is_identifier(std::string_view name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '$';
+    });
 }
 
 }  // namespace
@@ -102,10 +112,17 @@ std::string describe_script_error(rhai::EvalError const& error, ScriptSyntax syn
         case rhai::ErrorKind::PropertyNotFound:
         case rhai::ErrorKind::DotExpr: return property_error_text(e, syntax);
         case rhai::ErrorKind::FunctionNotFound: {
-            if (syntax == ScriptSyntax::bruno) return "TypeError: not a function";
             std::string_view signature = after(e.message, "Function not found: ");
             auto cut = signature.find_first_of(" (");
             auto name = platform::text::trim(signature.substr(0, cut));
+            if (syntax == ScriptSyntax::bruno) {
+                // A call without arguments and without a receiver names no
+                // function at all, as an undeclared name in JavaScript.
+                if (platform::text::trim(signature.substr(std::min(cut, signature.size()))) == "()" &&
+                    is_identifier(name))
+                    return "ReferenceError: '" + std::string(name) + "' is not defined";
+                return "TypeError: not a function";
+            }
             return "TypeError: " + std::string(name) + " is not a function";
         }
         case rhai::ErrorKind::AssignmentToConstant:

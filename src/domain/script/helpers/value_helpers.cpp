@@ -327,13 +327,20 @@ std::string decode_utf8_lossy(std::span<std::uint8_t const> bytes) {
 std::int64_t time_unit_boundary(std::int64_t time_ms, std::string_view unit_text, bool end) {
     while (unit_text.starts_with('"')) unit_text.remove_prefix(1);
     while (unit_text.ends_with('"')) unit_text.remove_suffix(1);
-    std::string unit = platform::ascii::lowered(unit_text);
+    // moment's short names; "M" (month) and "m" (minute) differ only by case.
+    std::string unit = unit_text == "M"   ? "month"
+                       : unit_text == "Q" ? "quarter"
+                                          : platform::ascii::lowered(unit_text);
+    static constexpr std::pair<std::string_view, std::string_view> kShort[] = {
+        {"y", "year"}, {"w", "week"}, {"d", "day"}, {"h", "hour"}, {"m", "minute"}, {"s", "second"}};
+    for (auto const& [short_name, long_name] : kShort)
+        if (unit == short_name) unit = long_name;
     auto unknown = [&] { return end && platform::time::in_calendar_range(time_ms) ? time_ms - 1 : time_ms; };
 
     auto in = [&](std::initializer_list<std::string_view> names) {
         return std::find(names.begin(), names.end(), unit) != names.end();
     };
-    enum class Unit { Year, Quarter, Month, Week, Day, Hour, Minute, Second };
+    enum class Unit { Year, Quarter, Month, Week, IsoWeek, Day, Hour, Minute, Second };
     Unit u;
     if (in({"year", "years"}))
         u = Unit::Year;
@@ -343,6 +350,8 @@ std::int64_t time_unit_boundary(std::int64_t time_ms, std::string_view unit_text
         u = Unit::Month;
     else if (in({"week", "weeks"}))
         u = Unit::Week;
+    else if (in({"isoweek", "isoweeks"}))
+        u = Unit::IsoWeek;
     else if (in({"day", "days", "date"}))
         u = Unit::Day;
     else if (in({"hour", "hours"}))
@@ -386,6 +395,10 @@ std::int64_t time_unit_boundary(std::int64_t time_ms, std::string_view unit_text
             break;
         case Unit::Week:
             start = day_start - static_cast<std::int64_t>(t->weekday) * kDayMs;
+            next = start + 7 * kDayMs;
+            break;
+        case Unit::IsoWeek:
+            start = day_start - static_cast<std::int64_t>((t->weekday + 6) % 7) * kDayMs;
             next = start + 7 * kDayMs;
             break;
         case Unit::Day:

@@ -2,6 +2,7 @@
 
 #include "domain/script/helpers/patterns.h"
 #include "domain/script/js/array_builtins.h"
+#include "domain/script/js/inspect.h"
 #include "domain/script/js/number_builtins.h"
 #include "domain/script/js/params_builtins.h"
 #include "domain/script/js/string_builtins.h"
@@ -75,6 +76,23 @@ std::vector<Registration> js_builtin_registrations() {
          true,
          true,
          [](CallContext& c, Args a) { return js_sort_with(c, *a[0], arg::any(a, 1)); }},
+        {"js_named_fn",
+         {function(), text()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             set_function_display_name(a[0]->deref().fn_ptr().name, std::string(arg::text(a, 1)));
+             return a[0]->deref();
+         }},
+        {"js_named_fn",
+         {function(), text(), text()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             set_function_display_name(a[0]->deref().fn_ptr().name, std::string(arg::text(a, 1)),
+                                       std::string(arg::text(a, 2)));
+             return a[0]->deref();
+         }},
         {"js_string",
          {any()},
          false,

@@ -24,11 +24,14 @@ namespace {
 bool is_unit(rhai::Value const& v) { return read_kind(v) == rhai::Kind::Unit; }
 bool is_nullish(rhai::Value const& v) { return is_unit(v) || is_js_null(v); }
 
+// Word arrays, host objects and the other engine values of the dialects
+// are objects too; null is taken before this is asked.
 bool is_object_like(rhai::Value const& v) {
     switch (read_kind(v)) {
         case rhai::Kind::Array:
         case rhai::Kind::Blob:
         case rhai::Kind::Map:
+        case rhai::Kind::Custom:
         case rhai::Kind::Fn: return true;
         default: return false;
     }
@@ -107,7 +110,8 @@ bool js_loose_equals(rhai::Value const& a, rhai::Value const& b) {
         if (is_nullish(left)) return is_nullish(right);
         if (is_nullish(right)) return false;
         bool lo = is_object_like(left), ro = is_object_like(right);
-        if (lo && ro) return false;
+        // Two objects are equal only as the same object.
+        if (lo && ro) return js_strict_equals(left, right);
         if (lo) {
             left = rhai::Value::string(to_js_string(left));
             continue;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "domain/script/js/keys.h"
@@ -21,6 +22,34 @@ namespace domain::script::js {
 
 namespace {
 
+struct ScriptFunction {
+    std::string name;
+    std::string source;
+};
+
+thread_local std::unordered_map<std::string, ScriptFunction> script_functions;
+
+}  // namespace
+
+void set_function_display_name(std::string const& engine_name, std::string js_name, std::string source) {
+    auto& f = script_functions[engine_name];
+    f.name = std::move(js_name);
+    f.source = std::move(source);
+}
+
+std::string function_display_name(std::string const& engine_name) {
+    auto it = script_functions.find(engine_name);
+    return it == script_functions.end() ? engine_name : it->second.name;
+}
+
+std::optional<std::string> function_source_text(std::string const& engine_name) {
+    auto it = script_functions.find(engine_name);
+    if (it == script_functions.end() || it->second.source.empty()) return std::nullopt;
+    return it->second.source;
+}
+
+namespace {
+
 // Deeper nesting shows as "[Array]" or "[Object]", and a container met again
 // inside itself as "[Circular]": inspection recurses, and these keep it off
 // the native stack's end. Messages cut the text long before this depth.
@@ -33,6 +62,7 @@ struct Inspector {
     std::string value(rhai::Value const& v, double& budget);
     std::string array(std::span<rhai::Value const> elements, double& budget);
     std::string object(rhai::Map const& map, double& budget);
+    std::string map_object(rhai::Map const& map, double& budget);
     std::string property(std::string_view key, rhai::Value const& v, double& budget);
     std::string list(size_t count, std::function<std::string(size_t, double&)> const& render, double& budget);
     // Enters a container; none when it may be inspected, else its stand-in.
@@ -150,6 +180,24 @@ std::string Inspector::property(std::string_view key, rhai::Value const& v, doub
     return key_text + ": " + value(v, budget);
 }
 
+// A Map object as chai 4's inspector shows it, which counts one entry fewer
+// than the Map holds: a Map of one entry shows as "Map{}".
+std::string Inspector::map_object(rhai::Map const& map, double& budget) {
+    std::vector<std::string> keys = js_ordered_keys(map);
+    if (keys.size() <= 1) return "Map{}";
+    budget -= 7;
+    std::string items = list(
+        keys.size(),
+        [&](size_t i, double& bud) {
+            bud -= 4;
+            std::string key = inspect_string(keys[i], bud);
+            bud -= units(key);
+            return key + " => " + value(*map.find(keys[i]), bud);
+        },
+        budget);
+    return "Map{ " + items + " }";
+}
+
 std::string Inspector::object(rhai::Map const& map, double& budget) {
     std::vector<std::string> keys = js_ordered_keys(map);
     bool has_proto = map.contains("__js_proto");
@@ -184,7 +232,7 @@ std::string Inspector::value(rhai::Value const& raw, double& budget) {
             return inspect_string(one, budget);
         }
         case rhai::Kind::Fn: {
-            std::string const& name = v->fn_ptr().name;
+            std::string name = function_display_name(v->fn_ptr().name);
             if (name.empty() || name.starts_with("anon$")) return "[Function]";
             return "[Function " + name + "]";
         }
@@ -206,7 +254,8 @@ std::string Inspector::value(rhai::Value const& raw, double& budget) {
             if (auto special = inspect_special_object(v->entries(), budget)) return *special;
             void const* id = container_identity(*v);
             if (auto stand_in = enter(id, "[Object]")) return *stand_in;
-            std::string text = object(v->entries(), budget);
+            std::string text =
+                type_label(*v) == "Map" ? map_object(v->entries(), budget) : object(v->entries(), budget);
             leave(id);
             return text;
         }
@@ -287,7 +336,9 @@ std::optional<std::string> inspect_special_object(rhai::Map const& map, double b
     if (t->text() == "Error") {
         rhai::Value const* name = map.find("name");
         std::string name_text = name ? text_or_display(name) : std::string(default_error_name());
-        return name_text + ": " + text_or_display(map.find("message"));
+        std::string message = text_or_display(map.find("message"));
+        // As chai shows `new Error()`: the name alone.
+        return message.empty() ? name_text : name_text + ": " + message;
     }
     if (t->text() == "RegExp")
         return truncate_to_width(
@@ -315,7 +366,7 @@ std::string inspect_for_message(rhai::Value const& value) {
     if (!v) return text;
     switch (v->kind()) {
         case rhai::Kind::Fn: {
-            std::string const& name = v->fn_ptr().name;
+            std::string name = function_display_name(v->fn_ptr().name);
             if (name.empty() || name.starts_with("anon$")) return "[Function]";
             return "[Function: " + name + "]";
         }

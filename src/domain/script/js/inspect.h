@@ -15,6 +15,15 @@
 
 namespace domain::script::js {
 
+// The name a script gave a function it defined (`function namedFn() {}`),
+// which inspection shows in place of the engine's name for the closure, and
+// its source text, which String() gives (empty when not known); per thread,
+// as script runs are.
+void set_function_display_name(std::string const& engine_name, std::string js_name, std::string source = {});
+// The script's name for the closure, else the engine's name.
+std::string function_display_name(std::string const& engine_name);
+std::optional<std::string> function_source_text(std::string const& engine_name);
+
 inline constexpr std::string_view kEllipsis = "\u2026";
 
 std::string inspect(platform::rhai::Value const& value, double& budget);

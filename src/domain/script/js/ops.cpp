@@ -9,6 +9,8 @@
 #include "domain/script/event_loop/event_loop.h"
 #include "domain/script/helpers/number_text.h"
 #include "domain/script/js/array_text.h"
+#include "domain/script/js/error_instances.h"
+#include "domain/script/js/inspect.h"
 #include "domain/script/js/null.h"
 #include "domain/script/js/number_format.h"
 #include "domain/script/js/plain_text.h"
@@ -117,6 +119,10 @@ void append_js_string(std::string& out, rhai::Value const& root, std::string_vie
             case rhai::Kind::Char: rhai::utf8_append(out, v->as_char()); continue;
             case rhai::Kind::Bool: out += v->as_bool() ? "true" : "false"; continue;
             case rhai::Kind::Fn:
+                if (auto source = function_source_text(v->fn_ptr().name)) {
+                    out += *source;
+                    continue;
+                }
                 out += "function ";
                 out += v->fn_ptr().name;
                 out += "() { [native code] }";
@@ -138,6 +144,10 @@ void append_js_string(std::string& out, rhai::Value const& root, std::string_vie
                 continue;
             }
             case rhai::Kind::Map: {
+                if (auto text = error_instance_text(*v)) {
+                    out += *text;
+                    continue;
+                }
                 if (!is_regexp_map(*v)) {
                     out += "[object Object]";
                     continue;

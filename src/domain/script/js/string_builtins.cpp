@@ -8,7 +8,10 @@
 #include "domain/script/js/array_text.h"
 #include "domain/script/js/builtin_args.h"
 #include "domain/script/js/deep_equal.h"
+#include "domain/script/js/error_instances.h"
+#include "domain/script/js/inspect.h"
 #include "domain/script/js/null.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/utf16.h"
 #include "domain/script/js/value_access.h"
@@ -63,6 +66,15 @@ std::string js_trim_end(std::string_view text) { return std::string(text.substr(
 
 std::string js_string(rhai::Value const& value) {
     if (is_undefined(value)) return "null";
+    if (auto text = error_instance_text(value)) return std::move(*text);
+    // A RegExp object is its literal, as String(/a+/g) is "/a+/g".
+    if (rhai::Value const* v = read_value(value); v && v->kind() == rhai::Kind::Map)
+        if (rhai::Value const* type = v->entries().find("__js_type");
+            type && to_plain_string(*type) == "RegExp")
+            return to_js_string(value);
+    // A function the script wrote is its source text.
+    if (rhai::Value const* v = read_value(value); v && v->kind() == rhai::Kind::Fn)
+        if (auto source = function_source_text(v->fn_ptr().name)) return *source;
     return to_plain_string(value);
 }
 

@@ -5,6 +5,8 @@
 #include "domain/script/cookie_api.h"
 #include "domain/script/crypto_js/register.h"
 #include "domain/script/js/builtin_registry.h"
+#include "domain/script/js/convert.h"
+#include "domain/script/js/error.h"
 #include "domain/script/js_ops/caught_errors.h"
 #include "domain/script/js_ops/chai_helpers.h"
 #include "domain/script/js_ops/header_functions.h"
@@ -34,15 +36,15 @@ void append(std::vector<js::Registration>& to, std::vector<js::Registration> row
     for (auto& r : rows) to.push_back(std::move(r));
 }
 
-// Rows 71 to 77: the validators; their error readers belong to the Postman
+// Rows 71 to 78: the validators; their error readers belong to the Postman
 // sandbox's validator objects.
 std::vector<js::Registration> schema_registrations() {
     using namespace js::param;
-    rhai::NativeFn tv4_valid = [](CallContext&, Args a) -> rhai::NativeResult {
+    rhai::NativeFn schema_valid = [](CallContext&, Args a) -> rhai::NativeResult {
         return Value::boolean(schema::json_schema_valid(js::arg::any(a, 0), js::arg::any(a, 1)));
     };
     return {
-        {"json_schema_valid", {any(), any()}, false, false, tv4_valid},
+        {"json_schema_valid", {any(), any()}, false, false, schema_valid},
         {"ajv_validate",
          {any(), any(), boolean()},
          false,
@@ -50,6 +52,46 @@ std::vector<js::Registration> schema_registrations() {
          [](CallContext&, Args a) -> rhai::NativeResult {
              return Value::boolean(
                  schema::ajv_validate(js::arg::any(a, 0), js::arg::any(a, 1), js::arg::boolean(a, 2)));
+         }},
+        {"ajv_validate",
+         {any(), any(), boolean(), any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             auto r = schema::ajv_validate_with(js::arg::any(a, 0), js::arg::any(a, 1),
+                                                js::arg::boolean(a, 2), js::arg::any(a, 3));
+             if (!r) return platform::unexpected(js::make_js_error("Error", r.error()));
+             return Value::boolean(*r);
+         }},
+        // [valid, the data as ajv's coerceTypes leaves it] for a call that
+        // writes the data back to the caller's variable.
+        {"ajv_validate_coerced",
+         {any(), any(), boolean(), any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             auto r = schema::ajv_validate_coercing(js::arg::any(a, 0), js::arg::any(a, 1),
+                                                    js::arg::boolean(a, 2), js::arg::any(a, 3));
+             if (!r) return platform::unexpected(js::make_js_error("Error", r.error()));
+             Value data = r->data ? js::json_to_script_value(std::move(*r->data)) : js::arg::any(a, 1);
+             return Value::array({Value::boolean(r->valid), std::move(data)});
+         }},
+        {"ajv_compile",
+         {any(), any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             auto problem = schema::ajv_compile_problem(js::js_value_to_json(js::arg::any(a, 0)),
+                                                        js::js_value_to_json(js::arg::any(a, 1)));
+             if (problem) return platform::unexpected(js::make_js_error("Error", *problem));
+             return Value();
+         }},
+        {"ajv_errors_text",
+         {any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return Value::string(postman::ajv_errors_text(js::arg::any(a, 0)));
          }},
         {"ajv_errors",
          {},
@@ -61,7 +103,13 @@ std::vector<js::Registration> schema_registrations() {
          false,
          false,
          [](CallContext&, Args) -> rhai::NativeResult { return Value::string(postman::ajv_errors_text()); }},
-        {"tv4_validate", {any(), any()}, false, false, tv4_valid},
+        {"tv4_validate",
+         {any(), any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return Value::boolean(schema::tv4_valid(js::arg::any(a, 0), js::arg::any(a, 1)));
+         }},
         {"tv4_error",
          {},
          false,
@@ -143,10 +191,45 @@ std::vector<RegistryStep> core_registry_steps(ScriptSyntax syntax,
     return steps;
 }
 
+namespace {
+
+// Everything of the core but what serves one run (the cookie jar and the
+// interpolator behind `dynamic`) captures nothing of a run: it is built once
+// per process and syntax and shared by every engine of that syntax.
+std::shared_ptr<rhai::NativeTable const> build_core_table(ScriptSyntax syntax) {
+    return rhai::Engine::build_shared_natives([syntax](rhai::Engine& engine) {
+        register_core_steps(engine, core_registry_steps(syntax, nullptr, [](rhai::Engine&) {}));
+    });
+}
+
+std::shared_ptr<rhai::NativeTable const> const& core_table(ScriptSyntax syntax) {
+    switch (syntax) {
+        case ScriptSyntax::postman: {
+            static auto const table = build_core_table(ScriptSyntax::postman);
+            return table;
+        }
+        case ScriptSyntax::bruno: {
+            static auto const table = build_core_table(ScriptSyntax::bruno);
+            return table;
+        }
+        case ScriptSyntax::rhai: break;
+    }
+    static auto const table = build_core_table(ScriptSyntax::rhai);
+    return table;
+}
+
+}  // namespace
+
 void register_core_fns(rhai::Engine& engine, ScriptRunState const& run) {
-    register_core_steps(engine, core_registry_steps(run.syntax, run.interpolator, [&run](rhai::Engine& e) {
-                            register_cookie_api(e, run);
-                        }));
+    schema::clear_last_errors();
+    // A shared table ranks below the engine's own functions, as the core
+    // ranked below the functions registered after it.
+    engine.share_natives(core_table(run.syntax));
+    chai_runtime::register_chai_type_names(engine);
+    bruno_objects::register_bruno_type_names(engine);
+    crypto_js::register_type_names(engine);
+    register_cookie_api(engine, run);
+    js::register_all(engine, {dynamic_registration(run.interpolator)});
 }
 
 void register_core_steps(rhai::Engine& engine, std::vector<RegistryStep> const& steps) {

@@ -113,15 +113,16 @@ std::vector<js::Registration> random_registrations(std::shared_ptr<Interpolator 
          false,
          false,
          [](CallContext& ctx, Args a) -> rhai::NativeResult { return nanoid_id(ctx, js::arg::any(a, 0)); }},
-        {"dynamic",
-         {text()},
-         false,
-         false,
-         [resolver](CallContext&, Args a) -> rhai::NativeResult {
-             std::string placeholder = dynamic_placeholder(js::arg::text(a, 0));
-             return Value::string(resolver && *resolver ? (*resolver)(placeholder) : placeholder);
-         }},
+        dynamic_registration(std::move(resolver)),
     };
+}
+
+js::Registration dynamic_registration(std::shared_ptr<Interpolator const> resolver) {
+    return {
+        "dynamic", {js::param::text()}, false, false, [resolver](CallContext&, Args a) -> rhai::NativeResult {
+            std::string placeholder = dynamic_placeholder(js::arg::text(a, 0));
+            return Value::string(resolver && *resolver ? (*resolver)(placeholder) : placeholder);
+        }};
 }
 
 }  // namespace domain::script::js_ops

@@ -30,4 +30,7 @@ rhai::Value axios_spec(rhai::Value const& url, std::string const& method, rhai::
 
 std::vector<js::Registration> random_registrations(std::shared_ptr<Interpolator const> resolver);
 
+// `dynamic` alone, over the run's resolver.
+js::Registration dynamic_registration(std::shared_ptr<Interpolator const> resolver);
+
 }  // namespace domain::script::js_ops

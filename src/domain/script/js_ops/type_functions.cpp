@@ -123,7 +123,12 @@ bool js_type_is(Value const& value, std::string_view t) {
     if (t == "map" || t == "object") return kind == rhai::Kind::Map;
     if (t == "bool" || t == "boolean") return kind == rhai::Kind::Bool;
     if (t == "null" || t == "undefined") return kind == rhai::Kind::Unit;
-    if (t == "array") return kind == rhai::Kind::Array;
+    if (t == "array") {
+        if (kind == rhai::Kind::Array) return true;
+        Value const* v = js::read_value(value);
+        auto host = v ? postman::PmObject::host_of(*v) : nullptr;
+        return host && host->is_array();
+    }
     if (t == "string") return kind == rhai::Kind::String;
     if (t == "number") return js::is_number_kind(kind);
     if (t == "function") return kind == rhai::Kind::Fn;

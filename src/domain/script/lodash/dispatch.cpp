@@ -1,5 +1,6 @@
 #include <new>
 
+#include "domain/script/js/error.h"
 #include "domain/script/js_extras/limits.h"
 #include "domain/script/lodash/families.h"
 #include "domain/script/lodash/lodash.h"
@@ -16,6 +17,7 @@ Table const& table() {
         add_iteration_functions(t);
         add_grouping_functions(t);
         add_object_functions(t);
+        add_collection_functions(t);
         return t;
     }();
     return t;
@@ -26,8 +28,9 @@ Table const& table() {
 rhai::NativeResult call(rhai::CallContext& ctx, std::string_view name, std::vector<rhai::Value> args) {
     auto it = table().find(name);
     if (it == table().end())
+        // An Error, so that a test row shows the message and not a bare text.
         return platform::unexpected(
-            rhai::runtime_error(rhai::Value::string("lodash: _." + std::string(name) + " is not supported")));
+            js::make_js_error("Error", "lodash: _." + std::string(name) + " is not supported"));
     try {
         rhai::Value subject = arg_or_undefined(args, 0);
         std::vector<rhai::Value> subject_array = array_or_empty(subject);

@@ -31,5 +31,6 @@ void add_array_functions(Table& table);
 void add_iteration_functions(Table& table);
 void add_grouping_functions(Table& table);
 void add_object_functions(Table& table);
+void add_collection_functions(Table& table);
 
 }  // namespace domain::script::lodash

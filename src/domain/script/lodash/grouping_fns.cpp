@@ -4,8 +4,11 @@
 #include <numeric>
 
 #include "domain/script/js/deep_equal.h"
+#include "domain/script/js/ops.h"
 #include "domain/script/js/plain_text.h"
+#include "domain/script/js/value_access.h"
 #include "domain/script/js_extras/sources.h"
+#include "domain/script/js_ops/operators.h"
 #include "domain/script/lodash/families.h"
 #include "domain/script/lodash/iteratee.h"
 
@@ -51,8 +54,12 @@ rhai::NativeResult sort_by(Call const& c) {
         for (auto const& v : *list) iteratees.push_back(make_iteratee(v));
     else
         iteratees.push_back(iteratee_arg(c.args));
+    // One order may stand alone, as lodash wraps it in a list.
     std::vector<bool> descending;
-    for (auto const& o : array_or_empty(c.arg(2))) descending.push_back(js::to_plain_string(o) == "desc");
+    Value const order_arg = c.arg(2);
+    Values orders = array_or_empty(order_arg);
+    if (Value const* o = js::read_value(order_arg); o && o->kind() == rhai::Kind::String) orders = {*o};
+    for (auto const& o : orders) descending.push_back(js::to_plain_string(o) == "desc");
 
     auto entries = collection_entries(c.subject);
     std::vector<Values> criteria(entries.size());
@@ -93,22 +100,28 @@ rhai::NativeResult uniq_by(Call const& c) {
     return Value::array(std::move(out));
 }
 
+// lodash's baseSum: the values that are not undefined joined with
+// JavaScript's +, so a text among them concatenates; the mean divides that
+// by the count of entries.
 rhai::NativeResult sum_or_mean(Call const& c) {
     bool by = c.name.ends_with("By");
     Iteratee it = by ? iteratee_arg(c.args) : Iteratee{Identity{}};
-    double total = 0;
+    std::optional<Value> total;
     std::size_t count = 0;
     for (auto const& e : collection_entries(c.subject)) {
+        ++count;
         auto r = apply(c, it, e);
         if (!r) return r;
-        if (auto n = as_number(*r)) {
-            total += *n;
-            ++count;
-        }
+        if (is_undefined(*r)) continue;
+        total = total ? js_ops::js_add(*total, *r) : *r;
     }
-    if (c.name.starts_with("sum")) return number_result(total);
-    return number_result(count ? total / static_cast<double>(count)
-                               : std::numeric_limits<double>::quiet_NaN());
+    if (c.name.starts_with("sum")) {
+        if (!total) return Value::integer(0);
+        if (auto n = as_number(*total)) return number_result(*n);
+        return *total;
+    }
+    if (!total || count == 0) return Value::floating(std::numeric_limits<double>::quiet_NaN());
+    return number_result(js::to_js_number(*total) / static_cast<double>(count));
 }
 
 rhai::NativeResult extreme(Call const& c) {

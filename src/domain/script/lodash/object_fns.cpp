@@ -1,8 +1,10 @@
 // The object, number and type functions of the lodash dispatcher.
+#include <cctype>
 #include <cmath>
 #include <limits>
 
 #include "domain/script/helpers/number_text.h"
+#include "domain/script/js/null.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/truthy.h"
 #include "domain/script/js/value_access.h"
@@ -22,13 +24,13 @@ using rhai::Value;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 rhai::NativeResult get(Call const& c) {
-    auto found = get_path(c.subject, to_path(c.arg(1)));
+    auto found = get_path(c.subject, to_path_in(c.subject, c.arg(1)));
     if (!found || is_undefined(*found)) return c.arg(2);
     return *found;
 }
 
 rhai::NativeResult has(Call const& c) {
-    Path path = to_path(c.arg(1));
+    Path path = to_path_in(c.subject, c.arg(1));
     if (path.empty()) return Value::boolean(false);
     std::string last = path.back();
     path.pop_back();
@@ -38,14 +40,15 @@ rhai::NativeResult has(Call const& c) {
 
 rhai::NativeResult set(Call const& c) {
     Value copy = c.subject;
-    auto ok = set_path(copy, to_path(c.arg(1)), c.arg(2), js_extras::max_array_items(c.ctx.engine()));
+    auto ok =
+        set_path(copy, to_path_in(copy, c.arg(1)), c.arg(2), js_extras::max_array_items(c.ctx.engine()));
     if (!ok) return platform::unexpected(ok.error());
     return copy;
 }
 
 rhai::NativeResult unset(Call const& c) {
     Value copy = c.subject;
-    unset_path(copy, to_path(c.arg(1)));
+    unset_path(copy, to_path_in(copy, c.arg(1)));
     return copy;
 }
 
@@ -114,10 +117,30 @@ rhai::NativeResult type_test(Call const& c) {
 
 std::string trimmed_text(Value const& v) { return std::string(platform::text::trim(js::to_plain_string(v))); }
 
+// JavaScript's Number(): null and false are 0, true 1, undefined NaN, and
+// texts may be binary, octal or hexadecimal literals.
 rhai::NativeResult to_number(Call const& c) {
     if (auto n = as_number(c.subject)) return number_result(*n);
+    Value const* v = js::read_value(c.subject);
+    if (!v || v->is_unit()) return Value::floating(kNaN);
+    if (js::is_js_null(*v)) return Value::integer(0);
+    if (v->kind() == Kind::Bool) return Value::integer(v->as_bool() ? 1 : 0);
     std::string s = trimmed_text(c.subject);
     if (s.empty()) return Value::integer(0);
+    if (s.size() > 2 && s[0] == '0' && (s[1] | 0x20) != 'e' &&
+        std::isalpha(static_cast<unsigned char>(s[1]))) {
+        int base = (s[1] | 0x20) == 'x' ? 16 : (s[1] | 0x20) == 'o' ? 8 : (s[1] | 0x20) == 'b' ? 2 : 0;
+        if (base == 0) return Value::floating(kNaN);
+        double total = 0;
+        for (std::size_t i = 2; i < s.size(); ++i) {
+            int d = std::isdigit(static_cast<unsigned char>(s[i]))   ? s[i] - '0'
+                    : std::isalpha(static_cast<unsigned char>(s[i])) ? (s[i] | 0x20) - 'a' + 10
+                                                                     : 99;
+            if (d >= base) return Value::floating(kNaN);
+            total = total * base + d;
+        }
+        return number_result(total);
+    }
     auto parsed = helpers::read_decimal_float(s);
     return parsed ? number_result(*parsed) : Value::floating(kNaN);
 }

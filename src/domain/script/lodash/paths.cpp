@@ -72,6 +72,12 @@ Path to_path(Value const& path) {
     return out;
 }
 
+Path to_path_in(Value const& object, Value const& path) {
+    Value const* p = js::read_value(path);
+    if (p && p->kind() == Kind::String && has_own(p->text(), object)) return Path{p->text()};
+    return to_path(path);
+}
+
 std::optional<std::uint64_t> decimal_index(std::string_view segment) {
     if (segment.starts_with('+')) segment.remove_prefix(1);
     if (segment.empty()) return std::nullopt;

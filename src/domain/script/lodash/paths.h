@@ -22,6 +22,10 @@ using Path = std::vector<std::string>;
 // read with dots and brackets ("a[0].b", "a['x.y']").
 Path to_path(rhai::Value const& path);
 
+// As to_path, except that a text the object has as an own key (also one
+// with dots, "a.b") is that one key, as lodash reads it.
+Path to_path_in(rhai::Value const& object, rhai::Value const& path);
+
 // A non-empty run of ASCII digits after an optional "+", fitting 64 bits.
 std::optional<std::uint64_t> decimal_index(std::string_view segment);
 

@@ -88,7 +88,8 @@ std::vector<std::string> split_words(std::string_view text) {
         if (k > 0 && alphanumeric(chars[k - 1])) {
             char32_t p = chars[k - 1];
             bool upper = has(c, UCHAR_UPPERCASE);
-            bool boundary = (ascii_digit(p) && !ascii_digit(c)) || (upper && has(p, UCHAR_LOWERCASE)) ||
+            // Digits are words of their own, as in lodash's unicode words.
+            bool boundary = ascii_digit(p) != ascii_digit(c) || (upper && has(p, UCHAR_LOWERCASE)) ||
                             (upper && has(p, UCHAR_UPPERCASE) && k + 1 < chars.size() &&
                              has(chars[k + 1], UCHAR_LOWERCASE));
             if (boundary && !current.empty()) {

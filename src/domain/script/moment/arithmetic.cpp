@@ -55,18 +55,23 @@ std::optional<TimeValue> add_months(civil::DateTime const& t, std::int64_t count
     return days * civil::kDayMs + ((t.hour * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
 }
 
+// moment rounds months (years and quarters counted in months) and days
+// (weeks counted in days) half away from zero and adds the smaller units
+// exactly, dropping what is below a millisecond.
 TimeValue add_units(TimeValue time, double amount, Unit unit) {
     auto t = civil::split_ms(time);
     if (!t) return INVALID_TIME;
-    double rounded_amount = std::isnan(amount) ? 0 : amount;
+    double value = std::isnan(amount) ? 0 : amount;
+    auto away_round = [](double x) { return x < 0 ? -std::round(-x) : std::round(x); };
     if (unit == Unit::Month || unit == Unit::Quarter || unit == Unit::Year) {
-        double months = std::round(rounded_amount) * (unit == Unit::Month     ? 1
-                                                      : unit == Unit::Quarter ? 3
-                                                                              : 12);
+        double months = away_round(value * (unit == Unit::Month ? 1 : unit == Unit::Quarter ? 3 : 12));
         if (!(std::fabs(months) <= 2147483647.0)) return INVALID_TIME;
         return add_months(*t, static_cast<std::int64_t>(months)).value_or(INVALID_TIME);
     }
-    double product = std::round(rounded_amount * static_cast<double>(unit_length_ms(unit)));
+    double product =
+        unit == Unit::Day || unit == Unit::Week
+            ? away_round(value * (unit == Unit::Week ? 7 : 1)) * static_cast<double>(civil::kDayMs)
+            : std::trunc(value * static_cast<double>(unit_length_ms(unit)));
     if (std::isnan(product)) product = 0;
     if (!(std::fabs(product) < 9223372036854775808.0)) return INVALID_TIME;
     auto sum = js_extras::checked_add(time, static_cast<std::int64_t>(product));

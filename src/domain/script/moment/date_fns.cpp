@@ -1,9 +1,11 @@
 // The JavaScript Date functions of the script engine.
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "domain/script/helpers/value_helpers.h"
 #include "domain/script/js/error.h"
+#include "domain/script/js/null.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js_extras/limits.h"
@@ -24,10 +26,16 @@ namespace civil = platform::time;
 using rhai::Kind;
 using rhai::Value;
 
+// A text no form reads is an invalid date, whose time is NaN.
 rhai::NativeResult date_value(rhai::CallContext& ctx, Value const& value) {
     Value const* v = js::read_value(value);
     if (v && v->kind() == Kind::Int) return Value::integer(v->as_int());
-    if (v && v->kind() == Kind::Float) return Value::integer(js_extras::saturating_int(v->as_float()));
+    if (v && v->kind() == Kind::Float) {
+        if (!std::isfinite(v->as_float())) return Value::floating(std::numeric_limits<double>::quiet_NaN());
+        return Value::integer(js_extras::saturating_int(v->as_float()));
+    }
+    if (v && v->kind() == Kind::String && !read_date_text(v->text()))
+        return Value::floating(std::numeric_limits<double>::quiet_NaN());
     auto result = ctx.call_fn("parse_date", {Value::string(js::to_plain_string(value))});
     if (!result) return result;
     if (result->deref().kind() != Kind::Int)
@@ -144,6 +152,27 @@ void register_date_functions(rhai::Engine& engine, LocalZone const& zone) {
             js::make_js_error("TypeError", "A dynamic import callback was not specified."));
     });
     register_typed(engine, "js_date_utc", [](std::vector<Value> const& parts) { return date_utc(parts); });
+    // new Date(year, month, ...): the fields are local time.
+    register_typed(engine, "js_date_local", [&zone](std::vector<Value> const& parts) {
+        TimeValue utc = date_utc(parts);
+        auto offset = zone.offset_seconds(civil::floor_div(utc, 1000));
+        if (!offset) return utc;
+        auto local = js_extras::checked_add(utc, -*offset * 1000);
+        auto again = local ? zone.offset_seconds(civil::floor_div(*local, 1000)) : std::nullopt;
+        if (again && *again != *offset) local = js_extras::checked_add(utc, -*again * 1000);
+        return local.value_or(utc);
+    });
+    // An invalid date (its time NaN) answers NaN, and refuses an ISO text.
+    constexpr double kNaNTime = std::numeric_limits<double>::quiet_NaN();
+    for (auto name :
+         {"getTime", "valueOf", "getUTCFullYear", "getFullYear", "getUTCMonth", "getMonth", "getUTCDate",
+          "getDate", "getUTCHours", "getHours", "getUTCMinutes", "getMinutes", "getUTCSeconds", "getSeconds",
+          "getUTCDay", "getDay", "getUTCMilliseconds", "getMilliseconds"})
+        register_typed(engine, name, [](double t) { return std::isnan(t) ? kNaNTime : t; });
+    for (auto name : {"toISOString", "toJSON"})
+        register_typed(engine, name, [](double) -> rhai::NativeResult {
+            return platform::unexpected(js::make_js_error("RangeError", "Invalid time value"));
+        });
     for (auto name : {"getTime", "valueOf"}) register_typed(engine, name, [](std::int64_t t) { return t; });
     struct Getter {
         char const* utc;
@@ -167,6 +196,16 @@ void register_date_functions(rhai::Engine& engine, LocalZone const& zone) {
                        [f = g.field, &zone](std::int64_t t) { return local_field(zone, t, f); });
     for (auto name : {"toISOString", "toJSON"})
         register_typed(engine, name, [](std::int64_t t) { return civil::iso_millis_text(t); });
+    // A Date in a value JSON.stringify writes: its toJSON, the ISO text, or
+    // null for an invalid one.
+    register_typed(engine, "js_date_json", [](Value const& value) -> Value {
+        Value const* v = js::read_value(value);
+        if (!v || (v->kind() != Kind::Int && v->kind() != Kind::Float)) return value;
+        if (v->kind() == Kind::Float && !std::isfinite(v->as_float())) return js::js_null();
+        TimeValue t = v->kind() == Kind::Int ? v->as_int() : js_extras::saturating_int(v->as_float());
+        if (!civil::in_calendar_range(t)) return js::js_null();
+        return Value::string(civil::iso_millis_text(t));
+    });
     register_typed(engine, "add_duration",
                    [](std::int64_t t, std::string const& duration) { return add_duration(t, duration); });
 }

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "domain/script/moment/arithmetic.h"
+#include "domain/script/moment/functions.h"
+
 namespace domain::script::moment {
 
 namespace {
@@ -10,9 +13,41 @@ namespace {
 namespace civil = platform::time;
 
 constexpr std::string_view kTokens[] = {
-    "YYYYYY", "YYYY", "YY",   "Y",   "Qo",  "Q",  "MMMM", "MMM", "MM", "Mo", "M", "DDDD", "DDDo", "DDD", "DD",
-    "Do",     "D",    "dddd", "ddd", "dd",  "do", "d",    "E",   "e",  "HH", "H", "hh",   "h",    "kk",  "k",
-    "mm",     "m",    "ss",   "s",   "SSS", "SS", "S",    "ZZ",  "Z",  "X",  "x", "A",    "a"};
+    "YYYYYY", "YYYY",      "YY",       "Y",       "Qo",     "Q",     "MMMM", "MMM", "MM", "Mo", "M",
+    "DDDD",   "DDDo",      "DDD",      "DD",      "Do",     "D",     "dddd", "ddd", "dd", "do", "d",
+    "E",      "e",         "HH",       "H",       "hh",     "h",     "kk",   "k",   "mm", "m",  "ss",
+    "s",      "SSSSSSSSS", "SSSSSSSS", "SSSSSSS", "SSSSSS", "SSSSS", "SSSS", "SSS", "SS", "S",  "ZZ",
+    "Z",      "X",         "x",        "A",       "a",      "wo",    "ww",   "w",   "Wo", "WW", "W"};
+
+// The English long date formats, written out before the tokens are read.
+constexpr std::pair<std::string_view, std::string_view> kLongFormats[] = {
+    {"LTS", "h:mm:ss A"},
+    {"LT", "h:mm A"},
+    {"LLLL", "dddd, MMMM D, YYYY h:mm A"},
+    {"LLL", "MMMM D, YYYY h:mm A"},
+    {"LL", "MMMM D, YYYY"},
+    {"L", "MM/DD/YYYY"},
+    {"llll", "ddd, MMM D, YYYY h:mm A"},
+    {"lll", "MMM D, YYYY h:mm A"},
+    {"ll", "MMM D, YYYY"},
+    {"l", "M/D/YYYY"},
+};
+
+// The week of the year in the English locale: weeks start on Sunday and the
+// week holding 1 January is the first.
+std::int64_t locale_week(civil::DateTime const& t) {
+    auto weekday_of = [](std::int64_t days) { return civil::floor_mod(days + 4, 7); };
+    auto offset = [&](std::int64_t year) { return -weekday_of(civil::days_from_civil(year, 1, 1)); };
+    auto weeks_in = [&](std::int64_t year) {
+        std::int64_t days_in_year = civil::is_leap_year(year) ? 366 : 365;
+        return (days_in_year - offset(year) + offset(year + 1)) / 7;
+    };
+    std::int64_t year = t.date.year;
+    std::int64_t week = civil::floor_div(static_cast<std::int64_t>(t.day_of_year) - offset(year) - 1, 7) + 1;
+    if (week < 1) return week + weeks_in(year - 1);
+    if (week > weeks_in(year)) return week - weeks_in(year);
+    return week;
+}
 
 std::string padded(std::int64_t n, int width) {
     std::string digits = std::to_string(n < 0 ? -n : n);
@@ -35,6 +70,15 @@ std::vector<FormatPiece> tokenize_format(std::string_view f) {
                 continue;
             }
         }
+        bool expanded = false;
+        for (auto const& [name, expansion] : kLongFormats)
+            if (f.substr(i).starts_with(name)) {
+                for (auto& piece : tokenize_format(expansion)) out.push_back(std::move(piece));
+                i += name.size();
+                expanded = true;
+                break;
+            }
+        if (expanded) continue;
         bool matched = false;
         for (auto token : kTokens)
             if (f.substr(i).starts_with(token)) {
@@ -102,6 +146,18 @@ std::string format_token(civil::DateTime const& t, TimeValue time, FormatPiece c
     if (k == "m") return std::to_string(t.minute);
     if (k == "ss") return padded(t.second, 2);
     if (k == "s") return std::to_string(t.second);
+    if (k.size() > 3 && k.starts_with("SSS"))
+        return padded(t.millisecond, 3) + std::string(k.size() - 3, '0');
+    if (k == "w" || k == "ww" || k == "wo") {
+        auto week = locale_week(t);
+        return k == "w"    ? std::to_string(week)
+               : k == "ww" ? padded(week, 2)
+                           : ordinal(static_cast<std::uint32_t>(week));
+    }
+    if (k == "W" || k == "WW" || k == "Wo") {
+        auto week = iso_week(t.days);
+        return k == "W" ? std::to_string(week) : k == "WW" ? padded(week, 2) : ordinal(week);
+    }
     if (k == "SSS") return padded(t.millisecond, 3);
     if (k == "SS") return padded(t.millisecond / 10, 2);
     if (k == "S") return std::to_string(t.millisecond / 100);
@@ -123,13 +179,25 @@ std::string format_millis(TimeValue time, std::string_view format) {
     return out;
 }
 
-std::string relative_text(double difference, bool without_suffix) {
-    double a = std::fabs(difference);
-    double seconds = std::round(a / 1000);
-    double minutes = std::round(seconds / 60);
-    double hours = std::round(minutes / 60);
-    double days = std::round(hours / 24);
-    double month_count = a / 86'400'000 * 4800 / 146'097;
+// moment's relativeTime with its default thresholds (ss 44, s 45, m 45,
+// h 22, d 26, M 11) over the duration from `other` to `self`: whole
+// calendar months and the milliseconds left, each unit read from both and
+// rounded.
+std::string relative_text(TimeValue self, TimeValue other, bool without_suffix) {
+    TimeValue base = std::min(self, other), later = std::max(self, other);
+    auto b = civil::split_ms(base), l = civil::split_ms(later);
+    if (!b || !l) return std::string(kInvalidDate);
+    std::int64_t whole = (l->date.year - b->date.year) * 12 + static_cast<std::int64_t>(l->date.month) -
+                         static_cast<std::int64_t>(b->date.month);
+    auto anchor = add_months(*b, whole);
+    if (anchor && *anchor > later) anchor = add_months(*b, --whole);
+    double ms = anchor ? static_cast<double>(later - *anchor) : 0;
+    double months_as_days = std::round(static_cast<double>(whole) * 146'097 / 4800);
+    double seconds = std::round(months_as_days * 86'400 + ms / 1000);
+    double minutes = std::round(months_as_days * 1440 + ms / 60'000);
+    double hours = std::round(months_as_days * 24 + ms / 3'600'000);
+    double days = std::round(months_as_days + ms / 86'400'000);
+    double month_count = static_cast<double>(whole) + ms / 86'400'000 * 4800 / 146'097;
     double months = std::round(month_count);
     double years = std::round(month_count / 12);
     auto count = [](double n, std::string_view unit) {
@@ -138,30 +206,30 @@ std::string relative_text(double difference, bool without_suffix) {
         return std::string(buffer) + " " + std::string(unit);
     };
     std::string text;
-    if (seconds <= 44)
+    if (seconds < 45)
         text = "a few seconds";
     else if (minutes <= 1)
         text = "a minute";
-    else if (minutes <= 44)
+    else if (minutes < 45)
         text = count(minutes, "minutes");
     else if (hours <= 1)
         text = "an hour";
-    else if (hours <= 21)
+    else if (hours < 22)
         text = count(hours, "hours");
     else if (days <= 1)
         text = "a day";
-    else if (days <= 25)
+    else if (days < 26)
         text = count(days, "days");
     else if (months <= 1)
         text = "a month";
-    else if (months <= 10)
+    else if (months < 11)
         text = count(months, "months");
     else if (years <= 1)
         text = "a year";
     else
         text = count(years, "years");
     if (without_suffix) return text;
-    return difference > 0 ? "in " + text : text + " ago";
+    return self > other ? "in " + text : text + " ago";
 }
 
 std::string calendar_text(TimeValue time, TimeValue reference) {

@@ -36,7 +36,7 @@ std::string format_millis(TimeValue time, std::string_view format);
 std::string format_token(platform::time::DateTime const& fields, TimeValue time, FormatPiece const& piece);
 std::string ordinal(std::uint32_t n);
 // `difference` is positive for a time in the future.
-std::string relative_text(double difference, bool without_suffix);
+std::string relative_text(TimeValue self, TimeValue other, bool without_suffix);
 std::string calendar_text(TimeValue time, TimeValue reference);
 // The whole name for n = 0, else its first n characters.
 std::string name_prefix(std::string_view name, std::size_t n);

@@ -11,7 +11,9 @@
 namespace domain::script::moment {
 
 // A non-text input ignores the format and reads as `to_millis` does.
-TimeValue from_format(platform::rhai::Value const& input, std::string_view format);
-TimeValue from_format_text(std::string_view text, std::string_view format);
+// A strict parse needs every literal and the tokens' own widths, and the
+// whole text.
+TimeValue from_format(platform::rhai::Value const& input, std::string_view format, bool strict = false);
+TimeValue from_format_text(std::string_view text, std::string_view format, bool strict = false);
 
 }  // namespace domain::script::moment

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "domain/script/helpers/value_helpers.h"
+#include "domain/script/js/null.h"
 #include "domain/script/js/plain_text.h"
 #include "domain/script/js/value_access.h"
 #include "domain/script/js_extras/limits.h"
@@ -96,29 +97,45 @@ TimeValue component(TimeValue time, std::string const& unit, Value const& new_va
         auto moved = ms ? js_extras::checked_add(time, *ms) : std::nullopt;
         return moved && civil::in_calendar_range(*moved) ? *moved : time;
     }
-    std::int64_t year = t->date.year, month = t->date.month, day = t->date.day;
+    // As JavaScript's Date setters: a value past its field's range carries
+    // into the next field; the month keeps the day inside the new month and
+    // the year keeps 29 February inside February, as moment does.
+    std::int64_t year = t->date.year, month = static_cast<std::int64_t>(t->date.month) - 1, day = t->date.day;
     std::int64_t hour = t->hour, minute = t->minute, second = t->second, millisecond = t->millisecond;
-    if (unit == "year")
+    auto clamp_day = [&](std::int64_t y, std::int64_t m) {
+        std::int64_t yy = y + civil::floor_div(m, 12);
+        auto mm = static_cast<unsigned>(civil::floor_mod(m, 12) + 1);
+        if (yy < civil::kMinYear || yy > civil::kMaxYear) return day;
+        return std::min<std::int64_t>(day, civil::days_in_month(yy, mm));
+    };
+    if (unit == "year") {
         year = n;
-    else if (unit == "month")
-        month = std::clamp<std::int64_t>(n, 0, 11) + 1;
-    else if (unit == "date")
-        day = std::clamp<std::int64_t>(n, 1, 31);
-    else if (unit == "hour")
-        hour = std::clamp<std::int64_t>(n, 0, 23);
-    else if (unit == "minute")
-        minute = std::clamp<std::int64_t>(n, 0, 59);
-    else if (unit == "second")
-        second = std::clamp<std::int64_t>(n, 0, 59);
-    else if (unit == "millisecond")
-        millisecond = std::clamp<std::int64_t>(n, 0, 999);
-    else
+        day = clamp_day(year, month);
+    } else if (unit == "month") {
+        month = n;
+        day = clamp_day(year, month);
+    } else if (unit == "date") {
+        day = n;
+    } else if (unit == "hour") {
+        hour = n;
+    } else if (unit == "minute") {
+        minute = n;
+    } else if (unit == "second") {
+        second = n;
+    } else if (unit == "millisecond") {
+        millisecond = n;
+    } else {
         return time;
-    if (year < civil::kMinYear || year > civil::kMaxYear || !civil::is_valid_date(year, month, day))
-        return time;
-    std::int64_t days =
-        civil::days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    return days * civil::kDayMs + ((hour * 60 + minute) * 60 + second) * 1000 + millisecond;
+    }
+    std::int64_t y = year + civil::floor_div(month, 12);
+    if (y < civil::kMinYear || y > civil::kMaxYear) return time;
+    auto m = static_cast<unsigned>(civil::floor_mod(month, 12) + 1);
+    __int128 total = (static_cast<__int128>(civil::days_from_civil(y, m, 1)) + day - 1) * civil::kDayMs +
+                     ((static_cast<__int128>(hour) * 60 + minute) * 60 + second) * 1000 + millisecond;
+    bool fits = total > INT64_MIN && total <= INT64_MAX;
+    std::optional<std::int64_t> result =
+        fits ? std::optional<std::int64_t>(static_cast<std::int64_t>(total)) : std::nullopt;
+    return result && civil::in_calendar_range(*result) ? *result : time;
 }
 
 TimeValue add(TimeValue time, Value const& amount, Value const& unit, std::int64_t sign) {
@@ -179,25 +196,37 @@ void register_moment_functions(rhai::Engine& engine) {
     using rhai::register_typed;
     register_typed(engine, "moment_names",
                    [](std::string const& kind, Value const& index) { return names(kind, index); });
+    register_typed(engine, "to", [](std::int64_t a, std::int64_t b) { return relative_text(b, a, false); });
     register_typed(engine, "to",
-                   [](std::int64_t a, std::int64_t b) { return relative_text(difference(b, a), false); });
-    register_typed(engine, "to",
-                   [](std::int64_t a, std::int64_t b, bool w) { return relative_text(difference(b, a), w); });
+                   [](std::int64_t a, std::int64_t b, bool w) { return relative_text(b, a, w); });
+    register_typed(engine, "from", [](std::int64_t a, std::int64_t b) { return relative_text(a, b, false); });
     register_typed(engine, "from",
-                   [](std::int64_t a, std::int64_t b) { return relative_text(difference(a, b), false); });
-    register_typed(engine, "from",
-                   [](std::int64_t a, std::int64_t b, bool w) { return relative_text(difference(a, b), w); });
+                   [](std::int64_t a, std::int64_t b, bool w) { return relative_text(a, b, w); });
     register_typed(engine, "calendar", [](std::int64_t t) { return calendar_text(t, js_extras::now_ms()); });
     register_typed(engine, "calendar", [](std::int64_t t, Value const& reference) {
         return calendar_text(t, to_millis(reference));
     });
     register_typed(engine, "moment_relative",
                    [](std::int64_t a, std::int64_t b, std::string const& kind, Value const& w) {
-                       return relative_text(kind == "from" ? difference(a, b) : difference(b, a), is_true(w));
+                       return kind == "from" ? relative_text(a, b, is_true(w))
+                                             : relative_text(b, a, is_true(w));
                    });
     register_typed(engine, "moment_from", [](Value const& input) { return to_millis(input); });
     register_typed(engine, "moment_from_format",
                    [](Value const& input, std::string const& format) { return from_format(input, format); });
+    // moment(text, format, strict) and moment(text, format, locale, strict).
+    register_typed(engine, "moment_from_format",
+                   [](Value const& input, std::string const& format, Value const& strict) {
+                       return from_format(input, format, is_true(strict));
+                   });
+    register_typed(engine, "moment_from_format",
+                   [](Value const& input, std::string const& format, Value const&, Value const& strict) {
+                       return from_format(input, format, is_true(strict));
+                   });
+    // An invalid moment's number is NaN.
+    register_typed(engine, "moment_value_of", [](std::int64_t t) {
+        return t == INVALID_TIME ? Value::floating(kNaN) : Value::integer(t);
+    });
     register_typed(engine, "moment_format", [](std::int64_t t, Value const& format) {
         return format_millis(
             t, undefined(format) ? std::string("YYYY-MM-DDTHH:mm:ssZ") : js::to_plain_string(format));
@@ -214,7 +243,7 @@ void register_moment_functions(rhai::Engine& engine) {
                    [](std::int64_t t, std::string const& name) { return get_field(t, name); });
     register_typed(engine, "moment_is_valid", [](std::int64_t t) { return civil::in_calendar_range(t); });
     register_typed(engine, "moment_iso", [](std::int64_t t) {
-        return civil::in_calendar_range(t) ? Value::string(civil::iso_millis_text(t)) : Value();
+        return civil::in_calendar_range(t) ? Value::string(civil::iso_millis_text(t)) : js::js_null();
     });
     register_typed(engine, "moment_utc_parts",
                    [](std::vector<Value> const& parts) { return time_from_parts(parts); });
@@ -237,7 +266,7 @@ void register_moment_functions(rhai::Engine& engine) {
                        return between(t, a, b, inclusivity);
                    });
     register_typed(engine, "moment_relative", [](std::int64_t a, std::int64_t b, std::string const& kind) {
-        return relative_text(kind == "from" ? difference(a, b) : difference(b, a), false);
+        return kind == "from" ? relative_text(a, b, false) : relative_text(b, a, false);
     });
 }
 

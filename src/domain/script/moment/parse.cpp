@@ -118,6 +118,16 @@ std::optional<TimeValue> match_pattern(std::string_view text, std::string_view p
 
 TimeValue time_from_text(std::string_view raw) {
     std::string_view text = platform::text::trim(raw);
+    // ISO 8601's 24:00 (seconds and fraction zero) is the next day's start.
+    if (text.size() >= 16 && (text[10] == 'T' || text[10] == ' ') && text.substr(11, 5) == "24:00") {
+        std::size_t end = 16;
+        while (end < text.size() && (text[end] == ':' || text[end] == '.' || text[end] == '0')) ++end;
+        std::string start_of_day(text);
+        start_of_day.replace(11, 2, "00");
+        TimeValue t = time_from_text(start_of_day);
+        bool zero_rest = end == text.size() || text[end] == 'Z' || text[end] == '+' || text[end] == '-';
+        return t == INVALID_TIME || !zero_rest ? INVALID_TIME : t + civil::kDayMs;
+    }
     if (auto t = civil::parse_rfc3339(text)) return *t;
     if (auto t = civil::parse_rfc2822(text)) return *t;
     static constexpr std::string_view kForms[] = {
@@ -135,15 +145,17 @@ TimeValue time_from_text(std::string_view raw) {
     return INVALID_TIME;
 }
 
-TimeValue parse_date_text(std::string_view raw) {
+std::optional<TimeValue> read_date_text(std::string_view raw) {
     std::string_view text = platform::text::trim(raw);
     if (auto t = civil::parse_rfc3339(text)) return *t;
     if (auto t = match_pattern(text, "%Y-%m-%d %H:%M:%S")) return *t;
     if (auto t = civil::parse_rfc2822(text)) return *t;
     if (auto t = match_pattern(text, "%Y-%m-%dT%H:%M:%S")) return *t;
     if (auto t = match_pattern(text, "%Y-%m-%d")) return *t;
-    return 0;
+    return std::nullopt;
 }
+
+TimeValue parse_date_text(std::string_view raw) { return read_date_text(raw).value_or(0); }
 
 double number_of(Value const& value) {
     Value const* v = js::read_value(value);

@@ -25,6 +25,8 @@ TimeValue time_from_parts(std::vector<rhai::Value> const& parts);
 TimeValue time_from_text(std::string_view text);
 // The shorter list of Date.parse: 0 when no form matches.
 TimeValue parse_date_text(std::string_view text);
+// As parse_date_text, with none for a text no form reads.
+std::optional<TimeValue> read_date_text(std::string_view text);
 
 // Numbers as they are; other values through their trimmed plain text read as
 // a decimal number, 0 when it does not read.

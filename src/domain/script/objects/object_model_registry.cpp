@@ -148,6 +148,13 @@ std::vector<js::Registration> js_object_model_registrations() {
          false,
          true,
          [](CallContext& c, Args a) { return js_index(c, js::arg::any(a, 0), js::arg::any(a, 1)); }},
+        {"js_key",
+         {js::param::any(), js::param::any()},
+         false,
+         false,
+         [](CallContext&, Args a) -> rhai::NativeResult {
+             return js_key(js::arg::any(a, 0), js::arg::any(a, 1));
+         }},
         {"js_object_with",
          {map(), js::param::any(), js::param::any()},
          false,

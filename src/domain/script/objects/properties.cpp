@@ -74,6 +74,18 @@ rhai::NativeResult js_index(rhai::CallContext& ctx, rhai::Value const& value, rh
     return js_property_get(ctx, value, key_text);
 }
 
+rhai::Value js_key(rhai::Value const& object, rhai::Value const& key) {
+    rhai::Value const* o = js::read_value(object);
+    rhai::Value const* k = js::read_value(key);
+    if (!o || !k) return key;
+    // An array's index may come as its decimal text (`a["0"]`).
+    if (o->kind() == rhai::Kind::Array && k->kind() == rhai::Kind::String)
+        if (auto i = js::decimal_index(k->text()); i && *i <= static_cast<std::uint64_t>(INT64_MAX))
+            return rhai::Value::integer(static_cast<std::int64_t>(*i));
+    if (o->kind() != rhai::Kind::Map || k->kind() == rhai::Kind::String) return key;
+    return rhai::Value::string(js::to_plain_string(*k));
+}
+
 rhai::Value js_object_keys(rhai::Value const& value) {
     if (auto host = postman::PmObject::host_of(value)) {
         if (auto items = host->as_array()) return index_texts(items->size());

@@ -26,6 +26,12 @@ rhai::NativeResult js_set(rhai::CallContext& ctx, rhai::Value& target, std::stri
 // A destructuring read: an array element by decimal index, else a property.
 rhai::NativeResult js_index(rhai::CallContext& ctx, rhai::Value const& value, rhai::Value const& key);
 
+// The index `object[key]` uses: the key's plain text when the object is a
+// map and the key no text (maps are indexed by texts only, `r[3]` is
+// `r["3"]`), an array's decimal text as the integer index, else the key
+// itself.
+rhai::Value js_key(rhai::Value const& object, rhai::Value const& key);
+
 // Object.keys: visible keys of maps, indexes of arrays and strings (by code
 // point), the keys or indexes of host objects; empty for anything else.
 rhai::Value js_object_keys(rhai::Value const& value);

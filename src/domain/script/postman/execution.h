@@ -40,6 +40,8 @@ public:
     rhai::Value to_json() const override;
     platform::expected<std::string, rhai::EvalError> to_display() const override;
     std::optional<std::vector<rhai::Value>> as_array() const override;
+    // Postman gives the location as an array with a `current` member.
+    bool is_array() const override { return true; }
 
 private:
     std::vector<std::string> path_;

@@ -156,6 +156,8 @@ void register_pm_functions(rhai::Engine& engine, SharedPmState const& state) {
                                return Value::string(buffer_encode(*bytes, arg::text(a, 1)));
                            return Value::string(buffer_bytes_to_string(*a[0], arg::text(a, 1)));
                        });
+    // pm.test("x", function () { notDefined + 1; }) fails that test only.
+    engine.lazy_missing_captures = true;
     engine.set_variable_resolver([weak](std::string_view name) -> std::optional<Value> {
         auto s = weak.lock();
         if (!s) return std::nullopt;

@@ -65,6 +65,8 @@ public:
     virtual std::optional<bool> has_instance(rhai::Value const& value) const;
     // The elements of an array-like object.
     virtual std::optional<std::vector<rhai::Value>> as_array() const;
+    // Whether Array.isArray holds for it (an array-like object need not be one).
+    virtual bool is_array() const { return false; }
     // The inspection form of objects shown by class name and pairs; none for
     // every other object.
     virtual std::optional<InspectionForm> inspection_form() const;

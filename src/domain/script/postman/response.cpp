@@ -314,7 +314,7 @@ std::shared_ptr<PmResponse> PmResponse::from_record(response::ResponseRecord con
     if (auto raw = record.view.raw_bytes())
         object->raw = std::string(*raw);
     else
-        object->body = record.view.body;
+        object->body = record.view.text();
     if (record.status) {
         object->code = Value::integer(*record.status);
         object->response_time = Value::integer(static_cast<std::int64_t>(record.duration_ms));

@@ -12,6 +12,8 @@ namespace domain::script::postman {
 platform::rhai::Value ajv_errors();
 // "No errors", or "data<pointer> <message>" per record joined with ", ".
 std::string ajv_errors_text();
+// With ajv's errorsText options: `dataVar` in place of "data", and `separator`.
+std::string ajv_errors_text(platform::rhai::Value const& options);
 // Null when there were none; else the tv4 error object of the first record
 // in tv4 order.
 platform::rhai::Value tv4_error();

@@ -7,6 +7,7 @@
 #include "domain/script/helpers/number_text.h"
 #include "domain/script/js/convert.h"
 #include "domain/script/js/lookups.h"
+#include "domain/script/schema/coerce.h"
 #include "domain/script/schema/deep_values.h"
 #include "platform/json/writer.h"
 #include "platform/text/white_space.h"
@@ -63,18 +64,34 @@ json::Value ajv_error_object(ValidationError const& error) {
     return o;
 }
 
-json::Value tv4_error_object(ValidationError const& error) {
+json::Value tv4_error_object(ValidationError const& error, bool marked) {
     std::string data_path = json_pointer(error.instance_path);
     if (auto const* p = error.params.find("tv4Path"); p && p->is_string())
         data_path += "/" + pointer_segment(p->as_string());
     std::string schema_path = json_pointer(error.schema_path);
     if (auto const* i = error.params.find("tv4Index"); i && i->is_uint())
         schema_path += "/" + std::to_string(i->as_uint());
+    json::Object params;
+    for (auto const& m : error.tv4_params.members()) params.set(m.key, deep_copy(m.value));
     json::Object o;
     o.set("message", error.tv4_message);
+    o.set("params", std::move(params));
     o.set("code", error.tv4_code);
     o.set("dataPath", std::move(data_path));
     o.set("schemaPath", std::move(schema_path));
+    if (error.sub_errors.empty() && error.keyword != "anyOf" && error.keyword != "oneOf") {
+        o.set("subErrors", nullptr);
+    } else {
+        json::Array subs;
+        for (auto const& sub : error.sub_errors) subs.push_back(tv4_error_object(sub, marked));
+        o.set("subErrors", std::move(subs));
+    }
+    // A script sees tv4's ValidationError, an Error.
+    if (marked) {
+        // tv4's class gives the name; here it is an entry of the object.
+        o.set("name", "ValidationError");
+        o.set("__js_class", json::Array{json::Value("ValidationError"), json::Value("Error")});
+    }
     return o;
 }
 
@@ -100,6 +117,9 @@ std::vector<ValidationError> copy_errors(std::vector<ValidationError> const& err
         copy.keyword = e.keyword;
         copy.tv4_code = e.tv4_code;
         copy.is_additional_properties = e.is_additional_properties;
+        for (auto const& m : e.tv4_params.members()) copy.tv4_params.set(m.key, deep_copy(m.value));
+        copy.sub_errors = copy_errors(e.sub_errors);
+        copy.branch = e.branch;
         out.push_back(std::move(copy));
     }
     return out;
@@ -110,8 +130,9 @@ std::vector<ValidationError> copy_errors(std::vector<ValidationError> const& err
 std::vector<ValidationError> last_errors() { return copy_errors(remembered); }
 void clear_last_errors() { remembered.clear(); }
 
-std::vector<ValidationError> validate_and_remember(rhai::Value const& instance, rhai::Value const& schema) {
-    auto errors = validate(js::js_value_to_json(instance), js::js_value_to_json(schema));
+std::vector<ValidationError> validate_and_remember(rhai::Value const& instance, rhai::Value const& schema,
+                                                   Dialect dialect, std::vector<std::string>* missing) {
+    auto errors = validate(js::js_value_to_json(instance), js::js_value_to_json(schema), dialect, missing);
     remembered = copy_errors(errors);
     return errors;
 }
@@ -205,8 +226,21 @@ std::optional<std::string> check_keywords(json::Value const& schema, bool strict
     auto const& o = schema.as_object();
     for (auto const& m : o.members()) {
         if (strict && !is_known_keyword(m.key)) return "strict mode: unknown keyword: \"" + m.key + "\"";
-        if (m.key == "type" && !valid_type_value(m.value))
-            return "schema is invalid: data" + path + "/type must be equal to one of the allowed values";
+        if (m.key == "type" && !valid_type_value(m.value)) {
+            // ajv's meta-schema: a name from the list, or an array of them.
+            std::string at = "data" + path + "/type";
+            std::string second = at + " must be array";
+            if (m.value.is_array()) {
+                auto const& items = m.value.as_array();
+                for (std::size_t i = 0; i < items.size(); ++i)
+                    if (!items[i].is_string() || !is_type_name(items[i].as_string())) {
+                        second = at + "/" + std::to_string(i) + " must be equal to one of the allowed values";
+                        break;
+                    }
+            }
+            return "schema is invalid: " + at + " must be equal to one of the allowed values, " + second +
+                   ", " + at + " must match a schema in anyOf";
+        }
     }
     for (char const* keyword : {"items", "additionalProperties", "not"}) {
         auto const* v = o.find(keyword);
@@ -232,79 +266,6 @@ std::optional<std::string> check_keywords(json::Value const& schema, bool strict
     return std::nullopt;
 }
 
-// The number a null, boolean or number-like text stands for.
-std::optional<double> coercible_number(json::Value const& v) {
-    if (v.is_null()) return 0.0;
-    if (v.is_bool()) return v.as_bool() ? 1.0 : 0.0;
-    if (v.is_string()) {
-        auto t = platform::text::trim(v.as_string());
-        if (t.empty()) return std::nullopt;
-        return helpers::read_decimal_float(t);
-    }
-    return std::nullopt;
-}
-
-json::Value number_value(double d) {
-    if (std::fabs(d) < 9e15 && d == std::trunc(d)) return json::Value(static_cast<std::int64_t>(d));
-    if (std::isfinite(d)) return json::Value(d);
-    return json::Value(nullptr);
-}
-
-bool number_equals(json::Value const& v, double x) { return v.is_number() && v.to_double() == x; }
-
-json::Value coerce_scalar(json::Value const& instance, std::string_view t) {
-    if (t == "number" || t == "integer") {
-        auto d = coercible_number(instance);
-        if (!d || (t == "integer" && *d != std::trunc(*d))) return instance;
-        return number_value(*d);
-    }
-    if (t == "string") {
-        if (instance.is_null()) return json::Value("");
-        if (instance.is_bool()) return json::Value(instance.as_bool() ? "true" : "false");
-        if (instance.is_number()) return json::Value(json::write_compact(instance));
-        return instance;
-    }
-    if (t == "boolean") {
-        if (instance.is_null()) return json::Value(false);
-        if (number_equals(instance, 1)) return json::Value(true);
-        if (number_equals(instance, 0)) return json::Value(false);
-        if (instance.is_string() && instance.as_string() == "true") return json::Value(true);
-        if (instance.is_string() && instance.as_string() == "false") return json::Value(false);
-        return instance;
-    }
-    if (t == "null") {
-        bool empty = (instance.is_bool() && !instance.as_bool()) || number_equals(instance, 0) ||
-                     (instance.is_string() && instance.as_string().empty());
-        return empty ? json::Value(nullptr) : instance;
-    }
-    return instance;
-}
-
-json::Value coerce(json::Value const& instance, json::Value const& schema, std::size_t depth) {
-    if (!schema.is_object() || depth >= kMaxValidationDepth) return deep_copy(instance);
-    auto const& s = schema.as_object();
-    if (instance.is_array()) {
-        auto const* items = s.find("items");
-        if (!items || !items->is_object()) return deep_copy(instance);
-        json::Array out;
-        for (auto const& e : instance.as_array()) out.push_back(coerce(e, *items, depth + 1));
-        return out;
-    }
-    if (instance.is_object()) {
-        auto const* properties = s.find("properties");
-        if (!properties || !properties->is_object()) return deep_copy(instance);
-        json::Object out;
-        for (auto const& m : instance.as_object().members()) {
-            auto const* sub = properties->as_object().find(m.key);
-            out.set(m.key, sub ? coerce(m.value, *sub, depth + 1) : deep_copy(m.value));
-        }
-        return out;
-    }
-    auto const* t = s.find("type");
-    if (!t || !t->is_string() || type_matches(instance, t->as_string())) return deep_copy(instance);
-    return coerce_scalar(instance, t->as_string());
-}
-
 }  // namespace
 
 std::optional<std::string> validate_keywords(json::Value const& schema, bool strict,
@@ -312,31 +273,121 @@ std::optional<std::string> validate_keywords(json::Value const& schema, bool str
     return check_keywords(schema, strict, path, 0);
 }
 
-json::Value coerce_types(json::Value const& instance, json::Value const& schema) {
-    return coerce(instance, schema, 0);
+namespace {
+
+// Formats and references anywhere in the schema, walked with a stack of its
+// own; `path` is the schema path ajv names ("#/properties/a").
+std::optional<std::string> check_formats_and_references(json::Value const& root) {
+    std::vector<std::pair<json::Value const*, std::string>> todo{{&root, "#"}};
+    while (!todo.empty()) {
+        auto [node, path] = todo.back();
+        todo.pop_back();
+        if (node->is_array()) {
+            auto const& items = node->as_array();
+            for (std::size_t i = items.size(); i-- > 0;)
+                todo.emplace_back(&items[i], path + "/" + std::to_string(i));
+            continue;
+        }
+        if (!node->is_object() || todo.size() > 100000) continue;
+        auto const& o = node->as_object();
+        if (auto const* f = o.find("format"); f && f->is_string() && !is_known_format(f->as_string()))
+            return "unknown format \"" + f->as_string() + "\" ignored in schema at path \"" + path + "\"";
+        if (auto const* r = o.find("$ref"); r && r->is_string() && !resolve_reference(root, r->as_string()))
+            return "can't resolve reference " + r->as_string() + " from id #";
+        auto const& members = o.members();
+        for (std::size_t i = members.size(); i-- > 0;) {
+            auto const& m = members[i];
+            // Values of these keywords are data, not schemas.
+            if (m.key == "enum" || m.key == "const" || m.key == "default" || m.key == "examples" ||
+                m.key == "required")
+                continue;
+            todo.emplace_back(&m.value, path + "/" + m.key);
+        }
+    }
+    return std::nullopt;
+}
+
+bool option_flag(json::Value const& options, std::string_view key, bool fallback) {
+    if (!options.is_object()) return fallback;
+    auto const* v = options.as_object().find(key);
+    return v && v->is_bool() ? v->as_bool() : fallback;
+}
+
+}  // namespace
+
+std::optional<std::string> ajv_compile_problem(json::Value const& schema, json::Value const& options) {
+    if (auto problem = validate_keywords(schema, option_flag(options, "strict", true))) return problem;
+    return check_formats_and_references(schema);
 }
 
 bool json_schema_valid(rhai::Value const& value, rhai::Value const& schema) {
     return validate_and_remember(value, schema).empty();
 }
 
+namespace {
+
+// Without allErrors ajv stops at the first failing keyword, keeping the
+// failures of its branches.
+void keep_first_failure() {
+    std::size_t keep = 0;
+    while (keep < remembered.size() && remembered[keep].branch) ++keep;
+    if (keep < remembered.size()) remembered.resize(keep + 1);
+}
+
+}  // namespace
+
 bool ajv_validate(rhai::Value const& schema, rhai::Value const& data, bool all_errors) {
     auto errors = validate_and_remember(data, schema);
-    if (!all_errors && errors.size() > 1) remembered.resize(1);
+    if (!all_errors) keep_first_failure();
     return errors.empty();
 }
 
+platform::expected<AjvOutcome, std::string> ajv_validate_coercing(rhai::Value const& schema,
+                                                                  rhai::Value const& data, bool all_errors,
+                                                                  rhai::Value const& options) {
+    json::Value s = js::js_value_to_json(schema);
+    json::Value o = js::js_value_to_json(options);
+    if (auto problem = ajv_compile_problem(s, o)) return platform::unexpected(std::move(*problem));
+    AjvOutcome outcome;
+    json::Value d = js::js_value_to_json(data);
+    if (auto mode = coerce_mode(o); mode != CoerceMode::off) {
+        json::Value coerced = coerce_types(d, s, mode);
+        json::Value seen = caller_view(d, coerced);
+        if (!json_equal(seen, d)) outcome.data = std::move(seen);
+        d = std::move(coerced);
+    }
+    auto errors = validate(d, s);
+    remembered = copy_errors(errors);
+    if (!all_errors && !option_flag(o, "allErrors", false)) keep_first_failure();
+    outcome.valid = errors.empty();
+    return outcome;
+}
+
+platform::expected<bool, std::string> ajv_validate_with(rhai::Value const& schema, rhai::Value const& data,
+                                                        bool all_errors, rhai::Value const& options) {
+    auto r = ajv_validate_coercing(schema, data, all_errors, options);
+    if (!r) return platform::unexpected(std::move(r.error()));
+    return r->valid;
+}
+
+bool tv4_valid(rhai::Value const& data, rhai::Value const& schema) {
+    return validate_and_remember(data, schema, Dialect::tv4).empty();
+}
+
 rhai::Value tv4_validate_result(rhai::Value const& data, rhai::Value const& schema, bool multiple) {
-    auto errors = tv4_order(validate_and_remember(data, schema));
+    std::vector<std::string> missing;
+    auto errors = tv4_order(validate_and_remember(data, schema, Dialect::tv4, &missing));
     json::Object result;
     result.set("valid", errors.empty());
-    result.set("missing", json::Array{});
+    json::Array missing_list;
+    for (auto& m : missing) missing_list.push_back(json::Value(std::move(m)));
+    result.set("missing", std::move(missing_list));
     if (multiple) {
         json::Array list;
-        for (auto const& e : errors) list.push_back(tv4_error_object(e));
+        for (auto const& e : errors) list.push_back(tv4_error_object(e, true));
         result.set("errors", std::move(list));
     } else {
-        result.set("error", errors.empty() ? json::Value(nullptr) : tv4_error_object(errors.front()));
+        result.set("error", errors.empty() ? json::Value(nullptr) : tv4_error_object(errors.front(), true));
     }
     return js::json_to_script_value(std::move(result));
 }

@@ -1,6 +1,8 @@
 #include <cmath>
 
+#include <algorithm>
 #include "domain/script/helpers/patterns.h"
+
 #include "domain/script/schema/validation.h"
 #include "platform/regex/regex.h"
 #include "platform/text/white_space.h"
@@ -179,6 +181,14 @@ bool is_uri(std::string_view text, bool scheme_optional) {
         checked = rest;
     }
     return checked.find_first_of("\"<>[]\\^`{}|") == std::string::npos;
+}
+
+bool is_known_format(std::string_view f) {
+    static constexpr std::string_view kKnown[] = {
+        "int32", "int64",    "date",  "time",          "date-time", "ipv4",
+        "ipv6",  "uuid",     "email", "uri-template",  "byte",      "json-pointer",
+        "regex", "hostname", "uri",   "uri-reference", "duration"};
+    return std::find(std::begin(kKnown), std::end(kKnown), f) != std::end(kKnown);
 }
 
 bool check_format(json::Value const& instance, std::string_view f) {

@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
+#include "domain/script/js/lookups.h"
 #include "domain/script/js/number_format.h"
 #include "domain/script/schema/deep_values.h"
 #include "domain/script/schema/validation.h"
@@ -15,11 +18,13 @@ thread_local bool format_checks = false;
 
 std::string compact(json::Value const& v) { return compact_text(v); }
 
-// Code points, not bytes.
-std::size_t text_length(std::string_view text) {
+// Code points, or UTF-16 units (four-byte characters count twice).
+std::size_t text_length(std::string_view text, bool utf16) {
     std::size_t n = 0;
-    for (unsigned char c : text)
+    for (unsigned char c : text) {
         if ((c & 0xC0) != 0x80) ++n;
+        if (utf16 && c >= 0xF0) ++n;
+    }
     return n;
 }
 
@@ -51,6 +56,11 @@ json::Object one_param(char const* key, json::Value const& value) {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
+ValidationError branch_copy(ValidationError e) {
+    e.branch = true;
+    return e;
+}
+
 // A pair of count limits (maxLength and minLength, and their kin) with the
 // words of their messages.
 struct CountRule {
@@ -78,14 +88,24 @@ constexpr CountRule kPropertiesRule{"maxProperties",
                                     "Too few properties defined (",
                                     ""};
 
+struct WalkContext {
+    Dialect dialect = Dialect::ajv;
+    json::Value const* root = nullptr;
+    std::vector<std::string>* missing = nullptr;
+};
+
 class Walker {
 public:
-    explicit Walker(std::vector<ValidationError>& errors, std::size_t depth = 0)
-        : errors_(errors), depth_(depth) {}
+    Walker(std::vector<ValidationError>& errors, WalkContext const& context, std::size_t depth = 0)
+        : errors_(errors), context_(context), depth_(depth) {}
 
     void node(json::Value const& instance, json::Value const& schema);
 
 private:
+    bool tv4() const { return context_.dialect == Dialect::tv4; }
+    // Adds tv4's params to the failure just recorded.
+    void tv4_params(json::Object params) { errors_.back().tv4_params = std::move(params); }
+
     void push_error(std::string keyword, std::optional<std::string> segment, json::Object params,
                     std::string message, std::uint64_t code, std::string tv4_message) {
         ValidationError e;
@@ -114,24 +134,36 @@ private:
     }
 
     // A separate check (not, anyOf, oneOf): whether the instance passes the
-    // subschema; its errors are dropped.
-    bool passes(json::Value const& instance, json::Value const& schema) const {
+    // subschema; its errors go to `into` when given, with the walk's paths.
+    bool passes(json::Value const& instance, json::Value const& schema,
+                std::vector<ValidationError>* into = nullptr,
+                std::initializer_list<std::string> schema_segments = {}) const {
         std::vector<ValidationError> scratch;
-        Walker w(scratch, depth_ + 1);
+        Walker w(scratch, context_, depth_ + 1);
+        w.instance_path_ = instance_path_;
+        w.schema_path_ = schema_path_;
+        for (auto const& seg : schema_segments) w.schema_path_.push_back(seg);
         w.node(instance, schema);
-        return scratch.empty();
+        bool ok = scratch.empty();
+        if (into)
+            for (auto& e : scratch) into->push_back(std::move(e));
+        return ok;
     }
 
-    void counts(json::Object const& schema, std::size_t count, CountRule const& rule) {
+    void counts(json::Object const& schema, std::size_t count, CountRule const& rule, char const* tv4_count) {
         std::string n = std::to_string(count);
-        if (auto l = count_limit(schema, rule.max_keyword); l && count > *l)
+        if (auto l = count_limit(schema, rule.max_keyword); l && count > *l) {
             push_error(rule.max_keyword, rule.max_keyword, params_of({{"limit", *l}}),
                        "must NOT have more than " + std::to_string(*l) + " " + rule.noun, rule.max_code,
                        rule.too_many + n + rule.unit + "), maximum " + std::to_string(*l));
-        if (auto l = count_limit(schema, rule.min_keyword); l && count < *l)
+            tv4_params(params_of({{tv4_count, std::uint64_t{count}}, {"maximum", *l}}));
+        }
+        if (auto l = count_limit(schema, rule.min_keyword); l && count < *l) {
             push_error(rule.min_keyword, rule.min_keyword, params_of({{"limit", *l}}),
                        "must NOT have fewer than " + std::to_string(*l) + " " + rule.noun, rule.min_code,
                        rule.too_few + n + rule.unit + "), minimum " + std::to_string(*l));
+            tv4_params(params_of({{tv4_count, std::uint64_t{count}}, {"minimum", *l}}));
+        }
     }
 
     bool check_type(json::Value const& instance, json::Object const& schema);
@@ -142,6 +174,7 @@ private:
     void combinators(json::Value const& instance, json::Object const& schema);
 
     std::vector<ValidationError>& errors_;
+    WalkContext const& context_;
     std::size_t depth_;
     std::vector<std::string> instance_path_;
     std::vector<std::string> schema_path_;
@@ -164,6 +197,16 @@ void Walker::node(json::Value const& instance, json::Value const& schema) {
         return;
     }
     auto const& s = schema.as_object();
+    if (auto const* ref = s.find("$ref"); ref && ref->is_string() && context_.root) {
+        auto const& text = ref->as_string();
+        if (auto const* target = resolve_reference(*context_.root, text)) {
+            descend(instance, *target, std::nullopt, {"$ref"});
+        } else if (tv4() && context_.missing && !text.starts_with("#")) {
+            std::string url = text.substr(0, text.find('#'));
+            if (std::find(context_.missing->begin(), context_.missing->end(), url) == context_.missing->end())
+                context_.missing->push_back(url);
+        }
+    }
     if (!check_type(instance, s)) return;
     if (instance.is_number()) numbers(instance, s);
     if (instance.is_string()) strings(instance, s);
@@ -200,6 +243,7 @@ bool Walker::check_type(json::Value const& instance, json::Object const& s) {
     }
     push_error("type", "type", params_of({{"type", commas}}), "must be " + commas, 0,
                "Invalid type: " + std::string(json_type_name(instance)) + " (expected " + slashes + ")");
+    tv4_params(params_of({{"type", std::string(json_type_name(instance))}, {"expected", slashes}}));
     return false;
 }
 
@@ -227,6 +271,22 @@ void Walker::numbers(json::Value const& instance, json::Object const& s) {
         push_error(b.keyword, b.keyword, params_of({{"comparison", b.comparison}, {"limit", *m}}),
                    std::string("must be ") + b.comparison + " " + limit, b.code,
                    "Value " + compact(instance) + b.tv4_words + limit);
+        bool lower = std::string_view(b.keyword).ends_with("inimum");
+        tv4_params(params_of({{"value", instance}, {lower ? "minimum" : "maximum", *m}}));
+    }
+    // Draft 4's boolean form: the bound itself excluded.
+    for (auto [bound, flag, lower] : {std::tuple{"minimum", "exclusiveMinimum", true},
+                                      std::tuple{"maximum", "exclusiveMaximum", false}}) {
+        auto const* m = s.find(bound);
+        auto const* e = s.find(flag);
+        if (!m || !m->is_number() || !e || !e->is_bool() || !e->as_bool() || x != m->to_double()) continue;
+        std::string limit = compact(*m);
+        push_error(flag, flag, params_of({{"comparison", lower ? ">" : "<"}, {"limit", *m}}),
+                   std::string("must be ") + (lower ? ">" : "<") + " " + limit, lower ? 102 : 104,
+                   "Value " + compact(instance) +
+                       (lower ? " is equal to exclusive minimum " : " is equal to exclusive maximum ") +
+                       limit);
+        tv4_params(params_of({{"value", instance}, {lower ? "minimum" : "maximum", *m}}));
     }
     if (auto const* d = s.find("multipleOf"); d && d->is_number() && d->to_double() != 0) {
         double divisor = d->to_double();
@@ -236,26 +296,29 @@ void Walker::numbers(json::Value const& instance, json::Object const& s) {
             push_error("multipleOf", "multipleOf", params_of({{"multipleOf", divisor}}),
                        "must be multiple of " + text, 100,
                        "Value " + compact(instance) + " is not a multiple of " + text);
+            tv4_params(params_of({{"value", instance}, {"multipleOf", *d}}));
         }
     }
 }
 
 void Walker::strings(json::Value const& instance, json::Object const& s) {
     auto const& text = instance.as_string();
-    std::size_t length = text_length(text);
-    counts(s, length, kLengthRule);
+    std::size_t length = text_length(text, tv4());
+    counts(s, length, kLengthRule, "length");
     if (auto const* p = s.find("pattern"); p && p->is_string()) {
         auto re = compile_pattern(p->as_string());
-        if (re && !re->is_match(text))
+        if (re && !re->is_match(text)) {
             push_error("pattern", "pattern", params_of({{"pattern", p->as_string()}}),
                        "must match pattern " + quoted(p->as_string()), 202,
                        "String does not match pattern: " + p->as_string());
+            tv4_params(params_of({{"pattern", p->as_string()}}));
+        }
     }
 }
 
 void Walker::arrays(json::Value const& instance, json::Object const& s) {
     auto const& items = instance.as_array();
-    counts(s, items.size(), kItemsRule);
+    counts(s, items.size(), kItemsRule, "length");
     if (auto const* it = s.find("items")) {
         if (it->is_array()) {
             auto const& tuple = it->as_array();
@@ -282,7 +345,7 @@ void Walker::arrays(json::Value const& instance, json::Object const& s) {
 
 void Walker::objects(json::Value const& instance, json::Object const& s) {
     auto const& members = instance.as_object();
-    counts(s, members.size(), kPropertiesRule);
+    counts(s, members.size(), kPropertiesRule, "propertyCount");
     if (auto const* r = s.find("required"); r && r->is_array()) {
         std::uint64_t index = 0;
         for (auto const& name : r->as_array()) {
@@ -291,6 +354,7 @@ void Walker::objects(json::Value const& instance, json::Object const& s) {
                 auto const& n = name.as_string();
                 push_error("required", "required", params_of({{"missingProperty", n}, {"tv4Index", index}}),
                            "must have required property '" + n + "'", 302, "Missing required property: " + n);
+                tv4_params(params_of({{"key", n}}));
             }
             ++index;
         }
@@ -317,6 +381,7 @@ void Walker::objects(json::Value const& instance, json::Object const& s) {
                 push_error("additionalProperties", "additionalProperties",
                            params_of({{"additionalProperty", m.key}, {"tv4Path", m.key}}),
                            "must NOT have additional properties", 303, "Additional properties not allowed");
+                tv4_params(params_of({{"key", m.key}}));
             }
         }
     }
@@ -330,40 +395,95 @@ void Walker::objects(json::Value const& instance, json::Object const& s) {
                 if (re.is_match(m.key)) descend(m.value, *sub, m.key, {"patternProperties", text});
         }
     }
+    if (auto const* deps = s.find("dependencies"); deps && deps->is_object()) {
+        for (auto const& d : deps->as_object().members()) {
+            if (!members.contains(d.key)) continue;
+            if (d.value.is_array()) {
+                auto const& needed = d.value.as_array();
+                std::string list;
+                for (std::size_t i = 0; i < needed.size(); ++i)
+                    if (needed[i].is_string()) list += (list.empty() ? "" : ", ") + needed[i].as_string();
+                std::uint64_t index = 0;
+                for (auto const& n : needed) {
+                    if (n.is_string() && !members.contains(n.as_string())) {
+                        auto const& name = n.as_string();
+                        push_error(
+                            "dependencies", "dependencies",
+                            params_of({{"property", d.key},
+                                       {"missingProperty", name},
+                                       {"depsCount", std::uint64_t{needed.size()}},
+                                       {"deps", list}}),
+                            "must have property " + list + " when property " + d.key + " is present", 304,
+                            "Dependency failed - key must exist: " + name + " (due to key: " + d.key + ")");
+                        auto& e = errors_.back();
+                        e.schema_path.push_back(d.key);
+                        if (tv4()) e.schema_path.push_back(std::to_string(index));
+                        tv4_params(params_of({{"key", d.key}, {"missing", name}}));
+                    }
+                    ++index;
+                }
+            } else if (d.value.is_object() || d.value.is_bool()) {
+                descend(instance, d.value, std::nullopt, {"dependencies", d.key});
+            }
+        }
+    }
 }
 
 void Walker::combinators(json::Value const& instance, json::Object const& s) {
     if (auto const* e = s.find("enum"); e && e->is_array()) {
         bool found = false;
         for (auto const& v : e->as_array()) found = found || json_equal(v, instance);
-        if (!found)
+        if (!found) {
             push_error("enum", "enum", one_param("allowedValues", *e),
                        "must be equal to one of the allowed values", 1,
                        "No enum match for: " + compact(instance));
+            tv4_params(params_of({{"value", compact(instance)}}));
+        }
     }
-    if (auto const* c = s.find("const"); c && !json_equal(*c, instance))
+    // tv4 reads draft 4, which has no const.
+    if (auto const* c = s.find("const"); c && !tv4() && !json_equal(*c, instance))
         push_error("const", "const", one_param("allowedValue", *c), "must be equal to constant", 1,
                    "No enum match for: " + compact(instance));
     if (auto const* n = s.find("not"); n && passes(instance, *n))
         push_error("not", "not", {}, "must NOT be valid", 13, "Data matches schema from " + quoted("not"));
+    // The branches' own failures come before the anyOf or oneOf one (as
+    // ajv lists them) and are its tv4 subErrors.
     if (auto const* any = s.find("anyOf"); any && any->is_array()) {
         bool passed = false;
-        for (auto const& sub : any->as_array())
-            if ((passed = passes(instance, sub))) break;
-        if (!passed)
+        std::vector<ValidationError> branches;
+        auto const& subs = any->as_array();
+        for (std::size_t j = 0; j < subs.size() && !passed; ++j) {
+            auto at = std::to_string(j);
+            // tv4 writes a branch's part of the schema path twice.
+            passed = tv4() ? passes(instance, subs[j], &branches, {"anyOf", at, "anyOf", at})
+                           : passes(instance, subs[j], &branches, {"anyOf", at});
+        }
+        if (!passed) {
+            if (!tv4())
+                for (auto const& b : branches) errors_.push_back(branch_copy(b));
             push_error("anyOf", "anyOf", {}, "must match a schema in anyOf", 10,
                        "Data does not match any schemas from " + quoted("anyOf"));
+            errors_.back().sub_errors = std::move(branches);
+        }
     }
     if (auto const* one = s.find("oneOf"); one && one->is_array()) {
-        std::size_t passed = 0;
-        for (auto const& sub : one->as_array()) passed += passes(instance, sub) ? 1 : 0;
-        if (passed != 1) {
-            bool none = passed == 0;
-            push_error("oneOf", "oneOf", params_of({{"passingSchemas", nullptr}}),
+        std::vector<ValidationError> branches;
+        json::Array passing;
+        auto const& subs = one->as_array();
+        for (std::size_t j = 0; j < subs.size(); ++j)
+            if (passes(instance, subs[j], &branches, {"oneOf", std::to_string(j)}))
+                passing.push_back(std::uint64_t{j});
+        if (passing.size() != 1) {
+            bool none = passing.empty();
+            if (none && !tv4())
+                for (auto const& b : branches) errors_.push_back(branch_copy(b));
+            json::Value passing_value = none ? json::Value(nullptr) : json::Value(std::move(passing));
+            push_error("oneOf", "oneOf", params_of({{"passingSchemas", passing_value}}),
                        "must match exactly one schema in oneOf", none ? 11 : 12,
                        (none ? "Data does not match any schemas from "
                              : "Data is valid against more than one schema from ") +
                            quoted("oneOf"));
+            errors_.back().sub_errors = std::move(branches);
         }
     }
     if (auto const* all = s.find("allOf"); all && all->is_array()) {
@@ -375,10 +495,37 @@ void Walker::combinators(json::Value const& instance, json::Object const& s) {
 
 }  // namespace
 
-std::vector<ValidationError> validate(json::Value const& instance, json::Value const& schema) {
+std::vector<ValidationError> validate(json::Value const& instance, json::Value const& schema, Dialect dialect,
+                                      std::vector<std::string>* missing) {
     std::vector<ValidationError> errors;
-    Walker(errors).node(instance, schema);
+    WalkContext context{dialect, &schema, missing};
+    Walker(errors, context).node(instance, schema);
     return errors;
+}
+
+json::Value const* resolve_reference(json::Value const& root, std::string_view reference) {
+    if (!reference.starts_with('#')) return nullptr;
+    std::string_view pointer = reference.substr(1);
+    json::Value const* at = &root;
+    while (!pointer.empty()) {
+        if (pointer.front() != '/') return nullptr;
+        pointer.remove_prefix(1);
+        auto cut = pointer.find('/');
+        std::string segment(pointer.substr(0, cut));
+        pointer = cut == std::string_view::npos ? std::string_view{} : pointer.substr(cut);
+        for (std::size_t i = 0; (i = segment.find('~', i)) != std::string::npos; ++i)
+            segment.replace(i, 2, i + 1 < segment.size() && segment[i + 1] == '1' ? "/" : "~");
+        if (at->is_object()) {
+            at = at->as_object().find(segment);
+        } else if (at->is_array()) {
+            auto index = js::decimal_index(segment);
+            at = index && *index < at->as_array().size() ? &at->as_array()[*index] : nullptr;
+        } else {
+            return nullptr;
+        }
+        if (!at) return nullptr;
+    }
+    return at;
 }
 
 bool format_checks_enabled() { return format_checks; }

@@ -31,16 +31,32 @@ struct ValidationError {
     std::string keyword;  // "false schema" for a false schema
     std::uint64_t tv4_code = 0;
     bool is_additional_properties = false;
+    // tv4's params, and the failures of each branch of an anyOf or oneOf.
+    json::Object tv4_params;
+    std::vector<ValidationError> sub_errors;
+    // A failure of an anyOf or oneOf branch, listed before that keyword's own.
+    bool branch = false;
 
     friend bool operator==(ValidationError const&, ValidationError const&) = default;
 };
+
+// Where the validators differ: tv4 counts a text's length in UTF-16 units,
+// ignores `const`, and reads remote references as missing schemas.
+enum class Dialect { ajv, tv4 };
 
 // Nesting of schema and instance deeper than this is not walked: the walk
 // records one "maxDepth" failure there instead of running off the stack.
 inline constexpr std::size_t kMaxValidationDepth = 256;
 
 // Every failure, in evaluation order; empty when the instance is valid.
-std::vector<ValidationError> validate(json::Value const& instance, json::Value const& schema);
+// `$ref` reads local JSON pointers ("#/definitions/x") in the schema; one
+// it cannot resolve is skipped (and named in `missing` when given).
+std::vector<ValidationError> validate(json::Value const& instance, json::Value const& schema,
+                                      Dialect dialect = Dialect::ajv,
+                                      std::vector<std::string>* missing = nullptr);
+
+// The schema a local reference points to, or null.
+json::Value const* resolve_reference(json::Value const& root, std::string_view reference);
 
 // Off unless a caller turns it on around its call of `validate`; while off,
 // `format` is not evaluated. Per thread.
@@ -75,6 +91,8 @@ bool json_equal(json::Value const& a, json::Value const& b);
 
 // True for every instance kind and format name it does not know.
 bool check_format(json::Value const& instance, std::string_view format_name);
+// Whether `check_format` knows the format.
+bool is_known_format(std::string_view format_name);
 
 // The first (earlier, later) pair of equal elements: the smallest later index
 // that has an equal element before it, with the nearest such earlier one.

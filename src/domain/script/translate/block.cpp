@@ -69,7 +69,7 @@ void lower_function_declaration(LowerContext& ctx, js::Function const& function,
                 ", \"__js_parent\": (), \"__js_ctor\": " + lower_function(ctx, function) +
                 ", \"__js_fields\": (), \"__js_proto\": #{} })";
     } else {
-        value = lower_function(ctx, function);
+        value = named_function(ctx, function, lower_function(ctx, function));
     }
     bool early = (!ctx.predeclared.empty() && ctx.predeclared.back().contains(name)) ||
                  (!ctx.hoisted.empty() && ctx.hoisted.back().contains(name));

@@ -122,6 +122,25 @@ Text static_call(LowerContext& ctx, std::vector<std::string_view> const& path, C
     return std::nullopt;
 }
 
+// The method of a call of chai's assert: Bruno's own `assert`, or one taken
+// from `require('chai')`; empty for the direct call `assert(x, message)`.
+std::optional<std::string_view> chai_assert_method(LowerContext const& ctx,
+                                                   std::vector<std::string_view> const& path) {
+    if (path.empty() || path.size() > 3) return std::nullopt;
+    auto it = ctx.bindings.find(path[0]);
+    auto bound = it == ctx.bindings.end() ? std::string_view{} : std::string_view(it->second);
+    std::size_t at = 1;
+    if (bound == "chai") {
+        if (path.size() < 2 || path[1] != "assert") return std::nullopt;
+        at = 2;
+    } else if (bound != "chai_assert" &&
+               !(ctx.bruno && path[0] == "assert" && !ctx.is_declared("assert") && bound.empty())) {
+        return std::nullopt;
+    }
+    if (path.size() > at + 1) return std::nullopt;
+    return path.size() == at ? std::string_view{} : path[at];
+}
+
 Text global_call(LowerContext& ctx, std::string_view name, CallArgs& a) {
     auto n = [&] { return a.n(); };
     if (n() == 1) {
@@ -152,17 +171,13 @@ Text global_call(LowerContext& ctx, std::string_view name, CallArgs& a) {
     return std::nullopt;
 }
 
-std::string lower_send_request(LowerContext& ctx, js::Call const& call, CallArgs& a) {
-    if (a.n() == 1) {
-        auto const& r = a.at(0);
-        return r.starts_with('"') ? "http(#{ url: " + r + " })" : "http(" + r + ")";
-    }
-    if (a.n() == 2) {
-        auto const& r = a.at(0);
-        auto request = r.starts_with('"') ? "#{ url: " + r + " }" : r;
-        return "js_send_request(" + request + ", " + a.at(1) + ")";
-    }
-    return lower_unsupported_expression(ctx, call);
+// Bruno's sendRequest rejects, or calls back with an error, for an
+// answer outside 200-299.
+std::string lower_bru_send_request(LowerContext& ctx, js::Call const& call, CallArgs& a) {
+    if (a.n() != 1 && a.n() != 2) return lower_unsupported_expression(ctx, call);
+    auto const& r = a.at(0);
+    auto request = r.starts_with('"') ? "#{ url: " + r + " }" : r;
+    return "js_bru_send_request(" + request + ", " + (a.n() == 2 ? a.at(1) : std::string("()")) + ")";
 }
 
 Text super_call(LowerContext& ctx, js::Call const& call, CallArgs& a) {
@@ -179,6 +194,12 @@ Text super_call(LowerContext& ctx, js::Call const& call, CallArgs& a) {
 }
 
 std::string require_call(LowerContext& ctx, js::Call const& call) {
+    // Bruno's atob and btoa modules are the functions themselves.
+    if (ctx.bruno && !call.arguments.empty() && call.arguments[0]->kind == js::Kind::string_literal) {
+        auto module = js::as<js::StringLiteral>(*call.arguments[0]).value;
+        if (module == "atob" || module == "btoa")
+            if (auto f = global_function_closure(module)) return *f;
+    }
     if (ctx.postman && !call.arguments.empty() && call.arguments[0]->kind == js::Kind::string_literal) {
         auto module = js::as<js::StringLiteral>(*call.arguments[0]).value;
         auto global = module_global_name(module);
@@ -308,6 +329,37 @@ MemberChain call_chain(LowerContext& ctx, js::Call const& call) {
     return chain;
 }
 
+void mark_json_dates(LowerContext& ctx, js::Node const* root) {
+    std::vector<js::Node const*> pending{root};
+    while (!pending.empty()) {
+        auto const* node = pending.back() ? unparenthesized(pending.back()) : nullptr;
+        pending.pop_back();
+        if (!node) continue;
+        switch (node->kind) {
+            case js::Kind::new_expression: {
+                auto const* callee = js::as<js::Call>(*node).callee;
+                if (callee->kind == js::Kind::identifier && js::as<js::Identifier>(*callee).name == "Date" &&
+                    !ctx.is_declared("Date"))
+                    ctx.json_dates.insert(node);
+                break;
+            }
+            case js::Kind::identifier: {
+                auto it = ctx.bindings.find(js::as<js::Identifier>(*node).name);
+                if (it != ctx.bindings.end() && it->second == kDateValueBinding) ctx.json_dates.insert(node);
+                break;
+            }
+            case js::Kind::array_expression:
+                for (auto const* e : js::as<js::ArrayNode>(*node).elements) pending.push_back(e);
+                break;
+            case js::Kind::object_expression:
+                for (auto const* p : js::as<js::ObjectExpression>(*node).properties)
+                    if (p->kind == js::Kind::property) pending.push_back(js::as<js::Property>(*p).value);
+                break;
+            default: break;
+        }
+    }
+}
+
 std::string lower_call(LowerContext& ctx, js::Call const& call) {
     auto path = member_path(call.callee);
     auto const* callee = call.callee;
@@ -323,10 +375,20 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
         return text;
     };
 
+    if (path.size() == 2 && path[0] == "JSON" && path[1] == "stringify" && !call.arguments.empty() &&
+        !ctx.is_declared("JSON"))
+        mark_json_dates(ctx, call.arguments[0]);
     if (auto text = lower_test_call(ctx, call)) return *text;
 
     CallArgs a(ctx, call.arguments);
     auto declared = [&](std::string_view name) { return ctx.is_declared(name); };
+
+    // `new Ajv(o).compile(s)` checks the schema; calling what it gives validates.
+    if (auto made = ajv_compile_of_new(ctx, call))
+        return "ajv_compile(" + made->schema + ", " + made->options + ")";
+    if (call.callee->kind == js::Kind::call && call.arguments.size() == 1 && !spread)
+        if (auto made = ajv_compile_of_new(ctx, *call.callee))
+            return ajv_validate_text(made->schema, a.at(0), made->all, ", " + made->options, made->coerces);
 
     if (path.size() == 1) {
         auto it = ctx.bindings.find(path[0]);
@@ -337,10 +399,23 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
                 if (a.n() < 1) break;
                 auto schema = it->second.substr(prefix.size());
                 bool all = prefix == "ajv_validator_all:";
-                return positional(
-                    "ajv_validate(" + schema + ", " + a.at(0) + ", " + (all ? "true" : "false") + ")", a);
+                auto options = ctx.bindings.find(std::string(kAjvOptionsOf) + std::string(path[0]));
+                std::string with = options == ctx.bindings.end() ? std::string() : ", " + options->second;
+                bool coerces = ctx.bindings.contains(std::string(kAjvCoerces) + std::string(path[0]));
+                return positional(ajv_validate_text(schema, a.at(0), all, with, coerces), a);
             }
         }
+    }
+    // ajv.validate on an instance whose options may coerce: the data gets
+    // the converted value back.
+    if (path.size() == 2 && path[1] == "validate" && !spread &&
+        ctx.bindings.contains(std::string(kAjvCoerces) + std::string(path[0]))) {
+        auto it = ctx.bindings.find(path[0]);
+        auto bar = it == ctx.bindings.end() ? std::string::npos : it->second.find('|');
+        if (bar != std::string::npos && it->second.starts_with("ajv") && a.n() >= 2)
+            return ajv_validate_text(a.at(0), a.at(1), it->second.starts_with("ajv_all"),
+                                     ", " + it->second.substr(bar + 1), true);
+        a.forget_reads();
     }
     if (callee->kind == js::Kind::identifier) {
         auto name = js::as<js::Identifier>(*callee).name;
@@ -352,20 +427,24 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
         if (auto text = timer_call(path[0], a)) return positional(*text, a);
     }
     if (auto text = super_call(ctx, call, a)) return *text;
-    if (ctx.bruno && path.size() == 2 && path[0] == "assert" && !declared("assert") &&
-        !ctx.bindings.contains("assert")) {
+    if (auto method = chai_assert_method(ctx, path)) {
+        if (*method != "throws" && *method != "throw" && *method != "Throw")
+            mark_chai_objects(ctx, call.arguments);
         CallArgs marked(ctx, call.arguments, true);
-        if (auto text = lower_chai_assert(path[1], marked.texts())) return positional(*text, marked);
+        if (auto text = lower_chai_assert(*method, marked.texts())) return positional(*text, marked);
     }
     a.forget_reads();
     if (auto text = static_call(ctx, path, a)) return positional(*text, a);
+    if (path.size() == 1 && path[0] == "String" && call.arguments.size() == 1 &&
+        unparenthesized(call.arguments[0])->kind == js::Kind::regexp_literal)
+        return lower_text_operand(ctx, *call.arguments[0]);
     if (path.size() == 1) {
         a.forget_reads();
         if (auto text = global_call(ctx, path[0], a)) return positional(*text, a);
     }
     if (ctx.bruno && path.size() == 2 && path[0] == "bru" && path[1] == "sendRequest") {
         a.forget_reads();
-        return positional(lower_send_request(ctx, call, a), a);
+        return positional(lower_bru_send_request(ctx, call, a), a);
     }
     if (ctx.bruno && !path.empty() && (path[0] == "bru" || path[0] == "req" || path[0] == "res") &&
         !declared(path[0]) &&
@@ -388,10 +467,7 @@ std::string lower_call(LowerContext& ctx, js::Call const& call) {
     {
         auto mark = ctx.warnings.size();
         auto chain = call_chain(ctx, call);
-        if (!chain.links.empty() && !chain.links[0].call) {
-            if (auto it = ctx.bindings.find(chain.links[0].name); it != ctx.bindings.end())
-                chain.links[0].name = it->second;
-        }
+        resolve_module_root(ctx, chain);
         if (auto text = lower_module_call(chain)) {
             bool refused =
                 ctx.postman && !path.empty() && declared(path[0]) && !ctx.bindings.contains(path[0]);

@@ -41,8 +41,8 @@ constexpr AssertTemplate kAssertTemplates[] = {
     {"isNotTrue", "to.not.be.true_", 0},
     {"isFalse", "to.be.false_", 0},
     {"isNotFalse", "to.not.be.false_", 0},
-    {"isNull", "to.be.null_", 0},
-    {"isNotNull", "to.not.be.null_", 0},
+    {"isNull", "to.equal(js_null())", 0},
+    {"isNotNull", "to.not.equal(js_null())", 0},
     {"isUndefined", "to.equal(())", 0},
     {"isDefined", "to.not.equal(())", 0},
     {"exists", "to.exist", 0},
@@ -93,6 +93,137 @@ constexpr AssertTemplate kAssertTemplates[] = {
     {"notIncludeMembers", "to.not.include.members(%0)", 1},
 };
 
+// chai's own words (properties, methods and chainable methods), in the
+// order chai defines them, which its suggestion for a misspelt one follows.
+constexpr std::string_view kChaiWords[] = {"to",
+                                           "be",
+                                           "been",
+                                           "is",
+                                           "and",
+                                           "has",
+                                           "have",
+                                           "with",
+                                           "that",
+                                           "which",
+                                           "at",
+                                           "of",
+                                           "same",
+                                           "but",
+                                           "does",
+                                           "still",
+                                           "also",
+                                           "not",
+                                           "deep",
+                                           "nested",
+                                           "own",
+                                           "ordered",
+                                           "any",
+                                           "all",
+                                           "an",
+                                           "a",
+                                           "include",
+                                           "contain",
+                                           "contains",
+                                           "includes",
+                                           "ok",
+                                           "true",
+                                           "false",
+                                           "null",
+                                           "undefined",
+                                           "NaN",
+                                           "exist",
+                                           "exists",
+                                           "empty",
+                                           "arguments",
+                                           "Arguments",
+                                           "equal",
+                                           "equals",
+                                           "eq",
+                                           "eql",
+                                           "eqls",
+                                           "above",
+                                           "gt",
+                                           "greaterThan",
+                                           "least",
+                                           "gte",
+                                           "greaterThanOrEqual",
+                                           "below",
+                                           "lt",
+                                           "lessThan",
+                                           "most",
+                                           "lte",
+                                           "lessThanOrEqual",
+                                           "within",
+                                           "instanceof",
+                                           "instanceOf",
+                                           "property",
+                                           "ownProperty",
+                                           "haveOwnProperty",
+                                           "ownPropertyDescriptor",
+                                           "haveOwnPropertyDescriptor",
+                                           "length",
+                                           "lengthOf",
+                                           "match",
+                                           "matches",
+                                           "string",
+                                           "keys",
+                                           "key",
+                                           "throw",
+                                           "throws",
+                                           "Throw",
+                                           "respondTo",
+                                           "respondsTo",
+                                           "itself",
+                                           "satisfy",
+                                           "satisfies",
+                                           "closeTo",
+                                           "approximately",
+                                           "members",
+                                           "oneOf",
+                                           "change",
+                                           "changes",
+                                           "increase",
+                                           "increases",
+                                           "decrease",
+                                           "decreases",
+                                           "by",
+                                           "extensible",
+                                           "sealed",
+                                           "frozen",
+                                           "finite"};
+
+// The calls of the Postman and Bruno response checks.
+constexpr std::string_view kResponseWords[] = {"status",
+                                               "statusCode",
+                                               "header",
+                                               "body",
+                                               "jsonBody",
+                                               "jsonSchema",
+                                               "json",
+                                               "responseSize",
+                                               "responseTime",
+                                               "statusCodeClass",
+                                               "statusReason",
+                                               "withBody",
+                                               "assert_equal_loose"};
+
+// Edit distance, counted only up to `cap`.
+std::size_t capped_distance(std::string_view a, std::string_view b, std::size_t cap) {
+    if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) >= cap) return cap;
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return std::min(row[b.size()], cap);
+}
+
 bool is_closure_maker(std::string_view name) {
     return name == "change" || name == "changes" || name == "increase" || name == "increases" ||
            name == "decrease" || name == "decreases";
@@ -134,15 +265,46 @@ std::vector<std::string_view> chain_names(js::Node const* node) {
     return {};
 }
 
+thread_local ChaiNamesScope::Names* chai_names = nullptr;
+
+bool is_chai_module_name(std::string_view name) { return chai_names && chai_names->modules.contains(name); }
+bool is_chai_expect_name(std::string_view name) { return chai_names && chai_names->expects.contains(name); }
+
 }  // namespace
+
+ChaiNamesScope::ChaiNamesScope() : saved_(chai_names) { chai_names = &names_; }
+ChaiNamesScope::~ChaiNamesScope() { chai_names = saved_; }
+
+void note_chai_module_name(std::string_view name) {
+    if (chai_names) chai_names->modules.emplace(name);
+}
+void note_chai_expect_name(std::string_view name) {
+    if (chai_names) chai_names->expects.emplace(name);
+}
 
 bool is_chai_chain(js::Node const& node) {
     auto path = chain_names(&node);
     if (path.empty()) return false;
-    if (path[0] == "expect") return true;
+    if (path[0] == "expect" || is_chai_expect_name(path[0])) return true;
+    if (path.size() >= 2 && path[1] == "expect" && is_chai_module_name(path[0])) return true;
     if (!in_postman_dialect() || path.size() < 2 || path[0] != "pm") return false;
     if (path[1] == "expect") return true;
     return path.size() > 3 && (path[1] == "request" || path[1] == "response") && path[2] == "to";
+}
+
+bool is_chai_word(std::string_view name) {
+    return std::find(std::begin(kChaiWords), std::end(kChaiWords), name) != std::end(kChaiWords);
+}
+
+std::optional<std::string> closest_chai_word(std::string_view name) {
+    std::size_t best = 4;
+    std::optional<std::string> found;
+    for (auto word : kChaiWords)
+        if (auto d = capped_distance(name, word, best); d < best) {
+            best = d;
+            found = std::string(word);
+        }
+    return found;
 }
 
 std::string chai_word(std::string_view name) {
@@ -170,9 +332,17 @@ std::optional<std::string> lower_expect_chain(LowerContext& ctx, std::vector<Cha
             links.insert(links.begin(), std::move(expect));
         }
     }
+    // `chai.expect(x)` and an expect taken from chai under another name.
+    if (links.size() >= 2 && !links[0].call && is_chai_module_name(links[0].name) && links[1].call &&
+        links[1].name == "expect")
+        links.erase(links.begin());
+    else if (!links.empty() && links[0].call && is_chai_expect_name(links[0].name))
+        links[0].name = "expect";
     if (links.empty() || !links[0].call || links[0].name != "expect" || links[0].args.empty())
         return fail_chain(ctx, span, "unsupported chai matcher: ");
-    std::string text = "chai_expect(" + join_args(links[0].args) + ")";
+    std::vector<std::string> subject;
+    for (auto const& a : links[0].args) subject.push_back(regex_marker_value(a));
+    std::string text = "chai_expect(" + join_args(subject) + ")";
     for (std::size_t i = 1; i < links.size(); ++i) {
         auto& link = links[i];
         // A computed member, also one that is called.
@@ -186,12 +356,28 @@ std::optional<std::string> lower_expect_chain(LowerContext& ctx, std::vector<Cha
         if (is_closure_maker(link.name) && args.size() == 2 &&
             (link.args[0].empty() || !link.args[0].starts_with('|')))
             args[0] = "|| " + args[0];
+        // A word neither chai nor the response checks have is looked up when
+        // it runs, so that a misspelt one fails as chai fails it.
+        if (!is_chai_word(link.name) && !one_of(link.name, kResponseWords)) {
+            text =
+                "chai_call(" + text + ", " + rhai_string_literal(link.name) + ", [" + join_args(args) + "])";
+            continue;
+        }
         text += "." + chai_word(link.name) + "(" + join_args(args) + ")";
     }
     return text;
 }
 
 std::optional<std::string> lower_chai_assert(std::string_view method, std::span<std::string const> args) {
+    // chai's assert(expression, message) and assert.fail(message).
+    if (method.empty() && (args.size() == 1 || args.size() == 2))
+        return "chai_assert_check(js_truthy(" + regex_marker_value(args[0]) + "), " +
+               (args.size() == 2 ? "js_string(" + args[1] + ")"
+                                 : std::string("\"Unspecified AssertionError\"")) +
+               ")";
+    if (method == "fail" && args.size() <= 1)
+        return "chai_assert_check(false, " +
+               (args.empty() ? std::string("\"assert.fail()\"") : "js_string(" + args[0] + ")") + ")";
     for (auto const& t : kAssertTemplates) {
         if (t.method != method) continue;
         if (args.size() != t.placeholders + 1 && args.size() != t.placeholders + 2) return std::nullopt;

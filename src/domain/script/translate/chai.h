@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,29 @@ namespace domain::script::translate {
 
 bool is_chai_chain(js::Node const& node);
 
+// The names a script bound to chai (`const chai = require('chai')`) and to
+// its expect (`const { expect: check } = require('chai')`), whose chains
+// are chai chains too; kept for the lowering that runs on this thread while
+// a scope is open.
+class ChaiNamesScope {
+public:
+    ChaiNamesScope();
+    ~ChaiNamesScope();
+    ChaiNamesScope(ChaiNamesScope const&) = delete;
+    ChaiNamesScope& operator=(ChaiNamesScope const&) = delete;
+
+    struct Names {
+        std::set<std::string, std::less<>> modules;
+        std::set<std::string, std::less<>> expects;
+    };
+
+private:
+    Names names_;
+    Names* saved_;
+};
+void note_chai_module_name(std::string_view name);
+void note_chai_expect_name(std::string_view name);
+
 // No result means a warning was written (after cutting the warnings back to
 // the context's mark).
 std::optional<std::string> lower_expect_chain(LowerContext& ctx, std::vector<ChainLink> links, js::Span span);
@@ -23,6 +47,12 @@ std::optional<std::string> lower_expect_chain(LowerContext& ctx, std::vector<Cha
 // The already lowered arguments of `assert.<method>(...)`; none for an
 // unknown method or a count that does not fit.
 std::optional<std::string> lower_chai_assert(std::string_view method, std::span<std::string const> args);
+
+// Whether chai itself has the word (a property or method).
+bool is_chai_word(std::string_view name);
+// The chai word nearest to a misspelt one (fewer than four edits away), as
+// chai suggests it.
+std::optional<std::string> closest_chai_word(std::string_view name);
 
 // A chain word spelled for Rhai: reserved words get "_" appended.
 std::string chai_word(std::string_view name);

@@ -74,8 +74,7 @@ constexpr BruMethod kBruMethods[] = {
     {"getAllIterationData", 0, 0, "data_to_map"},
     {"interpolate", 1, 1, "replace_in"},
     {"setNextRequest", 1, 1, "set_next_request"},
-    // No process environment is exposed.
-    {"getProcessEnv", 1, 1, {}, "()"},
+    {"getProcessEnv", 1, 1, "bru_get_process_env"},
     {"isSafeMode", 0, 0, {}, "true"},
 };
 
@@ -178,6 +177,16 @@ MemberChain flatten_member_chain(LowerContext& ctx, js::Node const& node, bool r
                     {false, "[" + lower_argument(ctx, *js::as<js::Member>(n).property) + "]", {}});
                 break;
             case js::Kind::call: {
+                auto const& arguments = js::as<js::Call>(n).arguments;
+                if (chain.links.size() == 2 && chain.links[0].is_property("JSON") &&
+                    chain.links[1].is_property("stringify") && !arguments.empty() && !ctx.is_declared("JSON"))
+                    mark_json_dates(ctx, arguments[0]);
+                // Pattern arguments are kept for chai chains; chai's checks of
+                // thrown errors read an error as its text.
+                auto word =
+                    chain.links.empty() ? std::string_view{} : std::string_view(chain.links.back().name);
+                if (regex_arguments && word != "throw" && word != "throws" && word != "Throw")
+                    mark_chai_objects(ctx, arguments);
                 std::vector<std::string> args;
                 for (auto const* a : js::as<js::Call>(n).arguments) {
                     if (a->kind == js::Kind::spread_element) {

@@ -31,6 +31,10 @@ std::optional<std::string> builtin(LowerContext& ctx, js::Call const& call, std:
         if (first_node()->kind == js::Kind::object_expression) return a.at(0);
         return "url_search_params(js_string(" + a.at(0) + "))";
     }
+    bool for_chai = ctx.chai_objects.contains(&call);
+    if (name == "Map" && for_chai && !declared)
+        return k == 0 ? std::string("#{__js_type: \"Map\"}")
+                      : "object_assign(#{__js_type: \"Map\"}, [js_map_from(" + a.at(0) + ")])";
     if (name == "Map" || name == "Set") {
         if (k == 0) return name == "Map" ? "#{}" : "[]";
         if (declared) return std::nullopt;
@@ -43,7 +47,8 @@ std::optional<std::string> builtin(LowerContext& ctx, js::Call const& call, std:
             if (first_node()->kind == js::Kind::numeric_literal) return a.at(0);
             return "js_date_value(" + a.at(0) + ")";
         }
-        return "parse_date(js_string(" + a.at(0) + "))";
+        // new Date(year, month, day, ...) in local time.
+        return "js_date_local(" + a.array() + ")";
     }
     if (name == "Array") return "[" + a.all() + "]";
     if (name == "RegExp") return "/*re*/" + (k == 0 ? std::string("\"\"") : a.at(0));
@@ -51,6 +56,12 @@ std::optional<std::string> builtin(LowerContext& ctx, js::Call const& call, std:
     if (name == "Boolean") return k == 0 ? std::string("false") : "js_truthy(" + a.at(0) + ")";
     if (name == "Promise" && !declared)
         return "js_promise_new(" + (k == 0 ? std::string("()") : a.at(0)) + ")";
+    if (is_error_constructor(name) && !declared && for_chai) {
+        std::string classes =
+            name == "Error" ? std::string("[\"Error\"]") : "[" + quote(name) + ", \"Error\"]";
+        return "#{__js_type: \"Error\", __js_class: " + classes + ", name: " + quote(name) +
+               ", message: " + (k == 0 ? std::string("\"\"") : "js_string(" + a.at(0) + ")") + "}";
+    }
     if (is_error_constructor(name) && !declared) {
         if (k == 0) return quote(name);
         return "(" + quote(std::string(name) + ": ") + " + js_string(" + a.at(0) + "))";
@@ -59,6 +70,17 @@ std::optional<std::string> builtin(LowerContext& ctx, js::Call const& call, std:
 }
 
 }  // namespace
+
+void mark_chai_objects(LowerContext& ctx, js::NodeList arguments) {
+    for (auto const* arg : arguments) {
+        auto const* node = unparenthesized(arg);
+        if (node->kind != js::Kind::new_expression) continue;
+        auto const* callee = js::as<js::Call>(*node).callee;
+        if (callee->kind != js::Kind::identifier) continue;
+        auto name = js::as<js::Identifier>(*callee).name;
+        if (name == "Map" || is_error_constructor(name)) ctx.chai_objects.insert(node);
+    }
+}
 
 std::string lower_new(LowerContext& ctx, js::Call const& call) {
     auto path = member_path(call.callee);

@@ -86,6 +86,12 @@ public:
     };
     std::unordered_map<js::Node const*, Lowered> arguments_lowered;
     std::unordered_map<js::Node const*, Lowered> regex_arguments_lowered;
+    // Dates inside the value given to JSON.stringify (`{d: new Date(0)}`),
+    // which it writes as their ISO text: a Date is its time number here.
+    std::unordered_set<js::Node const*> json_dates;
+    // `new Map(...)` and `new Error(...)` given to chai, which become Map and
+    // Error objects there so that its messages show them as chai does.
+    std::unordered_set<js::Node const*> chai_objects;
 
     bool is_declared(std::string_view name) const;
     void declare_name(std::string_view name);

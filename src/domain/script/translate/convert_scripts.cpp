@@ -10,47 +10,124 @@ namespace domain::script::translate {
 
 namespace {
 
+std::string joined(std::string_view location, std::string_view name) {
+    if (location.empty()) return std::string(name);
+    std::string out(location);
+    out += " / ";
+    out += name;
+    return out;
+}
+
+std::string_view syntax_name(ScriptSyntax syntax) {
+    switch (syntax) {
+        case ScriptSyntax::rhai: return "Rhai";
+        case ScriptSyntax::postman: return "Postman";
+        case ScriptSyntax::bruno: return "Bruno";
+    }
+    return "";
+}
+
+}  // namespace
+
+ConversionCounts& ConversionCounts::operator+=(ConversionCounts const& other) {
+    converted += other.converted;
+    kept += other.kept;
+    unchanged += other.unchanged;
+    refused.insert(refused.end(), other.refused.begin(), other.refused.end());
+    return *this;
+}
+
+std::optional<std::string> ScriptConverter::convert(RuntimeScript& script) {
+    auto const from = script.syntax;
+    if (target_ == from || from == ScriptSyntax::rhai) return std::string();
+    if (from == ScriptSyntax::postman && target_ == ScriptSyntax::bruno) {
+        script.code = rewrite_postman_to_bruno(script.code);
+        script.syntax = target_;
+        return std::nullopt;
+    }
+    if (from == ScriptSyntax::bruno && target_ == ScriptSyntax::postman) {
+        auto converted = convert_bruno_to_postman(script.code);
+        if (!converted) return "it uses Bruno objects that have no Postman form";
+        script.code = std::move(*converted);
+        script.syntax = target_;
+        return std::nullopt;
+    }
+    // To Rhai: the translation, unless it leans on what only a run in the
+    // script's own dialect provides. Kept, the script goes on working.
+    std::string key;
+    key += static_cast<char>('0' + static_cast<int>(from));
+    key += static_cast<char>('0' + static_cast<int>(script.kind));
+    key += script.code;
+    auto known = rhai_outcomes_.find(key);
+    if (known == rhai_outcomes_.end()) known = rhai_outcomes_.emplace(std::move(key), to_rhai(script)).first;
+    auto const& outcome = known->second;
+    if (!outcome.code) return outcome.refusal;
+    script.code = *outcome.code;
+    script.syntax = ScriptSyntax::rhai;
+    return std::nullopt;
+}
+
+ScriptConverter::Outcome ScriptConverter::to_rhai(RuntimeScript const& script) {
+    auto const from = script.syntax;
+    auto translated = translate_script_cached(from, script.kind, script.code);
+    std::optional<std::string> refusal;
+    if (from == ScriptSyntax::postman) {
+        auto paths = collect_pm_paths(translated->text);
+        if (!paths.empty()) refusal = "it uses " + paths.front() + ", which has no Rhai form";
+    }
+    if (!refusal)
+        refusal = check_.gap(script.kind, translated->text).transform([](std::string gap) {
+            return "its Rhai form " + gap;
+        });
+    if (refusal) return {std::nullopt, std::move(*refusal)};
+    return {translated->text, {}};
+}
+
+void ScriptConverter::convert_all(std::vector<RuntimeScript>& scripts, std::string_view location) {
+    for (auto& script : scripts) {
+        if (script.syntax == target_ && script.syntax != ScriptSyntax::rhai &&
+            !platform::text::is_blank(script.code))
+            ++counts_.unchanged;
+        if (!wants_conversion(script, target_)) continue;
+        auto const syntax = script.syntax;
+        auto refusal = convert(script);
+        if (!refusal) {
+            ++counts_.converted;
+            continue;
+        }
+        ++counts_.kept;
+        counts_.refused.push_back(
+            {std::string(location), script.kind, syntax,
+             "kept as " + std::string(syntax_name(syntax)) + ": " + std::move(*refusal)});
+    }
+}
+
 // Without recursion: an imported tree may nest deeply.
-void convert_folder_tree(std::vector<collection::CollectionItem>& items, ScriptSyntax target,
-                         ConversionCounts& counts) {
-    std::vector<std::vector<collection::CollectionItem>*> pending{&items};
+void ScriptConverter::convert_items(std::vector<collection::CollectionItem>& items,
+                                    std::string_view location) {
+    struct Level {
+        std::vector<collection::CollectionItem>* items;
+        std::string location;
+    };
+    std::vector<Level> pending{{&items, std::string(location)}};
     while (!pending.empty()) {
-        auto* level = pending.back();
+        auto level = std::move(pending.back());
         pending.pop_back();
-        for (auto& item : *level) {
+        for (auto& item : *level.items) {
             if (auto* folder = item.folder()) {
-                counts += convert_scripts(folder->runtime.scripts, target);
-                pending.push_back(&folder->children);
+                auto here = joined(level.location, folder->name);
+                convert_all(folder->runtime.scripts, here);
+                pending.push_back({&folder->children, std::move(here)});
             } else if (auto* request = item.request()) {
-                counts += convert_scripts(request->request.runtime.scripts, target);
+                convert_all(request->request.runtime.scripts, joined(level.location, request->name));
             }
         }
     }
 }
 
-}  // namespace
-
 bool convert_syntax(RuntimeScript& script, ScriptSyntax target) {
-    auto const from = script.syntax;
-    if (target == from || from == ScriptSyntax::rhai) return false;
-    if (from == ScriptSyntax::postman && target == ScriptSyntax::bruno) {
-        script.code = rewrite_postman_to_bruno(script.code);
-        script.syntax = target;
-        return true;
-    }
-    if (from == ScriptSyntax::bruno && target == ScriptSyntax::postman) {
-        auto converted = convert_bruno_to_postman(script.code);
-        if (!converted) return false;
-        script.code = std::move(*converted);
-        script.syntax = target;
-        return true;
-    }
-    // To Rhai: the translation, unless it still leans on the Postman sandbox.
-    auto translated = translate_script_cached(from, script.kind, script.code);
-    if (from == ScriptSyntax::postman && !collect_pm_paths(translated->text).empty()) return false;
-    script.code = translated->text;
-    script.syntax = ScriptSyntax::rhai;
-    return true;
+    ScriptConverter converter(target);
+    return !converter.convert(script);
 }
 
 bool wants_conversion(RuntimeScript const& script, ScriptSyntax target) {
@@ -59,21 +136,15 @@ bool wants_conversion(RuntimeScript const& script, ScriptSyntax target) {
 }
 
 ConversionCounts convert_scripts(std::vector<RuntimeScript>& scripts, ScriptSyntax target) {
-    ConversionCounts counts;
-    for (auto& script : scripts) {
-        if (!wants_conversion(script, target)) continue;
-        if (convert_syntax(script, target))
-            ++counts.converted;
-        else
-            ++counts.kept;
-    }
-    return counts;
+    ScriptConverter converter(target);
+    converter.convert_all(scripts, {});
+    return converter.take_counts();
 }
 
 ConversionCounts convert_item_scripts(std::vector<collection::CollectionItem>& items, ScriptSyntax target) {
-    ConversionCounts counts;
-    convert_folder_tree(items, target, counts);
-    return counts;
+    ScriptConverter converter(target);
+    converter.convert_items(items, {});
+    return converter.take_counts();
 }
 
 }  // namespace domain::script::translate

@@ -2,19 +2,84 @@
 // Postman to the Bruno dialect by the rewrite rules, Bruno to Postman, or
 // either to Rhai by translation), a list of scripts, and every script of an
 // item tree (`convert_item_scripts`). A script that does not convert keeps
-// its code and syntax. Pure text work; safe on any thread.
+// its code and syntax, and the counts say why. A conversion to Rhai is only
+// made when the translation runs where a Rhai script runs; otherwise the
+// script stays in its dialect, where it keeps working. Safe on any thread.
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "domain/collection/model.h"
 #include "domain/opencollection/runtime.h"
+#include "domain/script/rhai_run_check.h"
 
 namespace domain::script::translate {
 
 using opencollection::RuntimeScript;
+using opencollection::ScriptKind;
 using opencollection::ScriptSyntax;
+
+// A script a conversion left as written, and why.
+struct RefusedScript {
+    // The names down to the script's folder or request, joined with " / ".
+    std::string location;
+    ScriptKind kind = ScriptKind::before_request;
+    ScriptSyntax syntax = ScriptSyntax::postman;
+    std::string reason;
+
+    bool operator==(RefusedScript const&) const = default;
+};
+
+struct ConversionCounts {
+    std::size_t converted = 0;
+    // Left as written: the conversion was refused.
+    std::size_t kept = 0;
+    // JavaScript scripts already in the target syntax.
+    std::size_t unchanged = 0;
+    // One per kept script, in conversion order.
+    std::vector<RefusedScript> refused;
+
+    ConversionCounts& operator+=(ConversionCounts const& other);
+    bool operator==(ConversionCounts const&) const = default;
+};
+
+// Converts scripts to one target syntax and counts them; the engines the
+// checks of a conversion to Rhai need are built once per converter.
+class ScriptConverter {
+public:
+    explicit ScriptConverter(ScriptSyntax target) : target_(target) {}
+
+    // Converts one script; none when it was converted, else why not
+    // (empty when it takes no part in a conversion).
+    std::optional<std::string> convert(RuntimeScript& script);
+    // Every script of the list that wants conversion, counted under `location`.
+    void convert_all(std::vector<RuntimeScript>& scripts, std::string_view location);
+    // Every script of every folder (its own first, then its children) and
+    // request below `items`; `location` names what holds them.
+    void convert_items(std::vector<collection::CollectionItem>& items, std::string_view location);
+
+    ConversionCounts const& counts() const { return counts_; }
+    ConversionCounts take_counts() { return std::move(counts_); }
+
+private:
+    // The new code, or why there is none.
+    struct Outcome {
+        std::optional<std::string> code;
+        std::string refusal;
+    };
+    Outcome to_rhai(RuntimeScript const& script);
+
+    ScriptSyntax target_;
+    RhaiRunCheck check_;
+    ConversionCounts counts_;
+    // Collections repeat the same script across many requests.
+    std::unordered_map<std::string, Outcome> rhai_outcomes_;
+};
 
 // Whether the script was converted to `target` (its code and syntax
 // replaced); false when it already is in that syntax, is Rhai, or the
@@ -24,18 +89,6 @@ bool convert_syntax(RuntimeScript& script, ScriptSyntax target);
 // Whether the script is one a conversion to `target` applies to: not Rhai,
 // not already in the target syntax, and not blank.
 bool wants_conversion(RuntimeScript const& script, ScriptSyntax target);
-
-struct ConversionCounts {
-    std::size_t converted = 0;
-    // Left as written: the conversion was refused.
-    std::size_t kept = 0;
-
-    ConversionCounts& operator+=(ConversionCounts const& other) {
-        converted += other.converted;
-        kept += other.kept;
-        return *this;
-    }
-};
 
 // Every script of the list that wants conversion.
 ConversionCounts convert_scripts(std::vector<RuntimeScript>& scripts, ScriptSyntax target);

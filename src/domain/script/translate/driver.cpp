@@ -4,6 +4,7 @@
 // the top-level statements.
 #include <algorithm>
 
+#include "domain/script/translate/chai.h"
 #include "domain/script/translate/lowering.h"
 #include "domain/script/translate/queries.h"
 #include "platform/js/parse.h"
@@ -95,6 +96,7 @@ bool in_postman_dialect() { return postman_dialect_flag; }
 
 LowerOutput lower_script(std::string_view source, LowerDialect dialect) {
     DialectFlag flag(dialect == LowerDialect::postman);
+    ChaiNamesScope chai_names;
     LowerOutput out;
     auto module = js::parse_module(source);
     for (auto const& e : module.errors) out.warnings.push_back({std::nullopt, e.message});

@@ -57,7 +57,7 @@ std::string template_text(LowerContext& ctx, js::TemplateLiteral const& t) {
         if (q->cooked && !q->cooked->empty()) parts.push_back(rhai_string_literal(*q->cooked));
         if (i < t.expressions.size()) {
             auto const& e = *t.expressions[i];
-            auto text = lower_expression(ctx, e);
+            auto text = lower_text_operand(ctx, e);
             if (e.kind == js::Kind::string_literal || e.kind == js::Kind::template_literal)
                 parts.push_back(std::move(text));
             else
@@ -75,6 +75,16 @@ std::string template_text(LowerContext& ctx, js::TemplateLiteral const& t) {
     return out;
 }
 
+// A name and its properties and literal indexes: safe to evaluate twice.
+bool is_plain_place_text(std::string_view text) {
+    if (text.empty() || text.find("(") != std::string_view::npos) return false;
+    for (char c : text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+              c == '.' || c == '[' || c == ']' || c == '"'))
+            return false;
+    return true;
+}
+
 std::string identifier_text(LowerContext& ctx, std::string_view name) {
     if (name == "undefined") return "()";
     if (name == "NaN") return "js_number_constant(\"NaN\")";
@@ -85,6 +95,7 @@ std::string identifier_text(LowerContext& ctx, std::string_view name) {
 
 std::string typeof_text(LowerContext& ctx, js::Node const& operand) {
     bool plain = operand.kind == js::Kind::identifier;
+    if (plain && builtin_function_value(ctx, js::as<js::Identifier>(operand).name)) return "\"function\"";
     if (ctx.bruno || !plain || ctx.is_declared(js::as<js::Identifier>(operand).name))
         return "js_typeof(" + lower_expression(ctx, operand) + ")";
     auto name = js::as<js::Identifier>(operand).name;
@@ -103,6 +114,9 @@ std::string unary_text(LowerContext& ctx, js::Unary const& u) {
         // A conversion, so that `+"5" + 1` adds.
         case js::Op::plus: return "js_number(" + lower_expression(ctx, arg) + ")";
         case js::Op::minus: {
+            // -0 is a float zero of its own sign; an integer has none.
+            if (arg.kind == js::Kind::numeric_literal && js::as<js::NumericLiteral>(arg).value == 0)
+                return "-0.0";
             auto a = lower_expression(ctx, arg);
             // "--" is no Rhai operator.
             return a.starts_with('-') ? "- " + a : "-" + a;
@@ -143,6 +157,10 @@ std::string binary_text(LowerContext& ctx, js::Binary const& b) {
         case js::Op::bitwise_or:
         case js::Op::bitwise_xor: return lower_unsupported_expression(ctx, b);
         default: break;
+    }
+    if (b.op == js::Op::add) {
+        auto a = lower_text_operand(ctx, *b.left);
+        return a + " + " + lower_text_operand(ctx, *b.right);
     }
     auto a = lower_expression(ctx, *b.left);
     if (b.op == js::Op::instance_of) {
@@ -244,6 +262,20 @@ std::string class_expression_text(LowerContext& ctx, js::Class const& c) {
     return "({ let " + name + " = (); " + name + " = " + text + "; " + name + " })";
 }
 
+// A chai chain used as a value (`var r = expect(a).to.equal(1)`) runs its
+// assertion and gives the assertion object, as chai does.
+std::optional<std::string> chai_chain_value(LowerContext& ctx, js::Node const& node) {
+    if (!is_chai_chain(node)) return std::nullopt;
+    auto mark = ctx.warnings.size();
+    auto saved = ctx.warning_mark;
+    ctx.warning_mark = mark;
+    auto chain = flatten_member_chain(ctx, node, true);
+    auto text = lower_expect_chain(ctx, std::move(chain.links), node.span);
+    ctx.warning_mark = saved;
+    if (!text) ctx.warnings.resize(mark);
+    return text;
+}
+
 std::string dispatch(LowerContext& ctx, js::Node const& node) {
     switch (node.kind) {
         case js::Kind::boolean_literal: return js::as<js::BooleanLiteral>(node).value ? "true" : "false";
@@ -256,18 +288,23 @@ std::string dispatch(LowerContext& ctx, js::Node const& node) {
             auto fixed = regex_literal_text(r.pattern);
             if (fixed && r.flags.find('g') == std::string_view::npos)
                 return "/*re*/" + rhai_string_literal(*fixed);
-            return lower_unsupported_expression(ctx, node);
+            return regexp_value_text(ctx, node);
         }
         case js::Kind::identifier: return identifier_text(ctx, js::as<js::Identifier>(node).name);
         case js::Kind::array_expression: return lower_array_literal(ctx, js::as<js::ArrayNode>(node));
         case js::Kind::object_expression:
             return lower_object_literal(ctx, js::as<js::ObjectExpression>(node));
-        case js::Kind::static_member: return lower_static_member(ctx, js::as<js::Member>(node));
+        case js::Kind::static_member:
+            if (auto text = chai_chain_value(ctx, node)) return *text;
+            return lower_static_member(ctx, js::as<js::Member>(node));
         case js::Kind::computed_member: {
             auto const& m = js::as<js::Member>(node);
             if (m.object->kind == js::Kind::super_expression) return lower_unsupported_expression(ctx, node);
             auto o = lower_expression(ctx, *m.object);
-            return o + "[" + lower_expression(ctx, *m.property) + "]";
+            auto key = lower_expression(ctx, *m.property);
+            if (is_plain_place_text(o)) return index_text(o, *m.property, key);
+            auto v = ctx.fresh_name("object");
+            return "({ let " + v + " = " + o + "; " + index_text(v, *m.property, key) + " })";
         }
         case js::Kind::private_field: {
             auto const& m = js::as<js::Member>(node);
@@ -275,13 +312,19 @@ std::string dispatch(LowerContext& ctx, js::Node const& node) {
                    std::string(js::as<js::Identifier>(*m.property).name);
         }
         case js::Kind::chain: return lower_optional_chain(ctx, *js::as<js::Argument>(node).argument);
-        case js::Kind::arrow_function:
-        case js::Kind::function_expression: return lower_function(ctx, js::as<js::Function>(node));
+        case js::Kind::arrow_function: return lower_function(ctx, js::as<js::Function>(node));
+        case js::Kind::function_expression: {
+            // A named function expression keeps its name for messages.
+            auto const& f = js::as<js::Function>(node);
+            return named_function(ctx, f, lower_function(ctx, f));
+        }
         case js::Kind::assignment: return lower_assignment(ctx, js::as<js::Binary>(node));
         case js::Kind::await_expression:
             return "js_await(" + lower_expression(ctx, *js::as<js::Argument>(node).argument) + ")";
         case js::Kind::binary: return binary_text(ctx, js::as<js::Binary>(node));
-        case js::Kind::call: return lower_call(ctx, js::as<js::Call>(node));
+        case js::Kind::call:
+            if (auto text = chai_chain_value(ctx, node)) return *text;
+            return lower_call(ctx, js::as<js::Call>(node));
         case js::Kind::class_expression: return class_expression_text(ctx, js::as<js::Class>(node));
         case js::Kind::conditional: {
             auto const& c = js::as<js::Conditional>(node);
@@ -316,7 +359,35 @@ std::string lower_expression(LowerContext& ctx, js::Node const& node) {
         ctx.warnings.resize(mark);
         return lower_unsupported_expression(ctx, node);
     }
+    if (!ctx.json_dates.empty() && ctx.json_dates.contains(&node)) return "js_date_json(" + text + ")";
     return text;
+}
+
+namespace {
+
+// A built-in function or constructor passed as an argument (a callback, or
+// the class of an instanceof check).
+std::optional<std::string> builtin_argument_value(LowerContext const& ctx, js::Node const& node) {
+    if (node.kind == js::Kind::identifier)
+        return builtin_function_value(ctx, js::as<js::Identifier>(node).name);
+    if (node.kind != js::Kind::static_member) return std::nullopt;
+    auto path = member_path(&node);
+    if (path.size() != 2) return std::nullopt;
+    return builtin_method_value(ctx, path[0], path[1]);
+}
+
+}  // namespace
+
+std::string regexp_value_text(LowerContext& ctx, js::Node const& node) {
+    // A RegExp value, which prints and inspects as the literal.
+    return "js_regexp(#{pattern: " + rhai_string_literal(js::as<js::RegExpLiteral>(node).pattern) +
+           ", flags: " + rhai_string_literal(regex_literal_flags(ctx.source, node.span)) + "})";
+}
+
+std::string lower_text_operand(LowerContext& ctx, js::Node const& node) {
+    if (unparenthesized(&node)->kind == js::Kind::regexp_literal)
+        return "js_string(" + regexp_value_text(ctx, *unparenthesized(&node)) + ")";
+    return lower_expression(ctx, node);
 }
 
 std::string lower_regex_argument(LowerContext& ctx, js::Node const& node) {
@@ -336,6 +407,7 @@ std::string lower_argument(LowerContext& ctx, js::Node const& node, bool regex_f
     }
     auto mark = ctx.warnings.size();
     auto text = regex_form ? lower_regex_argument(ctx, node) : lower_expression(ctx, node);
+    if (auto value = builtin_argument_value(ctx, node)) text = std::move(*value);
     LowerContext::Lowered entry{
         text, {ctx.warnings.begin() + static_cast<std::ptrdiff_t>(mark), ctx.warnings.end()}};
     memo.emplace(&node, std::move(entry));

@@ -80,6 +80,16 @@ std::string lower_function(LowerContext& ctx, js::Function const& f) {
     return "|" + params.text + "| { " + joined + body + " }";
 }
 
+std::string named_function(LowerContext& ctx, js::Function const& f, std::string closure) {
+    if (!f.id || f.is_async || f.is_generator) return closure;
+    auto span = f.span;
+    std::string_view source;
+    if (span.end > span.start && span.end <= ctx.source.size())
+        source = ctx.source.substr(span.start, span.end - span.start);
+    return "js_named_fn(" + closure + ", " + rhai_string_literal(f.id->name) + ", " +
+           rhai_string_literal(source) + ")";
+}
+
 LoweredParams lower_params(LowerContext& ctx, js::NodeList params) {
     LoweredParams out;
     std::string scratch;

@@ -18,6 +18,12 @@ namespace domain::script::translate {
 
 // Expressions.
 std::string lower_expression(LowerContext& ctx, js::Node const& node);
+// A regular-expression literal as a RegExp value, whatever its flags.
+std::string regexp_value_text(LowerContext& ctx, js::Node const& node);
+// An operand converted to text (String(), `+`, a template): a
+// regular-expression literal becomes the text of its RegExp value, "/a/g";
+// anything else is lowered as usual.
+std::string lower_text_operand(LowerContext& ctx, js::Node const& node);
 // Keeps a regular-expression literal as the marked "/*re*/" or "/*rx*/" form.
 std::string lower_regex_argument(LowerContext& ctx, js::Node const& node);
 // An argument or index, lowered once per pass (see LowerContext).
@@ -82,10 +88,55 @@ std::string lower_elements(LowerContext& ctx, js::NodeList arguments);
 std::string regex_literal_flags(std::string_view source, js::Span span);
 bool is_sandbox_global(LowerContext const& ctx, std::string_view name);
 std::string lower_new(LowerContext& ctx, js::Call const& call);
+// Marks the Dates in the value JSON.stringify writes, through its array and
+// object literals: `new Date(...)` and the variables made from one (see
+// LowerContext::json_dates).
+void mark_json_dates(LowerContext& ctx, js::Node const* root);
+// Marks the `new Map(...)` and `new Error(...)` among a chai call's
+// arguments (see LowerContext::chai_objects).
+void mark_chai_objects(LowerContext& ctx, js::NodeList arguments);
 std::optional<std::string> lower_test_call(LowerContext& ctx, js::Call const& call);
 std::optional<std::string> lower_expect_fail(LowerContext& ctx, js::Node const& expression);
 std::optional<std::string> lower_module_call(MemberChain const& chain);
+// The binding of a variable that holds a moment: the prefix and the
+// variable's Rhai name; its methods lower as those of a moment chain.
+inline constexpr std::string_view kMomentValuePrefix = "moment_value:";
+// The key under which a compiled ajv validator's name finds the options
+// of the ajv instance that compiled it.
+inline constexpr std::string_view kAjvOptionsOf = "ajv_options_of:";
+// The binding of a variable made from `new Date(...)`.
+inline constexpr std::string_view kDateValueBinding = "date_value";
+// Whether the chain (its root resolved) gives a moment.
+bool is_moment_chain(MemberChain const& chain);
+// `new Ajv(options).compile(schema)` in one expression: the lowered schema
+// and options, and whether the options ask for all errors.
+struct AjvCompile {
+    std::string schema;
+    std::string options;
+    bool all = false;
+    // The options may ask for coerceTypes (a literal naming it, or any
+    // other expression).
+    bool coerces = false;
+};
+// Marks an ajv instance or validator whose options may ask for coerceTypes.
+inline constexpr std::string_view kAjvCoerces = "ajv_coerces:";
+std::optional<AjvCompile> ajv_compile_of_new(LowerContext& ctx, js::Node const& expression);
+// The call that validates `data`; `options` is ", " and the instance's
+// options, or empty. When they may coerce, data that is a variable gets
+// back what `coerceTypes` made of it, as ajv changes it in place.
+std::string ajv_validate_text(std::string const& schema, std::string const& data, bool all,
+                              std::string const& options, bool coerces = false);
+// Puts the module a chain's root stands for in its place: a binding's
+// module, or the module of a `require("...")` call written as the root.
+void resolve_module_root(LowerContext const& ctx, MemberChain& chain);
 bool is_sandbox_module(std::string_view name);
+// A built-in function or constructor used as a value, unless the script
+// declares the name.
+std::optional<std::string> builtin_function_value(LowerContext const& ctx, std::string_view name);
+// The closure of a global function (parseInt, btoa, ...) whatever the script declares.
+std::optional<std::string> global_function_closure(std::string_view name);
+std::optional<std::string> builtin_method_value(LowerContext const& ctx, std::string_view object,
+                                                std::string_view name);
 
 // Statements.
 void lower_statement(LowerContext& ctx, js::Node const& statement, std::string& out);
@@ -124,6 +175,9 @@ private:
 // Functions and classes.
 std::string lower_class(LowerContext& ctx, js::Class const& cls, std::string_view binding_name);
 std::string lower_function(LowerContext& ctx, js::Function const& function);
+// A named function's closure with the name messages show and the source text
+// String() gives; async functions and generators stay as they are.
+std::string named_function(LowerContext& ctx, js::Function const& f, std::string closure);
 struct LoweredParams {
     std::string text;
     std::vector<std::string> prologue;

@@ -96,9 +96,9 @@ std::string lower_static_member(LowerContext& ctx, js::Member const& member) {
 
         auto mark = ctx.warnings.size();
         auto chain = flatten_member_chain(ctx, member);
-        if (!chain.links.empty() && !chain.links[0].call) {
+        if (!chain.links.empty() && (!chain.links[0].call || chain.links[0].name == "require")) {
             auto root = chain.links[0].name;
-            if (auto it = ctx.bindings.find(root); it != ctx.bindings.end()) chain.links[0].name = it->second;
+            resolve_module_root(ctx, chain);
             bool declared = ctx.is_declared(root);
             bool bruno_mapping = !ctx.postman && !(ctx.bruno && declared);
             if (auto text = lower_bru_chain(chain.links, ctx.bruno); text && bruno_mapping) return *text;

@@ -55,6 +55,8 @@ std::string lower_method_call(LowerContext& ctx, js::Call const& call, CallArgs&
         return "(js_string_match(" + a.at(0) + ", " + quote(r.pattern) + ", " +
                quote(regex_literal_flags(ctx.source, o.span)) + ") != ())";
     }
+    if (!in_chain && o.kind == js::Kind::regexp_literal && m == "toString" && n() == 0)
+        return lower_text_operand(ctx, o);
     if (receiver == "URLSearchParams") {
         static constexpr std::pair<std::string_view, std::string_view> kOne[] = {
             {"get", "url_params_get"},

@@ -55,6 +55,8 @@ constexpr std::string_view kLodashGeneric[] = {
     "intersection", "max",           "min",          "sum",
 };
 
+// The direct forms whose helpers agree with lodash; every other name goes to
+// the dispatcher, which refuses the names it does not have.
 Text lodash_direct(std::string_view m, std::span<std::string const> a) {
     auto n = a.size();
     auto from1 = [&] { return array_of(a.subspan(1)); };
@@ -63,8 +65,6 @@ Text lodash_direct(std::string_view m, std::span<std::string const> a) {
         std::string_view form;  // "#" stands for A0
     };
     static constexpr Unary kUnary[] = {
-        {"keys", "#.keys()"},
-        {"uniq", "uniq(#)"},
         {"size", "js_length(#)"},
         {"isNil", "js_nullish(#)"},
         {"isNull", "(js_nullish(#) && js_type_of(#) == \"object\")"},
@@ -73,9 +73,7 @@ Text lodash_direct(std::string_view m, std::span<std::string const> a) {
         {"isString", "js_type_is(#, \"string\")"},
         {"isNumber", "js_type_is(#, \"number\")"},
         {"isBoolean", "js_type_is(#, \"boolean\")"},
-        {"isObject", "js_type_is(#, \"object\")"},
         {"isPlainObject", "js_type_is(#, \"object\")"},
-        {"flatten", "flatten(#)"},
         {"flattenDeep", "flatten_deep(#)"},
         {"compact", "compact(#)"},
         {"toArray", "js_array_from(#)"},
@@ -96,36 +94,59 @@ Text lodash_direct(std::string_view m, std::span<std::string const> a) {
     }
     if (m == "noop") return "|| ()";
     if (m == "constant") return n == 1 ? Text("|| " + a[0]) : std::nullopt;
-    if (m == "range") {
-        if (n == 0) return "range(0, 0)";
-        if (n == 1) return "range(0, " + a[0] + ")";
-        if (n == 2) return "range(" + a[0] + ", " + a[1] + ")";
-        return "range_step(" + a[0] + ", " + a[1] + ", " + a[2] + ")";
-    }
     if (m == "join") {
         if (n < 1) return std::nullopt;
         return "js_join(" + a[0] + ", " + (n >= 2 ? a[1] : std::string("\",\"")) + ")";
     }
     if (n < 2) return std::nullopt;
-    if (m == "pick" || m == "omit")
-        return std::string(m) + "(" + a[0] + ", " + (n == 2 ? a[1] : from1()) + ")";
     if (m == "isEqual") return "is_equal(" + a[0] + ", " + a[1] + ")";
-    if (m == "chunk") return "chunk(" + a[0] + ", " + a[1] + ")";
-    if (m == "merge") return nest_merge_calls(a);
     if (m == "assign" || m == "extend") return "object_assign(" + a[0] + ", " + from1() + ")";
     if (m == "defaults") return "object_defaults(" + a[0] + ", " + from1() + ")";
     if (m == "clamp") return "lodash_clamp(" + a[0] + ", " + a[1] + ", " + (n == 2 ? a[0] : a[2]) + ")";
     return std::nullopt;
 }
 
-Text lower_lodash(Links links) {
-    if (links.empty() || !links[0].call) return std::nullopt;
+bool is_lodash_direct(std::string_view m) {
+    static constexpr std::string_view kDirect[] = {
+        "size",      "isNil",     "isNull",        "isUndefined", "isArray", "isString",
+        "isNumber",  "isBoolean", "isPlainObject", "flattenDeep", "compact", "toArray",
+        "cloneDeep", "identity",  "noop",          "constant",    "join",    "isEqual",
+        "assign",    "extend",    "defaults",      "clamp"};
+    return one_of(m, kDirect);
+}
+
+// A lodash function used as a value (`_.map(xs, _.parseInt)`): a closure
+// that makes the call. Iteratees get one argument, as lodash's guarded
+// functions read one; the functions that combine two values get two.
+Text lodash_function_value(std::string_view m) {
+    static constexpr std::string_view kBinary[] = {
+        "merge",      "assign", "extend", "defaults",     "isEqual",      "concat", "union",
+        "difference", "xor",    "zip",    "intersection", "defaultsDeep", "isMatch"};
+    std::vector<std::string> params{"__lv"};
+    if (one_of(m, kBinary)) params.push_back("__lw");
+    Text body;
+    if (m == "noop" || m == "constant") return std::nullopt;
+    if (is_lodash_direct(m)) body = lodash_direct(m, params);
+    if (!body) body = "lodash_call(" + quote(m) + ", " + array_of(params) + ")";
+    return "|" + join_args(params) + "| " + *body;
+}
+
+// `required` is set for lodash from `require()`, whose version differs
+// from the Postman sandbox's legacy global.
+Text lower_lodash(Links links, bool required) {
+    if (links.empty()) return std::nullopt;
     auto const& head = links[0];
+    if (!head.call) {
+        if (head.name == "VERSION" && required) return chain_tail("\"4.17.21\"", links.subspan(1));
+        bool known = one_of(head.name, kLodashGeneric) || is_lodash_direct(head.name);
+        if (links.size() == 1 && known) return lodash_function_value(head.name);
+        return std::nullopt;
+    }
     Text text;
-    if (one_of(head.name, kLodashGeneric))
-        text = "lodash_call(" + quote(head.name) + ", " + array_of(head.args) + ")";
-    else
+    if (is_lodash_direct(head.name))
         text = lodash_direct(head.name, head.args);
+    else if (!head.name.empty() && !head.name.starts_with('['))
+        text = "lodash_call(" + quote(head.name) + ", " + array_of(head.args) + ")";
     if (!text) return std::nullopt;
     return chain_tail(std::move(*text), links.subspan(1));
 }
@@ -219,47 +240,29 @@ Text lower_assert(Links links) {
     return std::nullopt;
 }
 
-Text lower_moment(Links links) {
-    if (links.empty() || !links[0].call) return std::nullopt;
-    auto const& head = links[0];
-    auto const& a = head.args;
-    std::string v;
-    static constexpr std::string_view kNames[] = {"months", "monthsShort", "weekdays", "weekdaysShort",
-                                                  "weekdaysMin"};
-    if (head.name.empty() || head.name == "utc" || head.name == "moment") {
-        if (a.empty())
-            v = "moment_from(())";
-        else if (a.size() == 1)
-            v = "moment_from(" + a[0] + ")";
-        else
-            v = "moment_from_format(" + a[0] + ", js_string(" + a[1] + "))";
-    } else if (head.name == "unix" && a.size() == 1) {
-        v = "((" + a[0] + ") * 1000)";
-    } else if (head.name == "locale") {
-        v = "\"en\"";
-    } else if (one_of(head.name, kNames)) {
-        v = "moment_names(" + quote(head.name) + ", " + arg_or_unit(head, 0) + ")";
-    } else {
-        return std::nullopt;
-    }
-    static constexpr std::string_view kSame[] = {"utc", "local", "clone", "toDate", "valueOf", "startOfDay"};
-    static constexpr std::string_view kGet[] = {"day",     "weekday",   "isoWeek",     "isoWeekday",
-                                                "quarter", "dayOfYear", "daysInMonth", "isLeapYear"};
-    static constexpr std::string_view kComponent[] = {"year",   "month",  "date",       "hour",
-                                                      "minute", "second", "millisecond"};
-    static constexpr std::string_view kPlural[] = {"years",   "months",  "hours",
-                                                   "minutes", "seconds", "milliseconds"};
-    for (auto const& link : links.subspan(1)) {
+constexpr std::string_view kMomentSame[] = {"utc", "local", "clone", "toDate", "startOfDay"};
+constexpr std::string_view kMomentGet[] = {"day",     "weekday",   "isoWeek",     "isoWeekday",
+                                           "quarter", "dayOfYear", "daysInMonth", "isLeapYear"};
+constexpr std::string_view kMomentComponent[] = {"year",   "month",  "date",       "hour",
+                                                 "minute", "second", "millisecond"};
+constexpr std::string_view kMomentPlural[] = {"years",   "months",  "hours",
+                                              "minutes", "seconds", "milliseconds"};
+
+// The links of a moment chain applied to V, the moment so far.
+Text apply_moment_links(std::string v, Links links) {
+    for (auto const& link : links) {
         if (!link.call) return std::nullopt;
         auto m = std::string_view(link.name);
         auto const& x = link.args;
         auto n = x.size();
-        if (one_of(m, kSame) && n == 0) continue;
-        if (one_of(m, kGet) && n == 0) {
+        if (one_of(m, kMomentSame) && n == 0) continue;
+        if (m == "valueOf" && n == 0) {
+            v = "moment_value_of(" + v + ")";
+        } else if (one_of(m, kMomentGet) && n == 0) {
             v = "moment_get(" + v + ", " + quote(m) + ")";
-        } else if (one_of(m, kComponent)) {
+        } else if (one_of(m, kMomentComponent)) {
             v = "moment_component(" + v + ", " + quote(m) + ", " + arg_or_unit(link, 0) + ")";
-        } else if (one_of(m, kPlural)) {
+        } else if (one_of(m, kMomentPlural)) {
             v = "moment_component(" + v + ", " + quote(m.substr(0, m.size() - 1)) + ", " +
                 arg_or_unit(link, 0) + ")";
         } else if (m == "unix") {
@@ -271,7 +274,9 @@ Text lower_moment(Links links) {
             v = "moment_relative(" + v + ", moment_from(" + x[0] + "), " + quote(m) + ", " +
                 arg_or_unit(link, 1) + ")";
         } else if (m == "fromNow" || m == "toNow") {
-            v = "moment_relative(" + v + ", moment_from(()), " + quote(m == "fromNow" ? "from" : "to") + ")";
+            // fromNow(true) drops the suffix.
+            v = "moment_relative(" + v + ", moment_from(()), " + quote(m == "fromNow" ? "from" : "to") +
+                (n >= 1 ? ", " + x[0] : std::string()) + ")";
         } else if (m == "diff" && n >= 1) {
             v = "moment_diff(" + v + ", moment_from(" + x[0] + "), " + arg_or_unit(link, 1) + ", " +
                 arg_or_unit(link, 2) + ")";
@@ -298,6 +303,38 @@ Text lower_moment(Links links) {
         }
     }
     return v;
+}
+
+Text lower_moment(Links links) {
+    if (links.empty()) return std::nullopt;
+    auto const& head = links[0];
+    auto const& a = head.args;
+    bool creates = head.name.empty() || head.name == "utc" || head.name == "moment";
+    // moment.utc passed as a function.
+    if (!head.call) return creates && links.size() == 1 ? Text("|__mv| moment_from(__mv)") : std::nullopt;
+    std::string v;
+    static constexpr std::string_view kNames[] = {"months", "monthsShort", "weekdays", "weekdaysShort",
+                                                  "weekdaysMin"};
+    if (creates) {
+        if (a.empty())
+            v = "moment_from(())";
+        else if (a.size() == 1)
+            v = "moment_from(" + a[0] + ")";
+        else if (a.size() == 2)
+            v = "moment_from_format(" + a[0] + ", js_string(" + a[1] + "))";
+        else
+            v = "moment_from_format(" + a[0] + ", js_string(" + a[1] + "), " +
+                join_args(std::span(a).subspan(2, std::min<std::size_t>(a.size() - 2, 2))) + ")";
+    } else if (head.name == "unix" && a.size() == 1) {
+        v = "((" + a[0] + ") * 1000)";
+    } else if (head.name == "locale") {
+        v = "\"en\"";
+    } else if (one_of(head.name, kNames)) {
+        v = "moment_names(" + quote(head.name) + ", " + arg_or_unit(head, 0) + ")";
+    } else {
+        return std::nullopt;
+    }
+    return apply_moment_links(std::move(v), links.subspan(1));
 }
 
 Text lower_cryptojs(Links links) {
@@ -348,7 +385,11 @@ Text lower_cryptojs(Links links) {
             return std::nullopt;
         }
     }
+    // A text (what toString or stringify gives) is no word array: the
+    // general rules lower the links after it.
+    bool text_value = v.starts_with("crypto_stringify(");
     for (auto const& link : links.subspan(used)) {
+        if (text_value) return std::nullopt;
         if (link.call && !is_method_name(link.name) && link.name != "toString") return std::nullopt;
         if (link.call)
             v += "." + std::string(link.name == "toString" ? "to_string" : link.name) + "(" +
@@ -357,6 +398,7 @@ Text lower_cryptojs(Links links) {
             v += link.name;
         else
             v += property_access(link.name);
+        text_value = link.call && link.name == "toString";
     }
     return v;
 }
@@ -413,13 +455,22 @@ Text lower_other(std::string_view root, Links links) {
             return tail("url_legacy_parse(js_string(" + a[0] + "), truthy(" + a[1] + "))");
         return std::nullopt;
     }
-    if (root == "ajv" || root == "ajv_all") {
+    if (root == "ajv" || root == "ajv_all" || root.starts_with("ajv|") || root.starts_with("ajv_all|")) {
         if (!f) return std::nullopt;
-        std::string_view all = root == "ajv_all" ? "true" : "false";
+        // The variable that holds the instance's options, when known.
+        auto bar = root.find('|');
+        std::string options =
+            bar == std::string_view::npos ? std::string() : ", " + std::string(root.substr(bar + 1));
+        std::string_view all = root.starts_with("ajv_all") ? "true" : "false";
         if (f->call && f->name == "validate" && f->args.size() >= 2)
-            return tail("ajv_validate(" + f->args[0] + ", " + f->args[1] + ", " + std::string(all) + ")");
-        if (f->call && f->name == "errorsText") return tail("ajv_errors_text()");
-        if (f->call && f->name == "compile" && f->args.size() == 1) return "()";
+            return tail("ajv_validate(" + f->args[0] + ", " + f->args[1] + ", " + std::string(all) + options +
+                        ")");
+        if (f->call && f->name == "errorsText")
+            return tail(f->args.size() >= 2 ? "ajv_errors_text(" + f->args[1] + ")"
+                                            : std::string("ajv_errors_text()"));
+        // The validator itself exists only as a binding; compiling checks the schema.
+        if (f->call && f->name == "compile" && f->args.size() == 1)
+            return "ajv_compile(" + f->args[0] + (options.empty() ? std::string(", #{}") : options) + ")";
         if (f->is_property("errors")) return tail("ajv_errors()");
         return std::nullopt;
     }
@@ -441,6 +492,11 @@ Text lower_other(std::string_view root, Links links) {
     }
     if (root == "uuid") {
         if (f && f->call && (f->name == "v4" || f->name == "v1")) return tail("uuid()");
+        // uuid.v4 passed as a function.
+        if (f && links.size() == 1 && (f->is_property("v4") || f->is_property("v1")))
+            return std::string("|| uuid()");
+        // The module's other names (validate, version, NIL, v5, ...) are not emulated.
+        if (f) return "{ throw " + quote("Error: uuid." + f->name + " is not supported") + "; }";
         return std::nullopt;
     }
     if (root == "axios") {
@@ -460,12 +516,52 @@ Text lower_other(std::string_view root, Links links) {
 
 }  // namespace
 
+bool is_moment_chain(MemberChain const& chain) {
+    auto const& links = chain.links;
+    if (links.size() < 2 || links[0].call || !links[1].call) return false;
+    if (links[0].name != "moment" && !links[0].name.starts_with(kMomentValuePrefix)) return false;
+    std::size_t from = 1;
+    if (links[0].name == "moment") {
+        auto const& head = links[1].name;
+        if (!(head.empty() || head == "utc" || head == "moment" || head == "unix")) return false;
+        from = 2;
+    }
+    for (auto const& link : Links(links).subspan(from)) {
+        if (!link.call) return false;
+        auto m = std::string_view(link.name);
+        bool moves = one_of(m, kMomentSame) || m == "add" || m == "subtract" || m == "startOf" ||
+                     m == "endOf" ||
+                     ((one_of(m, kMomentComponent) || one_of(m, kMomentPlural)) && !link.args.empty());
+        if (!moves) return false;
+    }
+    return true;
+}
+
+void resolve_module_root(LowerContext const& ctx, MemberChain& chain) {
+    if (chain.links.empty()) return;
+    auto& root = chain.links[0];
+    if (!root.call) {
+        auto it = ctx.bindings.find(root.name);
+        if (it == ctx.bindings.end()) return;
+        root.name = it->second == "_" ? std::string("lodash") : it->second;
+        return;
+    }
+    if (root.name != "require" || root.args.size() != 1 || ctx.is_declared("require")) return;
+    auto const& arg = root.args[0];
+    if (arg.size() < 2 || arg.front() != '"' || unquoted(arg) == arg) return;
+    auto global = module_global_name(unquoted(arg));
+    if (!global || chain.links.size() < 2) return;
+    root = ChainLink{false, *global == "_" ? std::string("lodash") : std::string(*global), {}};
+}
+
 std::optional<std::string> lower_module_call(MemberChain const& chain) {
     if (chain.links.empty() || chain.links[0].call) return std::nullopt;
     auto const& root = chain.links[0].name;
     Links rest = Links(chain.links).subspan(1);
-    if (root == "_" || root == "lodash") return lower_lodash(rest);
+    if (root == "_" || root == "lodash") return lower_lodash(rest, root == "lodash");
     if (root == "moment") return lower_moment(rest);
+    if (root.starts_with(kMomentValuePrefix))
+        return apply_moment_links(root.substr(kMomentValuePrefix.size()), rest);
     if (root == "assert") return lower_assert(rest);
     if (root == "CryptoJS") return lower_cryptojs(rest);
     return lower_other(root, rest);

@@ -77,7 +77,7 @@ std::string place_text(LowerContext& ctx, js::Node const& target) {
         auto name = m.kind == js::Kind::computed_member ? std::string_view{}
                                                         : js::as<js::Identifier>(*m.property).name;
         if (m.kind == js::Kind::computed_member)
-            text += "[" + lower_argument(ctx, *m.property) + "]";
+            text = index_text(text, *m.property, lower_argument(ctx, *m.property));
         else if (m.kind == js::Kind::private_field)
             text += ".__js_priv_" + std::string(name);
         else

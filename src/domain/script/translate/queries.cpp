@@ -45,6 +45,7 @@ constexpr ModuleGlobal kModuleGlobals[] = {
     {"crypto-js", "CryptoJS"},
     {"querystring", "querystring"},
     {"csv-parse/lib/sync", "csv_parse"},
+    {"csv-parse/sync", "csv_parse"},
 };
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -261,6 +262,8 @@ std::optional<std::string> regex_literal_text(std::string_view pattern) {
 }
 
 std::optional<std::string_view> required_module_name(js::Call const& call) {
+    // `require('btoa')('x')` calls what require gave; it requires nothing.
+    if (call.callee->kind != js::Kind::identifier) return std::nullopt;
     auto path = member_path(call.callee);
     if (path.size() != 1 || path[0] != "require") return std::nullopt;
     if (call.arguments.empty() || !call.arguments[0] || call.arguments[0]->kind != js::Kind::string_literal)
@@ -347,6 +350,14 @@ std::string_view op_without_equals(js::Op op) {
 js::Node const* unparenthesized(js::Node const* node) {
     while (node && node->kind == js::Kind::parenthesized) node = js::as<js::Argument>(*node).argument;
     return node;
+}
+
+std::string index_text(std::string const& object, js::Node const& property, std::string const& key) {
+    auto const* p = unparenthesized(&property);
+    bool literal = p->kind == js::Kind::string_literal || p->kind == js::Kind::numeric_literal ||
+                   p->kind == js::Kind::template_literal;
+    if (literal) return object + "[" + key + "]";
+    return object + "[js_key(" + object + ", " + key + ")]";
 }
 
 bool is_function_node(js::Node const* node) {

@@ -69,6 +69,11 @@ js::Node const* unparenthesized(js::Node const* node);
 
 bool is_function_node(js::Node const* node);
 
+// `object[key]` for a lowered object and key: a literal key as it is, any
+// other through `js_key`, since maps take texts only (`r[3]` is `r["3"]`).
+// `object` must be a text that may be evaluated twice.
+std::string index_text(std::string const& object, js::Node const& property, std::string const& key);
+
 }  // namespace domain::script::translate
 
 namespace domain::script::translate {

@@ -45,7 +45,7 @@ void finish(Request* r, std::optional<std::vector<std::string>> paths, bool unav
     auto answer = [paths = std::move(paths), unavailable, save = r->save,
                    done_paths = std::move(r->done_paths), done_path = std::move(r->done_path),
                    status = std::move(r->status)]() mutable {
-        if (unavailable && status) status(std::string(kPickerUnavailable));
+        if (unavailable && status) status(std::string(save ? kSaveChooserUnavailable : kPickerUnavailable));
         if (save) {
             std::optional<std::string> one;
             if (paths && !paths->empty()) one = paths->front();

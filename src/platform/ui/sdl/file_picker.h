@@ -3,7 +3,8 @@
 // their own with its own GLib main loop. Before asking, the
 // picker checks within a short time that a portal answers on the session bus;
 // when none does, the callback gets no paths and the status handler the text
-// `kPickerUnavailable`, so that nothing waits for a dialog that never shows.
+// `kPickerUnavailable` (`kSaveChooserUnavailable` for a save), so that
+// nothing waits for a dialog that never shows.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,15 @@
 
 namespace platform::ui::sdl {
 
-inline constexpr std::string_view kPickerUnavailable = "File picker unavailable: no desktop portal answered";
+// What the status line says when no portal answers, with what the user can
+// do about it: install the portal and a backend that draws the chooser, or
+// (to open) drop the file or folder on the window.
+inline constexpr std::string_view kPickerUnavailable =
+    "No file chooser: no desktop portal answered. Install xdg-desktop-portal with a backend such as "
+    "xdg-desktop-portal-gtk, or drop the file or folder on this window";
+inline constexpr std::string_view kSaveChooserUnavailable =
+    "No file chooser: no desktop portal answered. Install xdg-desktop-portal with a backend such as "
+    "xdg-desktop-portal-gtk";
 
 class FilePicker {
 public:

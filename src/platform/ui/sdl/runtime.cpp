@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/process/process.h"
 
@@ -109,8 +110,10 @@ bool copy_to_window(::Display* display, GLXDrawable drawable, Bounds r, int heig
 // Where the display lets a part of the back buffer be copied to the window
 // (GLX_MESA_copy_sub_buffer), the back buffer is not swapped: it keeps the
 // last frame, and a frame draws only what changed onto it and copies that
-// part. Elsewhere, and while the window changes size, frames are drawn
-// whole and swapped.
+// part. Elsewhere, and on the first frame of a new window size, frames are
+// drawn whole and swapped: until a swap the back buffer keeps its old size,
+// so a part copied at the new size would land shifted and leave the rest
+// stale.
 void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
     ::Display* display = glXGetCurrentDisplay();
     GLXDrawable drawable = glXGetCurrentDrawable();
@@ -123,7 +126,8 @@ void Runtime::put_on_screen(Window& w, SdlWindow& sw, bool uncovered) {
     SDL_GL_GetDrawableSize(sw.sdl(), &fw, &fh);
     Size const size = w.viewport_size();
     float const scale = sw.scale_factor();
-    if (!*copy_sub_buffer_ || !display || !drawable ||
+    bool const resized = std::exchange(shown_size_[&sw], std::pair{fw, fh}) != std::pair{fw, fh};
+    if (resized || !*copy_sub_buffer_ || !display || !drawable ||
         fw != static_cast<int>(std::lround(size.width * scale)) ||
         fh != static_cast<int>(std::lround(size.height * scale))) {
         renderer_->draw(w.scene(), size, scale, clear_color);
@@ -171,19 +175,19 @@ void Runtime::bind(Window& w, SdlWindow& sw) {
     });
 }
 
+// Text input stays on while the window has the keyboard, with or without a
+// text element of the framework focused: a key then always carries the text
+// the keyboard types for it (capitals and shifted signs included), also in
+// fields that the app edits through its own key handling, and in the moment
+// before a newly focused input is drawn.
 void Runtime::update_text_input(Window& w, SdlWindow& sw) {
-    InputHandler* h = w.input_handler();
-    if (!h || SDL_GetKeyboardFocus() != sw.sdl()) {
-        if (!h && text_input_on_ && SDL_GetKeyboardFocus() == sw.sdl()) {
-            SDL_StopTextInput();
-            text_input_on_ = false;
-        }
-        return;
-    }
+    if (SDL_GetKeyboardFocus() != sw.sdl()) return;
     if (!text_input_on_) {
         SDL_StartTextInput();
         text_input_on_ = true;
     }
+    InputHandler* h = w.input_handler();
+    if (!h) return;
     // The input method places its window by the caret.
     auto sel = h->selected_text_range(w, w.app());
     if (!sel) return;
@@ -222,6 +226,7 @@ void Runtime::draw_windows(App& app) {
     };
     std::erase_if(bound_, gone);
     std::erase_if(kept_, [&](auto const& k) { return gone(k.first); });
+    std::erase_if(shown_size_, [&](auto const& k) { return gone(k.first); });
 }
 
 void Runtime::handle(SDL_Event const& e, App& app) {

@@ -80,6 +80,8 @@ private:
     std::unique_ptr<gl::Renderer> renderer_;
     // Each window's last picture, so that a frame redraws only what changed.
     std::map<SdlWindow*, std::unique_ptr<gl::RetainedFrame>> kept_;
+    // The drawable size of each window's last frame on the screen.
+    std::map<SdlWindow*, std::pair<int, int>> shown_size_;
     std::optional<bool> copy_sub_buffer_;
     std::vector<SdlWindow*> bound_;
     std::vector<std::string> drops_;

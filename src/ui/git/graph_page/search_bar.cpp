@@ -17,7 +17,7 @@ namespace {
 
 pui::Hsla with_alpha(pui::Hsla c, float a) { return {c.h, c.s, c.l, a}; }
 
-pui::Div square_button(std::string id, chrome::Roles const& r) {
+pui::Div square_button(std::string id) {
     return pui::div()
         .id(std::move(id))
         .size(22)
@@ -31,7 +31,7 @@ pui::Div square_button(std::string id, chrome::Roles const& r) {
 pui::AnyElement step_button(std::string id, char const* icon, char const* tip, bool forward, bool live,
                             chrome::ViewContext const& cx) {
     auto const& r = cx.roles;
-    auto b = square_button(std::move(id), r).tooltip(widgets::simple_tooltip_builder(tip, r));
+    auto b = square_button(std::move(id)).tooltip(widgets::simple_tooltip_builder(tip, r));
     b.child(chrome::icon(icon, 14, live ? r.text_placeholder : with_alpha(r.text_placeholder, 0.5f)));
     if (live)
         b.cursor_pointer()
@@ -65,7 +65,7 @@ chrome::AnyElement render_graph_search_bar(chrome::ViewContext const& cx, GraphS
                      .child(cx.slots.template_field(cx, app::model::InputField(Tag::GitGraphSearch),
                                                     cx.app.boxes.git_graph_search, "Search commits…"));
     auto toggle =
-        square_button("git-graph-search-case", r)
+        square_button("git-graph-search-case")
             .cursor_pointer()
             .hover([bg = r.element_hover](pui::StyleRefinement& s) { s.bg(bg); })
             .tooltip(widgets::simple_tooltip_builder("Match Case Sensitivity", r))

@@ -118,7 +118,7 @@ AnyElement render_unified_line(DiffLine const& line, paint::SyntaxMode language,
         .child(render_line_number(line.old_line, theme))
         .child(render_line_number(line.new_line, theme))
         .child(text_cell(8, theme).child(render_highlighted_line(
-            line.text, language, words, style.word, theme, ui::syntax::highlight_syntax, columns)));
+            line.text, language, words, style.word, theme, components::syntax::highlight_syntax, columns)));
     return add_run_edges(std::move(row), style, bounds).into_any();
 }
 
@@ -141,8 +141,9 @@ AnyElement render_split_half(DiffLine const* line, std::optional<paint::SplitSid
     if (side->style.background) half.bg(hsla(*side->style.background));
     half.child(render_change_marker(side->style))
         .child(render_line_number(line->old_line ? line->old_line : line->new_line, theme))
-        .child(text_cell(6, theme).child(render_highlighted_line(
-            line->text, language, words, side->style.word, theme, ui::syntax::highlight_syntax, columns)));
+        .child(text_cell(6, theme).child(
+            render_highlighted_line(line->text, language, words, side->style.word, theme,
+                                    components::syntax::highlight_syntax, columns)));
     return add_run_edges(std::move(half), side->style, side->bounds).into_any();
 }
 
@@ -180,7 +181,7 @@ AnyElement render_conflict_line(std::string_view text, bool ours, paint::SyntaxM
         .bg(hsla(ours ? theme.conflict_marker_ours : theme.conflict_marker_theirs))
         .child(pui::div().w(kTextInset).flex_none())
         .child(text_cell(8, theme).child(render_highlighted_line(
-            text, language, {}, theme.element_hover, theme, ui::syntax::highlight_syntax, columns)))
+            text, language, {}, theme.element_hover, theme, components::syntax::highlight_syntax, columns)))
         .into_any();
 }
 

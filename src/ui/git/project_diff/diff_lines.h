@@ -47,7 +47,7 @@ std::size_t columns_within(float width);
 AnyElement render_highlighted_line(std::string_view text, paint::SyntaxMode language,
                                    std::span<ByteRange const> words, platform::ui::Rgba word_colour,
                                    app::theme::Theme const& theme,
-                                   paint::Highlighter const& highlight = ui::syntax::highlight_syntax,
+                                   paint::Highlighter const& highlight = components::syntax::highlight_syntax,
                                    std::size_t columns = kAnyColumns);
 AnyElement render_change_marker(paint::LineStyle const& style);
 AnyElement render_line_number(std::optional<std::uint64_t> number, app::theme::Theme const& theme);

@@ -8,6 +8,7 @@
 #include "ui/chrome/widgets.h"
 #include "ui/git/change_marks.h"
 #include "ui/git/project_diff/diff_lines.h"
+#include "ui/git/project_diff/stack_tooltip.h"
 #include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
@@ -67,7 +68,7 @@ pui::AnyElement render_diff_file_header(chrome::ViewContext const& cx, std::size
     auto const kind = entry ? cg::git_repo::change_kind(entry->index_status, entry->worktree_status)
                             : cg::GitChangeKind::Modified;
     int const staged = entry ? staged_state(std::span<cg::GitStatusEntry const>(entry, 1)) : 0;
-    bool const highlighted = (page.selected_hunk && page.selected_hunk->first == n) || page.hovered_file == n;
+    bool const highlighted = file_has_selected_hunk(page, n) || page.hovered_file == n;
     bool const working_tree = !page.shows_revision() && !page.shows_range();
     auto const [folder, name] = split_diff_path(file.path);
     bool const deleted = kind == cg::GitChangeKind::Deleted;

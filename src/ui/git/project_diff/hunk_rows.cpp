@@ -89,10 +89,6 @@ std::function<void(bool, pui::Window&, pui::App&)> hover_hunk(pui::WeakEntity<Ve
     };
 }
 
-pui::AnyElement tooltip_of(chrome::ViewContext const& cx, std::string title, std::string hint) {
-    return cx.slots.text_tooltip(cx.roles, title, {std::move(hint)});
-}
-
 pui::AnyElement controls_tab(chrome::ViewContext const& cx, HunkRowInput const& in) {
     auto const& app = cx.app;
     auto const& page = *app.git.project_diff;

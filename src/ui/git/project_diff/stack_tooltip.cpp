@@ -27,11 +27,11 @@ bool next_selected_hunk(std::span<DiffRowEntry const> entries, std::size_t& curs
 
 bool file_has_selected_hunk(cg::ProjectDiffState const& page, std::size_t file) {
     if (!page.files || file >= page.files->size()) return false;
-    std::vector<DiffRowEntry> entries;
-    for (auto const& row : page.rows)
-        if (auto const* h = std::get_if<cg::diff_row::HunkHeader>(&row); h && h->file == file)
-            entries.push_back({kHunkEntry, h->hunk});
     auto const count = (*page.files)[file].hunks.size();
+    // One hunk entry per hunk, in the file's order: what its rows hold, read
+    // without walking the whole page's rows for every header drawn.
+    std::vector<DiffRowEntry> entries(count);
+    for (std::size_t h = 0; h < count; ++h) entries[h] = {kHunkEntry, h};
     // Plain bools: a vector<bool> has no span.
     auto selected = std::make_unique<bool[]>(count);
     if (page.selected_hunk && page.selected_hunk->first == file && page.selected_hunk->second < count)

@@ -40,8 +40,8 @@ struct DiffRowEntry {
 bool next_selected_hunk(std::span<DiffRowEntry const> entries, std::size_t& cursor,
                         std::span<bool const> selected);
 
-// The entries of file `file`'s rows and its hunks' selected flags, as the
-// page holds them.
+// Whether file `file` holds the page's selected hunk, by the walk above over
+// the file's hunk entries; the file header draws its highlight from it.
 bool file_has_selected_hunk(app::collection_git::ProjectDiffState const& page, std::size_t file);
 
 }  // namespace ui::git::project_diff

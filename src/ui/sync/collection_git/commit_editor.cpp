@@ -66,14 +66,29 @@ pui::Div small_button(std::string id, chrome::ViewContext const& cx, float size)
         .active([a = pui::from_rgba(cx.palette.element_active)](pui::StyleRefinement& s) { s.bg(a); });
 }
 
+constexpr float kCoauthorButton = 20;
+constexpr float kPickerLift = 28;
+
+// Opens upward with its right edge on the button's, 28 px above the
+// button's foot; moved back inside the window when the panel sits at its
+// left edge.
+pui::AnyElement placed_above_button(pui::Div surface) {
+    return pui::into_any(
+        pui::deferred(pui::into_any(pui::anchored()
+                                        .anchor(pui::Corner::BottomRight)
+                                        .offset({-kCoauthorButton, kPickerLift - kCoauthorButton})
+                                        .child(std::move(surface))))
+            .priority(1));
+}
+
 pui::AnyElement coauthor_picker(chrome::ViewContext const& cx, std::vector<cg::CommitAuthor> const& authors) {
     auto const& r = cx.roles;
     auto const& message = cx.app.git.message;
     auto surface = chrome::render_menu_surface(r)
+                       .relative_position()
                        .id("git-coauthor-picker")
                        .w(240)
-                       .bottom(28)
-                       .right(0)
+                       .flex_shrink_0()
                        .child(pui::div()
                                   .py(2)
                                   .px(6)
@@ -82,7 +97,7 @@ pui::AnyElement coauthor_picker(chrome::ViewContext const& cx, std::vector<cg::C
                                   .child(pui::text("Co-authored-by")));
     if (authors.empty()) {
         surface.child(chrome::render_note_line("No one else has committed here", r.text_placeholder));
-        return overlay(std::move(surface));
+        return placed_above_button(std::move(surface));
     }
     for (std::size_t i = 0; i < authors.size(); ++i) {
         auto const& a = authors[i];
@@ -96,7 +111,7 @@ pui::AnyElement coauthor_picker(chrome::ViewContext const& cx, std::vector<cg::C
             },
             cx));
     }
-    return overlay(std::move(surface));
+    return placed_above_button(std::move(surface));
 }
 
 pui::AnyElement footer(chrome::ViewContext const& cx, std::size_t lines) {
@@ -104,7 +119,7 @@ pui::AnyElement footer(chrome::ViewContext const& cx, std::size_t lines) {
     auto const& g = cx.app.git;
     bool const trailer = has_coauthor_trailer(g.message);
     auto button =
-        small_button("git-coauthor", cx, 20)
+        small_button("git-coauthor", cx, kCoauthorButton)
             .tooltip(
                 panel_tooltip(trailer ? "Remove co-authored-by" : "Add co-authored-by", std::nullopt, cx))
             .on_mouse_down(pui::MouseButton::Left,

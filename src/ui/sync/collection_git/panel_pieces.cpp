@@ -9,6 +9,7 @@
 #include "platform/ui/elements.h"
 #include "platform/ui/task.h"
 #include "ui/chrome/shared_pieces.h"
+#include "ui/git/changes_tree.h"
 #include "ui/sync/collection_git/split_button.h"
 #include "ui/widgets/tooltips.h"
 
@@ -124,10 +125,7 @@ pui::AnyElement render_changes_outline(bool focused, bool keyboard, chrome::View
 void select_changes_entry(app::VelmorApp& v, std::optional<std::string> const& path, pui::Window& w) {
     std::optional<std::string> key;
     if (path) key = app::collection_git::git_changes::entry_row_key(*path);
-    v.git.selection_anchor = key;
-    v.git.selected_row_key = key;
-    v.focus_field(app::model::InputFieldTag::GitChanges);
-    v.root_focus.focus(w);
+    ui::git::select_git_row(v, std::move(key), w);
 }
 
 }  // namespace ui::sync::collection_git

@@ -6,7 +6,7 @@ namespace app::collection_git::diff_paint {
 namespace {
 
 using app::theme::Theme;
-using ui::syntax::SyntaxClass;
+using components::syntax::SyntaxClass;
 
 DiffLine line(DiffLineKind kind, std::string text = "x") { return {std::nullopt, std::nullopt, text, kind}; }
 

@@ -255,5 +255,37 @@ TEST(GitGraphStatePage, DividerDragsMoveFromTheLastPosition) {
     EXPECT_FLOAT_EQ(p.state().graph_drag_last_x, 500);
 }
 
+TEST(GitGraphStatePage, AColumnDragAnchorFollowsThePointerPastTheClamp) {
+    GraphPanel p;
+    struct Step {
+        float x;
+        float left, right, anchor;
+    } const steps[] = {
+        {600, 0.3f, 0.2f, 600},      // 100 px of 1000 move a tenth
+        {2000, 0.48f, 0.02f, 2000},  // clamped at 2 % of the sum
+        {2500, 0.48f, 0.02f, 2500},  // nothing left to give: the anchor still moves
+        {2450, 0.43f, 0.07f, 2450},  // so turning back moves at once
+    };
+    p.with([](VelmorApp& v) {
+        v.git.graph_column_widths = {0.1f, 0.2f, 0.4f, 0.3f};
+        v.git.graph_drag = {GraphDrag::Kind::Column, 1, 3};
+        v.git.graph_table_width = 1000;
+        v.git.graph_drag_last_x = 500;
+    });
+    for (auto const& s : steps) {
+        p.with([&](VelmorApp& v) { v.drag_graph_divider(s.x); });
+        SCOPED_TRACE(s.x);
+        EXPECT_NEAR(p.state().graph_column_widths[1], s.left, 1e-5);
+        EXPECT_NEAR(p.state().graph_column_widths[3], s.right, 1e-5);
+        EXPECT_FLOAT_EQ(p.state().graph_drag_last_x, s.anchor);
+    }
+    // A pair past the last column leaves the anchor where it was.
+    p.with([](VelmorApp& v) {
+        v.git.graph_drag = {GraphDrag::Kind::Column, 3, 4};
+        v.drag_graph_divider(100);
+    });
+    EXPECT_FLOAT_EQ(p.state().graph_drag_last_x, 2450);
+}
+
 }  // namespace
 }  // namespace app::collection_git::panel_testing

@@ -265,12 +265,19 @@ TEST(GitPanelOps, PromptRelay) {
     EXPECT_EQ(p.state().pending_git_prompt, "Username for 'https://h':");
     EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitSecret));
     // The modal names the operation and shows a user name as typed.
+    // The modal the window draws, as each frame first copies the panel's state.
+    auto shown_prompt = [&] {
+        return p.with([](VelmorApp& v) {
+            v.git_host->sync(v);
+            return v.git_prompt();
+        });
+    };
     p.with([](VelmorApp& v) { v.git.busy_label = "Pulling"; });
-    auto modal = p.get().git_panel_prompt();
+    auto modal = shown_prompt();
     ASSERT_TRUE(modal);
     EXPECT_EQ(modal->title, "git pull");
     EXPECT_EQ(modal->question, "Username for 'https://h':");
-    EXPECT_EQ(modal->input, model::InputField(Tag::GitSecret));
+    EXPECT_EQ(modal->field, model::InputField(Tag::GitSecret));
     EXPECT_FALSE(modal->masked);
     p.with([](VelmorApp& v) { v.boxes.git_secret = "typed"; });
     ASSERT_TRUE(sender.send(AskpassRequest{"Password for 'https://h':", AskpassReply(std::move(second_tx))}));
@@ -290,7 +297,7 @@ TEST(GitPanelOps, PromptRelay) {
         EXPECT_FALSE(v.focus.focused_field);
     });
     EXPECT_EQ(second_rx.recv(), "s3cret");
-    EXPECT_FALSE(p.get().git_panel_prompt());
+    EXPECT_FALSE(shown_prompt());
 
     struct TitleCase {
         char const* label;
@@ -305,18 +312,18 @@ TEST(GitPanelOps, PromptRelay) {
         ASSERT_TRUE(sender.send(AskpassRequest{c.prompt, AskpassReply(std::move(tx))}));
         p.advance(50ms);
         p.with([&](VelmorApp& v) { v.git.busy_label = c.label; });
-        auto shown = p.get().git_panel_prompt();
+        auto shown = shown_prompt();
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->title, c.title);
         EXPECT_EQ(shown->masked, c.masked);
         // Escape withdraws the question unanswered.
-        p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        p.with([](VelmorApp& v) {
             v.boxes.git_secret = "never sent";
-            v.dismiss_git_panel_prompt(cx);
+            v.dismiss_git_prompt();
             EXPECT_EQ(v.boxes.git_secret, "");
         });
         EXPECT_FALSE(rx.recv());
-        EXPECT_FALSE(p.get().git_panel_prompt());
+        EXPECT_FALSE(shown_prompt());
     }
     p.with([](VelmorApp& v) { v.git.busy_label.reset(); });
     EXPECT_EQ(p.notice().find("s3cret"), std::string::npos);

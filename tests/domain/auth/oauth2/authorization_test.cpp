@@ -68,7 +68,8 @@ TEST(OAuth2AuthorizationUrl, Variants) {
     s.token_source = OAuth2TokenSource::id_token;
     url = authorization_url(s, {"st", "verifier"});
     ASSERT_TRUE(url);
-    EXPECT_NE(url->find("?response_type=id_token&"), std::string::npos) << *url;
+    // The ID token source only picks which token is placed; the grant still asks for a token.
+    EXPECT_NE(url->find("?response_type=token&"), std::string::npos) << *url;
 }
 
 TEST(OAuth2AuthorizationUrl, Errors) {

@@ -27,6 +27,10 @@ TEST(OAuth2TokenRequest, Grants) {
         "&code_verifier=ver&client_id=app&client_secret=sec");
     s.pkce = false;
     EXPECT_EQ(code_token_request(s, {"st", "ver"}, "c")->body.find("code_verifier"), std::string::npos);
+    // A blank callback still goes out as an empty redirect_uri, and the code grant sends no scope.
+    s.redirect_uri = "  ";
+    EXPECT_EQ(code_token_request(s, {"st", "ver"}, "c")->body,
+              "grant_type=authorization_code&code=c&redirect_uri=&client_id=app&client_secret=sec");
 
     auto password = password_token_request(s, " me ", " p w ");
     ASSERT_TRUE(password);

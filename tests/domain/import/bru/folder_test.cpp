@@ -377,5 +377,34 @@ TEST(BruEnvironment, FolderListingAndLocalFiles) {
     EXPECT_TRUE(notes.empty());
 }
 
+TEST(BruDotEnv, LinesAsDotenvReadsThem) {
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        char const* name;
+        char const* text;
+        Entries expected;
+    } const cases[] = {
+        {"plain", "A=1\nB = two words \n", {{"A", "1"}, {"B", "two words"}}},
+        {"comments and blanks", "# note\n\n  \nA=1 # trailing\n", {{"A", "1"}}},
+        {"export and quotes", "export A=\"x\\ny\"\nB='x\\ny'\n", {{"A", "x\ny"}, {"B", "x\\ny"}}},
+        {"crlf", "A=1\r\nB=2\r\n", {{"A", "1"}, {"B", "2"}}},
+        {"later key wins", "A=1\nA=2\n", {{"A", "2"}}},
+        {"no equals or key", "JUSTTEXT\n=v\nA==b\n", {{"A", "=b"}}},
+    };
+    for (auto const& k : cases) EXPECT_EQ(read_dotenv(k.text), k.expected) << k.name;
+}
+
+TEST(BruDotEnv, TheFolderFileBecomesSecretProcessVariables) {
+    TempFolder temp;
+    write_file(temp.path() / "bruno.json", R"({"version": "1", "name": "C", "type": "collection"})");
+    write_file(temp.path() / ".env", "TOKEN=abc\n");
+    auto imported = import_folder(temp.path());
+    ASSERT_TRUE(imported);
+    ASSERT_EQ(imported->collections.size(), 1u);
+    request::EnvVar expected{"process.env.TOKEN", "abc"};
+    expected.secret = true;
+    EXPECT_EQ(imported->collections[0].variables, std::vector<request::EnvVar>{expected});
+}
+
 }  // namespace
 }  // namespace domain::import::bru

@@ -32,7 +32,10 @@ TEST(OpenApiImport, ServerOverridesAndTrailingSlashes) {
                "get": {"summary": "Path server"},
                "put": {"summary": "Operation server", "servers": [{"url": "https://upload.test"}]},
                "post": {"summary": "Path server again"}},
-        "/c": {"trace": {"summary": "  \n Trace it\r\nsecond line"}}}})"));
+        "/c": {"trace": {"summary": "  \n Trace it\r\nsecond line"}},
+        "/d": {"servers": [{"url": "https://api.test/v1"}], "get": {"summary": "Path repeats document"},
+               "put": {"summary": "Operation repeats document", "servers": [{"url": "https://api.test/v1/"}]},
+               "post": {"summary": "Operation names staging", "servers": [{"url": "https://staging.test"}]}}}})"));
     ASSERT_TRUE(result) << result.error().message;
     auto const& collection = result->collections.at(0);
     EXPECT_EQ(collection.variables.at(0).value, "https://api.test/v1");
@@ -49,6 +52,9 @@ TEST(OpenApiImport, ServerOverridesAndTrailingSlashes) {
         {"Operation server", "PUT https://upload.test/b"},
         {"Path server again", "POST https://eu.files.test/b"},
         {"Trace it", "TRACE {{baseUrl}}/c"},
+        {"Path repeats document", "GET {{baseUrl}}/d"},
+        {"Operation repeats document", "PUT {{baseUrl}}/d"},
+        {"Operation names staging", "POST https://staging.test/d"},
     };
     EXPECT_EQ(got, expected);
     auto substituted = std::count_if(result->notes.begin(), result->notes.end(), [](auto const& n) {
@@ -60,6 +66,30 @@ TEST(OpenApiImport, ServerOverridesAndTrailingSlashes) {
 }  // namespace
 
 namespace {
+
+// A fixed query in a path key is sent with the parameters; over-long names
+// are cut with an ellipsis.
+TEST(OpenApiImport, PathKeyQueryAndLongNames) {
+    std::string const long_summary(130, 'a');
+    std::string const exact(120, 'b');
+    auto result = import_spec(
+        parse_json(fmt::format(R"({{"openapi": "3.0.3", "servers": [{{"url": "https://api.test"}}],
+      "paths": {{
+        "/things?beta=true": {{"get": {{"summary": "{}",
+            "parameters": [{{"name": "limit", "in": "query", "example": 5}}]}}}},
+        "/other": {{"get": {{"summary": "{}"}}, "put": {{"operationId": "short"}}}}}}}})",
+                               long_summary, exact)));
+    ASSERT_TRUE(result) << result.error().message;
+    auto const& items = result->collections.at(0).items;
+    ASSERT_EQ(items.size(), 3u);
+    auto const& things = items[0].request();
+    EXPECT_EQ(things->name, std::string(119, 'a') + "\u2026");
+    EXPECT_EQ(things->request.url, "{{baseUrl}}/things");
+    EXPECT_EQ(things->request.params,
+              (std::vector<domain::request::KeyValue>{{"beta", "true", "", true}, {"limit", "5", "", true}}));
+    EXPECT_EQ(items[1].request()->name, exact);
+    EXPECT_EQ(items[2].request()->name, "short");
+}
 
 TEST(OpenApiImport, Refusals) {
     struct Case {

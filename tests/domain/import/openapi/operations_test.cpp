@@ -48,6 +48,22 @@ TEST(OpenApiParameters, RowsByParameter) {
           {"filter.b", "from example", "", true},
           {"filter.c", "", "", true},
           {"filter.d", "[1]", "", true}}},
+        // A query object goes as its style says: form and exploded by default.
+        {"query object, exploded form",
+         R"({"name": "effective_at", "in": "query", "schema": {"type": "object",
+                       "properties": {"gt": {"example": 1}, "lt": {}}}})",
+         {{"gt", "1", "", true}, {"lt", "", "", false}}},
+        {"query object, deepObject",
+         R"({"name": "effective_at", "in": "query", "style": "deepObject", "schema": {"type": "object",
+                       "properties": {"gt": {"example": 1}, "lt": {}}}})",
+         {{"effective_at[gt]", "1", "", true}, {"effective_at[lt]", "", "", false}}},
+        {"query object, form not exploded",
+         R"({"name": "range", "in": "query", "explode": false, "schema": {"type": "object", "required": ["to"],
+                       "properties": {"from": {"default": 1}, "to": {}, "step": {}}}})",
+         {{"range", "from,1,to,", "", true}}},
+        {"header object stays dotted",
+         R"({"name": "X-Filter", "in": "header", "schema": {"type": "object", "properties": {"a": {}}}})",
+         {{"X-Filter.a", "", "", false}}},
         {"object without properties",
          R"({"name": "o", "schema": {"type": "object"}})",
          {{"o", "", "", false}}},
@@ -180,6 +196,14 @@ TEST(OpenApiBody, MediaTypeChoice) {
          {"Only \"application/x-www-form-urlencoded\" was imported — also documented as: x/y, "
           "multipart/form-data"}},
         {R"({})", BodyMode::raw, RawFormat::text, "", {}},
+        // Any media type: what the example or schema holds.
+        {R"({"*/*": {"schema": {"type": "object", "properties": {"n": {"type": "integer", "example": 2}}}}})",
+         BodyMode::raw,
+         RawFormat::json,
+         "{\n  \"n\": 2\n}",
+         {}},
+        {R"({"*/*": {"example": "plain words"}})", BodyMode::raw, RawFormat::text, "plain words", {}},
+        {R"({"*/*": {}})", BodyMode::raw, RawFormat::text, "", {"No example for the text body — left empty"}},
     };
     for (auto const& c : cases) {
         auto out = body(fmt::format(R"({{"requestBody": {{"content": {}}}}})", c.content));

@@ -41,11 +41,12 @@ TEST(PostmanSchema, AcceptedAndRefused) {
         auto doc = js(std::string(R"({"info": {"schema": ")") + c.schema + "\"}}");
         auto r = import_collection(doc);
         EXPECT_EQ(r.has_value(), c.accepted);
-        if (!r)
+        if (!r) {
             EXPECT_EQ(r.error().message,
                       std::string("Unsupported Postman schema: ") + c.schema +
                           ". Velmor reads Collection v2.0 and v2.1 — re-export from Postman as "
                           "v2.1.");
+        }
     }
     EXPECT_TRUE(import_collection(js(R"({"info": {}})")).has_value()) << "no schema";
     EXPECT_TRUE(import_collection(js(R"([1, 2])")).has_value()) << "not even an object";

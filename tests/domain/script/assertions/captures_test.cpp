@@ -14,26 +14,30 @@ using variables::VarScope;
 TEST(ScriptPostResponseCaptures, TurnResponseValuesIntoChanges) {
     response::ResponseRecord r;
     r.status = 200;
-    r.view.body = R"({"n":42,"obj":{"a":[1,"x"]},"nil":null,"s":"text"})";
+    r.view.body = R"({"n":42,"obj":{"a":[1,"x"]},"nil":null,"s":"text","on":true})";
     std::vector<PostResponseVar> captures{
         {"  num ", "res.body.n", VarTarget::environment, true},
         {"object", "res.body.obj", VarTarget::global, true},
         {"nothing", "res.body.nil", VarTarget::collection, true},
         {"text", "res.body.s", VarTarget::request, true},
+        {"flag", "res.body.on", VarTarget::request, true},
         {"disabled", "res.status", VarTarget::folder, false},
         {"   ", "res.status", VarTarget::folder, true},
         {"no expression", " ", VarTarget::folder, true},
         {"missing", "res.body.absent", VarTarget::folder, true},
     };
     auto changes = evaluate_post_response_vars(captures, r);
-    auto change = [](std::uint8_t tag, std::string value, std::string name, VarScope scope) {
-        return VariableChange{tag, std::move(value), std::move(name), false, VariableKind::Plain, scope};
+    auto change = [](std::uint8_t tag, std::string value, std::string name, VarScope scope,
+                     VariableKind kind = VariableKind::Plain) {
+        return VariableChange{tag, std::move(value), std::move(name), false, kind, scope};
     };
+    // Numbers, booleans, objects and arrays keep their kind.
     std::vector<VariableChange> expected{
-        change(0, "42", "num", VarScope::Environment),
-        change(0, R"({"a":[1,"x"]})", "object", VarScope::Global),
+        change(0, "42", "num", VarScope::Environment, VariableKind::Number),
+        change(0, R"({"a":[1,"x"]})", "object", VarScope::Global, VariableKind::Json),
         change(0, "", "nothing", VarScope::Collection),
         change(0, "text", "text", VarScope::Request),
+        change(0, "true", "flag", VarScope::Request, VariableKind::Boolean),
         change(1, "missing field: absent", "missing", VarScope::Folder),
     };
     ASSERT_EQ(changes.size(), expected.size());
@@ -42,7 +46,7 @@ TEST(ScriptPostResponseCaptures, TurnResponseValuesIntoChanges) {
         EXPECT_EQ(changes[i].value, expected[i].value) << i;
         EXPECT_EQ(changes[i].name, expected[i].name) << i;
         EXPECT_EQ(changes[i].unset, false) << i;
-        EXPECT_EQ(changes[i].kind, VariableKind::Plain) << i;
+        EXPECT_EQ(changes[i].kind, expected[i].kind) << i;
         EXPECT_EQ(changes[i].scope, expected[i].scope) << i;
     }
     // A failed capture is not stored into any scope.

@@ -23,7 +23,7 @@ TEST(ScriptConsole, JsConsoleLines) {
              {ScriptSyntax::bruno, R"(js_console("Warn", ["w"]))", "w"},
              {ScriptSyntax::bruno, R"(js_console("error", [2.0, 0.1, 0.0/0.0]))", "[ERROR] 2 0.1 NaN"},
              {ScriptSyntax::bruno, R"(js_console("debug", [()]))", "[DEBUG] null"},
-             {ScriptSyntax::postman, R"(js_console("log", [(), |x| x]))", "undefined undefined"},
+             {ScriptSyntax::postman, R"(js_console("log", [(), |x| x]))", "undefined [Function (anonymous)]"},
              {ScriptSyntax::postman, R"(js_console("log", [1e21, [1, "a"]]))", R"(1e+21 [1,"a"])"},
          }) {
         BrunoRun run(c.syntax);

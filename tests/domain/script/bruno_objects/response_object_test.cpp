@@ -61,7 +61,8 @@ TEST(BrunoResponse, BodyParsing) {
     };
     for (auto const& c : std::vector<BodyCase>{
              {"\xEF\xBB\xBF{\"a\":1}", R"(#{"a": 1})"},
-             {"\xEF\xBB\xBFnope", R"("\u{feff}nope")"},
+             // Scripts read a text body without its byte-order mark.
+             {"\xEF\xBB\xBFnope", R"("nope")"},
              {"null", "true"},
              {"123", "123"},
              {"", R"("")"},
@@ -86,14 +87,17 @@ TEST(BrunoResponse, SetBodyKeepsTheInitialBodyAndSharesState) {
     EXPECT_TRUE(res->state.body_replaced);
 }
 
-TEST(BrunoResponse, FinalUrlDropsOnlyAnExplicitPort) {
+TEST(BrunoResponse, FinalUrlIsTheParsedUrlWithItsPort) {
     auto url_of = [](std::string url) {
         BrunoRun run;
         run.bind_response(state_of(ok_record(), url));
         return run.eval("res.url");
     };
-    EXPECT_EQ(url_of("http://h.test:3000/a"), R"("http://h.test/a")");
-    EXPECT_EQ(url_of("https://h.test:443/a"), R"("https://h.test:443/a")");
+    EXPECT_EQ(url_of("http://h.test:3000/a"), R"("http://h.test:3000/a")");
+    // The scheme's own port is no port of the URL.
+    EXPECT_EQ(url_of("https://h.test:443/a"), R"("https://h.test/a")");
+    EXPECT_EQ(url_of("HTTP://API.Test/a"), R"("http://api.test/a")");
+    EXPECT_EQ(url_of("not a url"), R"("not a url")");
 }
 
 TEST(BrunoResponse, WithoutAResponse) {

@@ -95,7 +95,7 @@ TEST(ScriptVarsApi, ReplaceInAndIterationData) {
               R"(["row-a", "", true, true])");
     EXPECT_EQ(eval("replace_in(\"{{a}}/{{ b }}/{{zzz}}\")"), R"("1/2/{{zzz}}")");
     EXPECT_EQ(eval("replace_in(\"{{a\")"), R"("{{a")");
-    EXPECT_EQ(eval("set_var(\"p\", \"{{b}}\"); replace_in(\"{{p}}\")"), R"("{{b}}")");
+    EXPECT_EQ(eval("set_var(\"p\", \"{{b}}\"); replace_in(\"{{p}}\")"), R"("2")");
     EXPECT_EQ(eval("replace_in([\"{{a}}\", 3, #{k: \"{{a}}\"}])"), R"(["1", 3, #{"k": "1"}])");
     EXPECT_EQ(eval("data_to_map()"), R"(#{"a": "row-a"})");
     EXPECT_NE(eval("replace_in(\"{{$timestamp}}\")"), R"("{{$timestamp}}")");

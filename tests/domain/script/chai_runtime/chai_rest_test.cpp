@@ -264,8 +264,8 @@ TEST(ChaiRegistration, CountsAndBrunoOverride) {
     std::size_t bruno_forms = size_of([](rhai::Engine& e) { chai::register_bruno_body_assertions(e); });
     std::size_t with_bruno = size_of([](rhai::Engine& e) { chai::register_chai(e, true); });
     EXPECT_EQ(response, 39u);
-    EXPECT_EQ(chai_only - response, 173u);
-    EXPECT_EQ(chai_only - response + bruno_forms, 179u);
+    EXPECT_EQ(chai_only - response, 174u);
+    EXPECT_EQ(chai_only - response + bruno_forms, 180u);
     // The Bruno forms take the place of response forms of the same names and
     // counts instead of adding entries.
     EXPECT_EQ(with_bruno, chai_only);
@@ -298,7 +298,7 @@ TEST(ChaiValues, InstanceAndIntegrity) {
         {"chai_expect(js_object_integrity(#{a: 1}, \"frozen\")).to.be.frozen", "pass"},
         {"chai_expect(js_object_integrity(#{a: 1}, \"sealed\")).to.not.be.extensible", "pass"},
         {"chai_expect(5).to.be.frozen", "pass"},
-        {"chai_expect(js_null()).to.be.empty", "pass"},
+        {"chai_expect(js_null()).to.be.empty", "AssertionError: .empty was passed non-string primitive null"},
         {"chai_expect(5).not.to.be.empty", "AssertionError: .empty was passed non-string primitive 5"},
         {"fn f() { 1 } chai_expect(Fn(\"f\")).to.be.empty", "AssertionError: .empty was passed a function f"},
     });

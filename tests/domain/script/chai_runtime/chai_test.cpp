@@ -64,8 +64,11 @@ TEST(ChaiCore, CheckStepMessagesAndFlags) {
         {"chai_expect(1).to.equal(1.0)", "pass"},
         {"chai_expect(\"#{exp}\").to.equal(1)", "AssertionError: expected '1' to equal 1"},
         {"let a = chai_expect(1); let b = a.not; a.equal(1)", "pass"},
-        {"chai_expect(1).to.be.foo", "Error: Invalid Chai property: foo"},
-        {"chai_expect(1).not.foo", "Error: Invalid Chai property: foo"},
+        // chai names the nearest word of its own.
+        {"chai_expect(1).to.be.foo", "Error: Invalid Chai property: foo. Did you mean \"to\"?"},
+        {"chai_expect(1).not.foo", "Error: Invalid Chai property: foo. Did you mean \"to\"?"},
+        {"chai_expect(1).to.be.qwertyuiop", "Error: Invalid Chai property: qwertyuiop"},
+        {"let f = chai_expect(1).to.be.equal; type_of(f)", "pass"},
     });
 }
 

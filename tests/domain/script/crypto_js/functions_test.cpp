@@ -34,10 +34,11 @@ TEST(CryptoJsTypes, WordArraysAndCipherParams) {
         {R"(crypto_parse("Hex", "80000001").words)", "[-2147483647]"},
         {R"(crypto_parse("Hex", "4869").to_string("Utf8"))", R"("Hi")"},
         {R"(let w = crypto_parse("Hex", "4869"); w.to_string("Hex") == w.to_string())", "true"},
-        {R"(crypto_parse("Hex", "4869").to_string("hex"))", "error: CryptoJS.enc.hex is not supported"},
-        {R"(crypto_parse("Hex", "ff").to_string("Utf8"))", "error: Malformed UTF-8 data"},
+        {R"(crypto_parse("Hex", "4869").to_string("hex"))",
+         "error: Error: CryptoJS.enc.hex is not supported"},
+        {R"(crypto_parse("Hex", "ff").to_string("Utf8"))", "error: Error: Malformed UTF-8 data"},
         {R"(let r = ""; try { crypto_parse("Hex", "ff").to_string("Utf8") } catch (e) { r = e } r)",
-         R"("Malformed UTF-8 data")"},
+         R"("Error: Malformed UTF-8 data")"},
         {R"(let a = crypto_parse("Hex", "01"); let b = crypto_parse("Hex", "0203"); let c = a.concat(b);
             let same = a == c; c.concat(b); [same, a.sigBytes, c.sigBytes, b.sigBytes, a != c])",
          "[true, 3, 5, 2, true]"},
@@ -59,11 +60,16 @@ TEST(CryptoJsFunctions, HashesEncodersAndRandom) {
     check({
         {R"(crypto_hash("SHA256", "").to_string())",
          R"("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855")"},
-        {R"(crypto_hash("MD5", 123) == crypto_hash("MD5", "123"))", "true"},
+        // crypto-js hashes a number as a word array without bytes of its own.
+        {R"(crypto_hash("MD5", 123) == crypto_hash("MD5", "123"))", "false"},
+        {R"(crypto_hash("MD5", 123).to_string() == crypto_hash("MD5", true).to_string())", "true"},
         {R"(crypto_hash("MD5", ()) == crypto_hash("MD5", ""))", "true"},
-        {R"(crypto_hash("MD5", js_null()) == crypto_hash("MD5", "null"))", "true"},
+        // crypto-js takes a falsy message for none.
+        {R"(crypto_hash("MD5", js_null()) == crypto_hash("MD5", ""))", "true"},
+        {R"(crypto_hash("MD5", 0) == crypto_hash("MD5", "") && crypto_hash("MD5", false) == crypto_hash("MD5", ""))",
+         "true"},
         {R"(crypto_hash("SHA512", "abc").sigBytes)", "64"},
-        {R"(crypto_hash("sha256", "x"))", "error: CryptoJS.sha256 is not supported"},
+        {R"(crypto_hash("sha256", "x"))", "error: Error: CryptoJS.sha256 is not supported"},
         {R"(crypto_hash(5, "x"))", "error"},
         {R"(crypto_hash("SHA1", crypto_parse("Hex", "616263")).to_string())",
          R"("a9993e364706816aba3e25717850c26c9cd0d89d")"},
@@ -71,12 +77,12 @@ TEST(CryptoJsFunctions, HashesEncodersAndRandom) {
          R"("b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad")"},
         {R"(crypto_hmac("SHA256", "what do ya want for nothing?", "Jefe").to_string())",
          R"("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843")"},
-        {R"(crypto_hmac("SHA3", "m", "k"))", "error: CryptoJS.HmacSHA3 is not supported"},
+        {R"(crypto_hmac("SHA3", "m", "k"))", "error: Error: CryptoJS.HmacSHA3 is not supported"},
         {R"(crypto_stringify("Base64", "Hello"))", R"("SGVsbG8=")"},
         {R"(crypto_stringify("Hex", crypto_parse("Base64url", "-_8")))", R"("fbff")"},
         {R"(crypto_parse("Latin1", "\u00e9").to_string())", R"("e9")"},
         {R"(crypto_parse("Hex", crypto_parse("Hex", "abcd")).to_string())", R"("abcd")"},
-        {R"(crypto_parse("Base85", "x"))", "error: CryptoJS.enc.Base85 is not supported"},
+        {R"(crypto_parse("Base85", "x"))", "error: Error: CryptoJS.enc.Base85 is not supported"},
         {R"(crypto_word_array("abc").to_string())", R"("616263")"},
         {R"(let w = crypto_parse("Hex", "01"); crypto_word_array(w) == w)", "true"},
         {R"([crypto_random(-5).sigBytes, crypto_random(16).sigBytes, crypto_random(5000000).sigBytes])",
@@ -96,11 +102,11 @@ TEST(CryptoJsFunctions, Pbkdf2Options) {
         {R"(crypto_pbkdf2("p", "s", #{keySize: 2.9, iterations: 1}).sigBytes)", "8"},
         {R"(crypto_pbkdf2("p", "s", #{keySize: "8", iterations: 1}).sigBytes)", "16"},
         {R"(crypto_pbkdf2("p", "s", #{keySize: 1, iterations: 1, hasher: "MD4"}))",
-         "error: CryptoJS.HmacMD4 is not supported"},
+         "error: Error: CryptoJS.HmacMD4 is not supported"},
         {R"(crypto_pbkdf2("p", "s", #{iterations: 1, hasher: "SHA256"}) == crypto_pbkdf2("p", "s", #{keySize: 4, iterations: 1}))",
          "true"},
         {R"(crypto_pbkdf2("p", "s", #{keySize: 1e300, iterations: 1}))",
-         "error: PBKDF2 keySize 9223372036854775807 is above the limit of 268435456 words"},
+         "error: Error: PBKDF2 keySize 9223372036854775807 is above the limit of 268435456 words"},
     });
     auto engine = library_test::library_engine();
     // The default: 250000 iterations of HMAC-SHA256, 16 bytes.
@@ -110,7 +116,7 @@ TEST(CryptoJsFunctions, Pbkdf2Options) {
         "true");
     engine.limits.max_string_size = 64;
     EXPECT_EQ(run(engine, R"(crypto_pbkdf2("p", "s", #{keySize: 17, iterations: 1}))"),
-              "error: PBKDF2 keySize 17 is above the limit of 16 words");
+              "error: Error: PBKDF2 keySize 17 is above the limit of 16 words");
 }
 
 TEST(CryptoJsFunctions, EncryptsAndDecrypts) {
@@ -132,7 +138,8 @@ TEST(CryptoJsFunctions, EncryptsAndDecrypts) {
          "[8, 24]"},
         {R"(crypto_encrypt("AES", "m", "pass", ()).to_string() != crypto_encrypt("AES", "m", "pass", ()).to_string())",
          "true"},
-        {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, ()))", "error: CryptoJS.mode.CBC needs an iv"},
+        {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, ()))",
+         "error: Error: CryptoJS.mode.CBC needs an iv"},
         {R"(let p = crypto_encrypt("AES", "m", )" + key16 +
              R"(, #{mode: "ECB"}); [p.iv, p.salt, crypto_decrypt("AES", p, )" + key16 +
              R"(, #{mode: "ECB"}).to_string("Utf8")])",
@@ -142,15 +149,15 @@ TEST(CryptoJsFunctions, EncryptsAndDecrypts) {
              R"(, #{iv: "12345678"}).to_string("Utf8")])",
          R"(["12345678", "m"])"},
         {R"(crypto_encrypt("AES", "m", crypto_parse("Hex", "00112233445566778899"), ()))",
-         "error: AES key must be 16, 24, or 32 bytes, not 10"},
+         "error: Error: AES key must be 16, 24, or 32 bytes, not 10"},
         {R"(crypto_encrypt("DES", "m", crypto_parse("Hex", "00112233445566"), ()))",
-         "error: DES key is too short"},
+         "error: Error: DES key is too short"},
         {R"(crypto_encrypt("RC4", "m", crypto_parse("Hex", "00"), #{padding: "bad", mode: "bad"}))",
-         "error: CryptoJS.RC4 is not supported"},
+         "error: Error: CryptoJS.RC4 is not supported"},
         {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, #{padding: "pkcs7", mode: "bad"}))",
-         "error: CryptoJS.pad.pkcs7 is not supported"},
+         "error: Error: CryptoJS.pad.pkcs7 is not supported"},
         {R"(crypto_encrypt("AES", "m", )" + key16 + R"(, #{mode: "GCM", iv: "x"}))",
-         "error: CryptoJS.mode.GCM is not supported"},
+         "error: Error: CryptoJS.mode.GCM is not supported"},
         {R"(let p = crypto_encrypt("AES", "m", )" + key16 + R"(, #{mode: "ECB", padding: "NoPadding"});
             crypto_decrypt("AES", p, )" +
              key16 + R"(, #{mode: "ECB", padding: "pkcs7"}).sigBytes)",
@@ -172,9 +179,9 @@ TEST(CryptoJsFunctions, EncryptsAndDecrypts) {
          R"("m")"},
         {R"(crypto_decrypt("AES", "not base64 at all!", )" + key16 + R"(, #{mode: "ECB"}).sigBytes)", "0"},
         {R"(crypto_decrypt("AES", "x", )" + key16 + R"(, #{mode: "nope", iv: "1"}))",
-         "error: CryptoJS.mode.nope is not supported"},
+         "error: Error: CryptoJS.mode.nope is not supported"},
         {R"(let r = ""; try { crypto_encrypt("AES", "m", crypto_parse("Hex", "00"), ()) } catch (e) { r = e } r)",
-         R"("AES key must be 16, 24, or 32 bytes, not 1")"},
+         R"("Error: AES key must be 16, 24, or 32 bytes, not 1")"},
     });
     // The salt of a passphrase encryption is drawn from the generator.
     domain::script::js_extras::ScopedLibrarySources fresh(counting_generator());

@@ -16,7 +16,12 @@ namespace {
 
 std::string unhex(std::string_view hex) { return *platform::encoding::hex_decode(hex); }
 
-std::string thrown(platform::rhai::EvalError const& e) { return platform::rhai::display_text(e.value); }
+// The message of the Error thrown.
+std::string thrown(platform::rhai::EvalError const& e) {
+    std::string text = platform::rhai::display_text(e.value);
+    EXPECT_TRUE(text.starts_with("Error: ")) << text;
+    return text.starts_with("Error: ") ? text.substr(7) : text;
+}
 
 }  // namespace
 
@@ -29,16 +34,17 @@ TEST(CryptoJsCodec, DecodesLeniently) {
     Row const rows[] = {
         {"48656c6c6f", "Hex", "48656c6c6f"},
         {"zz41", "Hex", "0041"},
-        {"abc", "Hex", "ab"},
-        {"+a1z", "Hex", "0a00"},
+        {"abc", "Hex", "ab0c"},
+        {"+a1z", "Hex", "0a01"},
         {"\xC3\xA9"
          "41",
          "Hex", "0041"},
         {"SGVsbG8=", "Base64", "48656c6c6f"},
         {"SGVsbG8", "Base64", "48656c6c6f"},
-        {"SGVsbA=", "Base64", ""},
-        {" SGVsbG8= \n", "Base64", "48656c6c6f"},
-        {"SGVs\nbG8=", "Base64", ""},
+        {"SGVsbA=", "Base64", "48656c6c"},
+        // Blanks are digits 0, not skipped.
+        {" SGVsbG8= \n", "Base64", "012195b1b1bc"},
+        {"SGVs\nbG8=", "Base64", "48656c01b1bc"},
         {"-_8", "Base64url", "fbff"},
         {"-_8===", "Base64url", "fbff"},
         {"+/8", "Base64url", ""},

@@ -65,6 +65,9 @@ TEST(ScriptErrorText, DescribesErrorsInEachDialect) {
          "TypeError: Unknown property 'id' - a getter is not registered for type 'i64'"},
         {"function not found", error_of("nothing_here(1, \"a\")"),
          "TypeError: nothing_here is not a function", "TypeError: not a function"},
+        // Without arguments or a receiver the name itself is undefined.
+        {"undefined function", error_of("nothing_here()"), "TypeError: nothing_here is not a function",
+         "ReferenceError: 'nothing_here' is not defined"},
         {"constant", rhai::make_error(rhai::ErrorKind::AssignmentToConstant, "Cannot modify constant c"),
          "TypeError: Assignment to constant variable.", "TypeError: 'c' is read-only"},
         {"inside a function", error_of("fn f() { missing } f()"), "ReferenceError: missing is not defined",

@@ -49,7 +49,15 @@ TEST(ScriptValueEquality, Strict) {
 }
 
 TEST(ScriptValueEquality, Loose) {
+    Value h = host();
     Pair const cases[] = {
+        {"[] and empty text", arr(), str(""), true},
+        {"[0] and false", arr({num(0)}), boolean(false), true},
+        {"host object and its text", h, str("[object Object]"), true},
+        {"host object and another text", h, str("x"), false},
+        {"same host object", h, h, true},
+        {"two host objects", host(), host(), false},
+        {"host object and null", h, null(), false},
         {"text 1 and 1", str("1"), num(1), true},
         {"true and 1", boolean(true), num(1), true},
         {"[1] and 1", arr({num(1)}), num(1), true},

@@ -46,6 +46,8 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_reverse(array) method",
         "js_sort(array) method",
         "js_sort(array, any) method context",
+        "js_named_fn(fn, string)",
+        "js_named_fn(fn, string, string)",
         "js_string(any)",
         "js_length(any)",
         "js_div(any, any)",
@@ -85,7 +87,7 @@ TEST(ScriptValueRegistration, BuiltinFunctions) {
         "js_array_every(array, fn, int) context",
         "js_array_find_index(array, fn, int) context",
     };
-    EXPECT_EQ(expected.size(), 47u);
+    EXPECT_EQ(expected.size(), 49u);
     expect_registrar(domain::script::js::js_builtin_registrations(), expected,
                      domain::script::js::register_js_builtin_fns);
 }
@@ -113,11 +115,12 @@ TEST(ScriptValueRegistration, ObjectModelFunctions) {
         "js_iter(any) context",
         "chai_assert_check(bool, string)",
         "js_index(any, any) context",
+        "js_key(any, any)",
         "js_object_with(map, any, any)",
         "js_map_from(any) context",
         "js_set_from(any) context",
     };
-    EXPECT_EQ(expected.size(), 24u);
+    EXPECT_EQ(expected.size(), 25u);
     expect_registrar(domain::script::objects::js_object_model_registrations(), expected,
                      domain::script::objects::register_js_object_model_fns);
 }

@@ -123,77 +123,82 @@ std::vector<std::string> const kPostmanDump = {
     "70 json_path(any, string)",
     "71 json_schema_valid(any, any)",
     "72 ajv_validate(any, any, bool)",
-    "73 ajv_errors()",
-    "74 ajv_errors_text()",
-    "75 tv4_validate(any, any)",
-    "76 tv4_error()",
-    "77 tv4_validate_result(any, any, bool)",
-    "78 matches(string, string)",
-    "79 regex_find(string, string)",
-    "80 regex_replace(string, string, string)",
-    "81 truthy(any)",
-    "82 js_eq(any, any)",
-    "83 js_delete(any, any)",
-    "84 js_instanceof(any, any)",
-    "85 object_values(map)",
-    "86 object_entries(map)",
-    "87 chai_has_property(any, any, bool)",
-    "88 chai_property_value(any, any, bool)",
-    "89 chai_property_equals(any, any, any, bool, bool)",
-    "90 chai_equal(any, any, bool)",
-    "91 chai_include(any, any, bool, bool)",
-    "92 chai_members(any, array, bool, bool, bool)",
-    "93 chai_keys(any, any, bool, bool)",
-    "94 chai_throws(fn, any, any) context",
-    "95 chai_delta(any, any, string, any)",
-    "96 chai_regex_test(any, map)",
-    "97 get$message(string) method",
-    "98 get$name(string) method",
+    "73 ajv_validate(any, any, bool, any)",
+    "74 ajv_validate_coerced(any, any, bool, any)",
+    "75 ajv_compile(any, any)",
+    "76 ajv_errors_text(any)",
+    "77 ajv_errors()",
+    "78 ajv_errors_text()",
+    "79 tv4_validate(any, any)",
+    "80 tv4_error()",
+    "81 tv4_validate_result(any, any, bool)",
+    "82 matches(string, string)",
+    "83 regex_find(string, string)",
+    "84 regex_replace(string, string, string)",
+    "85 truthy(any)",
+    "86 js_eq(any, any)",
+    "87 js_delete(any, any)",
+    "88 js_instanceof(any, any)",
+    "89 object_values(map)",
+    "90 object_entries(map)",
+    "91 chai_has_property(any, any, bool)",
+    "92 chai_property_value(any, any, bool)",
+    "93 chai_property_equals(any, any, any, bool, bool)",
+    "94 chai_equal(any, any, bool)",
+    "95 chai_include(any, any, bool, bool)",
+    "96 chai_members(any, array, bool, bool, bool)",
+    "97 chai_keys(any, any, bool, bool)",
+    "98 chai_throws(fn, any, any) context",
+    "99 chai_delta(any, any, string, any)",
+    "100 chai_regex_test(any, map)",
+    "101 get$message(string) method",
+    "102 get$name(string) method",
     "> register_chai",
     "> register_bruno_objects",
-    "99 object_assign(map, array)",
-    "100 type_of(any)",
-    "101 typeof(any)",
-    "102 js_typeof(any)",
-    "103 js_type_is(any, string)",
-    "104 random_string(int)",
-    "105 random_int(int, int)",
-    "106 uuid()",
-    "107 axios_spec(any, string, any, any)",
-    "108 nanoid_id(any)",
-    "109 dynamic(string)",
-    "110 assert(bool)",
-    "111 assert(bool, string)",
-    "112 assert_eq(any, any)",
-    "113 md5(string)",
-    "114 sha1(string)",
-    "115 sha256(string)",
-    "116 sha512(string)",
-    "117 hmac_sha1(string, string)",
-    "118 hmac_sha256(string, string)",
-    "119 hmac_sha512(string, string)",
-    "120 base64_encode(string)",
-    "121 base64_decode(string)",
-    "122 hex_encode(string)",
-    "123 hex_decode(string)",
+    "103 object_assign(map, array)",
+    "104 type_of(any)",
+    "105 typeof(any)",
+    "106 js_typeof(any)",
+    "107 js_type_is(any, string)",
+    "108 random_string(int)",
+    "109 random_int(int, int)",
+    "110 uuid()",
+    "111 axios_spec(any, string, any, any)",
+    "112 nanoid_id(any)",
+    "113 dynamic(string)",
+    "114 assert(bool)",
+    "115 assert(bool, string)",
+    "116 assert_eq(any, any)",
+    "117 md5(string)",
+    "118 sha1(string)",
+    "119 sha256(string)",
+    "120 sha512(string)",
+    "121 hmac_sha1(string, string)",
+    "122 hmac_sha256(string, string)",
+    "123 hmac_sha512(string, string)",
+    "124 base64_encode(string)",
+    "125 base64_decode(string)",
+    "126 hex_encode(string)",
+    "127 hex_decode(string)",
     "> crypto_js::register_fns",
     "> moment::register_fns",
     "> lodash::register_fns",
-    "124 url_legacy_parse(string, bool)",
-    "125 url_legacy_format(any)",
-    "126 url_legacy_resolve(string, string)",
-    "127 qs_parse(string, any, any)",
-    "128 qs_stringify(any, any, any)",
-    "129 qs_escape(any)",
-    "130 qs_unescape(string)",
-    "131 node_assert_strict_equal(any, any, any)",
-    "132 assert_that(bool, any, string)",
-    "133 xml_to_json(string)",
-    "134 xml_to_json(string, map)",
-    "135 xml2js_parse(any, any, fn) context",
-    "136 csv_parse(string)",
-    "137 csv_parse(string, map)",
-    "138 lodash_call(string, array) context",
+    "128 url_legacy_parse(string, bool)",
+    "129 url_legacy_format(any)",
+    "130 url_legacy_resolve(string, string)",
+    "131 qs_parse(string, any, any)",
+    "132 qs_stringify(any, any, any)",
+    "133 qs_escape(any)",
+    "134 qs_unescape(string)",
+    "135 node_assert_strict_equal(any, any, any)",
+    "136 assert_that(bool, any, string)",
+    "137 xml_to_json(string)",
+    "138 xml_to_json(string, map)",
+    "139 xml2js_parse(any, any, fn) context",
+    "140 csv_parse(string)",
+    "141 csv_parse(string, map)",
+    "142 csv_parse(any, any)",
+    "143 lodash_call(string, array) context",
     "> register_js_builtin_fns",
 };
 
@@ -205,7 +210,7 @@ std::string without_row(std::string const& line) {
 
 TEST(ScriptCoreRegistry, RegistrationsPerSyntax) {
     EXPECT_EQ(dump(steps_for(ScriptSyntax::postman)), kPostmanDump);
-    EXPECT_EQ(row_of(kPostmanDump[kPostmanDump.size() - 2]), 138);
+    EXPECT_EQ(row_of(kPostmanDump[kPostmanDump.size() - 2]), 143);
     // Rhai and Bruno runs have every row but the Sugar helpers (19 to 38);
     // chai gets its Bruno members in Bruno runs only.
     for (auto syntax : {ScriptSyntax::rhai, ScriptSyntax::bruno}) {
@@ -313,21 +318,42 @@ TEST(ScriptCoreRegistry, BuildingAnEngineDropsEarlierValidationErrors) {
 
 namespace {
 
+// The registrars run once per process and syntax; each engine still gets
+// its own run's interpolator behind `dynamic`.
 TEST(ScriptCoreRegistry, FromTheRunState) {
-    auto run = domain::script::new_script_run_state();
-    run.syntax = ScriptSyntax::bruno;
-    run.interpolator = std::make_shared<domain::script::Interpolator const>(
-        [](std::string_view text) { return "<" + std::string(text) + ">"; });
+    auto run_marked = [](std::string mark) {
+        auto run = domain::script::new_script_run_state();
+        run.syntax = ScriptSyntax::bruno;
+        run.interpolator = std::make_shared<domain::script::Interpolator const>(
+            [mark](std::string_view text) { return mark + std::string(text) + mark; });
+        return run;
+    };
+    auto dynamic_of = [](rhai::Engine& engine) {
+        auto r = engine.eval(R"j(dynamic("$guid"))j");
+        return r ? rhai::display_text(*r) : "error: " + r.error().to_string();
+    };
     calls().clear();
-    rhai::Engine engine;
-    domain::script::js_ops::register_core_fns(engine, run);
+    rhai::Engine first;
+    domain::script::js_ops::register_core_fns(first, run_marked("<"));
     ASSERT_EQ(calls().size(), 5u);
     EXPECT_EQ(calls()[0], "register_chai(bruno=true) +get$name -object_assign");
-    EXPECT_TRUE(engine.has_native("cookie_get"));
-    EXPECT_FALSE(engine.has_native("isEven"));
-    auto r = engine.eval(R"j(dynamic("$guid"))j");
-    ASSERT_TRUE(r);
-    EXPECT_EQ(rhai::display_text(*r), "<{{$guid}}>");
+    EXPECT_TRUE(first.has_native("cookie_get"));
+    EXPECT_FALSE(first.has_native("isEven"));
+    EXPECT_TRUE(first.has_native("lodash_call"));
+
+    rhai::Engine second;
+    domain::script::js_ops::register_core_fns(second, run_marked("|"));
+    EXPECT_EQ(calls().size(), 5u);
+    EXPECT_TRUE(second.has_native("lodash_call"));
+    EXPECT_EQ(dynamic_of(first), "<{{$guid}}<");
+    EXPECT_EQ(dynamic_of(second), "|{{$guid}}|");
+
+    rhai::Engine postman;
+    auto postman_run = run_marked("");
+    postman_run.syntax = ScriptSyntax::postman;
+    domain::script::js_ops::register_core_fns(postman, postman_run);
+    EXPECT_TRUE(postman.has_native("isEven"));
+    EXPECT_FALSE(second.has_native("isEven"));
 }
 
 }  // namespace

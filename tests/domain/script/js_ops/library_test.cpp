@@ -245,9 +245,15 @@ TEST(ScriptJsonFunctions, ParsePerSyntax) {
         return e.run("parse_json(input())");
     };
     for (auto const& c : cases) {
-        if (c.rhai) EXPECT_EQ(parse(rhai, c.text), c.rhai) << c.text;
-        if (c.postman) EXPECT_EQ(parse(postman, c.text), c.postman) << c.text;
-        if (c.bruno) EXPECT_EQ(parse(bruno, c.text), c.bruno) << c.text;
+        if (c.rhai) {
+            EXPECT_EQ(parse(rhai, c.text), c.rhai) << c.text;
+        }
+        if (c.postman) {
+            EXPECT_EQ(parse(postman, c.text), c.postman) << c.text;
+        }
+        if (c.bruno) {
+            EXPECT_EQ(parse(bruno, c.text), c.bruno) << c.text;
+        }
     }
     std::string deep127(127, '['), deep128(128, '[');
     deep127 += std::string(127, ']');

@@ -141,6 +141,7 @@ rhai::NativeResult query(Value const& data, std::string_view path, QueryFilter c
 namespace postman {
 Value ajv_errors() { return Value::integer(static_cast<std::int64_t>(schema::last_errors().size())); }
 std::string ajv_errors_text() { return "ajv errors text"; }
+std::string ajv_errors_text(Value const&) { return "ajv errors text with options"; }
 Value tv4_error() { return Value::string("tv4 error"); }
 }  // namespace postman
 

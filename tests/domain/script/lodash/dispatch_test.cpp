@@ -22,14 +22,14 @@ TEST(LodashDispatch, RefusesUnknownNames) {
     check({
         {R"(lodash_call("map", []))", "[]"},
         {R"(lodash_call("head", []))", "()"},
-        {R"(lodash_call("Map", []))", "error: lodash: _.Map is not supported"},
-        {R"(lodash_call("_.map", []))", "error: lodash: _._.map is not supported"},
-        {R"(lodash_call(" map", []))", "error: lodash: _. map is not supported"},
-        {R"(lodash_call("", []))", "error: lodash: _. is not supported"},
-        {R"(lodash_call("findLastIndexOf", []))", "error: lodash: _.findLastIndexOf is not supported"},
-        {R"(lodash_call("at", []))", "error: lodash: _.at is not supported"},
+        {R"(lodash_call("Map", []))", "error: Error: lodash: _.Map is not supported"},
+        {R"(lodash_call("_.map", []))", "error: Error: lodash: _._.map is not supported"},
+        {R"(lodash_call(" map", []))", "error: Error: lodash: _. map is not supported"},
+        {R"(lodash_call("", []))", "error: Error: lodash: _. is not supported"},
+        {R"(lodash_call("findLastIndexOf", []))", "error: Error: lodash: _.findLastIndexOf is not supported"},
+        {R"(lodash_call("at", []))", "error: Error: lodash: _.at is not supported"},
         {R"(let r = ""; try { lodash_call("Map", []) } catch (e) { r = "caught " + e } r)",
-         "\"caught lodash: _.Map is not supported\""},
+         "\"caught Error: lodash: _.Map is not supported\""},
     });
 }
 
@@ -214,7 +214,8 @@ TEST(LodashDispatch, GroupingAndAggregates) {
         {R"(lodash_call("uniqBy", [[2.1, 1.2, 2.3], |x| x.floor()]))", "[2.1, 1.2]"},
         {R"(lodash_call("sum", [[1, 2, 3]]))", "6"},
         {R"(lodash_call("sum", [[0.1, 0.2]]))", "0.30000000000000004"},
-        {R"(lodash_call("sum", [[1, "2"]]))", "1"},
+        // lodash adds with JavaScript's +.
+        {R"(lodash_call("sum", [[1, "2"]]))", "\"12\""},
         {R"(lodash_call("sum", [[]]))", "0"},
         {R"(lodash_call("sum", [[1e16]]))", "1e16"},
         {R"(lodash_call("sum", [[1.5, 1]]))", "2.5"},
@@ -301,9 +302,9 @@ TEST(LodashDispatch, ObjectNumberAndTypeFunctions) {
         {R"([lodash_call("isDate", [1]), lodash_call("isError", [#{}]), lodash_call("isRegExp", ["a"]), lodash_call("isSymbol", [])])",
          "[false, false, false, false]"},
         {R"(["  12  ", "1e3", ".5", "-Infinity", "0x1A", "12px", "", "5."].map(|t| lodash_call("toNumber", [t])))",
-         "[12, 1000, 0.5, -inf, NaN, NaN, 0, 5]"},
+         "[12, 1000, 0.5, -inf, 26, NaN, 0, 5]"},
         {R"([lodash_call("toNumber", [()]), lodash_call("toNumber", [js_null()]), lodash_call("toNumber", [true])])",
-         "[0, NaN, NaN]"},
+         "[NaN, 0, 1]"},
         {R"([lodash_call("toInteger", [3.9]), lodash_call("toInteger", [-3.9]), lodash_call("toInteger", ["4.7"]), lodash_call("toInteger", ["abc"]), lodash_call("toInteger", [0.0 / 0.0])])",
          "[3, -3, 4, 0, NaN]"},
         {R"(lodash_call("toInteger", [1e300]))", "1e300"},

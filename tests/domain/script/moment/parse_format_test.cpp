@@ -46,7 +46,8 @@ TEST(MomentParse, ReadsValuesAndTexts) {
         {str("+262142-12-31"), utc(262142, 12, 31)},
         {str("2024-02-30"), INVALID_TIME},
         {str("2024-13-01"), INVALID_TIME},
-        {str("2024-05-06 24:00"), INVALID_TIME},
+        {str("2024-05-06 24:00"), utc(2024, 5, 7)},
+        {str("2024-05-06T24:00:01"), INVALID_TIME},
         {str("yesterday"), INVALID_TIME},
         {arr({num(2024), num(0), num(31)}), utc(2024, 1, 31)},
         {arr({num(2024), num(1), num(30)}), INVALID_TIME},
@@ -121,7 +122,7 @@ TEST(MomentFormat, TokenizesAndRenders) {
         {utc(2024, 1, 1, 0, 0), "h hh k kk A", "12 12 24 24 AM"},
         {utc(2024, 1, 1, 12, 0), "h A", "12 PM"},
         {utc(2024, 1, 1, 11, 59, 59), "A", "AM"},
-        {thu, "TWGL", "TWGL"},
+        {thu, "[TWGL]", "TWGL"},
         {thu, "", ""},
         {INVALID_TIME, "YYYY", "Invalid date"},
         {platform::time::max_calendar_ms() + 1, "YYYY", "Invalid date"},
@@ -129,12 +130,11 @@ TEST(MomentFormat, TokenizesAndRenders) {
     };
     for (auto const& r : rows) EXPECT_EQ(m::format_millis(r.time, r.format), r.expected) << r.format;
     auto pieces = m::tokenize_format("[a]YYYYYSSSS");
-    ASSERT_EQ(pieces.size(), 5u);
+    ASSERT_EQ(pieces.size(), 4u);
     EXPECT_EQ(pieces[0], (m::FormatPiece{false, "a"}));
     EXPECT_EQ(pieces[1], (m::FormatPiece{true, "YYYY"}));
     EXPECT_EQ(pieces[2], (m::FormatPiece{true, "Y"}));
-    EXPECT_EQ(pieces[3], (m::FormatPiece{true, "SSS"}));
-    EXPECT_EQ(pieces[4], (m::FormatPiece{true, "S"}));
+    EXPECT_EQ(pieces[3], (m::FormatPiece{true, "SSSS"}));
 }
 
 TEST(MomentFormat, OrdinalsRelativeAndCalendar) {
@@ -142,20 +142,32 @@ TEST(MomentFormat, OrdinalsRelativeAndCalendar) {
     for (std::uint32_t n : {0u, 1u, 2u, 3u, 4u, 11u, 12u, 13u, 21u, 101u, 111u, 112u})
         ordinals += m::ordinal(n) + " ";
     EXPECT_EQ(ordinals, "0th 1st 2nd 3rd 4th 11th 12th 13th 21st 101st 111th 112th ");
-    constexpr double kDay = 86'400'000;
+    // moment 2.29.4's from() of ref + difference against ref.
+    constexpr std::int64_t kDay = 86'400'000;
+    std::int64_t const from_ref = utc(2024, 5, 8, 9, 0);
     struct Row {
-        double difference;
+        std::int64_t difference;
         char const* expected;
     };
     Row const rows[] = {
-        {0, "a few seconds ago"},         {44'499, "in a few seconds"},    {44'500, "in a minute"},
-        {-89'999, "2 minutes ago"},       {45 * 60'000.0, "in an hour"},   {21.5 * 3'600'000, "in a day"},
-        {25.5 * kDay, "in a month"},      {320 * kDay, "in a year"},       {548 * kDay, "in 2 years"},
-        {-3 * kDay, "3 days ago"},        {5 * 3'600'000.0, "in 5 hours"}, {100 * kDay, "in 3 months"},
-        {-9.3e18, "294705268 years ago"},
+        {0, "a few seconds ago"},
+        {44'499, "in a few seconds"},
+        {44'500, "in a minute"},
+        {-89'999, "a minute ago"},
+        {45 * 60'000, "in an hour"},
+        {21 * 3'600'000 + 1'800'000, "in a day"},
+        {25 * kDay + kDay / 2, "in a month"},
+        {320 * kDay, "in a year"},
+        {548 * kDay, "in a year"},
+        {-3 * kDay, "3 days ago"},
+        {5 * 3'600'000, "in 5 hours"},
+        {100 * kDay, "in 3 months"},
+        {46 * kDay, "in a month"},
     };
-    for (auto const& r : rows) EXPECT_EQ(m::relative_text(r.difference, false), r.expected) << r.difference;
-    EXPECT_EQ(m::relative_text(-5 * 60'000.0, true), "5 minutes");
+    for (auto const& r : rows)
+        EXPECT_EQ(m::relative_text(from_ref + r.difference, from_ref, false), r.expected) << r.difference;
+    EXPECT_EQ(m::relative_text(from_ref - 5 * 60'000, from_ref, true), "5 minutes");
+    EXPECT_EQ(m::relative_text(INVALID_TIME, from_ref, false), "Invalid date");
 
     std::int64_t ref = utc(2024, 5, 8, 9, 0);  // a Wednesday
     EXPECT_EQ(m::calendar_text(utc(2024, 5, 8, 15, 5), ref), "Today at 3:05 PM");
@@ -186,10 +198,12 @@ TEST(MomentArithmetic, AddsUnitsAndMeasuresMonths) {
         {t, 1, "q", t + 1},
         {t, 5, "foo", t + 5},
         {t, 2, "", t + 2000},
-        {t, 1.5, "days", t + 129'600'000},
+        // moment rounds days and months half away from zero (moment 2.29.4).
+        {t, 1.5, "days", t + 2 * 86'400'000},
+        {t, 1.5, "hours", t + 5'400'000},
         {t, 1.5, "months", utc(2024, 7, 6, 10)},
         {t, -1.5, "months", utc(2024, 3, 6, 10)},
-        {t, 0.4, "years", t},
+        {t, 0.4, "years", utc(2024, 10, 6, 10)},
         {t, 2, "isoWeeks", t + 2 * 604'800'000},
         {t, 3, "HOURS", t + 3 * 3'600'000},
         {t, 1, "m", t + 60'000},

@@ -35,21 +35,21 @@ TEST(ScriptSchemaErrorObjects, AjvAndTv4Forms) {
     } const cases[] = {
         {"missing required property", "{}", R"j({"required":["a"]})j",
          R"j({"instancePath":"","dataPath":"","schemaPath":"#/required","keyword":"required","params":{"missingProperty":"a"},"message":"must have required property 'a'"})j",
-         R"j({"message":"Missing required property: a","code":302,"dataPath":"","schemaPath":"/required/0"})j"},
+         R"j({"message":"Missing required property: a","params":{"key":"a"},"code":302,"dataPath":"","schemaPath":"/required/0","subErrors":null})j"},
         {"additional property", R"j({"x":1})j", R"j({"additionalProperties":false})j",
          R"j({"instancePath":"","dataPath":"","schemaPath":"#/additionalProperties","keyword":"additionalProperties","params":{"additionalProperty":"x"},"message":"must NOT have additional properties"})j",
-         R"j({"message":"Additional properties not allowed","code":303,"dataPath":"/x","schemaPath":"/additionalProperties"})j"},
+         R"j({"message":"Additional properties not allowed","params":{"key":"x"},"code":303,"dataPath":"/x","schemaPath":"/additionalProperties","subErrors":null})j"},
         {"escaped pointer and dotted path", R"j({"a/b~c":1})j",
          R"j({"properties":{"a/b~c":{"type":"string"}}})j",
          R"j({"instancePath":"/a~1b~0c","dataPath":".a/b~c","schemaPath":"#/properties/a~1b~0c/type","keyword":"type","params":{"type":"string"},"message":"must be string"})j",
-         R"j({"message":"Invalid type: number (expected string)","code":0,"dataPath":"/a~1b~0c","schemaPath":"/properties/a~1b~0c/type"})j"},
+         R"j({"message":"Invalid type: number (expected string)","params":{"type":"number","expected":"string"},"code":0,"dataPath":"/a~1b~0c","schemaPath":"/properties/a~1b~0c/type","subErrors":null})j"},
         {"indices in brackets", R"j({"list":[{"name":1}],"7":{}})j",
          R"j({"properties":{"list":{"items":{"properties":{"name":{"type":"string"}}}},"7":{"required":["q"]}}})j",
          R"j({"instancePath":"/list/0/name","dataPath":".list[0].name","schemaPath":"#/properties/list/items/properties/name/type","keyword":"type","params":{"type":"string"},"message":"must be string"})j",
          nullptr},
         {"false schema at the root", "1", "false",
          R"j({"instancePath":"","dataPath":"","schemaPath":"#","keyword":"false schema","params":{},"message":"boolean schema is false"})j",
-         R"j({"message":"Schema does not allow any value","code":0,"dataPath":"","schemaPath":""})j"},
+         R"j({"message":"Schema does not allow any value","params":{},"code":0,"dataPath":"","schemaPath":"","subErrors":null})j"},
     };
     for (auto const& c : cases) {
         auto errors = schema::validate(doc(c.instance), doc(c.schema));
@@ -80,12 +80,12 @@ TEST(ScriptSchemaErrorObjects, Tv4OrderPutsAdditionalPropertiesLast) {
         script(R"j({"additionalProperties":false,"properties":{"a":{"type":"number"}}})j"), false);
     EXPECT_EQ(
         domain::script::js::js_value_to_json_text(result),
-        R"j({"valid":false,"missing":[],"error":{"message":"Invalid type: string (expected number)","code":0,"dataPath":"/a","schemaPath":"/properties/a/type"}})j");
+        R"j({"valid":false,"missing":[],"error":{"message":"Invalid type: string (expected number)","params":{"type":"string","expected":"number"},"code":0,"dataPath":"/a","schemaPath":"/properties/a/type","subErrors":null,"name":"ValidationError"}})j");
     auto many = schema::tv4_validate_result(script("1"),
                                             script(R"j({"allOf":[{"type":"string"},{"minimum":5}]})j"), true);
     EXPECT_EQ(
         domain::script::js::js_value_to_json_text(many),
-        R"j({"valid":false,"missing":[],"errors":[{"message":"Invalid type: number (expected string)","code":0,"dataPath":"","schemaPath":"/allOf/0/type"},{"message":"Value 1 is less than minimum 5","code":101,"dataPath":"","schemaPath":"/allOf/1/minimum"}]})j");
+        R"j({"valid":false,"missing":[],"errors":[{"message":"Invalid type: number (expected string)","params":{"type":"number","expected":"string"},"code":0,"dataPath":"","schemaPath":"/allOf/0/type","subErrors":null,"name":"ValidationError"},{"message":"Value 1 is less than minimum 5","params":{"value":1,"minimum":5},"code":101,"dataPath":"","schemaPath":"/allOf/1/minimum","subErrors":null,"name":"ValidationError"}]})j");
     // A valid instance: `error` is null, which reaches scripts as unit.
     auto valid = schema::tv4_validate_result(script("1"), script("{}"), false);
     ASSERT_EQ(valid.kind(), rhai::Kind::Map);
@@ -117,9 +117,11 @@ TEST(ScriptSchemaErrorObjects, StrictSchemaCheck) {
         std::optional<std::string> message;
     } const cases[] = {
         {R"j({"type":"strin"})j", false,
-         "schema is invalid: data/type must be equal to one of the allowed values"},
+         "schema is invalid: data/type must be equal to one of the allowed values, data/type must be array, "
+         "data/type must match a schema in anyOf"},
         {R"j({"properties":{"a":{"type":"int"}}})j", false,
-         "schema is invalid: data/properties/a/type must be equal to one of the allowed values"},
+         "schema is invalid: data/properties/a/type must be equal to one of the allowed values, "
+         "data/properties/a/type must be array, data/properties/a/type must match a schema in anyOf"},
         {R"j({"properties":{"a":5}})j", false, "schema/properties/a is invalid: must be object,boolean"},
         {"5", false, "schema is invalid: must be object,boolean"},
         {R"j({"foo":1})j", false, std::nullopt},
@@ -127,9 +129,11 @@ TEST(ScriptSchemaErrorObjects, StrictSchemaCheck) {
         {R"j({"items":[5]})j", true, std::nullopt},
         {R"j({"type":[]})j", false, std::nullopt},
         {R"j({"type":["string",1]})j", false,
-         "schema is invalid: data/type must be equal to one of the allowed values"},
+         "schema is invalid: data/type must be equal to one of the allowed values, data/type/1 must be equal "
+         "to one of the allowed values, data/type must match a schema in anyOf"},
         {R"j({"allOf":[{},{"not":{"type":"x"}}]})j", false,
-         "schema is invalid: data/allOf/1/not/type must be equal to one of the allowed values"},
+         "schema is invalid: data/allOf/1/not/type must be equal to one of the allowed values, "
+         "data/allOf/1/not/type must be array, data/allOf/1/not/type must match a schema in anyOf"},
         {"true", true, std::nullopt},
     };
     for (auto const& c : cases)
@@ -158,7 +162,7 @@ TEST(ScriptSchemaErrorObjects, TypeCoercion) {
         {"false", R"j({"type":"string"})j", "\"false\""},
         {R"j({"a":"7","b":"8"})j", R"j({"properties":{"a":{"type":"integer"}}})j", R"j({"a":7,"b":"8"})j"},
         {R"j(["1","x"])j", R"j({"items":{"type":"number"}})j", R"j([1,"x"])j"},
-        {R"j("1")j", R"j({"type":["number"]})j", "\"1\""},
+        {R"j("1")j", R"j({"type":["number"]})j", "1"},
     };
     for (auto const& c : cases)
         EXPECT_EQ(json::write_compact(schema::coerce_types(doc(c.instance), doc(c.schema))), c.result)

@@ -97,16 +97,15 @@ TEST(ConvertSyntax, Directions) {
     EXPECT_FALSE(convert_syntax(refused, S::postman));
     EXPECT_EQ(refused, refused_before);
 
-    RuntimeScript to_rhai{K::tests, "pm.test('x', () => { pm.expect(1).to.equal(1); });", S::postman};
-    auto translated = translate_script_cached(S::postman, K::tests, to_rhai.code)->text;
-    EXPECT_TRUE(convert_syntax(to_rhai, S::rhai));
-    EXPECT_EQ(to_rhai, (RuntimeScript{K::tests, translated, S::rhai}));
-
-    // The translation still calls the sandbox's `pm` object: kept as written.
-    RuntimeScript sandbox{K::tests, "pm.environment.set('a', 1);", S::postman};
-    auto sandbox_before = sandbox;
-    EXPECT_FALSE(convert_syntax(sandbox, S::rhai));
-    EXPECT_EQ(sandbox, sandbox_before);
+    // The translation calls what only the sandbox provides (`pm_test`, the
+    // `pm` object), which fails in a Rhai run: kept as written.
+    for (auto code : {"pm.test('x', () => { pm.expect(1).to.equal(1); });", "pm.environment.set('a', 1);",
+                      "const b = pm.response.json();"}) {
+        RuntimeScript sandbox{K::tests, code, S::postman};
+        auto sandbox_before = sandbox;
+        EXPECT_FALSE(convert_syntax(sandbox, S::rhai)) << code;
+        EXPECT_EQ(sandbox, sandbox_before);
+    }
 
     RuntimeScript bruno{K::tests, "let a = 1;", S::bruno};
     EXPECT_TRUE(convert_syntax(bruno, S::rhai));

@@ -76,14 +76,20 @@ TEST(TranslateCalls, GlobalFunctionsAndStatics) {
     Golden const declared[] = {
         {"a declared function is a value",
          "function setTimeout(f) {}\nsetTimeout(g);\nfunction foo() {}\nfoo(1, ...xs);",
-         "let setTimeout = ();\nlet foo = ();\nsetTimeout = |f| {\n};\nfoo = || {\n};\njs_call(setTimeout, "
+         "let setTimeout = ();\nlet foo = ();\nsetTimeout = js_named_fn(|f| {\n}, \"setTimeout\", \"function "
+         "setTimeout(f) {}\");\nfoo = js_named_fn(|| {\n}, \"foo\", \"function foo() "
+         "{}\");\njs_call(setTimeout, "
          "[g]);\n"
          "js_call(foo, js_array_extend(js_array_push([], 1), xs));\n"},
         {"a compiled validator",
          "const ajv = new Ajv(); const validate = ajv.compile(schema); validate(data); validate();",
-         "let ajv = #{};\nlet validate = ();\najv_validate(schema, data, false);\nvalidate();\n"},
+         "let ajv = #{};\nlet validate = ajv_compile(schema, ajv);\najv_validate(schema, data, false, "
+         "ajv);\nvalidate();\n"},
         {"a validator of all errors", "const a = new Ajv({ allErrors: true }); const v = a.compile(s); v(d);",
-         "let a = #{ \"allErrors\": true };\nlet v = ();\najv_validate(s, d, true);\n"},
+         "let a = #{ \"allErrors\": true };\nlet v = ajv_compile(s, a);\najv_validate(s, d, true, a);\n"},
+        {"compile and validate in one expression", "const v = new Ajv({ allErrors: true }).compile(s); v(d);",
+         "let v = ajv_compile(s, #{ \"allErrors\": true });\najv_validate(s, d, true, #{ \"allErrors\": true "
+         "});\n"},
         {"compile of two arguments binds nothing", "const v = ajv.compile(a, b); v(x);",
          "let v = ajv.compile(a, b);\njs_call(v, [x]);\n"},
         {"super in constructors and methods",
@@ -111,7 +117,7 @@ TEST(TranslateCalls, BrunoObjects) {
         {"set", "bru.setVar('a', 1)", "bru_set_var(\"a\", 1)"},
         {"set with three", "bru.setVar('a', 1, 2)", "() /* TODO (script): bru.setVar('a', 1, 2) */",
          unsupported("bru.setVar('a', 1, 2)")},
-        {"no process environment", "bru.getProcessEnv('HOME')", "()"},
+        {"process environment", "bru.getProcessEnv('HOME')", "bru_get_process_env(\"HOME\")"},
         {"environment name", "bru.getEnvName()", "get_env_name(info.environmentName)"},
         {"runner and iteration data",
          "[bru.runner.setNextRequest(n), bru.runner.stopExecution(), bru.iterationData.get(k)]",
@@ -128,12 +134,13 @@ TEST(TranslateCalls, BrunoObjects) {
         {"unknown bru member", "bru.foo", "() /* TODO (script): bru.foo */", unsupported("bru.foo")},
         {"a method on an accessor result is mapped", "res.getBody().items.includes(3)",
          "js_search(res.getBody().items, \"includes\", 3, ())"},
-        {"send request with a URL", "bru.sendRequest(\"https://x\")", "http(#{ url: \"https://x\" })"},
+        {"send request with a URL", "bru.sendRequest(\"https://x\")",
+         "js_bru_send_request(#{ url: \"https://x\" }, ())"},
         {"send request with a template URL", "bru.sendRequest(`${base}/x`)",
-         "http(#{ url: \"\" + js_str(base) + \"/x\" })"},
-        {"send request with a request", "bru.sendRequest(r)", "http(r)"},
+         "js_bru_send_request(#{ url: \"\" + js_str(base) + \"/x\" }, ())"},
+        {"send request with a request", "bru.sendRequest(r)", "js_bru_send_request(r, ())"},
         {"send request with a callback", "bru.sendRequest(r, (err, res) => 1)",
-         "js_send_request(r, |err, res| 1)"},
+         "js_bru_send_request(r, |err, res| 1)"},
         {"send request of nothing", "bru.sendRequest()", "() /* TODO (script): bru.sendRequest() */",
          unsupported("bru.sendRequest()")},
     };
@@ -302,15 +309,21 @@ TEST(TranslateCalls, Tests) {
 TEST(TranslateCalls, RequiredModules) {
     Golden const lodash[] = {
         {"generic member", "_.map(items, fn)", "lodash_call(\"map\", [items, fn_])"},
-        {"keys and length", "_.keys(obj).length", "js_length(obj.keys())"},
+        {"keys and length", "_.keys(obj).length", "js_length(lodash_call(\"keys\", [obj]))"},
         {"a call after the first is lowered generally", "_.map(a, f).filter(g)",
          "lodash_call(\"map\", [a, f]).filter(g)"},
         {"pick one and many", "[_.pick(o, 'a'), _.pick(o, 'a', 'b')]",
-         "[pick(o, \"a\"), pick(o, [\"a\", \"b\"])]"},
+         "[lodash_call(\"pick\", [o, \"a\"]), lodash_call(\"pick\", [o, \"a\", \"b\"])]"},
         {"range forms", "[_.range(), _.range(5), _.range(1, 9, 2)]",
-         "[range(0, 0), range(0, 5), range_step(1, 9, 2)]"},
+         "[lodash_call(\"range\", []), lodash_call(\"range\", [5]), lodash_call(\"range\", [1, 9, 2])]"},
+        {"a name lodash's emulation lacks fails when it runs", "_.at(o, p)", "lodash_call(\"at\", [o, p])"},
+        {"a lodash function as a value", "_.map(xs, _.isNumber)",
+         "lodash_call(\"map\", [xs, |__lv| js_type_is(__lv, \"number\")])"},
+        {"a built-in function as a value", "_.groupBy(xs, Math.floor)",
+         "lodash_call(\"groupBy\", [xs, |__bv| js_math(\"floor\", [__bv])])"},
+        {"the version of required lodash", "require('lodash').VERSION", "\"4.17.21\""},
         {"noop and constant", "[_.noop(), _.constant(3)]", "[|| (), || 3]"},
-        {"merge folds left", "_.merge(a, b, c)", "merge(merge(a, b), c)"},
+        {"merge is lodash's deep merge", "_.merge(a, b, c)", "lodash_call(\"merge\", [a, b, c])"},
         {"clamp of two", "_.clamp(n, 5)", "lodash_clamp(n, 5, n)"},
         {"isNull", "_.isNull(v)", "(js_nullish(v) && js_type_of(v) == \"object\")"},
         {"join default", "_.join(a)", "js_join(a, \",\")"},

@@ -41,8 +41,8 @@ TEST(TranslateExpressions, LiteralsAndIdentifiers) {
         {"empty template", "``", "\"\""},
         {"string substitution is not wrapped", "`a${\"s\"}b`", "\"a\" + \"s\" + \"b\""},
         {"fixed-text regular expression", "/a\\.b/", "/*re*/\"a.b\""},
-        {"regular expression with operators", "/a.b/", "() /* TODO (script): /a.b/ */", unsupported("/a.b/")},
-        {"global regular expression", "/x/g", "() /* TODO (script): /x/g */", unsupported("/x/g")},
+        {"regular expression with operators", "/a.b/", "js_regexp(#{pattern: \"a.b\", flags: \"\"})"},
+        {"global regular expression", "/x/g", "js_regexp(#{pattern: \"x\", flags: \"g\"})"},
         {"BigInt", "10n", "() /* TODO (script): 10n */", unsupported("10n")},
         {"this outside functions", "this", "()"},
         {"a comment closer in the snippet cannot end the placeholder", "~\"*/\"",
@@ -145,7 +145,10 @@ TEST(TranslateExpressions, MembersAndLiterals) {
          "{ () } })]"},
         {"a method of such a name has no Rhai form", "o._0()", "() /* TODO (script): o._0() */",
          unsupported("o._0()")},
-        {"computed member", "o[k]", "o[k]"},
+        {"computed member: maps take texts, so the key goes through js_key", "o[k]", "o[js_key(o, k)]"},
+        {"computed member with a literal key", "[o['k'], a[0]]", "[o[\"k\"], a[0]]"},
+        {"computed member of a call's result", "f()[k]",
+         "({ let __bruno_object_0 = f(); __bruno_object_0[js_key(__bruno_object_0, k)] })"},
         {"unknown Bruno property", "bru.unknownThing", "() /* TODO (script): bru.unknownThing */",
          unsupported("bru.unknownThing")},
         {"array hole", "[1, , 3]", "[1, (), 3]"},
@@ -188,7 +191,7 @@ TEST(TranslateExpressions, Constructors) {
         {"Date now", "new Date()", "now()"},
         {"Date from a number literal", "new Date(0)", "0"},
         {"Date from a value", "new Date(s)", "js_date_value(s)"},
-        {"Date from parts reads the first", "new Date(2024, 0, 1)", "parse_date(js_string(2024))"},
+        {"Date from parts is local time", "new Date(2024, 0, 1)", "js_date_local([2024, 0, 1])"},
         {"Map and Set", "[new Map(), new Set(), new Map(e)]", "[#{}, [], js_map_from(e)]"},
         {"Error with a message", "new Error(msg)", "(\"Error: \" + js_string(msg))"},
         {"Error without one", "new Error()", "\"Error\""},
@@ -218,7 +221,10 @@ TEST(TranslateExpressions, Constructors) {
 
 TEST(TranslateExpressions, FunctionsAndClassesAsValues) {
     Golden const cases[] = {
-        {"function with an expression body", "function f(a, b) { return a + b; }", "|a, b| a + b"},
+        // A named function keeps its name for messages and its source for String().
+        {"function with an expression body", "function f(a, b) { return a + b; }",
+         "js_named_fn(|a, b| a + b, \"f\", \"function f(a, b) { return a + b; }\")"},
+        {"anonymous function", "function (a) { return a; }", "|a| a"},
         {"arrow with an expression", "() => x", "|| x"},
         {"arrow with one statement", "() => { x; }", "|| { x }"},
         {"empty function", "function () {}", "|| {\n}"},
@@ -239,7 +245,8 @@ TEST(TranslateExpressions, FunctionsAndClassesAsValues) {
          "js_generator_yielded(__gen.len()); } () }) }, || __gen) }"},
         {"async", "async function h() { await x; }", "|| js_async(|| { js_await(x) })"},
         {"an arrow in a function captures this", "function o() { return () => this.v; }",
-         "|| { let __this = (); try { __this = this; } catch {} || __this.v }"},
+         "js_named_fn(|| { let __this = (); try { __this = this; } catch {} || __this.v }, \"o\", "
+         "\"function o() { return () => this.v; }\")"},
         {"an arrow at top level has no this", "() => this", "|| ()"},
         {"a generator that uses this", "function* g() { yield this.a; }",
          "|| { let __this = (); try { __this = this; } catch {} { let __gen = []; js_generator(|| { ({ "

@@ -81,7 +81,9 @@ TEST(TranslateStatements, Declarations) {
          "\"nanoid\": |size| nanoid_id(size) }, \"nanoid\");\n"},
         {"several declarators", "let a = 1, b;", "let a = 1;\nlet b = ();\n"},
         {"var is hoisted and then assigned", "function f() { var x = 1; return x; }",
-         "let f = ();\nf = || {\n    let x = ();\n    x = 1;\n    return x;\n};\n"},
+         "let f = ();\nf = js_named_fn(|| {\n    let x = ();\n    x = 1;\n    return x;\n}, \"f\", "
+         "\"function f() { "
+         "var x = 1; return x; }\");\n"},
     };
     expect_scripts(cases, bruno);
     Golden const postman_cases[] = {
@@ -231,7 +233,8 @@ TEST(TranslateStatements, TryClassesAndOthers) {
          "\"__js_ctor\": (), "
          "\"__js_fields\": (), \"__js_proto\": #{  } });\n"},
         {"a class hoisted by its block gets no let line", "function f() {}\nclass H {}",
-         "let f = ();\nlet H = ();\nf = || {\n};\nH = js_class(#{ \"__js_name\": \"H\", \"__js_parent\": (), "
+         "let f = ();\nlet H = ();\nf = js_named_fn(|| {\n}, \"f\", \"function f() {}\");\nH = js_class(#{ "
+         "\"__js_name\": \"H\", \"__js_parent\": (), "
          "\"__js_ctor\": (), \"__js_fields\": (), \"__js_proto\": #{  } });\n"},
         {"export and debugger",
          "export default 1;\ndebugger;",
@@ -245,7 +248,7 @@ TEST(TranslateStatements, TryClassesAndOthers) {
          "1]);\nlodash_call(\"get\", "
          "[obj, \"a\"]);\n"},
         {"through a variable of the module", "const lo = require('lodash'); lo.merge(o, s);",
-         "let lo = ();\no = merge(o, s);\n"},
+         "let lo = ();\no = lodash_call(\"merge\", [o, s]);\n"},
     };
     expect_scripts(cases, bruno);
 }
@@ -253,7 +256,8 @@ TEST(TranslateStatements, TryClassesAndOthers) {
 TEST(TranslateStatements, Hoisting) {
     Golden const cases[] = {
         {"function and late const are declared first", "function f() { return g(); }\nconst g = () => 1;",
-         "let f = ();\nlet g = ();\nf = || js_call(g, []);\ng = || 1;\n"},
+         "let f = ();\nlet g = ();\nf = js_named_fn(|| js_call(g, []), \"f\", \"function f() { return g(); "
+         "}\");\ng = || 1;\n"},
         {"a block without functions declares nothing early", "{ let q = 1; }", "let q = 1;\n"},
         {"a constructor function becomes a class",
          "function Point(x) { this.x = x; }\nconst p = new Point(1);",
@@ -261,7 +265,8 @@ TEST(TranslateStatements, Hoisting) {
          "\"__js_ctor\": "
          "|x| { this.x = x }, \"__js_fields\": (), \"__js_proto\": #{} });\np = js_new(Point, [1]);\n"},
         {"one never constructed stays a function", "function Lone(x) { this.x = x; }",
-         "let Lone = ();\nLone = |x| { this.x = x };\n"},
+         "let Lone = ();\nLone = js_named_fn(|x| { this.x = x }, \"Lone\", \"function Lone(x) { this.x = x; "
+         "}\");\n"},
         {"var names of nested blocks", "if (x) { var a; } else { let b; var c; }",
          "let a = ();\nlet c = ();\nif js_truthy(x) {\n} else {\n    let b = ();\n}\n"},
     };
@@ -274,7 +279,7 @@ TEST(TranslateStatements, Assignments) {
         {"a chain assigns innermost first", "a = b = c = 5;",
          "({ let __v = 5; c = __v; b = __v; a = __v; __v });\n"},
         {"division", "x /= y;", "x = js_div(x, y);\n"},
-        {"nullish assignment", "o.a ??= {};",
+        {"nullish assignment", "o.a ?\?= {};",
          "({ let __t = o.a; if !js_nullish(__t) { __t } else { o.a = #{  }; o.a } });\n"},
         {"or and and assignments", "o.b ||= 2; o.c &&= 3;",
          "({ let __t = o.b; if truthy(__t) { __t } else { o.b = 2; o.b } });\n({ let __t = o.c; if "
@@ -324,7 +329,7 @@ TEST(TranslateStatements, Assignments) {
          "() /* TODO (script): this.t = 1 */;\n",
          {{0, "unsupported expression: this.t = 1"}}},
         {"a member of this inside a function", "function g() { this.t = 1; }",
-         "let g = ();\ng = || { this.t = 1 };\n"},
+         "let g = ();\ng = js_named_fn(|| { this.t = 1 }, \"g\", \"function g() { this.t = 1; }\");\n"},
         {"an assignment used as a value gives its target", "f(x = 1); g([o.a += 2]);",
          "f(({ x = 1; x }));\ng([({ o.a += 2; o.a })]);\n"},
         {"an arrow that assigns gives the value", "h = () => x = 1;", "h = || ({ x = 1; x });\n"},
@@ -342,7 +347,7 @@ TEST(TranslateStatements, Assignments) {
     Golden const postman_cases[] = {
         {"an undeclared name is a sandbox global", "total += 1;",
          "pm_global_declare(\"total\");\npm_global_set(\"total\", js_add(pm_global_get(\"total\"), 1));\n"},
-        {"compound forms of sandbox globals", "a ??= 1; b -= 2;",
+        {"compound forms of sandbox globals", "a ?\?= 1; b -= 2;",
          "pm_global_declare(\"a\");\npm_global_declare(\"b\");\npm_global_set(\"a\", ({ let __t = "
          "pm_global_get(\"a\"); "
          "if !js_nullish(__t) { __t } else { 1 } }));\npm_global_set(\"b\", (pm_global_get(\"b\") - 2));\n"},
@@ -370,7 +375,8 @@ TEST(TranslateStatements, Destructuring) {
         {"a computed key", "const { [key]: kv } = o;",
          "let __bruno_key_0 = js_string(key);\nlet kv = js_index(o, __bruno_key_0);\n"},
         {"names already declared are assigned", "function f() {}\nconst { a } = o;",
-         "let f = ();\nlet a = ();\nf = || {\n};\na = js_index(o, \"a\");\n"},
+         "let f = ();\nlet a = ();\nf = js_named_fn(|| {\n}, \"f\", \"function f() {}\");\na = js_index(o, "
+         "\"a\");\n"},
     };
     expect_scripts(cases, bruno);
 }

@@ -68,26 +68,6 @@ std::vector<Deep> deep_scripts() {
     };
 }
 
-// Script runs translate on worker threads (at least the system's default
-// stack, never below the worker minimum), editors on the UI thread.
-TEST(TranslateLimits, DeepestTreesFitAWorkersStack) {
-    for (auto const& d : deep_scripts()) {
-        SCOPED_TRACE(d.name);
-        ASSERT_TRUE(platform::js::parse_module(d.script).ok());
-        for (auto dialect : {LowerDialect::bruno, LowerDialect::postman}) {
-            // On a stack far larger than needed the guard never acts; a
-            // worker's stack must give the same answer.
-            LowerOutput roomy, worker;
-            on_stack(std::size_t{256} * 1024 * 1024, [&] { roomy = lower_script(d.script, dialect); });
-            on_stack(platform::thread::worker_stack_bytes(),
-                     [&] { worker = lower_script(d.script, dialect); });
-            EXPECT_FALSE(worker.text.empty());
-            EXPECT_EQ(worker.text, roomy.text);
-            EXPECT_EQ(worker.warnings, roomy.warnings);
-        }
-    }
-}
-
 // Sanitizer builds have frames several times larger.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t kFrameScale = 4;
@@ -100,6 +80,26 @@ constexpr std::size_t kFrameScale = 1;
 #else
 constexpr std::size_t kFrameScale = 1;
 #endif
+
+// Script runs translate on worker threads (at least the system's default
+// stack, never below the worker minimum), editors on the UI thread.
+TEST(TranslateLimits, DeepestTreesFitAWorkersStack) {
+    for (auto const& d : deep_scripts()) {
+        SCOPED_TRACE(d.name);
+        ASSERT_TRUE(platform::js::parse_module(d.script).ok());
+        for (auto dialect : {LowerDialect::bruno, LowerDialect::postman}) {
+            // On a stack far larger than needed the guard never acts; a
+            // worker's stack must give the same answer.
+            LowerOutput roomy, worker;
+            on_stack(std::size_t{256} * 1024 * 1024, [&] { roomy = lower_script(d.script, dialect); });
+            on_stack(platform::thread::worker_stack_bytes() * kFrameScale,
+                     [&] { worker = lower_script(d.script, dialect); });
+            EXPECT_FALSE(worker.text.empty());
+            EXPECT_EQ(worker.text, roomy.text);
+            EXPECT_EQ(worker.warnings, roomy.warnings);
+        }
+    }
+}
 
 // The parser needs most of a small stack for a deep member chain; the
 // lowering then gives up on what it cannot reach instead of overflowing.

@@ -162,7 +162,9 @@ TEST(TranslateRegistration, EveryEmittedFunctionIsRegistered) {
     for (auto const& [syntax, text] : translated_inputs()) {
         auto out = tr::translate_script(syntax, text);
         for (auto const& [name, arity] : emitted_calls(out.text))
-            if (!per_run.contains(name)) EXPECT_TRUE(engine->has_native(name, arity)) << name << "/" << arity;
+            if (!per_run.contains(name)) {
+                EXPECT_TRUE(engine->has_native(name, arity)) << name << "/" << arity;
+            }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gio/gio.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -203,7 +204,11 @@ TEST_F(RealWindow, PickersWithoutAPortalReportThemselvesUnavailable) {
     EXPECT_TRUE(saved);
     EXPECT_FALSE(got);
     EXPECT_FALSE(save_got);
-    EXPECT_EQ(status, (std::vector<std::string>(2, std::string(sdl::kPickerUnavailable))));
+    // Each says what to install; the open one also offers a drop.
+    std::sort(status.begin(), status.end());
+    EXPECT_EQ(status, (std::vector<std::string>{std::string(sdl::kSaveChooserUnavailable),
+                                                std::string(sdl::kPickerUnavailable)}));
+    for (auto const& s : status) EXPECT_NE(s.find("xdg-desktop-portal-gtk"), std::string::npos) << s;
 }
 
 // A desktop portal on a bus of the test's own that answers the probe and

@@ -51,8 +51,12 @@ TEST(hunk_button, LabelAloneOrWithItsIcon) {
         ASSERT_NE(label, nullptr);
         auto svgs = s.all<pui::SvgPrimitive>();
         EXPECT_EQ(svgs.size(), place ? 1u : 0u);
-        if (place == IconPlace::Before) EXPECT_LT(svgs[0]->bounds.origin.x, label->origin.x);
-        if (place == IconPlace::After) EXPECT_GT(svgs[0]->bounds.origin.x, label->origin.x);
+        if (place == IconPlace::Before) {
+            EXPECT_LT(svgs[0]->bounds.origin.x, label->origin.x);
+        }
+        if (place == IconPlace::After) {
+            EXPECT_GT(svgs[0]->bounds.origin.x, label->origin.x);
+        }
         auto b = *w.bounds(pui::ElementId("stage", 0));
         EXPECT_FLOAT_EQ(b.size.height, 22);
     }

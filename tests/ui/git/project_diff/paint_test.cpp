@@ -128,7 +128,7 @@ TEST(ProjectDiffViewPaint, LongLinesAreColouredOnlyUpTo1500BytesAndCutBeforeShap
     int calls = 0;
     paint::Highlighter counting = [&](paint::SyntaxMode m, std::string_view t) {
         ++calls;
-        return ui::syntax::highlight_syntax(m, t);
+        return components::syntax::highlight_syntax(m, t);
     };
     (void)render_highlighted_line(at_limit, paint::SyntaxMode::Json, {}, theme.element_hover, theme,
                                   counting);

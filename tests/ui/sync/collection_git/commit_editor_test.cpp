@@ -95,7 +95,9 @@ TEST(GitPanelViewCommitEditor, TitleLimitCountsCharacters) {
         auto w = f.window();
         w.draw();
         EXPECT_EQ(w.bounds("git-title-warning").has_value(), c.warns) << c.limit << " " << c.title.size();
-        if (c.warns) EXPECT_TRUE(has_text(w.scene(), "Commit message title exceeds 50-character limit."));
+        if (c.warns) {
+            EXPECT_TRUE(has_text(w.scene(), "Commit message title exceeds 50-character limit."));
+        }
     }
 }
 
@@ -136,6 +138,31 @@ TEST(GitPanelViewCommitEditor, ExpandModalAndCoauthorPicker) {
     f.redraw();
     w.draw();
     EXPECT_TRUE(has_text(w.scene(), "No one else has committed here"));
+}
+
+// The picker opens above its button and to its left, and stays inside the
+// window when the panel is too near the window's left edge for that.
+TEST(GitPanelViewCommitEditor, CoauthorPickerStaysInsideTheWindow) {
+    for (float width : {700.f, 300.f}) {
+        Editor f;
+        f.load({entry("a.yml", "M ")});
+        auto w = f.open({width, 700}, [](ViewContext const& cx) {
+            return pui::div().size_full().flex_col().justify_end().child(render_commit_editor(cx)).into_any();
+        });
+        f.model().git.coauthor_picker = std::vector<cg::CommitAuthor>{{"Ann", "ann@x.org"}};
+        f.redraw();
+        w.draw();
+        auto picker = w.bounds("git-coauthor-picker");
+        auto button = w.bounds("git-coauthor");
+        ASSERT_TRUE(picker && button) << width;
+        EXPECT_FLOAT_EQ(picker->size.width, 240) << width;
+        EXPECT_GE(picker->left(), 0) << width;
+        EXPECT_LE(picker->right(), width) << width;
+        EXPECT_FLOAT_EQ(picker->bottom(), button->bottom() - 28) << width;
+        if (button->right() >= 240) {
+            EXPECT_FLOAT_EQ(picker->right(), button->right()) << width;
+        }
+    }
 }
 
 TEST(GitPanelViewCommitButton, LabelsAndTooltips) {

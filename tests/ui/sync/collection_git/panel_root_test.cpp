@@ -325,7 +325,9 @@ TEST(GitPanelViewHelpers, OutlineSeparatorAndEntrySelection) {
     auto q = outline();
     EXPECT_TRUE(!q || q->border_color.is_transparent());
     for (auto const* t : w.scene().all<pui::TextPrimitive>())
-        if (t->text == "\u2022") EXPECT_FLOAT_EQ(t->runs.at(0).color.a, 0.4f);
+        if (t->text == "\u2022") {
+            EXPECT_FLOAT_EQ(t->runs.at(0).color.a, 0.4f);
+        }
     keyboard = true;
     f.t.app->update(f.app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) { c.notify(); });
     w.draw();

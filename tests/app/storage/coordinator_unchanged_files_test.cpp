@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+
+#include "app/storage/coordinator/unchanged_files.h"
+#include "write_support.h"
+
+namespace app::storage {
+namespace {
+
+using namespace write_testing;
+
+constexpr char kText[] = "info:\n  name: Get a\n";
+
+long long seconds_ago_ns(int seconds) {
+    auto const now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - seconds * 1'000'000'000LL;
+}
+
+struct stat status_of(fs::path const& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0);
+    return st;
+}
+
+// A file that a save read (written by someone else, not by the writer) is
+// known by its status from then on, unless it changed while it was read,
+// was modified too recently to trust its time, or changed afterwards.
+TEST(UnchangedFilesReads, AReadFileIsKnownByItsStatusUntilItChanges) {
+    struct Case {
+        char const* what;
+        int modified_seconds_ago;
+        // Between the status taken before the read and the note.
+        void (*while_read)(fs::path const&);
+        // After the note.
+        void (*afterwards)(fs::path const&);
+        bool holds;
+    };
+    auto nothing = [](fs::path const&) {};
+    Case const cases[] = {
+        {"settled and unchanged", 30, nothing, nothing, true},
+        {"modified just now", 0, nothing, nothing, false},
+        {"rewritten while read", 30,
+         [](fs::path const& p) {
+             put(p, "info:\n  name: Get b\n");
+             set_modified_ns(p, seconds_ago_ns(30));
+         },
+         nothing, false},
+        {"rewritten afterwards with its old time", 30, nothing,
+         [](fs::path const& p) {
+             struct stat st = status_of(p);
+             put(p, "info:\n  name: Get bb\n");
+             set_modified_ns(p, st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec);
+         },
+         false},
+        {"replaced by another file", 30, nothing,
+         [](fs::path const& p) {
+             auto const other = p.parent_path() / "other.yml";
+             put(other, kText);
+             set_modified_ns(other, seconds_ago_ns(30));
+             fs::rename(other, p);
+         },
+         false},
+    };
+    DataRoot data;
+    for (auto const& c : cases) {
+        auto const path = data.path() / "linked" / (std::string(c.what) + ".yml");
+        put(path, kText);
+        set_modified_ns(path, seconds_ago_ns(c.modified_seconds_ago));
+        auto const before = status_of(path);
+        c.while_read(path);
+        coordinator::UnchangedFiles files;
+        files.note_read(path, kText, before);
+        c.afterwards(path);
+        EXPECT_EQ(files.holds(path, kText), c.holds) << c.what;
+        EXPECT_FALSE(files.holds(path, "info:\n  name: Get b\n")) << c.what;
+    }
+}
+
+// What a save read is kept like what it wrote: a plan that would write the
+// same bytes leaves the file out, and a failed apply forgets it.
+TEST(UnchangedFilesReads, APlanLeavesOutAReadFileThatHoldsItsBytes) {
+    DataRoot data;
+    auto const path = data.path() / "linked/a.yml";
+    put(path, kText);
+    set_modified_ns(path, seconds_ago_ns(30));
+    coordinator::UnchangedFiles files;
+    files.note_read(path, kText, status_of(path));
+    root::TreeWritePlan plan;
+    plan.write(path, kText);
+    files.drop_unchanged(plan);
+    EXPECT_TRUE(plan.writes.empty());
+    files.forget();
+    EXPECT_FALSE(files.holds(path, kText));
+}
+
+}  // namespace
+}  // namespace app::storage

@@ -1,0 +1,217 @@
+// chai chains and assert as scripts write them, through translation and the engine, with chai 4.3.10's
+// results.
+#include "domain/script/js_calls.h"
+
+namespace {
+
+using js_calls::check;
+using js_calls::ScriptSyntax;
+
+TEST(ChaiCalls, PostmanChains) {
+    check(
+        R"js()js",
+        {
+            {R"js()js",
+             R"js((function () { pm.expect({a: 1}).to.have.property('toString'); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js", R"js((function () { pm.expect(null).to.be.empty; return "passed"; })())js",
+             R"js(throws AssertionError: .empty was passed non-string primitive null)js"},
+            {R"js()js", R"js((function () { pm.expect(1).to.be.equal; return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js",
+             R"js((function () { pm.expect({a: 1}).to.have.propertx('a'); return "passed"; })())js",
+             R"js(throws Error: Invalid Chai property: propertx. Did you mean "property"?)js"},
+            {R"js()js", R"js((function () { pm.expect(-0).to.eql(0); return "passed"; })())js",
+             R"js(throws AssertionError: expected -0 to deeply equal +0)js"},
+            {R"js()js", R"js((function () { pm.expect([-0]).to.eql([0]); return "passed"; })())js",
+             R"js(throws AssertionError: expected [ -0 ] to deeply equal [ +0 ])js"},
+            {R"js()js", R"js((function () { pm.expect(0).to.equal(-0); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js",
+             R"js((function () { pm.expect(new Error('boom')).to.be.an('error'); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js",
+             R"js((function () { pm.expect(new Error('boom')).to.eql(new Error('boom')); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js", R"js((function () { pm.expect([1]).to.be.instanceOf(Array); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js", R"js((function () { pm.expect({}).to.be.instanceOf(Array); return "passed"; })())js",
+             R"js(throws AssertionError: expected {} to be an instance of Array)js"},
+            {R"js()js",
+             R"js((function () { pm.expect(function namedFn() {}).to.equal(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected [Function namedFn] to equal 1)js"},
+            {R"js()js", R"js((function () { pm.expect(0).to.equal(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected +0 to equal 1)js"},
+            {R"js()js", R"js((function () { pm.expect(/ab+c/i).to.equal(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected /ab+c/i to equal 1)js"},
+            {R"js()js", R"js((function () { pm.expect('x').to.match(/y/); return "passed"; })())js",
+             R"js(throws AssertionError: expected 'x' to match /y/)js"},
+            {R"js(var r = pm.expect(1).to.equal(1);)js", R"js(typeof r)js", R"js(object)js"},
+            {R"js(var r = pm.expect(1).to.equal(1);)js", R"js(r === undefined)js", R"js(false)js"},
+            {R"js(const asrt = require('chai').assert;)js",
+             R"js((function () { asrt.equal(1, 2); return "passed"; })())js",
+             R"js(throws AssertionError: expected 1 to equal 2)js"},
+            {R"js(const asrt = require('chai').assert;)js",
+             R"js((function () { asrt.isNull(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected 1 to equal null)js"},
+            {R"js(const asrt = require('chai').assert;)js",
+             R"js((function () { asrt.isNotNull(null); return "passed"; })())js",
+             R"js(throws AssertionError: expected null to not equal null)js"},
+        });
+}
+
+TEST(ChaiCalls, BrunoChainsAndAssert) {
+    check(R"js()js",
+          {
+              {R"js()js", R"js((function () { assert.isNull(1); return "passed"; })())js",
+               R"js(throws AssertionError: expected 1 to equal null)js"},
+              {R"js()js", R"js((function () { assert.isNotNull(null); return "passed"; })())js",
+               R"js(throws AssertionError: expected null to not equal null)js"},
+              {R"js()js", R"js((function () { assert.equal(1, 2); return "passed"; })())js",
+               R"js(throws AssertionError: expected 1 to equal 2)js"},
+              {R"js()js", R"js((function () { assert(false, 'nope'); return "passed"; })())js",
+               R"js(throws AssertionError: nope)js"},
+              {R"js()js", R"js((function () { assert.strictEqual(1, '1'); return "passed"; })())js",
+               R"js(throws AssertionError: expected 1 to equal '1')js"},
+              {R"js()js", R"js((function () { assert.deepEqual({a: [1]}, {a: [2]}); return "passed"; })())js",
+               R"js(throws AssertionError: expected { a: [ 1 ] } to deeply equal { a: [ 2 ] })js"},
+              {R"js()js", R"js((function () { assert.lengthOf([1, 2], 3); return "passed"; })())js",
+               R"js(throws AssertionError: expected [ 1, 2 ] to have a length of 3 but got 2)js"},
+              {R"js()js", R"js((function () { assert.include([1, 2], 3); return "passed"; })())js",
+               R"js(throws AssertionError: expected [ 1, 2 ] to include 3)js"},
+              {R"js()js", R"js((function () { assert.isNotEmpty([]); return "passed"; })())js",
+               R"js(throws AssertionError: expected [] not to be empty)js"},
+              {R"js()js", R"js((function () { assert(false); return "passed"; })())js",
+               R"js(throws AssertionError: Unspecified AssertionError)js"},
+              {R"js()js", R"js((function () { assert.fail('x'); return "passed"; })())js",
+               R"js(throws AssertionError: x)js"},
+              {R"js()js", R"js((function () { assert.fail(); return "passed"; })())js",
+               R"js(throws AssertionError: assert.fail())js"},
+              {R"js()js", R"js((function () { assert.isUndefined(1); return "passed"; })())js",
+               R"js(throws AssertionError: expected 1 to equal undefined)js"},
+              {R"js()js", R"js((function () { assert.typeOf(1, 'string'); return "passed"; })())js",
+               R"js(throws AssertionError: expected 1 to be a string)js"},
+              {R"js(var c = require('chai');)js",
+               R"js((function () { c.assert.equal(5, 6); return "passed"; })())js",
+               R"js(throws AssertionError: expected 5 to equal 6)js"},
+              {R"js(const { assert: a2 } = require('chai');)js",
+               R"js((function () { a2.equal(3, 4); return "passed"; })())js",
+               R"js(throws AssertionError: expected 3 to equal 4)js"},
+              {R"js()js", R"js((function () { expect([1]).to.be.instanceOf(Array); return "passed"; })())js",
+               R"js(passed)js"},
+              {R"js()js", R"js((function () { expect('a').to.be.instanceOf(Array); return "passed"; })())js",
+               R"js(throws AssertionError: expected 'a' to be an instance of Array)js"},
+              {R"js()js",
+               R"js((function () { expect(1).to.be.a('number').and.equal(2); return "passed"; })())js",
+               R"js(throws AssertionError: expected 1 to equal 2)js"},
+              {R"js(var r = expect(1).to.equal(1);)js", R"js(r === undefined)js", R"js(false)js"},
+          },
+          ScriptSyntax::bruno);
+}
+
+TEST(ChaiCalls, ChaiTakenFromRequire) {
+    std::vector<js_calls::Call> const calls = {
+        {R"js(const chai = require('chai');)js",
+         R"js((function () { chai.expect(1).to.equal(1); return "passed"; })())js", R"js(passed)js"},
+        {R"js(const chai = require('chai');)js",
+         R"js((function () { chai.expect(1).to.equal(2); return "passed"; })())js",
+         R"js(throws AssertionError: expected 1 to equal 2)js"},
+        {R"js(const chai = require('chai');)js",
+         R"js((function () { chai.expect([1, 2]).to.have.lengthOf(3); return "passed"; })())js",
+         R"js(throws AssertionError: expected [ 1, 2 ] to have a length of 3 but got 2)js"},
+        {R"js(const chai = require('chai');)js",
+         R"js((function () { chai.assert.equal(1, 2); return "passed"; })())js",
+         R"js(throws AssertionError: expected 1 to equal 2)js"},
+        {R"js(const chai = require('chai');)js",
+         R"js((function () { chai.assert.isTrue(false); return "passed"; })())js",
+         R"js(throws AssertionError: expected false to be true)js"},
+        {R"js(const chai = require('chai');)js",
+         R"js((function () { var r = chai.expect(1).to.equal(1); return typeof r; })())js", R"js(object)js"},
+        {R"js(const { expect } = require('chai');)js",
+         R"js((function () { expect('a').to.be.a('number'); return "passed"; })())js",
+         R"js(throws AssertionError: expected 'a' to be a number)js"},
+        {R"js(const { expect: check } = require('chai');)js",
+         R"js((function () { check(2).to.be.above(3); return "passed"; })())js",
+         R"js(throws AssertionError: expected 2 to be above 3)js"},
+        {R"js(var c = require('chai'); var ex2 = c.expect;)js",
+         R"js((function () { ex2({a: 1}).to.have.property('b'); return "passed"; })())js",
+         R"js(throws AssertionError: expected { a: 1 } to have property 'b')js"},
+        {R"js(const { assert: a3, expect: e3 } = require('chai');)js",
+         R"js((function () { e3(true).to.be.true; a3.isTrue(false); return "passed"; })())js",
+         R"js(throws AssertionError: expected false to be true)js"},
+    };
+    check(R"js()js", calls, ScriptSyntax::postman);
+    check(R"js()js", calls, ScriptSyntax::bruno);
+}
+
+TEST(ChaiCalls, MapAndErrorValues) {
+    check(
+        R"js()js",
+        {
+            {R"js()js",
+             R"js((function () { expect(new Map([['a', 1]])).to.be.empty; return "passed"; })())js",
+             R"js(throws AssertionError: expected Map{} to be empty)js"},
+            {R"js()js", R"js((function () { expect(new Map()).to.not.be.empty; return "passed"; })())js",
+             R"js(throws AssertionError: expected Map{} not to be empty)js"},
+            {R"js()js", R"js((function () { expect(new Map()).to.be.empty; return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js",
+             R"js((function () { expect(new Map([['a', 1]])).to.equal(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected Map{} to equal 1)js"},
+            {R"js()js",
+             R"js((function () { expect(new Map([['a', 1], ['b', {c: 2}]])).to.eql(new Map()); return "passed"; })())js",
+             R"js(throws AssertionError: expected Map{ 'a' => 1, 'b' => { c: 2 } } to deeply equal Map{})js"},
+            {R"js()js",
+             R"js((function () { expect(new Map([['a', 1], ['b', 2]])).to.eql(new Map([['a', 1], ['b', 2]])); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js",
+             R"js((function () { expect(new Map([['a', 1]])).to.be.a('map'); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js", R"js((function () { expect(new Error('x')).to.equal(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected Error: x to equal 1)js"},
+            {R"js()js",
+             R"js((function () { expect(new TypeError('bad')).to.equal(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected TypeError: bad to equal 1)js"},
+            {R"js()js", R"js((function () { expect(new Error()).to.equal(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected Error to equal 1)js"},
+            {R"js()js",
+             R"js((function () { expect(new Error('boom')).to.have.property('message', 'boom'); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js",
+             R"js((function () { expect(new TypeError('x')).to.be.instanceOf(Error); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js",
+             R"js((function () { expect(new Error('x')).to.be.an('error'); return "passed"; })())js",
+             R"js(passed)js"},
+            {R"js()js", R"js((function () { assert.equal(new Error('x'), 1); return "passed"; })())js",
+             R"js(throws AssertionError: expected Error: x to equal 1)js"},
+        },
+        ScriptSyntax::bruno);
+    check(
+        R"js()js",
+        {
+            {R"js()js", R"js((function () { pm.expect(new Error('x')).to.equal(1); return "passed"; })())js",
+             R"js(throws AssertionError: expected Error: x to equal 1)js"},
+            {R"js()js",
+             R"js((function () { pm.expect(new Map([['a', 1]])).to.be.empty; return "passed"; })())js",
+             R"js(throws AssertionError: expected Map{} to be empty)js"},
+        });
+}
+
+TEST(ChaiCalls, DeclaredFunctionsInMessages) {
+    check(R"js()js",
+          {
+              {R"js(function namedFn() {})js",
+               R"js((function () { expect(namedFn).to.equal(1); return "passed"; })())js",
+               R"js(throws AssertionError: expected [Function namedFn] to equal 1)js"},
+              {R"js(function namedFn() {})js",
+               R"js((function () { expect({f: namedFn}).to.eql({f: 1}); return "passed"; })())js",
+               R"js(throws AssertionError: expected { f: [Function namedFn] } to deeply equal { f: 1 })js"},
+              {R"js(function namedFn() {})js",
+               R"js((function () { assert.isNull(namedFn); return "passed"; })())js",
+               R"js(throws AssertionError: expected [Function namedFn] to equal null)js"},
+          },
+          ScriptSyntax::bruno);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Built-in functions as values, RegExp values and keys of maps, through translation and the engine, with
+// node's results.
+#include "domain/script/js_calls.h"
+
+namespace {
+
+using js_calls::check;
+using js_calls::ScriptSyntax;
+
+TEST(TranslatedValues, BuiltinsAsValues) {
+    check(R"js()js",
+          {
+              {R"js()js", R"js(JSON.stringify(['1', '2', '3'].map(parseInt)))js", R"js([1,null,null])js"},
+              {R"js()js", R"js(JSON.stringify([1.5, 2.5].map(Math.floor)))js", R"js([1,2])js"},
+              {R"js()js", R"js(JSON.stringify([0, 1, '', 'a'].filter(Boolean)))js", R"js([1,"a"])js"},
+              {R"js()js", R"js(JSON.stringify(['1', 'x'].map(Number)))js", R"js([1,null])js"},
+              {R"js()js", R"js(JSON.stringify([1, 2].map(String)))js", R"js(["1","2"])js"},
+              {R"js()js", R"js(typeof parseInt)js", R"js(function)js"},
+          });
+}
+
+TEST(TranslatedValues, ValuesAndKeys) {
+    check(R"js()js",
+          {
+              {R"js()js", R"js(String(/a+b/g))js", R"js(/a+b/g)js"},
+              {R"js(var r = {}; [3, 4].forEach(function (v, i) { r[v] = i; });)js",
+               R"js(JSON.stringify(r))js", R"js({"3":0,"4":1})js"},
+              {R"js(var r = {}; var k = 7; r[k] = 'x';)js", R"js(r['7'] + r[k])js", R"js(xx)js"},
+              {R"js(var counts = {}; [1, 1, 2].forEach((n) => { counts[n] = (counts[n] || 0) + 1; });)js",
+               R"js(JSON.stringify(counts))js", R"js({"1":2,"2":1})js"},
+              {R"js(var a = ['x', 'y']; var i = '1';)js", R"js(a[i])js", R"js(y)js"},
+              {R"js()js", R"js(new Date(2024, 1, 29, 12).getDate())js", R"js(29)js"},
+              {R"js()js", R"js(new Date(2024, 1, 29, 12).getHours())js", R"js(12)js"},
+          });
+}
+
+TEST(TranslatedValues, DatesInJsonText) {
+    check(
+        R"js()js",
+        {
+            {R"js()js", R"js(JSON.stringify({d: new Date(0)}))js", R"js({"d":"1970-01-01T00:00:00.000Z"})js"},
+            {R"js()js", R"js(JSON.stringify(new Date(0)))js", R"js("1970-01-01T00:00:00.000Z")js"},
+            {R"js()js", R"js(JSON.stringify([new Date(86400000), 1]))js",
+             R"js(["1970-01-02T00:00:00.000Z",1])js"},
+            {R"js()js", R"js(JSON.stringify(new Date(NaN)))js", R"js(null)js"},
+            {R"js()js", R"js(JSON.stringify({a: {d: new Date('garbage')}, n: 1}))js",
+             R"js({"a":{"d":null},"n":1})js"},
+            {R"js(const d = new Date(0);)js", R"js(JSON.stringify({d, t: d.getTime()}))js",
+             R"js({"d":"1970-01-01T00:00:00.000Z","t":0})js"},
+            {R"js(var d = new Date(1000); var e = d.getTime() + 1;)js",
+             R"js(JSON.stringify([d, e], null, 1))js", "[\n \"1970-01-01T00:00:01.000Z\",\n 1001\n]"},
+            {R"js(var d = new Date(0); var d = 5;)js", R"js(JSON.stringify({d}))js", R"js({"d":5})js"},
+        });
+}
+
+TEST(TranslatedValues, DeclaredFunctionNamesAndSource) {
+    check(R"js()js",
+          {
+              {R"js(function namedFn(a, b) { return a + b; })js", R"js(String(namedFn))js",
+               R"js(function namedFn(a, b) { return a + b; })js"},
+              {R"js(function namedFn() {})js", R"js(`${namedFn}`)js", R"js(function namedFn() {})js"},
+              {R"js(function namedFn() { return 1; })js", R"js(namedFn())js", R"js(1)js"},
+              {R"js(var f = function inner(x) { return x; };)js", R"js(String(f))js",
+               R"js(function inner(x) { return x; })js"},
+              {R"js(function namedFn() {} console.log(namedFn);)js", R"js(1)js", "[Function: namedFn]\n1"},
+              {R"js(console.log(function () {});)js", R"js(1)js", "[Function (anonymous)]\n1"},
+          });
+}
+
+TEST(TranslatedValues, RegExpTexts) {
+    check(R"js()js", {
+                         {R"js()js", R"js(String(/abc/))js", R"js(/abc/)js"},
+                         {R"js()js", R"js('' + /abc/)js", R"js(/abc/)js"},
+                         {R"js()js", R"js(/a/g.toString())js", R"js(/a/g)js"},
+                         {R"js()js", R"js(/a\/b/i.toString() + '|')js", R"js(/a\/b/i|)js"},
+                         {R"js()js", R"js('x' + /a+b/ + 'y')js", R"js(x/a+b/y)js"},
+                         {R"js()js", R"js(`${/ab/m}`)js", R"js(/ab/m)js"},
+                         {R"js()js", R"js(/abc/.test('xabcx'))js", R"js(true)js"},
+                         {R"js()js", R"js('a-b'.replace(/-/, '+'))js", R"js(a+b)js"},
+                     });
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// What the real-input journeys share: a profile whose workspace links a
+// collection folder of a few requests, the window opened on it through the
+// X server, and the steps a person takes to reach things in the sidebar.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "journeys/journey_steps.h"
+#include "support/real_input/real_window.h"
+
+namespace real_input {
+
+using journeys::find_request;
+using journeys::put_file;
+using journeys::TempDir;
+
+// A request file of the collection folder.
+inline void put_request(fs::path const& folder, std::string const& file, std::string const& name,
+                        std::string const& url, int seq) {
+    put_file(folder / file, "info:\n  name: " + name + "\n  type: http\n  seq: " + std::to_string(seq) +
+                                "\nhttp:\n  method: GET\n  url: " + url + "\n");
+}
+
+// The collection "Orders API" with the requests "List orders" and "Get order".
+inline fs::path put_orders_collection(fs::path const& root) {
+    auto const folder = root / "user" / "orders-api";
+    put_file(folder / "opencollection.yml", "info:\n  name: Orders API\n");
+    put_request(folder, "list-orders.yml", "List orders", "http://127.0.0.1:9/orders", 1);
+    put_request(folder, "get-order.yml", "Get order", "http://127.0.0.1:9/orders/1", 2);
+    journeys::put_profile(root, folder);
+    return folder;
+}
+
+// Each test starts the application on a profile with "Orders API" (the
+// fixture's name is in every test's name, so `ctest -R RealInput` runs them
+// all).
+class RealInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (auto why = RealWindow::skip_reason(); !why.empty()) GTEST_SKIP() << why;
+        put_orders_collection(root.path());
+        start();
+    }
+    // A window on the profile, after the last one closed (a restart).
+    void start() {
+        w.reset();
+        w = std::make_unique<RealWindow>(root.path());
+        if (!w->error.empty()) GTEST_SKIP() << w->error;
+        ASSERT_TRUE(w->loaded()) << w->error;
+    }
+
+    TempDir root;
+    std::unique_ptr<RealWindow> w;
+};
+
+// The collection's request of that name, by its row in the sidebar: the
+// Collections view, the collection opened when it is closed; the row's
+// element id, or empty when it is not drawn.
+inline std::string request_row(RealWindow& w, std::string const& name) {
+    auto const* r = find_request(w.app, name);
+    if (!r) return "";
+    std::string const row = "collection-item-main-" + r->id;
+    if (w.centre(row)) return row;
+    if (!w.click("segment-1")) return "";
+    auto const& collections = w.model().profile.collection_list();
+    if (!w.centre(row) && !collections.empty()) w.click("collection-header-" + collections[0].id);
+    return w.centre(row) ? row : "";
+}
+
+}  // namespace real_input
