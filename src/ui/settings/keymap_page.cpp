@@ -21,8 +21,10 @@ pui::Div block_row(std::string_view title, std::string_view description, ViewCon
 
 AnyElement preset_option(KeymapPreset preset, ViewContext const& cx) {
     auto const& r = cx.roles;
-    bool const active = cx.app.keymap.table.preset == preset;
+    bool const chosen = cx.app.keymap.table.preset == preset;
     auto n = static_cast<std::int64_t>(preset);
+    // The shared menu highlight counts positions from 1.
+    bool const active = chosen || cx.app.transient.menu_cursor == static_cast<std::uint32_t>(n) + 1;
     auto o = pui::div()
                  .id(pui::ElementId("keymap-preset-option", n))
                  .h(30)
@@ -40,7 +42,7 @@ AnyElement preset_option(KeymapPreset preset, ViewContext const& cx) {
                      cx.entity,
                      [preset](app::VelmorApp& v, auto& c) { ks::choose_keymap_preset(v, preset, c.app()); }))
                  .child(pui::text(std::string(ks::preset_label(preset))).nowrap());
-    if (active) o.bg(r.element_selected);
+    if (chosen) o.bg(r.element_selected);
     return std::move(o).into_any();
 }
 
@@ -290,8 +292,7 @@ AnyElement render_keymap_settings(ViewContext const& cx) {
                 .child(pui::div()
                            .text_size(10.5f)
                            .text_color(r.text_placeholder)
-                           .child(pui::text(std::to_string(commands.size()) +
-                                            (commands.size() == 1 ? " shortcut" : " shortcuts")))));
+                           .child(pui::text(std::to_string(commands.size()) + " shortcuts"))));
         for (std::size_t i = 0; i < commands.size(); ++i)
             block.child(command_row(commands[i], i + 1 == commands.size(), cx));
         page.child(std::move(block));

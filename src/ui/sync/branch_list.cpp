@@ -39,7 +39,9 @@ AnyElement render_sync_branch_list(ViewContext const& cx) {
 
         auto slot = pui::div().size(12).flex_none().flex_row().items_center().justify_center();
         if (busy)
-            slot.child(chrome::render_spinner("sync-branch-spinner", n, app.settings.animations, r));
+            slot.child(chrome::render_accent_spinner(
+                pui::ElementId("sync-branch-spinner", static_cast<std::int64_t>(n)), app.settings.animations,
+                r));
         else if (is_current)
             slot.child(chrome::icon("icons/check.svg", 12, r.text_accent));
 

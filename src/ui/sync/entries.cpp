@@ -143,6 +143,7 @@ AnyElement change_row(std::size_t n, PendingChange const& c, ViewContext const& 
         auto hover = r.element_hover;
         row.cursor_pointer()
             .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
+            .active([pressed = r.element_selected](pui::StyleRefinement& s) { s.background = pressed; })
             .on_mouse_down(
                 pui::MouseButton::Left,
                 chrome::press_action_listener(cx.entity, [id = *shown.request_id](VelmorApp& v, auto&) {
@@ -208,6 +209,7 @@ AnyElement render_sync_entries(ViewContext const& cx) {
                 .pr(4)
                 .cursor_pointer()
                 .hover([hover](pui::StyleRefinement& s) { s.background = hover; })
+                .active([pressed = r.element_selected](pui::StyleRefinement& s) { s.background = pressed; })
                 .on_mouse_down(pui::MouseButton::Left,
                                chrome::press_action_listener(
                                    cx.entity,

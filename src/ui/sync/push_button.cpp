@@ -83,7 +83,8 @@ AnyElement render_sync_push_button(ViewContext const& cx) {
                                    }));
     if (!busy) main.hover([hover](pui::StyleRefinement& s) { s.background = hover; });
     if (syncing)
-        main.child(chrome::render_spinner("sync-push-spinner", 0, cx.app.settings.animations, r))
+        main.child(chrome::render_accent_spinner(pui::ElementId("sync-push-spinner"),
+                                                 cx.app.settings.animations, r))
             .child(pui::text("Syncing\u2026").nowrap());
     else
         main.child(chrome::icon("icons/arrow-up.svg", 12, ink)).child(pui::text("Push").nowrap());

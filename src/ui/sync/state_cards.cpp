@@ -85,8 +85,8 @@ std::optional<AnyElement> render_sync_state_card(ViewContext const& cx) {
                            .flex_row()
                            .items_center()
                            .gap(8)
-                           .child(chrome::render_spinner("sync-connecting-spinner", 0,
-                                                         cx.app.settings.animations, r))
+                           .child(chrome::render_accent_spinner(pui::ElementId("sync-connecting-spinner"),
+                                                                cx.app.settings.animations, r))
                            .child(chrome::render_note_text("Connecting with your git credentials\u2026", r)))
                 .child(pui::div().flex_row().flex_wrap().items_center().gap(6).child(cancel_button(cx)))
                 .into_any();

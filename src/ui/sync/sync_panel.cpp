@@ -41,17 +41,15 @@ AnyElement tab(std::string id, std::string label, std::optional<std::size_t> cou
                  .border_color(selected ? r.border : r.border.opacity(0.6f))
                  .on_mouse_down(pui::MouseButton::Left,
                                 chrome::press_action_listener(cx.entity,
-                                                              [index](VelmorApp& v, auto& c) {
+                                                              [index](VelmorApp& v, auto&) {
                                                                   v.reset_transient_ui();
                                                                   v.sync.panel_tab = index;
-                                                                  if (index == SyncPanelTab::branches)
-                                                                      v.refresh_sync_branches(c);
                                                               }))
                  .child(pui::div()
                             .text_size(12)
                             .text_color(selected ? r.text : r.text_placeholder)
                             .child(pui::text(std::move(label)).nowrap()));
-    if (!selected) t.bg(r.editor_background.opacity(0.6f));
+    if (!selected) t.bg(pui::from_rgba(cx.palette.background).opacity(0.6f));
     if (count)
         t.child(pui::div()
                     .text_size(10.5f)

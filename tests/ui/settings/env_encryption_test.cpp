@@ -252,5 +252,54 @@ TEST(env_encryption, EscapeLeavesTheFormPageOrCancelsTheModal) {
     EXPECT_FALSE(g.has("sync-env-modal-card"));
 }
 
+// Presses inside the card never dismiss the modal; a press on the window
+// around it does. A confirmation without a message has no body.
+TEST(env_encryption, OnlyAPressOutsideTheCardDismisses) {
+    EncryptionFixture f;
+    f.model().toggle_settings();
+    f.step(ss::kStepEncryptForm);
+    f.sync->sync_message = "The passwords don't match";
+    f.redraw();
+    ASSERT_TRUE(f.has("sync-env-modal-card"));
+    auto at_text = [&](std::string_view text) -> std::optional<pui::Point> {
+        for (auto const* t : f.w.scene().all<pui::TextPrimitive>())
+            if (t->text == text) return pui::Point{t->origin.x + 4, t->origin.y + 4};
+        return std::nullopt;
+    };
+    for (char const* inside : {"Encrypt Environments", "password", "The passwords don't match"}) {
+        auto p = at_text(inside);
+        ASSERT_TRUE(p) << inside;
+        f.w.click(*p);
+        f.redraw();
+        EXPECT_TRUE(f.has("sync-env-modal-card")) << inside;
+        EXPECT_TRUE(f.sync->calls.empty()) << inside;
+    }
+    // The overlay's top padding lies over the window, outside the card.
+    auto const card = f.w.bounds("sync-env-modal-card");
+    ASSERT_TRUE(card);
+    f.w.click({card->origin.x + 10, card->origin.y - 20});
+    f.redraw();
+    EXPECT_EQ(f.sync->calls, Calls{"cancel_sync_operation"});
+    EXPECT_FALSE(f.has("sync-env-modal-card"));
+
+    for (bool message : {false, true}) {
+        EncryptionFixture g;
+        g.model().toggle_settings();
+        g.step(ss::kStepConfirmTurnOff);
+        if (message) g.sync->sync_message = "Cancelled";
+        g.redraw();
+        auto const footer = g.w.bounds("sync-env-modal-footer");
+        ASSERT_TRUE(footer) << message;
+        EXPECT_EQ(g.has("sync-env-modal-message"), message);
+        // Without a body the footer follows the description's last line
+        // and the header's 4 px; with one, the body's message ends right
+        // above the footer.
+        float last = 0;
+        for (auto const* t : g.w.scene().all<pui::TextPrimitive>())
+            if (t->origin.y < footer->origin.y) last = std::max(last, t->origin.y + t->line_height);
+        EXPECT_NEAR(footer->origin.y - last, message ? 0.f : 4.f, 0.5f) << message;
+    }
+}
+
 }  // namespace
 }  // namespace ui::settings

@@ -127,6 +127,34 @@ TEST(gallery_cards, RepositoryOpensOnlyWebAddresses) {
     EXPECT_FALSE(none.has("extension-repository", 0));
 }
 
+// The repository button shows GitHub's mark when the address names its
+// domain anywhere (case as written), else the plain link.
+TEST(gallery_cards, RepositoryIconByAddress) {
+    struct Case {
+        char const* address;
+        char const* icon;
+    };
+    Case const cases[] = {
+        {"https://github.com/a/b", "icons/zed/github.svg"},
+        {"https://mirror.example/github.com/a", "icons/zed/github.svg"},
+        {"https://GITHUB.COM/a/b", "icons/zed/link.svg"},
+        {"https://gitlab.com/a/b", "icons/zed/link.svg"},
+    };
+    for (auto const& k : cases) {
+        Cards c({row("r", "1.0", std::nullopt, std::string(k.address))});
+        auto b = c.w.bounds(pui::ElementId("extension-repository", 0));
+        ASSERT_TRUE(b) << k.address;
+        std::string drawn;
+        for (auto const* s : c.w.scene().all<pui::SvgPrimitive>()) {
+            auto const p = s->bounds.center();
+            if (p.x >= b->origin.x && p.x < b->origin.x + b->size.width && p.y >= b->origin.y &&
+                p.y < b->origin.y + b->size.height)
+                drawn = s->path;
+        }
+        EXPECT_EQ(drawn, k.icon) << k.address;
+    }
+}
+
 TEST(gallery_cards, TextsOfTheCard) {
     struct Case {
         std::uint64_t count;

@@ -51,8 +51,9 @@ TEST(keymap_page, SearchKeepsSectionsAndRows) {
     f.model().boxes.keymap_search = "f5";
     f.redraw();
     EXPECT_EQ(rows(f), std::vector<std::string>{"sendRequest"});
-    EXPECT_TRUE(f.shows("1 shortcut"));
-    EXPECT_FALSE(f.shows("1 shortcuts"));
+    // One match keeps the plural form of the count.
+    EXPECT_TRUE(f.shows("1 shortcuts"));
+    EXPECT_FALSE(f.shows("1 shortcut"));
 
     f.model().boxes.keymap_search = "ctrl+1";
     f.redraw();
@@ -188,6 +189,41 @@ TEST(keymap_page, PresetsAndResets) {
     ASSERT_TRUE(f.click({"keymap-preset-option", 1}));
     EXPECT_FALSE(f.read().transient.keymap_preset_menu);
     EXPECT_EQ(f.read().status.text, "kept");
+}
+
+// In the open preset list the chosen preset and the highlighted one read
+// in the accent; only the chosen one is filled.
+TEST(keymap_page, PresetOptionsChosenAndHighlighted) {
+    KeymapFixture f;
+    ASSERT_TRUE(f.click("keymap-preset-selector"));
+    f.model().transient.menu_cursor = 3;  // the third option, Postman
+    f.redraw();
+    auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+    struct Case {
+        char const* label;
+        bool accent;
+        bool filled;
+    };
+    Case const cases[] = {{"Velmor (Default)", true, true},
+                          {"Bruno", false, false},
+                          {"Postman", true, false},
+                          {"Yaak", false, false}};
+    for (std::int64_t n = 0; n < 4; ++n) {
+        auto const& c = cases[n];
+        auto const b = f.w.bounds({"keymap-preset-option", n});
+        ASSERT_TRUE(b) << c.label;
+        pui::TextPrimitive const* label = nullptr;
+        for (auto const* t : f.w.scene().all<pui::TextPrimitive>())
+            if (t->text == c.label && t->origin.y >= b->origin.y &&
+                t->origin.y < b->origin.y + b->size.height)
+                label = t;
+        ASSERT_TRUE(label && !label->runs.empty()) << c.label;
+        EXPECT_EQ(label->runs[0].color, c.accent ? roles.text_accent : roles.text_muted) << c.label;
+        bool filled = false;
+        for (auto const* q : f.w.scene().all<pui::QuadPrimitive>())
+            filled |= q->bounds == *b && q->background == roles.element_selected;
+        EXPECT_EQ(filled, c.filled) << c.label;
+    }
 }
 
 }  // namespace

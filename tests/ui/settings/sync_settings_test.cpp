@@ -233,6 +233,53 @@ TEST(sync_settings, TheIntervalChipsShowTheChosenIntervalOnlyWhileScheduled) {
     }
 }
 
+// The ticks of What to Sync: fixed without a repository (all but
+// Environments), else the remote's, Environments only with a stored key;
+// disabled rows draw their title dimmed.
+TEST(sync_settings, TheScopeRowsTicks) {
+    struct Case {
+        char const* name;
+        bool connected;
+        bool key;
+        std::vector<bool> ticked;  // settings, collections, environments, requests, history
+        std::vector<bool> enabled;
+    };
+    std::vector<Case> const cases = {
+        {"no repo", false, false, {true, true, false, true, true}, {false, false, false, false, false}},
+        {"no key", true, false, {true, true, false, true, true}, {true, true, false, true, true}},
+        {"key", true, true, {true, true, true, true, true}, {true, true, true, true, true}},
+    };
+    char const* keys[] = {"settings", "collections", "environments", "requests", "history"};
+    char const* titles[] = {"Settings", "Collections", "Environments", "Requests", "History"};
+    for (auto const& c : cases) {
+        SettingsFixture f;
+        if (c.connected) f.connect(c.key, true);
+        f.open_settings(kSync);
+        auto const roles = chrome::Roles::from(f.read().themes.active_palette());
+        for (std::size_t i = 0; i < 5; ++i) {
+            std::string const box = std::string("settings-sync-scope-") + keys[i];
+            f.reveal(box);
+            auto const cell = f.w.bounds(box);
+            auto const row = f.w.bounds(box + "-row");
+            ASSERT_TRUE(cell && row) << c.name << " " << box;
+            auto within = [](pui::Bounds const& b, pui::Point p) {
+                return p.x >= b.origin.x && p.y >= b.origin.y && p.x < b.origin.x + b.size.width &&
+                       p.y < b.origin.y + b.size.height;
+            };
+            bool check = false;
+            for (auto const* s : f.w.scene().all<pui::SvgPrimitive>())
+                check |= within(*cell, s->bounds.center()) && s->path == "icons/zed/check.svg";
+            EXPECT_EQ(check, c.ticked[i]) << c.name << " " << box;
+            pui::TextPrimitive const* title = nullptr;
+            for (auto const* t : f.w.scene().all<pui::TextPrimitive>())
+                if (t->text == titles[i] && within(*row, {t->origin.x + 1, t->origin.y + 1})) title = t;
+            ASSERT_TRUE(title && !title->runs.empty()) << c.name << " " << box;
+            EXPECT_EQ(title->runs[0].color, c.enabled[i] ? roles.text : roles.text_placeholder)
+                << c.name << " " << box;
+        }
+    }
+}
+
 // The scope box writes the Shift flag the checkbox cells share, whether or
 // not the row takes the press; the row itself leaves the flag alone.
 TEST(sync_settings, TheScopeBoxRecordsWhetherShiftWasHeld) {

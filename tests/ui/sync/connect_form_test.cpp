@@ -145,5 +145,65 @@ TEST(sync_connect_form, ABlankAddressAsksForOneAndSpacesAreTrimmed) {
     }
 }
 
+// What each of the form's presses changes: the card's button and the
+// address box ask for the address, the close button returns the panel to
+// the connected row without touching the connection.
+TEST(sync_connect_form, PressesOfTheCardAndTheForm) {
+    using Tag = app::model::InputFieldTag;
+    struct Case {
+        char const* press;
+        bool connected;
+        bool form_open_after;
+        bool prompt_after;
+        bool focused_after;
+    };
+    Case const cases[] = {
+        {"sync-empty-connect", false, true, false, true},
+        {"sync-url-field", false, false, true, true},
+        {"sync-url-field", true, true, true, true},
+        {"sync-form-close", true, false, false, false},
+    };
+    for (auto const& c : cases) {
+        FormFixture f;
+        if (c.connected) {
+            f.model().sync.remote = domain::sync::SyncRemote{"git@host:me/sync.git", {}};
+            f.model().sync.setup_open = true;
+        }
+        auto w = f.window();
+        ASSERT_TRUE(w.click_on(pui::ElementId(c.press))) << c.press;
+        w.draw();
+        auto const& m = f.read();
+        EXPECT_EQ(m.sync.setup_open, c.form_open_after) << c.press;
+        EXPECT_EQ(m.git_host->sync_url_prompt, c.prompt_after) << c.press;
+        bool const focused = m.focus.focused_field && m.focus.focused_field->tag() == Tag::SyncRemoteUrl;
+        EXPECT_EQ(focused, c.focused_after) << c.press;
+        EXPECT_EQ(m.sync.remote.has_value(), c.connected) << c.press;
+        EXPECT_TRUE(m.sync.op.idle()) << c.press;
+        if (std::string_view(c.press) == "sync-form-close") {
+            EXPECT_FALSE(w.bounds(pui::ElementId("sync-connect-form")));
+            EXPECT_TRUE(w.bounds(pui::ElementId("sync-connected-url")));
+        }
+    }
+    // Without a repository there is nothing to close.
+    FormFixture f;
+    auto w = f.window();
+    EXPECT_FALSE(w.bounds(pui::ElementId("sync-form-close")));
+}
+
+// A long address stays on one line inside the box, cut with "…".
+TEST(sync_connect_form, ALongAddressIsCutOnOneLine) {
+    FormFixture f;
+    f.model().boxes.sync_remote_url = "git@host.example:" + std::string(300, 'a') + ".git";
+    auto w = f.window();
+    auto const box = w.bounds(pui::ElementId("sync-url-field"));
+    ASSERT_TRUE(box);
+    std::vector<pui::TextPrimitive const*> lines;
+    for (auto const* t : w.scene().all<pui::TextPrimitive>())
+        if (t->text.starts_with("git@host.example:")) lines.push_back(t);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0]->text.ends_with("\u2026")) << lines[0]->text;
+    EXPECT_LE(lines[0]->origin.x + lines[0]->line.width, box->origin.x + box->size.width);
+}
+
 }  // namespace
 }  // namespace ui::sync

@@ -11,6 +11,7 @@
 #include "ui/chrome/shared_pieces.h"
 #include "ui/git/changes_tree.h"
 #include "ui/sync/collection_git/split_button.h"
+#include "ui/sync/sync_panel.h"
 #include "ui/widgets/tooltips.h"
 
 namespace ui::sync::collection_git {
@@ -32,17 +33,7 @@ pui::Task<void> probe(pui::App& ui, pui::WeakEntity<app::VelmorApp> weak) {
 }  // namespace
 
 pui::AnyElement render_panel_status_line(std::string text, pui::Hsla colour) {
-    return pui::div()
-        .w_full()
-        .pt(4)
-        .pr(8)
-        .pb(4)
-        .pl(10)
-        .text_size(11)
-        .line_height(15.f / 11.f)
-        .text_color(colour)
-        .child(pui::text(std::move(text)))
-        .into_any();
+    return render_message_line(std::move(text), colour);
 }
 
 std::optional<bool> git_availability(pui::App& ui, pui::WeakEntity<app::VelmorApp> weak) {
