@@ -3,6 +3,9 @@
 // shadow alphas by appearance and ellipsised labels.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <numbers>
+
 #include "app/theme/palette.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/chrome/shared_pieces.h"
@@ -129,6 +132,50 @@ TEST(widgets, CheckboxAndIconSizes) {
     EXPECT_EQ(icon_box->size.width, 16);
     EXPECT_EQ(w.bounds("checkbox")->size.width, 20);
     EXPECT_EQ(w.bounds("checkbox-box")->size.width, 16);
+}
+
+// Each spinner turns a quarter in a quarter of its period, or stands still
+// with animations off; size and colour tell the two apart.
+TEST(widgets, SpinnersTurnAtTheirOwnPace) {
+    using namespace std::chrono_literals;
+    struct Case {
+        char const* name;
+        bool accent, animate;
+        std::chrono::milliseconds quarter;
+        float size;
+    } const cases[] = {
+        {"loader, animated", false, true, 500ms, 14},
+        {"loader, still", false, false, 500ms, 14},
+        {"accent, animated", true, true, 200ms, 13},
+        {"accent, still", true, false, 200ms, 13},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChromeFixture f;
+        Hsla expected_colour{};
+        auto w = f.open({200, 100}, [&](ViewContext const& cx) {
+            expected_colour = c.accent ? cx.roles.text_accent : cx.roles.text_placeholder;
+            return pui::div()
+                .child(c.accent ? render_accent_spinner(pui::ElementId("spin", 1), c.animate, cx.roles)
+                                : render_spinner("spin", 1, c.animate, cx.roles))
+                .into_any();
+        });
+        auto turn = [&] {
+            w.window().refresh();
+            w.draw();
+            auto icons = w.scene().all<pui::SvgPrimitive>();
+            EXPECT_EQ(icons.size(), 1u);
+            if (icons.empty()) return -1.f;
+            EXPECT_EQ(icons[0]->path, "icons/loader-circle.svg");
+            EXPECT_EQ(icons[0]->bounds.size.width, c.size);
+            EXPECT_EQ(icons[0]->color, expected_colour);
+            return icons[0]->rotation;
+        };
+        float const first = turn();
+        f.t.advance_clock(c.quarter);
+        float const later = turn();
+        EXPECT_NEAR(later - first, c.animate ? std::numbers::pi_v<float> / 2 : 0.f, 1e-3);
+    }
 }
 
 }  // namespace
