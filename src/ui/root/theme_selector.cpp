@@ -1,5 +1,6 @@
 #include "ui/root/theme_selector.h"
 
+#include "app/theme_gallery/gallery.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
 #include "ui/dialogs/switcher_rows.h"
@@ -48,9 +49,10 @@ chrome::AnyElement render_theme_selector(chrome::ViewContext const& cx) {
                                         })
                        .child(pui::text("View Theme Docs"))
                        .child(chrome::icon("icons/zed/arrow_up_right.svg", 14, cx.roles.text_muted)))
+            // As the settings window's button: the page opens even when its
+            // tab is not open yet.
             .child(picker_footer_button("theme-selector-install", cx, [](app::VelmorApp& v, auto&) {
-                       v.revert_theme_preview();
-                       v.activate_extensions_tab();
+                       app::theme_gallery::open_extensions_tab(v);
                    }).child(pui::text("Install Themes")));
     PickerShell shell;
     shell.prefix = "theme-selector";
