@@ -268,5 +268,48 @@ TEST(body_layout, EnvironmentFrameNamesDotsAndFocus) {
     EXPECT_EQ(b.read().focus.focused_field, key) << "the selected tab again keeps it";
 }
 
+// A strip's grip lights under the pointer without starting a drag, and stays
+// lit while its own drag runs wherever the pointer goes.
+TEST(body_layout, ResizeGripsLightOnHoverAndDuringTheirDrag) {
+    struct Case {
+        char const* strip;
+        char const* other;
+        DragKind kind;
+    } const cases[] = {
+        {"env-panel-resize", "code-panel-resize", DragKind::SidePanel},
+        {"code-panel-resize", "env-panel-resize", DragKind::CodePanel},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.strip);
+        Body b;
+        b.model().layout.env_panel_open = b.model().layout.code_panel_open = true;
+        b.redraw();
+        auto const roles = Roles::from(b.read().themes.active_palette());
+        auto lit = [&](char const* id) {
+            auto strip = b.w.bounds(id);
+            if (!strip) return false;
+            for (auto const* q : b.w.scene().all<pui::QuadPrimitive>())
+                if (q->bounds.size.width == 2 && strip->contains(q->bounds.center()) &&
+                    q->background == roles.accent_translucent)
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(lit(c.strip));
+        auto const strip = *b.w.bounds(c.strip);
+        pui::Point const on{strip.origin.x + 4, strip.origin.y + 100};
+        b.w.mouse_move(on);
+        b.w.draw();
+        EXPECT_TRUE(lit(c.strip));
+        EXPECT_FALSE(lit(c.other));
+        EXPECT_EQ(b.read().layout.drag.kind, DragKind::None) << "hovering starts no drag";
+        b.w.mouse_down(on);
+        EXPECT_EQ(b.read().layout.drag.kind, c.kind);
+        b.w.mouse_move({300, 300});
+        b.redraw();
+        EXPECT_TRUE(lit(c.strip)) << "lit while its drag runs";
+        EXPECT_FALSE(lit(c.other));
+    }
+}
+
 }  // namespace
 }  // namespace ui::chrome
