@@ -1,6 +1,6 @@
 #include "ui/root/theme_selector.h"
 
-#include "app/theme_gallery/gallery.h"
+#include "app/root_handlers/root_handlers.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
 #include "ui/dialogs/switcher_rows.h"
@@ -11,12 +11,7 @@ namespace ui::root {
 namespace pui = platform::ui;
 using app::model::InputField;
 using app::model::InputFieldTag;
-
-namespace {
-
-constexpr std::string_view kThemeDocs = "https://zed.dev/docs/extensions/themes";
-
-}  // namespace
+namespace rh = app::root_handlers;
 
 chrome::AnyElement render_theme_selector(chrome::ViewContext const& cx) {
     auto const& app = cx.app;
@@ -43,17 +38,11 @@ chrome::AnyElement render_theme_selector(chrome::ViewContext const& cx) {
             .gap(8)
             .border_t(1)
             .border_color(cx.roles.border_variant)
-            .child(picker_footer_button("theme-selector-docs", cx,
-                                        [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) {
-                                            c.app().platform().open_url(std::string(kThemeDocs));
-                                        })
+            .child(picker_footer_button("theme-selector-docs", cx, rh::open_theme_docs)
                        .child(pui::text("View Theme Docs"))
                        .child(chrome::icon("icons/zed/arrow_up_right.svg", 14, cx.roles.text_muted)))
-            // As the settings window's button: the page opens even when its
-            // tab is not open yet.
-            .child(picker_footer_button("theme-selector-install", cx, [](app::VelmorApp& v, auto&) {
-                       app::theme_gallery::open_extensions_tab(v);
-                   }).child(pui::text("Install Themes")));
+            .child(picker_footer_button("theme-selector-install", cx, rh::install_themes)
+                       .child(pui::text("Install Themes")));
     PickerShell shell;
     shell.prefix = "theme-selector";
     shell.search = InputField(InputFieldTag::ThemeSelectorSearch);
