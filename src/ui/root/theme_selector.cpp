@@ -48,7 +48,7 @@ chrome::AnyElement render_theme_selector(chrome::ViewContext const& cx) {
     shell.search = InputField(InputFieldTag::ThemeSelectorSearch);
     shell.search_text = app.boxes.theme_selector_search;
     shell.placeholder = "Select Theme…";
-    shell.dismiss = [](app::VelmorApp& v, auto&) { v.revert_theme_preview(); };
+    shell.dismiss = rh::dismiss_theme_selector;
     return picker_shell(std::move(shell), cx, std::move(body), std::move(footer).into_any());
 }
 
