@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <numbers>
+#include <optional>
 
 #include "app/theme/palette.h"
 #include "ui/chrome/chrome_support.h"
@@ -176,6 +177,43 @@ TEST(widgets, SpinnersTurnAtTheirOwnPace) {
         float const later = turn();
         EXPECT_NEAR(later - first, c.animate ? std::numbers::pi_v<float> / 2 : 0.f, 1e-3);
     }
+}
+
+// The code field box's border follows the focus at once; the field inside
+// is 12 px JetBrains Mono whatever its usual style.
+TEST(widgets, CodeFieldBoxFollowsTheFocus) {
+    ChromeFixture f;
+    auto const field = app::model::InputField(app::model::InputFieldTag::GitRemoteUrl);
+    auto w = f.open({400, 100}, [&](ViewContext const& cx) {
+        return pui::div()
+            .w(300)
+            .flex_col()
+            .child(render_code_field_box(cx, field, "https://x", "url"))
+            .into_any();
+    });
+    auto const roles = Roles::from(f.read().themes.active_palette());
+    auto border = [&] {
+        w.window().refresh();
+        w.draw();
+        std::optional<Hsla> out;
+        for (auto const* q : w.scene().all<pui::QuadPrimitive>())
+            if (q->bounds.size.height == 28 && q->bounds.size.width == 300) out = q->border_color;
+        return out;
+    };
+    EXPECT_EQ(border(), roles.border);
+    f.model().focus_field(field);
+    f.t.app->notify(f.app.id());
+    EXPECT_EQ(border(), roles.border_focused);
+    f.model().focus_field(app::model::InputField(app::model::InputFieldTag::Url));
+    f.t.app->notify(f.app.id());
+    EXPECT_EQ(border(), roles.border);
+    pui::TextPrimitive const* text = nullptr;
+    for (auto const* t : w.scene().all<pui::TextPrimitive>())
+        if (t->text == "https://x") text = t;
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->line.font_size, 12);
+    ASSERT_FALSE(text->runs.empty());
+    EXPECT_EQ(text->runs.front().font.family, "JetBrains Mono");
 }
 
 }  // namespace
