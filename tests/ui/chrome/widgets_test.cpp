@@ -6,6 +6,7 @@
 #include <chrono>
 #include <numbers>
 #include <optional>
+#include <string>
 
 #include "app/theme/palette.h"
 #include "ui/chrome/chrome_support.h"
@@ -214,6 +215,54 @@ TEST(widgets, CodeFieldBoxFollowsTheFocus) {
     EXPECT_EQ(text->line.font_size, 12);
     ASSERT_FALSE(text->runs.empty());
     EXPECT_EQ(text->runs.front().font.family, "JetBrains Mono");
+}
+
+// Each state's mark and colours, and the hover that only an enabled box shows.
+TEST(widgets, CheckboxStatesAndTheirHover) {
+    struct Case {
+        CheckState state;
+        bool disabled;
+        char const* icon;  // none for an unchecked box
+    } const cases[] = {
+        {CheckState::Unchecked, false, nullptr},
+        {CheckState::Mixed, false, "icons/zed/dash.svg"},
+        {CheckState::Checked, false, "icons/zed/check.svg"},
+        {CheckState::Checked, true, "icons/zed/check.svg"},
+        {CheckState::Mixed, true, "icons/zed/dash.svg"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.state)) + (c.disabled ? " disabled" : ""));
+        ChromeFixture f;
+        auto w = f.open({200, 100}, [&](ViewContext const& cx) {
+            return pui::div().child(render_checkbox(c.state, c.disabled, cx.roles)).into_any();
+        });
+        w.draw();
+        auto const roles = Roles::from(f.read().themes.active_palette());
+        auto const box = *w.bounds("checkbox-box");
+        auto quad = [&]() -> std::optional<pui::QuadPrimitive> {
+            for (auto const* q : w.scene().all<pui::QuadPrimitive>())
+                if (q->bounds == box) return *q;
+            return std::nullopt;
+        };
+        auto before = quad();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->background,
+                  c.disabled ? roles.element_background.opacity(0.6f) : roles.editor_background);
+        EXPECT_EQ(before->border_color, c.disabled ? roles.border_variant : roles.border);
+        auto const icons = w.scene().all<pui::SvgPrimitive>();
+        if (!c.icon) {
+            EXPECT_TRUE(icons.empty());
+        } else {
+            ASSERT_EQ(icons.size(), 1u);
+            EXPECT_EQ(icons[0]->path, c.icon);
+            EXPECT_EQ(icons[0]->color, c.disabled ? roles.text_disabled : roles.text_accent);
+        }
+        w.mouse_move(w.bounds("checkbox")->center());
+        w.draw();
+        auto after = quad();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->border_color, c.disabled ? roles.border_variant : roles.border.opacity(0.7f));
+    }
 }
 
 }  // namespace
