@@ -108,8 +108,10 @@ TEST(page_tabs, SeparatorsBackgroundsAndHiddenCloseButtonsAsDrawn) {
         ASSERT_TRUE(tab);
         bool separator = false, filled = false;
         for (auto const* q : quads()) {
-            if (q->bounds.size.width == 1 && q->bounds.size.height == 16 && q->bounds.left() == tab->left() &&
-                q->bounds.top() == tab->top() + 8)
+            // Placed inside the tab's 1 px borders.
+            float const dx = q->bounds.left() - tab->left(), dy = q->bounds.top() - tab->top() - 8;
+            if (q->bounds.size.width == 1 && q->bounds.size.height == 16 && dx >= 0 && dx <= 1 && dy >= 0 &&
+                dy <= 1)
                 separator = q->background == roles.border;
             if (q->bounds == *tab) filled = q->background == roles.editor_background;
         }
