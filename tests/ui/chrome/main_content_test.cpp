@@ -255,5 +255,46 @@ TEST(main_content, ExtensionsPageFiltersAgainOnlyWhenItsInputsChange) {
     EXPECT_FALSE(w.bounds(platform::ui::ElementId("extension-row", 1)));
 }
 
+// A filter segment pressed while the cards are scrolled down shows its list
+// from the top; a failed listing shows its message with the warning icon.
+TEST(main_content, ExtensionsFilterPressScrollsBackAndAFailureWarns) {
+    ChromeFixture f;
+    f.open_tab();
+    auto& g = f.model().extensions;
+    g.tab_open = g.page_active = true;
+    g.listing_state.phase = app::theme_gallery::ListingPhase::Loaded;
+    for (int i = 0; i < 40; ++i)
+        g.listing.push_back({"ext-" + std::to_string(i), "Theme " + std::to_string(i)});
+    auto w = f.open({1040, 720}, [](ViewContext const& cx) { return render_extensions_page(cx); });
+    auto redraw = [&] {
+        f.t.app->notify(f.app.id());
+        w.draw();
+    };
+    redraw();
+    auto const cards = w.bounds("extensions-cards");
+    ASSERT_TRUE(cards);
+    w.scroll(cards->center(), {0, -2000});
+    redraw();
+    ASSERT_FALSE(w.bounds(platform::ui::ElementId("extension-row", 0))) << "scrolled away from the top";
+    ASSERT_TRUE(w.click_on(platform::ui::ElementId("extensions-filter", 2)));
+    redraw();
+    EXPECT_EQ(f.read().extensions.filter, app::theme_gallery::GalleryFilter::NotInstalled);
+    EXPECT_TRUE(w.bounds(platform::ui::ElementId("extension-row", 0))) << "the new list from its top";
+
+    f.model().extensions.listing.clear();
+    f.model().extensions.filter = app::theme_gallery::GalleryFilter::All;
+    f.model().extensions.listing_state.phase = app::theme_gallery::ListingPhase::Failed;
+    redraw();
+    auto const roles = Roles::from(f.read().themes.active_palette());
+    bool warned = false;
+    for (auto const* i : w.scene().all<platform::ui::SvgPrimitive>())
+        warned = warned || (i->path == "icons/zed/warning.svg" && i->color == roles.warning);
+    EXPECT_TRUE(warned);
+    bool message = false;
+    for (auto const* t : w.scene().all<platform::ui::TextPrimitive>())
+        message = message || t->text.starts_with("Failed to load extensions.");
+    EXPECT_TRUE(message);
+}
+
 }  // namespace
 }  // namespace ui::chrome
