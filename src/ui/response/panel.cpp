@@ -22,6 +22,7 @@
 #include "ui/response/labels.h"
 #include "ui/response/lists.h"
 #include "ui/response/visualizer.h"
+#include "ui/widgets/small_widgets.h"
 
 namespace ui::response {
 
@@ -299,17 +300,9 @@ pui::AnyElement status_cluster(ViewContext const& cx) {
     return std::move(cluster).into_any();
 }
 
-pui::AnyElement centred_note(char const* id, std::string text, Roles const& r) {
-    return pui::div()
-        .id(id)
-        .flex_col()
-        .flex_grow()
-        .items_center()
-        .justify_center()
-        .text_size(13)
-        .text_color(r.text_placeholder)
-        .child(pui::text(std::move(text)))
-        .into_any();
+pui::AnyElement centred_note(char const* id, std::string text, app::theme::Theme const& palette) {
+    return widgets::render_centered_notice(pui::div().id(id).flex_col().flex_grow().text_size(13), palette,
+                                           std::move(text));
 }
 
 pui::Div list_panel(char const* id) {
@@ -434,7 +427,7 @@ pui::AnyElement visualizer(ViewContext const& cx) {
     auto const* resp = ar::active_response(cx.app);
     if (!resp)
         return std::move(panel)
-            .child(centred_note("response-visualizer-note", "No response to visualize.", r))
+            .child(centred_note("response-visualizer-note", "No response to visualize.", cx.palette))
             .into_any();
     // The frame upkeep keeps the preview; a view drawn without it builds its
     // own, unless the body is large: then the panel's upkeep makes it.
@@ -461,12 +454,12 @@ pui::AnyElement visualizer(ViewContext const& cx) {
         }
         case Kind::empty:
             return std::move(panel)
-                .child(centred_note("response-visualizer-note", "No response body to visualize.", r))
+                .child(centred_note("response-visualizer-note", "No response body to visualize.", cx.palette))
                 .into_any();
         case Kind::table:
             if (!preview.shown)
                 return std::move(panel)
-                    .child(centred_note("response-visualizer-note", "Preparing the table\u2026", r))
+                    .child(centred_note("response-visualizer-note", "Preparing the table\u2026", cx.palette))
                     .into_any();
             return std::move(panel)
                 .child(pui::div()
@@ -487,7 +480,8 @@ pui::AnyElement visualizer(ViewContext const& cx) {
         case Kind::none: break;
     }
     return std::move(panel)
-        .child(centred_note("response-visualizer-note", "No visualizer available for this content type.", r))
+        .child(centred_note("response-visualizer-note", "No visualizer available for this content type.",
+                            cx.palette))
         .into_any();
 }
 
@@ -558,7 +552,8 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
             auto panel = list_panel("response-tests-panel");
             auto const* resp = ar::active_response(cx.app);
             if (!resp || resp->test_results.empty())
-                panel.child(centred_note("response-tests-empty", std::string(tests_note(cx.app, resp)), r));
+                panel.child(
+                    centred_note("response-tests-empty", std::string(tests_note(cx.app, resp)), cx.palette));
             else
                 panel.children(render_test_result_rows(r, resp->test_results));
             root.child(std::move(panel));
@@ -570,7 +565,7 @@ pui::AnyElement render_response_panel(ViewContext const& cx, float height) {
             auto const examples = cx.app.active_tab().request.examples;
             if (examples.empty())
                 panel.child(centred_note("response-examples-empty",
-                                         "No saved response examples on this request.", r));
+                                         "No saved response examples on this request.", cx.palette));
             else
                 panel.children(render_response_example_rows(cx, examples));
             root.child(std::move(panel));

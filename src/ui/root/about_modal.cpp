@@ -37,11 +37,6 @@ pui::Div small_button(std::string id, std::string label, ViewContext const& cx, 
 
 std::string about_text() { return app::root_handlers::version_info_text(); }
 
-void copy_about_info(app::VelmorApp& app, platform::ui::App& ui) {
-    ui.platform().write_to_clipboard(about_text());
-    app.about_open = false;
-}
-
 AnyElement render_about_modal(ViewContext const& cx) {
     auto const& r = cx.roles;
     auto const& p = cx.palette;
@@ -71,15 +66,14 @@ AnyElement render_about_modal(ViewContext const& cx) {
                       .child(render_about_value(r.text, std::string(app::build_info::commit_sha())))
                       .child(render_about_caption(r.text_placeholder, "Version"))
                       .child(render_about_value(r.text, std::string(app::build_info::version())));
-    auto ok = small_button("about-ok", "OK", cx, [](app::VelmorApp& v, auto&) { v.about_open = false; })
+    auto ok = small_button("about-ok", "OK", cx, app::root_handlers::about_ok)
                   .border(1)
                   .border_color(r.border_variant)
                   .hover([h = r.element_hover, b = r.border](pui::StyleRefinement& s) {
                       s.background = h;
                       s.border_color = b;
                   });
-    auto copy = small_button("about-copy", "Copy", cx,
-                             [](app::VelmorApp& v, auto& c) { copy_about_info(v, c.app()); })
+    auto copy = small_button("about-copy", "Copy", cx, app::root_handlers::about_copy)
                     .bg(tint)
                     .hover([tint_hover](pui::StyleRefinement& s) { s.background = tint_hover; });
     auto card = modal_card(440, cx, 16)
@@ -90,7 +84,7 @@ AnyElement render_about_modal(ViewContext const& cx) {
                     .items_center()
                     .child(std::move(header))
                     .child(pui::div().w_full().flex_row().gap(4).child(std::move(ok)).child(std::move(copy)));
-    return modal_backdrop("about-modal", cx, [](app::VelmorApp& v, auto&) { v.about_open = false; })
+    return modal_backdrop("about-modal", cx, app::root_handlers::dismiss_about)
         .child(std::move(card))
         .into_any();
 }

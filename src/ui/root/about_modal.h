@@ -11,8 +11,6 @@ namespace ui::root {
 
 // "<heading>\nCommit: <sha>\nVersion: <version>", no final line break.
 std::string about_text();
-// Writes `about_text` to the clipboard and closes the modal.
-void copy_about_info(app::VelmorApp& app, platform::ui::App& ui);
 
 chrome::AnyElement render_about_modal(chrome::ViewContext const& cx);
 

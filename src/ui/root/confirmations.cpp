@@ -53,10 +53,9 @@ AnyElement render_pending_delete_confirmation(ViewContext const& cx) {
     auto const& d = cx.app.pending_delete;
     auto texts = pending_delete_texts(d);
     if (!texts) return AnyElement();
-    return render_confirmation(
-        "pending-delete-confirmation", *texts, d.armed_at.has_value(), cx,
-        [](app::VelmorApp& v, auto&) { v.cancel_pending_delete(); },
-        [](app::VelmorApp& v, auto&) { v.confirm_pending_delete(); });
+    return render_confirmation("pending-delete-confirmation", *texts, d.armed_at.has_value(), cx,
+                               app::root_handlers::cancel_pending_deletion,
+                               app::root_handlers::confirm_pending_deletion);
 }
 
 std::string confirmation_collection_name(app::VelmorApp const& app, std::string_view collection_id) {

@@ -90,16 +90,21 @@ std::vector<OverlayRow> const& overlay_stack() {
     return rows;
 }
 
+std::vector<OverlayRow const*> shown_overlay_rows(app::VelmorApp const& app) {
+    std::vector<OverlayRow const*> out;
+    for (auto const& row : overlay_stack())
+        if (row.build && row.shown(app)) out.push_back(&row);
+    return out;
+}
+
 std::vector<std::string_view> shown_overlays(app::VelmorApp const& app) {
     std::vector<std::string_view> out;
-    for (auto const& row : overlay_stack())
-        if (row.build && row.shown(app)) out.push_back(row.name);
+    for (auto const* row : shown_overlay_rows(app)) out.push_back(row->name);
     return out;
 }
 
 void append_overlays(chrome::ViewContext const& cx, platform::ui::Div& root) {
-    for (auto const& row : overlay_stack())
-        if (row.build && row.shown(cx.app)) root.child(row.build(cx));
+    for (auto const* row : shown_overlay_rows(cx.app)) root.child(row->build(cx));
 }
 
 }  // namespace ui::root

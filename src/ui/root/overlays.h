@@ -22,7 +22,8 @@ struct OverlayRow {
 
 // All 32 rows, bottom first.
 std::vector<OverlayRow> const& overlay_stack();
-// The names of the rows shown now that have a view, bottom first.
+// The rows shown now that have a view, bottom first: what the root draws.
+std::vector<OverlayRow const*> shown_overlay_rows(app::VelmorApp const& app);
 std::vector<std::string_view> shown_overlays(app::VelmorApp const& app);
 
 // Appends every shown overlay to `root`.

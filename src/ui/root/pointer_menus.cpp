@@ -74,35 +74,61 @@ AnyElement render_collections_menu(ViewContext const& cx) {
     return at_point(*at, std::move(panel));
 }
 
-std::vector<std::string> response_menu_rows(app::VelmorApp const& app) {
+namespace {
+
+enum class ResponseRow { copy, copy_visible, select_all, save };
+
+struct ResponseMenuEntry {
+    ResponseRow row;
+    std::string label;
+};
+
+// The rows the menu shows for the model as it is; the menu and its row list
+// both read them.
+std::vector<ResponseMenuEntry> response_menu_entries(app::VelmorApp const& app) {
     auto const s = response_menu_state(app);
+    std::vector<ResponseMenuEntry> rows;
+    if (s.has_text) rows.push_back({ResponseRow::copy, std::string(rh::copy_item_label(app))});
+    if (s.can_copy_visible) rows.push_back({ResponseRow::copy_visible, "Copy Visible"});
+    if (!s.has_selection && !s.is_error) rows.push_back({ResponseRow::select_all, "Select All"});
+    if (s.has_response) rows.push_back({ResponseRow::save, "Save As..."});
+    return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> response_menu_rows(app::VelmorApp const& app) {
     std::vector<std::string> rows;
-    if (s.has_text) rows.emplace_back(rh::copy_item_label(app));
-    if (s.can_copy_visible) rows.emplace_back("Copy Visible");
-    if (!s.has_selection && !s.is_error) rows.emplace_back("Select All");
-    if (s.has_response) rows.emplace_back("Save As...");
+    for (auto& e : response_menu_entries(app)) rows.push_back(std::move(e.label));
     return rows;
 }
 
 AnyElement render_response_menu(ViewContext const& cx) {
     auto const& at = cx.app.transient.response_body_menu;
     if (!at) return AnyElement();
-    auto const s = response_menu_state(cx.app);
+    bool const error = response_menu_state(cx.app).is_error;
     auto panel = menu_panel(cx).id("response-menu").min_w(180);
-    if (s.has_text)
-        panel.child(menu_row(
-            "response-menu-copy", std::string(rh::copy_item_label(cx.app)), "Ctrl+C", cx,
-            [error = s.is_error](app::VelmorApp& v, auto& c) { rh::copy_response_item(v, error, c); },
-            kPointerRowGap));
-    if (s.can_copy_visible) panel.child(render_response_copy_menu(cx));
-    if (!s.has_selection && !s.is_error)
-        panel.child(menu_row(
-            "response-menu-select-all", "Select All", "Ctrl+A", cx,
-            [](app::VelmorApp& v, auto& c) { rh::select_all_response_item(v, c); }, kPointerRowGap));
-    if (s.has_response)
-        panel.child(menu_row(
-            "response-menu-save", "Save As...", "", cx,
-            [](app::VelmorApp& v, auto& c) { rh::save_response_as_item(v, c); }, kPointerRowGap));
+    for (auto& e : response_menu_entries(cx.app)) {
+        switch (e.row) {
+            case ResponseRow::copy:
+                panel.child(menu_row(
+                    "response-menu-copy", std::move(e.label), "Ctrl+C", cx,
+                    [error](app::VelmorApp& v, auto& c) { rh::copy_response_item(v, error, c); },
+                    kPointerRowGap));
+                break;
+            case ResponseRow::copy_visible: panel.child(render_response_copy_menu(cx)); break;
+            case ResponseRow::select_all:
+                panel.child(menu_row(
+                    "response-menu-select-all", std::move(e.label), "Ctrl+A", cx,
+                    [](app::VelmorApp& v, auto& c) { rh::select_all_response_item(v, c); }, kPointerRowGap));
+                break;
+            case ResponseRow::save:
+                panel.child(menu_row(
+                    "response-menu-save", std::move(e.label), "", cx,
+                    [](app::VelmorApp& v, auto& c) { rh::save_response_as_item(v, c); }, kPointerRowGap));
+                break;
+        }
+    }
     return at_point(*at, std::move(panel));
 }
 

@@ -179,7 +179,7 @@ chrome::AnyElement render_settings_window(chrome::ViewContext const& cx) {
         .occlude()
         .on_mouse_down(pui::MouseButton::Left,
                        [weak](pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
-                           chrome::update_app(weak, ui, [](app::VelmorApp& v, auto&) { v.close_settings(); });
+                           chrome::update_app(weak, ui, app::root_handlers::dismiss_settings_overlay);
                        })
         .child(std::move(window))
         .into_any();

@@ -1,5 +1,6 @@
 #include "ui/root/theme_selector.h"
 
+#include "app/root_handlers/root_handlers.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
 #include "ui/dialogs/switcher_rows.h"
@@ -10,12 +11,7 @@ namespace ui::root {
 namespace pui = platform::ui;
 using app::model::InputField;
 using app::model::InputFieldTag;
-
-namespace {
-
-constexpr std::string_view kThemeDocs = "https://zed.dev/docs/extensions/themes";
-
-}  // namespace
+namespace rh = app::root_handlers;
 
 chrome::AnyElement render_theme_selector(chrome::ViewContext const& cx) {
     auto const& app = cx.app;
@@ -42,22 +38,17 @@ chrome::AnyElement render_theme_selector(chrome::ViewContext const& cx) {
             .gap(8)
             .border_t(1)
             .border_color(cx.roles.border_variant)
-            .child(picker_footer_button("theme-selector-docs", cx,
-                                        [](app::VelmorApp&, pui::Context<app::VelmorApp>& c) {
-                                            c.app().platform().open_url(std::string(kThemeDocs));
-                                        })
+            .child(picker_footer_button("theme-selector-docs", cx, rh::open_theme_docs)
                        .child(pui::text("View Theme Docs"))
                        .child(chrome::icon("icons/zed/arrow_up_right.svg", 14, cx.roles.text_muted)))
-            .child(picker_footer_button("theme-selector-install", cx, [](app::VelmorApp& v, auto&) {
-                       v.revert_theme_preview();
-                       v.activate_extensions_tab();
-                   }).child(pui::text("Install Themes")));
+            .child(picker_footer_button("theme-selector-install", cx, rh::install_themes)
+                       .child(pui::text("Install Themes")));
     PickerShell shell;
     shell.prefix = "theme-selector";
     shell.search = InputField(InputFieldTag::ThemeSelectorSearch);
     shell.search_text = app.boxes.theme_selector_search;
     shell.placeholder = "Select Theme…";
-    shell.dismiss = [](app::VelmorApp& v, auto&) { v.revert_theme_preview(); };
+    shell.dismiss = rh::dismiss_theme_selector;
     return picker_shell(std::move(shell), cx, std::move(body), std::move(footer).into_any());
 }
 

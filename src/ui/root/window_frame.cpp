@@ -34,6 +34,9 @@ chrome::AnyElement render_window_frame(chrome::ViewContext const& cx, chrome::An
     bool const client = pw.decorations() == pui::WindowDecorations::Client;
     auto const metrics = frame_metrics(pw.scale_factor());
     pw.set_client_inset(client ? metrics.margin : 0);
+    // The window system resizes from the hit test's answer; without ours it
+    // would take a plain band that ignores tiled sides and the corners.
+    if (!client) pw.set_resize_hit_test({});
 
     auto frame = pui::div().id("window-backdrop").size_full().bg(pui::kTransparent).relative_position();
     auto box = pui::div().id("window-content").size_full().cursor(pui::CursorStyle::Arrow).flex_col();
@@ -49,6 +52,7 @@ chrome::AnyElement render_window_frame(chrome::ViewContext const& cx, chrome::An
     // pointer changes.
     chrome::WindowFrame const band{metrics.margin, tiling};
     float const margin = metrics.margin;
+    chrome::install_frame_hit_test(cx.window, band);
     frame.on_mouse_move(chrome::frame_move_handler(cx.entity, band))
         .on_mouse_down(pui::MouseButton::Left, chrome::frame_press_handler(band))
         .child(chrome::render_frame_cursor(cx, band));

@@ -1,6 +1,6 @@
 // The Appearance page's theme section: the active theme's name, whether it
 // is dark, a miniature of its colours and the two ways to change themes.
-#include "app/theme_gallery/gallery.h"
+#include "app/root_handlers/root_handlers.h"
 #include "ui/settings/settings_page.h"
 
 namespace ui::settings {
@@ -112,9 +112,8 @@ AnyElement render_appearance_section(ViewContext const& cx, bool follows_another
                                          .child(pui::text(look))))
                    .child(theme_button("settings-select-theme", "Select Theme\u2026", cx,
                                        [](app::VelmorApp& v, auto&) { v.open_theme_selector(std::nullopt); }))
-                   .child(theme_button(
-                       "settings-install-themes", "Install Themes\u2026", cx,
-                       [](app::VelmorApp& v, auto&) { app::theme_gallery::open_extensions_tab(v); }));
+                   .child(theme_button("settings-install-themes", "Install Themes\u2026", cx,
+                                       app::root_handlers::install_themes));
     auto column =
         pui::div()
             .flex_col()

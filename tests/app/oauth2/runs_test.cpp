@@ -147,6 +147,16 @@ TEST(OAuth2Run, InteractiveGrantsThroughTheBrowser) {
          {"/callback?code=the-code"},
          "",
          "OAuth: the callback's state didn't match this run — ignoring it"},
+        {"implicit grant, a valid token with a wrong state",
+         OAuth2GrantType::implicit,
+         {"/callback", "/callback?access_token=implicit&token_type=bearer&expires_in=59&state=other"},
+         "",
+         "OAuth: the callback's state didn't match this run — ignoring it"},
+        {"implicit grant, a failed token response wins over a wrong state",
+         OAuth2GrantType::implicit,
+         {"/callback", "/callback?error=access_denied&error_description=The+user+said+no&state=other"},
+         "",
+         "OAuth: access_denied: The user said no"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace ui::chrome {
 namespace {
 
 using app::model::DragKind;
+namespace pui = platform::ui;
 using testing::ChromeFixture;
 
 struct Body : ChromeFixture {
@@ -197,6 +199,116 @@ TEST(body_layout, EnvironmentFrameSwitcherTabsAndDots) {
     EXPECT_GE(b.writer.count(), after_first + 1);
     EXPECT_TRUE(b.w.click_on("env-switcher-button"));
     EXPECT_TRUE(b.read().environment_switcher.open);
+}
+
+// The switcher's name, icon and chevron as drawn, the dot of a scope with
+// something in effect, and a tab press that leaves a scope drops the focus
+// of its variable editing while a press on the selected tab keeps it.
+TEST(body_layout, EnvironmentFrameNamesDotsAndFocus) {
+    using Tag = app::model::InputFieldTag;
+    struct Case {
+        char const* name;
+        std::optional<std::string> environment;
+        char const* shown;  // a prefix of the drawn name
+        bool cut;
+    } const cases[] = {
+        {"nothing in effect", std::nullopt, "No Environment", false},
+        {"a short name", "Staging", "Staging", false},
+        {"a long name", std::string(120, 'L'), "LLLL", true},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Body b;
+        b.model().layout.env_panel_open = true;
+        if (c.environment) {
+            b.model().profile.environments.environments = {{"g1", *c.environment}};
+            b.model().profile.environments.active_environment_id = "g1";
+        }
+        b.redraw();
+        auto const roles = Roles::from(b.read().themes.active_palette());
+        auto const button = b.w.bounds("env-switcher-button");
+        ASSERT_TRUE(button);
+        pui::TextPrimitive const* name = nullptr;
+        for (auto const* t : b.w.scene().all<pui::TextPrimitive>())
+            if (t->text.starts_with(c.shown) && button->contains(t->origin)) name = t;
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->text.ends_with("…"), c.cut);
+        auto const expected = c.environment ? roles.text : roles.text_placeholder;
+        ASSERT_FALSE(name->runs.empty());
+        EXPECT_EQ(name->runs.front().color, expected);
+        std::optional<pui::Hsla> icon_colour;
+        bool chevron_inside = false;
+        for (auto const* s : b.w.scene().all<pui::SvgPrimitive>()) {
+            if (s->path == "icons/variable.svg" && button->contains(s->bounds.center()))
+                icon_colour = s->color;
+            if (s->path == "icons/chevron-down.svg")
+                chevron_inside = s->bounds.right() <= button->right() && s->bounds.left() >= button->left();
+        }
+        EXPECT_EQ(icon_colour, c.environment ? roles.text_accent : roles.text_placeholder);
+        EXPECT_TRUE(chevron_inside) << "the chevron stays in the button";
+        // The Global tab's dot follows the environment in effect.
+        auto const global = b.w.bounds(pui::ElementId("env-tab", 2));
+        ASSERT_TRUE(global);
+        bool dot = false;
+        for (auto const* q : b.w.scene().all<pui::QuadPrimitive>())
+            dot = dot || (q->bounds.size.width == 5 && q->bounds.size.height == 5 &&
+                          global->contains(q->bounds.center()));
+        EXPECT_EQ(dot, c.environment.has_value());
+    }
+
+    Body b;
+    b.model().layout.env_panel_open = true;
+    b.redraw();
+    auto const key = app::model::InputField(Tag::EnvVarKey, 0);
+    b.model().focus_field(key);
+    ASSERT_TRUE(b.w.click_on(pui::ElementId("env-tab", 2)));
+    EXPECT_FALSE(b.read().focus.focused_field) << "leaving the scope drops the key's focus";
+    b.model().focus_field(key);
+    ASSERT_TRUE(b.w.click_on(pui::ElementId("env-tab", 2)));
+    EXPECT_EQ(b.read().focus.focused_field, key) << "the selected tab again keeps it";
+}
+
+// A strip's grip lights under the pointer without starting a drag, and stays
+// lit while its own drag runs wherever the pointer goes.
+TEST(body_layout, ResizeGripsLightOnHoverAndDuringTheirDrag) {
+    struct Case {
+        char const* strip;
+        char const* other;
+        DragKind kind;
+    } const cases[] = {
+        {"env-panel-resize", "code-panel-resize", DragKind::SidePanel},
+        {"code-panel-resize", "env-panel-resize", DragKind::CodePanel},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.strip);
+        Body b;
+        b.model().layout.env_panel_open = b.model().layout.code_panel_open = true;
+        b.redraw();
+        auto const roles = Roles::from(b.read().themes.active_palette());
+        auto lit = [&](char const* id) {
+            auto strip = b.w.bounds(id);
+            if (!strip) return false;
+            for (auto const* q : b.w.scene().all<pui::QuadPrimitive>())
+                if (q->bounds.size.width == 2 && strip->contains(q->bounds.center()) &&
+                    q->background == roles.accent_translucent)
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(lit(c.strip));
+        auto const strip = *b.w.bounds(c.strip);
+        pui::Point const on{strip.origin.x + 4, strip.origin.y + 100};
+        b.w.mouse_move(on);
+        b.w.draw();
+        EXPECT_TRUE(lit(c.strip));
+        EXPECT_FALSE(lit(c.other));
+        EXPECT_EQ(b.read().layout.drag.kind, DragKind::None) << "hovering starts no drag";
+        b.w.mouse_down(on);
+        EXPECT_EQ(b.read().layout.drag.kind, c.kind);
+        b.w.mouse_move({300, 300});
+        b.redraw();
+        EXPECT_TRUE(lit(c.strip)) << "lit while its drag runs";
+        EXPECT_FALSE(lit(c.other));
+    }
 }
 
 }  // namespace

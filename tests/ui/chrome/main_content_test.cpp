@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <optional>
 
 #include "ui/chrome/chrome_support.h"
 #include "ui/chrome/extensions_page.h"
@@ -253,6 +255,94 @@ TEST(main_content, ExtensionsPageFiltersAgainOnlyWhenItsInputsChange) {
     f.model().extensions.listing = std::move(fresh);
     EXPECT_EQ(redraw()->size(), 1u);
     EXPECT_FALSE(w.bounds(platform::ui::ElementId("extension-row", 1)));
+}
+
+// A filter segment pressed while the cards are scrolled down shows its list
+// from the top; a failed listing shows its message with the warning icon.
+TEST(main_content, ExtensionsFilterPressScrollsBackAndAFailureWarns) {
+    ChromeFixture f;
+    f.open_tab();
+    auto& g = f.model().extensions;
+    g.tab_open = g.page_active = true;
+    g.listing_state.phase = app::theme_gallery::ListingPhase::Loaded;
+    for (int i = 0; i < 40; ++i)
+        g.listing.push_back({"ext-" + std::to_string(i), "Theme " + std::to_string(i)});
+    auto w = f.open({1040, 720}, [](ViewContext const& cx) { return render_extensions_page(cx); });
+    auto redraw = [&] {
+        f.t.app->notify(f.app.id());
+        w.draw();
+    };
+    redraw();
+    auto const first_row = w.center(platform::ui::ElementId("extension-row", 1));
+    ASSERT_TRUE(first_row);
+    w.scroll(*first_row, {0, -2000});
+    redraw();
+    ASSERT_FALSE(w.bounds(platform::ui::ElementId("extension-row", 0))) << "scrolled away from the top";
+    ASSERT_TRUE(w.click_on(platform::ui::ElementId("extensions-filter", 2)));
+    redraw();
+    EXPECT_EQ(f.read().extensions.filter, app::theme_gallery::GalleryFilter::NotInstalled);
+    EXPECT_TRUE(w.bounds(platform::ui::ElementId("extension-row", 0))) << "the new list from its top";
+
+    f.model().extensions.listing.clear();
+    f.model().extensions.filter = app::theme_gallery::GalleryFilter::All;
+    f.model().extensions.listing_state.phase = app::theme_gallery::ListingPhase::Failed;
+    redraw();
+    auto const roles = Roles::from(f.read().themes.active_palette());
+    bool warned = false;
+    for (auto const* i : w.scene().all<platform::ui::SvgPrimitive>())
+        warned = warned || (i->path == "icons/zed/warning.svg" && i->color == roles.warning);
+    EXPECT_TRUE(warned);
+    bool message = false;
+    for (auto const* t : w.scene().all<platform::ui::TextPrimitive>())
+        message = message || t->text.starts_with("Failed to load extensions.");
+    EXPECT_TRUE(message);
+}
+
+// The selector as drawn: its border is the method's tint while closed and the
+// full colour while open, with the chevron turned; only an exact method
+// match marks a menu row as current.
+TEST(main_content, MethodSelectorBorderChevronAndCurrentRow) {
+    namespace pui = platform::ui;
+    struct Case {
+        char const* method;
+        std::optional<std::int64_t> current;
+    } const cases[] = {{"POST", 1}, {"OPTIONS", std::nullopt}, {"get", std::nullopt}, {"DELETE", 4}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.method);
+        ChromeFixture f;
+        f.open_tab(c.method);
+        auto w = f.open({1040, 720}, [](ViewContext const& cx) { return render_request_bar(cx); });
+        w.draw();
+        auto const roles = Roles::from(f.read().themes.active_palette());
+        auto selector_quad = [&]() -> std::optional<pui::QuadPrimitive> {
+            auto b = w.bounds("method-selector");
+            for (auto const* q : w.scene().all<pui::QuadPrimitive>())
+                if (b && q->bounds == *b) return *q;
+            return std::nullopt;
+        };
+        auto chevron = [&]() -> std::optional<float> {
+            for (auto const* s : w.scene().all<pui::SvgPrimitive>())
+                if (s->path == "icons/chevron-down.svg") return s->rotation;
+            return std::nullopt;
+        };
+        ASSERT_TRUE(selector_quad());
+        EXPECT_EQ(selector_quad()->border_color, method_tint(roles, c.method));
+        EXPECT_EQ(chevron(), 0.f);
+        ASSERT_TRUE(w.click_on("method-selector"));
+        w.draw();
+        w.mouse_move({1000, 700});
+        w.draw();
+        EXPECT_EQ(selector_quad()->border_color, method_colour(roles, c.method));
+        EXPECT_NEAR(chevron().value_or(0), std::numbers::pi_v<float>, 1e-4);
+        for (std::int64_t i = 0; i < 5; ++i) {
+            auto row = w.bounds(pui::ElementId("method-option", i));
+            ASSERT_TRUE(row) << i;
+            bool selected = false;
+            for (auto const* q : w.scene().all<pui::QuadPrimitive>())
+                if (q->bounds == *row) selected = q->background == roles.element_selected;
+            EXPECT_EQ(selected, c.current == i) << i;
+        }
+    }
 }
 
 }  // namespace

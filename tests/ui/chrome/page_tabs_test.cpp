@@ -75,6 +75,66 @@ TEST(page_tabs, SizesSeparatorsAndTheCloseButton) {
     EXPECT_EQ(f.read().tabs.active_id, "request-tab-3");
 }
 
+// The strip as drawn: separators only between two inactive tabs, the active
+// tab's background, and an inactive tab's close button hidden until the
+// pointer is over its tab; only the left button closes.
+TEST(page_tabs, SeparatorsBackgroundsAndHiddenCloseButtonsAsDrawn) {
+    ChromeFixture f;
+    f.model().settings.animations = false;
+    for (int i = 0; i < 4; ++i) f.open_tab();
+    f.model().select_request_tab("request-tab-3");
+    auto w = open_strip(f);
+    w.draw();
+    auto const roles = Roles::from(f.read().themes.active_palette());
+    auto quads = [&] { return w.scene().all<platform::ui::QuadPrimitive>(); };
+    auto close_alpha = [&](std::string const& tab) {
+        auto b = w.bounds((tab + "-close").c_str());
+        for (auto const* s : w.scene().all<platform::ui::SvgPrimitive>())
+            if (b && s->path == "icons/x.svg" && b->contains(s->bounds.center())) return s->color.a;
+        return 0.f;
+    };
+    struct Case {
+        char const* tab;
+        bool separator, active;
+    } const cases[] = {
+        {"page-tab-request-tab-1", false, false},
+        {"page-tab-request-tab-2", true, false},
+        {"page-tab-request-tab-3", false, true},
+        {"page-tab-request-tab-4", false, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.tab);
+        auto tab = w.bounds(c.tab);
+        ASSERT_TRUE(tab);
+        bool separator = false, filled = false;
+        for (auto const* q : quads()) {
+            // Placed inside the tab's 1 px borders.
+            float const dx = q->bounds.left() - tab->left(), dy = q->bounds.top() - tab->top() - 8;
+            if (q->bounds.size.width == 1 && q->bounds.size.height == 16 && dx >= 0 && dx <= 1 && dy >= 0 &&
+                dy <= 1)
+                separator = q->background == roles.border;
+            if (q->bounds == *tab) filled = q->background == roles.editor_background;
+        }
+        EXPECT_EQ(separator, c.separator);
+        EXPECT_EQ(filled, c.active);
+        EXPECT_EQ(close_alpha(c.tab) > 0, c.active);
+    }
+    // The pointer over an inactive tab shows its close button.
+    w.mouse_move(*w.center("page-tab-request-tab-1"));
+    w.draw();
+    EXPECT_GT(close_alpha("page-tab-request-tab-1"), 0);
+    EXPECT_EQ(close_alpha("page-tab-request-tab-2"), 0);
+    // Middle and right presses on a close button close nothing.
+    auto const close = *w.center("page-tab-request-tab-2-close");
+    w.click(close, platform::ui::MouseButton::Middle);
+    w.click(close, platform::ui::MouseButton::Right);
+    EXPECT_EQ(f.read().tabs.tabs.size(), 4u);
+    EXPECT_EQ(f.read().tabs.active_id, "request-tab-3");
+    w.click(close);
+    EXPECT_EQ(f.read().tabs.tabs.size(), 3u);
+    EXPECT_EQ(f.read().tabs.active_id, "request-tab-3");
+}
+
 TEST(page_tabs, RevealGrowsFromTheMinimumOrAppearsAtOnce) {
     ChromeFixture f;
     f.open_tab();

@@ -3,6 +3,11 @@
 // shadow alphas by appearance and ellipsised labels.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <numbers>
+#include <optional>
+#include <string>
+
 #include "app/theme/palette.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/chrome/shared_pieces.h"
@@ -129,6 +134,135 @@ TEST(widgets, CheckboxAndIconSizes) {
     EXPECT_EQ(icon_box->size.width, 16);
     EXPECT_EQ(w.bounds("checkbox")->size.width, 20);
     EXPECT_EQ(w.bounds("checkbox-box")->size.width, 16);
+}
+
+// Each spinner turns a quarter in a quarter of its period, or stands still
+// with animations off; size and colour tell the two apart.
+TEST(widgets, SpinnersTurnAtTheirOwnPace) {
+    using namespace std::chrono_literals;
+    struct Case {
+        char const* name;
+        bool accent, animate;
+        std::chrono::milliseconds quarter;
+        float size;
+    } const cases[] = {
+        {"loader, animated", false, true, 500ms, 14},
+        {"loader, still", false, false, 500ms, 14},
+        {"accent, animated", true, true, 200ms, 13},
+        {"accent, still", true, false, 200ms, 13},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChromeFixture f;
+        Hsla expected_colour{};
+        auto w = f.open({200, 100}, [&](ViewContext const& cx) {
+            expected_colour = c.accent ? cx.roles.text_accent : cx.roles.text_placeholder;
+            return pui::div()
+                .child(c.accent ? render_accent_spinner(pui::ElementId("spin", 1), c.animate, cx.roles)
+                                : render_spinner("spin", 1, c.animate, cx.roles))
+                .into_any();
+        });
+        auto turn = [&] {
+            w.window().refresh();
+            w.draw();
+            auto icons = w.scene().all<pui::SvgPrimitive>();
+            EXPECT_EQ(icons.size(), 1u);
+            if (icons.empty()) return -1.f;
+            EXPECT_EQ(icons[0]->path, "icons/loader-circle.svg");
+            EXPECT_EQ(icons[0]->bounds.size.width, c.size);
+            EXPECT_EQ(icons[0]->color, expected_colour);
+            return icons[0]->rotation;
+        };
+        float const first = turn();
+        f.t.advance_clock(c.quarter);
+        float const later = turn();
+        EXPECT_NEAR(later - first, c.animate ? std::numbers::pi_v<float> / 2 : 0.f, 1e-3);
+    }
+}
+
+// The code field box's border follows the focus at once; the field inside
+// is 12 px JetBrains Mono whatever its usual style.
+TEST(widgets, CodeFieldBoxFollowsTheFocus) {
+    ChromeFixture f;
+    auto const field = app::model::InputField(app::model::InputFieldTag::GitRemoteUrl);
+    auto w = f.open({400, 100}, [&](ViewContext const& cx) {
+        return pui::div()
+            .w(300)
+            .flex_col()
+            .child(render_code_field_box(cx, field, "https://x", "url"))
+            .into_any();
+    });
+    auto const roles = Roles::from(f.read().themes.active_palette());
+    auto border = [&] {
+        w.window().refresh();
+        w.draw();
+        std::optional<Hsla> out;
+        for (auto const* q : w.scene().all<pui::QuadPrimitive>())
+            if (q->bounds.size.height == 28 && q->bounds.size.width == 300) out = q->border_color;
+        return out;
+    };
+    EXPECT_EQ(border(), roles.border);
+    f.model().focus_field(field);
+    f.t.app->notify(f.app.id());
+    EXPECT_EQ(border(), roles.border_focused);
+    f.model().focus_field(app::model::InputField(app::model::InputFieldTag::Url));
+    f.t.app->notify(f.app.id());
+    EXPECT_EQ(border(), roles.border);
+    pui::TextPrimitive const* text = nullptr;
+    for (auto const* t : w.scene().all<pui::TextPrimitive>())
+        if (t->text == "https://x") text = t;
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->line.font_size, 12);
+    ASSERT_FALSE(text->runs.empty());
+    EXPECT_EQ(text->runs.front().font.family, "JetBrains Mono");
+}
+
+// Each state's mark and colours, and the hover that only an enabled box shows.
+TEST(widgets, CheckboxStatesAndTheirHover) {
+    struct Case {
+        CheckState state;
+        bool disabled;
+        char const* icon;  // none for an unchecked box
+    } const cases[] = {
+        {CheckState::Unchecked, false, nullptr},
+        {CheckState::Mixed, false, "icons/zed/dash.svg"},
+        {CheckState::Checked, false, "icons/zed/check.svg"},
+        {CheckState::Checked, true, "icons/zed/check.svg"},
+        {CheckState::Mixed, true, "icons/zed/dash.svg"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.state)) + (c.disabled ? " disabled" : ""));
+        ChromeFixture f;
+        auto w = f.open({200, 100}, [&](ViewContext const& cx) {
+            return pui::div().child(render_checkbox(c.state, c.disabled, cx.roles)).into_any();
+        });
+        w.draw();
+        auto const roles = Roles::from(f.read().themes.active_palette());
+        auto const box = *w.bounds("checkbox-box");
+        auto quad = [&]() -> std::optional<pui::QuadPrimitive> {
+            for (auto const* q : w.scene().all<pui::QuadPrimitive>())
+                if (q->bounds == box) return *q;
+            return std::nullopt;
+        };
+        auto before = quad();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->background,
+                  c.disabled ? roles.element_background.opacity(0.6f) : roles.editor_background);
+        EXPECT_EQ(before->border_color, c.disabled ? roles.border_variant : roles.border);
+        auto const icons = w.scene().all<pui::SvgPrimitive>();
+        if (!c.icon) {
+            EXPECT_TRUE(icons.empty());
+        } else {
+            ASSERT_EQ(icons.size(), 1u);
+            EXPECT_EQ(icons[0]->path, c.icon);
+            EXPECT_EQ(icons[0]->color, c.disabled ? roles.text_disabled : roles.text_accent);
+        }
+        w.mouse_move(w.bounds("checkbox")->center());
+        w.draw();
+        auto after = quad();
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->border_color, c.disabled ? roles.border_variant : roles.border.opacity(0.7f));
+    }
 }
 
 }  // namespace

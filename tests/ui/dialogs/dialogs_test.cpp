@@ -347,6 +347,29 @@ TEST(DialogsOpenCollection, SkippedNoticeAndTheBackdrop) {
     EXPECT_EQ(c.read().status.text, "Open collection cancelled");
 }
 
+// The wheel over the dimmed backdrop goes no further than the overlay.
+TEST(DialogsOpenCollection, TheWheelOverTheBackdropStaysThere) {
+    Chooser c;
+    int beneath = 0;
+    auto w = c.open({900, 700}, [&](ViewContext const& cx) {
+        return pui::div()
+            .size_full()
+            .relative_position()
+            .on_scroll_wheel([&](pui::ScrollWheelEvent const&, pui::Window&, pui::App&) { ++beneath; })
+            .child(render_open_collection_select(cx))
+            .into_any();
+    });
+    w.draw();
+    ASSERT_TRUE(w.bounds(pui::ElementId("open-collection-select-window")));
+    w.scroll({10, 680}, {0, -40});
+    EXPECT_EQ(beneath, 0);
+    c.model().root_host->open_collection_picker.reset();
+    c.t.app->notify(c.app.id());
+    w.draw();
+    w.scroll({10, 680}, {0, -40});
+    EXPECT_EQ(beneath, 1) << "without the overlay the wheel reaches the view";
+}
+
 TEST(DialogsOpenCollection, DisplayPathKeepsLinuxPathsAndDropsSafeVerbatimPrefixes) {
     struct Case {
         char const* in;

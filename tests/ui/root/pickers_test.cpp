@@ -1,6 +1,7 @@
 // The theme selector and the workspace or environment delete confirmation.
 #include <gtest/gtest.h>
 
+#include "app/theme_gallery/gallery.h"
 #include "root_support.h"
 #include "ui/dialogs/switcher_rows.h"
 #include "ui/root/confirmations.h"
@@ -55,6 +56,42 @@ TEST(RootViewPickers, ThemeRowsPreviewAndApply) {
     EXPECT_FALSE(f.read().theme_selector.open);
     EXPECT_EQ(f.active(), "Gruvbox Dark");
     EXPECT_EQ(f.read().status.text, "Theme: Gruvbox Dark");
+}
+
+// Both "Install Themes" buttons open the Extensions page as its own tab,
+// also when the tab was not open, and close what they were pressed in.
+TEST(RootViewPickers, InstallThemesOpensTheExtensionsPage) {
+    struct Case {
+        char const* button;
+        bool from_settings;
+    };
+    for (auto const& c : {Case{"theme-selector-install", false}, Case{"settings-install-themes", true}}) {
+        SCOPED_TRACE(c.button);
+        RootFixture f;
+        // A listing already there: no fetch from the extension server.
+        f.model().extensions.listing_state.phase = app::theme_gallery::ListingPhase::Loaded;
+        f.model().themes = app::theme::ThemeRegistry::load({});
+        if (c.from_settings)
+            f.model().toggle_settings();
+        else
+            f.model().open_theme_selector(std::optional<std::vector<std::string>>{});
+        f.redraw();
+        ASSERT_FALSE(f.read().extensions.tab_open);
+        ASSERT_TRUE(f.w.click_on(c.button));
+        f.redraw();
+        EXPECT_TRUE(f.read().extensions.tab_open);
+        EXPECT_TRUE(f.read().extensions.page_active);
+        EXPECT_FALSE(f.read().theme_selector.open);
+        EXPECT_FALSE(f.read().settings_window.open);
+        ASSERT_TRUE(f.read().focus.focused_field);
+        EXPECT_EQ(f.read().focus.focused_field->tag(), app::model::InputFieldTag::ThemeGallerySearch);
+        EXPECT_TRUE(f.has("extensions-page"));
+    }
+    // The docs button opens one page in the browser and keeps the selector.
+    Selector f;
+    ASSERT_TRUE(f.w.click_on("theme-selector-docs"));
+    EXPECT_EQ(f.t.platform->opened_urls.size(), 1u);
+    EXPECT_TRUE(f.read().theme_selector.open);
 }
 
 TEST(RootViewPickers, ThemeSearchNarrowsTheRows) {

@@ -60,6 +60,25 @@ TEST(RootViewMenus, TheResponseMenuRowsFollowTheResponse) {
         if (c.folded) app::response::toggle_response_fold(f.model(), 1);
         if (c.selection) f.model().response_ui.selection = std::pair<std::size_t, std::size_t>{0, 2};
         EXPECT_EQ(response_menu_rows(f.read()), c.rows);
+        // The drawn menu has those rows, top to bottom.
+        f.model().transient.response_body_menu = pui::Point{300, 200};
+        f.redraw();
+        float last_top = -1;
+        for (auto const& label : c.rows) {
+            char const* id = label == "Select All"     ? "response-menu-select-all"
+                             : label == "Save As..."   ? "response-menu-save"
+                             : label == "Copy Visible" ? "response-menu-copy-visible"
+                                                       : "response-menu-copy";
+            auto row = f.w.bounds(id);
+            ASSERT_TRUE(row) << label;
+            EXPECT_GT(row->origin.y, last_top) << label;
+            last_top = row->origin.y;
+        }
+        int const copy_rows = std::count_if(c.rows.begin(), c.rows.end(), [](auto const& l) {
+            return l.starts_with("Copy ") && l != "Copy Visible";
+        });
+        EXPECT_EQ(f.has("response-menu-copy"), copy_rows == 1);
+        f.model().transient.response_body_menu.reset();
         if (!c.body) continue;
         // "Copy Visible" belongs to the Body tab only.
         f.model().layout.response_panel = domain::persistence::ResponsePanel::headers;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "root_support.h"
 #include "ui/idle_stage.h"
@@ -160,6 +161,45 @@ TEST(RootView, ClientDecorationsKeepMarginsOnUntiledEdges) {
     f.w.mouse_move({1035, 360});
     f.w.draw();
     EXPECT_EQ(f.read().chrome.last_resize_edge, platform::ui::ResizeEdge::Right);
+}
+
+// The window system resizes from the hit test's answer, so the root's band
+// must reach it: tiled sides have none, corners win over sides.
+TEST(RootView, TheWindowSystemAsksTheFramesOwnBand) {
+    using platform::ui::ResizeEdge;
+    RootFixture f;
+    f.redraw();
+    EXPECT_FALSE(f.window_state().resize_hit_test);
+    f.window_state().decorations = platform::ui::WindowDecorations::Client;
+    platform::ui::Tiling left_tiled;
+    left_tiled.left = true;
+    platform::ui::Tiling top_tiled;
+    top_tiled.top = true;
+    struct Case {
+        platform::ui::Tiling tiling;
+        platform::ui::Point at;
+        std::optional<ResizeEdge> edge;
+    } const cases[] = {
+        {{}, {3, 3}, ResizeEdge::TopLeft},
+        // The corner square still resizes diagonally beside a tiled side.
+        {left_tiled, {3, 3}, ResizeEdge::TopLeft},
+        {left_tiled, {4, 360}, std::nullopt},
+        {{}, {520, 4}, ResizeEdge::Top},
+        {top_tiled, {520, 4}, std::nullopt},
+        {{}, {1036, 360}, ResizeEdge::Right},
+        {{}, {12, 708}, ResizeEdge::BottomLeft},
+        {{}, {520, 360}, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        f.window_state().tiling = c.tiling;
+        f.redraw();
+        ASSERT_TRUE(f.window_state().resize_hit_test);
+        EXPECT_EQ(f.window_state().resize_hit_test(c.at), c.edge) << c.at.x << "," << c.at.y;
+    }
+    // Back to a system frame: the window's own frame answers again.
+    f.window_state().decorations = platform::ui::WindowDecorations::Server;
+    f.redraw();
+    EXPECT_FALSE(f.window_state().resize_hit_test);
 }
 
 }  // namespace

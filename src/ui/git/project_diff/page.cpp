@@ -366,7 +366,8 @@ pui::AnyElement body(chrome::ViewContext const& cx, ProjectDiffViews const& view
             .gap(6)
             .child(pui::div()
                        .id("git-diff-loading")
-                       .child(chrome::render_spinner("git-diff-spinner", 0, true, r)))
+                       .child(chrome::render_accent_spinner(pui::ElementId("git-diff-spinner", 0),
+                                                            cx.app.settings.animations, r)))
             .into_any();
     if (page.files->empty()) return empty_state(cx, views);
     prefill_row_heights(page);

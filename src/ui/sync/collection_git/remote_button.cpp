@@ -76,14 +76,15 @@ pui::AnyElement render_remote_status_button(chrome::ViewContext const& cx) {
         if (ahead > 0) b.content.push_back(chip("git-remote-ahead", "icons/zed/arrow_up.svg", ahead, r));
     }
     if (remote_busy)
-        b.content.push_back(pui::div()
-                                .id("git-remote-spinner")
-                                .size(12)
-                                .flex_row()
-                                .items_center()
-                                .justify_center()
-                                .child(chrome::render_spinner("git-remote-spinner", 0, true, r))
-                                .into_any());
+        b.content.push_back(
+            pui::div()
+                .id("git-remote-spinner")
+                .size(12)
+                .flex_row()
+                .items_center()
+                .justify_center()
+                .child(chrome::render_accent_spinner(pui::ElementId("git-remote-spinner", 0), true, r))
+                .into_any());
     else if (!state.icon.empty())
         b.content.push_back(pui::into_any(chrome::icon(state.icon, 12, r.text)));
     b.content.push_back(

@@ -1,5 +1,8 @@
 #include "ui/sync/collection_git/remote_button.h"
 
+#include <chrono>
+#include <numbers>
+
 #include "panel_views_support.h"
 
 namespace ui::sync::collection_git {
@@ -84,6 +87,19 @@ TEST(GitPanelViewRemoteButton, ChipsSpinnerAndBusyLabels) {
     EXPECT_TRUE(w.bounds("git-remote-behind"));
     EXPECT_GT(w.bounds("git-remote-spinner")->left(), w.bounds("git-remote-ahead")->left());
     EXPECT_TRUE(has_text(w.scene(), "Pull"));
+    // The accent spinner, turning even with animations off.
+    EXPECT_EQ(icon_colour(w.scene(), "icons/loader-circle.svg"), f.roles().text_accent);
+    f.model().settings.animations = false;
+    auto rotation = [&] {
+        f.redraw();
+        w.draw();
+        for (auto const* i : w.scene().all<pui::SvgPrimitive>())
+            if (i->path == "icons/loader-circle.svg") return i->rotation;
+        return -1.f;
+    };
+    float const before = rotation();
+    f.t.advance_clock(std::chrono::milliseconds(200));
+    EXPECT_NEAR(rotation() - before, std::numbers::pi_v<float> / 2, 1e-3);
 
     // Committing: the state icon stays, the part ignores presses.
     f.branch(0, 0);
