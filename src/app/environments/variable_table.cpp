@@ -48,20 +48,9 @@ bool scope_is_linked_environment(VelmorApp const& app) {
     return false;
 }
 
-void toggle_env_var_local(VelmorApp& app, std::size_t row) {
-    if (!scope_is_linked_environment(app)) return;
-    change_row(app, row, [](auto& v) { v.local = !v.local; });
-}
-
 void delete_env_var(VelmorApp& app, std::size_t row) {
     app.reset_transient_ui();
-    auto* list = app.selected_variables_mut();
-    if (!list || row >= list->size()) return;
-    list->erase(list->begin() + static_cast<std::ptrdiff_t>(row));
-    if (auto const& f = app.focus.focused_field;
-        f && (f->tag() == Tag::EnvVarKey || f->tag() == Tag::EnvVarValue) && f->row() >= row)
-        app.clear_focus();
-    app.save();
+    app.remove_scope_variable(row);
 }
 
 float env_key_width(std::size_t chars) {

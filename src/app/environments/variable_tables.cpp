@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/environments/variable_table.h"
 #include "app/velmor_app.h"
 #include "platform/ascii.h"
 
@@ -142,15 +143,8 @@ void VelmorApp::remove_scope_variable(std::size_t index) {
 void VelmorApp::toggle_scope_variable_local(std::size_t index) {
     // Local rows stay out of the shared environment file, which only a
     // collection kept in a folder has.
-    auto const& id = layout.env_editing_id;
-    if (!id) return;
-    bool in_folder_collection = false;
-    for (auto const& c : profile.collection_list())
-        if (c.source_folder && std::any_of(c.environments.begin(), c.environments.end(),
-                                           [&](auto const& e) { return e.id == *id; }))
-            in_folder_collection = true;
     auto const* rows = selected_variables();
-    if (!in_folder_collection || !rows || index >= rows->size()) return;
+    if (!environments::scope_is_linked_environment(*this) || !rows || index >= rows->size()) return;
     auto& row = (*selected_variables_mut())[index];
     row.local = !row.local;
     save();

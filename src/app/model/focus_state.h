@@ -30,6 +30,12 @@ struct CompletionPopup {
     std::optional<OpenCompletion> template_completion;
     std::optional<OpenCompletion> script_completion;
     std::optional<std::string> missing_variable;
+    // The field the placeholder was pressed in: the popup shows under it
+    // only, also after the focus moved on.
+    std::optional<InputField> missing_variable_field;
+    // Whether the popup also offers environments that define the name: not
+    // for a reference that names its environment.
+    bool missing_variable_activation = true;
 
     void drop_all() {
         template_completion.reset();

@@ -326,7 +326,7 @@ pui::AnyElement variable_row(ViewContext const& cx, std::size_t i, domain::reque
                       .tooltip(widgets::meta_tooltip_builder("icons/hard-drive.svg", std::nullopt, tip, r))
                       .child(toggle_button(cx, pui::ElementId("env-var-local", ii), "icons/hard-drive.svg",
                                            var.local ? r.text_accent : r.text_placeholder,
-                                           [i](app::VelmorApp& v) { env::toggle_env_var_local(v, i); })));
+                                           [i](app::VelmorApp& v) { v.toggle_scope_variable_local(i); })));
     }
     row.child(
         pui::div()

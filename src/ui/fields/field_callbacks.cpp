@@ -23,9 +23,11 @@ void drop_shared_layout(VelmorApp& a, InputField field) {
 }
 
 // The missing-variable popup opens under the field for the placeholder's name.
-void open_missing_variable(VelmorApp& a, InputField field, std::string name) {
+void open_missing_variable(VelmorApp& a, InputField field, std::pair<std::string, bool> missing) {
     if (a.focus.focused_field != field) a.focus_field(field);
-    a.focus.completions.missing_variable = std::move(name);
+    a.focus.completions.missing_variable = std::move(missing.first);
+    a.focus.completions.missing_variable_field = field;
+    a.focus.completions.missing_variable_activation = missing.second;
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ void static_field_press(AppHandle const& app, InputField field, MouseDownEvent c
             a.focus_field(field);
             a.focus.field_caret = offset;
             a.focus.field_selection.reset();
-            open_missing_variable(a, field, missing->first);
+            open_missing_variable(a, field, std::move(*missing));
         } else if (!a.place_caret_at_pointer(field, e.position, e.click_count, w, cx)) {
             a.click_field(field, e.position.x, e.position.y, e.click_count);
         }
@@ -118,7 +120,7 @@ void hosted_field_press(AppHandle const& app, InputField field,
     (void)app.update(ui, [&](VelmorApp& a, Context<VelmorApp>& cx) {
         if (offset)
             if (auto missing = a.template_variable_at(field, *offset))
-                open_missing_variable(a, field, missing->first);
+                open_missing_variable(a, field, std::move(*missing));
         cx.notify();
     });
 }
@@ -133,7 +135,7 @@ void code_field_press(AppHandle const& app, InputField field, MouseDownEvent con
                 a.focus_field(field);
                 a.focus.field_caret = a.field_offset_at(field, e.position.x, e.position.y);
                 a.focus.field_selection.reset();
-                open_missing_variable(a, field, missing->first);
+                open_missing_variable(a, field, std::move(*missing));
                 w.stop_propagation();
                 cx.notify();
                 return;

@@ -75,6 +75,32 @@ pui::AnyElement template_popup(VelmorApp const& a, chrome::Roles const& r,
     return overlay(std::move(popup));
 }
 
+}  // namespace
+
+std::string_view completion_kind_glyph(app::script_translate::CompletionCandidate const& c) {
+    if (!c.entry) return "\u2022";
+    switch (c.entry->kind) {
+        case app::script_translate::EntryKind::call: return "\u0192";
+        case app::script_translate::EntryKind::operator_: return "=";
+        case app::script_translate::EntryKind::property: break;
+    }
+    return "\u2022";
+}
+
+std::string completion_detail(app::script_translate::CompletionRow const& row) {
+    auto const& c = row.candidate;
+    if (!c.entry) return "From the last response";
+    if (!row.supported) return "Not supported in Velmor \u2014 " + std::string(c.description());
+    return std::string(c.description());
+}
+
+std::string completion_note(app::script_translate::CompletionCandidate const& c) {
+    // A path of the last response shows the value found there.
+    return std::string(c.entry ? c.entry->signature : std::string_view(c.suggestion_detail));
+}
+
+namespace {
+
 pui::AnyElement script_popup(VelmorApp const& a, chrome::Roles const& r,
                              pui::WeakEntity<VelmorApp> const& weak) {
     auto popup = popup_frame("script-completions", 380, r)
@@ -105,15 +131,13 @@ pui::AnyElement script_popup(VelmorApp const& a, chrome::Roles const& r,
                                    v.accept_completion();
                                }));
         if (selected) el.bg(r.element_selected);
-        // A filled dot for what translates cleanly, a hollow one for what
-        // will not run as written.
+        // What will not run as written is dimmed.
+        if (!row.supported) el.opacity(0.45f);
         el.child(fixed(pui::div())
                      .w(14)
                      .text_size(11)
-                     .text_color(!row.supported ? r.warning
-                                 : selected     ? r.text_accent
-                                                : r.text_placeholder)
-                     .child(pui::text(row.supported ? "\u2022" : "\u25e6")));
+                     .text_color(selected ? r.text_accent : r.text_placeholder)
+                     .child(pui::text(std::string(completion_kind_glyph(c)))));
         // The matched part of the label, in bold.
         auto label =
             pui::div().flex_row().items_end().font_family(std::string(fields::kCodeFont)).text_size(11.5f);
@@ -133,8 +157,10 @@ pui::AnyElement script_popup(VelmorApp const& a, chrome::Roles const& r,
                 label.child(pui::div().text_color(base).child(pui::text(name.substr(m.end))));
         }
         el.child(std::move(label));
-        el.child(pui::div().flex_grow().min_w_0());
-        el.child(fixed(label_text(std::string(c.description()), 9.5f, r.text_placeholder)));
+        // One line each: a long detail is cut, the note keeps its width.
+        el.child(pui::div().flex_grow().min_w_0().overflow_hidden().whitespace_nowrap().text_ellipsis().child(
+            label_text(completion_detail(row), 10.5f, r.text_placeholder)));
+        el.child(fixed(code_text(completion_note(c), 10, r.text_muted)).whitespace_nowrap());
         popup.child(std::move(el));
     }
     return overlay(std::move(popup));
@@ -145,7 +171,7 @@ pui::AnyElement suggestion_popup(VelmorApp const& a, std::string const& name, ch
     auto popup = popup_frame("variable-suggestion", 200, r);
     popup.child(pui::div().pt(3).pb(5).px(9).child(
         label_text(variable_suggestion_header(name), 10.5f, r.text_placeholder)));
-    auto const targets = a.variable_scope_choices(name, true);
+    auto const targets = a.variable_scope_choices(name, a.focus.completions.missing_variable_activation);
     for (std::size_t i = 0; i < targets.size(); ++i) {
         auto const& t = targets[i];
         auto row =
@@ -196,7 +222,7 @@ std::optional<pui::AnyElement> render_completion_popup(VelmorApp const& app, Inp
         return template_popup(app, roles, entity);
     if (popups.script_completion && popups.script_completion->field == field)
         return script_popup(app, roles, entity);
-    if (popups.missing_variable && app.focus.focused_field == field)
+    if (popups.missing_variable && popups.missing_variable_field == field)
         return suggestion_popup(app, *popups.missing_variable, roles, entity);
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/script_translate/completions.h"
 #include "app/table_views.h"
 #include "app/view_services.h"
 #include "ui/request_panels/kit.h"
@@ -24,6 +25,14 @@ std::optional<pui::AnyElement> render_completion_popup(VelmorApp const& app, app
 
 // "Add “name” to…".
 std::string variable_suggestion_header(std::string_view name);
+
+// A script completion row's texts: the glyph of its kind ("ƒ" a call, "="
+// an operator, "•" a property or a path of the last response), the detail
+// (what an unsupported entry would do is named as not supported) and the
+// note at its right (a call's signature, a response path's value).
+std::string_view completion_kind_glyph(app::script_translate::CompletionCandidate const& c);
+std::string completion_detail(app::script_translate::CompletionRow const& row);
+std::string completion_note(app::script_translate::CompletionCandidate const& c);
 
 // The field layer's services with these popups, and the table pieces.
 class EditorViewServices : public app::ViewServices, public app::TableViews {

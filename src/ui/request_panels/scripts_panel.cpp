@@ -306,7 +306,7 @@ pui::AnyElement render_scripts_panel(ViewContext const& cx) {
         pane.child(label_text(ui::scripts::script_syntax_line(syntax), 11.5f, r.text_placeholder));
         pane.child(fields::render_code_field(a, field, text ? *text : std::string(),
                                              example(a.scripts_panel.kind, syntax),
-                                             fields::CodeFieldMode::LineNumbers, cx.palette, field_cx(cx))
+                                             fields::CodeFieldMode::Wrap, cx.palette, field_cx(cx))
                        .flex_grow()
                        .min_w_0()
                        .min_h(220));

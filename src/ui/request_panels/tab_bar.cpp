@@ -21,12 +21,6 @@ using widgets::fixed;
 
 namespace {
 
-std::size_t enabled_keyed(std::vector<domain::request::KeyValue> const& rows) {
-    return static_cast<std::size_t>(std::count_if(rows.begin(), rows.end(), [](auto const& r) {
-        return r.enabled && !platform::text::is_blank(r.key);
-    }));
-}
-
 model_bulk bulk_target(int table) {
     return table == 0 ? model_bulk::QueryParams : table == 1 ? model_bulk::Headers : model_bulk::FormRows;
 }
@@ -205,8 +199,8 @@ std::size_t changed_settings_count(domain::request::RequestSettings const& s) {
 std::array<std::size_t, 8> request_tab_counts(VelmorApp const& app) {
     auto const& r = app.active_tab().request;
     std::array<std::size_t, 8> c{};
-    c[0] = enabled_keyed(r.params) + r.path_params.size();
-    c[1] = enabled_keyed(r.headers);
+    c[0] = app.active_enabled_param_count() + r.path_params.size();
+    c[1] = app.active_enabled_header_count();
     c[2] = r.auth.is_configured() ? 1 : 0;
     c[4] = app.active_script_count();
     c[5] = app.enabled_variable_count();

@@ -141,9 +141,8 @@ bool frame_animating(app::VelmorApp const& app, platform::ui::Duration now) {
                            [now](auto const& e) { return e.second.running(now); });
     };
     if (a.sidebar_view_indicator.running(now) || a.sync_form_indicator.running(now)) return true;
-    if (any_running(a.hover) || a.window_hover.running(now)) return true;
-    if (app.panel_fade_running(now)) return true;
-    if (any_running(a.rows) || any_running(a.named)) return true;
+    if (app.hover_animation_running(now) || app.panel_fade_running(now)) return true;
+    if (any_running(a.rows) || app.named_animation_running(now)) return true;
     // The send's spinner and elapsed time move while it runs.
     return app.settings.animations && app.active_tab_sending() && app.active_send_started_at().has_value();
 }

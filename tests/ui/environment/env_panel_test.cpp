@@ -189,7 +189,7 @@ TEST(EnvPanelHandlers, DeleteAfterTheFocusKeepsIt) {
     EXPECT_EQ(m.focus.focused_field, app::model::InputField(Tag::EnvVarValue, 0));
     // The local toggle only acts on environments of folder collections.
     m.layout.env_editing_id = "c1";
-    env::toggle_env_var_local(m, 0);
+    m.toggle_scope_variable_local(0);
     EXPECT_FALSE((*m.selected_variables())[0].local);
 }
 

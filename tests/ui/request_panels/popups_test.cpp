@@ -55,6 +55,7 @@ TEST(RequestPanelsPopups, MissingVariableOffersItsScopes) {
         h.tab(v).request.params = {KeyValue{"q", "{{token}}", "", true}};
         v.focus_field(InputField(Tag::ParamValue, 0));
         v.focus.completions.missing_variable = "token";
+        v.focus.completions.missing_variable_field = InputField(Tag::ParamValue, 0);
     });
     h.draw();
     ASSERT_TRUE(h.bounds(ElementId("variable-suggestion")));
@@ -65,6 +66,62 @@ TEST(RequestPanelsPopups, MissingVariableOffersItsScopes) {
     auto const& globals = h.model().profile.environments.globals.variables;
     ASSERT_EQ(globals.size(), 1u);
     EXPECT_EQ(globals[0].key, "token");
+}
+
+// A plain name also offers the environments that define it; a reference
+// that names its environment offers none of them.
+TEST(RequestPanelsPopups, ActivationOnlyForAPlainName) {
+    struct Case {
+        char const* value;
+        bool activation;
+    } const cases[] = {{"{{token}}", true}, {"{{env.Local.token}}", false}};
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.value);
+        EditorHost h;
+        h.with([&](VelmorApp& v) {
+            with_variables(v);
+            v.profile.environments.environments.push_back(
+                {"env-2", "Prod", {{"token", "t", true, false, false, {}}}, 0});
+            v.refresh_variables();
+            h.tab(v).request.params = {KeyValue{"q", c.value, "", true}};
+            InputField const field(Tag::ParamValue, 0);
+            // What a press on the placeholder records.
+            auto missing = v.template_variable_at(field, 3);
+            ASSERT_TRUE(missing);
+            EXPECT_EQ(missing->first, "token");
+            EXPECT_EQ(missing->second, c.activation);
+            v.focus_field(field);
+            v.focus.completions.missing_variable = missing->first;
+            v.focus.completions.missing_variable_field = field;
+            v.focus.completions.missing_variable_activation = missing->second;
+        });
+        h.draw();
+        ASSERT_TRUE(h.bounds(ElementId("variable-suggestion")));
+        EXPECT_EQ(h.painted("Activate"), c.activation);
+        EXPECT_TRUE(h.painted("Globals"));
+    }
+}
+
+// The popup stays under the field whose placeholder was pressed, also when
+// the focus moves to another field.
+TEST(RequestPanelsPopups, TheSuggestionStaysUnderItsOwnField) {
+    EditorHost h;
+    h.with([&](VelmorApp& v) {
+        with_variables(v);
+        v.settings.kv_grid_layout = false;
+        h.tab(v).request.params = {KeyValue{"q", "{{token}}", "", true}, KeyValue{"r", "", "", true}};
+        InputField const first(Tag::ParamValue, 0);
+        v.focus_field(first);
+        v.focus.completions.missing_variable = "token";
+        v.focus.completions.missing_variable_field = first;
+        v.focus_field(InputField(Tag::ParamValue, 1));
+    });
+    h.draw();
+    auto popup = h.bounds(ElementId("variable-suggestion"));
+    auto second = h.bounds(ElementId("kv-delete", 1));
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(second);
+    EXPECT_LT(popup->top(), second->top());
 }
 
 TEST(RequestPanelsCollectionMenu, OpensWithSearchAndCreateEntry) {
@@ -234,6 +291,58 @@ TEST(RequestPanelsPopups, ScriptCompletionShowsEveryRowWhateverItsHost) {
         }
         EXPECT_GE(shown, 3);
     }
+}
+
+// A script row shows its kind, its detail and its note: a call with its
+// signature, a path of the last response with the value found there, and an
+// entry that will not translate dimmed with the reason in front.
+TEST(RequestPanelsPopups, ScriptRowsShowKindDetailAndNote) {
+    EditorHost h;
+    h.with([&](VelmorApp& v) {
+        v.layout.request_panel = domain::persistence::RequestPanel::script;
+        v.layout.script_tab = domain::persistence::ScriptTab::pre;
+        h.tab(v).request.runtime.scripts = {{domain::opencollection::ScriptKind::before_request, "set_hea",
+                                             domain::opencollection::ScriptSyntax::rhai}};
+        v.focus_field(InputField(Tag::ScriptPreRequest));
+        v.focus.field_caret = 7;
+        v.update_completions();
+    });
+    ASSERT_TRUE(h.model().focus.completions.script_completion);
+    h.draw();
+    ASSERT_TRUE(h.bounds(ElementId("script-completion", 0)));
+    EXPECT_TRUE(h.painted("\u0192"));
+    EXPECT_TRUE(h.painted("set_header(name, value)"));
+    EXPECT_TRUE(h.painted("Add or replace"));
+
+    EditorHost r;
+    r.with([&](VelmorApp& v) {
+        domain::response::ParkedResponse parked;
+        parked.status = 200;
+        parked.ok = true;
+        parked.headers = {{"Content-Type", "application/json"}};
+        parked.body = R"({"token": "abc123"})";
+        auto& req = r.tab(v).request;
+        r.tab(v).response = parked;
+        req.runtime.assertions = {{"res.body.tok", "eq", "", "", false}};
+        v.layout.request_panel = domain::persistence::RequestPanel::script;
+        v.layout.script_tab = domain::persistence::ScriptTab::assert;
+        v.focus_field(InputField(Tag::AssertExpression, 0));
+        v.focus.field_caret = 12;
+        v.update_completions();
+    });
+    ASSERT_TRUE(r.model().focus.completions.script_completion);
+    r.draw();
+    EXPECT_TRUE(r.painted("From the last response"));
+    EXPECT_TRUE(r.painted("abc123"));
+
+    app::script_translate::CompletionRow unsupported;
+    unsupported.candidate.entry =
+        &app::script_translate::vocabulary(app::script_translate::Vocabulary::postman_before_request).front();
+    unsupported.supported = false;
+    EXPECT_EQ(completion_detail(unsupported),
+              "Not supported in Velmor \u2014 " + std::string(unsupported.candidate.description()));
+    unsupported.supported = true;
+    EXPECT_EQ(completion_detail(unsupported), unsupported.candidate.description());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/kv_layout/editor_ops.h"
 #include "ui/request_panels/editor_support.h"
+#include "ui/request_panels/scripts_panel.h"
 #include "ui/request_panels/tab_bar.h"
 
 namespace ui::request_panels::testing {
@@ -161,6 +162,66 @@ TEST(RequestEditorViews, ParamsRowsAndGrid) {
     EXPECT_EQ(h.model().request_editor.params_layout.lines.size(), 2u);
 }
 
+// The Body panel follows the method, whatever its case; the Params panel
+// heads its path rows and its query rows only while the URL has path
+// parameters.
+TEST(RequestEditorViews, BodyNoticeByMethodAndPathSectionsByUrl) {
+    struct Case {
+        char const* method;
+        bool notice;
+    } const cases[] = {{"get", true},   {"Get", true},      {"HEAD", true},
+                       {"POST", false}, {"OPTIONS", false}, {"", false}};
+    auto const notice = "GET and HEAD requests don't send a body. Switch the method to enable this tab.";
+    for (auto const& c : cases) {
+        EditorHost h;
+        h.with([&](VelmorApp& v) {
+            h.tab(v).request.method = c.method;
+            v.select_request_section(3);
+        });
+        h.draw();
+        EXPECT_EQ(h.painted(notice), c.notice) << "\"" << c.method << "\"";
+    }
+
+    EditorHost h;
+    auto shows = [&](std::string_view text) {
+        for (auto const* t : h.win->window().scene().all<pui::TextPrimitive>())
+            if (t->text == text) return true;
+        return false;
+    };
+    h.with([&](VelmorApp& v) {
+        h.tab(v).request.url = "https://api.test/users/:id";
+        v.sync_path_params();
+    });
+    h.draw();
+    ASSERT_EQ(h.model().tabs.tabs.front().request.path_params.size(), 1u);
+    EXPECT_TRUE(shows("Path"));
+    EXPECT_TRUE(shows("Query"));
+    EXPECT_TRUE(h.painted("No query params yet."));
+    // The name warns while its value is blank.
+    auto name_colour = [&] {
+        for (auto const* t : h.win->window().scene().all<pui::TextPrimitive>())
+            if (t->text == ":id" && !t->runs.empty()) return std::optional(t->runs.front().color);
+        return std::optional<pui::Hsla>();
+    };
+    auto const warning = name_colour();
+    ASSERT_TRUE(warning);
+    h.with([&](VelmorApp& v) { h.tab(v).request.path_params[0].value = "  "; });
+    h.draw();
+    EXPECT_EQ(name_colour(), warning);
+    h.with([&](VelmorApp& v) { h.tab(v).request.path_params[0].value = "7"; });
+    h.draw();
+    ASSERT_TRUE(name_colour());
+    EXPECT_NE(name_colour(), warning);
+    h.with([&](VelmorApp& v) {
+        h.tab(v).request.url = "https://api.test/users";
+        v.sync_path_params();
+    });
+    h.draw();
+    EXPECT_TRUE(h.model().tabs.tabs.front().request.path_params.empty());
+    EXPECT_FALSE(shows("Path"));
+    EXPECT_FALSE(shows("Query"));
+}
+
 TEST(RequestEditorViews, BulkEditTogglesAndApplies) {
     EditorHost h;
     h.with([&](VelmorApp& v) { h.tab(v).request.headers = {KeyValue{"Accept", "a", "", true}}; });
@@ -225,6 +286,48 @@ TEST(RequestEditorViews, SettingsPanelParsesNumbers) {
     EXPECT_TRUE(h.bounds(ElementId("reset-request-settings")));
     h.press(ElementId("reset-request-settings"));
     EXPECT_TRUE(h.model().tabs.tabs.front().request.settings.follow_redirects);
+}
+
+// Each switch of the Settings panel, pressed twice: the value it shows
+// flips, the status says the new state, and only the cookie switch reaches
+// beyond the request.
+TEST(RequestEditorViews, SettingsSwitchesFlipWhatTheyShow) {
+    using Settings = domain::request::RequestSettings;
+    struct Case {
+        char const* id;
+        bool Settings::*flag;  // none for the cookie switch
+        char const* off;
+        char const* on;
+    } const cases[] = {
+        {"request-follow-redirects", &Settings::follow_redirects, "Redirects: returned as-is",
+         "Redirects: followed"},
+        {"request-verify-ssl", &Settings::verify_ssl, "TLS certificate checks off for this request",
+         "TLS certificates verified"},
+        {"request-encode-url", &Settings::encode_url,
+         "URL encoding off \u2014 query and path values are sent literally",
+         "URL encoding on \u2014 query and path values are percent-encoded on send"},
+        {"request-cookies-enabled", nullptr, "Cookies disabled", "Cookies enabled"},
+    };
+    for (auto const& c : cases) {
+        EditorHost h;
+        h.with([&](VelmorApp& v) {
+            v.settings.cookies_enabled = true;
+            v.select_request_section(6);
+        });
+        h.draw();
+        auto value = [&] {
+            auto const& m = h.model();
+            return c.flag ? m.tabs.tabs.front().request.settings.*c.flag : m.settings.cookies_enabled;
+        };
+        ASSERT_TRUE(value()) << c.id;
+        h.press(ElementId(c.id, 0));
+        EXPECT_FALSE(value()) << c.id;
+        EXPECT_EQ(h.model().status.text, c.off);
+        h.press(ElementId(c.id, 0));
+        EXPECT_TRUE(value()) << c.id;
+        EXPECT_EQ(h.model().status.text, c.on);
+        EXPECT_EQ(h.model().tabs.tabs.front().request.settings, Settings{}) << c.id;
+    }
 }
 
 TEST(RequestEditorViews, VarsPanelPillsAndRows) {
@@ -321,6 +424,49 @@ TEST(RequestEditorViews, ScriptPillsMarkOnlyTabsWithContent) {
     EXPECT_TRUE(h.painted("Runs after the response. Use assert"));
 }
 
+// The Vars pills mark the list that holds something; a disabled capture is
+// drawn faint until one of its fields has the focus.
+TEST(RequestEditorViews, VarsPillDotsAndAFaintDisabledCapture) {
+    EditorHost h;
+    h.with([&](VelmorApp& v) {
+        auto& post = h.tab(v).request.vars.post_response;
+        post.push_back({"livecap", "res.body.a", {}, true});
+        post.push_back({"offcap", "res.body.b", {}, false});
+        v.select_request_section(5);
+    });
+    h.draw();
+    EXPECT_EQ(dots_in(h, ElementId("vars-tab", 0)), 0u);
+    EXPECT_EQ(dots_in(h, ElementId("vars-tab", 1)), 1u);
+
+    h.press(ElementId("vars-tab", 1));
+    auto alpha_of = [&](std::string_view text) -> float {
+        for (auto const* t : h.win->window().scene().all<pui::TextPrimitive>())
+            if (t->text == text && !t->runs.empty()) return t->runs.front().color.a;
+        return -1;
+    };
+    float const live = alpha_of("livecap");
+    float const faint = alpha_of("offcap");
+    ASSERT_GT(live, 0);
+    ASSERT_GT(faint, 0);
+    EXPECT_NEAR(faint / live, 0.45f, 0.01f);
+    h.with([](VelmorApp& v) { v.focus_field(app::model::InputField(Tag::EnvCaptureName, 1)); });
+    h.draw();
+    EXPECT_NEAR(alpha_of("offcap") / alpha_of("livecap"), 1.f, 0.01f);
+}
+
+// The scripts side panel open on a collection "Shop" holding `scripts`.
+void open_shop_scripts(EditorHost& h, std::vector<domain::opencollection::RuntimeScript> scripts) {
+    h.scripts_panel = true;
+    h.with([&](VelmorApp& v) {
+        domain::collection::RequestCollection c;
+        c.id = "c1";
+        c.name = "Shop";
+        c.runtime.scripts = std::move(scripts);
+        v.profile.collections_mut().push_back(c);
+        v.open_scripts_panel(app::model::ScriptsScope{"c1", std::nullopt}, ScriptKind::before_request);
+    });
+}
+
 TEST(RequestEditorViews, TheScriptsSidePanelByScopeAndKind) {
     {
         SCOPED_TRACE("no collection");
@@ -333,16 +479,8 @@ TEST(RequestEditorViews, TheScriptsSidePanelByScopeAndKind) {
         EXPECT_TRUE(h.painted("Create a collection to add"));
     }
     EditorHost h;
-    h.scripts_panel = true;
-    h.with([](VelmorApp& v) {
-        domain::collection::RequestCollection c;
-        c.id = "c1";
-        c.name = "Shop";
-        c.runtime.scripts = {{ScriptKind::before_request, " \n  \n", {}},
-                             {ScriptKind::tests, "assert_eq(res.status, 200);", {}}};
-        v.profile.collections_mut().push_back(c);
-        v.open_scripts_panel(app::model::ScriptsScope{"c1", std::nullopt}, ScriptKind::before_request);
-    });
+    open_shop_scripts(h, {{ScriptKind::before_request, " \n  \n", {}},
+                          {ScriptKind::tests, "assert_eq(res.status, 200);", {}}});
     h.draw();
     ASSERT_TRUE(h.bounds(ElementId("scripts-scope-picker")));
     EXPECT_TRUE(h.painted("Shop"));
@@ -361,6 +499,89 @@ TEST(RequestEditorViews, TheScriptsSidePanelByScopeAndKind) {
     EXPECT_TRUE(h.model().scripts_panel.folder_level);
     EXPECT_FALSE(h.bounds(ElementId("scripts-editor-pane")));
     EXPECT_TRUE(h.painted("This collection has no"));
+}
+
+// The side panel's editor is a script editor: wrapped text and no
+// line-number gutter (that is the generated-code view's).
+TEST(RequestEditorViews, TheScriptsSidePanelEditsWithoutAGutter) {
+    EditorHost h;
+    open_shop_scripts(h, {{ScriptKind::before_request, "let a = 1;\nlet b = 2;\nlet c = 3;", {}}});
+    h.draw();
+    ASSERT_TRUE(h.bounds(ElementId("scripts-editor-pane")));
+    EXPECT_TRUE(h.painted("let b = 2;"));
+    for (auto const* t : h.win->window().scene().all<pui::TextPrimitive>())
+        EXPECT_TRUE(t->text != "2" && t->text != "3") << "a gutter number: " << t->text;
+}
+
+// The scope picker of the scripts panel on the Folder tab: collections are
+// headings that cannot be chosen, folders are indented by their depth with
+// their script counts, a press chooses one and closes the menu, and a
+// folder deleted while chosen leaves "Select folder".
+TEST(RequestEditorViews, TheScopePickerListsFoldersUnderHeadings) {
+    using domain::collection::CollectionFolder;
+    using domain::collection::CollectionItem;
+    auto folder = [](std::string id, std::string name, std::vector<CollectionItem> children = {}) {
+        CollectionFolder f;
+        f.id = std::move(id);
+        f.name = std::move(name);
+        f.children = std::move(children);
+        return CollectionItem(std::move(f));
+    };
+    EditorHost h({1200, 800});
+    h.scripts_panel = true;
+    h.with([&](VelmorApp& v) {
+        domain::collection::RequestCollection shop;
+        shop.id = "c1";
+        shop.name = "Shop";
+        auto deeper = folder("f3", "Deeper");
+        std::get<CollectionFolder>(deeper.node).runtime.scripts = {
+            {ScriptKind::before_request, "set_header(\"a\", \"b\");", {}},
+            {ScriptKind::after_response, "  \n", {}},
+            {ScriptKind::tests, "assert_eq(res.status, 200);", {}}};
+        shop.items = {folder("f1", "Auth", {folder("f2", "Deep", {std::move(deeper)})})};
+        domain::collection::RequestCollection bare;
+        bare.id = "c2";
+        bare.name = "Bare";
+        v.profile.collections_mut() = {shop, bare};
+        v.open_scripts_panel(app::model::ScriptsScope{"c1", "f1"}, ScriptKind::before_request);
+    });
+    h.draw();
+    ASSERT_TRUE(h.model().scripts_panel.folder_level);
+    h.press(ElementId("scripts-scope-picker"));
+    ASSERT_TRUE(h.bounds(ElementId("scripts-menu-card")));
+    for (auto id : {"scripts-menu-col-c1", "scripts-menu-col-c2", "scripts-menu-folder-f1",
+                    "scripts-menu-folder-f2", "scripts-menu-folder-f3"})
+        EXPECT_TRUE(h.bounds(ElementId(id))) << id;
+
+    // Three levels deep: the content starts 63 px in; two of three kinds count.
+    auto row = *h.bounds(ElementId("scripts-menu-folder-f3"));
+    for (auto const* t : h.win->window().scene().all<pui::TextPrimitive>()) {
+        if (t->text == "Deeper") {
+            EXPECT_GE(t->origin.x - row.left(), 63 + 9 + 14 + 7 - 0.5f);
+        }
+    }
+    auto const entries = scope_menu_entries(h.model());
+    auto deepest = std::find_if(entries.begin(), entries.end(),
+                                [](auto const& e) { return e.element_id == "scripts-menu-folder-f3"; });
+    ASSERT_NE(deepest, entries.end());
+    EXPECT_EQ(deepest->script_count, 2u);
+    EXPECT_EQ(deepest->depth, 3u);
+
+    // A heading takes no press: the scope stays and the menu stays open.
+    h.press(ElementId("scripts-menu-col-c2"));
+    EXPECT_EQ(h.model().boxes.scripts_scope, (app::model::ScriptsScope{"c1", "f1"}));
+    EXPECT_TRUE(h.bounds(ElementId("scripts-menu-card")));
+    h.press(ElementId("scripts-menu-folder-f3"));
+    EXPECT_EQ(h.model().boxes.scripts_scope, (app::model::ScriptsScope{"c1", "f3"}));
+    EXPECT_FALSE(h.bounds(ElementId("scripts-menu-card")));
+    EXPECT_EQ(scope_picker_label(h.model()), "Deeper");
+
+    h.with([](VelmorApp& v) { v.profile.collections_mut()[0].items.clear(); });
+    h.draw();
+    EXPECT_EQ(scope_picker_label(h.model()), "Select folder");
+    h.with([](VelmorApp& v) { v.profile.collections_mut().erase(v.profile.collections_mut().begin()); });
+    h.draw();
+    EXPECT_EQ(scope_picker_label(h.model()), "Select collection");
 }
 
 TEST(RequestEditorViews, CookiesPanelIdsAndRemovals) {

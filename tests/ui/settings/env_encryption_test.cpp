@@ -24,6 +24,17 @@ struct EncryptionFixture : SettingsFixture {
     }
 };
 
+// The steps that a sub-page shows in place (and owns).
+bool step_of_subpage(int sub, int step) {
+    switch (sub) {
+        case 0: return step == 10 || step == 13;
+        case 1: return step >= 7 && step <= 10;
+        case 2: return step == 9 || step == 11;
+        case 3: return step == 9 || step == 10 || step == 12;
+        default: return false;
+    }
+}
+
 TEST(env_encryption, PageShownFollowsTheSearchAndTheRepo) {
     EncryptionFixture f(ss::kChangePasswordPage);
     EXPECT_EQ(f.read().settings_page_shown(), ss::kChangePasswordPage);
@@ -46,22 +57,13 @@ TEST(env_encryption, PageShownFollowsTheSearchAndTheRepo) {
 
 TEST(env_encryption, ModalShownAndDismissedBySubpageAndStep) {
     // Inline pairs; every other step 7..13 shows the modal.
-    auto inline_step = [](int sub, int step) {
-        switch (sub) {
-            case 0: return step == 10 || step == 13;
-            case 1: return step >= 7 && step <= 10;
-            case 2: return step == 9 || step == 11;
-            case 3: return step == 9 || step == 10 || step == 12;
-            default: return false;
-        }
-    };
     for (int sub = 0; sub <= 4; ++sub)
         for (int step = 7; step <= 13; ++step) {
             EncryptionFixture f(static_cast<std::uint8_t>(sub));
             f.step(static_cast<std::uint8_t>(step));
             f.sync->recovery_key = "VR-KEY";
             f.redraw();
-            bool const modal = !inline_step(sub, step);
+            bool const modal = !step_of_subpage(sub, step);
             EXPECT_EQ(ss::env_encryption_modal_shown(f.read()), modal) << sub << " " << step;
             EXPECT_EQ(f.has("sync-env-modal-card"), modal) << sub << " " << step;
             ss::dismiss_env_encryption_modal(f.model());
@@ -299,6 +301,43 @@ TEST(env_encryption, OnlyAPressOutsideTheCardDismisses) {
             if (t->origin.y < footer->origin.y) last = std::max(last, t->origin.y + t->line_height);
         EXPECT_NEAR(footer->origin.y - last, message ? 0.f : 4.f, 0.5f) << message;
     }
+}
+
+// Leaving a sub-page, by closing the window or by Back, ends the sync step
+// that the page shows (the recovery key is only put away) and no other.
+TEST(env_encryption, LeavingASubpageEndsOnlyItsOwnStep) {
+    enum class Leave { Close, Back };
+    for (auto leave : {Leave::Close, Leave::Back})
+        for (int sub = 0; sub <= 4; ++sub)
+            for (int step = 7; step <= 13; ++step) {
+                EncryptionFixture f(static_cast<std::uint8_t>(sub));
+                f.step(static_cast<std::uint8_t>(step));
+                f.sync->sync_message = "working";
+                if (leave == Leave::Close)
+                    f.model().close_settings();
+                else
+                    f.model().settings_page_back();
+                auto const where = std::to_string(sub) + " " + std::to_string(step);
+                if (!step_of_subpage(sub, step)) {
+                    EXPECT_EQ(f.sync->sync_state, step) << where;
+                    EXPECT_TRUE(f.sync->calls.empty()) << where;
+                    EXPECT_EQ(f.sync->sync_message, "working") << where;
+                } else if (step == ss::kStepRecoveryKey) {
+                    EXPECT_EQ(f.sync->sync_state, ss::kStepIdle) << where;
+                    EXPECT_TRUE(f.sync->calls.empty()) << where;
+                    EXPECT_FALSE(f.sync->sync_message) << where;
+                } else {
+                    EXPECT_EQ(f.sync->calls, Calls{"cancel_sync_operation"}) << where;
+                    EXPECT_FALSE(f.sync->sync_message) << where;
+                }
+                // Back from a form page lands on the overview; from the
+                // overview it leaves the sub-pages.
+                auto const after = f.read().settings_window.sync_subpage;
+                if (leave == Leave::Back && sub >= 1 && sub <= 3)
+                    EXPECT_EQ(after, ss::kOverview) << where;
+                else
+                    EXPECT_EQ(after, app::model::kNoSyncSubpage) << where;
+            }
 }
 
 }  // namespace
