@@ -99,17 +99,12 @@ TEST(AuthTab, ThePickerTurnsAccentWithTheMenuOpen) {
     } const cases[] = {{false, p.text, p.text_placeholder}, {true, p.accent, p.accent}};
     for (auto const& c : cases) {
         if (c.open) h.press(ElementId("auth-type-select", 0));
-        platform::ui::SvgPrimitive const* icon = nullptr;
-        for (auto const* s : h.scene().all<platform::ui::SvgPrimitive>())
-            if (s->path == "icons/chevron-down.svg") icon = s;
+        auto const* icon = h.icon("icons/chevron-down.svg");
         ASSERT_TRUE(icon) << c.open;
         EXPECT_EQ(icon->color, hsla(c.chevron)) << c.open;
         EXPECT_EQ(icon->rotation != 0, c.open) << c.open;
         // The picker's own label, not the menu row of the same name.
-        auto box = *h.bounds(ElementId("auth-type-select", 0));
-        platform::ui::TextPrimitive const* label = nullptr;
-        for (auto const* t : h.texts())
-            if (t->text == "Digest" && box.contains(t->origin)) label = t;
+        auto const* label = h.text_in("Digest", ElementId("auth-type-select", 0));
         ASSERT_TRUE(label) << c.open;
         EXPECT_EQ(label->runs.front().color, hsla(c.text)) << c.open;
     }

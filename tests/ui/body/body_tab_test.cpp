@@ -188,11 +188,6 @@ TEST(BodyTab, TheRawLabelAndChevronFollowTheMenu) {
     h.with([](VelmorApp& v) { v.tabs.tabs.front().request.raw_format = RawFormat::json; });
     h.draw();
     auto const& p = h.model().themes.active_palette();
-    auto chevron = [&]() -> platform::ui::SvgPrimitive const* {
-        for (auto const* s : h.scene().all<platform::ui::SvgPrimitive>())
-            if (s->path == "icons/chevron-down.svg") return s;
-        return nullptr;
-    };
     struct Case {
         bool open;
         platform::ui::Rgba tone;
@@ -201,15 +196,12 @@ TEST(BodyTab, TheRawLabelAndChevronFollowTheMenu) {
         {false, p.text_placeholder, false}, {true, p.accent, true}, {false, p.text_placeholder, false}};
     for (auto const& c : cases) {
         if (c.open != h.model().transient.body_mode_menu) h.press(ElementId("body-mode", 4));
-        auto const* icon = chevron();
+        auto const* icon = h.icon("icons/chevron-down.svg");
         ASSERT_TRUE(icon) << c.open;
         EXPECT_EQ(icon->color, hsla(c.tone)) << c.open;
         EXPECT_EQ(icon->rotation != 0, c.turned) << c.open;
         // The format label beside "Raw" takes the same tone.
-        auto box = *h.bounds(ElementId("body-mode", 4));
-        platform::ui::TextPrimitive const* label = nullptr;
-        for (auto const* t : h.texts())
-            if (t->text == "JSON" && box.contains(t->origin)) label = t;
+        auto const* label = h.text_in("JSON", ElementId("body-mode", 4));
         ASSERT_TRUE(label) << c.open;
         EXPECT_EQ(label->runs.front().color, hsla(c.tone)) << c.open;
     }
