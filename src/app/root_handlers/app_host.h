@@ -37,7 +37,6 @@ public:
     void start_import_scan(VelmorApp& app, std::size_t source, AppContext& cx) override;
 
     std::optional<std::string> sync_remote_name(VelmorApp const& app) const override;
-    bool sync_push(VelmorApp& app, AppContext& cx) override;
     void cancel_sync_operation(VelmorApp& app) override;
 };
 

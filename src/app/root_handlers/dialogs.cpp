@@ -113,19 +113,10 @@ void close_sync_exit(VelmorApp& app, AppContext& cx) {
     cx.app().quit();
 }
 
-void close_sync_confirm(VelmorApp& app, AppContext& cx) {
-    auto& host = *app.root_host;
-    host.close_sync_prompt.reset();
-    if (!host.sync_push(app, cx)) {
-        cx.app().quit();
-        return;
-    }
-    host.closing_after_sync = true;
-    cx.notify();
-}
+void close_sync_confirm(VelmorApp& app, AppContext& cx) { app.sync_before_close(cx); }
 
 void close_sync_dismiss(VelmorApp& app, AppContext& cx) {
-    app.root_host->close_sync_prompt.reset();
+    app.dismiss_close_sync_prompt();
     cx.notify();
 }
 

@@ -156,8 +156,8 @@ public:
     bool closing_after_sync = false;
     // The sync remote's display name; none when it has none.
     virtual std::optional<std::string> sync_remote_name(VelmorApp const&) const { return std::nullopt; }
-    // Whether the push started.
-    virtual bool sync_push(VelmorApp&, AppContext&) { return false; }
+    // The push before closing; whether it started.
+    virtual bool sync_push(VelmorApp& app, AppContext& cx);
     virtual void cancel_sync_operation(VelmorApp&) {}
 };
 

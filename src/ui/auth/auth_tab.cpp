@@ -4,6 +4,7 @@
 #include "ui/auth/auth_fields.h"
 #include "ui/auth/choice_option.h"
 #include "ui/auth/sends_preview.h"
+#include "ui/chrome/roles.h"
 #include "ui/fields/field_callbacks.h"
 #include "ui/fields/template_field.h"
 #include "ui/widgets/fixed.h"
@@ -69,7 +70,7 @@ AnyElement kind_menu(VelmorApp const& app, AuthKind current, app::theme::Theme c
                     .border(1)
                     .border_color(from_rgba(palette.border_variant))
                     .bg(from_rgba(palette.elevated_surface_background))
-                    .shadow({from_rgba(palette.shadow), {0, 4}, 12, 0})
+                    .shadows(chrome::overlay_shadow(chrome::Roles::from(palette)))
                     .flex_col()
                     .on_mouse_down(MouseButton::Left, fields::swallow_press);
     for (std::size_t k = 0; k <= 10; ++k)

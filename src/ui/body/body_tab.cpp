@@ -8,6 +8,7 @@
 #include "app/table_views.h"
 #include "platform/ui/elements.h"
 #include "ui/body/body_rows.h"
+#include "ui/chrome/roles.h"
 #include "ui/fields/code_field.h"
 #include "ui/fields/field_callbacks.h"
 #include "ui/fields/template_field.h"
@@ -436,7 +437,7 @@ AnyElement render_body_mode_option(BodyMode mode, std::size_t position, BodyMode
                         .border(1)
                         .border_color(from_rgba(palette.border_variant))
                         .bg(from_rgba(palette.elevated_surface_background))
-                        .shadow({from_rgba(palette.shadow), {0, 4}, 12, 0})
+                        .shadows(chrome::overlay_shadow(chrome::Roles::from(palette)))
                         .on_mouse_down(MouseButton::Left, fields::swallow_press);
         for (std::size_t i = 0; i < kFormats.size(); ++i)
             menu.child(render_raw_format_option(kFormats[i], i, format, app, palette, cx));

@@ -12,6 +12,7 @@
 #include "app/git_sync/settings_sync.h"
 #include "app/git_sync/sync_remote.h"
 #include "app/git_sync/tool_probe.h"
+#include "app/root_handlers/root_handlers.h"
 #include "flow_support.h"
 
 namespace app::git_sync {
@@ -499,6 +500,57 @@ TEST_F(SyncFlow, CloseCheckDecisions) {
     a.run([](VelmorApp& v, Ctx& cx) { v.sync_before_close(cx); });
     EXPECT_TRUE(a.ui.app->is_quitting());
     EXPECT_FALSE(a.get().root_host->closing_after_sync);
+}
+
+TEST_F(SyncFlow, BranchLabelsByWhereTheNameComesFrom) {
+    storage::ProfileSnapshot profile = empty_profile();
+    profile.workspaces = {{"w1", "Work"}, {"w3", ""}};
+    profile.active_workspace = "w1";
+    Machine a(box, "a", profile);
+    a.update([](VelmorApp& v, Ctx&) { v.sync.branch_names = {{"w1", "Listed"}, {"w4", "Remote"}}; });
+    struct Case {
+        char const* branch;
+        char const* label;
+    } const cases[] = {
+        {"settings", "settings"},
+        {"w1", "Work"},  // a local workspace wins over the listed name
+        {"w3", ""},      // an unnamed local workspace
+        {"w4", "Remote"},
+        {"w5", "w5"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(a.get().sync_branch_display_name(c.branch), c.label) << c.branch;
+}
+
+TEST_F(SyncFlow, ACloseWithNothingTickedOrAPromptDismissedWhileCounting) {
+    Machine a(box, "a", sample_profile());
+    a.connect(url);
+    a.push();
+    a.add_history("a2", "https://a.example/second", 1700000005000);
+    auto check = [&] {
+        bool waits = false;
+        a.update([&](VelmorApp& v, Ctx& cx) { waits = v.check_sync_before_close(cx); });
+        return waits;
+    };
+    auto const scope = a.get().sync.remote->scope;
+    a.update([](VelmorApp& v, Ctx&) { v.sync.remote->scope = {false, false, false, false, false}; });
+    EXPECT_FALSE(check());
+    EXPECT_FALSE(a.get().root_host->close_sync_prompt);
+    a.update([&](VelmorApp& v, Ctx&) { v.sync.remote->scope = scope; });
+
+    // Escape while the changes are counted: the late count finds no prompt.
+    EXPECT_TRUE(check());
+    ASSERT_TRUE(a.get().root_host->close_sync_prompt);
+    EXPECT_FALSE(a.get().root_host->close_sync_prompt->changes);
+    a.update([](VelmorApp& v, Ctx& cx) { app::root_handlers::close_sync_dismiss(v, cx); });
+    a.settle();
+    EXPECT_FALSE(a.get().root_host->close_sync_prompt);
+    EXPECT_FALSE(a.ui.app->is_quitting());
+    // The next close counts afresh.
+    EXPECT_TRUE(check());
+    a.settle();
+    ASSERT_TRUE(a.get().root_host->close_sync_prompt);
+    EXPECT_TRUE(a.get().root_host->close_sync_prompt->changes);
+    EXPECT_FALSE(a.ui.app->is_quitting());
 }
 
 TEST_F(SyncFlow, AClosingWaitEndsWithThePullItWaitedFor) {

@@ -55,6 +55,61 @@ TEST(AuthTab, MenuListsElevenSchemesAndMovesTheFocus) {
     EXPECT_EQ(h.model().focus.focused_field, InputField(Tag::Url));
 }
 
+TEST(AuthTab, AChosenKindMovesOnlyAnAuthFieldsFocus) {
+    struct Case {
+        char const* name;
+        InputField focused;
+        int option;
+        std::optional<InputField> after;
+    } const cases[] = {
+        {"password to Bearer", Tag::AuthPassword, 2, InputField(Tag::AuthToken)},
+        {"password to No Auth", Tag::AuthPassword, 0, std::nullopt},
+        {"password to the kind in effect", Tag::AuthPassword, 1, InputField(Tag::AuthUsername)},
+        {"the OAuth access token", Tag::AuthOAuthAccessToken, 2, InputField(Tag::AuthOAuthAccessToken)},
+        {"the URL", Tag::Url, 0, InputField(Tag::Url)},
+    };
+    for (auto const& c : cases) {
+        AuthHost h;
+        h.set([](AuthState& a) {
+            a.kind = AuthKind::basic;
+            a.unsupported_scheme = "hawk";
+        });
+        h.with([&](VelmorApp& v) {
+            v.focus_field(c.focused);
+            (void)v.toggle_secret_reveal(InputField(Tag::AuthPassword));
+        });
+        h.press(ElementId("auth-type-select", 0));
+        h.press(ElementId("auth-type-option", c.option));
+        EXPECT_EQ(h.model().focus.focused_field, c.after) << c.name;
+        // Any choice, the kind in effect too, drops the note and the revealed secrets.
+        EXPECT_TRUE(h.auth().unsupported_scheme.empty()) << c.name;
+        EXPECT_FALSE(h.model().is_revealed(InputField(Tag::AuthPassword))) << c.name;
+        EXPECT_FALSE(h.model().transient.auth_kind_menu) << c.name;
+    }
+}
+
+TEST(AuthTab, ThePickerTurnsAccentWithTheMenuOpen) {
+    AuthHost h;
+    h.set([](AuthState& a) { a.kind = AuthKind::digest; });
+    auto const& p = h.model().themes.active_palette();
+    struct Case {
+        bool open;
+        platform::ui::Rgba text;
+        platform::ui::Rgba chevron;
+    } const cases[] = {{false, p.text, p.text_placeholder}, {true, p.accent, p.accent}};
+    for (auto const& c : cases) {
+        if (c.open) h.press(ElementId("auth-type-select", 0));
+        auto const* icon = h.icon("icons/chevron-down.svg");
+        ASSERT_TRUE(icon) << c.open;
+        EXPECT_EQ(icon->color, hsla(c.chevron)) << c.open;
+        EXPECT_EQ(icon->rotation != 0, c.open) << c.open;
+        // The picker's own label, not the menu row of the same name.
+        auto const* label = h.text_in("Digest", ElementId("auth-type-select", 0));
+        ASSERT_TRUE(label) << c.open;
+        EXPECT_EQ(label->runs.front().color, hsla(c.text)) << c.open;
+    }
+}
+
 TEST(AuthTab, SendsMasksUntilRevealed) {
     AuthHost h;
     h.set([](AuthState& a) {

@@ -89,6 +89,20 @@ TEST(AuthTabLists, KindMenuRowsAndHighlight) {
     EXPECT_FALSE(h.model().code_copied);
 }
 
+TEST(AuthTabLists, APressOnTheMenuPaddingStopsThere) {
+    AuthHost h;
+    h.draw();
+    h.press(ElementId("auth-type-select", 0));
+    h.clear_marks();
+    auto first = *h.bounds(ElementId("auth-type-option", 0));
+    h.win->mouse_down({first.left() + 2, first.top() - 2});
+    h.t.run_until_parked();
+    h.draw();
+    EXPECT_FALSE(h.reached());
+    EXPECT_TRUE(h.model().transient.auth_kind_menu);
+    EXPECT_TRUE(h.bounds(ElementId("auth-type-option", 0)));
+}
+
 TEST(AuthTabLists, ChoicesStopAndClearTheCopiedMarkOnlyWhereTheyShould) {
     struct Case {
         AuthKind kind;

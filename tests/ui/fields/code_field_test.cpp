@@ -160,6 +160,63 @@ TEST(fields_code, ALargeBodyBuildsOnlyTheRowsInView) {
     EXPECT_EQ(t->text.size(), fields::kStaticLineLimit);
 }
 
+// A left press on the body's first row at the first x that maps to byte
+// `at`; the point pressed.
+platform::ui::Point press_body_at(CodeHost& h, std::string const& text, std::uint64_t at) {
+    auto const* line = h.text_with(text.substr(0, 6));
+    EXPECT_TRUE(line);
+    if (!line) return {};
+    float const y = line->origin.y + line->line_height / 2;
+    for (float x = line->origin.x; x < line->origin.x + 600; x += 0.5f) {
+        if (h.model().field_offset_at(Tag::Body, x, y) != at) continue;
+        platform::ui::Point p{x + 0.5f, y};
+        h.win->mouse_down(p);
+        h.t.run_until_parked();
+        h.draw();
+        return p;
+    }
+    ADD_FAILURE() << "no x for byte " << at;
+    return {};
+}
+
+TEST(fields_code, APressOnAPlaceholderOfTheBody) {
+    struct Case {
+        char const* name;
+        std::string text;
+        std::uint64_t at;
+        std::optional<std::string> suggestion;
+    } const cases[] = {
+        {"unresolved", R"({"a": "{{missing}}"})", 12, "missing"},
+        {"dynamic value", R"({"a": "{{$timestamp}}"})", 12, std::nullopt},
+        {"known variable", R"({"a": "{{known}}"})", 11, std::nullopt},
+        {"plain text", R"({"abc": 1})", 3, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        CodeHost h(Tag::Body);
+        h.with([](VelmorApp& v) {
+            domain::variables::EnvVar known;
+            known.key = "known";
+            known.value = "yes";
+            v.profile.environments.globals.variables = {known};
+            v.refresh_variables();
+        });
+        h.set_text(c.text);
+        auto at = press_body_at(h, c.text, c.at);
+        auto const& m = h.model();
+        EXPECT_EQ(m.focus.focused_field, InputField(Tag::Body)) << c.name;
+        EXPECT_EQ(m.focus.completions.missing_variable, c.suggestion) << c.name;
+        // A placeholder's press stays with the model; any other goes to the hosted input.
+        EXPECT_EQ(m.hosted_input(Tag::Body) == nullptr, c.suggestion.has_value()) << c.name;
+        if (!c.suggestion) continue;
+        EXPECT_EQ(m.focus.field_caret, m.field_offset_at(Tag::Body, at.x, at.y)) << c.name;
+        // A later press on plain text keeps the suggestion until the transient UI goes.
+        press_body_at(h, c.text, 2);
+        EXPECT_EQ(h.model().focus.completions.missing_variable, c.suggestion) << c.name;
+        h.with([](VelmorApp& v) { v.reset_transient_ui(); });
+        EXPECT_FALSE(h.model().focus.completions.missing_variable) << c.name;
+    }
+}
+
 TEST(fields_code, HostedLayersAndTheCachedSyntaxLayer) {
     auto services = std::make_shared<WarningServices>();
     services->lines = {1, 5};

@@ -117,6 +117,20 @@ struct Host {
         return nullptr;
     }
     bool painted(std::string_view part) { return text_with(part) != nullptr; }
+    // The painted line that reads exactly `text` and starts inside the element.
+    platform::ui::TextPrimitive const* text_in(std::string_view text, platform::ui::ElementId const& id) {
+        auto box = bounds(id);
+        if (!box) return nullptr;
+        for (auto const* t : texts())
+            if (t->text == text && box->contains(t->origin)) return t;
+        return nullptr;
+    }
+    // The first painted icon of this asset.
+    platform::ui::SvgPrimitive const* icon(std::string_view path) {
+        for (auto const* s : scene().all<platform::ui::SvgPrimitive>())
+            if (s->path == path) return s;
+        return nullptr;
+    }
     // Quads of exactly this size.
     std::vector<platform::ui::QuadPrimitive const*> quads_of(float w, float h) {
         std::vector<platform::ui::QuadPrimitive const*> out;

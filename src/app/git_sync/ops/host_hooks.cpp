@@ -51,7 +51,7 @@ std::optional<std::string> AppRootHost::sync_remote_name(VelmorApp const& app) c
     return name;
 }
 
-bool AppRootHost::sync_push(VelmorApp& app, AppContext& cx) {
+bool RootHost::sync_push(VelmorApp& app, AppContext& cx) {
     return app.sync_push(model::SyncTrigger::before_closing, cx);
 }
 

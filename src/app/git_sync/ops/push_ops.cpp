@@ -113,7 +113,8 @@ bool VelmorApp::sync_push(SyncTrigger trigger, Ctx& cx) {
 
 void VelmorApp::sync_before_close(Ctx& cx) {
     root_host->close_sync_prompt.reset();
-    if (sync_push(SyncTrigger::before_closing, cx)) {
+    // Through the root's host, which the root's own tests stand in for.
+    if (root_host->sync_push(*this, cx)) {
         root_host->closing_after_sync = true;
         cx.notify();
         return;
