@@ -61,13 +61,14 @@ private:
     std::vector<double> durations_;
 };
 
-// A line of /proc/self/status in MB ("VmHWM:  1234 kB").
+// A line of /proc/self/status in MB of 10^6 bytes ("VmHWM:  1234 kB", kB
+// being KiB).
 double status_mb(std::string_view key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
         if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':')
-            return static_cast<double>(std::stoull(line.substr(key.size() + 1))) / 1000.0;
+            return static_cast<double>(std::stoull(line.substr(key.size() + 1))) * 1024.0 / 1e6;
     return 0;
 }
 
