@@ -161,6 +161,9 @@ bool response_search_pending(VelmorApp const& app) {
 
 void start_background_response_search(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
     if (!response_search_pending(app)) return;
+    // A streamed body grows in place; a search holding it would make every
+    // tick copy it. The whole body is searched once it has come.
+    if (app.active_send_started_at()) return;
     auto const& view = *active_view(app);
     auto& cache = search_cache();
     auto key = key_of(app, view);

@@ -74,9 +74,9 @@ void prepare_large_view(domain::response::ResponseRecord& record);
 // The streamed send's final record from what arrived: the head, every body
 // byte and the Done event; then the after-response phase against the tab's
 // request as it is now (skipped without one), on a copy of the run state.
-// The bytes move into the record.
+// The record shares the bytes.
 domain::response::ResponseRecord finish_streamed_record(
-    std::optional<transport::TransferEvent::Head> const& head, std::string bytes,
+    std::optional<transport::TransferEvent::Head> const& head, domain::response::SharedBody bytes,
     transport::TransferEvent::Done const& done, domain::script::ScriptRunState run,
     std::optional<domain::request::RequestState> const& tab_request);
 

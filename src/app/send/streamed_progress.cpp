@@ -12,15 +12,16 @@ void drain_events(platform::thread::Receiver<TransferEvent>& events, StreamProgr
                   std::size_t byte_budget) {
     std::size_t taken = 0;
     auto const began = std::chrono::steady_clock::now();
-    while (!progress.final_event && taken < byte_budget &&
+    // What was shown goes before more is taken, so the buffer stays small.
+    if (progress.unshown_from > 0) {
+        progress.bytes.erase(0, progress.unshown_from);
+        progress.unshown_from = 0;
+    }
+    while (!progress.final_event && taken < byte_budget && progress.unshown() < kDrainBytesPerTick &&
            std::chrono::steady_clock::now() - began < kDrainTimePerTick) {
         auto event = events.try_recv();
         if (!event) return;
         if (auto* head = std::get_if<TransferEvent::Head>(&event->value)) {
-            // Room for the announced body before its bytes come, so they
-            // are never copied to a larger buffer on this thread.
-            if (auto length = announced_length(head->headers); length && progress.bytes.empty())
-                progress.bytes.reserve(*length);
             progress.pending_head = *head;
             progress.head = std::move(*head);
         } else if (auto* chunk = std::get_if<TransferEvent::Chunk>(&event->value)) {
@@ -59,8 +60,10 @@ std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPa
 }
 
 std::string_view bytes_to_show(StreamProgress const& progress, std::size_t budget) {
-    auto rest = std::string_view(progress.bytes).substr(progress.shown);
+    auto rest = std::string_view(progress.bytes).substr(progress.unshown_from);
     rest = rest.substr(0, budget);
+    // After the last byte no character's rest can come.
+    if (progress.final_event && rest.size() == progress.unshown()) return rest;
     return rest.substr(0, complete_utf8_length(rest));
 }
 

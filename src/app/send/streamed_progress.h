@@ -1,7 +1,8 @@
 // The state a streamed send keeps between its UI ticks (`StreamProgress`):
-// the newest head not yet shown, every body byte received, how many of them
-// are shown, and the final event once it came; with the steps that drain the
-// transfer's channel and cut the bytes shown per tick at a character border.
+// the newest head not yet shown, the body text shown so far (the one buffer
+// the tab and its view share), the bytes received and not shown yet, and the
+// final event once it came; with the steps that drain the transfer's channel
+// and cut the bytes shown per tick at a character border.
 #pragma once
 
 #include <chrono>
@@ -13,15 +14,18 @@
 #include <variant>
 
 #include "app/transport/transfer_thread.h"
+#include "domain/response/shared_body.h"
 #include "platform/thread/channel.h"
 
 namespace app::send {
 
 // What one tick takes at most, so that a fast stream never holds the UI
-// thread long; the rest waits for the next tick.
+// thread long; the rest waits for the next tick. Bytes not shown yet are
+// held up to kDrainBytesPerTick: past that the channel fills and the
+// transfer waits, so a body is held once, as the shown text.
 inline constexpr std::size_t kDrainBytesPerTick = std::size_t{4} << 20;
 inline constexpr std::chrono::milliseconds kDrainTimePerTick{3};
-inline constexpr std::size_t kShowBytesPerTick = std::size_t{2} << 20;
+inline constexpr std::size_t kShowBytesPerTick = std::size_t{4} << 20;
 inline constexpr std::size_t kShowSlice = std::size_t{256} << 10;
 inline constexpr std::chrono::milliseconds kShowTimePerTick{4};
 
@@ -33,13 +37,21 @@ struct StreamProgress {
     // The head that the final record takes.
     std::optional<transport::TransferEvent::Head> head;
     bool head_applied = false;
+    // Every byte shown so far; the tab's body and its view share it, and the
+    // final record takes it.
+    domain::response::SharedBody body;
+    // Received and not shown yet, from `unshown_from` on.
     std::string bytes;
+    std::size_t unshown_from = 0;
     std::size_t shown = 0;
     std::optional<FinalEvent> final_event;
+
+    std::size_t unshown() const { return bytes.size() - unshown_from; }
 };
 
 // Takes what the channel holds without waiting, up to the tick's byte and
-// time budgets; stops at the final event.
+// time budgets and while fewer than kDrainBytesPerTick bytes wait to be
+// shown; stops at the final event.
 void drain_events(platform::thread::Receiver<transport::TransferEvent>& events, StreamProgress& progress,
                   std::size_t byte_budget = kDrainBytesPerTick);
 
@@ -53,7 +65,7 @@ std::size_t complete_utf8_length(std::string_view bytes);
 std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPair const> headers);
 
 // The next bytes to show, at most `budget` of them and never the start of a
-// character whose rest has not come.
+// character whose rest has not come, unless the transfer has ended.
 std::string_view bytes_to_show(StreamProgress const& progress, std::size_t budget = kShowBytesPerTick);
 
 }  // namespace app::send

@@ -1,10 +1,12 @@
 // The streamed send's foreground task (`follow_streamed_send`): every 40 ms
 // it takes what the transfer sent and shows the head and the new body text on
-// the tab, the row index extended rather than rebuilt; at the end it builds
-// the record and runs the after-response phase off the UI thread, then
-// records it like a buffered send.
+// the tab, the row index extended rather than rebuilt; at the end it shows
+// the rest, builds the record from the shown text and runs the
+// after-response phase off the UI thread, then records it like a buffered
+// send.
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/send/send_flow.h"
 #include "app/velmor_app.h"
@@ -27,9 +29,11 @@ using transport::TransferEvent;
 
 namespace {
 
-// The body moves into the record: a copy would hold a large body twice.
-ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head, std::string bytes,
-                                 TransferEvent::Done const& done, domain::script::ScriptRunState run,
+// The body is the text the tab shows, shared: a copy would hold a large
+// body twice.
+ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
+                                 domain::response::SharedBody bytes, TransferEvent::Done const& done,
+                                 domain::script::ScriptRunState run,
                                  std::optional<domain::request::RequestState> const& tab_request) {
     ResponseRecord record;
     if (head) {
@@ -72,8 +76,9 @@ ResponseRecord finish_with_bytes(std::optional<TransferEvent::Head> const& head,
 
 }  // namespace
 
-ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& head, std::string bytes,
-                                      TransferEvent::Done const& done, domain::script::ScriptRunState run,
+ResponseRecord finish_streamed_record(std::optional<TransferEvent::Head> const& head,
+                                      domain::response::SharedBody bytes, TransferEvent::Done const& done,
+                                      domain::script::ScriptRunState run,
                                       std::optional<domain::request::RequestState> const& tab_request) {
     return finish_with_bytes(head, std::move(bytes), done, std::move(run), tab_request);
 }
@@ -101,13 +106,13 @@ ResponseRecord not_sent_record(TransferEvent::Done const& done) {
 
 struct FinishJob {
     std::optional<TransferEvent::Head> head;
-    // Shared so the job can be copied; it runs once and takes the bytes.
-    std::shared_ptr<std::string> bytes;
+    // Shared with the tab and its view.
+    domain::response::SharedBody bytes;
     TransferEvent::Done done;
     domain::script::ScriptRunState run;
     std::optional<domain::request::RequestState> tab_request;
     FinishedSend operator()() const {
-        return prepare_finished_send(finish_with_bytes(head, std::move(*bytes), done, run, tab_request));
+        return prepare_finished_send(finish_with_bytes(head, bytes, done, run, tab_request));
     }
 };
 
@@ -125,7 +130,10 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
     StreamProgress progress;
     for (;;) {
         drain_events(*events, progress);
-        if (progress.final_event) break;
+        // A failure replaces what was shown; after Done the rest is shown at
+        // once, as the record is made from the shown text.
+        if (progress.final_event && std::holds_alternative<TransferEvent::Failed>(*progress.final_event))
+            break;
         bool current = false;
         (void)app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             current = v.send_is_current(send->tab_id, send->sequence);
@@ -137,6 +145,7 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
             send->cancel.set();
             co_return;
         }
+        if (progress.final_event) break;
         auto tick = ui.timer(kStreamTick);
         co_await tick;
     }
@@ -151,8 +160,8 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
         std::optional<domain::request::RequestState> tab_request;
         for (auto const& tab : v.tabs.tabs)
             if (tab.id == send->tab_id) tab_request = tab.request;
-        finish = FinishJob{std::move(progress.head), std::make_shared<std::string>(std::move(progress.bytes)),
-                           std::move(done), send->run, std::move(tab_request)};
+        finish = FinishJob{std::move(progress.head), std::exchange(progress.body, {}), std::move(done),
+                           send->run, std::move(tab_request)};
     });
     if (!finish) co_return;
     auto job = ui.background(std::move(*finish));
@@ -166,69 +175,70 @@ Task<void> follow_streamed_send(WeakEntity<VelmorApp> app, App& ui, std::shared_
 
 void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamProgress& progress,
                                       platform::ui::Duration now) {
+    if (!progress.head && progress.shown == 0 && progress.unshown() == 0) return;
     auto tab =
         std::find_if(tabs.tabs.begin(), tabs.tabs.end(), [&](auto const& t) { return t.id == tab_id; });
-    if ((!progress.head && progress.bytes.empty()) || tab == tabs.tabs.end()) return;
-    if (!tab->response) tab->response.emplace();
-    auto& shown = *tab->response;
-    bool const active = tabs.active_id == tab_id;
-    if (active && (!active_response_view || active_response_view->body.size() != shown.body.size())) {
+    // Without its tab the text still grows: the record is made from it.
+    domain::response::ParkedResponse* shown = nullptr;
+    if (tab != tabs.tabs.end()) {
+        if (!tab->response) tab->response.emplace();
+        shown = &*tab->response;
+    }
+    bool const active = shown && tabs.active_id == tab_id;
+    if (active && (!active_response_view || active_response_view->body.size() != progress.body.size())) {
         // The view belonged to another tab: it starts over from what this
         // tab shows so far.
         active_response_view.emplace();
-        active_response_view->body = shown.body;
+        active_response_view->body = progress.body;
         domain::response::extend_row_starts(active_response_view->line_index.rows,
                                             active_response_view->body);
     }
 
-    std::optional<std::size_t> announced;
-    if (progress.pending_head && !progress.head_applied) {
-        shown.status = progress.pending_head->status;
-        shown.status_text = progress.pending_head->status_text;
-        shown.headers = progress.pending_head->headers;
-        shown.ok = *shown.status >= 200 && *shown.status <= 299;
+    if (shown && progress.pending_head && !progress.head_applied) {
+        shown->status = progress.pending_head->status;
+        shown->status_text = progress.pending_head->status_text;
+        shown->headers = progress.pending_head->headers;
+        shown->ok = *shown->status >= 200 && *shown->status <= 299;
         progress.head_applied = true;
         // Growing a large body by doubling would copy it on this thread.
-        if (auto length = send::announced_length(shown.headers)) {
-            progress.bytes.reserve(*length);
-            announced = length;
-        }
+        if (auto length = send::announced_length(shown->headers); length && progress.shown == 0)
+            progress.body.reserve(*length);
     }
-    progress.pending_head.reset();
+    if (shown) progress.pending_head.reset();
 
-    if (progress.shown == 0) {
-        // An empty body may hold the room reserved for the announced length.
-        if (!shown.body.empty()) shown.body.clear();
-        if (active) {
-            active_response_view->clear();
-            active_response_view->view_version = domain::response::next_view_version();
-        }
+    if (progress.shown == 0 && active) {
+        active_response_view->clear();
+        active_response_view->view_version = domain::response::next_view_version();
     }
-    // The tab and its view share one text. It grows in place: both let go
+    // The tab and its view share the one text. It grows in place: both let go
     // of it while it grows, or the first append would copy it for the other.
-    domain::response::SharedBody body = std::move(shown.body);
-    shown.body.clear();
+    // Until the first byte the tab's body is the earlier answer's, which goes.
+    domain::response::SharedBody body = std::move(progress.body);
+    progress.body.clear();
+    if (shown) shown->body.clear();
     if (active) active_response_view->body.clear();
-    if (announced) body.reserve(*announced);
     // In slices, so that a slow moment ends the tick early; the rest waits
-    // for the next one. Bytes that are not valid UTF-8 are shown as they
-    // are, drawn as U+FFFD.
+    // for the next one. Once the transfer is done the rest is shown whole:
+    // it is at most what a tick drains. Bytes that are not valid UTF-8 are
+    // shown as they are, drawn as U+FFFD.
+    bool const whole = progress.final_event.has_value();
+    auto const budget = whole ? progress.unshown() : send::kShowBytesPerTick;
     auto const began = std::chrono::steady_clock::now();
     std::size_t taken = 0;
-    while (taken < send::kShowBytesPerTick &&
-           std::chrono::steady_clock::now() - began < send::kShowTimePerTick) {
-        auto const part =
-            send::bytes_to_show(progress, std::min(send::kShowSlice, send::kShowBytesPerTick - taken));
+    while (taken < budget && (whole || std::chrono::steady_clock::now() - began < send::kShowTimePerTick)) {
+        auto const part = send::bytes_to_show(progress, std::min(send::kShowSlice, budget - taken));
         if (part.empty()) break;
         body += part;
         if (active) domain::response::extend_row_starts(active_response_view->line_index.rows, body);
         progress.shown += part.size();
+        progress.unshown_from += part.size();
         taken += part.size();
     }
-    shown.body = body;
-    if (active) active_response_view->body = std::move(body);
+    if (shown) shown->body = body;
+    if (active) active_response_view->body = body;
+    progress.body = std::move(body);
     if (taken > 0 && active) active_response_view->view_version = domain::response::next_view_version();
-    sends.started_at.try_emplace(tab_id, now);
+    if (shown) sends.started_at.try_emplace(tab_id, now);
 }
 
 }  // namespace app

@@ -14,10 +14,11 @@ namespace app::transport {
 namespace {
 
 constexpr auto kCancelPoll = std::chrono::milliseconds(25);
-// The send flow takes a few MiB of body a tick. Past this many chunks
-// waiting for it the transfer waits too, rather than queue the whole body
-// in memory, so the end or a failure reaches the tab as it happens.
-constexpr std::size_t kMaxQueuedChunks = 128;
+// The send flow takes up to 4 MiB of body a tick, about this many chunks.
+// Past them the transfer waits, rather than queue the whole body in memory,
+// so the end or a failure reaches the tab as it happens, and a streamed body
+// is held little beyond the text shown.
+constexpr std::size_t kMaxQueuedChunks = 64;
 constexpr auto kRoomPoll = std::chrono::milliseconds(2);
 
 }  // namespace

@@ -3,6 +3,7 @@
 // stops its transfer; then one whole streamed send against a loopback peer.
 #include <gtest/gtest.h>
 
+#include "app/response/search_copy.h"
 #include "app/send/app_fixture.h"
 #include "app/send/send_flow.h"
 #include "app/transport/execute_phases_double.h"
@@ -247,6 +248,82 @@ TEST(StreamedSend, TheTabAndItsViewShareOneTextThatGrowsInPlace) {
               "ab\xEF\xBF\xBD"
               "cd\n\xEF\xBF\xBD"
               "ef\xEF\xBF\xBDgh");
+}
+
+TEST(StreamedSend, ADrainStopsAtATicksWorthOfBytesNotShownYet) {
+    // Bytes not shown yet are held beside the shown text; past a tick's worth
+    // they stay in the channel, where the transfer waits for room. After the
+    // last byte a character cut short is shown as it is.
+    auto [tx, rx] = platform::thread::make_channel<TransferEvent>();
+    std::size_t const chunk_bytes = 65536;
+    std::size_t const sent = 3 * kDrainBytesPerTick;
+    for (std::size_t at = 0; at < sent; at += chunk_bytes)
+        (void)tx.send(chunk(std::string(chunk_bytes, 'x')));
+    (void)tx.send(chunk("tail\xC3"));
+    (void)tx.send(done(1));
+    StreamProgress progress;
+    std::string shown;
+    for (int tick = 0; tick < 1000; ++tick) {
+        drain_events(rx, progress, 2 * sent);
+        EXPECT_LE(progress.unshown(), kDrainBytesPerTick + chunk_bytes);
+        if (progress.final_event) break;
+        // What the tick shows.
+        auto const part = bytes_to_show(progress, kShowBytesPerTick);
+        shown += part;
+        progress.unshown_from += part.size();
+        EXPECT_FALSE(shown.ends_with("\xC3"));
+    }
+    ASSERT_TRUE(progress.final_event);
+    shown += bytes_to_show(progress, 2 * sent);
+    EXPECT_EQ(shown.size(), sent + 5);
+    EXPECT_TRUE(shown.ends_with("xtail\xC3"));
+}
+
+TEST(StreamedSend, TheRecordIsTheShownTextAndASearchDoesNotCopyIt) {
+    // A body past the foreground search size, searched while it streams:
+    // the search waits for the whole body rather than holding the growing
+    // text, which would make every tick copy it.
+    Streaming s;
+    std::string body(app::response::kForegroundSearchBytes + 2 * kShowBytesPerTick + 1000, 'x');
+    for (std::size_t at : {std::size_t{100}, std::size_t{3} << 20, body.size() - 10})
+        body.replace(at, 6, "needle");
+    s.push(
+        head(200, "OK", {{"Content-Type", "text/plain"}, {"Content-Length", std::to_string(body.size())}}));
+    s.tick();
+    s.with([](VelmorApp& v) {
+        app::response::open_response_search(v);
+        v.boxes.response_search = "needle";
+    });
+    for (std::size_t at = 0; at < body.size(); at += 65536) s.push(chunk(body.substr(at, 65536)));
+    char const* buffer = nullptr;
+    for (int i = 0; i < 200 && s.tab().response->body.size() < body.size(); ++i) {
+        s.tick();
+        s.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+            app::response::start_background_response_search(v, cx);
+        });
+        s.settle();
+        auto const& shown = s.tab().response->body;
+        if (!buffer) buffer = shown.data();
+        ASSERT_EQ(shown.data(), buffer) << "grown in place at " << shown.size() << " bytes";
+    }
+    ASSERT_EQ(s.tab().response->body, body);
+    s.push(done(9));
+    s.tick();
+    s.settle();
+    auto const& v = s.get();
+    ASSERT_FALSE(v.active_tab_sending());
+    EXPECT_EQ(s.tab().response->body.data(), buffer) << "the record took the shown text";
+    ASSERT_TRUE(v.active_response_view);
+    EXPECT_TRUE(v.active_response_view->body.same_as(s.tab().response->body));
+    ASSERT_EQ(v.profile.history.size(), 1u);
+    EXPECT_TRUE(v.profile.history[0].response &&
+                v.profile.history[0].response->body.same_as(s.tab().response->body));
+    // The whole body is searched once it is complete.
+    s.with(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { app::response::start_background_response_search(v, cx); });
+    s.settle();
+    EXPECT_FALSE(app::response::response_search_pending(s.get()));
+    EXPECT_EQ(app::response::find_response_matches(s.get())->size(), 3u);
 }
 
 TEST(StreamedSend, AfterResponsePhaseRunsOffTheUiThreadOnTheTabsCurrentRequest) {
