@@ -15,6 +15,7 @@
 
 #include "app/git_sync/sync_job.h"
 #include "domain/collection/model.h"
+#include "domain/sync/entry_plan.h"
 #include "domain/sync/env_key.h"
 #include "domain/sync/reconcile.h"
 #include "domain/sync/snapshot.h"
@@ -55,6 +56,10 @@ struct SyncPullResult {
     // With `merged`: what laying the edits made meanwhile over it needs of
     // the exported history and favourites.
     domain::sync::ExportedEntries exported_history, exported_favorites;
+    // Made by the job from what this machine's lists were when the pull
+    // started; the UI thread uses them only while its lists still match.
+    std::optional<domain::sync::EntryPlan> history_plan, favorites_plan;
+    std::optional<std::vector<domain::collection::RequestCollection>> reconciled_collections;
     std::optional<domain::sync::KeyFile> key_file;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "domain/sync/entry_plan.h"
 #include "domain/sync/merge.h"
 
 namespace domain::sync {
@@ -98,78 +99,8 @@ ExportedEntries index_exported_entries(std::vector<SavedRequest> const& merged,
 std::vector<SavedRequest> restore_local_entries(std::vector<SavedRequest>&& merged,
                                                 ExportedEntries const& exported,
                                                 std::vector<SavedRequest>&& local) {
-    constexpr std::size_t none = static_cast<std::size_t>(-1);
-    // Where each output entry comes from: this machine's entry, the merged
-    // one, or the merged one adopted against this machine's.
-    struct Pick {
-        std::size_t merged = none;
-        std::size_t local = none;
-    };
-    // The first local entry of an id stands for it, as in a lookup.
-    std::unordered_map<std::string_view, std::size_t> now;
-    now.reserve(local.size());
-    for (std::size_t i = 0; i < local.size(); ++i) now.emplace(local[i].id, i);
-    std::vector<Pick> picks;
-    picks.reserve(merged.size());
-    std::unordered_set<std::string_view> output_ids;
-    output_ids.reserve(merged.size());
-    for (std::size_t i = 0; i < merged.size(); ++i) {
-        auto const& m = merged[i];
-        bool const was = exported.ids.contains(m.id);
-        auto const n = now.find(m.id);
-        if (n == now.end()) {
-            if (was) continue;  // deleted here while the pull ran
-            picks.push_back({i, none});
-        } else if (was && exported.unchanged[i]) {
-            picks.push_back({none, n->second});
-        } else {
-            picks.push_back({i, n->second});
-        }
-        output_ids.insert(m.id);
-    }
-    for (std::size_t j = 0; j < local.size(); ++j) {
-        auto const& l = local[j];
-        if (exported.ids.contains(l.id) || output_ids.contains(l.id)) continue;
-        output_ids.insert(l.id);
-        picks.push_back({none, j});  // added here while the pull ran
-    }
-    std::vector<int> uses(local.size(), 0);
-    for (auto const& p : picks)
-        if (p.local != none) ++uses[p.local];
-
-    // Usually the output is this machine's list with a few entries
-    // replaced: then only those are touched, as entries are large.
-    bool in_place = picks.size() == local.size();
-    for (std::size_t k = 0; in_place && k < picks.size(); ++k)
-        in_place = picks[k].local == k || (picks[k].local == none && uses[k] == 0);
-    if (in_place) {
-        for (std::size_t k = 0; k < picks.size(); ++k) {
-            auto const& p = picks[k];
-            if (p.merged == none) continue;
-            if (p.local == none) {
-                local[k] = std::move(merged[p.merged]);
-            } else {
-                local[k] = adopt_local_state(std::move(merged[p.merged]), local[k]);
-                local[k].refresh_derived();
-            }
-        }
-        return std::move(local);
-    }
-    std::vector<SavedRequest> out;
-    out.reserve(picks.size());
-    for (auto const& p : picks) {
-        if (p.local == none) {
-            out.push_back(std::move(merged[p.merged]));
-        } else if (p.merged == none) {
-            // Taken whole at its last use, copied before.
-            out.push_back(--uses[p.local] == 0 ? std::move(local[p.local]) : SavedRequest(local[p.local]));
-        } else {
-            --uses[p.local];
-            out.push_back(adopt_local_state(std::move(merged[p.merged]), local[p.local]));
-            out.back().refresh_derived();
-        }
-    }
-    return out;
+    auto const plan = plan_restore_local_entries(merged, exported, entry_keys(local), false);
+    return apply_entry_plan(plan, std::move(merged), std::move(local));
 }
 
 std::vector<SavedRequest> restore_local_entries(std::vector<SavedRequest> const& merged,

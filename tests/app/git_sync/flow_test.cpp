@@ -152,6 +152,68 @@ TEST_F(SyncFlow, APullKeepsEditsMadeWhileItRan) {
     EXPECT_NE(std::find(ids.begin(), ids.end(), "a2"), ids.end());
 }
 
+// Without a recorded base a pull matches entries by their content: B's own
+// entry and A's newer copy of the same request become one entry with B's
+// token; an entry added here while the pull ran stays.
+TEST_F(SyncFlow, APullWithoutABaseMergesBothSidesByContent) {
+    for (bool const added_meanwhile : {false, true}) {
+        SCOPED_TRACE(added_meanwhile ? "an entry added while the pull ran" : "nothing changed meanwhile");
+        auto const n = std::to_string(added_meanwhile);
+        auto const remote = box.bare_remote("two-way-" + n + ".git");
+        Machine a(box, "a" + n, sample_profile());
+        Machine b(box, "b" + n, empty_profile());
+        a.connect(remote);
+        a.push();
+        b.connect(remote);
+        auto with_token = [](domain::collection::SavedRequest e, std::string token) {
+            e.request.auth.kind = domain::auth::AuthKind::bearer;
+            e.request.auth.token = std::move(token);
+            e.refresh_derived();
+            return e;
+        };
+        b.run([&](VelmorApp& v, Ctx&) {
+            v.profile.history.insert(
+                v.profile.history.begin(),
+                with_token(saved("b-own", "b", "https://x.example/same", 1700000003000), "B-TOKEN"));
+            v.save();
+        });
+        a.run([&](VelmorApp& v, Ctx&) {
+            v.profile.history.insert(
+                v.profile.history.begin(),
+                with_token(saved("a-newer", "a", "https://x.example/same", 1700000004000), "A-TOKEN"));
+            v.save();
+        });
+        a.push();
+        auto collection_ids = [&] {
+            std::vector<std::string> out;
+            for (auto const& c : b.get().profile.collection_list()) out.push_back(c.id);
+            return out;
+        };
+        auto const collections_before = collection_ids();
+        fs::remove(sync_bases_path(b.root));
+        b.update([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
+        if (added_meanwhile)
+            b.update([](VelmorApp& v, Ctx&) {
+                v.profile.history.insert(v.profile.history.begin(),
+                                         saved("late", "late", "https://b.example/late", 1700000007000));
+            });
+        b.settle();
+        EXPECT_EQ(b.status(), "Sync pull complete") << b.message();
+        auto const expected = added_meanwhile ? std::vector<std::string>{"late", "a-newer", "h1"}
+                                              : std::vector<std::string>{"a-newer", "h1"};
+        EXPECT_EQ(b.history_ids(), expected);
+        auto const& history = b.get().profile.history;
+        auto const merged =
+            std::find_if(history.begin(), history.end(), [](auto const& e) { return e.id == "a-newer"; });
+        ASSERT_NE(merged, history.end());
+        EXPECT_EQ(merged->request.auth.token, "B-TOKEN");
+        EXPECT_EQ(merged->curl_text, with_token(*merged, "B-TOKEN").curl_text);
+        EXPECT_EQ(b.get().profile.favorites.size(), 1u);
+        EXPECT_EQ(collection_ids(), collections_before);
+        EXPECT_TRUE(load_sync_base(b.root, remote, "w1"));
+    }
+}
+
 TEST_F(SyncFlow, ARefusedPushPullsThenPushesAndASecondRefusalIsReported) {
     Machine a(box, "a", sample_profile());
     Machine b(box, "b", empty_profile());

@@ -96,7 +96,7 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
         } else {
             v.merge_with_remote(std::move(done.workspace->snapshot));
         }
-        git_sync::save_sync_base(v.env.data_root, c.job.url, c.branch, done.workspace->head, c.job.scope);
+        git_sync::ops::record_sync_base(v, c.job.url, c.branch, done.workspace->head, c.job.scope);
         v.git_host->sync_message = "Connected and pulled " + c.branch;
         v.set_status("Sync pull complete");
     }
@@ -209,7 +209,7 @@ void VelmorApp::resolve_first_sync_choice(std::uint8_t choice, Ctx& cx) {
     set_sync_op(model::SyncOp::of(Tag::Idle));
     if (!pending) return;
     if (auto head = std::exchange(sync.pending_pull_head, std::nullopt); head && sync.remote)
-        git_sync::save_sync_base(env.data_root, sync.remote->url, branch, *head, sync.remote->scope);
+        git_sync::ops::record_sync_base(*this, sync.remote->url, branch, *head, sync.remote->scope);
     auto const scope = sync.remote ? sync.remote->scope : domain::sync::SyncScope{};
     if (!scope.history) pending->history.clear();
     if (!scope.favorites) pending->favorites.clear();

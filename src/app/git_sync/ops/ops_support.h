@@ -73,6 +73,12 @@ void install_sync_lists(VelmorApp& app, std::vector<domain::collection::SavedReq
                         std::vector<domain::collection::SavedRequest> favorites,
                         std::optional<std::vector<domain::collection::RequestCollection>> collections);
 
+// `save_sync_base` in order with the saves, on the storage writer: the
+// file is written durably, which can hold a thread for tens of
+// milliseconds. Every job that reads the bases flushes the writer first.
+void record_sync_base(VelmorApp& app, std::string url, std::string branch, std::string head,
+                      domain::sync::SyncScope scope);
+
 // What `merge_with_remote` installs on a machine with no data of its own,
 // derived texts computed; the background part of connecting makes it.
 domain::sync::SyncSnapshot merged_into_empty(domain::sync::SyncSnapshot remote);

@@ -13,6 +13,8 @@
 #include "app/git_sync/ops/ops_support.h"
 #include "app/git_sync/pull.h"
 #include "app/git_sync/temp_dirs.h"
+#include "app/git_sync/tree_read.h"
+#include "app/storage/coordinator/storage_writer.h"
 #include "domain/sync/merge.h"
 #include "domain/sync/reconcile.h"
 
@@ -33,6 +35,17 @@ struct PullCapture {
     std::string branch;
     domain::sync::SyncScope scope;
     std::string url;
+    // The collection list the job reconciles against, as it was then (not
+    // held, so an edit meanwhile does not have to copy it).
+    std::weak_ptr<model::CollectionList const> collections;
+    std::uint64_t collections_version = 0;
+};
+
+// What this machine's lists were when the pull started, handed to the job
+// so that it can plan how they go over the merge.
+struct ListsAtStart {
+    std::vector<domain::sync::EntryKey> history, favorites;
+    std::shared_ptr<model::CollectionList const> collections;
 };
 
 void keep_ticked(SyncSnapshot& s, domain::sync::SyncScope const& scope) {
@@ -92,10 +105,13 @@ std::vector<std::string> apply_environments(VelmorApp& v, git_sync::PulledEnviro
 }
 
 // Needs only what the job read, so the job runs it. Also works out ahead
-// what the UI thread needs of the exported lists and computes the derived
-// texts of what it will install, then lets go of what it will not read
+// what the UI thread needs of the exported lists, computes the derived
+// texts of what it will install and, given the lists as they were when the
+// pull started, plans how this machine's entries go over the merge and
+// reconciles the collections; then lets go of what it will not read
 // (freeing tens of thousands of entries is no work for the UI thread).
-void merge_pulled(git_sync::SyncPullResult& r, domain::sync::SyncScope const& scope) {
+void merge_pulled(git_sync::SyncPullResult& r, domain::sync::SyncScope const& scope,
+                  ListsAtStart* here = nullptr) {
     if (!r.base || !r.local) return;
     keep_ticked(*r.local, scope);
     keep_ticked(r.remote, scope);
@@ -106,6 +122,19 @@ void merge_pulled(git_sync::SyncPullResult& r, domain::sync::SyncScope const& sc
     r.exported_favorites = domain::sync::index_exported_entries(merged.favorites, r.local->favorites);
     git_sync::refresh_derived_texts(merged.history, r.exported_history.unchanged);
     git_sync::refresh_derived_texts(merged.favorites, r.exported_favorites.unchanged);
+    if (here) {
+        if (scope.history)
+            r.history_plan = domain::sync::plan_restore_local_entries(merged.history, r.exported_history,
+                                                                      std::move(here->history), true);
+        if (scope.favorites)
+            r.favorites_plan = domain::sync::plan_restore_local_entries(
+                merged.favorites, r.exported_favorites, std::move(here->favorites), false);
+        if (scope.collections && here->collections) {
+            r.reconciled_collections = domain::sync::reconcile_collections(
+                merged.collections, r.local->collections, *here->collections);
+            for (auto& c : *r.reconciled_collections) refresh_items(c.items);
+        }
+    }
     r.base.reset();
     r.remote = {};
     r.local->history.clear();
@@ -114,32 +143,113 @@ void merge_pulled(git_sync::SyncPullResult& r, domain::sync::SyncScope const& sc
     r.local->favorites.shrink_to_fit();
 }
 
-void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, domain::sync::SyncScope const& scope) {
+// A pull without a recorded base merges two ways with this machine's lists
+// as they were when the pull started (`merge_with_remote`): the job merges
+// the collections against the list itself and plans history and favourites
+// from the fingerprints of their exported copies. When any of that cannot
+// be done, the UI thread merges.
+void plan_two_way(git_sync::SyncPullResult& r, git_sync::PullInputs const& in, ListsAtStart& here) {
+    using domain::sync::FingerprintForm;
+    // A merged result was made three ways (which lets go of the base).
+    if (r.merged || (r.base && r.local) || !std::holds_alternative<git_sync::PulledOutcome>(r.outcome))
+        return;
+    if (!here.collections) return;
+    keep_ticked(r.remote, in.job.scope);
+    domain::sync::SyncScope lists{};
+    lists.history = !r.remote.history.empty();
+    lists.favorites = !r.remote.favorites.empty();
+    lists.collections = false;
+    lists.environments = false;
+    lists.settings = false;
+    std::optional<SyncSnapshot> exported = SyncSnapshot{};
+    if (lists.history || lists.favorites)
+        exported = git_sync::snapshot_local_tree(in.place.profile(), lists, in.workspace_folder, nullptr);
+    if (!exported) return;
+    auto plan = [](std::vector<domain::sync::EntryKey> keys, std::vector<SavedRequest> const& copies,
+                   std::vector<SavedRequest> const& remote, FingerprintForm form,
+                   bool sort) -> std::optional<domain::sync::EntryPlan> {
+        std::vector<std::string> fingerprints;
+        if (!remote.empty()) {
+            auto found = domain::sync::fingerprints_of_copies(keys, copies, form);
+            if (!found) return std::nullopt;
+            fingerprints = std::move(*found);
+        }
+        return domain::sync::plan_two_way_entries(std::move(keys), fingerprints, remote, form, sort);
+    };
+    auto history =
+        plan(std::move(here.history), exported->history, r.remote.history, FingerprintForm::signature, true);
+    auto favorites = plan(std::move(here.favorites), exported->favorites, r.remote.favorites,
+                          FingerprintForm::header, false);
+    if (!history || !favorites) return;
+    SyncSnapshot mine, theirs;
+    mine.collections = *here.collections;
+    // Copied: the UI thread still merges them itself when its list changed.
+    theirs.collections = r.remote.collections;
+    auto merged = domain::sync::merge_snapshots_two_way(std::move(mine), std::move(theirs));
+    for (auto& c : merged.collections) refresh_items(c.items);
+    git_sync::refresh_derived_texts(r.remote.history);
+    git_sync::refresh_derived_texts(r.remote.favorites);
+    r.history_plan = std::move(history);
+    r.favorites_plan = std::move(favorites);
+    r.reconciled_collections = std::move(merged.collections);
+}
+
+bool collections_unchanged(VelmorApp const& v, PullCapture const& c) {
+    return c.collections.lock() == v.profile.collections &&
+           v.profile.collections_version == c.collections_version;
+}
+
+void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, PullCapture const& c) {
+    auto const& scope = c.scope;
+    auto& p = v.profile;
     if (!r.merged && (!r.base || !r.local)) {
+        if (r.history_plan && r.favorites_plan && r.reconciled_collections &&
+            domain::sync::keys_match(r.history_plan->local_keys, p.history) &&
+            domain::sync::keys_match(r.favorites_plan->local_keys, p.favorites) &&
+            collections_unchanged(v, c)) {
+            auto history = domain::sync::apply_entry_plan(*r.history_plan, std::move(r.remote.history),
+                                                          std::move(p.history));
+            auto favorites = domain::sync::apply_entry_plan(*r.favorites_plan, std::move(r.remote.favorites),
+                                                            std::move(p.favorites));
+            git_sync::ops::install_sync_lists(v, std::move(history), std::move(favorites),
+                                              std::move(r.reconciled_collections));
+            return;
+        }
         keep_ticked(r.remote, scope);
         v.merge_with_remote(std::move(r.remote));
         return;
     }
     if (!r.merged) merge_pulled(r, scope);
     auto& merged = *r.merged;
-    auto& p = v.profile;
     // The lists are replaced below, so this machine's entries are moved
     // into the new ones rather than copied.
     std::vector<SavedRequest> history = std::move(p.history);
     std::vector<SavedRequest> favorites = std::move(p.favorites);
+    // The job's plan holds while the list still has the ids and stamps it
+    // was made for; otherwise the entries are laid over here.
+    auto restore = [&](std::vector<SavedRequest>&& pulled, domain::sync::ExportedEntries const& exported,
+                       std::optional<domain::sync::EntryPlan> const& plan, std::vector<SavedRequest>&& live) {
+        if (plan && domain::sync::keys_match(plan->local_keys, live))
+            return domain::sync::apply_entry_plan(*plan, std::move(pulled), std::move(live));
+        return domain::sync::restore_local_entries(std::move(pulled), exported, std::move(live));
+    };
     if (scope.history) {
-        history = domain::sync::restore_local_entries(std::move(merged.history), r.exported_history,
-                                                      std::move(history));
+        history = restore(std::move(merged.history), r.exported_history, r.history_plan, std::move(history));
+        // Planned, it is in order already, and this only checks that.
         domain::sync::newest_first(history);
     }
     if (scope.favorites)
-        favorites = domain::sync::restore_local_entries(std::move(merged.favorites), r.exported_favorites,
-                                                        std::move(favorites));
+        favorites = restore(std::move(merged.favorites), r.exported_favorites, r.favorites_plan,
+                            std::move(favorites));
     std::optional<std::vector<RequestCollection>> collections;
     if (scope.collections) {
-        collections = domain::sync::reconcile_collections(merged.collections, r.local->collections,
-                                                          p.collection_list());
-        for (auto& c : *collections) refresh_items(c.items);
+        if (r.reconciled_collections && collections_unchanged(v, c)) {
+            collections = std::move(r.reconciled_collections);
+        } else {
+            collections = domain::sync::reconcile_collections(merged.collections, r.local->collections,
+                                                              p.collection_list());
+            for (auto& x : *collections) refresh_items(x.items);
+        }
     }
     git_sync::ops::install_sync_lists(v, std::move(history), std::move(favorites), std::move(collections));
 }
@@ -166,8 +276,8 @@ void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture c
         v.set_error_status("Sync pull not applied");
     } else {
         auto const status = std::get<git_sync::PulledOutcome>(r.outcome).status;
-        apply_lists(v, r, c.scope);
-        git_sync::save_sync_base(v.env.data_root, c.url, c.branch, r.head, c.scope);
+        apply_lists(v, r, c);
+        git_sync::ops::record_sync_base(v, c.url, c.branch, r.head, c.scope);
         std::string text = "Pulled " + c.branch;
         if (status == 1) {
             text +=
@@ -221,13 +331,22 @@ void VelmorApp::sync_pull(Ctx& cx) {
     set_status("Pulling " + branch);
     job = with_active_env_key(std::move(*job));
     PullCapture capture{generation, *id, branch, job->scope, job->url};
+    // A merge without a base takes every part of this machine's lists,
+    // whatever the scope.
+    ListsAtStart here{domain::sync::entry_keys(profile.history), domain::sync::entry_keys(profile.favorites),
+                      profile.collections};
+    capture.collections = profile.collections;
+    capture.collections_version = profile.collections_version;
     git_sync::PullInputs inputs{std::move(*job), sync_place(), *id, branch, *workspace_sync_folder()};
     auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
     git_sync::ops::spawn_sync_job(
         cx,
-        [inputs = std::move(inputs), bridge = std::move(bridge)]() mutable {
+        [inputs = std::move(inputs), here = std::move(here), bridge = std::move(bridge)]() mutable {
             auto r = git_sync::run_sync_pull(inputs, std::move(bridge));
-            merge_pulled(r, inputs.job.scope);
+            merge_pulled(r, inputs.job.scope, &here);
+            plan_two_way(r, inputs, here);
+            // Not held past the job: an edit here meanwhile would copy it.
+            here.collections.reset();
             return r;
         },
         [capture = std::move(capture)](VelmorApp& v, git_sync::SyncPullResult r, Ctx& c) {
@@ -297,6 +416,15 @@ void install_sync_lists(VelmorApp& v, std::vector<SavedRequest> history, std::ve
     if (collections)
         v.profile.collections = std::make_shared<model::CollectionList const>(std::move(*collections));
     v.save();
+}
+
+void record_sync_base(VelmorApp& v, std::string url, std::string branch, std::string head,
+                      domain::sync::SyncScope scope) {
+    auto write = [root = v.env.data_root, url = std::move(url), branch = std::move(branch),
+                  head = std::move(head),
+                  scope] { git_sync::save_sync_base(root, url, branch, head, scope); };
+    // A writer that has stopped (the application is exiting) refuses it.
+    if (!v.env.storage().post(storage::coordinator::RunJob{write})) write();
 }
 
 SyncSnapshot merged_into_empty(SyncSnapshot remote) {
