@@ -9,6 +9,7 @@
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/linked_messages.h"
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/tree_read/linked_collections.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/response_store.h"
@@ -167,33 +168,72 @@ bool poll_linked_changes(VelmorApp& app) {
     return changed;
 }
 
-bool scan_linked_folders(VelmorApp& app) {
-    apply_linked_stamps(app);
-    if (linked_busy(app)) return false;
-    auto const now = linked_now(app);
-    auto const interval =
-        !library::linked_state(app).unwatched.empty() || !library::linked_state(app).change_rx
-            ? lw::kUnwatchedScanInterval
-            : lw::kScanInterval;
-    if (library::linked_state(app).last_scan && std::chrono::duration_cast<std::chrono::seconds>(
-                                                    now - *library::linked_state(app).last_scan) < interval)
+namespace {
+
+bool suppressed(LinkedState const& state, std::string_view id, Duration now) {
+    auto it = state.suppressed_until.find(id);
+    return it != state.suppressed_until.end() && it->second > now;
+}
+
+// Takes the last scan's walk once the writer has made it and reloads the
+// folders whose newest time passed their baseline.
+bool apply_linked_scan(VelmorApp& app) {
+    auto& state = library::linked_state(app);
+    if (!state.scan_rx) return false;
+    auto walked = state.scan_rx->try_recv();
+    if (!walked) {
+        // A writer that is stopping drops the job; the next scan walks again.
+        if (state.scan_rx->closed()) state.scan_rx.reset();
         return false;
-    library::linked_state(app).last_scan = now;
-    if (storage::coordinator::save_pending(app.env.data_root)) return false;
+    }
+    state.scan_rx.reset();
+    auto const now = linked_now(app);
     std::vector<std::string> queued;
-    for (auto const& c : app.profile.collection_list()) {
-        if (!c.source_folder || c.unreachable) continue;
-        if (auto it = library::linked_state(app).suppressed_until.find(c.id);
-            it != library::linked_state(app).suppressed_until.end() && it->second > now)
+    for (auto const& folder : walked->folders) {
+        auto const* c = find_collection(app.profile.collection_list(), folder.collection_id);
+        // Unlinked, moved or unreachable since the walk started.
+        if (!c || c->source_folder != folder.folder || c->unreachable || suppressed(state, c->id, now))
             continue;
-        auto const newest = lw::newest_modification_time(*c.source_folder);
-        auto stamp = library::linked_state(app).stamps.find(c.id);
-        if (stamp == library::linked_state(app).stamps.end() || newest <= stamp->second) continue;
-        stamp->second = newest;
-        queued.push_back(c.id);
+        auto stamp = state.stamps.find(c->id);
+        if (stamp == state.stamps.end() || folder.time <= stamp->second) continue;
+        stamp->second = folder.time;
+        queued.push_back(c->id);
     }
     for (auto const& id : queued) apply_linked_change(app, id);
     return !queued.empty();
+}
+
+}  // namespace
+
+bool scan_linked_folders(VelmorApp& app) {
+    apply_linked_stamps(app);
+    if (linked_busy(app)) return false;
+    bool const changed = apply_linked_scan(app);
+    auto& state = library::linked_state(app);
+    // One walk at a time; a slow disk only delays the next one.
+    if (state.scan_rx) return changed;
+    auto const now = linked_now(app);
+    auto const interval =
+        !state.unwatched.empty() || !state.change_rx ? lw::kUnwatchedScanInterval : lw::kScanInterval;
+    if (state.last_scan &&
+        std::chrono::duration_cast<std::chrono::seconds>(now - *state.last_scan) < interval)
+        return changed;
+    state.last_scan = now;
+    if (storage::coordinator::save_pending(app.env.data_root)) return changed;
+    std::vector<LinkedStamp> folders;
+    for (auto const& c : app.profile.collection_list())
+        if (c.source_folder && !c.unreachable && !suppressed(state, c.id, now))
+            folders.push_back(LinkedStamp{c.id, *c.source_folder, 0});
+    if (folders.empty()) return changed;
+    // On the writer, after any save posted before it, whose own baseline
+    // then reaches the UI thread first.
+    auto [tx, rx] = platform::thread::make_channel<LinkedScan>();
+    auto walk = [folders = std::move(folders), tx = std::move(tx)]() mutable {
+        for (auto& f : folders) f.time = newest_modification_time(f.folder);
+        (void)tx.send(LinkedScan{std::move(folders)});
+    };
+    if (app.env.storage().post(storage::coordinator::RunJob{std::move(walk)})) state.scan_rx = std::move(rx);
+    return changed;
 }
 
 void apply_linked_change(VelmorApp& app, std::string_view collection_id) {

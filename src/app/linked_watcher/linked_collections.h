@@ -35,7 +35,9 @@ void apply_linked_stamps(VelmorApp& app);
 // Drains the watcher's reports and applies the due ones; whether the model
 // changed.
 bool poll_linked_changes(VelmorApp& app);
-// The throttled scan (30 s, 2 s while a folder is unwatched).
+// The throttled scan (30 s, 2 s while a folder is unwatched): the folders are
+// walked on the storage writer, and a later call reloads what the walk found
+// changed; whether the model changed.
 bool scan_linked_folders(VelmorApp& app);
 void apply_linked_change(VelmorApp& app, std::string_view collection_id);
 // Re-reads one collection from its folder; false when that failed (it is

@@ -1,8 +1,8 @@
 // What the application keeps about its linked collections (`LinkedState`):
 // the scan baselines, the suppression and due instants of reported changes,
 // the folders that could not be watched, the watcher's change receiver, the
-// open disk conflict and the channel of baselines read after saves. Owned by
-// `VelmorApp`, UI thread only.
+// open disk conflict, the channel of baselines read after saves and the one
+// of the scan's walks. Owned by `VelmorApp`, UI thread only.
 #pragma once
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/linked_watcher/watcher_thread.h"
 #include "platform/ui/dispatcher.h"
@@ -43,6 +44,12 @@ struct LinkedStamp {
     FileTime time = 0;
 };
 
+// One throttled scan's walk of the linked folders, made on the storage
+// writer so the UI thread never waits on the disk.
+struct LinkedScan {
+    std::vector<LinkedStamp> folders;
+};
+
 struct LinkedState {
     std::map<std::string, FileTime, std::less<>> stamps;
     std::map<std::string, platform::ui::Duration, std::less<>> suppressed_until;
@@ -55,6 +62,8 @@ struct LinkedState {
     // The baselines read after saves, applied by the next poll or scan.
     std::optional<platform::thread::Sender<LinkedStamp>> stamp_tx;
     std::optional<platform::thread::Receiver<LinkedStamp>> stamp_rx;
+    // The walk of the last scan, until its result is taken.
+    std::optional<platform::thread::Receiver<LinkedScan>> scan_rx;
     // An import or an open-collection flow holds the collection list.
     bool collection_operation_running = false;
     // The clock all instants above are on; the window gives its dispatcher's.

@@ -90,8 +90,6 @@ StartupState run_startup_loader(LoaderOptions const& options) {
         std::move(read.errors.begin(), read.errors.end(), std::back_inserter(loaded.errors));
     }
 
-    for (auto& h : snapshot.history) h.refresh_derived();
-    for (auto& f : snapshot.favorites) f.refresh_derived();
     clamp_layout_values(snapshot);
     storage::tree_read::settle_active_choices(snapshot);
     if (snapshot.active_request_tab_id) {

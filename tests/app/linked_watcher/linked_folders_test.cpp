@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "app/library/app_state.h"
@@ -17,6 +18,7 @@
 #include "app/linked_watcher/linked_messages.h"
 #include "app/linked_watcher/watcher_thread.h"
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/storage_writer.h"
 
 namespace app::linked_watcher {
 namespace {
@@ -192,6 +194,18 @@ struct Linked : AppFixture {
     }
     void at(std::chrono::milliseconds t) { now = t; }
     RequestCollection const& api() { return app.profile.collection_list()[0]; }
+    // A scan and, once the writer has walked the folders, the turn that
+    // takes the walk.
+    bool scan() {
+        bool const started = scan_linked_folders(app);
+        app.env.storage().flush();
+        return scan_linked_folders(app) || started;
+    }
+    // A request file written after the baseline, with a newer time.
+    void add_later(std::string_view file) {
+        std::this_thread::sleep_for(20ms);
+        write(dir.root / "api" / file, kRequest);
+    }
 };
 
 TEST(LinkedFoldersTiming, BurstBecomesOneReloadAfterTheQuietPeriod) {
@@ -247,25 +261,23 @@ TEST(LinkedFoldersTiming, OwnSavesAreSuppressedAndQueuedSavesWait) {
 TEST(LinkedFoldersTiming, ScansEveryThirtyOrTwoSeconds) {
     Linked l;
     l.at(0ms);
-    EXPECT_FALSE(scan_linked_folders(l.app));
-    std::this_thread::sleep_for(20ms);
-    write(l.dir.root / "api/orders.yml", kRequest);
+    EXPECT_FALSE(l.scan());
+    l.add_later("orders.yml");
     l.at(29s);
-    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_FALSE(l.scan());
     l.at(30s);
-    EXPECT_TRUE(scan_linked_folders(l.app));
+    EXPECT_TRUE(l.scan());
     EXPECT_EQ(l.api().items.size(), 2u);
     // An unwatched folder: reports are dropped, the scan runs every 2 s.
     linked_state(l.app).unwatched.insert("api");
     (void)l.reports.send("api");
     poll_linked_changes(l.app);
     l.at(31s);
-    std::this_thread::sleep_for(20ms);
-    write(l.dir.root / "api/more.yml", kRequest);
+    l.add_later("more.yml");
     EXPECT_FALSE(poll_linked_changes(l.app));
-    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_FALSE(l.scan());
     l.at(32s);
-    EXPECT_TRUE(scan_linked_folders(l.app));
+    EXPECT_TRUE(l.scan());
     EXPECT_EQ(l.api().items.size(), 3u);
 }
 
@@ -283,15 +295,14 @@ TEST(LinkedFoldersScan, TheBaselineAfterASaveTakesInItsOwnWrites) {
     EXPECT_EQ(l.saves(), 1);
     EXPECT_EQ(linked_state(l.app).stamps.at("api"), before);
     l.at(0ms);
-    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_FALSE(l.scan());
     EXPECT_GT(linked_state(l.app).stamps.at("api"), before);
     l.at(30s);
-    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_FALSE(l.scan());
     EXPECT_TRUE(l.api().items.empty());
-    std::this_thread::sleep_for(20ms);
-    write(l.dir.root / "api/orders.yml", kRequest);
+    l.add_later("orders.yml");
     l.at(60s);
-    EXPECT_TRUE(scan_linked_folders(l.app));
+    EXPECT_TRUE(l.scan());
     EXPECT_EQ(l.api().items.size(), 3u);
 
     l.app.save();
@@ -299,6 +310,39 @@ TEST(LinkedFoldersScan, TheBaselineAfterASaveTakesInItsOwnWrites) {
     unlink_collection(l.app, "api");
     EXPECT_FALSE(poll_linked_changes(l.app));
     EXPECT_FALSE(linked_state(l.app).stamps.contains("api"));
+}
+
+// The folders are walked on the storage writer: the scan that starts the
+// walk does not wait for it, and a later turn takes it, though not while
+// the collections load nor for a collection unlinked meanwhile.
+TEST(LinkedFoldersScan, TheWalkRunsOnTheWriterAndALaterTurnTakesIt) {
+    Linked l;
+    l.at(0ms);
+    EXPECT_FALSE(l.scan());
+    l.add_later("orders.yml");
+    std::promise<void> release;
+    std::shared_future<void> held = release.get_future().share();
+    ASSERT_TRUE(l.app.env.storage().post(storage::coordinator::RunJob{[held] { held.wait(); }}));
+    l.at(30s);
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_TRUE(l.api().items.empty());
+    release.set_value();
+    l.app.env.storage().flush();
+    l.app.saves.collections_loading = true;
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_TRUE(l.api().items.empty());
+    l.app.saves.collections_loading = false;
+    EXPECT_TRUE(scan_linked_folders(l.app));
+    EXPECT_EQ(l.api().items.size(), 2u);
+
+    l.add_later("more.yml");
+    l.at(60s);
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    l.app.env.storage().flush();
+    unlink_collection(l.app, "api");
+    EXPECT_FALSE(scan_linked_folders(l.app));
+    EXPECT_EQ(l.api().items.size(), 2u);
+    EXPECT_FALSE(l.api().source_folder);
 }
 
 TEST(LinkedFoldersReload, UnreachableOnceAndReloadKeepsItsError) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/paths.h"
@@ -332,6 +334,39 @@ TEST_F(Snapshots, FolderComesNewestFirstWithTiesById) {
     EXPECT_TRUE(
         read_snapshot_folder(data.path() / "missing", SnapshotKind::history, "w", {}, {}, errors).empty());
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// A folder large enough to be parsed on worker threads: every good entry,
+// newest first, with its overlay and derived texts, and the broken files
+// named in path order, as a read one by one gives.
+TEST_F(Snapshots, ALargeFolderReadsAsOneByOne) {
+    constexpr int kFiles = 300;
+    std::set<int> const broken = {7, 130, 131, 299};
+    std::vector<fs::path> broken_paths;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "h/%03d.yml", i);
+        auto const id = "h" + std::to_string(i);
+        auto path =
+            file(name, broken.contains(i)
+                           ? std::string("info: [")
+                           : snapshot_text(history_meta(id, "sent_at_ms: " + std::to_string(1000 + i))));
+        if (broken.contains(i)) broken_paths.push_back(path);
+    }
+    domain::persistence::secret_overlay::FieldMap secrets;
+    secrets["workspace/w/history/h42.auth.token"] = "SECRET-42";
+    LoadErrors errors;
+    auto read = read_snapshot_folder(data.path() / "h", SnapshotKind::history, "w", secrets, {}, errors);
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(kFiles) - broken.size());
+    for (std::size_t i = 1; i < read.size(); ++i) EXPECT_GT(read[i - 1].timestamp, read[i].timestamp);
+    EXPECT_EQ(read.front().id, "h298");
+    EXPECT_EQ(read.back().id, "h0");
+    for (auto const& r : read) EXPECT_FALSE(r.signature.empty()) << r.id;
+    auto h42 = std::find_if(read.begin(), read.end(), [](auto const& r) { return r.id == "h42"; });
+    ASSERT_NE(h42, read.end());
+    EXPECT_EQ(h42->request.auth.token, "SECRET-42");
+    ASSERT_EQ(errors.size(), broken_paths.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].path, broken_paths[i]) << i;
 }
 
 TEST_F(Snapshots, HistoryWithoutFingerprintAndFavoriteWithAWrongOneAreAccepted) {

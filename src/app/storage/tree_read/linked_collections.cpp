@@ -1,5 +1,9 @@
 #include "app/storage/tree_read/linked_collections.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "app/storage/tree_read/collection_file.h"
@@ -28,28 +32,43 @@ std::optional<std::string> last_component_text(fs::path const& path) {
     return domain::opencollection::files::file_name_text(p);
 }
 
+constexpr char kOverlayThreadName[] = "velmor-overlay";
+
+void collect_requests(std::vector<CollectionItem>& items,
+                      std::vector<domain::collection::SavedRequest*>& out) {
+    for (auto& item : items) {
+        if (auto* f = item.folder())
+            collect_requests(f->children, out);
+        else
+            out.push_back(item.request());
+    }
+}
+
+// Every request with local values gets them back and its derived texts
+// anew; a large collection does this on a few threads, and the failures are
+// recorded in tree order as before.
 void merge_linked_requests(std::string_view collection_id, std::vector<CollectionItem>& items,
                            LinkedOverlays const& overlays, fs::path const& folder, LoadErrors& errors) {
-    for (auto& item : items) {
-        if (auto* f = item.folder()) {
-            merge_linked_requests(collection_id, f->children, overlays, folder, errors);
-            continue;
-        }
-        auto* request = item.request();
+    std::vector<domain::collection::SavedRequest*> requests;
+    collect_requests(items, requests);
+    std::vector<std::optional<std::string>> failures(requests.size());
+    domain::opencollection::files::run_parallel(requests.size(), kOverlayThreadName, [&](std::size_t i) {
+        auto* request = requests[i];
         auto const owner = keys::request_owner(collection_id, request->id);
         auto secrets = keys::overlay_entries_under(overlays.request_secrets, owner);
         auto paths = keys::overlay_entries_under(overlays.device_paths, owner);
-        if (secrets.empty() && paths.empty()) continue;
+        if (secrets.empty() && paths.empty()) return;
         auto merged = domain::persistence::secret_overlay::merge_request(request->request, secrets, paths);
         if (!merged) {
             // The request stays as the folder has it; only its local values are lost.
-            record_io_error(errors, folder,
-                            fmt::format("request {}: {}", request->id, merged.error().message));
-            continue;
+            failures[i] = fmt::format("request {}: {}", request->id, merged.error().message);
+            return;
         }
         request->request = std::move(*merged);
         request->refresh_derived();
-    }
+    });
+    for (auto const& failure : failures)
+        if (failure) record_io_error(errors, folder, *failure);
 }
 
 }  // namespace

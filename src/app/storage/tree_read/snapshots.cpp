@@ -1,17 +1,23 @@
 #include "app/storage/tree_read/snapshots.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <thread>
 
 #include <fmt/format.h>
 
 #include "app/storage/root/file_read.h"
 #include "app/storage/tree_read/listing.h"
 #include "app/storage/tree_read/read_errors.h"
+#include "app/storage/tree_read/scan.h"
 #include "app/storage/tree_write/response_store.h"
 #include "domain/opencollection/request_file.h"
 #include "domain/opencollection/to_request.h"
 #include "platform/json/scan.h"
 #include "platform/text/white_space.h"
+#include "platform/thread/scoped_workers.h"
 #include "platform/yaml/parse.h"
 
 namespace app::storage::tree_read {
@@ -22,6 +28,8 @@ namespace keys = domain::persistence::overlay_keys;
 using domain::collection::SavedRequest;
 
 namespace {
+
+constexpr char kSnapshotReadThreadName[] = "velmor-snapshot";
 
 platform::unexpected<root::IoError> invalid(fs::path const& path, std::string_view message) {
     return platform::unexpected(invalid_data_error(path, message));
@@ -101,24 +109,57 @@ std::vector<SavedRequest> read_snapshot_folder(fs::path const& folder, SnapshotK
                                                std::string_view workspace_id,
                                                so::FieldMap const& request_secrets,
                                                so::FieldMap const& device_paths, LoadErrors& errors) {
-    std::vector<SavedRequest> out;
-    for (auto const& path : list_yml_files(folder, errors)) {
+    auto const files = list_yml_files(folder, errors);
+    // Each file's entry or its failure, by index, so the errors keep the
+    // path order however the files were spread over the workers.
+    std::vector<std::optional<SavedRequest>> read(files.size());
+    std::vector<LoadErrors> failures(files.size());
+    auto read_one = [&](std::size_t i) {
+        auto const& path = files[i];
         auto snapshot = read_snapshot_file(path, expected);
         if (!snapshot) {
-            record_io_error(errors, path, snapshot.error());
-            continue;
+            record_io_error(failures[i], path, snapshot.error());
+            return;
         }
         auto const owner = owner_key(expected, workspace_id, snapshot->id);
         auto merged =
             so::merge_request(snapshot->request, keys::overlay_entries_under(request_secrets, owner),
                               keys::overlay_entries_under(device_paths, owner));
         if (!merged) {
-            record_io_error(errors, path, merged.error());
-            continue;
+            record_io_error(failures[i], path, merged.error());
+            return;
         }
         snapshot->request = std::move(*merged);
         snapshot->refresh_derived();
-        out.push_back(std::move(*snapshot));
+        read[i] = std::move(*snapshot);
+    };
+    auto const plan = parse_chunks(files.size(), std::thread::hardware_concurrency());
+    std::vector<bool> done(files.size(), plan.chunks == 0);
+    if (plan.chunks == 0) {
+        for (std::size_t i = 0; i < files.size(); ++i) read_one(i);
+    } else {
+        std::function<bool(std::size_t)> task = [&](std::size_t c) {
+            std::size_t const end = std::min(files.size(), (c + 1) * plan.chunk_size);
+            for (std::size_t i = c * plan.chunk_size; i < end; ++i) read_one(i);
+            return true;
+        };
+        auto chunks = platform::thread::run_scoped_tasks<bool>(
+            plan.chunks, plan.chunks, kSnapshotReadThreadName, platform::thread::start_worker_thread, task);
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+            if (!chunks[c]) continue;
+            std::size_t const end = std::min(files.size(), (c + 1) * plan.chunk_size);
+            for (std::size_t i = c * plan.chunk_size; i < end; ++i) done[i] = true;
+        }
+    }
+    std::vector<SavedRequest> out;
+    out.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!done[i]) {
+            record_io_error(errors, files[i], kScanWorkerFailed);
+            continue;
+        }
+        std::move(failures[i].begin(), failures[i].end(), std::back_inserter(errors));
+        if (read[i]) out.push_back(std::move(*read[i]));
     }
     std::stable_sort(out.begin(), out.end(), [](SavedRequest const& a, SavedRequest const& b) {
         if (a.timestamp != b.timestamp) return a.timestamp > b.timestamp;

@@ -44,7 +44,8 @@ root::IoResult<domain::collection::SavedRequest> read_snapshot_file(std::filesys
 
 // Every ".yml" file at any depth, with the overlay entries of
 // "workspace/<workspace id>/<kind>/<id>" merged back; failing files are
-// recorded and left out. Newest first, equal times by id.
+// recorded and left out, in path order. A large folder is parsed on worker
+// threads. Newest first, equal times by id; derived texts made.
 std::vector<domain::collection::SavedRequest> read_snapshot_folder(
     std::filesystem::path const& folder, SnapshotKind expected, std::string_view workspace_id,
     domain::persistence::secret_overlay::FieldMap const& request_secrets,

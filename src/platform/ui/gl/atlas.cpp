@@ -10,13 +10,11 @@ namespace {
 constexpr int kPad = 1;  // keeps neighbours out of linear filtering
 }
 
-Atlas::Atlas(int size, int channels) : size_(size), channels_(channels) {
+Atlas::Atlas(int size, int max_size, int channels)
+    : size_(std::min(size, max_size)), max_size_(max_size), channels_(channels) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8;
-    GLenum format = channels == 1 ? GL_RED : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), size, size, 0, format, GL_UNSIGNED_BYTE,
-                 nullptr);
+    allocate();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -27,10 +25,26 @@ Atlas::~Atlas() {
     if (texture_) glDeleteTextures(1, &texture_);
 }
 
+void Atlas::allocate() {
+    GLenum internal = channels_ == 1 ? GL_R8 : GL_RGBA8;
+    GLenum format = channels_ == 1 ? GL_RED : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), size_, size_, 0, format, GL_UNSIGNED_BYTE,
+                 nullptr);
+}
+
 void Atlas::clear() { shelf_y_ = shelf_h_ = cursor_x_ = 0; }
 
+bool Atlas::grow() {
+    if (size_ >= max_size_) return false;
+    size_ = std::min(size_ * 2, max_size_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    allocate();
+    clear();
+    return true;
+}
+
 bool Atlas::fits(int width, int height) const {
-    return width > 0 && height > 0 && width + kPad <= size_ && height + kPad <= size_;
+    return width > 0 && height > 0 && width + kPad <= max_size_ && height + kPad <= max_size_;
 }
 
 std::optional<AtlasRect> Atlas::insert(int width, int height, std::span<std::uint8_t const> pixels) {

@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kMonoAtlasSize = 2048;
 constexpr int kColorAtlasSize = 2048;
+// Where the atlases start: a window of text fits the glyph one, and most
+// windows show few images.
+constexpr int kMonoAtlasStart = 1024;
+constexpr int kColorAtlasStart = 512;
 constexpr int kQuadFloats = 32;
 constexpr int kSpriteFloats = 24;
 constexpr int kPathFloats = 12;
@@ -139,6 +143,8 @@ struct Renderer::Build {
     std::vector<Batch> batches;
     std::size_t quad_count = 0, sprite_count = 0, path_vertices = 0;
     bool overflow = false;
+    // Which atlas had no room left.
+    bool mono_full = false, color_full = false;
     float scale = 1;
 
     void quad(Bounds b, Bounds clip, Hsla bg, Hsla border, Edges<float> bw, Corners<float> r, bool dashed,
@@ -378,8 +384,8 @@ Result<void> Renderer::init() {
     glGenBuffers(1, &quad_vbo_);
     glGenBuffers(1, &sprite_vbo_);
     glGenBuffers(1, &path_vbo_);
-    mono_ = std::make_unique<Atlas>(kMonoAtlasSize, 1);
-    color_ = std::make_unique<Atlas>(kColorAtlasSize, 4);
+    mono_ = std::make_unique<Atlas>(kMonoAtlasStart, kMonoAtlasSize, 1);
+    color_ = std::make_unique<Atlas>(kColorAtlasStart, kColorAtlasSize, 4);
     return {};
 }
 
@@ -464,7 +470,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                     } else {
                         auto rect = mono_->insert(raster->width, raster->height, raster->alpha);
                         if (!rect) {
-                            b.overflow = true;
+                            b.overflow = b.mono_full = true;
                             continue;
                         }
                         e.rect = *rect;
@@ -512,7 +518,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                         for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = img->pixels[i * 4 + 3];
                         rect = mono_->insert(w, h, alpha);
                         if (!rect) {
-                            b.overflow = true;
+                            b.overflow = b.mono_full = true;
                             continue;
                         }
                     }
@@ -561,7 +567,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                             static_cast<std::uint8_t>(sized.pixels[i + c] * sized.pixels[i + 3] / 255);
                 auto rect = color_->insert(w, h, sized.pixels);
                 if (!rect) {
-                    b.overflow = true;
+                    b.overflow = b.color_full = true;
                     continue;
                 }
                 it = image_rects_.emplace(key, rect).first;
@@ -760,13 +766,20 @@ void Renderer::draw(Scene const& scene, Size logical, float scale, Hsla clear, R
     Build b;
     b.scale = scale;
     bool refilled = false;
-    if (!build(scene, scale, b)) {
+    while (!build(scene, scale, b)) {
         refilled = true;
-        // The atlases are full: start them afresh and build the frame again.
+        // An atlas is full: it grows while it can, else both start afresh,
+        // and the frame is built again.
+        bool grew = false;
+        if (b.mono_full && mono_->grow()) grew = true;
+        if (b.color_full && color_->grow()) grew = true;
         clear_atlases();
         b = Build{};
         b.scale = scale;
-        build(scene, scale, b);
+        if (!grew) {
+            build(scene, scale, b);
+            break;
+        }
     }
     int w = static_cast<int>(std::lround(logical.width * scale));
     int h = static_cast<int>(std::lround(logical.height * scale));

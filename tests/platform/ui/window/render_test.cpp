@@ -209,6 +209,39 @@ TEST_F(Render, ShapesTooBigForTheAtlasAreLeftOutWithoutRefillingItEveryFrame) {
     }
 }
 
+// Glyphs and an image more than the atlases' first sizes hold make them
+// grow: the image is drawn whole, some glyph ink shows, and the next frame
+// needs no refill.
+TEST_F(Render, AtlasesGrowForWhatTheirFirstSizeCannotHold) {
+    Window& w = open({1200, 900}, [](Window&, App&) {
+        auto root = div().size_full().bg(kWhite);
+        for (int size = 250; size <= 460; size += 15)
+            root.child(at_box(0, 0).child(text("W").size(static_cast<float>(size)).color(kBlack)));
+        root.child(at_box(480, 100).child(Img::from_path("images/teal.png").size(700, 700)));
+        return root.into_any();
+    });
+    settle();
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    for (int frame = 0; frame < 2; ++frame) {
+        auto shot = r->render_to_image(w.scene(), w.viewport_size(), 1, kWhite);
+        ASSERT_TRUE(shot);
+        if (frame == 1) {
+            EXPECT_FALSE(r->last_frame().atlases_refilled);
+        }
+        for (auto [x, y] : {std::pair{490, 110}, {830, 450}, {1170, 790}}) {
+            auto const* p = shot->at(x, y);
+            EXPECT_NEAR(p[0], 0, 2) << frame << " at " << x << "," << y;
+            EXPECT_NEAR(p[1], 128, 2) << frame << " at " << x << "," << y;
+            EXPECT_NEAR(p[2], 128, 2) << frame << " at " << x << "," << y;
+        }
+        int ink = 0;
+        for (int y = 0; y < 600; y += 4)
+            for (int x = 0; x < 470; x += 4) ink += shot->at(x, y)[0] < 100 ? 1 : 0;
+        EXPECT_GT(ink, 100) << frame;
+    }
+}
+
 TEST_F(Render, ImagesFromBytesAreReleasedWithTheirBytes) {
     auto current = std::make_shared<std::vector<std::uint8_t> const>();
     Window& w = open({200, 100}, [&](Window&, App&) {
