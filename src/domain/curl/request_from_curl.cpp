@@ -65,16 +65,7 @@ std::optional<std::string> form_decode(std::string_view text) {
 // Whether the form body sends the decoded text as curl sends the written
 // one; "%20" and "+" are the same space to every server.
 bool encodes_back(std::string_view written, std::string const& decoded) {
-    std::string canonical;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        if (written.substr(i, 3) == "%20") {
-            canonical += '+';
-            i += 2;
-        } else {
-            canonical += written[i];
-        }
-    }
-    return platform::url::form_urlencoded_encode(decoded) == canonical;
+    return platform::url::form_urlencoded_encode(decoded) == query_escaped(written);
 }
 
 // "a=1&b=2" as rows; nothing unless every piece is a name, "=" and a value
