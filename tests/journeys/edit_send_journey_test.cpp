@@ -67,10 +67,8 @@ TEST(journeys, OpenEditSendWithScripts) {
 
     // F5 sends; the script's header reaches the server and the answer the panel.
     j.key(SDLK_F5);
-    ASSERT_TRUE(j.wait_for([&] {
-        auto const& r = j.model().active_tab().response;
-        return r && r->status.has_value();
-    })) << "no response came back";
+    // The head shows while the body streams; the tests run once it is done.
+    ASSERT_TRUE(j.wait_for([&] { return has_response(j); }, 20s)) << "no response came back";
     {
         std::lock_guard lock(server.mutex);
         ASSERT_EQ(server.paths, (std::vector<std::string>{"/orders"}));
