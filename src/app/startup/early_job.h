@@ -35,7 +35,8 @@ template <class F>
 EarlyJob<std::invoke_result_t<F&>> start_early_job(platform::ui::App& ui, F fn) {
     using R = std::invoke_result_t<F&>;
     auto state = std::make_shared<EarlyJobState<R>>();
-    ui.foreground().run_in_background([state, fn = std::move(fn)]() mutable {
+    // The pool is the dispatcher's, so the dispatcher outlives the job.
+    ui.foreground().run_in_background([state, fn = std::move(fn), d = &ui.dispatcher()]() mutable {
         R value = fn();
         std::weak_ptr<platform::ui::detail::TaskCore> core;
         std::coroutine_handle<> waiter;
@@ -45,8 +46,12 @@ EarlyJob<std::invoke_result_t<F&>> start_early_job(platform::ui::App& ui, F fn) 
             core = state->waiter_core;
             waiter = std::exchange(state->waiter, {});
         }
-        // A cancelled waiter is not resumed.
-        if (waiter) platform::ui::detail::resume_later(core, waiter);
+        // The waiter is looked up on the UI thread, so a task cancelled
+        // meanwhile is neither resumed nor freed here.
+        if (waiter)
+            d->post([core, waiter] {
+                if (auto c = core.lock()) c->resume_at(waiter);
+            });
     });
     return state;
 }
