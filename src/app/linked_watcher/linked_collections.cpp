@@ -83,6 +83,14 @@ void refresh_linked_watch(VelmorApp& app) {
 void start_linked_watch(VelmorApp& app) {
     if (std::exchange(library::linked_state(app).watch_started, true)) return;
     spawn_watcher(app);
+    // The baselines are walked on the storage writer, as after a save: every
+    // file of every linked folder would otherwise hold the first frame. A
+    // writer that has stopped leaves the walk to this thread.
+    if (auto walk = linked_stamps_task(app);
+        walk && app.env.storage().post(storage::coordinator::RunJob{std::move(walk)})) {
+        refresh_linked_watch(app);
+        return;
+    }
     record_linked_stamps(app);
 }
 

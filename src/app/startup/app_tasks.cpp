@@ -3,6 +3,7 @@
 #include "app/git_sync/diff/preview.h"
 #include "app/git_sync/tool_probe.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/startup/early_job.h"
 #include "app/startup/reload_tasks.h"
 #include "app/startup/trace.h"
 #include "app/storage/root/segments.h"
@@ -157,10 +158,13 @@ void spawn_app_tasks(VelmorApp& app, Context<VelmorApp>& cx) {
     if (app.saves.collections_loading) {
         auto const workspace = app.active_workspace_id().value_or(std::string());
         auto const root = app.env.data_root;
-        auto headers = ui.spawn(
-            background_job(ui, [root, workspace] { return load_collection_headers(root, workspace); }));
-        auto full =
-            ui.spawn(background_job(ui, [root, workspace] { return load_collections(root, workspace); }));
+        // On the pool before the first frame is drawn, not after it.
+        auto headers = ui.spawn(await_early_job(start_early_job(ui, [root, workspace] {
+            return std::make_shared<CollectionLoad>(load_collection_headers(root, workspace));
+        })));
+        auto full = ui.spawn(await_early_job(start_early_job(ui, [root, workspace] {
+            return std::make_shared<CollectionLoad>(load_collections(root, workspace));
+        })));
         ui.spawn(install_collections_task(std::move(headers), std::move(full), self, ui)).detach();
     } else {
         app.ensure_starter_collection();

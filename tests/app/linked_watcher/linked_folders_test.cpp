@@ -345,6 +345,39 @@ TEST(LinkedFoldersScan, TheWalkRunsOnTheWriterAndALaterTurnTakesIt) {
     EXPECT_FALSE(l.api().source_folder);
 }
 
+// The first frame's baselines are walked on the storage writer: starting
+// the watch does not wait for the walk, a later turn takes the baseline, and
+// an edit after it is still found by the scan.
+TEST(LinkedFoldersScan, TheFirstBaselinesAreWalkedOnTheWriter) {
+    Linked l;
+    auto& state = linked_state(l.app);
+    state.stamps.clear();
+    std::promise<void> release;
+    std::shared_future<void> held = release.get_future().share();
+    ASSERT_TRUE(l.app.env.storage().post(storage::coordinator::RunJob{[held] { held.wait(); }}));
+    start_linked_watch(l.app);
+    EXPECT_TRUE(state.watch_started);
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_FALSE(state.stamps.contains("api"));
+    release.set_value();
+    l.app.env.storage().flush();
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    ASSERT_TRUE(state.stamps.contains("api"));
+    EXPECT_EQ(state.stamps.at("api"), newest_modification_time(l.dir.root / "api"));
+    // A second start walks nothing.
+    state.stamps.clear();
+    start_linked_watch(l.app);
+    l.app.env.storage().flush();
+    EXPECT_FALSE(poll_linked_changes(l.app));
+    EXPECT_FALSE(state.stamps.contains("api"));
+
+    state.stamps["api"] = newest_modification_time(l.dir.root / "api");
+    l.add_later("orders.yml");
+    l.at(0ms);
+    EXPECT_TRUE(l.scan());
+    EXPECT_EQ(l.api().items.size(), 2u);
+}
+
 TEST(LinkedFoldersReload, UnreachableOnceAndReloadKeepsItsError) {
     Linked l;
     fs::remove(l.dir.root / "api/opencollection.yml");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +124,48 @@ TEST_F(LoadLinked, AReadableFolderTakesTheLinksIdentityAndItsSecretsBack) {
     EXPECT_EQ(c.items[0].request()->id, "oc-get.yml");
     EXPECT_EQ(c.items[0].request()->request.auth.token, "TOKEN");
     EXPECT_TRUE(list[1].unreachable);
+}
+
+// The folders open side by side, yet the list and its errors come in list
+// order, as when a starter that fails leaves every folder to this thread.
+TEST_F(LoadLinked, FoldersOpenOnThreadsInListOrder) {
+    std::string list_text;
+    std::vector<fs::path> expected_errors;
+    for (int i = 0; i < 9; ++i) {
+        auto const name = "c" + std::to_string(i);
+        fs::path folder = i % 3 == 1 ? dir.path() / "user" / ("gone" + std::to_string(i)) : make_folder(name);
+        // A broken request file gives an error against the file, not the folder.
+        if (i % 3 == 2) put_file(folder / "broken.yml", "info: [unclosed\n");
+        if (!list_text.empty()) list_text += ", ";
+        list_text += R"({"id": ")" + name + R"(", "path": ")" + folder.string() + R"("})";
+        expected_errors.push_back(i % 3 == 2 ? fs::canonical(folder) / "broken.yml" : folder);
+        if (i % 3 == 0) expected_errors.pop_back();
+    }
+    put_workspace(dir.path(), "work--w1", "w1", 0, 1, list_text);
+    Maps maps;
+    platform::thread::ThreadStarter const none = [](std::string_view, std::function<void()>) {
+        return platform::Result<platform::thread::WorkerThread>(platform::fail("no threads"));
+    };
+    int started = 0;
+    platform::thread::ThreadStarter const counting = [&](std::string_view name, std::function<void()> body) {
+        EXPECT_EQ(name, kLinkedOpenThreadName);
+        ++started;
+        return platform::thread::start_worker_thread(name, std::move(body));
+    };
+    for (auto const* start : {&counting, &none}) {
+        LoadErrors got_errors;
+        auto list = load_linked_collections(workspace(), maps.view(), got_errors, *start);
+        ASSERT_EQ(list.size(), 9u);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(list[i].id, "c" + std::to_string(i));
+            EXPECT_EQ(list[i].unreachable, i % 3 == 1) << i;
+            EXPECT_EQ(list[i].items.size(), i % 3 == 1 ? 0u : 1u) << i;
+        }
+        std::vector<fs::path> paths;
+        for (auto const& e : got_errors) paths.push_back(e.path);
+        EXPECT_EQ(paths, expected_errors);
+    }
+    EXPECT_EQ(started, static_cast<int>(kMaxLinkedOpenThreads));
 }
 
 TEST_F(LoadLinked, ARequestWhoseSecretsNoLongerFitStaysWithoutThem) {

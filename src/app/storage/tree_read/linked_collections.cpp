@@ -1,5 +1,7 @@
 #include "app/storage/tree_read/linked_collections.h"
 
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,10 +136,33 @@ RequestCollection open_linked_collection(documents::LinkedCollection const& entr
 }
 
 std::vector<RequestCollection> load_linked_collections(fs::path const& workspace_folder,
-                                                       LinkedOverlays const& overlays, LoadErrors& errors) {
+                                                       LinkedOverlays const& overlays, LoadErrors& errors,
+                                                       platform::thread::ThreadStarter const& start_thread) {
+    auto const entries = read_linked_collections(workspace_folder, errors);
+    struct Opened {
+        RequestCollection collection;
+        LoadErrors errors;
+    };
+    // The folders are opened side by side, each with its own errors, which
+    // then follow in list order as one by one.
+    std::function<Opened(std::size_t)> task = [&](std::size_t i) {
+        Opened o;
+        o.collection = open_linked_collection(entries[i], overlays, o.errors);
+        return o;
+    };
+    auto opened = platform::thread::run_scoped_tasks<Opened>(entries.size(), kMaxLinkedOpenThreads,
+                                                             kLinkedOpenThreadName, start_thread, task);
     std::vector<RequestCollection> out;
-    for (auto const& entry : read_linked_collections(workspace_folder, errors))
-        out.push_back(open_linked_collection(entry, overlays, errors));
+    out.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (!opened[i]) {
+            record_io_error(errors, fs::path(entries[i].path), std::string(kLinkedOpenFailed));
+            out.push_back(unreachable_linked_collection(entries[i]));
+            continue;
+        }
+        std::move(opened[i]->errors.begin(), opened[i]->errors.end(), std::back_inserter(errors));
+        out.push_back(std::move(opened[i]->collection));
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 // start-up collection steps.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "app/storage/tree_read/load_error.h"
 #include "app/storage/tree_read/overlay_files.h"
 #include "domain/collection/model.h"
+#include "platform/thread/scoped_workers.h"
 
 namespace app::storage::tree_read {
 
@@ -52,8 +54,18 @@ domain::collection::RequestCollection open_linked_collection(documents::LinkedCo
                                                              LinkedOverlays const& overlays,
                                                              LoadErrors& errors);
 
-// One collection per entry of the workspace's list, in list order.
+inline constexpr char kLinkedOpenThreadName[] = "velmor-linked";
+// Each folder also parses its files on a few threads of its own; more
+// folders at once leave the process holding more memory after the load
+// (about 8 MB a folder with 500 requests) for little time.
+inline constexpr std::size_t kMaxLinkedOpenThreads = 2;
+// Against the folder whose opening thread failed.
+inline constexpr std::string_view kLinkedOpenFailed = "the folder could not be read: worker failed";
+
+// One collection per entry of the workspace's list, in list order, the
+// folders opened two at a time; errors in list order.
 std::vector<domain::collection::RequestCollection> load_linked_collections(
-    std::filesystem::path const& workspace_folder, LinkedOverlays const& overlays, LoadErrors& errors);
+    std::filesystem::path const& workspace_folder, LinkedOverlays const& overlays, LoadErrors& errors,
+    platform::thread::ThreadStarter const& start_thread = platform::thread::start_worker_thread);
 
 }  // namespace app::storage::tree_read
