@@ -21,9 +21,12 @@
 #include <vector>
 
 #include "app/collection_git/git_runner.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "git_bench.h"
 #include "git_view_bench.h"
 #include "ui/git/graph_rows.h"
+
+namespace git_panel = app::collection_git::panel;
 
 namespace {
 
@@ -90,13 +93,13 @@ bool shows_text(pui::Window& w, std::string_view part) {
 
 // Opening the page (closed first) to its first frame with rows, in ms.
 double open_to_rows(bench::BenchWindow& w, std::size_t limit) {
-    gvb::upkeep_frame(w, [](app::VelmorApp& v, gvb::Ctx&) { v.close_git_graph_tab(); });
+    gvb::upkeep_frame(w, [](app::VelmorApp& v, gvb::Ctx&) { git_panel::close_git_graph_tab(v); });
     w.run_until([&] { return !w.read().git.refresh_in_flight; }, 30s);
     auto const t0 = git_bench::Clock::now();
     gvb::upkeep_frame(w, [limit](app::VelmorApp& v, gvb::Ctx& cx) {
-        v.open_git_graph_tab();
+        git_panel::open_git_graph_tab(v);
         v.git.graph_page_size = limit;
-        v.refresh_git_status(cx);
+        git_panel::refresh_git_status(v, cx);
     });
     w.run_until([&] { return w.read().git.graph_loaded; }, 60s);
     gvb::upkeep_frame(w);
@@ -181,9 +184,9 @@ int main() {
     w->edit([](app::VelmorApp& v, gvb::Ctx& cx) {
         v.git.graph_search_open = true;
         v.boxes.git_graph_search = kQuery;
-        v.submit_graph_search(cx);
+        git_panel::submit_graph_search(v, cx);
         v.git.graph_selection = 0;
-        v.load_commit_details(cx);
+        git_panel::load_commit_details(v, cx);
     });
     w->run_until([&] { return g.graph_search && !g.graph_search->pending && g.commit_details.has_value(); },
                  60s);
@@ -203,7 +206,8 @@ int main() {
             w->window().dispatch_keystroke(pui::Keystroke{{}, key, std::nullopt});
             if (w->read().git.graph_selection != before) return;
             through_window = false;
-            w->edit([&](app::VelmorApp& v, gvb::Ctx& cx) { (void)v.graph_key_down(key, {}, cx); });
+            w->edit(
+                [&](app::VelmorApp& v, gvb::Ctx& cx) { (void)git_panel::graph_key_down(v, key, {}, cx); });
         }));
     };
     press("home");

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/refresh_read.h"
 #include "git_bench.h"
 #include "git_view_bench.h"
@@ -101,7 +102,7 @@ int main() {
             auto result = cg::read_git_refresh(full_read(repo.path));
             t.ms.push_back(gvb::upkeep_frame(w, [&](app::VelmorApp& v, gvb::Ctx& cx) {
                 v.git.changes_view_cache = {};
-                v.apply_git_refresh(repo.path, std::move(result), cx);
+                app::collection_git::panel::apply_git_refresh(v, repo.path, std::move(result), cx);
             }));
         }
         return t;

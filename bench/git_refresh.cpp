@@ -17,6 +17,7 @@
 
 #include "app/collection_git/diff_read.h"
 #include "app/collection_git/git_runner.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/refresh_read.h"
 #include "app/collection_git/remote_icons.h"
 #include "app/startup/build_app.h"
@@ -172,7 +173,7 @@ int main() {
                 v.git.changes_view_cache = {};
                 auto copy = result;
                 auto t0 = Clock::now();
-                v.apply_git_refresh(dir, std::move(copy), cx);
+                app::collection_git::panel::apply_git_refresh(v, dir, std::move(copy), cx);
                 auto rows = v.git.changes_view(v.settings.git_panel);
                 (tree ? tree_ms : flat_ms).push_back(ms_since(t0));
                 if (rows->empty()) std::fprintf(stderr, "no rows\n");
@@ -180,7 +181,7 @@ int main() {
         }
         for (int round = 0; round < kRounds; ++round) {
             auto t0 = Clock::now();
-            v.refresh_git_status(cx);
+            app::collection_git::panel::refresh_git_status(v, cx);
             tick_ms.push_back(ms_since(t0));
         }
     });

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/refresh_read.h"
 #include "app/collection_git/repo_commands.h"
 #include "app/startup/build_app.h"
@@ -83,7 +84,7 @@ int main() {
     auto read = [&] {
         auto result = cg::read_git_refresh(request);
         entity.update(*ui.app, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
-            v.apply_git_refresh(dir, std::move(result), cx);
+            app::collection_git::panel::apply_git_refresh(v, dir, std::move(result), cx);
         });
     };
     entity.update(*ui.app, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>&) {
@@ -113,7 +114,7 @@ int main() {
         for (bool stage : {true, false}) {
             auto t0 = Clock::now();
             entity.update(*ui.app, [&](app::VelmorApp& v, platform::ui::Context<app::VelmorApp>& cx) {
-                v.stage_all_entries(stage, cx);
+                app::collection_git::panel::stage_all_entries(v, stage, cx);
             });
             (stage ? stage_ui : unstage_ui).push_back(ms_since(t0));
             // The queued job (git on the test app's background) and its end.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/velmor_app.h"
 #include "bench_window.h"
 #include "platform/ui/div.h"
@@ -45,7 +46,7 @@ inline void link_repository(app::VelmorApp& v, std::string const& dir) {
 inline void start_git_refresh(bench::BenchWindow& w) {
     w.edit([](app::VelmorApp& v, Ctx& cx) {
         v.git.refresh_requested = true;
-        v.refresh_git_status(cx);
+        app::collection_git::panel::refresh_git_status(v, cx);
     });
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "git_bench.h"
 #include "git_view_bench.h"
 #include "ui/git/project_diff/page.h"
@@ -104,7 +105,7 @@ int main() {
     gvb::start_git_refresh(w);
     w.run_until([&] { return w.read().git.status.has_value(); }, 60s);
     w.edit([](app::VelmorApp& v, gvb::Ctx& cx) {
-        v.open_project_diff(cg::ProjectDiffRequest{}, std::nullopt, cx);
+        app::collection_git::panel::open_project_diff(v, cg::ProjectDiffRequest{}, std::nullopt, cx);
     });
     w.run_until(
         [&] {

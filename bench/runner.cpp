@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "../tests/platform/http/loopback_server.h"
+#include "app/runner/runner_ops.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/velmor_app.h"
 #include "platform/ui/app.h"
@@ -90,16 +91,16 @@ int main() {
     auto const start = clock_type::now();
     entity.update(ui, [&](app::VelmorApp& v, Context<app::VelmorApp>& cx) {
         v.profile.collections_mut().push_back(generated(port));
-        v.open_runner_tab("bench", std::nullopt);
-        v.run_collection(cx);
+        app::runner::open_runner_tab(v, "bench", std::nullopt);
+        app::runner::run_collection(v, cx);
     });
     auto done = [&] {
-        auto const* tab = entity.read(ui).active_runner_tab();
+        auto const* tab = app::runner::active_runner_tab(entity.read(ui));
         return tab && tab->run && !tab->run->in_progress();
     };
     bool const finished = dispatcher->run_until(done, std::chrono::seconds(120));
     double const seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-    auto const& run = *entity.read(ui).active_runner_tab()->run;
+    auto const& run = *app::runner::active_runner_tab(entity.read(ui))->run;
     auto const counts = app::runner::count_results(run.results);
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

@@ -21,6 +21,7 @@
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/tree_read/workspace_loader.h"
 #include "app/velmor_app.h"
+#include "app/workspaces/workspace_ops.h"
 #include "domain/collection/tree.h"
 #include "platform/ui/harness.h"
 #include "profile_fixture.h"
@@ -111,7 +112,9 @@ bool run(bool linked) {
     for (int i = 0; i < kSwitches; ++i) {
         std::string const target = i % 2 == 0 ? "w2" : "w1";
         auto const t0 = Clock::now();
-        entity.update(*ui.app, [&](app::VelmorApp& a, auto& cx) { a.switch_workspace_task(target, cx); });
+        entity.update(*ui.app, [&](app::VelmorApp& a, auto& cx) {
+            app::workspaces::switch_workspace_task(a, target, cx);
+        });
         double ui_thread = ms_since(t0);
         start_ms.push_back(ui_thread);
         // The one step that finds the switch loading and leaves it applied

@@ -10,6 +10,7 @@
 #include "app/library/tree_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
+#include "app/runner/runner_ops.h"
 #include "app/storage/coordinator/entry_copy.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
@@ -181,7 +182,7 @@ void VelmorApp::apply_collections_loaded(std::vector<RequestCollection> collecti
             layout.sidebar_view = domain::persistence::SidebarView::collections;
     }
     if (auto message = storage::tree_read::load_errors_message(errors)) set_status(*message, true);
-    prune_runner_selection();
+    runner::prune_runner_selection(*this);
     // Every collection kept only in the profile moves into a folder of its own.
     std::vector<std::string> unfoldered;
     for (auto const& c : installed)

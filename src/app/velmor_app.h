@@ -449,44 +449,11 @@ public:
     // Reloads the variable context's scopes for the active tab.
     void refresh_variables();
 
-    // ---- collection runner (app/runner) ----
-    void open_runner_tab(std::string_view collection_id, std::optional<std::string_view> folder_id);
-    void close_runner_tab(std::string_view id, platform::ui::Duration now);
-    void close_active_runner_tab(platform::ui::Duration now);
-    std::string runner_tab_title(model::RunnerTab const& tab) const;
-    void install_runner_tabs(std::vector<domain::persistence::SessionRunnerTab> const& saved,
-                             std::optional<std::string> const& active_id);
-    void prune_runner_selection();
-    model::RunnerTab const* active_runner_tab() const;
-    model::RunnerTab* active_runner_tab_mut();
+    // ---- collection runner (its operations: app/runner/runner_ops.h) ----
     struct RunnerScope {
         domain::collection::RequestCollection const* collection = nullptr;
         domain::collection::CollectionFolder const* folder = nullptr;
     };
-    std::optional<RunnerScope> active_runner_scope() const;
-    std::string runner_title() const;
-    std::vector<domain::collection::SavedRequest const*> runner_scope_requests() const;
-    runner::RunOrderList runner_order_list();
-    void toggle_runner_request_selection(std::string_view request_id);
-    void toggle_runner_folder_selection(std::string_view folder_id);
-    void runner_select_all();
-    void runner_deselect_all();
-    void toggle_runner_folder_collapsed(std::string_view folder_id);
-    void runner_expand_all();
-    void runner_collapse_all();
-    void show_runner_setup();
-    void run_collection(platform::ui::Context<VelmorApp>& cx);
-    void rerun_collection(platform::ui::Context<VelmorApp>& cx);
-    void start_new_run(platform::ui::Context<VelmorApp>& cx, std::string const& collection_id,
-                       std::optional<std::string> const& folder_id, runner::IdSet const& deselected);
-    void stop_runner(platform::ui::Duration now);
-    void start_runner(platform::ui::Context<VelmorApp>& cx, std::uint64_t run_id,
-                      std::string const& collection_id, storage::EnvironmentSet environment,
-                      std::vector<runner::PlanEntry> entries, std::uint64_t passes);
-    void record_run_result(std::uint64_t run_id, runner::RunResult result);
-    void store_response_cookies(std::string_view url, domain::response::ResponseRecord const& record,
-                                std::vector<domain::cookies::Cookie> const& handed_over);
-    void set_runner_scrollbar_hovered(bool hovered, platform::ui::Duration now);
 
     // ---- captured variables ----
     void apply_captured_variables(std::optional<std::string_view> tab_id,
@@ -635,70 +602,8 @@ public:
     std::string const& shortcut_label(keymap::KeymapCommand command) const;
     std::filesystem::path keymap_path() const;
 
-    // ---- profile sync (app/git_sync/ops) ----
-    // Each operation checks on the UI thread, runs git in a background job
-    // with copies, and applies the result only while `sync.generation` is
-    // still the one it started with.
+    // ---- profile sync (its operations: app/git_sync/ops/sync_ops.h) ----
     using SyncContext = platform::ui::Context<VelmorApp>;
-    // The close-request decision: true keeps the window open (a push or the
-    // close prompt comes first), false lets the caller close or quit.
-    bool check_sync_before_close(SyncContext& cx);
-    void dismiss_close_sync_prompt();
-    // Closes the prompt and pushes before quitting; quits when no push starts.
-    void sync_before_close(SyncContext& cx);
-    // True when a push started.
-    bool sync_push(model::SyncTrigger trigger, SyncContext& cx);
-    void sync_pull(SyncContext& cx);
-    // Sync Now: settings first when ticked, then the workspace, then a push.
-    void sync_now(SyncContext& cx);
-    void pull_sync_settings(SyncContext& cx);
-    void push_sync_settings(SyncContext& cx);
-    // 0 merge both, 1 use remote, 2 use local.
-    void resolve_settings_choice(std::uint8_t choice, SyncContext& cx);
-    void resolve_first_sync_choice(std::uint8_t choice, SyncContext& cx);
-    void submit_sync_setup(SyncContext& cx);
-    void connect_sync_repo(SyncContext& cx);
-    void create_sync_repo_from_form(SyncContext& cx);
-    void create_missing_sync_repo(SyncContext& cx);
-    void create_sync_repo(git_sync::SyncJob job, SyncContext& cx);
-    void refresh_sync_branches(SyncContext& cx);
-    void open_sync_workspace(std::string const& id, SyncContext& cx);
-    void delete_remote_sync_branch(std::string const& branch, SyncContext& cx);
-    void cancel_sync_operation();
-    void cancel_sync_from_keys();
-    void disconnect_sync_repo();
-    void toggle_sync_scope(std::size_t index);
-    // Answers the pending git question of a sync run with `SyncSecret`.
-    void submit_sync_git_prompt();
-    // Environment keys.
-    void check_sync_branch(SyncContext& cx);
-    void encrypt_sync_environments(SyncContext& cx);
-    void unlock_sync_environments(SyncContext& cx);
-    void show_recovery_key();
-    void open_env_encryption_dialog();
-    void make_env_key(SyncContext& cx);
-    void change_env_password(SyncContext& cx);
-    void ask_turn_off_env_sync();
-    void turn_off_env_sync();
-    void confirm_env_dialog(SyncContext& cx);
-    // Lookups.
-    std::optional<git_sync::SyncJob> sync_job();
-    git_sync::SyncJob with_active_env_key(git_sync::SyncJob job) const;
-    std::optional<domain::sync::EnvKey> active_env_key() const;
-    std::optional<std::string> workspace_sync_folder() const;
-    std::string sync_branch_display_name(std::string const& branch) const;
-    std::vector<std::string> foreign_sync_branches() const;
-    // Merges and installs.
-    void merge_with_remote(domain::sync::SyncSnapshot remote);
-    void apply_sync_lists(std::vector<domain::collection::SavedRequest> history,
-                          std::vector<domain::collection::SavedRequest> favorites,
-                          std::vector<domain::collection::RequestCollection> collections);
-    bool apply_synced_settings(platform::json::Value const& document);
-    platform::json::Value sync_settings_document() const;
-    // The job's place: this application's data root and writer.
-    git_sync::JobPlace sync_place() const;
-    // Sets the operation state and tells the shell.
-    void set_sync_op(model::SyncOp op);
 
     // ---- fields: texts, focus and the environment panel's scope ----
     // The model string that holds the field's text; none when the field has
@@ -830,227 +735,13 @@ public:
     // setting to show full values) and its text is wider than its box.
     bool cell_should_expand(model::InputField field, std::string_view text) const;
 
-    // ---- the git panel (app/collection_git/panel) ----
+    // ---- the git panel (its operations: app/collection_git/panel/panel_ops.h) ----
     using GitContext = platform::ui::Context<VelmorApp>;
     collection_git::CollectionGitState git;
 
-    // Targets, tabs and the commit draft.
-    std::vector<collection_git::GitTarget> git_targets() const;
-    std::optional<collection_git::GitTarget> current_git_target() const;
-    void select_git_target(std::string id, GitContext& cx);
-    void set_git_panel_tab(bool history);
-    void flush_commit_draft(GitContext& cx);
-    void dismiss_git_picker();
-    void close_git_picker();
-    // The branch and stash picker.
-    void open_git_picker(collection_git::GitPickerTab tab, bool tabs_switchable);
-    // Once per frame, before the picker is drawn.
-    void sync_git_picker(bool alt_held);
-    void set_git_picker_tab(collection_git::GitPickerTab tab);
-    void move_git_picker_selection(std::int64_t step);
-    void select_git_picker_edge(bool last);
-    void scroll_git_picker_to_selection();
-    void confirm_git_picker(bool secondary, GitContext& cx);
-    void switch_git_branch(collection_git::GitBranchInfo branch, GitContext& cx);
-    void create_git_branch(std::string name, bool from_default, GitContext& cx);
-    void delete_picked_branch(std::size_t row, bool force, GitContext& cx);
-    void add_git_remote(std::string name, std::string url, GitContext& cx);
-    void drop_stash(std::size_t index, GitContext& cx);
-    void view_picked_stash(std::size_t index, GitContext& cx);
-    // Entry actions.
-    void click_entry_stage_box(std::string path, GitContext& cx);
-    void open_entry(std::string const& path, bool modifier, GitContext& cx);
-    void discard_paths(std::vector<std::string> const& paths, GitContext& cx);
-    // Ask first (through `request_discard`).
-    void discard_path(std::string const& path, GitContext& cx);
-    // A group header or folder row key, or a bare group name.
-    void discard_group(std::string const& key, GitContext& cx);
-    void ignore_path(std::string path, bool exclude, GitContext& cx);
-    void lookup_base_branch(std::string folder, std::optional<std::string> branch, GitContext& cx);
-    void open_changed_item(std::string const& path);
-    // Staging.
-    void stage_paths(std::vector<std::string> paths, bool stage, GitContext& cx);
-    void start_staging_job(GitContext& cx);
-    void toggle_entry_staged(std::string const& path, GitContext& cx);
-    // Mode 0 stage, 1 unstage, 2 by state.
-    void stage_rows(std::vector<std::string> paths, int mode, GitContext& cx);
-    void toggle_folder_staged(std::string const& key, GitContext& cx);
-    void stage_all_entries(bool stage, GitContext& cx);
-    // The commit editor.
-    // Without a context the message is filled through the root view's handle
-    // (or only from the last commit's subject when there is none).
-    void set_commit_amend(bool on, GitContext* cx);
-    void add_coauthor(collection_git::CommitAuthor const& author);
-    // Opens the co-author picker, or closes it when open.
-    void load_coauthors(GitContext& cx);
-    void open_commit_modal();
-    void close_commit_modal();
-    void show_git_error(std::string text, GitContext& cx);
-    // Confirmations.
-    void request_discard(std::vector<std::string> paths, collection_git::GitConfirmAction action,
-                         GitContext& cx);
-    void open_git_confirmation(std::string title, std::string message, std::string_view confirm_label,
-                               collection_git::GitConfirmAction action);
-    void confirm_git_action(GitContext& cx);
-    void cancel_git_confirmation();
-    // The project diff page.
-    void open_project_diff(collection_git::ProjectDiffRequest request, std::optional<std::string> reveal,
-                           GitContext& cx);
-    void open_file_diff(std::string path, GitContext& cx);
-    void open_branch_diff(GitContext& cx);
-    void show_project_diff(std::optional<std::string> reveal, GitContext& cx);
-    void close_project_diff();
-    void load_project_diff(std::optional<std::string> reveal, GitContext& cx);
-    void refresh_staged_hunks(GitContext& cx);
-    void open_commit_diff(std::string sha, std::string subject, GitContext& cx);
-    void open_stash_diff(std::size_t n, GitContext& cx);
-    void toggle_diff_file_collapsed(std::string const& path);
-    void toggle_all_diff_files();
-    void set_project_diff_scope(collection_git::DiffScope scope, GitContext& cx);
-    void open_diff_file(std::string path, GitContext& cx);
-    // Hunks and conflict blocks.
-    void stage_hunk(std::size_t file, std::size_t hunk, bool advance, GitContext& cx);
-    void unstage_hunk(std::size_t file, std::size_t hunk, bool advance, GitContext& cx);
-    void confirm_restore_hunk(std::size_t file, std::size_t hunk, bool advance, GitContext& cx);
-    void restore_hunk(std::string patch, GitContext& cx);
-    void resolve_conflict(std::size_t file, std::size_t block, collection_git::ConflictChoice choice,
-                          GitContext& cx);
-    bool can_stage_hunk(std::size_t file) const;
-    // Operations.
-    void run_git_operation(std::string_view label, std::size_t stash, bool pop, GitContext& cx);
-    void git_init_task(GitContext& cx);
-    void git_commit(GitContext& cx);
-    void git_fetch(GitContext& cx);
-    void git_fetch_all(GitContext& cx);
-    void git_fetch_from(std::string remote, GitContext& cx);
-    void git_pull(bool rebase, GitContext& cx);
-    void git_push(std::optional<std::string> remote, GitContext& cx);
-    // Publishes to the origin typed in `GitRemoteUrl`.
-    void git_push_task(GitContext& cx);
-    // With the message typed in `GitStashMessage`.
-    void git_stash(collection_git::GitStashKind kind, GitContext& cx);
-    // The branch named in `GitBranchName`.
-    void git_create_branch_task(GitContext& cx);
-    void uncommit(GitContext& cx);
-    // Asks first when the commit was pushed.
-    void request_uncommit(GitContext& cx);
-    // The stash page: 0 apply, 1 pop, 2 drop.
-    void stash_page_action(int kind, GitContext& cx);
-    void close_stash_modal();
-    void confirm_drop_stash(std::size_t index);
-    void open_pull_request_page(GitContext& cx);
-    void pop_latest_stash(GitContext& cx);
-    void confirm_force_push();
-    void finish_git_operation(std::string_view label, std::optional<std::string> details, bool failed);
-    // The credential prompt of remote operations.
-    collection_git::PromptSender start_git_prompt_task(GitContext& cx);
-    void submit_git_prompt();
-    void cancel_git_prompt();
-    // What the git prompt modal shows while an askpass question waits.
-    struct GitPromptModal {
-        std::string title;
-        std::string question;
-        model::InputField input;
-        bool masked = true;
-    };
-    std::optional<GitPromptModal> git_panel_prompt() const;
-    // Escape on the modal: the question is withdrawn.
-    void dismiss_git_panel_prompt(GitContext& cx);
-    // The keyboard: the Changes list, the chord's second key, the way from
-    // the message to the list, menus, hunks and the history lists.
-    bool handle_git_key(platform::ui::Keystroke const& stroke, GitContext& cx);
-    bool run_git_key_action(std::string_view key, bool shift, GitContext& cx);
-    bool enter_git_changes(std::string_view key, bool alt, GitContext& cx);
-    void focus_commit_message_from_list();
-    // Keeps a selected row that still exists, else selects the first row.
-    void select_first_change_row();
-    bool git_keys_active() const;
-    std::optional<std::pair<collection_git::git_changes::ChangeRow, std::size_t>> selected_change_row();
-    void move_change_selection(collection_git::ChangeMove mode, bool keep_anchor);
-    void select_change_row(std::string key, bool keep_anchor);
-    void scroll_change_selection();
-    void set_change_row_folded(collection_git::git_changes::ChangeRow const& row, bool fold);
-    void toggle_change_folder(std::string_view group, std::string_view path);
-    std::vector<std::string> paths_of_row(collection_git::git_changes::ChangeRow const& row);
-    std::optional<std::string> change_row_key_at(std::size_t index);
-    bool handle_menu_key(std::string_view key, platform::ui::Modifiers const& m, GitContext& cx);
-    // Without a context the graph's commit details are not loaded.
-    bool move_git_history_selection(int delta, GitContext* cx);
-    void load_commit_details(GitContext& cx);
-    // The graph page: keys, search, path history, links and dividers.
-    bool graph_key_down(std::string_view key, platform::ui::Modifiers const& m, GitContext& cx);
-    void submit_graph_search(GitContext& cx);
-    void step_graph_search(bool forward, GitContext& cx);
-    // Only while they belong to the search text and case mode shown.
-    std::vector<std::size_t> graph_search_matches() const;
-    void apply_graph_search_result(std::string const& query, bool case_sensitive,
-                                   platform::Result<std::vector<std::string>> const& result, GitContext& cx);
-    void close_graph_search();
-    void open_path_history(std::string path);
-    void close_path_history();
-    void open_commit_on_host(std::string const& sha, GitContext& cx);
-    void copy_selected_commit_sha(GitContext& cx);
-    void mark_graph_copied(std::string label, GitContext& cx);
-    void drag_graph_divider(float x);
-    void open_selected_commit_diff(GitContext& cx);
-    void open_selected_commit_menu();
-    void open_commit_menu(std::string sha, std::string subject, std::vector<std::string> names,
-                          platform::ui::Point at);
-    void toggle_selected_hunk_staged(int mode, bool advance, GitContext& cx);
-    void restore_selected_hunk(GitContext& cx);
-    void commit_from_toolbar(GitContext& cx);
-    // The git graph page.
-    void open_git_graph_tab();
-    void close_git_graph_tab();
-    void show_commit_in_graph(std::string sha);
-    // The hosting-site link of an opened commit, read in the background.
-    void look_up_commit_web_base();
-    // The status refresh.
-    void refresh_git_status(GitContext& cx);
-    // What the linked-folder watcher's drain reports for a collection.
-    void note_linked_change(std::string_view collection_id, platform::ui::Duration now);
-    void apply_git_refresh(std::string const& folder, collection_git::GitRefreshResult result,
-                           GitContext& cx);
-
-    // ---- feedback form ----
-    void open_feedback();
-    void close_feedback();
-    // Checks the form and starts a send (at most one at a time).
-    void submit_feedback(platform::ui::Context<VelmorApp>& cx);
-    // Asks the file picker for screenshots.
-    void add_feedback_screenshots(platform::ui::Context<VelmorApp>& cx);
-    void attach_feedback_screenshots(std::vector<std::filesystem::path> const& chosen);
-    void remove_feedback_screenshot(std::size_t index);
-
-    // ---- settings window and preference toggles ----
-    void toggle_settings();
+    // ---- settings window (the other operations: app/shell/settings_ops.h) ----
+    // Kept here for `close_settings_window`.
     void close_settings();
-    void close_settings_page();
-    void settings_page_back();
-    // The sync sub-page shown: the selected one, or 4 when the window is
-    // closed, no sync remote is known or the search hides the page.
-    std::uint8_t settings_page_shown() const;
-    // Whether the sync step belongs to the encryption sub-page shown.
-    bool settings_sync_step_active() const;
-    void select_import_source(model::ImportSource source);
-    void toggle_stream_responses();
-    void toggle_animations();
-    void toggle_show_full_url_params();
-    void toggle_compact_sidebar();
-    void toggle_show_sidebar_age();
-    void toggle_label_requests_by_endpoint();
-    void toggle_kv_grid_layout();
-    void toggle_always_show_full_kv();
-    void toggle_show_kv_notes();
-    void toggle_auto_date_parsing();
-    void toggle_git_sync_on_close();
-    void toggle_show_advanced_sync_panel();
-    void toggle_autosave_requests();
-    void toggle_telemetry_diagnostics();
-    void toggle_git_sync_schedule();
-    // After a git preference changed: the open diff follows, the status is
-    // read again, and the state is saved.
-    void apply_git_panel_prefs();
 
     // ---- themes ----
     void set_theme(std::string_view name);
@@ -1075,25 +766,6 @@ public:
     // `GitChanges` focused with the window focus on the root, the changes
     // list read again.
     void focus_git_changes(platform::ui::Window& window, platform::ui::Context<VelmorApp>& cx);
-
-    // ---- workspaces ----
-    std::vector<model::WorkspacePickerEntry> workspace_picker_entries() const;
-    void move_workspace_selection(int offset);
-    void open_workspace_switcher();
-    void close_workspace_switcher();
-    void confirm_workspace_selection(platform::ui::Context<VelmorApp>& cx);
-    void create_workspace(std::string_view text, platform::ui::Context<VelmorApp>& cx);
-    void switch_workspace_task(std::string const& id, platform::ui::Context<VelmorApp>& cx);
-    void switch_workspace(std::string const& id);
-    void delete_workspace(std::string const& id);
-    void cancel_pending_delete();
-    void confirm_pending_delete();
-    void apply_workspace_state(storage::tree_read::LoadedWorkspace loaded);
-    // The sync panel's workspace, else the active one, else the first one.
-    std::string active_workspace_name() const;
-    // The status after a switch: the workspace's name, or the files that
-    // failed to load, as an error.
-    void report_workspace_switch(storage::tree_read::LoadErrors const& errors);
 
     // ---- the git question modal ----
     struct GitPrompt {

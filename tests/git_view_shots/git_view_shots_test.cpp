@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "journeys/journey_steps.h"
 #include "platform/ui/image/image.h"
@@ -26,6 +27,8 @@
 #endif
 
 namespace git_view_shots {
+namespace git_panel = app::collection_git::panel;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,8 +99,8 @@ struct Shots {
             v.git.git_panel_open = true;
             v.git.history_tab = history;
             if (target_folder)
-                for (auto const& t : v.git_targets())
-                    if (t.folder == *target_folder) v.select_git_target(t.id, cx);
+                for (auto const& t : git_panel::git_targets(v))
+                    if (t.folder == *target_folder) git_panel::select_git_target(v, t.id, cx);
         });
         return read_now(history);
     }
@@ -107,11 +110,11 @@ struct Shots {
         edit([&](app::VelmorApp& v, Ctx& cx) {
             if (history) v.git.history_loaded = false;
             v.git.refresh_requested = true;
-            v.refresh_git_status(cx);
+            git_panel::refresh_git_status(v, cx);
         });
         bool const done = j().wait_for([&] {
             auto const& g = model().git;
-            if (g.refresh_in_flight || !model().current_git_target()) return false;
+            if (g.refresh_in_flight || !git_panel::current_git_target(model())) return false;
             return (g.status || g.not_a_repository) && (!history || g.history_loaded || g.not_a_repository);
         });
         j().settle(300ms);
@@ -353,9 +356,9 @@ bool open_diff_page(Shots& s, std::optional<std::string> const& sha = std::nullo
                     std::string const& subject = {}) {
     s.edit([&](app::VelmorApp& v, Ctx& cx) {
         if (sha)
-            v.open_commit_diff(*sha, subject, cx);
+            git_panel::open_commit_diff(v, *sha, subject, cx);
         else
-            v.open_project_diff(app::collection_git::ProjectDiffRequest{}, std::nullopt, cx);
+            git_panel::open_project_diff(v, app::collection_git::ProjectDiffRequest{}, std::nullopt, cx);
     });
     return diff_loaded(s);
 }

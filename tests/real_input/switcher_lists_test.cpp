@@ -8,6 +8,7 @@
 
 #include "app/storage/load_support.h"
 #include "app/storage/root/paths.h"
+#include "app/workspaces/workspace_ops.h"
 #include "real_steps.h"
 
 namespace real_input {
@@ -68,7 +69,7 @@ std::vector<Switcher> switchers() {
          [](app::VelmorApp const& a) { return a.environment_switcher.highlight; }},
         {"workspaces", "titlebar-workspace", nullptr, "workspace-switcher-list", kMany,
          [](app::VelmorApp const& a, std::size_t p) -> std::string {
-             auto const rows = a.workspace_picker_entries();
+             auto const rows = app::workspaces::workspace_picker_entries(a);
              if (p >= rows.size()) return "";
              if (rows[p].kind == app::model::WorkspacePickerEntry::Kind::Create)
                  return "workspace-create-row";

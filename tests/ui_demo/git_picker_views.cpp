@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/collection_git/menu_nav.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/velmor_app.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -17,6 +18,8 @@
 #include "ui/git/picker.h"
 
 namespace demo {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -90,19 +93,19 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     g.stash_count = g.stashes.size();
     ++g.stashes_generation;
     if (name == "git-picker-popover") {
-        v.open_git_picker(cg::GitPickerTab::Branches, false);
+        git_panel::open_git_picker(v, cg::GitPickerTab::Branches, false);
         g.picker_query = "re";
     } else if (name == "git-picker-branches") {
-        v.open_git_picker(cg::GitPickerTab::Branches, true);
+        git_panel::open_git_picker(v, cg::GitPickerTab::Branches, true);
         g.branch_filter_menu_open = true;
         g.branch_filter_highlight = 1;
     } else if (name == "git-picker-stashes") {
-        v.open_git_picker(cg::GitPickerTab::Stashes, true);
+        git_panel::open_git_picker(v, cg::GitPickerTab::Stashes, true);
         g.picker_selection = 1;
     } else if (name == "git-modal-frame") {
         v.git_host->stash_modal = 0;
     }
-    v.sync_git_picker(false);
+    git_panel::sync_git_picker(v, false);
 }
 
 ui::menus::DropdownMenu demo_menu() {

@@ -4,10 +4,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/feedback/feedback_ops.h"
 #include "app/import/report.h"
 #include "app/library/app_state.h"
 #include "app/library/projects.h"
+#include "app/runner/runner_ops.h"
+#include "app/shell/settings_ops.h"
 #include "app/velmor_app.h"
+#include "app/workspaces/workspace_ops.h"
 #include "chrome_views.h"
 #include "settings_views.h"
 #include "ui/root/frame_upkeep.h"
@@ -51,8 +55,8 @@ void set_up_runner(app::VelmorApp& v, bool results) {
     c.items.emplace_back(
         demo_folder("f3", "Archive", {demo_request("r5", "Old report", "OPTIONS", base + "/report")}));
     c.items.emplace_back(demo_request("r6", "Health", "HEAD", base + "/health"));
-    v.open_runner_tab("col-1", std::nullopt);
-    auto* tab = v.active_runner_tab_mut();
+    app::runner::open_runner_tab(v, "col-1", std::nullopt);
+    auto* tab = app::runner::active_runner_tab_mut(v);
     tab->deselected = {"r3"};
     tab->collapsed_folders = {"f3"};
     if (!results) return;
@@ -134,7 +138,7 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     if (name == "root-app-menu") v.transient.app_menu = true;
     if (name == "root-about") v.about_open = true;
     if (name.starts_with("root-feedback")) {
-        v.open_feedback();
+        app::feedback::open_feedback(v);
         v.boxes.feedback_title = "Send hangs on large uploads";
         v.feedback.screenshots = {"/home/ana/Pictures/upload-spinner.png", "/home/ana/Pictures/console.png"};
         if (name == "root-feedback-hints") {
@@ -145,8 +149,8 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         if (name == "root-feedback-sent") v.feedback.reference = "https://feedback.velmor.dev/r/FB-1042";
     }
     if (name == "root-theme-selector") v.open_theme_selector(std::optional<std::vector<std::string>>{});
-    if (name == "root-workspace-switcher") v.open_workspace_switcher();
-    if (name == "root-settings") v.toggle_settings();
+    if (name == "root-workspace-switcher") app::workspaces::open_workspace_switcher(v);
+    if (name == "root-settings") app::shell::toggle_settings(v);
     if (is_settings_view(name)) set_up_settings(v, name);
     if (name == "root-progress") {
         v.workspace_switch.loading = true;
@@ -192,7 +196,7 @@ void set_up(app::VelmorApp& v, std::string_view name) {
                 "Drop Stash"};
     }
     if (name == "root-confirm") {
-        v.open_workspace_switcher();
+        app::workspaces::open_workspace_switcher(v);
         v.pending_delete.pending = app::model::PendingWorkspaceDelete{"ws-2", "Personal"};
     }
     if (name == "root-delete-collection") v.root_host->pending_collection_delete = {"col-1", std::nullopt};

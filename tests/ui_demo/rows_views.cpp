@@ -5,6 +5,7 @@
 
 #include "app/library/app_state.h"
 #include "app/velmor_app.h"
+#include "app/workspaces/workspace_ops.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/view_context.h"
@@ -99,7 +100,7 @@ AnyElement panel(ViewContext const& cx, std::string title, std::vector<AnyElemen
 }
 
 AnyElement switchers(ViewContext const& cx) {
-    auto const ws = cx.app.workspace_picker_entries();
+    auto const ws = app::workspaces::workspace_picker_entries(cx.app);
     auto const envs = cx.app.environment_switcher_rows();
     return pui::div()
         .flex_row()

@@ -5,6 +5,7 @@
 
 #include "app/settings/catalogue.h"
 #include "app/settings/sync_steps.h"
+#include "app/shell/settings_ops.h"
 
 namespace demo {
 
@@ -69,7 +70,7 @@ bool is_settings_view(std::string_view name) {
 }
 
 void set_up_settings(app::VelmorApp& v, std::string_view name) {
-    v.toggle_settings();
+    app::shell::toggle_settings(v);
     auto page = std::find(kPages.begin(), kPages.end(), name);
     if (page != kPages.end()) v.settings_window.category = static_cast<std::size_t>(page - kPages.begin());
     if (name == "settings-sync") {

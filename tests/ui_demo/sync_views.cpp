@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/velmor_app.h"
 #include "chrome_views.h"
 #include "ui/root/frame_upkeep.h"
@@ -67,11 +68,14 @@ void set_up(app::VelmorApp& v, std::string_view name) {
         v.git_host->sync_message =
             "Press again to delete ws-9 from the remote \u2014 other machines lose it too";
     }
-    if (name == "sync-connecting") v.set_sync_op(app::model::SyncOp::of(Tag::Connecting));
-    if (name == "sync-first-sync") v.set_sync_op(app::model::SyncOp::of(Tag::BranchHasData, "ws-1"));
-    if (name == "sync-settings-differ") v.set_sync_op(app::model::SyncOp::of(Tag::SettingsDiffer));
+    if (name == "sync-connecting")
+        app::git_sync::ops::set_sync_op(v, app::model::SyncOp::of(Tag::Connecting));
+    if (name == "sync-first-sync")
+        app::git_sync::ops::set_sync_op(v, app::model::SyncOp::of(Tag::BranchHasData, "ws-1"));
+    if (name == "sync-settings-differ")
+        app::git_sync::ops::set_sync_op(v, app::model::SyncOp::of(Tag::SettingsDiffer));
     if (name == "sync-repo-missing") {
-        v.set_sync_op(app::model::SyncOp::of(Tag::RepoMissing));
+        app::git_sync::ops::set_sync_op(v, app::model::SyncOp::of(Tag::RepoMissing));
         v.git_host->sync_message =
             "fatal: repository 'https://git.example.com/me/velmor-sync.git/' not found";
     }
@@ -79,7 +83,8 @@ void set_up(app::VelmorApp& v, std::string_view name) {
     if (name == "sync-push-menu") v.transient.sync_push_menu = true;
     if (name == "sync-options-menu") v.transient.sync_first_picker = true;
     if (name == "sync-workspace-menu") v.transient.sync_second_picker = true;
-    if (name == "sync-pushing") v.set_sync_op(app::model::SyncOp::of(Tag::Running, "ws-1"));
+    if (name == "sync-pushing")
+        app::git_sync::ops::set_sync_op(v, app::model::SyncOp::of(Tag::Running, "ws-1"));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <utility>
 
 #include "app/build_info.h"
+#include "app/feedback/feedback_ops.h"
+#include "app/shell/settings_ops.h"
 #include "app/transport/client_factory.h"
 #include "app/velmor_app.h"
 #include "domain/collection/names.h"
@@ -191,67 +193,67 @@ platform::ui::Task<void> feedback_screenshot_picker_task(platform::ui::WeakEntit
     if (!chosen || chosen->empty()) co_return;
     std::vector<std::filesystem::path> paths(chosen->begin(), chosen->end());
     (void)weak.update(ui, [&](VelmorApp& app, Context<VelmorApp>& cx) {
-        app.attach_feedback_screenshots(paths);
+        feedback::attach_feedback_screenshots(app, paths);
         cx.notify();
     });
 }
 
 }  // namespace
 
-void VelmorApp::open_feedback() {
-    reset_transient_ui();
-    close_settings_page();
-    feedback.open = true;
-    feedback.error.reset();
-    feedback.reference.reset();
-    focus_field(Tag::FeedbackTitle);
+void feedback::open_feedback(VelmorApp& app) {
+    app.reset_transient_ui();
+    shell::close_settings_page(app);
+    app.feedback.open = true;
+    app.feedback.error.reset();
+    app.feedback.reference.reset();
+    app.focus_field(Tag::FeedbackTitle);
 }
 
-void VelmorApp::close_feedback() {
-    if (!feedback.open) return;
-    feedback.open = false;
-    feedback.error.reset();
-    clear_focus_in({Tag::FeedbackTitle, Tag::FeedbackMessage, Tag::FeedbackEmail});
+void feedback::close_feedback(VelmorApp& app) {
+    if (!app.feedback.open) return;
+    app.feedback.open = false;
+    app.feedback.error.reset();
+    app.clear_focus_in({Tag::FeedbackTitle, Tag::FeedbackMessage, Tag::FeedbackEmail});
 }
 
-void VelmorApp::submit_feedback(Context<VelmorApp>& cx) {
+void feedback::submit_feedback(VelmorApp& app, Context<VelmorApp>& cx) {
     using platform::text::trim;
-    feedback.show_errors = true;
-    feedback.error.reset();
-    auto const email = trim(boxes.feedback_email);
-    if (trim(boxes.feedback_title).empty()) return set_error_status(std::string(kNoTitle));
-    if (trim(boxes.feedback_message).empty()) return set_error_status(std::string(kNoDescription));
+    app.feedback.show_errors = true;
+    app.feedback.error.reset();
+    auto const email = trim(app.boxes.feedback_email);
+    if (trim(app.boxes.feedback_title).empty()) return app.set_error_status(std::string(kNoTitle));
+    if (trim(app.boxes.feedback_message).empty()) return app.set_error_status(std::string(kNoDescription));
     if (!email.empty() && !domain::feedback::is_plausible_email(email))
-        return set_error_status(std::string(kBadEmail));
-    if (feedback.sending) return;
+        return app.set_error_status(std::string(kBadEmail));
+    if (app.feedback.sending) return;
 
     auto const now = std::time(nullptr);
-    domain::feedback::FeedbackReport report{boxes.feedback_title,
-                                            boxes.feedback_message,
-                                            boxes.feedback_email,
-                                            feedback.screenshots,
+    domain::feedback::FeedbackReport report{app.boxes.feedback_title,
+                                            app.boxes.feedback_message,
+                                            app.boxes.feedback_email,
+                                            app.feedback.screenshots,
                                             feedback::local_time(now, "%Y%m%d-%H%M%S"),
                                             feedback::local_time(now, "%Y-%m-%d %H:%M:%S")};
     auto endpoint = feedback::feedback_endpoint();
     if (endpoint.empty()) {
-        feedback.error = std::string(kNoEndpoint);
-        return set_error_status("Feedback not sent: " + std::string(kNoEndpoint));
+        app.feedback.error = std::string(kNoEndpoint);
+        return app.set_error_status("Feedback not sent: " + std::string(kNoEndpoint));
     }
-    feedback.sending = true;
-    set_status(fmt::format("Sending feedback to {}\u2026", endpoint));
+    app.feedback.sending = true;
+    app.set_status(fmt::format("Sending feedback to {}\u2026", endpoint));
     cx.app()
         .spawn(feedback_send_task(cx.weak_entity(), cx.app(), std::move(report), std::move(endpoint)))
         .detach();
 }
 
-void VelmorApp::add_feedback_screenshots(Context<VelmorApp>& cx) {
+void feedback::add_feedback_screenshots(VelmorApp&, Context<VelmorApp>& cx) {
     cx.app().spawn(feedback_screenshot_picker_task(cx.weak_entity(), cx.app())).detach();
 }
 
-void VelmorApp::attach_feedback_screenshots(std::vector<std::filesystem::path> const& chosen) {
+void feedback::attach_feedback_screenshots(VelmorApp& app, std::vector<std::filesystem::path> const& chosen) {
     std::size_t attached = 0;
     std::size_t skipped = 0;
-    auto& list = feedback.screenshots;
+    auto& list = app.feedback.screenshots;
     for (auto const& path : chosen) {
         if (!domain::feedback::is_image_path(path)) {
             ++skipped;
@@ -262,25 +264,25 @@ void VelmorApp::attach_feedback_screenshots(std::vector<std::filesystem::path> c
         list.push_back(path);
         ++attached;
     }
-    feedback.error.reset();
+    app.feedback.error.reset();
     if (attached && skipped)
-        set_status(fmt::format("Attached {}, skipped {}", plural(attached, "screenshot"),
-                               plural(skipped, "non-image file")));
+        app.set_status(fmt::format("Attached {}, skipped {}", plural(attached, "screenshot"),
+                                   plural(skipped, "non-image file")));
     else if (attached)
-        set_status("Attached " + plural(attached, "screenshot"));
+        app.set_status("Attached " + plural(attached, "screenshot"));
     else if (skipped)
-        set_status(fmt::format("Skipped {} \u2014 images only", plural(skipped, "file")));
+        app.set_status(fmt::format("Skipped {} \u2014 images only", plural(skipped, "file")));
     else
-        set_status("Those screenshots are already attached");
+        app.set_status("Those screenshots are already attached");
 }
 
-void VelmorApp::remove_feedback_screenshot(std::size_t index) {
-    auto& list = feedback.screenshots;
+void feedback::remove_feedback_screenshot(VelmorApp& app, std::size_t index) {
+    auto& list = app.feedback.screenshots;
     if (index >= list.size()) return;
     auto const name = domain::collection::path_display_name(list[index]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    feedback.error.reset();
-    set_status("Removed " + name);
+    app.feedback.error.reset();
+    app.set_status("Removed " + name);
 }
 
 }  // namespace app

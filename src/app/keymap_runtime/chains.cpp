@@ -5,6 +5,7 @@
 // two seconds later. The same for the collection delete and unlink
 // confirmations.
 #include "app/collection_menu/picker.h"
+#include "app/feedback/feedback_ops.h"
 #include "app/keymap_runtime/key_steps.h"
 #include "app/library/add_request.h"
 #include "app/library/app_state.h"
@@ -17,7 +18,9 @@
 #include "app/root_handlers/open_collection.h"
 #include "app/root_handlers/root_handlers.h"
 #include "app/settings/sync_actions.h"
+#include "app/shell/settings_ops.h"
 #include "app/theme_gallery/gallery.h"
+#include "app/workspaces/workspace_ops.h"
 
 namespace app::keymap_runtime {
 
@@ -82,7 +85,7 @@ void press_again_delete(KeyCx& k) {
     auto const now = k.now();
     bool const within = within_window(d.armed_at, now);
     if (k.mods().control || within) {
-        k.app.confirm_pending_delete();
+        workspaces::confirm_pending_delete(k.app);
         return;
     }
     d.armed_at = now;
@@ -176,10 +179,10 @@ void settings_escape(KeyCx& k) {
     auto const page = app.settings_window.sync_subpage;
     if (page == model::kNoSyncSubpage) {
         app.close_settings();
-    } else if (page == 0 && app.settings_sync_step_active()) {
+    } else if (page == 0 && shell::settings_sync_step_active(app)) {
         app::settings::cancel_settings_sync_step(app);
     } else {
-        app.settings_page_back();
+        shell::settings_page_back(app);
     }
 }
 
@@ -190,7 +193,7 @@ bool popup_escape(KeyCx& k) {
     auto& popups = app.focus.completions;
     auto& imports = library::library_state(app).imports;
     if (app.pending_delete.present()) {
-        app.cancel_pending_delete();
+        workspaces::cancel_pending_delete(app);
     } else if (popups.template_completion) {
         app.close_template_completion();
     } else if (popups.script_completion) {
@@ -202,7 +205,7 @@ bool popup_escape(KeyCx& k) {
     } else if (app.theme_selector.open) {
         app.revert_theme_preview();
     } else if (app.workspace_switcher.open) {
-        app.close_workspace_switcher();
+        workspaces::close_workspace_switcher(app);
         app.workspace_switcher.scroll = platform::ui::UniformListScrollHandle();
     } else if (app.environment_switcher.open) {
         close_environment_switcher(app);
@@ -247,7 +250,7 @@ void panel_escape(KeyCx& k) {
     auto& git = *app.git_host;
     auto& host = *app.root_host;
     if (app.feedback.open) {
-        app.close_feedback();
+        feedback::close_feedback(app);
     } else if (app.layout.env_panel_open) {
         app.layout.env_panel_open = false;
         app.clear_focus_in(
@@ -305,7 +308,7 @@ bool list_keys(KeyCx& k, int d) {
     } else if (app.theme_selector.open) {
         app.move_theme_selection(d);
     } else if (app.workspace_switcher.open) {
-        app.move_workspace_selection(d);
+        workspaces::move_workspace_selection(app, d);
     } else if (app.environment_switcher.open) {
         app.move_environment_highlight(d);
     } else if (app.root_host->project_picker_open) {
@@ -368,7 +371,7 @@ void enter_fallback(KeyCx& k) {
     if (library::library_state(app).imports.yaak_key_prompt_open) {
         root_handlers::yaak_key_import(app, k.cx);
     } else if (k.focused_is(Tag::FeedbackTitle) || k.focused_is(Tag::FeedbackEmail)) {
-        app.submit_feedback(k.cx);
+        feedback::submit_feedback(app, k.cx);
     } else if (app.git_host->list_keyboard_active(app)) {
         app.git_host->open_selected_commit_diff(app, k.cx);
     }
@@ -399,7 +402,7 @@ void enter_key(KeyCx& k) {
     } else if (app.theme_selector.open) {
         app.pick_selected_theme();
     } else if (app.workspace_switcher.open) {
-        app.confirm_workspace_selection(k.cx);
+        workspaces::confirm_workspace_selection(app, k.cx);
     } else if (app.environment_switcher.open) {
         app.confirm_environment_switcher();
     } else if (app.root_host->project_picker_open) {

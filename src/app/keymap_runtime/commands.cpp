@@ -1,11 +1,15 @@
 // The application's 34 commands: when their listeners hold them back (a
 // shortcut being recorded, a git context with the keyboard), and what each
 // does when run.
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/import/app_host.h"
 #include "app/library/open_folders.h"
 #include "app/response/search_copy.h"
+#include "app/runner/runner_ops.h"
+#include "app/shell/settings_ops.h"
 #include "app/shell/sidebar_toggle.h"
 #include "app/velmor_app.h"
+#include "app/workspaces/workspace_ops.h"
 #include "platform/ui/window.h"
 
 namespace app {
@@ -34,7 +38,8 @@ void close_tab(VelmorApp& app) {
         theme_gallery::close_extensions_tab(app);
     } else if (app.active_page().kind == model::ActivePage::Kind::RunnerTab) {
         // Stops its run, and another runner tab takes its place.
-        app.close_active_runner_tab(app.ui_app ? app.ui_app->dispatcher().now() : platform::ui::Duration{});
+        runner::close_active_runner_tab(
+            app, app.ui_app ? app.ui_app->dispatcher().now() : platform::ui::Duration{});
     } else if (!app.tabs.tabs.empty()) {
         app.close_request_tab(app.active_tab().id);
     }
@@ -69,7 +74,7 @@ void toggle_workspace_switcher(VelmorApp& app) {
         app.workspace_switcher.scroll = platform::ui::UniformListScrollHandle();
         app.clear_focus_in({Tag::WorkspaceSearch});
     } else {
-        app.open_workspace_switcher();
+        workspaces::open_workspace_switcher(app);
     }
 }
 
@@ -153,9 +158,9 @@ bool VelmorApp::run_command(Command command, Window& window, Context<VelmorApp>&
         case Command::OpenTerminal:
             set_status("Terminal shortcut triggered (" + shortcut_label(Command::OpenTerminal) + ")");
             break;
-        case Command::OpenPreferences: toggle_settings(); break;
+        case Command::OpenPreferences: shell::toggle_settings(*this); break;
         case Command::CloseApp:
-            if (!check_sync_before_close(cx)) cx.app().quit();
+            if (!git_sync::ops::check_sync_before_close(*this, cx)) cx.app().quit();
             break;
         case Command::SwitchToTabGroup:
         case Command::CopyItem:

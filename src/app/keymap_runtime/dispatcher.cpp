@@ -5,6 +5,7 @@
 // and typed characters), and the registration on the root element.
 #include "app/keymap_runtime/dispatcher.h"
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/editor/text.h"
 #include "app/git_sync/menu_state.h"
 #include "app/keymap_runtime/key_steps.h"
@@ -204,7 +205,7 @@ void typed_character(KeyCx& k) {
 bool sync_menu_keys(KeyCx& k) {
     auto& app = k.app;
     if (!git_sync::sync_menu_open(app) || overlay_open(app)) return false;
-    return app.handle_menu_key(k.key, k.mods(), k.cx) && k.took();
+    return collection_git::panel::handle_menu_key(app, k.key, k.mods(), k.cx) && k.took();
 }
 
 void dispatch(KeyCx& k) {

@@ -151,7 +151,7 @@ bool poll_linked_changes(VelmorApp& app) {
     bool changed = false;
     if (library::linked_state(app).change_rx) {
         while (auto id = library::linked_state(app).change_rx->try_recv()) {
-            app.note_linked_change(*id, now);
+            collection_git::panel::note_linked_change(app, *id, now);
             library::linked_state(app).pending.insert_or_assign(std::move(*id), now + lw::kQuietPeriod);
         }
     }

@@ -7,6 +7,7 @@
 #include "app/import/sources.h"
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
+#include "app/shell/settings_ops.h"
 #include "platform/ui/app.h"
 
 namespace app::onboarding {
@@ -118,7 +119,7 @@ void choose_keymap_preset(VelmorApp& app, Cx& cx, keymap::KeymapPreset preset) {
 }
 
 void open_import_source(VelmorApp& app, Cx& cx, ImportSource source) {
-    app.select_import_source(source);
+    shell::select_import_source(app, source);
     if (!has_results(imports(app), source)) import_actions(app).scan(app, cx, source);
 }
 

@@ -3,11 +3,15 @@
 #include <fmt/format.h>
 
 #include "app/build_info.h"
+#include "app/collection_git/panel/panel_ops.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/response/search_copy.h"
 #include "app/root_handlers/root_handlers.h"
+#include "app/shell/settings_ops.h"
 #include "app/theme_gallery/gallery.h"
+#include "app/workspaces/workspace_ops.h"
 
 namespace app::root_handlers {
 
@@ -44,7 +48,7 @@ void dismiss_settings_overlay(VelmorApp& app, AppContext& cx) {
 }
 
 void select_settings_page(VelmorApp& app, std::size_t page, AppContext& cx) {
-    app.close_settings_page();
+    shell::close_settings_page(app);
     app.settings_window.category = page;
     app.settings_window.recording.reset();
     app.settings_window.recorder_message.reset();
@@ -64,7 +68,7 @@ void dismiss_theme_selector(VelmorApp& app, AppContext& cx) {
 }
 
 void dismiss_workspace_switcher(VelmorApp& app, AppContext& cx) {
-    app.close_workspace_switcher();
+    workspaces::close_workspace_switcher(app);
     cx.notify();
 }
 
@@ -113,10 +117,10 @@ void close_sync_exit(VelmorApp& app, AppContext& cx) {
     cx.app().quit();
 }
 
-void close_sync_confirm(VelmorApp& app, AppContext& cx) { app.sync_before_close(cx); }
+void close_sync_confirm(VelmorApp& app, AppContext& cx) { git_sync::ops::sync_before_close(app, cx); }
 
 void close_sync_dismiss(VelmorApp& app, AppContext& cx) {
-    app.dismiss_close_sync_prompt();
+    git_sync::ops::dismiss_close_sync_prompt(app);
     cx.notify();
 }
 
@@ -127,12 +131,12 @@ void close_sync_cancel(VelmorApp& app, AppContext& cx) {
 }
 
 void cancel_pending_deletion(VelmorApp& app, AppContext& cx) {
-    app.cancel_pending_delete();
+    workspaces::cancel_pending_delete(app);
     cx.notify();
 }
 
 void confirm_pending_deletion(VelmorApp& app, AppContext& cx) {
-    app.confirm_pending_delete();
+    workspaces::confirm_pending_delete(app);
     cx.notify();
 }
 
@@ -221,12 +225,12 @@ void git_stash_confirm(VelmorApp& app, AppContext& cx) {
 }
 
 void git_confirm_cancel(VelmorApp& app, AppContext& cx) {
-    app.cancel_git_confirmation();
+    collection_git::panel::cancel_git_confirmation(app);
     cx.notify();
 }
 
 void git_confirm_ok(VelmorApp& app, AppContext& cx) {
-    app.confirm_git_action(cx);
+    collection_git::panel::confirm_git_action(app, cx);
     cx.notify();
 }
 

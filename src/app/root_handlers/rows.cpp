@@ -1,6 +1,7 @@
 #include "app/root_handlers/rows.h"
 
 #include "app/library/app_state.h"
+#include "app/workspaces/workspace_ops.h"
 #include "platform/text/white_space.h"
 
 namespace app::root_handlers {
@@ -8,8 +9,8 @@ namespace app::root_handlers {
 using Tag = model::InputFieldTag;
 
 void press_workspace_row(VelmorApp& app, std::string const& workspace_id, AppContext& cx) {
-    app.close_workspace_switcher();
-    app.switch_workspace_task(workspace_id, cx);
+    workspaces::close_workspace_switcher(app);
+    workspaces::switch_workspace_task(app, workspace_id, cx);
     cx.notify();
 }
 
@@ -28,8 +29,8 @@ void press_workspace_create(VelmorApp& app, AppContext& cx) {
         app.focus_field(Tag::WorkspaceSearch);
         app.set_status(std::string(kTypeWorkspaceName));
     } else {
-        app.close_workspace_switcher();
-        app.create_workspace(text, cx);
+        workspaces::close_workspace_switcher(app);
+        workspaces::create_workspace(app, text, cx);
     }
     cx.notify();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/cookies/app_cookies.h"
+#include "app/runner/runner_ops.h"
 #include "app/velmor_app.h"
 
 namespace app {
@@ -24,75 +25,77 @@ std::string nothing_left(std::string_view label) {
 
 }  // namespace
 
-void VelmorApp::run_collection(platform::ui::Context<VelmorApp>& cx) {
-    auto* tab = active_runner_tab_mut();
+void runner::run_collection(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+    auto* tab = active_runner_tab_mut(app);
     if (!tab) return;
-    auto const counter_before = runners.run_counter;
+    auto const counter_before = app.runners.run_counter;
     auto const now = cx.app().dispatcher().now();
     if (tab->run && tab->run->in_progress()) return;
     if (tab->run && tab->run->stopped) {
         runner::IdSet done;
         for (auto const& r : tab->run->results) done.insert(r.request_id);
-        auto const* collection = collection_by_id(*this, tab->collection_id);
+        auto const* collection = collection_by_id(app, tab->collection_id);
         if (!collection) {
-            set_error_status(std::string(runner::kCollectionNotFound));
+            app.set_error_status(std::string(runner::kCollectionNotFound));
             return;
         }
         auto plan = runner::build_run_plan(*collection, tab->folder_id, tab->deselected, &done);
         if (!plan) {
-            set_error_status(plan.error().message);
+            app.set_error_status(plan.error().message);
             return;
         }
         if (plan->entries.empty()) {
-            set_error_status(nothing_left(plan->label));
+            app.set_error_status(nothing_left(plan->label));
             return;
         }
         auto& run = *tab->run;
-        run.run_id = ++runners.run_counter;
+        run.run_id = ++app.runners.run_counter;
         run.elapsed.reset();
         run.stopped = false;
         run.started = now;
-        set_status(runner::running_message(run));
-        reset_transient_ui();
-        start_runner(cx, run.run_id, tab->collection_id, profile.environments, std::move(plan->entries), 1);
+        app.set_status(runner::running_message(run));
+        app.reset_transient_ui();
+        start_runner(app, cx, run.run_id, tab->collection_id, app.profile.environments,
+                     std::move(plan->entries), 1);
     } else {
         runner::IdSet const deselected = tab->deselected;
         std::string const collection_id = tab->collection_id;
         auto const folder_id = tab->folder_id;
-        start_new_run(cx, collection_id, folder_id, deselected);
+        start_new_run(app, cx, collection_id, folder_id, deselected);
     }
-    if (runners.run_counter != counter_before)
-        if (auto* shown = active_runner_tab_mut()) {
+    if (app.runners.run_counter != counter_before)
+        if (auto* shown = active_runner_tab_mut(app)) {
             shown->results_shown = true;
             shown->result_filter = runner::RunFilter::All;
         }
 }
 
-void VelmorApp::rerun_collection(platform::ui::Context<VelmorApp>& cx) {
-    auto* tab = active_runner_tab_mut();
+void runner::rerun_collection(VelmorApp& app, platform::ui::Context<VelmorApp>& cx) {
+    auto* tab = active_runner_tab_mut(app);
     if (!tab) return;
-    if (tab->run && tab->run->in_progress()) stop_runner(cx.app().dispatcher().now());
-    if (auto* again = active_runner_tab_mut()) again->run.reset();
-    run_collection(cx);
+    if (tab->run && tab->run->in_progress()) stop_runner(app, cx.app().dispatcher().now());
+    if (auto* again = active_runner_tab_mut(app)) again->run.reset();
+    run_collection(app, cx);
 }
 
-void VelmorApp::start_new_run(platform::ui::Context<VelmorApp>& cx, std::string const& collection_id,
-                              std::optional<std::string> const& folder_id, runner::IdSet const& deselected) {
-    auto const* collection = collection_by_id(*this, collection_id);
+void runner::start_new_run(VelmorApp& app, platform::ui::Context<VelmorApp>& cx,
+                           std::string const& collection_id, std::optional<std::string> const& folder_id,
+                           runner::IdSet const& deselected) {
+    auto const* collection = collection_by_id(app, collection_id);
     if (!collection) {
-        set_error_status(std::string(runner::kCollectionNotFound));
+        app.set_error_status(std::string(runner::kCollectionNotFound));
         return;
     }
     auto plan = runner::build_run_plan(*collection, folder_id, deselected, nullptr);
     if (!plan) {
-        set_error_status(plan.error().message);
+        app.set_error_status(plan.error().message);
         return;
     }
     if (plan->entries.empty()) {
-        set_error_status(nothing_to_run(plan->label));
+        app.set_error_status(nothing_to_run(plan->label));
         return;
     }
-    auto* tab = active_runner_tab_mut();
+    auto* tab = active_runner_tab_mut(app);
     if (!tab) return;
     std::uint64_t const passes = tab->iteration_data.empty() ? std::max<std::uint64_t>(tab->iterations, 1)
                                                              : tab->iteration_data.size();
@@ -101,42 +104,43 @@ void VelmorApp::start_new_run(platform::ui::Context<VelmorApp>& cx, std::string 
     run.total = passes * plan->entries.size();
     run.results.reserve(run.total);
     run.started = cx.app().dispatcher().now();
-    run.run_id = ++runners.run_counter;
+    run.run_id = ++app.runners.run_counter;
     auto const run_id = run.run_id;
     tab->run = std::move(run);
-    set_status("Running " + tab->run->label + ": 0/" + std::to_string(tab->run->total));
-    reset_transient_ui();
+    app.set_status("Running " + tab->run->label + ": 0/" + std::to_string(tab->run->total));
+    app.reset_transient_ui();
     tab->results_list.reset(0);
-    start_runner(cx, run_id, collection_id, profile.environments, std::move(plan->entries), passes);
+    start_runner(app, cx, run_id, collection_id, app.profile.environments, std::move(plan->entries), passes);
 }
 
-void VelmorApp::stop_runner(platform::ui::Duration now) {
-    auto* tab = active_runner_tab_mut();
+void runner::stop_runner(VelmorApp& app, platform::ui::Duration now) {
+    auto* tab = active_runner_tab_mut(app);
     if (!tab || !tab->run || !tab->run->in_progress()) return;
     auto& run = *tab->run;
-    run.run_id = ++runners.run_counter;
+    run.run_id = ++app.runners.run_counter;
     run.elapsed = runner::elapsed_since(run.started, now);
     run.stopped = true;
-    set_status(runner::stopped_message(run));
+    app.set_status(runner::stopped_message(run));
 }
 
-void VelmorApp::record_run_result(std::uint64_t run_id, runner::RunResult result) {
-    auto it =
-        std::ranges::find_if(runners.tabs, [&](auto const& t) { return t.run && t.run->run_id == run_id; });
-    if (it == runners.tabs.end()) return;
+void runner::record_run_result(VelmorApp& app, std::uint64_t run_id, runner::RunResult result) {
+    auto it = std::ranges::find_if(app.runners.tabs,
+                                   [&](auto const& t) { return t.run && t.run->run_id == run_id; });
+    if (it == app.runners.tabs.end()) return;
     bool const shows = runner::shows_under(result, it->result_filter);
     it->run->results.push_back(std::move(result));
-    set_status(runner::running_message(*it->run));
+    app.set_status(runner::running_message(*it->run));
     if (shows) {
         auto const n = it->results_list.item_count();
         it->results_list.splice(n, n, 1);
     }
 }
 
-void VelmorApp::store_response_cookies(std::string_view url, domain::response::ResponseRecord const& record,
-                                       std::vector<domain::cookies::Cookie> const& handed_over) {
-    if (!cookies_enabled()) return;
-    cookies::absorb_response_cookies(*this, url, record.headers, handed_over, record.cookie_lines_after);
+void runner::store_response_cookies(VelmorApp& app, std::string_view url,
+                                    domain::response::ResponseRecord const& record,
+                                    std::vector<domain::cookies::Cookie> const& handed_over) {
+    if (!app.cookies_enabled()) return;
+    cookies::absorb_response_cookies(app, url, record.headers, handed_over, record.cookie_lines_after);
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "app/cookies/app_cookies.h"
 #include "app/run_request/inherited_scripts.h"
 #include "app/run_request/resolver.h"
+#include "app/runner/runner_ops.h"
 #include "app/spill/runner_spill_dir.h"
 #include "app/transport/execute.h"
 #include "app/velmor_app.h"
@@ -202,7 +203,7 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
                 if (!live_run(v, job->run_id)) return false;
                 auto result = step->texts;
                 result.skip_reason = std::string(kNoUrl);
-                v.record_run_result(job->run_id, std::move(result));
+                runner::record_run_result(v, job->run_id, std::move(result));
                 cx.notify();
                 return true;
             });
@@ -222,7 +223,7 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
         auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             if (!live_run(v, job->run_id)) return false;
             auto& record = outcome.record;
-            v.store_response_cookies(step->texts.url, record, handed.handed_over);
+            runner::store_response_cookies(v, step->texts.url, record, handed.handed_over);
             auto const& saved = job->entries[index].request;
             RunResult result = step->texts;
             auto changes = std::exchange(record.variable_changes, {});
@@ -239,7 +240,7 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
             bool const changed = !changes.empty();
             if (changed) v.apply_captured_variables(std::nullopt, job->collection_id, saved.id, changes);
             result.note = std::move(next.note);
-            v.record_run_result(job->run_id, std::move(result));
+            runner::record_run_result(v, job->run_id, std::move(result));
             if (changed || has_captures) {
                 job->environment = v.profile.environments;
                 if (auto const* c = collection_of(v, job->collection_id))
@@ -268,21 +269,21 @@ platform::ui::Task<void> runner_task(platform::ui::WeakEntity<VelmorApp> app, pl
 
 namespace app {
 
-void VelmorApp::start_runner(platform::ui::Context<VelmorApp>& cx, std::uint64_t run_id,
-                             std::string const& collection_id, storage::EnvironmentSet environment,
-                             std::vector<runner::PlanEntry> entries, std::uint64_t passes) {
+void runner::start_runner(VelmorApp& app, platform::ui::Context<VelmorApp>& cx, std::uint64_t run_id,
+                          std::string const& collection_id, storage::EnvironmentSet environment,
+                          std::vector<runner::PlanEntry> entries, std::uint64_t passes) {
     auto job = std::make_shared<runner::RunJob>();
     job->run_id = run_id;
     job->collection_id = collection_id;
-    for (auto const& c : profile.collection_list())
+    for (auto const& c : app.profile.collection_list())
         if (c.id == collection_id) {
             job->collection = std::make_shared<domain::collection::RequestCollection const>(c);
             break;
         }
     job->environment = std::move(environment);
     // The run's own collection, not the active tab's, has the environment.
-    job->environment_label = environment_label_of(job->collection.get());
-    job->cookies_enabled = cookies_enabled();
+    job->environment_label = app.environment_label_of(job->collection.get());
+    job->cookies_enabled = app.cookies_enabled();
     job->passes = passes;
     job->entries = std::move(entries);
     job->spill_dir = spill::runner_spill_dir();
@@ -303,11 +304,11 @@ void VelmorApp::start_runner(platform::ui::Context<VelmorApp>& cx, std::uint64_t
             result.url = e.request.request.url;
             result.skip_reason = std::string(runner::kNoUrl);
             result.iteration = pass;
-            record_run_result(run_id, std::move(result));
+            record_run_result(app, run_id, std::move(result));
         }
-    for (auto& t : runners.tabs)
+    for (auto& t : app.runners.tabs)
         if (t.run && t.run->run_id == run_id) {
-            set_status(t.run->finish(cx.app().dispatcher().now()));
+            app.set_status(t.run->finish(cx.app().dispatcher().now()));
             break;
         }
 }

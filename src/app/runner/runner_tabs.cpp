@@ -2,6 +2,7 @@
 // the session and pruning tabs whose collection or folder went away.
 #include <algorithm>
 
+#include "app/runner/runner_ops.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 
@@ -20,68 +21,69 @@ coll::RequestCollection const* find_collection(VelmorApp const& app, std::string
 
 }  // namespace
 
-model::RunnerTab const* VelmorApp::active_runner_tab() const {
-    if (!runners.active_id) return nullptr;
-    for (auto const& t : runners.tabs)
-        if (t.id == *runners.active_id) return &t;
+model::RunnerTab const* runner::active_runner_tab(VelmorApp const& app) {
+    if (!app.runners.active_id) return nullptr;
+    for (auto const& t : app.runners.tabs)
+        if (t.id == *app.runners.active_id) return &t;
     return nullptr;
 }
 
-model::RunnerTab* VelmorApp::active_runner_tab_mut() {
-    return const_cast<model::RunnerTab*>(std::as_const(*this).active_runner_tab());
+model::RunnerTab* runner::active_runner_tab_mut(VelmorApp& app) {
+    return const_cast<model::RunnerTab*>(active_runner_tab(std::as_const(app)));
 }
 
-void VelmorApp::open_runner_tab(std::string_view collection_id, std::optional<std::string_view> folder_id) {
-    if (!find_collection(*this, collection_id)) {
-        set_error_status(std::string(runner::kCollectionNotFound));
+void runner::open_runner_tab(VelmorApp& app, std::string_view collection_id,
+                             std::optional<std::string_view> folder_id) {
+    if (!find_collection(app, collection_id)) {
+        app.set_error_status(std::string(runner::kCollectionNotFound));
         return;
     }
-    for (auto const& t : runners.tabs)
+    for (auto const& t : app.runners.tabs)
         if (t.collection_id == collection_id && t.folder_id == folder_id) {
-            activate_runner_tab(std::string(t.id));
+            app.activate_runner_tab(std::string(t.id));
             return;
         }
-    ++runners.counter;
+    ++app.runners.counter;
     model::RunnerTab tab;
-    tab.id = std::string(model::kRunnerTabPrefix) + std::to_string(runners.counter);
+    tab.id = std::string(model::kRunnerTabPrefix) + std::to_string(app.runners.counter);
     tab.collection_id = std::string(collection_id);
     if (folder_id) tab.folder_id = std::string(*folder_id);
-    tab.strip_index = tabs.tabs.size();
+    tab.strip_index = app.tabs.tabs.size();
     std::string const id = tab.id;
-    runners.tabs.push_back(std::move(tab));
-    activate_runner_tab(id);
+    app.runners.tabs.push_back(std::move(tab));
+    app.activate_runner_tab(id);
 }
 
-void VelmorApp::close_runner_tab(std::string_view id, platform::ui::Duration now) {
-    auto it = std::ranges::find_if(runners.tabs, [&](auto const& t) { return t.id == id; });
-    if (it == runners.tabs.end()) return;
+void runner::close_runner_tab(VelmorApp& app, std::string_view id, platform::ui::Duration now) {
+    auto it = std::ranges::find_if(app.runners.tabs, [&](auto const& t) { return t.id == id; });
+    if (it == app.runners.tabs.end()) return;
     model::RunnerTab closed = std::move(*it);
-    runners.tabs.erase(it);
+    app.runners.tabs.erase(it);
     if (closed.run && closed.run->in_progress()) {
         // Detaches the task: it finds no run with its id at its next step.
-        closed.run->run_id = ++runners.run_counter;
+        closed.run->run_id = ++app.runners.run_counter;
         closed.run->elapsed = runner::elapsed_since(closed.run->started, now);
         closed.run->stopped = true;
     }
-    bool const was_active = runners.active_id == closed.id;
-    remember_closed_tab(std::nullopt, std::move(closed));
+    bool const was_active = app.runners.active_id == closed.id;
+    app.remember_closed_tab(std::nullopt, std::move(closed));
     if (was_active) {
-        if (runners.tabs.empty()) {
-            runners.active_id.reset();
-            if (!tabs.tabs.empty()) focus_active_page();
+        if (app.runners.tabs.empty()) {
+            app.runners.active_id.reset();
+            if (!app.tabs.tabs.empty()) app.focus_active_page();
         } else {
-            runners.active_id = runners.tabs.back().id;
+            app.runners.active_id = app.runners.tabs.back().id;
         }
     }
-    scroll_active_tab_into_view();
+    app.scroll_active_tab_into_view();
 }
 
-void VelmorApp::close_active_runner_tab(platform::ui::Duration now) {
-    if (runners.active_id) close_runner_tab(std::string(*runners.active_id), now);
+void runner::close_active_runner_tab(VelmorApp& app, platform::ui::Duration now) {
+    if (app.runners.active_id) close_runner_tab(app, std::string(*app.runners.active_id), now);
 }
 
-std::string VelmorApp::runner_tab_title(model::RunnerTab const& tab) const {
-    auto const* collection = find_collection(*this, tab.collection_id);
+std::string runner::runner_tab_title(VelmorApp const& app, model::RunnerTab const& tab) {
+    auto const* collection = find_collection(app, tab.collection_id);
     if (!collection) return std::string(runner::kMissingCollection);
     if (!tab.folder_id) return collection->name;
     auto const* folder = coll::find_folder(collection->items, *tab.folder_id);
@@ -89,36 +91,37 @@ std::string VelmorApp::runner_tab_title(model::RunnerTab const& tab) const {
     return runner::scope_label(*collection, folder);
 }
 
-void VelmorApp::install_runner_tabs(std::vector<domain::persistence::SessionRunnerTab> const& saved,
-                                    std::optional<std::string> const& active_id) {
+void runner::install_runner_tabs(VelmorApp& app,
+                                 std::vector<domain::persistence::SessionRunnerTab> const& saved,
+                                 std::optional<std::string> const& active_id) {
     std::vector<std::string> request_ids;
-    request_ids.reserve(tabs.tabs.size());
-    for (auto const& t : tabs.tabs) request_ids.push_back(t.id);
+    request_ids.reserve(app.tabs.tabs.size());
+    for (auto const& t : app.tabs.tabs) request_ids.push_back(t.id);
     auto restored = runner::restore_runner_tabs(saved, active_id, request_ids);
-    runners.tabs = std::move(restored.tabs);
-    runners.active_id = std::move(restored.active_id);
-    runners.counter = std::max(runners.counter, restored.highest);
+    app.runners.tabs = std::move(restored.tabs);
+    app.runners.active_id = std::move(restored.active_id);
+    app.runners.counter = std::max(app.runners.counter, restored.highest);
 }
 
-void VelmorApp::prune_runner_selection() {
-    std::erase_if(runners.tabs, [&](model::RunnerTab const& t) {
-        auto const* collection = find_collection(*this, t.collection_id);
+void runner::prune_runner_selection(VelmorApp& app) {
+    std::erase_if(app.runners.tabs, [&](model::RunnerTab const& t) {
+        auto const* collection = find_collection(app, t.collection_id);
         if (!collection) return true;
         return t.folder_id && !coll::find_folder(collection->items, *t.folder_id);
     });
-    if (runners.active_id && !active_runner_tab()) runners.active_id.reset();
+    if (app.runners.active_id && !active_runner_tab(app)) app.runners.active_id.reset();
     IdSet request_ids;
-    for (auto const& t : tabs.tabs) request_ids.insert(t.id);
-    for (auto& t : runners.tabs) {
-        t.strip_index = std::min<std::uint64_t>(t.strip_index, tabs.tabs.size());
+    for (auto const& t : app.tabs.tabs) request_ids.insert(t.id);
+    for (auto& t : app.runners.tabs) {
+        t.strip_index = std::min<std::uint64_t>(t.strip_index, app.tabs.tabs.size());
         std::erase_if(t.opened_request_tab_ids, [&](auto const& id) { return !request_ids.contains(id); });
     }
 }
 
-std::optional<VelmorApp::RunnerScope> VelmorApp::active_runner_scope() const {
-    auto const* tab = active_runner_tab();
+std::optional<VelmorApp::RunnerScope> runner::active_runner_scope(VelmorApp const& app) {
+    auto const* tab = active_runner_tab(app);
     if (!tab) return std::nullopt;
-    auto const* collection = find_collection(*this, tab->collection_id);
+    auto const* collection = find_collection(app, tab->collection_id);
     if (!collection) return std::nullopt;
     if (!tab->folder_id) return RunnerScope{collection, nullptr};
     auto const* folder = coll::find_folder(collection->items, *tab->folder_id);
@@ -126,8 +129,8 @@ std::optional<VelmorApp::RunnerScope> VelmorApp::active_runner_scope() const {
     return RunnerScope{collection, folder};
 }
 
-std::string VelmorApp::runner_title() const {
-    auto scope = active_runner_scope();
+std::string runner::runner_title(VelmorApp const& app) {
+    auto scope = active_runner_scope(app);
     if (!scope) return std::string(runner::kMissingCollection);
     return runner::scope_label(*scope->collection, scope->folder);
 }
@@ -138,26 +141,27 @@ std::vector<coll::CollectionItem> const& scope_items(VelmorApp::RunnerScope cons
 }
 }  // namespace
 
-std::vector<coll::SavedRequest const*> VelmorApp::runner_scope_requests() const {
-    auto scope = active_runner_scope();
+std::vector<coll::SavedRequest const*> runner::runner_scope_requests(VelmorApp const& app) {
+    auto scope = active_runner_scope(app);
     if (!scope) return {};
     return coll::collect_requests(scope_items(*scope));
 }
 
-runner::RunOrderList VelmorApp::runner_order_list() {
+runner::RunOrderList runner::runner_order_list(VelmorApp& app) {
     runner::RunOrderList list;
-    list.rows.reserve(runners.last_rows);
-    list.request_ids.reserve(runners.last_ids);
-    auto scope = active_runner_scope();
+    list.rows.reserve(app.runners.last_rows);
+    list.request_ids.reserve(app.runners.last_ids);
+    auto scope = active_runner_scope(app);
     if (!scope) return list;
-    runner::build_run_order_rows(scope_items(*scope), 0, false, active_runner_tab()->collapsed_folders, list);
+    runner::build_run_order_rows(scope_items(*scope), 0, false, active_runner_tab(app)->collapsed_folders,
+                                 list);
     for (auto const& row : list.rows)
         if (row.is_folder()) {
             list.has_folders = true;
             list.any_expanded = list.any_expanded || row.expanded;
         }
-    runners.last_rows = list.rows.size();
-    runners.last_ids = list.request_ids.size();
+    app.runners.last_rows = list.rows.size();
+    app.runners.last_ids = list.request_ids.size();
     return list;
 }
 
@@ -170,12 +174,12 @@ void toggle(IdSet& set, std::string_view id) {
 }
 }  // namespace
 
-void VelmorApp::toggle_runner_request_selection(std::string_view request_id) {
-    if (auto* tab = active_runner_tab_mut()) toggle(tab->deselected, request_id);
+void runner::toggle_runner_request_selection(VelmorApp& app, std::string_view request_id) {
+    if (auto* tab = active_runner_tab_mut(app)) toggle(tab->deselected, request_id);
 }
 
-void VelmorApp::toggle_runner_folder_selection(std::string_view folder_id) {
-    auto scope = active_runner_scope();
+void runner::toggle_runner_folder_selection(VelmorApp& app, std::string_view folder_id) {
+    auto scope = active_runner_scope(app);
     if (!scope) return;
     coll::CollectionFolder const* folder = nullptr;
     if (scope->folder && scope->folder->id == folder_id)
@@ -183,7 +187,7 @@ void VelmorApp::toggle_runner_folder_selection(std::string_view folder_id) {
     else
         folder = coll::find_folder(scope->collection->items, folder_id);
     if (!folder) return;
-    auto& deselected = active_runner_tab_mut()->deselected;
+    auto& deselected = active_runner_tab_mut(app)->deselected;
     auto const requests = coll::collect_requests(folder->children);
     bool const none_deselected =
         std::ranges::none_of(requests, [&](auto const* r) { return deselected.contains(r->id); });
@@ -195,42 +199,42 @@ void VelmorApp::toggle_runner_folder_selection(std::string_view folder_id) {
     }
 }
 
-void VelmorApp::runner_select_all() {
-    if (auto* tab = active_runner_tab_mut()) tab->deselected.clear();
+void runner::runner_select_all(VelmorApp& app) {
+    if (auto* tab = active_runner_tab_mut(app)) tab->deselected.clear();
 }
 
-void VelmorApp::runner_deselect_all() {
-    auto* tab = active_runner_tab_mut();
+void runner::runner_deselect_all(VelmorApp& app) {
+    auto* tab = active_runner_tab_mut(app);
     if (!tab) return;
     IdSet all;
-    for (auto const* r : runner_scope_requests()) all.insert(r->id);
+    for (auto const* r : runner_scope_requests(app)) all.insert(r->id);
     tab->deselected = std::move(all);
 }
 
-void VelmorApp::toggle_runner_folder_collapsed(std::string_view folder_id) {
-    if (auto* tab = active_runner_tab_mut()) toggle(tab->collapsed_folders, folder_id);
+void runner::toggle_runner_folder_collapsed(VelmorApp& app, std::string_view folder_id) {
+    if (auto* tab = active_runner_tab_mut(app)) toggle(tab->collapsed_folders, folder_id);
 }
 
-void VelmorApp::runner_expand_all() {
-    if (auto* tab = active_runner_tab_mut()) tab->collapsed_folders.clear();
+void runner::runner_expand_all(VelmorApp& app) {
+    if (auto* tab = active_runner_tab_mut(app)) tab->collapsed_folders.clear();
 }
 
-void VelmorApp::runner_collapse_all() {
-    auto* tab = active_runner_tab_mut();
+void runner::runner_collapse_all(VelmorApp& app) {
+    auto* tab = active_runner_tab_mut(app);
     if (!tab) return;
-    auto scope = active_runner_scope();
+    auto scope = active_runner_scope(app);
     IdSet ids;
     if (scope)
         for (auto& id : runner::collect_folder_ids(scope_items(*scope))) ids.insert(std::move(id));
     tab->collapsed_folders = std::move(ids);
 }
 
-void VelmorApp::show_runner_setup() {
-    if (auto* tab = active_runner_tab_mut()) tab->results_shown = false;
+void runner::show_runner_setup(VelmorApp& app) {
+    if (auto* tab = active_runner_tab_mut(app)) tab->results_shown = false;
 }
 
-void VelmorApp::set_runner_scrollbar_hovered(bool hovered, platform::ui::Duration now) {
-    runners.scrollbar.fade.set_target(hovered ? 1.f : 0.f, now);
+void runner::set_runner_scrollbar_hovered(VelmorApp& app, bool hovered, platform::ui::Duration now) {
+    app.runners.scrollbar.fade.set_target(hovered ? 1.f : 0.f, now);
 }
 
 }  // namespace app

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/settings/catalogue.h"
 #include "app/settings/sync_steps.h"
+#include "app/shell/settings_ops.h"
 #include "app/velmor_app.h"
 
 namespace app::settings {
@@ -65,11 +67,11 @@ void choose_sync_interval(VelmorApp& app, std::uint32_t minutes) {
 }
 
 void open_encryption_overview(VelmorApp& app) {
-    if (!app.settings_window.open) app.toggle_settings();
+    if (!app.settings_window.open) shell::toggle_settings(app);
     // A search that hides the Sync section would hide the page too.
     app.boxes.settings_search.clear();
     scroll_to_top(app);
-    app.close_settings_page();
+    shell::close_settings_page(app);
     app.settings_window.category = kSyncPage;
     app.settings_window.sync_subpage = kOverview;
 }
@@ -88,7 +90,7 @@ void open_change_password(VelmorApp& app) {
     g.sync_message.reset();
     if (idle(app) && active_env_key_stored(app)) {
         clear_env_password_fields(app);
-        app.set_sync_op(model::SyncOp::of(model::SyncOp::Tag::ChangePassword));
+        git_sync::ops::set_sync_op(app, model::SyncOp::of(model::SyncOp::Tag::ChangePassword));
         app.focus_field(Tag::SyncEnvUnlock);
     }
     app.settings_window.sync_subpage = kChangePasswordPage;
@@ -108,7 +110,7 @@ void open_reset_encryption(VelmorApp& app) {
 void cancel_settings_sync_step(VelmorApp& app) {
     auto& g = *app.git_host;
     if (g.sync_state == kStepRecoveryKey) {
-        app.set_sync_op(model::SyncOp::of(model::SyncOp::Tag::Idle));
+        git_sync::ops::set_sync_op(app, model::SyncOp::of(model::SyncOp::Tag::Idle));
     } else if (g.sync_state != kStepIdle) {
         g.cancel_sync_operation(app);
     }
@@ -118,13 +120,13 @@ void cancel_settings_sync_step(VelmorApp& app) {
 void dismiss_recovery_key(VelmorApp& app) {
     auto& g = *app.git_host;
     if (g.sync_state != kStepRecoveryKey) return;
-    app.set_sync_op(model::SyncOp::of(model::SyncOp::Tag::Idle));
+    git_sync::ops::set_sync_op(app, model::SyncOp::of(model::SyncOp::Tag::Idle));
     g.sync_message.reset();
 }
 
 bool env_encryption_modal_shown(VelmorApp const& app) {
     auto const s = app.git_host->sync_state;
-    return is_encryption_step(s) && !shell::sync_state_belongs_to(app.settings_page_shown(), s);
+    return is_encryption_step(s) && !shell::sync_state_belongs_to(shell::settings_page_shown(app), s);
 }
 
 void dismiss_env_encryption_modal(VelmorApp& app) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/shell/settings_ops.h"
 #include "app/velmor_app.h"
 
 namespace app::shell {
@@ -30,7 +31,7 @@ bool git_flag(VelmorApp const& a) {
 template <bool GitPanelPrefs::*Field>
 void flip_git_flag(VelmorApp& a) {
     a.settings.git_panel.*Field = !(a.settings.git_panel.*Field);
-    a.apply_git_panel_prefs();
+    shell::apply_git_panel_prefs(a);
 }
 
 // A two-valued choice shown as one flag: on for `On`.
@@ -43,7 +44,7 @@ template <auto GitPanelPrefs::*Field, auto On, auto Off>
 void flip_git_choice(VelmorApp& a) {
     auto& value = a.settings.git_panel.*Field;
     value = value == On ? Off : On;
-    a.apply_git_panel_prefs();
+    shell::apply_git_panel_prefs(a);
 }
 
 // "status" or "staging" on, anything else to it, it to "none"; saved without
@@ -58,13 +59,13 @@ void flip_group_by(VelmorApp& a) {
 void flip_title_limit(VelmorApp& a) {
     auto& limit = a.settings.git_panel.commit_title_max_length;
     limit = limit == 0 ? 72 : 0;
-    a.apply_git_panel_prefs();
+    shell::apply_git_panel_prefs(a);
 }
 
 void flip_initial_branch(VelmorApp& a) {
     auto& name = a.settings.git_panel.fallback_branch_name;
     name = name == "main" ? "master" : "main";
-    a.apply_git_panel_prefs();
+    shell::apply_git_panel_prefs(a);
 }
 
 void next_entry_click(VelmorApp& a) {
@@ -72,7 +73,7 @@ void next_entry_click(VelmorApp& a) {
     click = click == GitEntryClick::project_diff ? GitEntryClick::file_diff
             : click == GitEntryClick::file_diff  ? GitEntryClick::view_file
                                                  : GitEntryClick::project_diff;
-    a.apply_git_panel_prefs();
+    shell::apply_git_panel_prefs(a);
 }
 
 template <bool model::Settings::*Field>
@@ -81,44 +82,38 @@ void flip_and_save(VelmorApp& a) {
     a.save();
 }
 
-// Plain functions for the rows: each calls the shell's own toggle.
-template <void (VelmorApp::*Toggle)()>
-void call(VelmorApp& a) {
-    (a.*Toggle)();
-}
-
 using model::Settings;
 using namespace collection_git;
 
 constexpr std::array kAppearance{
     Row{"settings-animations-toggle", "Animations",
         "Animate transitions across the app. When off, everything applies instantly.",
-        setting<&Settings::animations>, call<&VelmorApp::toggle_animations>},
+        setting<&Settings::animations>, toggle_animations},
     Row{"settings-compact-sidebar-toggle", "Compact Sidebar",
         "Use half-height rows in History and Collections.", setting<&Settings::compact_sidebar>,
-        call<&VelmorApp::toggle_compact_sidebar>},
+        toggle_compact_sidebar},
     Row{"settings-label-by-endpoint-toggle", "Label Requests by URL Endpoint",
         "Show each request's URL endpoint in the sidebar and tabs instead of its name. Off keeps named "
         "requests labelled by name.",
-        setting<&Settings::label_requests_by_endpoint>, call<&VelmorApp::toggle_label_requests_by_endpoint>},
+        setting<&Settings::label_requests_by_endpoint>, toggle_label_requests_by_endpoint},
     Row{"settings-sidebar-age-toggle", "Show Request Age",
         "Show how long ago each request in History and Collections was last used.",
-        setting<&Settings::show_sidebar_age>, call<&VelmorApp::toggle_show_sidebar_age>},
+        setting<&Settings::show_sidebar_age>, toggle_show_sidebar_age},
 };
 
 constexpr std::array kParamsAndHeaders{
     Row{"settings-url-params-toggle", "Show Full Params in URL",
         "Show query params inline in the URL field instead of only in the Params tab.",
-        setting<&Settings::show_full_url_params>, call<&VelmorApp::toggle_show_full_url_params>},
+        setting<&Settings::show_full_url_params>, toggle_show_full_url_params},
     Row{"settings-kv-grid-toggle", "Grid Layout",
         "Pack short key\u2013value pairs side by side. Turn off for one pair per line.",
-        setting<&Settings::kv_grid_layout>, call<&VelmorApp::toggle_kv_grid_layout>},
+        setting<&Settings::kv_grid_layout>, toggle_kv_grid_layout},
     Row{"settings-full-kv-values-toggle", "Always Show Full Values",
         "Wrap long values over multiple lines at all times, not just while editing.",
-        setting<&Settings::always_show_full_kv>, call<&VelmorApp::toggle_always_show_full_kv>},
+        setting<&Settings::always_show_full_kv>, toggle_always_show_full_kv},
     Row{"settings-kv-notes-toggle", "Show Notes",
         "Show the note pill on param, header, and form rows. Turn off for tighter rows.",
-        setting<&Settings::show_kv_notes>, call<&VelmorApp::toggle_show_kv_notes>},
+        setting<&Settings::show_kv_notes>, toggle_show_kv_notes},
 };
 
 void toggle_cookies_row(VelmorApp& a) { cookies::toggle_cookies(a); }
@@ -127,7 +122,7 @@ constexpr std::array kRequests{
     Row{"settings-autosave-toggle", "Autosave Requests",
         "Write edits to a collection's files as you type, so the Git panel and other tools see them right "
         "away. Turn off to save only with Ctrl+S.",
-        setting<&Settings::autosave_requests>, call<&VelmorApp::toggle_autosave_requests>},
+        setting<&Settings::autosave_requests>, toggle_autosave_requests},
     Row{"settings-cookies-toggle", "Send and Store Cookies",
         "Store cookies from responses and send them back to the same host. A Cookie header you set yourself "
         "always wins.",
@@ -135,13 +130,13 @@ constexpr std::array kRequests{
     Row{"settings-auto-date-parsing-toggle", "Auto Date Parsing",
         "Rewrite literal dates in pasted curl commands into relative tokens like {{yesterday}}, so requests "
         "stay current.",
-        setting<&Settings::auto_date_parsing>, call<&VelmorApp::toggle_auto_date_parsing>},
+        setting<&Settings::auto_date_parsing>, toggle_auto_date_parsing},
 };
 
 constexpr std::array kResponses{
     Row{"settings-stream-toggle", "Stream Responses",
         "Render responses progressively as they arrive instead of after the transfer completes.",
-        setting<&Settings::stream_responses>, call<&VelmorApp::toggle_stream_responses>},
+        setting<&Settings::stream_responses>, toggle_stream_responses},
 };
 
 bool title_limit_on(VelmorApp const& a) { return a.settings.git_panel.commit_title_max_length != 0; }
@@ -233,14 +228,14 @@ constexpr std::array kTelemetry{
         "Send debug information like crash reports. A crash is sent on the next launch with secrets, URLs "
         "and "
         "email addresses masked out of its message. Turn off to keep crash reports on this machine.",
-        setting<&Settings::telemetry_diagnostics>, call<&VelmorApp::toggle_telemetry_diagnostics>},
+        setting<&Settings::telemetry_diagnostics>, toggle_telemetry_diagnostics},
 };
 
 constexpr std::array kSyncPanel{
     Row{"settings-sync-advanced-panel-toggle", "Show Advanced Sync Panel",
         "Add a Sync button to the status bar that opens the full panel: every pending change, the repo's "
         "branches, and separate push and pull.",
-        setting<&Settings::show_advanced_sync_panel>, call<&VelmorApp::toggle_show_advanced_sync_panel>},
+        setting<&Settings::show_advanced_sync_panel>, toggle_show_advanced_sync_panel},
 };
 
 bool schedule_on(VelmorApp const& a) { return a.settings.git_sync_interval_minutes != 0; }
@@ -249,14 +244,14 @@ constexpr std::array kSyncSchedule{
     Row{"settings-git-sync-schedule-toggle", "Sync on a Schedule",
         "Push the current workspace to the connected repo every few minutes, but only when something has "
         "changed since the last push.",
-        schedule_on, call<&VelmorApp::toggle_git_sync_schedule>},
+        schedule_on, toggle_git_sync_schedule},
 };
 
 constexpr std::array kSyncClose{
     Row{"settings-git-sync-close-toggle", "Ask to Sync When Closing",
         "When Velmor closes with changes that were never pushed, ask whether to sync them first. If a sync "
         "fails Velmor stays open; close again to quit without syncing.",
-        setting<&Settings::git_sync_on_close>, call<&VelmorApp::toggle_git_sync_on_close>},
+        setting<&Settings::git_sync_on_close>, toggle_git_sync_on_close},
 };
 
 }  // namespace
@@ -284,9 +279,9 @@ SettingsSwitchRow const* find_settings_switch(std::string_view id) {
 
 namespace app {
 
-void VelmorApp::apply_git_panel_prefs() {
-    git_host->apply_panel_prefs(*this);
-    save();
+void shell::apply_git_panel_prefs(VelmorApp& app) {
+    app.git_host->apply_panel_prefs(app);
+    app.save();
 }
 
 }  // namespace app

@@ -3,9 +3,11 @@
 // toggle saves.
 #include <fmt/format.h>
 
+#include "app/feedback/feedback_ops.h"
 #include "app/library/app_state.h"
 #include "app/settings/catalogue.h"
 #include "app/settings/sync_actions.h"
+#include "app/shell/settings_ops.h"
 #include "app/velmor_app.h"
 #include "domain/request_url/query.h"
 #include "domain/request_url/split.h"
@@ -55,7 +57,7 @@ void flip(VelmorApp& app, FlagToggle const& t) {
 
 // Ends a sync operation of the sub-page shown, dropping the page's message.
 void end_subpage_sync_operation(VelmorApp& app) {
-    auto shown = app.settings_page_shown();
+    auto shown = shell::settings_page_shown(app);
     if (shown == model::kNoSyncSubpage || !shell::sync_state_belongs_to(shown, app.git_host->sync_state))
         return;
     settings::cancel_settings_sync_step(app);
@@ -65,40 +67,41 @@ void scroll_settings_to_top(VelmorApp& app) { app.settings_window.scroll.set_off
 
 }  // namespace
 
-std::uint8_t VelmorApp::settings_page_shown() const {
-    if (settings_window.sync_subpage == model::kNoSyncSubpage) return model::kNoSyncSubpage;
-    if (!settings_window.open || !sync.remote) return model::kNoSyncSubpage;
-    auto const matches = settings::settings_pages_matching(settings::settings_query(boxes.settings_search));
-    auto const* shown = settings::shown_settings_match(matches, settings_window.category);
+std::uint8_t shell::settings_page_shown(VelmorApp const& app) {
+    if (app.settings_window.sync_subpage == model::kNoSyncSubpage) return model::kNoSyncSubpage;
+    if (!app.settings_window.open || !app.sync.remote) return model::kNoSyncSubpage;
+    auto const matches =
+        settings::settings_pages_matching(settings::settings_query(app.boxes.settings_search));
+    auto const* shown = settings::shown_settings_match(matches, app.settings_window.category);
     if (!shown || !shown->sections.sync) return model::kNoSyncSubpage;
-    return settings_window.sync_subpage;
+    return app.settings_window.sync_subpage;
 }
 
-bool VelmorApp::settings_sync_step_active() const {
-    return shell::sync_state_belongs_to(settings_page_shown(), git_host->sync_state);
+bool shell::settings_sync_step_active(VelmorApp const& app) {
+    return shell::sync_state_belongs_to(settings_page_shown(app), app.git_host->sync_state);
 }
 
-void VelmorApp::close_settings_page() {
-    if (settings_window.sync_subpage == model::kNoSyncSubpage) return;
-    end_subpage_sync_operation(*this);
-    settings_window.sync_subpage = model::kNoSyncSubpage;
-    scroll_settings_to_top(*this);
+void shell::close_settings_page(VelmorApp& app) {
+    if (app.settings_window.sync_subpage == model::kNoSyncSubpage) return;
+    end_subpage_sync_operation(app);
+    app.settings_window.sync_subpage = model::kNoSyncSubpage;
+    scroll_settings_to_top(app);
 }
 
-void VelmorApp::settings_page_back() {
-    auto const page = settings_window.sync_subpage;
+void shell::settings_page_back(VelmorApp& app) {
+    auto const page = app.settings_window.sync_subpage;
     if (page == model::kNoSyncSubpage) return;
     if (page == 0) {
-        close_settings_page();
+        close_settings_page(app);
         return;
     }
-    end_subpage_sync_operation(*this);
-    settings_window.sync_subpage = 0;
-    scroll_settings_to_top(*this);
+    end_subpage_sync_operation(app);
+    app.settings_window.sync_subpage = 0;
+    scroll_settings_to_top(app);
 }
 
 void VelmorApp::close_settings() {
-    close_settings_page();
+    shell::close_settings_page(*this);
     settings_window.open = false;
     boxes.settings_search.clear();
     boxes.keymap_search.clear();
@@ -109,80 +112,80 @@ void VelmorApp::close_settings() {
     clear_focus_in({Tag::SettingsSearch, Tag::KeymapSearch, Tag::ThemeGallerySearch, Tag::YaakWorkspaceKey});
 }
 
-void VelmorApp::toggle_settings() {
-    if (settings_window.open) {
-        close_settings();
+void shell::toggle_settings(VelmorApp& app) {
+    if (app.settings_window.open) {
+        app.close_settings();
         return;
     }
-    close_feedback();
-    library::library_state(*this).imports.yaak_key_prompt_open = false;
-    settings_window.open = true;
-    settings_window.category = 0;
-    settings_window.sync_subpage = model::kNoSyncSubpage;
-    settings_window.recording.reset();
-    settings_window.recorder_message.reset();
-    focus_field(Tag::SettingsSearch);
+    feedback::close_feedback(app);
+    library::library_state(app).imports.yaak_key_prompt_open = false;
+    app.settings_window.open = true;
+    app.settings_window.category = 0;
+    app.settings_window.sync_subpage = model::kNoSyncSubpage;
+    app.settings_window.recording.reset();
+    app.settings_window.recorder_message.reset();
+    app.focus_field(Tag::SettingsSearch);
 }
 
-void VelmorApp::select_import_source(model::ImportSource source) {
-    if (!settings_window.open) toggle_settings();
-    settings_window.category = model::kImportCategory;
-    scroll_settings_to_top(*this);
-    settings_window.import_source = source;
+void shell::select_import_source(VelmorApp& app, model::ImportSource source) {
+    if (!app.settings_window.open) toggle_settings(app);
+    app.settings_window.category = model::kImportCategory;
+    scroll_settings_to_top(app);
+    app.settings_window.import_source = source;
     // Starting the source's scan waits for the import flow to be hosted by
     // the application; the category shows what the scans found so far.
 }
 
-void VelmorApp::toggle_stream_responses() { flip(*this, kStream); }
-void VelmorApp::toggle_animations() { flip(*this, kAnimations); }
-void VelmorApp::toggle_compact_sidebar() { flip(*this, kCompact); }
-void VelmorApp::toggle_show_sidebar_age() { flip(*this, kAge); }
-void VelmorApp::toggle_label_requests_by_endpoint() { flip(*this, kEndpoint); }
-void VelmorApp::toggle_kv_grid_layout() { flip(*this, kGrid); }
-void VelmorApp::toggle_always_show_full_kv() { flip(*this, kFullKv); }
-void VelmorApp::toggle_show_kv_notes() { flip(*this, kNotes); }
-void VelmorApp::toggle_auto_date_parsing() { flip(*this, kDates); }
-void VelmorApp::toggle_git_sync_on_close() { flip(*this, kSyncClose); }
-void VelmorApp::toggle_telemetry_diagnostics() { flip(*this, kTelemetry); }
+void shell::toggle_stream_responses(VelmorApp& app) { flip(app, kStream); }
+void shell::toggle_animations(VelmorApp& app) { flip(app, kAnimations); }
+void shell::toggle_compact_sidebar(VelmorApp& app) { flip(app, kCompact); }
+void shell::toggle_show_sidebar_age(VelmorApp& app) { flip(app, kAge); }
+void shell::toggle_label_requests_by_endpoint(VelmorApp& app) { flip(app, kEndpoint); }
+void shell::toggle_kv_grid_layout(VelmorApp& app) { flip(app, kGrid); }
+void shell::toggle_always_show_full_kv(VelmorApp& app) { flip(app, kFullKv); }
+void shell::toggle_show_kv_notes(VelmorApp& app) { flip(app, kNotes); }
+void shell::toggle_auto_date_parsing(VelmorApp& app) { flip(app, kDates); }
+void shell::toggle_git_sync_on_close(VelmorApp& app) { flip(app, kSyncClose); }
+void shell::toggle_telemetry_diagnostics(VelmorApp& app) { flip(app, kTelemetry); }
 
-void VelmorApp::toggle_autosave_requests() {
-    dirty_since.reset();
-    flip(*this, kAutosave);
+void shell::toggle_autosave_requests(VelmorApp& app) {
+    app.dirty_since.reset();
+    flip(app, kAutosave);
 }
 
-void VelmorApp::toggle_show_advanced_sync_panel() {
-    if (settings.show_advanced_sync_panel && layout.sync_panel_open && !sync.side_panel_hold)
-        toggle_sync_panel();
-    flip(*this, kSyncPanel);
+void shell::toggle_show_advanced_sync_panel(VelmorApp& app) {
+    if (app.settings.show_advanced_sync_panel && app.layout.sync_panel_open && !app.sync.side_panel_hold)
+        app.toggle_sync_panel();
+    flip(app, kSyncPanel);
 }
 
-void VelmorApp::toggle_git_sync_schedule() {
-    auto& minutes = settings.git_sync_interval_minutes;
+void shell::toggle_git_sync_schedule(VelmorApp& app) {
+    auto& minutes = app.settings.git_sync_interval_minutes;
     if (minutes != 0) {
         minutes = 0;
-        set_status(std::string(kScheduleOff));
+        app.set_status(std::string(kScheduleOff));
     } else {
-        minutes = settings_window.remembered_sync_interval.value_or(1);
-        set_status(fmt::format("Sync every {} minutes when something changed", minutes));
+        minutes = app.settings_window.remembered_sync_interval.value_or(1);
+        app.set_status(fmt::format("Sync every {} minutes when something changed", minutes));
     }
-    save();
+    app.save();
 }
 
-void VelmorApp::toggle_show_full_url_params() {
-    settings.show_full_url_params = !settings.show_full_url_params;
-    for (auto& tab : tabs.tabs) {
+void shell::toggle_show_full_url_params(VelmorApp& app) {
+    app.settings.show_full_url_params = !app.settings.show_full_url_params;
+    for (auto& tab : app.tabs.tabs) {
         auto& r = tab.request;
         // The path's ":name" segments stay as typed: filling them in here
         // would write the values into the text for good, and the next
         // path-parameter sync would drop their rows.
-        if (settings.show_full_url_params)
+        if (app.settings.show_full_url_params)
             r.url = domain::request_url::url_with_query(r.url, r.params, r.settings.encode_url);
         else
             r.url = domain::request_url::split_request_url(r.url).base;
     }
-    if (focus.focused_field && focus.focused_field->tag() == Tag::Url)
-        focus.field_caret = editor::snap_offset(active_tab().request.url, focus.field_caret);
-    save();
+    if (app.focus.focused_field && app.focus.focused_field->tag() == Tag::Url)
+        app.focus.field_caret = editor::snap_offset(app.active_tab().request.url, app.focus.field_caret);
+    app.save();
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "app/crash_capture.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/startup/app_tasks.h"
 #include "app/startup/assets.h"
 #include "app/startup/build_app.h"
@@ -146,8 +147,9 @@ Task<void> startup_task(App& ui, AppEnvironment environment, std::shared_ptr<Run
     root->read(ui).root_focus.focus(w);
     w.on_should_close([weak = root->downgrade()](Window&, App& a) {
         if (a.is_quitting()) return true;
-        auto keep_open = weak.update(
-            a, [](VelmorApp& v, Context<VelmorApp>& cx) { return v.check_sync_before_close(cx); });
+        auto keep_open = weak.update(a, [](VelmorApp& v, Context<VelmorApp>& cx) {
+            return git_sync::ops::check_sync_before_close(v, cx);
+        });
         return !keep_open || !*keep_open;
     });
     // The developer window of text inputs, when the environment asks for it.

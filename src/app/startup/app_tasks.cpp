@@ -1,6 +1,8 @@
 #include "app/startup/app_tasks.h"
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/git_sync/diff/preview.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/tool_probe.h"
 #include "app/linked_watcher/linked_collections.h"
 #include "app/startup/early_job.h"
@@ -62,7 +64,7 @@ Task<void> maintenance_tick(AppHandle app, App& ui) {
         // An idle window is not drawn again for nothing.
         auto alive = app.update(ui, [&](VelmorApp& v, Context<VelmorApp>& cx) {
             if (maintenance_step(v, ui.dispatcher().now())) cx.notify();
-            v.refresh_git_status(cx);
+            collection_git::panel::refresh_git_status(v, cx);
             start_sync_preview(v, cx);
         });
         if (!alive) co_return;
@@ -81,7 +83,7 @@ void start_sync_preview(VelmorApp& app, Context<VelmorApp>& cx) {
     if (s.preview_fingerprint == fingerprint) return;
     s.preview_running = true;
     git_sync::PreviewJob job{app.env.data_root, segment, "work--" + segment, s.remote->scope,
-                             app.active_env_key()};
+                             git_sync::ops::active_env_key(app)};
     auto& ui = cx.app();
     auto run =
         ui.spawn(background_job(ui, [job = std::move(job)] { return git_sync::pending_changes_task(job); }));
@@ -107,7 +109,7 @@ Task<void> scheduled_sync_task(AppHandle app, App& ui) {
             auto const now = ui.dispatcher().now();
             if (!scheduled_push_due(v, now)) return;
             v.sync.last_auto_push = now;
-            v.sync_push(model::SyncTrigger::automatic, cx);
+            git_sync::ops::sync_push(v, model::SyncTrigger::automatic, cx);
         });
         if (!alive) co_return;
     }

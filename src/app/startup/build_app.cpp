@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/git_sync/env_settings.h"
+#include "app/runner/runner_ops.h"
 #include "app/startup/reload_tasks.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
@@ -151,7 +152,7 @@ VelmorApp build_app(StartupState state, AppEnvironment environment, platform::ui
     // 5-6: runner tabs as stored, expanded collections, the first focus.
     // New runner tabs continue after the restored ones; pruning waits for
     // the collections.
-    app.install_runner_tabs(s.runner_tabs, s.active_runner_id);
+    runner::install_runner_tabs(app, s.runner_tabs, s.active_runner_id);
     if (!app.runners.active_id) app.focus.focused_field = model::InputField(model::InputFieldTag::Url);
 
     // 7: workspaces.

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/runner/runner_ops.h"
 #include "app/storage/coordinator/jobs.h"
 #include "app/storage/root/segments.h"
 #include "app/velmor_app.h"
+#include "app/workspaces/workspace_ops.h"
 #include "domain/collection/tree.h"
 #include "platform/ascii.h"
 #include "platform/rhai/std_string_text.h"
@@ -67,9 +69,9 @@ platform::ui::Task<void> switch_workspace_job(platform::ui::WeakEntity<VelmorApp
         sw.switching_name.reset();
         app.profile.active_workspace = id;
         auto errors = loaded.load_errors;
-        app.apply_workspace_state(std::move(loaded));
+        workspaces::apply_workspace_state(app, std::move(loaded));
         app.save();
-        app.report_workspace_switch(errors);
+        workspaces::report_workspace_switch(app, errors);
         cx.notify();
     });
 }
@@ -96,261 +98,263 @@ std::string unique_workspace_name(std::vector<storage::WorkspaceSummary> const& 
     }
 }
 
-std::vector<model::WorkspacePickerEntry> VelmorApp::workspace_picker_entries() const {
-    if (workspace_switcher.naming) return {};
+std::vector<model::WorkspacePickerEntry> workspaces::workspace_picker_entries(VelmorApp const& app) {
+    if (app.workspace_switcher.naming) return {};
     std::vector<Entry> rows;
-    for (auto i : filter_workspaces(profile.workspaces, boxes.workspace_search))
+    for (auto i : filter_workspaces(app.profile.workspaces, app.boxes.workspace_search))
         rows.push_back(Entry::existing(i));
-    auto const q = platform::text::trim(boxes.workspace_search);
-    if (q.empty() || !any_named(profile.workspaces, q)) rows.push_back(Entry::create());
+    auto const q = platform::text::trim(app.boxes.workspace_search);
+    if (q.empty() || !any_named(app.profile.workspaces, q)) rows.push_back(Entry::create());
     return rows;
 }
 
-void VelmorApp::move_workspace_selection(int offset) {
-    auto const n = static_cast<long long>(workspace_picker_entries().size());
+void workspaces::move_workspace_selection(VelmorApp& app, int offset) {
+    auto const n = static_cast<long long>(workspace_picker_entries(app).size());
     if (n == 0) return;
-    auto const h = static_cast<long long>(workspace_switcher.highlight);
-    workspace_switcher.highlight = static_cast<std::size_t>(((h + offset) % n + n) % n);
-    workspace_switcher.scroll.scroll_to_item(workspace_switcher.highlight);
+    auto const h = static_cast<long long>(app.workspace_switcher.highlight);
+    app.workspace_switcher.highlight = static_cast<std::size_t>(((h + offset) % n + n) % n);
+    app.workspace_switcher.scroll.scroll_to_item(app.workspace_switcher.highlight);
 }
 
-void VelmorApp::open_workspace_switcher() {
-    reset_transient_ui();
-    workspace_switcher.open = true;
-    workspace_switcher.naming = false;
-    boxes.workspace_search.clear();
-    workspace_switcher.highlight = 0;
-    workspace_switcher.scroll = platform::ui::UniformListScrollHandle();
-    focus_field(Tag::WorkspaceSearch);
+void workspaces::open_workspace_switcher(VelmorApp& app) {
+    app.reset_transient_ui();
+    app.workspace_switcher.open = true;
+    app.workspace_switcher.naming = false;
+    app.boxes.workspace_search.clear();
+    app.workspace_switcher.highlight = 0;
+    app.workspace_switcher.scroll = platform::ui::UniformListScrollHandle();
+    app.focus_field(Tag::WorkspaceSearch);
 }
 
-void VelmorApp::close_workspace_switcher() {
-    workspace_switcher.open = false;
-    workspace_switcher.naming = false;
-    boxes.workspace_search.clear();
-    clear_focus_in({Tag::WorkspaceSearch});
+void workspaces::close_workspace_switcher(VelmorApp& app) {
+    app.workspace_switcher.open = false;
+    app.workspace_switcher.naming = false;
+    app.boxes.workspace_search.clear();
+    app.clear_focus_in({Tag::WorkspaceSearch});
 }
 
-void VelmorApp::confirm_workspace_selection(Context<VelmorApp>& cx) {
-    std::string const q(platform::text::trim(boxes.workspace_search));
-    if (workspace_switcher.naming) {
+void workspaces::confirm_workspace_selection(VelmorApp& app, Context<VelmorApp>& cx) {
+    std::string const q(platform::text::trim(app.boxes.workspace_search));
+    if (app.workspace_switcher.naming) {
         if (q.empty()) return;
-        close_workspace_switcher();
-        create_workspace(q, cx);
+        close_workspace_switcher(app);
+        create_workspace(app, q, cx);
         return;
     }
-    auto rows = workspace_picker_entries();
-    if (workspace_switcher.highlight >= rows.size()) return;
-    auto const row = rows[workspace_switcher.highlight];
+    auto rows = workspace_picker_entries(app);
+    if (app.workspace_switcher.highlight >= rows.size()) return;
+    auto const row = rows[app.workspace_switcher.highlight];
     if (row.kind == Entry::Kind::Existing) {
-        if (row.index >= profile.workspaces.size()) return;
-        auto id = profile.workspaces[row.index].id;
-        close_workspace_switcher();
-        switch_workspace_task(id, cx);
+        if (row.index >= app.profile.workspaces.size()) return;
+        auto id = app.profile.workspaces[row.index].id;
+        close_workspace_switcher(app);
+        switch_workspace_task(app, id, cx);
         return;
     }
     if (!q.empty()) {
-        close_workspace_switcher();
-        create_workspace(q, cx);
+        close_workspace_switcher(app);
+        create_workspace(app, q, cx);
         return;
     }
-    workspace_switcher.naming = true;
-    workspace_switcher.highlight = 0;
-    focus_field(Tag::WorkspaceSearch);
-    set_status(std::string(kTypeAName));
+    app.workspace_switcher.naming = true;
+    app.workspace_switcher.highlight = 0;
+    app.focus_field(Tag::WorkspaceSearch);
+    app.set_status(std::string(kTypeAName));
 }
 
-void VelmorApp::create_workspace(std::string_view text, Context<VelmorApp>& cx) {
-    if (saves.collections_loading || workspace_switch.loading) {
-        set_status(std::string(kCollectionsLoading));
+void workspaces::create_workspace(VelmorApp& app, std::string_view text, Context<VelmorApp>& cx) {
+    if (app.saves.collections_loading || app.workspace_switch.loading) {
+        app.set_status(std::string(kCollectionsLoading));
         return;
     }
-    auto name = unique_workspace_name(profile.workspaces, text);
+    auto name = unique_workspace_name(app.profile.workspaces, text);
     auto uuid = platform::uuid::uuid_v7();
     std::string id = uuid ? platform::uuid::to_string(*uuid) : new_uuid_text();
-    profile.workspaces.push_back({id, std::move(name)});
-    switch_workspace_task(id, cx);
+    app.profile.workspaces.push_back({id, std::move(name)});
+    switch_workspace_task(app, id, cx);
 }
 
-void VelmorApp::switch_workspace_task(std::string const& id, Context<VelmorApp>& cx) {
-    auto const* target = find_workspace(*this, id);
-    if (!target || profile.active_workspace == id) return;
-    if (saves.collections_loading || workspace_switch.loading) {
-        set_status(std::string(kWorkspaceLoading));
+void workspaces::switch_workspace_task(VelmorApp& app, std::string const& id, Context<VelmorApp>& cx) {
+    auto const* target = find_workspace(app, id);
+    if (!target || app.profile.active_workspace == id) return;
+    if (app.saves.collections_loading || app.workspace_switch.loading) {
+        app.set_status(std::string(kWorkspaceLoading));
         return;
     }
-    if (git_host->sync_in_progress()) git_host->cancel_sync_operation(*this);
-    save();
-    auto const generation = ++workspace_switch.generation;
-    workspace_switch.loading = true;
-    workspace_switch.switching_name = target->name;
-    set_status(fmt::format("Switching to workspace \"{}\"\u2026", target->name));
+    if (app.git_host->sync_in_progress()) app.git_host->cancel_sync_operation(app);
+    app.save();
+    auto const generation = ++app.workspace_switch.generation;
+    app.workspace_switch.loading = true;
+    app.workspace_switch.switching_name = target->name;
+    app.set_status(fmt::format("Switching to workspace \"{}\"\u2026", target->name));
     cx.notify();
-    auto* writer = &env.storage();
-    std::function<LoadedWorkspace()> job = [writer, root = env.data_root, id] {
+    auto* writer = &app.env.storage();
+    std::function<LoadedWorkspace()> job = [writer, root = app.env.data_root, id] {
         return storage::tree_read::load_workspace_after_flush(*writer, root, id);
     };
     cx.app().spawn(switch_workspace_job(cx.weak_entity(), cx.app(), std::move(job), id, generation)).detach();
 }
 
-void VelmorApp::switch_workspace(std::string const& id) {
-    if (!find_workspace(*this, id) || profile.active_workspace == id) return;
-    if (workspace_switch.loading) {
-        set_status(std::string(kWorkspaceLoading));
+void workspaces::switch_workspace(VelmorApp& app, std::string const& id) {
+    if (!find_workspace(app, id) || app.profile.active_workspace == id) return;
+    if (app.workspace_switch.loading) {
+        app.set_status(std::string(kWorkspaceLoading));
         return;
     }
-    if (saves.collections_loading) {
-        set_status(std::string(kCollectionsLoading));
+    if (app.saves.collections_loading) {
+        app.set_status(std::string(kCollectionsLoading));
         return;
     }
-    if (git_host->sync_in_progress()) git_host->cancel_sync_operation(*this);
-    save();
-    auto loaded = storage::tree_read::load_workspace_after_flush(env.storage(), env.data_root, id);
-    profile.active_workspace = id;
+    if (app.git_host->sync_in_progress()) app.git_host->cancel_sync_operation(app);
+    app.save();
+    auto loaded = storage::tree_read::load_workspace_after_flush(app.env.storage(), app.env.data_root, id);
+    app.profile.active_workspace = id;
     auto errors = loaded.load_errors;
-    apply_workspace_state(std::move(loaded));
-    save();
-    report_workspace_switch(errors);
+    apply_workspace_state(app, std::move(loaded));
+    app.save();
+    report_workspace_switch(app, errors);
 }
 
-void VelmorApp::report_workspace_switch(storage::tree_read::LoadErrors const& errors) {
+void workspaces::report_workspace_switch(VelmorApp& app, storage::tree_read::LoadErrors const& errors) {
     if (auto message = storage::tree_read::load_errors_message(errors)) {
-        set_error_status(std::move(*message));
+        app.set_error_status(std::move(*message));
         return;
     }
     auto const* active =
-        profile.active_workspace ? find_workspace(*this, *profile.active_workspace) : nullptr;
-    set_status("Workspace: " + (active ? active->name : std::string("Default")));
+        app.profile.active_workspace ? find_workspace(app, *app.profile.active_workspace) : nullptr;
+    app.set_status("Workspace: " + (active ? active->name : std::string("Default")));
 }
 
-void VelmorApp::apply_workspace_state(LoadedWorkspace loaded) {
-    profile.history = std::move(loaded.history);
-    profile.favorites = std::move(loaded.favorites);
-    layout.sidebar_view = sidebar_view_for(loaded);
+void workspaces::apply_workspace_state(VelmorApp& app, LoadedWorkspace loaded) {
+    app.profile.history = std::move(loaded.history);
+    app.profile.favorites = std::move(loaded.favorites);
+    app.layout.sidebar_view = sidebar_view_for(loaded);
     // The outgoing tree is freed on the storage writer: tens of thousands
     // of requests take the UI thread a while to destroy.
-    auto outgoing = std::exchange(
-        profile.collections, std::make_shared<model::CollectionList const>(std::move(loaded.collections)));
-    (void)env.storage().post(
+    auto outgoing =
+        std::exchange(app.profile.collections,
+                      std::make_shared<model::CollectionList const>(std::move(loaded.collections)));
+    (void)app.env.storage().post(
         storage::coordinator::RunJob{[tree = std::move(outgoing)]() mutable { tree.reset(); }});
 
-    auto const& collections = profile.collection_list();
-    layout.expanded_collections.clear();
+    auto const& collections = app.profile.collection_list();
+    app.layout.expanded_collections.clear();
     for (auto& id : loaded.expanded_collections) {
         bool const known =
             id == kFavoritesMarker || std::any_of(collections.begin(), collections.end(), [&](auto const& c) {
                 return c.id == id || domain::collection::find_folder(c.items, id) != nullptr;
             });
-        if (known) layout.expanded_collections.insert(std::move(id));
+        if (known) app.layout.expanded_collections.insert(std::move(id));
     }
-    layout.project_collection_id = std::move(loaded.project_collection_id);
-    profile.environments = std::move(loaded.environments);
+    app.layout.project_collection_id = std::move(loaded.project_collection_id);
+    app.profile.environments = std::move(loaded.environments);
 
-    layout.request_panel = loaded.request_panel.value_or(domain::persistence::RequestPanel::params);
-    layout.response_panel = loaded.response_panel.value_or(domain::persistence::ResponsePanel::body);
-    layout.script_tab = loaded.script_tab.value_or(domain::persistence::ScriptTab{});
-    layout.vars_tab = loaded.vars_tab.value_or(domain::persistence::VarsTab{});
-    layout.env_panel_tab = loaded.env_panel_tab.value_or(domain::persistence::EnvPanelTab::collection);
+    app.layout.request_panel = loaded.request_panel.value_or(domain::persistence::RequestPanel::params);
+    app.layout.response_panel = loaded.response_panel.value_or(domain::persistence::ResponsePanel::body);
+    app.layout.script_tab = loaded.script_tab.value_or(domain::persistence::ScriptTab{});
+    app.layout.vars_tab = loaded.vars_tab.value_or(domain::persistence::VarsTab{});
+    app.layout.env_panel_tab = loaded.env_panel_tab.value_or(domain::persistence::EnvPanelTab::collection);
 
-    tabs.tabs = std::move(loaded.tabs);
+    app.tabs.tabs = std::move(loaded.tabs);
     // New tabs continue after every restored number, as at start-up, so
     // that no id is handed out twice.
-    for (auto const& t : tabs.tabs)
+    for (auto const& t : app.tabs.tabs)
         if (auto n = model::tab_number(t.id, model::kRequestTabPrefix))
-            tabs.counter = std::max(tabs.counter, *n + 1);
-    tabs.active_id.reset();
+            app.tabs.counter = std::max(app.tabs.counter, *n + 1);
+    app.tabs.active_id.reset();
     if (loaded.active_request_tab_id)
-        for (auto const& t : tabs.tabs)
-            if (t.id == *loaded.active_request_tab_id) tabs.active_id = t.id;
-    if (!tabs.active_id && !tabs.tabs.empty()) tabs.active_id = tabs.tabs.front().id;
-    if (tabs.tabs.empty()) {
+        for (auto const& t : app.tabs.tabs)
+            if (t.id == *loaded.active_request_tab_id) app.tabs.active_id = t.id;
+    if (!app.tabs.active_id && !app.tabs.tabs.empty()) app.tabs.active_id = app.tabs.tabs.front().id;
+    if (app.tabs.tabs.empty()) {
         model::RequestTab tab;
-        tab.id = std::string(model::kRequestTabPrefix) + std::to_string(tabs.counter++);
-        tabs.active_id = tab.id;
-        tabs.tabs.push_back(std::move(tab));
+        tab.id = std::string(model::kRequestTabPrefix) + std::to_string(app.tabs.counter++);
+        app.tabs.active_id = tab.id;
+        app.tabs.tabs.push_back(std::move(tab));
     }
 
-    if (loaded.env_editing_id && scope_exists(*loaded.env_editing_id))
-        layout.env_editing_id = std::move(loaded.env_editing_id);
+    if (loaded.env_editing_id && app.scope_exists(*loaded.env_editing_id))
+        app.layout.env_editing_id = std::move(loaded.env_editing_id);
     else
-        layout.env_editing_id = active_environment_id();
+        app.layout.env_editing_id = app.active_environment_id();
 
-    install_runner_tabs(loaded.runner_tabs, loaded.active_runner_id);
-    prune_runner_selection();
+    runner::install_runner_tabs(app, loaded.runner_tabs, loaded.active_runner_id);
+    runner::prune_runner_selection(app);
 
     // Nothing that names an item of the previous workspace stays.
-    sidebar_highlight.reset();
-    transient.collection_menu.reset();
-    transient.folder_menu.reset();
-    transient.request_menu.reset();
-    transient.sidebar_menu.reset();
-    rename.collection_id.reset();
-    rename.text.clear();
-    boxes.folder_rename.clear();
-    boxes.request_rename.clear();
-    layout.scripts_panel_open = false;
-    transient.scripts_scope_picker = false;
-    boxes.scripts_scope.reset();
-    response_viewer.collapsed_blocks.clear();
-    ++response_viewer.generation;
+    app.sidebar_highlight.reset();
+    app.transient.collection_menu.reset();
+    app.transient.folder_menu.reset();
+    app.transient.request_menu.reset();
+    app.transient.sidebar_menu.reset();
+    app.rename.collection_id.reset();
+    app.rename.text.clear();
+    app.boxes.folder_rename.clear();
+    app.boxes.request_rename.clear();
+    app.layout.scripts_panel_open = false;
+    app.transient.scripts_scope_picker = false;
+    app.boxes.scripts_scope.reset();
+    app.response_viewer.collapsed_blocks.clear();
+    ++app.response_viewer.generation;
 
-    if (!runners.active_id)
-        focus_active_page();
-    else if (focus.focused_field)
-        clear_focus();
-    on_active_tab_shown();
+    if (!app.runners.active_id)
+        app.focus_active_page();
+    else if (app.focus.focused_field)
+        app.clear_focus();
+    app.on_active_tab_shown();
 }
 
-void VelmorApp::delete_workspace(std::string const& id) {
-    if (profile.workspaces.size() <= 1) {
-        set_error_status(std::string(kOnlyWorkspace));
+void workspaces::delete_workspace(VelmorApp& app, std::string const& id) {
+    if (app.profile.workspaces.size() <= 1) {
+        app.set_error_status(std::string(kOnlyWorkspace));
         return;
     }
-    if (workspace_switch.loading) {
-        set_status(std::string(kWorkspaceLoading));
+    if (app.workspace_switch.loading) {
+        app.set_status(std::string(kWorkspaceLoading));
         return;
     }
-    if (git_host->sync_in_progress() && active_workspace_id() == id) git_host->cancel_sync_operation(*this);
-    auto const* entry = find_workspace(*this, id);
+    if (app.git_host->sync_in_progress() && app.active_workspace_id() == id)
+        app.git_host->cancel_sync_operation(app);
+    auto const* entry = find_workspace(app, id);
     if (!entry) return;
-    if (saves.collections_loading) {
-        set_status(std::string(kCollectionsLoading));
+    if (app.saves.collections_loading) {
+        app.set_status(std::string(kCollectionsLoading));
         return;
     }
     std::string const name = entry->name;
-    if (profile.active_workspace == id) {
-        for (auto const& w : profile.workspaces)
+    if (app.profile.active_workspace == id) {
+        for (auto const& w : app.profile.workspaces)
             if (w.id != id) {
                 auto other = w.id;
-                switch_workspace(other);
+                switch_workspace(app, other);
                 break;
             }
     }
-    auto const& branches = git_host->sync_branches;
+    auto const& branches = app.git_host->sync_branches;
     bool const on_remote =
         std::find(branches.begin(), branches.end(), storage::root::safe_path_segment(id)) != branches.end();
-    std::erase_if(profile.workspaces, [&](auto const& w) { return w.id == id; });
-    save();
+    std::erase_if(app.profile.workspaces, [&](auto const& w) { return w.id == id; });
+    app.save();
     if (on_remote)
-        set_status(
+        app.set_status(
             fmt::format("Deleted workspace \"{}\" \u2014 its branch is still on the sync remote", name));
     else
-        set_status(fmt::format("Deleted workspace \"{}\"", name));
+        app.set_status(fmt::format("Deleted workspace \"{}\"", name));
 }
 
-void VelmorApp::cancel_pending_delete() {
-    pending_delete.pending = std::monostate{};
-    pending_delete.armed_at.reset();
+void workspaces::cancel_pending_delete(VelmorApp& app) {
+    app.pending_delete.pending = std::monostate{};
+    app.pending_delete.armed_at.reset();
 }
 
-void VelmorApp::confirm_pending_delete() {
-    if (!pending_delete.present()) return;
-    auto pending = std::exchange(pending_delete.pending, std::monostate{});
-    pending_delete.armed_at.reset();
+void workspaces::confirm_pending_delete(VelmorApp& app) {
+    if (!app.pending_delete.present()) return;
+    auto pending = std::exchange(app.pending_delete.pending, std::monostate{});
+    app.pending_delete.armed_at.reset();
     if (auto const* w = std::get_if<model::PendingWorkspaceDelete>(&pending))
-        delete_workspace(w->id);
+        delete_workspace(app, w->id);
     else if (auto const* e = std::get_if<model::PendingEnvironmentDelete>(&pending))
-        delete_environments_named(e->name);
+        app.delete_environments_named(e->name);
 }
 
 std::optional<std::string> VelmorApp::active_workspace_id() const {
@@ -361,11 +365,11 @@ std::optional<std::string> VelmorApp::active_workspace_id() const {
     return std::nullopt;
 }
 
-std::string VelmorApp::active_workspace_name() const {
-    if (auto id = active_workspace_id())
-        if (auto const* w = find_workspace(*this, *id)) return w->name;
-    if (profile.active_workspace)
-        if (auto const* w = find_workspace(*this, *profile.active_workspace)) return w->name;
+std::string workspaces::active_workspace_name(VelmorApp const& app) {
+    if (auto id = app.active_workspace_id())
+        if (auto const* w = find_workspace(app, *id)) return w->name;
+    if (app.profile.active_workspace)
+        if (auto const* w = find_workspace(app, *app.profile.active_workspace)) return w->name;
     return "Default";
 }
 

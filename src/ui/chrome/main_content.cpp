@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/extensions_page.h"
 #include "ui/chrome/request_bar.h"
@@ -38,7 +39,9 @@ AnyElement git_graph_page(ViewContext const& cx) {
     using DragKind = app::collection_git::GraphDrag::Kind;
     if (cx.app.git.graph_drag.kind != DragKind::None)
         page.on_mouse_move([weak = cx.entity](pui::MouseMoveEvent const& e, pui::Window&, pui::App& ui) {
-            update_app(weak, ui, [&](app::VelmorApp& v, auto&) { v.drag_graph_divider(e.position.x); });
+            update_app(weak, ui, [&](app::VelmorApp& v, auto&) {
+                app::collection_git::panel::drag_graph_divider(v, e.position.x);
+            });
         });
     page.capture_mouse_up(pui::MouseButton::Left,
                           [weak = cx.entity](pui::MouseUpEvent const&, pui::Window&, pui::App& ui) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/feedback/feedback_ops.h"
 #include "app/hosted_inputs.h"
 #include "domain/collection/names.h"
 #include "domain/feedback/report.h"
@@ -58,23 +59,24 @@ pui::Hsla field_border(ViewContext const& cx, InputField field, bool has_error) 
 
 AnyElement header(ViewContext const& cx, bool sent) {
     auto const& r = cx.roles;
-    auto close = pui::div()
-                     .id("feedback-close")
-                     .absolute()
-                     .top(10)
-                     .right(10)
-                     .w(24)
-                     .h(24)
-                     .rounded(6)
-                     .flex_row()
-                     .items_center()
-                     .justify_center()
-                     .cursor_pointer()
-                     .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
-                     .on_mouse_down(pui::MouseButton::Left,
-                                    chrome::press_action_listener(
-                                        cx.entity, [](app::VelmorApp& v, auto&) { v.close_feedback(); }))
-                     .child(chrome::icon("icons/x.svg", 14, r.text_placeholder));
+    auto close =
+        pui::div()
+            .id("feedback-close")
+            .absolute()
+            .top(10)
+            .right(10)
+            .w(24)
+            .h(24)
+            .rounded(6)
+            .flex_row()
+            .items_center()
+            .justify_center()
+            .cursor_pointer()
+            .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
+            .on_mouse_down(pui::MouseButton::Left,
+                           chrome::press_action_listener(
+                               cx.entity, [](app::VelmorApp& v, auto&) { app::feedback::close_feedback(v); }))
+            .child(chrome::icon("icons/x.svg", 14, r.text_placeholder));
     auto subtitle = pui::div()
                         .max_w(430)
                         .text_size(11.5f)
@@ -136,14 +138,16 @@ AnyElement sent_body(ViewContext const& cx, std::string const& reference) {
                              .line_height(16.f / 11.5f)
                              .text_color(r.text_muted)
                              .child(pui::text(reference));
-    auto buttons = pui::div()
-                       .flex_row()
-                       .items_center()
-                       .gap(8)
-                       .child(render_feedback_button("feedback-another", "Write Another", true, cx,
-                                                     [](app::VelmorApp& v, auto&) { write_another(v); }))
-                       .child(render_feedback_button("feedback-done", "Done", false, cx,
-                                                     [](app::VelmorApp& v, auto&) { v.close_feedback(); }));
+    auto buttons =
+        pui::div()
+            .flex_row()
+            .items_center()
+            .gap(8)
+            .child(render_feedback_button("feedback-another", "Write Another", true, cx,
+                                          [](app::VelmorApp& v, auto&) { write_another(v); }))
+            .child(render_feedback_button("feedback-done", "Done", false, cx, [](app::VelmorApp& v, auto&) {
+                app::feedback::close_feedback(v);
+            }));
     return pui::div()
         .flex_none()
         .pt(20)
@@ -185,7 +189,7 @@ AnyElement form(ViewContext const& cx, FormHint hint) {
         shots.child(render_feedback_screenshot_row(i, state.screenshots[i], cx));
     shots.child(pui::div().flex_row().items_center().gap(10).child(render_feedback_button(
         "feedback-add-screenshots", state.screenshots.empty() ? "Add Screenshots\u2026" : "Add More\u2026",
-        false, cx, [](app::VelmorApp& v, auto& c) { v.add_feedback_screenshots(c); })));
+        false, cx, [](app::VelmorApp& v, auto& c) { app::feedback::add_feedback_screenshots(v, c); })));
 
     auto body =
         pui::div()
@@ -235,9 +239,10 @@ AnyElement footer(ViewContext const& cx) {
             .items_center()
             .gap(8)
             .child(render_feedback_button("feedback-cancel", "Cancel", false, cx,
-                                          [](app::VelmorApp& v, auto&) { v.close_feedback(); }))
-            .child(render_feedback_button("feedback-submit", state.sending ? "Sending\u2026" : "Send", true,
-                                          cx, [](app::VelmorApp& v, auto& c) { v.submit_feedback(c); }));
+                                          [](app::VelmorApp& v, auto&) { app::feedback::close_feedback(v); }))
+            .child(render_feedback_button(
+                "feedback-submit", state.sending ? "Sending\u2026" : "Send", true, cx,
+                [](app::VelmorApp& v, auto& c) { app::feedback::submit_feedback(v, c); }));
     return pui::div()
         .flex_none()
         .pt(14)
@@ -309,7 +314,8 @@ AnyElement render_feedback(ViewContext const& cx) {
         window.child(sent_body(cx, *state.reference));
     else
         window.child(form(cx, form_hint(cx.app))).child(footer(cx));
-    return root::modal_backdrop("feedback-overlay", cx, [](app::VelmorApp& v, auto&) { v.close_feedback(); })
+    return root::modal_backdrop("feedback-overlay", cx,
+                                [](app::VelmorApp& v, auto&) { app::feedback::close_feedback(v); })
         .child(std::move(window))
         .into_any();
 }
@@ -388,23 +394,24 @@ AnyElement render_feedback_screenshot_row(std::size_t index, std::filesystem::pa
                                           ViewContext const& cx) {
     auto const& r = cx.roles;
     auto const i = static_cast<std::int64_t>(index);
-    auto remove =
-        pui::div()
-            .id({"feedback-screenshot-remove", i})
-            .flex_shrink_0()
-            .w(20)
-            .h(20)
-            .rounded(5)
-            .flex_row()
-            .items_center()
-            .justify_center()
-            .cursor_pointer()
-            .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
-            .on_mouse_down(
-                pui::MouseButton::Left,
-                chrome::press_action_listener(
-                    cx.entity, [index](app::VelmorApp& v, auto&) { v.remove_feedback_screenshot(index); }))
-            .child(chrome::icon("icons/x.svg", 12, r.text_placeholder));
+    auto remove = pui::div()
+                      .id({"feedback-screenshot-remove", i})
+                      .flex_shrink_0()
+                      .w(20)
+                      .h(20)
+                      .rounded(5)
+                      .flex_row()
+                      .items_center()
+                      .justify_center()
+                      .cursor_pointer()
+                      .hover([h = r.element_hover](pui::StyleRefinement& s) { s.background = h; })
+                      .on_mouse_down(pui::MouseButton::Left,
+                                     chrome::press_action_listener(
+                                         cx.entity,
+                                         [index](app::VelmorApp& v, auto&) {
+                                             app::feedback::remove_feedback_screenshot(v, index);
+                                         }))
+                      .child(chrome::icon("icons/x.svg", 12, r.text_placeholder));
     return pui::div()
         .id({"feedback-screenshot", i})
         .flex_row()

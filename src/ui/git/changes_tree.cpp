@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/collection_git/changes/change_groups.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -16,6 +17,8 @@
 #include "ui/git/git_modal.h"
 
 namespace ui::git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -89,18 +92,18 @@ pui::AnyElement group_checkbox(std::string id, int state, std::string_view secti
         .tooltip(
             [text = std::string(state == 2 ? "Unstage All" : "Stage All"), roles = cx.roles,
              slots = &cx.slots](pui::Window&, pui::App&) { return slots->text_tooltip(roles, text, {}); })
-        .on_mouse_down(pui::MouseButton::Left,
-                       press(cx.entity,
-                             [key = std::move(key), is_section](
-                                 app::VelmorApp& v, pui::MouseDownEvent const& e, pui::Window&, GitCx& c) {
-                                 v.git.shift_held = e.modifiers.shift;
-                                 if (is_section)
-                                     v.toggle_folder_staged(key, c);
-                                 else
-                                     v.stage_rows(
-                                         gc::entry_paths(v.git.entries_of_group(key, v.settings.git_panel)),
-                                         2, c);
-                             }))
+        .on_mouse_down(
+            pui::MouseButton::Left,
+            press(cx.entity,
+                  [key = std::move(key), is_section](app::VelmorApp& v, pui::MouseDownEvent const& e,
+                                                     pui::Window&, GitCx& c) {
+                      v.git.shift_held = e.modifiers.shift;
+                      if (is_section)
+                          git_panel::toggle_folder_staged(v, key, c);
+                      else
+                          git_panel::stage_rows(
+                              v, gc::entry_paths(v.git.entries_of_group(key, v.settings.git_panel)), 2, c);
+                  }))
         .child(chrome::render_checkbox(static_cast<chrome::CheckState>(state), false, cx.roles))
         .into_any();
 }
@@ -219,7 +222,7 @@ pui::AnyElement folder_row(gc::FolderRow const& f, std::size_t index, std::strin
                                  [key, group = std::string(f.group), path = f.path](
                                      app::VelmorApp& v, pui::MouseDownEvent const&, pui::Window& w, GitCx&) {
                                      select_git_row(v, key, w);
-                                     v.toggle_change_folder(group, path);
+                                     git_panel::toggle_change_folder(v, group, path);
                                  }))
             .on_mouse_down(
                 pui::MouseButton::Right,
@@ -290,7 +293,7 @@ pui::AnyElement entry_row(gc::FileRow const& f, std::size_t k, std::string key, 
                                  [key, path = e.path](app::VelmorApp& v, pui::MouseDownEvent const& ev,
                                                       pui::Window& w, GitCx& c) {
                                      select_git_row(v, key, w);
-                                     v.open_entry(path, ev.modifiers.control, c);
+                                     git_panel::open_entry(v, path, ev.modifiers.control, c);
                                  }))
             .on_mouse_down(pui::MouseButton::Right,
                            press(cx.entity, [path = e.path](app::VelmorApp& v, pui::MouseDownEvent const& ev,
@@ -387,7 +390,7 @@ pui::AnyElement render_git_entry_checkbox(std::string id, int value, bool disabl
                              [path = std::move(path), disabled](
                                  app::VelmorApp& v, pui::MouseDownEvent const& e, pui::Window&, GitCx& c) {
                                  v.git.shift_held = e.modifiers.shift;
-                                 if (!disabled) v.click_entry_stage_box(path, c);
+                                 if (!disabled) git_panel::click_entry_stage_box(v, path, c);
                              }))
                    .child(chrome::render_checkbox(static_cast<chrome::CheckState>(std::clamp(value, 0, 2)),
                                                   disabled, cx.roles));

@@ -1,6 +1,7 @@
 #include "ui/git/git_modal.h"
 
 #include "app/collection_git/paint/diff_paint.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/root/overlay_parts.h"
 
@@ -12,7 +13,7 @@ namespace diff_paint = app::collection_git::diff_paint;
 pui::Div render_git_modal_backdrop(std::string id, chrome::ViewContext const& cx) {
     return root::modal_backdrop(std::move(id), cx, [](app::VelmorApp& v, pui::Context<app::VelmorApp>&) {
         // Drops the typed message and the field's focus with it.
-        v.close_stash_modal();
+        app::collection_git::panel::close_stash_modal(v);
         v.git.remote_log_open = false;
         v.git_host->output_window_shown = false;
     });

@@ -8,6 +8,7 @@
 
 #include "app/collection_git/commit_dates.h"
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "components/scrollbars.h"
 #include "platform/ui/elements.h"
@@ -16,6 +17,8 @@
 #include "ui/git/picker_pieces.h"
 
 namespace ui::git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -302,16 +305,16 @@ std::optional<pui::AnyElement> stash_footer(ViewContext const& cx) {
     auto bar = render_picker_footer(cx.roles).gap(2).flex_wrap();
     bar.child(footer_button(
         {"git-picker-drop-stash", "Drop", ps::key_hint_label(true, false, true, false, "backspace")}, cx,
-        on_selected(cx, [n](app::VelmorApp& v, GitCx& c) { v.drop_stash(n, c); })));
-    bar.child(
-        footer_button({"git-picker-view-stash", "View", ps::key_hint_label(true, false, true, false, "v")},
-                      cx, on_selected(cx, [n](app::VelmorApp& v, GitCx& c) { v.view_picked_stash(n, c); })));
+        on_selected(cx, [n](app::VelmorApp& v, GitCx& c) { git_panel::drop_stash(v, n, c); })));
+    bar.child(footer_button(
+        {"git-picker-view-stash", "View", ps::key_hint_label(true, false, true, false, "v")}, cx,
+        on_selected(cx, [n](app::VelmorApp& v, GitCx& c) { git_panel::view_picked_stash(v, n, c); })));
     bar.child(footer_button(
         {"git-picker-pop-stash", "Pop", ps::key_hint_label(true, false, false, false, "enter")}, cx,
-        on_selected(cx, [](app::VelmorApp& v, GitCx& c) { v.confirm_git_picker(true, c); })));
+        on_selected(cx, [](app::VelmorApp& v, GitCx& c) { git_panel::confirm_git_picker(v, true, c); })));
     bar.child(footer_button(
         {"git-picker-apply-stash", "Apply", ps::key_hint_label(false, false, false, false, "enter")}, cx,
-        on_selected(cx, [](app::VelmorApp& v, GitCx& c) { v.confirm_git_picker(false, c); })));
+        on_selected(cx, [](app::VelmorApp& v, GitCx& c) { git_panel::confirm_git_picker(v, false, c); })));
     return std::move(bar).into_any();
 }
 
@@ -321,7 +324,7 @@ std::optional<pui::AnyElement> branch_footer(PickerViewModel const& vm, ViewCont
     auto const at = g.git_picker_selection();
     cg::BranchPickerRow const* picked = at < items->size() ? &(*items)[at] : nullptr;
     auto confirm = [](bool secondary) {
-        return [secondary](app::VelmorApp& v, GitCx& c) { v.confirm_git_picker(secondary, c); };
+        return [secondary](app::VelmorApp& v, GitCx& c) { git_panel::confirm_git_picker(v, secondary, c); };
     };
     if (g.picker_remote_url) {
         bool const named = !cg::trim_unicode(g.picker_query).empty();
@@ -349,7 +352,9 @@ std::optional<pui::AnyElement> branch_footer(PickerViewModel const& vm, ViewCont
     if (!b || !b->branch.is_current)
         buttons.child(footer_button(
             {"git-picker-delete", "Delete", ps::key_hint_label(true, false, true, false, "backspace")}, cx,
-            on_selected(cx, [at](app::VelmorApp& v, GitCx& c) { v.delete_picked_branch(at, false, c); })));
+            on_selected(cx, [at](app::VelmorApp& v, GitCx& c) {
+                git_panel::delete_picked_branch(v, at, false, c);
+            })));
     buttons.child(footer_button(
         {"git-picker-switch", "Switch", ps::key_hint_label(false, false, false, false, "enter")}, cx,
         on_selected(cx, confirm(false))));
@@ -360,23 +365,24 @@ pui::AnyElement picker_tab(ViewContext const& cx, std::string id, std::string la
                            std::string tooltip, std::string hint, bool last) {
     auto const& r = cx.roles;
     bool const active = cx.app.git.picker_tab == tab;
-    auto t = pui::div()
-                 .id(std::move(id))
-                 .h(22)
-                 .px(8)
-                 .flex_row()
-                 .items_center()
-                 .justify_center()
-                 .cursor_pointer()
-                 .tooltip(stack_tooltip(std::move(tooltip), std::move(hint), {}, r))
-                 .on_mouse_down(pui::MouseButton::Left,
-                                left_press(cx.entity, [tab](app::VelmorApp& v, pui::MouseDownEvent const&,
-                                                            GitCx&) { v.set_git_picker_tab(tab); }))
-                 .child(pui::div()
-                            .text_size(14)
-                            .line_height(1.618f)
-                            .text_color(active ? r.text_accent : r.text)
-                            .child(pui::text(std::move(label))));
+    auto t =
+        pui::div()
+            .id(std::move(id))
+            .h(22)
+            .px(8)
+            .flex_row()
+            .items_center()
+            .justify_center()
+            .cursor_pointer()
+            .tooltip(stack_tooltip(std::move(tooltip), std::move(hint), {}, r))
+            .on_mouse_down(pui::MouseButton::Left,
+                           left_press(cx.entity, [tab](app::VelmorApp& v, pui::MouseDownEvent const&,
+                                                       GitCx&) { git_panel::set_git_picker_tab(v, tab); }))
+            .child(pui::div()
+                       .text_size(14)
+                       .line_height(1.618f)
+                       .text_color(active ? r.text_accent : r.text)
+                       .child(pui::text(std::move(label))));
     if (!last) t.border_r(1).border_color(r.border.opacity(0.6f));
     if (active)
         t.bg(r.accent_tint);
@@ -598,7 +604,7 @@ pui::AnyElement render_git_picker(ViewContext const& cx) {
     if (footer) card.child(std::move(*footer));
     return chrome::top_modal_layer("git-picker-modal",
                                    left_press(cx.entity, [](app::VelmorApp& v, pui::MouseDownEvent const&,
-                                                            GitCx&) { v.dismiss_git_picker(); }))
+                                                            GitCx&) { git_panel::dismiss_git_picker(v); }))
         .occlude()
         .child(std::move(card))
         .into_any();

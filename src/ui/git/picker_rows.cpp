@@ -5,12 +5,15 @@
 
 #include "app/collection_git/commit_dates.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/elements.h"
 #include "ui/git/picker.h"
 #include "ui/git/picker_pieces.h"
 
 namespace ui::git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -111,7 +114,7 @@ pui::AnyElement picker_row(std::string id, std::size_t index, bool selected, std
                 if_row_unchanged(v, index, label, [&] {
                     v.git.picker_selection = index;
                     v.git.picker_selected_key = label;
-                    v.confirm_git_picker(e.down.modifiers.control, c);
+                    git_panel::confirm_git_picker(v, e.down.modifiers.control, c);
                 });
             });
         })
@@ -212,8 +215,8 @@ pui::AnyElement branch_item(PickerViewModel const& vm, row::Branch const& b, std
                               w.stop_propagation();
                               chrome::update_app(weak, ui, [&](app::VelmorApp& v, GitCx& c) {
                                   if_row_unchanged(v, item, label, [&] {
-                                      v.delete_picked_branch(
-                                          item, e.down.modifiers.alt || v.git.picker_force_modifier, c);
+                                      git_panel::delete_picked_branch(
+                                          v, item, e.down.modifiers.alt || v.git.picker_force_modifier, c);
                                   });
                               });
                           });
@@ -270,7 +273,7 @@ pui::AnyElement create_item(PickerViewModel const& vm, cg::BranchPickerRow const
                         if_row_unchanged(v, item, label, [&] {
                             v.git.picker_selection = item;
                             v.git.picker_selected_key = label;
-                            v.confirm_git_picker(true, c);
+                            git_panel::confirm_git_picker(v, true, c);
                         });
                     });
                 });
@@ -353,22 +356,23 @@ pui::AnyElement render_stash_row(PickerViewModel const& vm, std::size_t index, V
             .on_click(act(fn))
             .into_any();
     };
-    auto buttons = pui::div()
-                       .flex_row()
-                       .items_center()
-                       .gap(2)
-                       .child(button("git-stash-view-" + std::to_string(n), "icons/zed/eye.svg", "View Stash",
-                                     ps::key_hint_label(true, false, true, false, "v"),
-                                     [n](app::VelmorApp& v, GitCx& c) { v.view_picked_stash(n, c); }))
-                       .child(button("git-stash-pop-" + std::to_string(n), "icons/zed/maximize_alt.svg",
-                                     "Pop Stash", ps::key_hint_label(true, false, false, false, "enter"),
-                                     [n](app::VelmorApp& v, GitCx& c) {
-                                         v.dismiss_git_picker();
-                                         v.run_git_operation(cg::kRestoringStash, n, true, c);
-                                     }))
-                       .child(button("git-stash-drop-" + std::to_string(n), "icons/zed/trash.svg",
-                                     "Drop Stash", ps::key_hint_label(true, false, true, false, "backspace"),
-                                     [n](app::VelmorApp& v, GitCx& c) { v.drop_stash(n, c); }));
+    auto buttons =
+        pui::div()
+            .flex_row()
+            .items_center()
+            .gap(2)
+            .child(button("git-stash-view-" + std::to_string(n), "icons/zed/eye.svg", "View Stash",
+                          ps::key_hint_label(true, false, true, false, "v"),
+                          [n](app::VelmorApp& v, GitCx& c) { git_panel::view_picked_stash(v, n, c); }))
+            .child(button("git-stash-pop-" + std::to_string(n), "icons/zed/maximize_alt.svg", "Pop Stash",
+                          ps::key_hint_label(true, false, false, false, "enter"),
+                          [n](app::VelmorApp& v, GitCx& c) {
+                              git_panel::dismiss_git_picker(v);
+                              git_panel::run_git_operation(v, cg::kRestoringStash, n, true, c);
+                          }))
+            .child(button("git-stash-drop-" + std::to_string(n), "icons/zed/trash.svg", "Drop Stash",
+                          ps::key_hint_label(true, false, true, false, "backspace"),
+                          [n](app::VelmorApp& v, GitCx& c) { git_panel::drop_stash(v, n, c); }));
     return picker_row("git-stash-" + std::to_string(n), index, index == selected_item(g),
                       "icons/zed/box_open.svg", r.text_muted, std::move(info).into_any(),
                       std::move(buttons).into_any(), cx);

@@ -3,10 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/velmor_app.h"
 #include "ui/chrome/dropdown_menu.h"
 
 namespace ui::git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace {
 
@@ -74,18 +77,18 @@ std::vector<DropdownMenuEntry> git_remote_menu_entries(bool has_remotes) {
     using K = std::vector<std::string>;
     return {
         item("git-menu-fetch", "Fetch", K{"ctrl-g", "ctrl-g"},
-             act([](VelmorApp& v, Cx& cx) { v.git_fetch(cx); })),
+             act([](VelmorApp& v, Cx& cx) { git_panel::git_fetch(v, cx); })),
         item("git-menu-fetch-from", "Fetch From", {}, has_remotes ? pick("fetch") : nullptr, !has_remotes),
         item("git-menu-pull", "Pull", K{"ctrl-g", "down"},
-             act([](VelmorApp& v, Cx& cx) { v.git_pull(false, cx); })),
+             act([](VelmorApp& v, Cx& cx) { git_panel::git_pull(v, false, cx); })),
         item("git-menu-pull-rebase", "Pull (Rebase)", K{"ctrl-g", "shift-down"},
-             act([](VelmorApp& v, Cx& cx) { v.git_pull(true, cx); })),
+             act([](VelmorApp& v, Cx& cx) { git_panel::git_pull(v, true, cx); })),
         separator(),
         item("git-menu-push", "Push", K{"ctrl-g", "up"},
-             act([](VelmorApp& v, Cx& cx) { v.git_push(std::nullopt, cx); })),
+             act([](VelmorApp& v, Cx& cx) { git_panel::git_push(v, std::nullopt, cx); })),
         item("git-menu-push-to", "Push To", {}, has_remotes ? pick("push") : nullptr, !has_remotes),
         item("git-menu-force-push", "Force Push", K{"ctrl-g", "shift-up"},
-             act([](VelmorApp& v, Cx&) { v.confirm_force_push(); })),
+             act([](VelmorApp& v, Cx&) { git_panel::confirm_force_push(v); })),
     };
 }
 
@@ -95,13 +98,14 @@ std::vector<DropdownMenuEntry> git_remote_pick_entries(std::string_view operatio
     std::vector<DropdownMenuEntry> out;
     out.push_back(header(fetch ? "Pick which remote to fetch" : "Pick which remote to push to"));
     for (std::size_t i = 0; i < names.size(); ++i) {
-        auto handler = fetch ? act([name = names[i]](VelmorApp& v, Cx& cx) { v.git_fetch_from(name, cx); })
-                             : act([name = names[i]](VelmorApp& v, Cx& cx) { v.git_push(name, cx); });
+        auto handler =
+            fetch ? act([name = names[i]](VelmorApp& v, Cx& cx) { git_panel::git_fetch_from(v, name, cx); })
+                  : act([name = names[i]](VelmorApp& v, Cx& cx) { git_panel::git_push(v, name, cx); });
         out.push_back(item("git-remote-pick-" + std::to_string(i), names[i], {}, std::move(handler)));
     }
     if (fetch && names.size() >= 2)
-        out.push_back(
-            item("git-remote-pick-all", "All", {}, act([](VelmorApp& v, Cx& cx) { v.git_fetch_all(cx); })));
+        out.push_back(item("git-remote-pick-all", "All", {},
+                           act([](VelmorApp& v, Cx& cx) { git_panel::git_fetch_all(v, cx); })));
     return out;
 }
 

@@ -1,6 +1,9 @@
 #include "ui/git/row_handlers.h"
+#include "app/collection_git/panel/panel_ops.h"
 
 namespace ui::git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 
@@ -18,16 +21,16 @@ void press_graph_row(app::VelmorApp& v, GitCx& cx, RowCommit const& c, int click
     if (v.any_field_focused()) v.clear_focus();
     v.git.graph_selection = c.row;
     v.git.graph_list.scroll_to_item(c.row);
-    v.load_commit_details(cx);
-    if (click_count > 1) v.open_commit_diff(c.sha, c.subject, cx);
+    git_panel::load_commit_details(v, cx);
+    if (click_count > 1) git_panel::open_commit_diff(v, c.sha, c.subject, cx);
 }
 
 void open_graph_row_menu(app::VelmorApp& v, GitCx& cx, RowCommit const& c, std::vector<std::string> tags,
                          pui::Point at, std::optional<std::string> ref) {
     v.git.graph_selection = c.row;
     v.git.graph_list.scroll_to_item(c.row);
-    v.load_commit_details(cx);
-    v.open_commit_menu(c.sha, c.subject, std::move(tags), at);
+    git_panel::load_commit_details(v, cx);
+    git_panel::open_commit_menu(v, c.sha, c.subject, std::move(tags), at);
     if (!v.git.history_menu) return;
     v.git.history_menu_from_graph = true;
     v.git.history_menu->ref = std::move(ref);
@@ -37,7 +40,7 @@ void press_history_row(app::VelmorApp& v, GitCx& cx, RowCommit const& c) {
     v.git.history_selection = c.row;
     v.git.history_keyboard_nav = false;
     if (v.any_field_focused()) v.clear_focus();
-    v.open_commit_diff(c.sha, c.subject, cx);
+    git_panel::open_commit_diff(v, c.sha, c.subject, cx);
 }
 
 void open_history_row_menu(app::VelmorApp& v, RowCommit const& c, std::vector<std::string> tags,
@@ -48,7 +51,7 @@ void open_history_row_menu(app::VelmorApp& v, RowCommit const& c, std::vector<st
 
 void open_history_tag_menu(app::VelmorApp& v, RowCommit const& c, std::vector<std::string> tags,
                            pui::Point at) {
-    v.open_commit_menu(c.sha, c.subject, std::move(tags), at);
+    git_panel::open_commit_menu(v, c.sha, c.subject, std::move(tags), at);
     if (v.git.history_menu) v.git.history_menu_from_graph = false;
 }
 

@@ -1,6 +1,9 @@
 #include "ui/root/app_menu.h"
 
 #include "app/build_info.h"
+#include "app/feedback/feedback_ops.h"
+#include "app/git_sync/ops/sync_ops.h"
+#include "app/shell/settings_ops.h"
 #include "app/update.h"
 #include "ui/chrome/titlebar.h"
 #include "ui/root/overlay_parts.h"
@@ -39,7 +42,7 @@ AnyElement render_app_menu(ViewContext const& cx) {
             "Import Collection", shortcut(cx, KeymapCommand::ImportCollection), cx,
             [slots = &cx.slots](app::VelmorApp& v, auto&, auto& c) { slots->import_collection(v, c); }))
         .child(render_app_menu_item("Open Settings", shortcut(cx, KeymapCommand::OpenPreferences), cx,
-                                    [](app::VelmorApp& v, auto&, auto&) { v.toggle_settings(); }))
+                                    [](app::VelmorApp& v, auto&, auto&) { app::shell::toggle_settings(v); }))
         .child(render_app_menu_item("Select Theme…", shortcut(cx, KeymapCommand::SelectTheme), cx,
                                     [](app::VelmorApp& v, auto&, auto&) {
                                         v.reset_transient_ui();
@@ -51,11 +54,12 @@ AnyElement render_app_menu(ViewContext const& cx) {
             [](app::VelmorApp& v, auto&, auto& c) { app::update::check_for_updates(v, true, c); }))
         .child(menu_separator(cx.roles))
         .child(render_app_menu_item("Send Feedback", std::nullopt, cx,
-                                    [](app::VelmorApp& v, auto&, auto&) { v.open_feedback(); }))
+                                    [](app::VelmorApp& v, auto&, auto&) { app::feedback::open_feedback(v); }))
         .child(menu_separator(cx.roles))
         .child(render_app_menu_item("Quit Velmor", shortcut(cx, KeymapCommand::CloseApp), cx,
                                     [](app::VelmorApp& v, auto&, auto& c) {
-                                        if (!v.check_sync_before_close(c)) c.app().quit();
+                                        if (!app::git_sync::ops::check_sync_before_close(v, c))
+                                            c.app().quit();
                                     }));
     return std::move(panel).into_any();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_menu/picker.h"
 #include "app/library/library_actions.h"
 #include "app/library/projects.h"
@@ -10,6 +11,7 @@
 #include "app/response_parking/parking_pass.h"
 #include "app/root_handlers/app_host.h"
 #include "app/shell/git_host.h"
+#include "app/workspaces/workspace_ops.h"
 #include "ui/editor/request_editor.h"
 #include "ui/response/panel.h"
 #include "ui/response/visualizer.h"
@@ -81,7 +83,7 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
     if (subpage >= 1 && subpage <= 3 && v.git_host->sync_state == app::shell::kSyncIdle) subpage = 0;
     if (v.theme_selector.open) keep_theme_selection(v);
     if (v.workspace_switcher.open)
-        clamp_highlight(v.workspace_switcher.highlight, v.workspace_picker_entries().size());
+        clamp_highlight(v.workspace_switcher.highlight, app::workspaces::workspace_picker_entries(v).size());
     if (v.environment_switcher.open)
         clamp_highlight(v.environment_switcher.highlight, v.environment_switcher_rows().size());
     if (v.root_host->project_picker_open)
@@ -93,7 +95,7 @@ void run_frame_upkeep(app::VelmorApp& v, platform::ui::Window& window,
                         cm::collection_menu_entries(v, cm::collection_menu_tree(v).rows.size()).size());
     }
     // Before the picker is drawn; a closed picker hands the focus back here.
-    v.sync_git_picker(window.modifiers().alt);
+    app::collection_git::panel::sync_git_picker(v, window.modifiers().alt);
     // The response tabs' underline follows the chosen tab however it was
     // chosen.
     v.move_response_tab_indicator(static_cast<std::size_t>(v.layout.response_panel), now);

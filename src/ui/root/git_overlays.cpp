@@ -1,5 +1,6 @@
 #include "ui/root/git_overlays.h"
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/repo_queries.h"
 #include "app/root_handlers/root_handlers.h"
 #include "platform/ui/div.h"
@@ -129,37 +130,37 @@ AnyElement render_git_commit_modal(ViewContext const& cx) {
                       .min_h(0.f)
                       .border(0)
                       .bg(pui::Hsla{0, 0, 0, 0});
-    auto chip =
-        pui::div()
-            .id("git-modal-branch")
-            .relative_position()
-            .flex_row()
-            .items_center()
-            .gap(6)
-            .min_w_0()
-            .flex_shrink(1)
-            .h(22)
-            .px(4)
-            .rounded(4)
-            .cursor_pointer()
-            .hover([bg = r.element_hover](pui::StyleRefinement& s) { s.bg(bg); })
-            .tooltip(widgets::simple_tooltip_builder("Switch Branch", r))
-            .child(chrome::icon("icons/zed/git_branch.svg", 14, r.text_placeholder))
-            .child(pui::div()
-                       .text_size(12)
-                       .text_color(r.text)
-                       .min_w_0()
-                       .overflow_hidden()
-                       .whitespace_nowrap()
-                       .text_ellipsis()
-                       .child(pui::text(commit_branch_label(cx.app))))
-            .on_mouse_down(pui::MouseButton::Left,
-                           chrome::press_action_listener(cx.entity, [](app::VelmorApp& v, auto&) {
-                               if (v.git.picker_open)
-                                   v.close_git_picker();
-                               else
-                                   v.open_git_picker(app::collection_git::GitPickerTab::Branches, false);
-                           }));
+    auto chip = pui::div()
+                    .id("git-modal-branch")
+                    .relative_position()
+                    .flex_row()
+                    .items_center()
+                    .gap(6)
+                    .min_w_0()
+                    .flex_shrink(1)
+                    .h(22)
+                    .px(4)
+                    .rounded(4)
+                    .cursor_pointer()
+                    .hover([bg = r.element_hover](pui::StyleRefinement& s) { s.bg(bg); })
+                    .tooltip(widgets::simple_tooltip_builder("Switch Branch", r))
+                    .child(chrome::icon("icons/zed/git_branch.svg", 14, r.text_placeholder))
+                    .child(pui::div()
+                               .text_size(12)
+                               .text_color(r.text)
+                               .min_w_0()
+                               .overflow_hidden()
+                               .whitespace_nowrap()
+                               .text_ellipsis()
+                               .child(pui::text(commit_branch_label(cx.app))))
+                    .on_mouse_down(pui::MouseButton::Left,
+                                   chrome::press_action_listener(cx.entity, [](app::VelmorApp& v, auto&) {
+                                       if (v.git.picker_open)
+                                           app::collection_git::panel::close_git_picker(v);
+                                       else
+                                           app::collection_git::panel::open_git_picker(
+                                               v, app::collection_git::GitPickerTab::Branches, false);
+                                   }));
     if (g.picker_open && !g.picker_tabs_switchable) chip.child(git::render_git_picker_popover(cx));
     auto bottom =
         pui::div()

@@ -1,6 +1,8 @@
 #include "ui/root/product_slots.h"
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/import/app_host.h"
+#include "app/runner/runner_ops.h"
 #include "platform/ui/div.h"
 #include "ui/editor/request_editor.h"
 #include "ui/environment/env_panel.h"
@@ -48,7 +50,7 @@ void ProductSlots::import_collection(app::VelmorApp& app, platform::ui::Context<
 
 std::string ProductSlots::runner_tab_label(app::VelmorApp const& app, std::string const& id) const {
     for (auto const& t : app.runners.tabs)
-        if (t.id == id) return app.runner_tab_title(t);
+        if (t.id == id) return app::runner::runner_tab_title(app, t);
     return EmptySlots::runner_tab_label(app, id);
 }
 
@@ -56,7 +58,7 @@ chrome::GitPageTexts ProductSlots::git_page_texts(app::VelmorApp const& app) con
     chrome::GitPageTexts t;
     if (app.git.project_diff && app.git.project_diff->commit) t.diff_commit = *app.git.project_diff->commit;
     t.graph_path_filter = app.git.graph_path;
-    if (auto const repo = app.git.repo_folder(app.current_git_target())) {
+    if (auto const repo = app.git.repo_folder(app::collection_git::panel::current_git_target(app))) {
         // The tab names the repository by its folder's own name.
         std::string_view folder = *repo;
         while (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
@@ -70,7 +72,7 @@ chrome::GitPageTexts ProductSlots::git_page_texts(app::VelmorApp const& app) con
 void ProductSlots::close_page(app::VelmorApp& app, platform::ui::Context<app::VelmorApp>& cx,
                               app::model::ActivePage const& page) const {
     if (page.kind == app::model::ActivePage::Kind::RunnerTab)
-        app.close_runner_tab(page.id, cx.app().dispatcher().now());
+        app::runner::close_runner_tab(app, page.id, cx.app().dispatcher().now());
     else
         EmptySlots::close_page(app, cx, page);
 }

@@ -5,6 +5,7 @@
 #include "app/library/projects.h"
 #include "app/root_handlers/root_handlers.h"
 
+#include "app/workspaces/workspace_ops.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/page_tabs.h"
@@ -75,7 +76,7 @@ AnyElement breadcrumbs(ViewContext const& cx) {
         chrome::render_titlebar_button("titlebar-workspace", workspace_crumb_label(cx.app), cx,
                                        [](app::VelmorApp& v, auto&) {
                                            v.reset_transient_ui();
-                                           v.open_workspace_switcher();
+                                           app::workspaces::open_workspace_switcher(v);
                                        }));
     if (auto project = project_crumb_label(cx.app))
         row.child(

@@ -1,6 +1,7 @@
 #include "ui/root/workspace_switcher.h"
 
 #include "app/root_handlers/root_handlers.h"
+#include "app/workspaces/workspace_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/dialogs/switcher_rows.h"
 #include "ui/root/picker_shell.h"
@@ -25,7 +26,7 @@ chrome::AnyElement render_workspace_switcher(chrome::ViewContext const& cx) {
     if (naming) return picker_shell(std::move(shell), cx, std::nullopt, std::nullopt);
 
     auto list = picker_list("workspace-switcher-list", app.workspace_switcher.scroll, cx.window);
-    auto const entries = app.workspace_picker_entries();
+    auto const entries = app::workspaces::workspace_picker_entries(app);
     for (auto& row : dialogs::render_workspace_switcher_rows(cx, entries)) list.child(std::move(row));
     auto footer = switcher_note("Each workspace has its own collections, environments, and tabs.", cx.roles);
     return picker_shell(std::move(shell), cx, std::move(list).into_any(), std::move(footer));

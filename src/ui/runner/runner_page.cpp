@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/library/library_actions.h"
+#include "app/runner/runner_ops.h"
 #include "app/velmor_app.h"
 #include "components/scrollbars.h"
 #include "platform/ui/elements.h"
@@ -56,7 +57,7 @@ AnyElement text_button(std::string id, std::string text, Roles const& r, pui::We
 }
 
 bool active_run_in_progress(VelmorApp const& v) {
-    auto const* tab = v.active_runner_tab();
+    auto const* tab = app::runner::active_runner_tab(v);
     return tab && tab->run && tab->run->in_progress();
 }
 
@@ -95,7 +96,8 @@ AnyElement run_button(std::string id, VelmorApp const& app, bool enabled, std::s
                                                          // Decided at the press: a run that ended since the
                                                          // frame no longer stops.
                                                          if (active_run_in_progress(v))
-                                                             v.stop_runner(cx.app().dispatcher().now());
+                                                             app::runner::stop_runner(
+                                                                 v, cx.app().dispatcher().now());
                                                          else
                                                              op(v, cx);
                                                      }))
@@ -143,7 +145,7 @@ std::pair<Hsla, Hsla> kind_colours(BadgeKind kind, Roles const& r) {
 std::function<void(bool, pui::Window&, pui::App&)> fade_listener(pui::WeakEntity<VelmorApp> weak) {
     return [weak](bool hovered, pui::Window&, pui::App& ui) {
         chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
-            v.set_runner_scrollbar_hovered(hovered, ui.dispatcher().now());
+            app::runner::set_runner_scrollbar_hovered(v, hovered, ui.dispatcher().now());
         });
     };
 }
@@ -158,7 +160,7 @@ components::ScrollbarHooks scrollbar_hooks(pui::WeakEntity<VelmorApp> weak) {
             },
             [weak](bool hovered, pui::App& ui) {
                 chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
-                    v.set_runner_scrollbar_hovered(hovered, ui.dispatcher().now());
+                    app::runner::set_runner_scrollbar_hovered(v, hovered, ui.dispatcher().now());
                 });
             }};
 }
@@ -213,7 +215,7 @@ OutcomeBadge outcome_badge(run::RunResult const& result) {
 
 RunButtonState run_button_state(VelmorApp const& app, bool enabled) {
     using Mode = RunButtonState::Mode;
-    auto const* tab = app.active_runner_tab();
+    auto const* tab = app::runner::active_runner_tab(app);
     if (!tab) return {enabled ? Mode::Active : Mode::Disabled};
     if (tab->run && tab->run->in_progress()) return {Mode::Stop};
     bool const resumable = tab->run && tab->run->stopped;
@@ -309,9 +311,9 @@ AnyElement render_run_order_row(run::RunOrderRow const& row, run::RunOrderList c
             [weak, id, folder, has_children](pui::MouseDownEvent const&, pui::Window&, pui::App& ui) {
                 chrome::update_app(weak, ui, [&](VelmorApp& v, auto&) {
                     if (!folder)
-                        v.toggle_runner_request_selection(id);
+                        app::runner::toggle_runner_request_selection(v, id);
                     else if (has_children)
-                        v.toggle_runner_folder_collapsed(id);
+                        app::runner::toggle_runner_folder_collapsed(v, id);
                 });
             })
         .child(mono(pui::div())
@@ -323,13 +325,14 @@ AnyElement render_run_order_row(run::RunOrderRow const& row, run::RunOrderList c
         .child(pui::div()
                    .flex_none()
                    .on_mouse_down(pui::MouseButton::Left,
-                                  chrome::press_action_listener(weak,
-                                                                [id, folder](VelmorApp& v, auto&) {
-                                                                    if (folder)
-                                                                        v.toggle_runner_folder_selection(id);
-                                                                    else
-                                                                        v.toggle_runner_request_selection(id);
-                                                                }))
+                                  chrome::press_action_listener(
+                                      weak,
+                                      [id, folder](VelmorApp& v, auto&) {
+                                          if (folder)
+                                              app::runner::toggle_runner_folder_selection(v, id);
+                                          else
+                                              app::runner::toggle_runner_request_selection(v, id);
+                                      }))
                    .child(std::move(check)))
         .child(std::move(method))
         .child(std::move(name_cell))
@@ -409,7 +412,7 @@ AnyElement result_line(bool passed, std::vector<std::string> const& via, std::st
 AnyElement render_runner_result_row(VelmorApp const& app, std::size_t position,
                                     std::vector<std::size_t> const& indices, Roles const& r,
                                     pui::WeakEntity<VelmorApp> weak) {
-    auto const* tab = app.active_runner_tab();
+    auto const* tab = app::runner::active_runner_tab(app);
     if (position >= indices.size() || !tab || !tab->run || indices[position] >= tab->run->results.size())
         return pui::div().into_any();
     auto const& result = tab->run->results[indices[position]];
@@ -545,7 +548,7 @@ std::vector<AnyElement> render_result_filter_chips(run::RunCounts const& counts,
                            chrome::press_action_listener(
                                weak,
                                [filter](VelmorApp& v, auto&) {
-                                   auto* tab = v.active_runner_tab_mut();
+                                   auto* tab = app::runner::active_runner_tab_mut(v);
                                    if (!tab) return;
                                    std::size_t const count =
                                        tab->run ? run::count_results(tab->run->results).of(filter) : 0;
@@ -566,7 +569,7 @@ namespace {
 
 AnyElement setup_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles const& r) {
     auto& app = const_cast<VelmorApp&>(cx.app);
-    auto list = std::make_shared<run::RunOrderList const>(app.runner_order_list());
+    auto list = std::make_shared<run::RunOrderList const>(app::runner::runner_order_list(app));
     auto const selected = list->selected_count(tab.deselected);
     auto const total = list->request_ids.size();
     auto weak = cx.entity;
@@ -575,20 +578,20 @@ AnyElement setup_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles co
     if (list->has_folders) {
         if (list->any_expanded)
             right.child(text_button("runner-collapse-all", "Collapse all", r, weak,
-                                    [](VelmorApp& v, auto&) { v.runner_collapse_all(); }));
+                                    [](VelmorApp& v, auto&) { app::runner::runner_collapse_all(v); }));
         else
             right.child(text_button("runner-expand-all", "Expand all", r, weak,
-                                    [](VelmorApp& v, auto&) { v.runner_expand_all(); }));
+                                    [](VelmorApp& v, auto&) { app::runner::runner_expand_all(v); }));
         right.child(divider(r));
     }
     right.child(text_button("runner-select-all", "Select all", r, weak,
-                            [](VelmorApp& v, auto&) { v.runner_select_all(); }));
+                            [](VelmorApp& v, auto&) { app::runner::runner_select_all(v); }));
     right.child(text_button("runner-deselect-all", "Deselect all", r, weak,
-                            [](VelmorApp& v, auto&) { v.runner_deselect_all(); }));
+                            [](VelmorApp& v, auto&) { app::runner::runner_deselect_all(v); }));
     right.child(divider(r));
     right.child(run_button(
-        "runner-start", cx.app, selected > 0, "Run", true, [](VelmorApp& v, auto& c) { v.run_collection(c); },
-        r, weak));
+        "runner-start", cx.app, selected > 0, "Run", true,
+        [](VelmorApp& v, auto& c) { app::runner::run_collection(v, c); }, r, weak));
 
     auto header =
         pui::div()
@@ -662,7 +665,7 @@ AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles 
                      .overflow_hidden()
                      .text_size(13.5f)
                      .font_weight(pui::FontWeight::Semibold)
-                     .child(pui::text(tab.run ? tab.run->label : cx.app.runner_title())));
+                     .child(pui::text(tab.run ? tab.run->label : app::runner::runner_title(cx.app))));
     auto status = pui::div().flex_row().items_center().flex_none().min_w(116);
     std::optional<run::RunCounts> counts;
     if (tab.run) {
@@ -693,13 +696,13 @@ AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles 
             .text_color(r.text_muted)
             .cursor_pointer()
             .hover([h = r.element_hover, t = r.text](pui::StyleRefinement& s) { s.bg(h).text_color(t); })
-            .on_mouse_down(
-                pui::MouseButton::Left,
-                chrome::press_action_listener(weak, [](VelmorApp& v, auto&) { v.show_runner_setup(); }))
+            .on_mouse_down(pui::MouseButton::Left,
+                           chrome::press_action_listener(
+                               weak, [](VelmorApp& v, auto&) { app::runner::show_runner_setup(v); }))
             .child(pui::text("New run")));
     header.child(run_button(
         "runner-run-again", cx.app, true, "Rerun", false,
-        [](VelmorApp& v, auto& c) { v.rerun_collection(c); }, r, weak));
+        [](VelmorApp& v, auto& c) { app::runner::rerun_collection(v, c); }, r, weak));
 
     auto page = pui::div().flex_col().flex_grow().min_h(0.f).child(std::move(header));
     if (!tab.run) {
@@ -780,7 +783,7 @@ AnyElement results_mode(ViewContext const& cx, run::RunnerTab const& tab, Roles 
 }  // namespace
 
 AnyElement render_runner(ViewContext const& cx) {
-    auto const* tab = cx.app.active_runner_tab();
+    auto const* tab = app::runner::active_runner_tab(cx.app);
     if (!tab) return pui::div().flex_grow().into_any();
     auto const& r = cx.roles;
     return pui::div()

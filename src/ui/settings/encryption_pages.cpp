@@ -3,6 +3,7 @@
 // reset forms by step, and the footer with the step's message and buttons.
 #include "app/settings/sync_actions.h"
 #include "app/settings/sync_steps.h"
+#include "app/shell/settings_ops.h"
 #include "ui/chrome/widgets.h"
 #include "ui/settings/settings_page.h"
 
@@ -276,7 +277,8 @@ AnyElement render_encryption_header(ViewContext const& cx) {
             .justify_center()
             .cursor_pointer()
             .hover([h = cx.roles.element_hover](pui::StyleRefinement& s) { s.background = h; })
-            .on_click(click_action(cx.entity, [](app::VelmorApp& v, auto&) { v.settings_page_back(); }))
+            .on_click(
+                click_action(cx.entity, [](app::VelmorApp& v, auto&) { app::shell::settings_page_back(v); }))
             .child(chrome::icon("icons/zed/arrow_left.svg", 14, cx.roles.text)));
     for (std::size_t i = 0; i < crumbs.size(); ++i) {
         if (i > 0) row.child(crumb("/", cx));
@@ -306,7 +308,8 @@ std::optional<AnyElement> render_encryption_footer(ViewContext const& cx) {
     auto const& app = cx.app;
     auto const& r = cx.roles;
     auto const sub = app.settings_window.sync_subpage;
-    if (sub < ss::kSetUpPage || sub > ss::kResetPage || app.settings_page_shown() != sub) return std::nullopt;
+    if (sub < ss::kSetUpPage || sub > ss::kResetPage || app::shell::settings_page_shown(app) != sub)
+        return std::nullopt;
     auto const s = step(app);
     auto buttons = pui::div().w_full().flex_row().items_center().justify_end().gap(4);
     auto op = [](auto member) {

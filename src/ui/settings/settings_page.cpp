@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/shell/settings_ops.h"
 #include "app/storage/root/data_root.h"
 #include "domain/opencollection/runtime.h"
 #include "platform/text/white_space.h"
@@ -199,7 +200,7 @@ AnyElement close_button(ViewContext const& cx) {
         .hover([h = cx.roles.element_hover](pui::StyleRefinement& s) { s.background = h; })
         .on_click(click_action(cx.entity,
                                [](app::VelmorApp& v, auto&) {
-                                   if (v.settings_window.open) v.toggle_settings();
+                                   if (v.settings_window.open) app::shell::toggle_settings(v);
                                }))
         .child(chrome::icon("icons/x.svg", 14, cx.roles.text_placeholder))
         .into_any();

@@ -6,7 +6,9 @@
 
 #include "app/settings/sync_actions.h"
 #include "app/settings/sync_steps.h"
+#include "app/shell/settings_ops.h"
 #include "app/shell/settings_switches.h"
+#include "app/workspaces/workspace_ops.h"
 #include "platform/ascii.h"
 #include "ui/chrome/widgets.h"
 #include "ui/settings/settings_page.h"
@@ -117,7 +119,7 @@ std::optional<AnyElement> state_column(ViewContext const& cx) {
     auto const& g = *app.git_host;
     bool const repo_step = g.sync_state <= 6;
     auto card = ui::sync::render_sync_state_card(cx);
-    bool const message = g.sync_message && (repo_step || app.settings_sync_step_active());
+    bool const message = g.sync_message && (repo_step || app::shell::settings_sync_step_active(app));
     if (!card && !message) return std::nullopt;
     auto column = pui::div().px(32).flex_col().gap(8);
     if (card)
@@ -207,9 +209,10 @@ AnyElement scope_section(ViewContext const& cx) {
         .px(32)
         .flex_col()
         .gap(8)
-        .child(render_settings_section_header(
-            "What to Sync",
-            fmt::format("What the sync carries for the {} workspace.", cx.app.active_workspace_name()), cx))
+        .child(render_settings_section_header("What to Sync",
+                                              fmt::format("What the sync carries for the {} workspace.",
+                                                          app::workspaces::active_workspace_name(cx.app)),
+                                              cx))
         .child(std::move(rows))
         .into_any();
 }

@@ -2,6 +2,7 @@
 // name and where it lives, the current one checked, a spinner while an
 // operation runs on it, and a delete button that needs two presses.
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/storage/root/segments.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
@@ -58,41 +59,43 @@ AnyElement render_sync_branch_list(ViewContext const& cx) {
                        .tooltip(build_tooltip(armed ? "Press again to delete this branch from the remote"
                                                     : "Delete this branch from the remote",
                                               r))
-                       .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(
-                                                                  cx.entity,
-                                                                  [branch](VelmorApp& v, auto& c) {
-                                                                      v.delete_remote_sync_branch(branch, c);
-                                                                  }))
+                       .on_mouse_down(pui::MouseButton::Left,
+                                      chrome::press_action_listener(
+                                          cx.entity,
+                                          [branch](VelmorApp& v, auto& c) {
+                                              app::git_sync::ops::delete_remote_sync_branch(v, branch, c);
+                                          }))
                        .child(chrome::icon("icons/x.svg", 12, r.text_placeholder));
         if (!armed) del.opacity(0).group_hover(id, [](pui::StyleRefinement& s) { s.opacity = 1.f; });
 
-        auto row = pui::div()
-                       .id(id)
-                       .group(id)
-                       .h(28)
-                       .pl(10)
-                       .pr(4)
-                       .gap(6)
-                       .flex_row()
-                       .items_center()
-                       .child(std::move(slot))
-                       .child(pui::div()
-                                  .flex_grow()
-                                  .min_w_0()
-                                  .flex_row()
-                                  .items_center()
-                                  .gap(6)
-                                  .child(pui::div().text_size(12).text_color(r.text).child(
-                                      pui::text(app.sync_branch_display_name(branch)).nowrap()))
-                                  .child(pui::div()
-                                             .text_size(11)
-                                             .text_color(r.text_placeholder)
-                                             .text_ellipsis()
-                                             .child(pui::text(settings ? "settings"
-                                                              : local  ? "this machine"
-                                                                       : "on remote only")
-                                                        .nowrap())))
-                       .child(std::move(del));
+        auto row =
+            pui::div()
+                .id(id)
+                .group(id)
+                .h(28)
+                .pl(10)
+                .pr(4)
+                .gap(6)
+                .flex_row()
+                .items_center()
+                .child(std::move(slot))
+                .child(pui::div()
+                           .flex_grow()
+                           .min_w_0()
+                           .flex_row()
+                           .items_center()
+                           .gap(6)
+                           .child(pui::div().text_size(12).text_color(r.text).child(
+                               pui::text(app::git_sync::ops::sync_branch_display_name(app, branch)).nowrap()))
+                           .child(pui::div()
+                                      .text_size(11)
+                                      .text_color(r.text_placeholder)
+                                      .text_ellipsis()
+                                      .child(pui::text(settings ? "settings"
+                                                       : local  ? "this machine"
+                                                                : "on remote only")
+                                                 .nowrap())))
+                .child(std::move(del));
         if (is_current)
             row.bg(r.element_selected);
         else
@@ -101,9 +104,9 @@ AnyElement render_sync_branch_list(ViewContext const& cx) {
         row.on_mouse_down(pui::MouseButton::Left,
                           chrome::press_action_listener(cx.entity, [branch, settings](VelmorApp& v, auto& c) {
                               if (settings)
-                                  v.pull_sync_settings(c);
+                                  app::git_sync::ops::pull_sync_settings(v, c);
                               else
-                                  v.open_sync_workspace(branch, c);
+                                  app::git_sync::ops::open_sync_workspace(v, branch, c);
                           }));
         list.child(std::move(row));
     }

@@ -5,6 +5,7 @@
 
 #include "app/collection_git/git_text.h"
 #include "app/git_sync/create.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/tool_probe.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
@@ -241,9 +242,9 @@ AnyElement render_sync_connect_form(ViewContext const& cx) {
                                    if (app::collection_git::trim_unicode(v.boxes.sync_remote_url).empty())
                                        ask_for_url(v);
                                    else if (create)
-                                       v.create_sync_repo_from_form(c);
+                                       app::git_sync::ops::create_sync_repo_from_form(v, c);
                                    else
-                                       v.connect_sync_repo(c);
+                                       app::git_sync::ops::connect_sync_repo(v, c);
                                }))
             .child(pui::text(create ? "Create & Push" : "Connect").nowrap());
     return pui::div()

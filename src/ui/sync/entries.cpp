@@ -3,6 +3,7 @@
 // (one per changed setting for settings rows), at most 100 rows, and the
 // notes under them.
 #include "app/git_sync/diff/display.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/library/library_actions.h"
 #include "app/settings/sync_actions.h"
 #include "platform/ui/elements.h"
@@ -182,7 +183,7 @@ AnyElement render_sync_entries(ViewContext const& cx) {
         for (auto const* c : changes) count += c->settings.empty() ? 1 : c->settings.size();
         auto const& folded_list = app.sync.collapsed_categories;
         bool const folded = std::find(folded_list.begin(), folded_list.end(), cat.label) != folded_list.end();
-        bool const env_locked = cat.scope == 3 && !app.active_env_key();
+        bool const env_locked = cat.scope == 3 && !app::git_sync::ops::active_env_key(app);
 
         auto left = pui::div().flex_row().items_center().gap(4);
         left.child(chrome::icon(folded ? "icons/chevron-right.svg" : "icons/chevron-down.svg", 12,
@@ -229,11 +230,12 @@ AnyElement render_sync_entries(ViewContext const& cx) {
                              .items_center()
                              .justify_center()
                              .cursor_pointer()
-                             .on_mouse_down(pui::MouseButton::Left, chrome::press_action_listener(
-                                                                        cx.entity,
-                                                                        [s = cat.scope](VelmorApp& v, auto&) {
-                                                                            v.toggle_sync_scope(s);
-                                                                        }))
+                             .on_mouse_down(pui::MouseButton::Left,
+                                            chrome::press_action_listener(
+                                                cx.entity,
+                                                [s = cat.scope](VelmorApp& v, auto&) {
+                                                    app::git_sync::ops::toggle_sync_scope(v, s);
+                                                }))
                              .child(chrome::render_checkbox(
                                  included ? chrome::CheckState::Checked : chrome::CheckState::Unchecked,
                                  env_locked, r)));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/velmor_app.h"
 
 namespace ui::sync {
@@ -23,7 +24,7 @@ MenuAction action(F f) {
 
 MenuAction git_target_entry_action(std::string collection_id) {
     return action([id = std::move(collection_id)](VelmorApp& v, Ctx& cx) {
-        v.select_git_target(id, cx);
+        app::collection_git::panel::select_git_target(v, id, cx);
         v.reset_transient_ui();
     });
 }
@@ -39,7 +40,7 @@ MenuAction sync_workspace_entry_action(std::string workspace_id) {
 MenuAction coauthor_entry_action(app::collection_git::CommitAuthor author) {
     auto shared = std::make_shared<app::collection_git::CommitAuthor const>(std::move(author));
     return action([shared](VelmorApp& v, Ctx&) {
-        v.add_coauthor(*shared);
+        app::collection_git::panel::add_coauthor(v, *shared);
         v.reset_transient_ui();
     });
 }

@@ -2,6 +2,7 @@
 // Settings) and the Scope tab's options menu.
 #include "app/collection_git/menu_nav.h"
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
@@ -51,8 +52,8 @@ AnyElement divider(chrome::Roles const& r) {
     return pui::div().h(1).w_full().my(2).bg(r.border_variant).into_any();
 }
 
-void pull(VelmorApp& v, pui::Context<VelmorApp>& c) { v.sync_pull(c); }
-void pull_settings(VelmorApp& v, pui::Context<VelmorApp>& c) { v.pull_sync_settings(c); }
+void pull(VelmorApp& v, pui::Context<VelmorApp>& c) { app::git_sync::ops::sync_pull(v, c); }
+void pull_settings(VelmorApp& v, pui::Context<VelmorApp>& c) { app::git_sync::ops::pull_sync_settings(v, c); }
 
 }  // namespace
 
@@ -79,7 +80,7 @@ AnyElement render_sync_push_button(ViewContext const& cx) {
                     .tooltip(build_tooltip("Push this workspace to its own branch", r))
                     .on_mouse_down(pui::MouseButton::Left,
                                    chrome::press_action_listener(cx.entity, [](VelmorApp& v, auto& c) {
-                                       v.sync_push(app::model::SyncTrigger::manual, c);
+                                       app::git_sync::ops::sync_push(v, app::model::SyncTrigger::manual, c);
                                    }));
     if (!busy) main.hover([hover](pui::StyleRefinement& s) { s.background = hover; });
     if (syncing)
@@ -130,7 +131,8 @@ AnyElement render_sync_push_button(ViewContext const& cx) {
                            .right(0)
                            .child(menu_entry("sync-push-menu-push", "Push", "icons/arrow-up.svg", cx,
                                              [](VelmorApp& v, auto& c) {
-                                                 v.sync_push(app::model::SyncTrigger::manual, c);
+                                                 app::git_sync::ops::sync_push(
+                                                     v, app::model::SyncTrigger::manual, c);
                                              }))
                            .child(menu_entry("sync-push-menu-pull", "Pull", "icons/arrow-down.svg", cx, pull))
                            .child(divider(r))
@@ -157,10 +159,10 @@ AnyElement render_sync_options_menu(ViewContext const& cx) {
                               v.set_status("Copied repo URL");
                           }))
         .child(menu_entry("sync-menu-refresh", "Refresh Branches", "icons/refresh-sync.svg", cx,
-                          [](VelmorApp& v, auto& c) { v.refresh_sync_branches(c); }))
+                          [](VelmorApp& v, auto& c) { app::git_sync::ops::refresh_sync_branches(v, c); }))
         .child(divider(r))
         .child(menu_entry("sync-menu-disconnect", "Disconnect Repo", "icons/x.svg", cx,
-                          [](VelmorApp& v, auto&) { v.disconnect_sync_repo(); }))
+                          [](VelmorApp& v, auto&) { app::git_sync::ops::disconnect_sync_repo(v); }))
         .into_any();
 }
 

@@ -1,5 +1,6 @@
 // The notice cards of a sync operation that waits: connecting, the two
 // choosers (first sync, differing settings) and the missing repository.
+#include "app/git_sync/ops/sync_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
 #include "ui/chrome/widgets.h"
@@ -49,8 +50,9 @@ AnyElement button(std::string id, std::string label, bool primary, ViewContext c
 }
 
 AnyElement cancel_button(ViewContext const& cx, std::string label = "Cancel") {
-    return button("sync-cancel", std::move(label), false, cx,
-                  [](VelmorApp& v, pui::Context<VelmorApp>&) { v.cancel_sync_operation(); });
+    return button("sync-cancel", std::move(label), false, cx, [](VelmorApp& v, pui::Context<VelmorApp>&) {
+        app::git_sync::ops::cancel_sync_operation(v);
+    });
 }
 
 AnyElement chooser(std::string message, std::string const& prefix, Choice choice, ViewContext const& cx) {
@@ -97,14 +99,14 @@ std::optional<AnyElement> render_sync_state_card(ViewContext const& cx) {
                     "sync goes:",
                 "sync-initial",
                 [](VelmorApp& v, std::uint8_t i, pui::Context<VelmorApp>& c) {
-                    v.resolve_first_sync_choice(i, c);
+                    app::git_sync::ops::resolve_first_sync_choice(v, i, c);
                 },
                 cx);
         case Tag::SettingsDiffer:
             return chooser(
                 "The synced settings differ from this machine's. Choose which wins:", "sync-settings",
                 [](VelmorApp& v, std::uint8_t i, pui::Context<VelmorApp>& c) {
-                    v.resolve_settings_choice(i, c);
+                    app::git_sync::ops::resolve_settings_choice(v, i, c);
                 },
                 cx);
         case Tag::RepoMissing:
@@ -121,7 +123,7 @@ std::optional<AnyElement> render_sync_state_card(ViewContext const& cx) {
                            .gap(6)
                            .child(button("sync-create-repo", "Create & Push", true, cx,
                                          [](VelmorApp& v, pui::Context<VelmorApp>& c) {
-                                             v.create_missing_sync_repo(c);
+                                             app::git_sync::ops::create_missing_sync_repo(v, c);
                                          }))
                            .child(cancel_button(cx)))
                 .into_any();

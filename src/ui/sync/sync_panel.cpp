@@ -6,8 +6,11 @@
 #include "app/collection_git/menu_nav.h"
 
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/sync_remote.h"
 #include "app/shell/git_host.h"
+#include "app/shell/settings_ops.h"
+#include "app/workspaces/workspace_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/resize_handle.h"
 #include "ui/chrome/shared_pieces.h"
@@ -61,13 +64,13 @@ AnyElement tab(std::string id, std::string label, std::optional<std::size_t> cou
 std::size_t ticked_count(VelmorApp const& app) {
     auto const& s = app.sync.remote->scope;
     std::size_t n = s.history + s.favorites + s.collections + s.settings;
-    if (s.environments && app.active_env_key()) ++n;
+    if (s.environments && app::git_sync::ops::active_env_key(app)) ++n;
     return n;
 }
 
 std::string workspace_name(VelmorApp const& app) {
     if (!app.active_workspace_id()) return "Default";
-    return app.active_workspace_name();
+    return app::workspaces::active_workspace_name(app);
 }
 
 AnyElement scope_header(ViewContext const& cx) {
@@ -144,7 +147,7 @@ bool message_line_shown(VelmorApp const& app) {
     auto const tag = static_cast<std::uint8_t>(app.sync.op.tag);
     bool const encryption = tag >= 7;
     if (!encryption) return true;
-    return app::shell::sync_state_belongs_to(app.settings_page_shown(), tag);
+    return app::shell::sync_state_belongs_to(app::shell::settings_page_shown(app), tag);
 }
 
 AnyElement workspace_menu(ViewContext const& cx) {
@@ -320,9 +323,9 @@ AnyElement connected_row(ViewContext const& cx) {
                    // A password in the address is never drawn.
                    .child(pui::text(app::git_sync::display_sync_url(url)).nowrap()))
         .child(small_button("sync-connected-remove", "icons/x.svg", "Disconnect Repo", cx,
-                            [](VelmorApp& v, auto&) { v.disconnect_sync_repo(); }))
+                            [](VelmorApp& v, auto&) { app::git_sync::ops::disconnect_sync_repo(v); }))
         .child(small_button("sync-connected-add", "icons/refresh-sync.svg", "Refresh Branches", cx,
-                            [](VelmorApp& v, auto& c) { v.refresh_sync_branches(c); }))
+                            [](VelmorApp& v, auto& c) { app::git_sync::ops::refresh_sync_branches(v, c); }))
         .into_any();
 }
 

@@ -5,6 +5,7 @@
 
 #include "../shell/shell_support.h"
 #include "app/feedback/feedback.h"
+#include "app/feedback/feedback_ops.h"
 #include "platform/http/loopback_server.h"
 #include "platform/json/parse.h"
 
@@ -42,9 +43,9 @@ TEST(Feedback, TheFormIsCheckedBeforeAnythingIsSent) {
          }) {
         Shell s;
         s.with([&](VelmorApp& app, Context<VelmorApp>& cx) {
-            app.open_feedback();
+            feedback::open_feedback(app);
             fill(app, c.title, c.message, c.email);
-            app.submit_feedback(cx);
+            feedback::submit_feedback(app, cx);
         });
         auto const& app = s.get();
         EXPECT_EQ(app.status.text, c.status);
@@ -57,7 +58,7 @@ TEST(Feedback, TheFormIsCheckedBeforeAnythingIsSent) {
 TEST(Feedback, ScreenshotsAreAttachedOnceAndImagesOnly) {
     Shell s;
     auto status = [&](std::vector<std::filesystem::path> const& paths) {
-        s.with([&](VelmorApp& app) { app.attach_feedback_screenshots(paths); });
+        s.with([&](VelmorApp& app) { feedback::attach_feedback_screenshots(app, paths); });
         return s.get().status.text;
     };
     EXPECT_EQ(status({"/p/notes.txt", "/p/a.png", "/p/b.JPG"}),
@@ -70,10 +71,10 @@ TEST(Feedback, ScreenshotsAreAttachedOnceAndImagesOnly) {
 
     s.with([](VelmorApp& app) {
         app.feedback.error = "earlier";
-        app.remove_feedback_screenshot(7);
+        feedback::remove_feedback_screenshot(app, 7);
     });
     EXPECT_EQ(s.get().feedback.screenshots.size(), 3u);
-    s.with([](VelmorApp& app) { app.remove_feedback_screenshot(0); });
+    s.with([](VelmorApp& app) { feedback::remove_feedback_screenshot(app, 0); });
     EXPECT_EQ(s.get().status.text, "Removed a.png");
     EXPECT_FALSE(s.get().status.is_error);
     EXPECT_FALSE(s.get().feedback.error);
@@ -82,7 +83,7 @@ TEST(Feedback, ScreenshotsAreAttachedOnceAndImagesOnly) {
 
 TEST(Feedback, ThePickerAsksForSeveralFiles) {
     Shell s;
-    s.with([](VelmorApp& app, Context<VelmorApp>& cx) { app.add_feedback_screenshots(cx); });
+    s.with([](VelmorApp& app, Context<VelmorApp>& cx) { feedback::add_feedback_screenshots(app, cx); });
     s.ui.run_until_parked();
     ASSERT_EQ(s.ui.platform->path_prompts.size(), 1u);
     auto const& options = s.ui.platform->path_prompts.front().first;
@@ -109,14 +110,14 @@ TEST(Feedback, ASentReportEmptiesTheFormAndKeepsItsReference) {
 
     Shell s;
     s.with([&](VelmorApp& app, Context<VelmorApp>& cx) {
-        app.open_feedback();
+        feedback::open_feedback(app);
         fill(app, " Crash ", "It froze", " me@example.com ");
-        app.attach_feedback_screenshots({shot});
-        app.submit_feedback(cx);
+        feedback::attach_feedback_screenshots(app, {shot});
+        feedback::submit_feedback(app, cx);
         EXPECT_TRUE(app.feedback.sending);
         EXPECT_EQ(app.status.text, "Sending feedback to " + server.url("/in") + "\u2026");
         // One send at a time.
-        app.submit_feedback(cx);
+        feedback::submit_feedback(app, cx);
     });
     s.ui.run_until_parked();
     auto const& app = s.get();
@@ -169,10 +170,10 @@ TEST(Feedback, AFailedSendKeepsTheFormForAnotherTry) {
         FeedbackUrl url(c.url);
         Shell s;
         s.with([&](VelmorApp& app, Context<VelmorApp>& cx) {
-            app.open_feedback();
+            feedback::open_feedback(app);
             fill(app, "Crash", "It froze");
             app.feedback.screenshots = c.shots;
-            app.submit_feedback(cx);
+            feedback::submit_feedback(app, cx);
         });
         s.ui.run_until_parked();
         auto const& app = s.get();
@@ -192,7 +193,7 @@ TEST(Feedback, OpeningAndClosingKeepTheDraft) {
         fill(app, "Draft", "text");
         app.feedback.error = "old";
         app.feedback.reference = "ref";
-        app.open_feedback();
+        feedback::open_feedback(app);
     });
     auto const& open = s.get();
     EXPECT_TRUE(open.feedback.open);
@@ -201,7 +202,7 @@ TEST(Feedback, OpeningAndClosingKeepTheDraft) {
     EXPECT_EQ(open.focus.focused_field->tag(), Tag::FeedbackTitle);
     s.with([](VelmorApp& app) {
         app.feedback.error = "failed";
-        app.close_feedback();
+        feedback::close_feedback(app);
     });
     auto const& closed = s.get();
     EXPECT_FALSE(closed.feedback.open || closed.feedback.error);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/startup/collection_load.h"
 #include "app/startup/startup_support.h"
 #include "app/storage/coordinator/storage_writer.h"
@@ -81,14 +82,14 @@ public:
     void connect(std::string const& url) {
         run([&](VelmorApp& v, Ctx& cx) {
             v.boxes.sync_remote_url = url;
-            v.connect_sync_repo(cx);
+            git_sync::ops::connect_sync_repo(v, cx);
         });
     }
     void push() {
-        run([](VelmorApp& v, Ctx& cx) { v.sync_push(model::SyncTrigger::manual, cx); });
+        run([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_push(v, model::SyncTrigger::manual, cx); });
     }
     void sync_now() {
-        run([](VelmorApp& v, Ctx& cx) { v.sync_now(cx); });
+        run([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_now(v, cx); });
     }
     std::string message() { return get().git_host->sync_message.value_or("(none)"); }
     std::string status() { return get().status.text; }

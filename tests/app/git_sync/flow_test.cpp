@@ -8,6 +8,7 @@
 #include "app/git_sync/branch_list.h"
 #include "app/git_sync/connect.h"
 #include "app/git_sync/create.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/push.h"
 #include "app/git_sync/settings_sync.h"
 #include "app/git_sync/sync_remote.h"
@@ -93,14 +94,14 @@ TEST_F(SyncFlow, BWithDataChoosesHowTheFirstSyncGoes) {
         b.connect(remote);
         EXPECT_EQ(b.op(), OpTag::BranchHasData);
         EXPECT_EQ(b.status(), "w1 already has synced data");
-        b.run([&](VelmorApp& v, Ctx& cx) { v.resolve_first_sync_choice(c.choice, cx); });
+        b.run([&](VelmorApp& v, Ctx& cx) { git_sync::ops::resolve_first_sync_choice(v, c.choice, cx); });
         EXPECT_EQ(b.history_ids(), c.history);
         EXPECT_EQ(b.op(), OpTag::Idle);
         if (c.choice != 1) {
             EXPECT_EQ(b.status(), "Sync push complete") << b.message();
         }
         // A second press after the state moved on does nothing.
-        b.run([&](VelmorApp& v, Ctx& cx) { v.resolve_first_sync_choice(c.choice, cx); });
+        b.run([&](VelmorApp& v, Ctx& cx) { git_sync::ops::resolve_first_sync_choice(v, c.choice, cx); });
         EXPECT_EQ(b.history_ids(), c.history);
     }
 }
@@ -140,7 +141,7 @@ TEST_F(SyncFlow, APullKeepsEditsMadeWhileItRan) {
     Machine b(box, "b", empty_profile());
     a_pushed_after_b_connected(a, b);
     // The edit is not saved yet, so the pull's export does not hold it.
-    b.update([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
+    b.update([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_pull(v, cx); });
     b.update([](VelmorApp& v, Ctx&) {
         v.profile.history.insert(v.profile.history.begin(),
                                  saved("late", "late", "https://b.example/late", 1700000007000));
@@ -191,7 +192,7 @@ TEST_F(SyncFlow, APullWithoutABaseMergesBothSidesByContent) {
         };
         auto const collections_before = collection_ids();
         fs::remove(sync_bases_path(b.root));
-        b.update([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
+        b.update([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_pull(v, cx); });
         if (added_meanwhile)
             b.update([](VelmorApp& v, Ctx&) {
                 v.profile.history.insert(v.profile.history.begin(),
@@ -229,7 +230,7 @@ TEST_F(SyncFlow, ARefusedPushPullsThenPushesAndASecondRefusalIsReported) {
     a.push();
     b.run([](VelmorApp& v, Ctx& cx) {
         v.sync.retrying_push = true;
-        v.sync_push(model::SyncTrigger::manual, cx);
+        git_sync::ops::sync_push(v, model::SyncTrigger::manual, cx);
     });
     EXPECT_EQ(b.status(), "Sync push failed");
     EXPECT_EQ(b.message(), std::string(kRemoteHasChanges));
@@ -239,7 +240,7 @@ TEST_F(SyncFlow, ARefusedPushPullsThenPushesAndASecondRefusalIsReported) {
 TEST_F(SyncFlow, PullWithoutTheBranchAndAStalePull) {
     Machine a(box, "a", sample_profile());
     a.connect(url);
-    a.run([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_pull(v, cx); });
     EXPECT_EQ(a.status(), "Nothing to pull");
     EXPECT_EQ(a.message(),
               "The repo has no w1 branch yet; push first from the machine that has this workspace");
@@ -250,7 +251,7 @@ TEST_F(SyncFlow, PullWithoutTheBranchAndAStalePull) {
     a.add_history("a2", "https://a.example/second", 1700000005000);
     a.push();
     auto const base_before = load_sync_base(b.root, url, "w1");
-    b.update([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
+    b.update([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_pull(v, cx); });
     // The loaded workspace changes under the pull.
     b.update([](VelmorApp& v, Ctx&) { v.profile.active_workspace = "elsewhere"; });
     b.settle();
@@ -264,8 +265,8 @@ TEST_F(SyncFlow, ACancelledOperationLeavesNothingBehind) {
     a.connect(url);
     a.update([](VelmorApp& v, Ctx& cx) {
         v.set_status("before");
-        v.sync_push(model::SyncTrigger::manual, cx);
-        v.cancel_sync_operation();
+        git_sync::ops::sync_push(v, model::SyncTrigger::manual, cx);
+        git_sync::ops::cancel_sync_operation(v);
     });
     a.settle();
     EXPECT_EQ(a.message(), "Cancelled");
@@ -276,23 +277,23 @@ TEST_F(SyncFlow, ACancelledOperationLeavesNothingBehind) {
 
 TEST_F(SyncFlow, StartsAreRefusedWhileBusyOrUnconnected) {
     Machine a(box, "a", sample_profile());
-    a.run([](VelmorApp& v, Ctx& cx) { v.sync_push(model::SyncTrigger::manual, cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_push(v, model::SyncTrigger::manual, cx); });
     EXPECT_EQ(a.message(), "No repo connected yet");
     for (std::string typed : {"", "   ", "--upload-pack=touch /tmp/x"}) {
         a.run([&](VelmorApp& v, Ctx& cx) {
             v.git_host->sync_message.reset();
             v.boxes.sync_remote_url = typed;
-            v.connect_sync_repo(cx);
+            git_sync::ops::connect_sync_repo(v, cx);
         });
         EXPECT_TRUE(a.message().starts_with("Enter a git URL (")) << typed;
         EXPECT_EQ(a.op(), OpTag::Idle);
     }
     a.connect(url);
     a.update([](VelmorApp& v, Ctx& cx) {
-        v.sync_push(model::SyncTrigger::manual, cx);
+        git_sync::ops::sync_push(v, model::SyncTrigger::manual, cx);
         auto const generation = v.sync.generation;
         v.git_host->sync_message = "kept";
-        v.sync_pull(cx);
+        git_sync::ops::sync_pull(v, cx);
         EXPECT_EQ(v.sync.generation, generation);
         EXPECT_EQ(v.git_host->sync_message, "kept");
     });
@@ -308,7 +309,7 @@ TEST_F(SyncFlow, AMissingRepoIsCreatedByPushing) {
     ASSERT_TRUE(a.get().sync.pending_sync_job);
     // Now the host has an empty repository at that address.
     ASSERT_TRUE(run_sync_git(std::nullopt, {"init", "--bare", "-q", later}));
-    a.run([](VelmorApp& v, Ctx& cx) { v.create_missing_sync_repo(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::create_missing_sync_repo(v, cx); });
     EXPECT_EQ(a.status(), "Created the sync repo") << a.message();
     EXPECT_EQ(a.message(), "Created the repo by pushing and uploaded w1");
     EXPECT_EQ(a.op(), OpTag::Idle);
@@ -324,7 +325,7 @@ TEST_F(SyncFlow, CreatingOverAnOldWorkingCopyPointsItAtTheNewRepo) {
     a.run([&](VelmorApp& v, Ctx& cx) {
         v.sync.setup_create_tab = true;
         v.boxes.sync_remote_url = fresh;
-        v.submit_sync_setup(cx);
+        git_sync::ops::submit_sync_setup(v, cx);
     });
     EXPECT_EQ(a.status(), "Created the sync repo") << a.message();
     EXPECT_EQ(git_out(sync_work_dir(a.root), {"remote", "get-url", "origin"}), fresh);
@@ -351,7 +352,7 @@ TEST_F(SyncFlow, TheGithubRoadRunsGhAndPushes) {
     a.run([](VelmorApp& v, Ctx& cx) {
         v.sync.setup_create_tab = true;
         v.boxes.sync_remote_url = "https://github.com/you/velmor-sync.git";
-        v.submit_sync_setup(cx);
+        git_sync::ops::submit_sync_setup(v, cx);
     });
     EXPECT_EQ(a.message(), "Created private repo you/velmor-sync and pushed w1");
     EXPECT_TRUE(run_sync_git(hub / "you/velmor-sync.git", {"rev-parse", "--verify", "w1"}));
@@ -359,8 +360,8 @@ TEST_F(SyncFlow, TheGithubRoadRunsGhAndPushes) {
     // The repository exists now: gh refuses, the state offers Create & Push again.
     a.run([](VelmorApp& v, Ctx& cx) {
         v.sync.pending_sync_job = SyncJob{"https://github.com/you/velmor-sync", std::nullopt, {}};
-        v.set_sync_op(model::SyncOp::of(OpTag::RepoMissing));
-        v.create_missing_sync_repo(cx);
+        git_sync::ops::set_sync_op(v, model::SyncOp::of(OpTag::RepoMissing));
+        git_sync::ops::create_missing_sync_repo(v, cx);
     });
     EXPECT_EQ(a.op(), OpTag::RepoMissing);
     EXPECT_EQ(a.message(), "gh repo failed: nope");
@@ -369,9 +370,9 @@ TEST_F(SyncFlow, TheGithubRoadRunsGhAndPushes) {
     // Without gh the form refuses a GitHub address before anything starts.
     set_tool_answers(true, false);
     a.run([](VelmorApp& v, Ctx& cx) {
-        v.set_sync_op(model::SyncOp::of(OpTag::Idle));
+        git_sync::ops::set_sync_op(v, model::SyncOp::of(OpTag::Idle));
         v.boxes.sync_remote_url = "git@github.com:you/other.git";
-        v.create_sync_repo_from_form(cx);
+        git_sync::ops::create_sync_repo_from_form(v, cx);
     });
     EXPECT_EQ(a.message(), gh_needed_text());
     EXPECT_EQ(a.op(), OpTag::Idle);
@@ -387,39 +388,39 @@ TEST_F(SyncFlow, BranchesAreListedOpenedAndDeleted) {
     other.active_workspace = "w2";
     Machine b(box, "b", other);
     b.connect(url);
-    b.run([](VelmorApp& v, Ctx& cx) { v.refresh_sync_branches(cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::refresh_sync_branches(v, cx); });
     EXPECT_EQ(b.get().sync.branches, (std::vector<std::string>{"settings", "w1"}));
     EXPECT_EQ(b.get().sync.branch_names.at("w1"), "Work");
-    EXPECT_EQ(b.get().foreign_sync_branches(), std::vector<std::string>{"w1"});
-    EXPECT_EQ(b.get().sync_branch_display_name("w1"), "Work");
+    EXPECT_EQ(git_sync::ops::foreign_sync_branches(b.get()), std::vector<std::string>{"w1"});
+    EXPECT_EQ(git_sync::ops::sync_branch_display_name(b.get(), "w1"), "Work");
 
-    b.run([](VelmorApp& v, Ctx& cx) { v.open_sync_workspace("w1", cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::open_sync_workspace(v, "w1", cx); });
     EXPECT_EQ(b.get().profile.active_workspace, "w1");
     EXPECT_EQ(b.status(), "Sync pull complete") << b.message();
     EXPECT_EQ(b.history_ids(), std::vector<std::string>{"h1"});
-    EXPECT_EQ(b.get().sync_branch_display_name("w1"), "Work");
+    EXPECT_EQ(git_sync::ops::sync_branch_display_name(b.get(), "w1"), "Work");
 
     // Names that are no branch names are never opened or deleted.
-    b.run([](VelmorApp& v, Ctx& cx) { v.open_sync_workspace("--exec=x", cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::open_sync_workspace(v, "--exec=x", cx); });
     EXPECT_EQ(b.get().profile.workspaces.size(), 2u);
 
     Machine c(box, "c", other);
     c.connect(url);
-    c.run([](VelmorApp& v, Ctx& cx) { v.refresh_sync_branches(cx); });
-    c.run([](VelmorApp& v, Ctx& cx) { v.delete_remote_sync_branch("w1", cx); });
+    c.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::refresh_sync_branches(v, cx); });
+    c.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::delete_remote_sync_branch(v, "w1", cx); });
     EXPECT_EQ(c.message(), "Press again to delete w1 from the remote \u2014 other machines lose it too");
-    c.run([](VelmorApp& v, Ctx& cx) { v.delete_remote_sync_branch("settings", cx); });
-    c.run([](VelmorApp& v, Ctx& cx) { v.delete_remote_sync_branch("w1", cx); });
+    c.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::delete_remote_sync_branch(v, "settings", cx); });
+    c.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::delete_remote_sync_branch(v, "w1", cx); });
     EXPECT_TRUE(remote_has("w1"));
-    c.run([](VelmorApp& v, Ctx& cx) { v.delete_remote_sync_branch("w1", cx); });
+    c.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::delete_remote_sync_branch(v, "w1", cx); });
     EXPECT_EQ(c.message(), "Deleted w1 from the remote");
     EXPECT_EQ(c.status(), "Sync push complete");
     EXPECT_FALSE(remote_has("w1"));
-    c.run([](VelmorApp& v, Ctx& cx) { v.refresh_sync_branches(cx); });
+    c.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::refresh_sync_branches(v, cx); });
     EXPECT_EQ(c.get().sync.branches, std::vector<std::string>{"settings"});
     c.run([](VelmorApp& v, Ctx& cx) {
-        v.delete_remote_sync_branch("w1", cx);
-        v.delete_remote_sync_branch("w1", cx);
+        git_sync::ops::delete_remote_sync_branch(v, "w1", cx);
+        git_sync::ops::delete_remote_sync_branch(v, "w1", cx);
     });
     EXPECT_EQ(c.message(), "w1 is not on the remote");
 }
@@ -444,20 +445,20 @@ TEST_F(SyncFlow, SettingsPullComparesTheTravellingSettingsOnly) {
     b.connect(url);
     EXPECT_EQ(b.op(), OpTag::Idle);
     EXPECT_FALSE(b.get().sync.pending_remote_settings);
-    b.run([](VelmorApp& v, Ctx& cx) { v.pull_sync_settings(cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::pull_sync_settings(v, cx); });
     EXPECT_EQ(b.message(), "Settings are already up to date");
 
     // A travelling setting differs: the chooser waits, and Use Remote takes it.
     a.run([](VelmorApp& v, Ctx& cx) {
         v.settings.compact_sidebar = true;
         v.save();
-        v.push_sync_settings(cx);
+        git_sync::ops::push_sync_settings(v, cx);
     });
     EXPECT_EQ(a.message(), "Pushed settings");
-    b.run([](VelmorApp& v, Ctx& cx) { v.pull_sync_settings(cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::pull_sync_settings(v, cx); });
     EXPECT_EQ(b.op(), OpTag::SettingsDiffer);
     EXPECT_EQ(b.status(), "Settings differ");
-    b.run([](VelmorApp& v, Ctx& cx) { v.resolve_settings_choice(1, cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::resolve_settings_choice(v, 1, cx); });
     EXPECT_TRUE(b.get().settings.compact_sidebar);
     EXPECT_TRUE(b.get().settings.onboarding_done);
     EXPECT_EQ(b.get().settings.git_sync_interval_minutes, 15u);
@@ -534,7 +535,7 @@ TEST_F(SyncFlow, CloseCheckDecisions) {
     Machine a(box, "a", sample_profile());
     auto check = [&] {
         bool waits = false;
-        a.update([&](VelmorApp& v, Ctx& cx) { waits = v.check_sync_before_close(cx); });
+        a.update([&](VelmorApp& v, Ctx& cx) { waits = git_sync::ops::check_sync_before_close(v, cx); });
         return waits;
     };
     EXPECT_FALSE(check());  // no repository
@@ -556,10 +557,10 @@ TEST_F(SyncFlow, CloseCheckDecisions) {
     EXPECT_EQ(rows[0].label, "History");
     EXPECT_EQ(rows[0].added, 1u);
     EXPECT_TRUE(check());  // the prompt is open
-    a.update([](VelmorApp& v, Ctx&) { v.dismiss_close_sync_prompt(); });
+    a.update([](VelmorApp& v, Ctx&) { git_sync::ops::dismiss_close_sync_prompt(v); });
 
     // The prompt's sync pushes and quits.
-    a.run([](VelmorApp& v, Ctx& cx) { v.sync_before_close(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_before_close(v, cx); });
     EXPECT_TRUE(a.ui.app->is_quitting());
     EXPECT_FALSE(a.get().root_host->closing_after_sync);
 }
@@ -580,7 +581,8 @@ TEST_F(SyncFlow, BranchLabelsByWhereTheNameComesFrom) {
         {"w4", "Remote"},
         {"w5", "w5"},
     };
-    for (auto const& c : cases) EXPECT_EQ(a.get().sync_branch_display_name(c.branch), c.label) << c.branch;
+    for (auto const& c : cases)
+        EXPECT_EQ(git_sync::ops::sync_branch_display_name(a.get(), c.branch), c.label) << c.branch;
 }
 
 TEST_F(SyncFlow, ACloseWithNothingTickedOrAPromptDismissedWhileCounting) {
@@ -590,7 +592,7 @@ TEST_F(SyncFlow, ACloseWithNothingTickedOrAPromptDismissedWhileCounting) {
     a.add_history("a2", "https://a.example/second", 1700000005000);
     auto check = [&] {
         bool waits = false;
-        a.update([&](VelmorApp& v, Ctx& cx) { waits = v.check_sync_before_close(cx); });
+        a.update([&](VelmorApp& v, Ctx& cx) { waits = git_sync::ops::check_sync_before_close(v, cx); });
         return waits;
     };
     auto const scope = a.get().sync.remote->scope;
@@ -622,11 +624,11 @@ TEST_F(SyncFlow, AClosingWaitEndsWithThePullItWaitedFor) {
     a.add_history("a2", "https://a.example/second", 1700000005000);
     // A pull runs when the window is closed; the pull starts no push.
     a.update([](VelmorApp& v, Ctx& cx) {
-        v.sync_pull(cx);
-        EXPECT_TRUE(v.check_sync_before_close(cx));
+        git_sync::ops::sync_pull(v, cx);
+        EXPECT_TRUE(git_sync::ops::check_sync_before_close(v, cx));
         EXPECT_TRUE(v.root_host->closing_after_sync);
         // A further close waits as well.
-        EXPECT_TRUE(v.check_sync_before_close(cx));
+        EXPECT_TRUE(git_sync::ops::check_sync_before_close(v, cx));
     });
     a.settle();
     // The close is asked again: changes are pending, so the prompt counts them.
@@ -639,8 +641,8 @@ TEST_F(SyncFlow, AClosingWaitEndsWithThePullItWaitedFor) {
     b.connect(url);
     b.update([](VelmorApp& v, Ctx& cx) {
         v.sync.pushed_save_counter = v.saves.save_revision;
-        v.sync_pull(cx);
-        EXPECT_TRUE(v.check_sync_before_close(cx));
+        git_sync::ops::sync_pull(v, cx);
+        EXPECT_TRUE(git_sync::ops::check_sync_before_close(v, cx));
     });
     b.settle();
     EXPECT_TRUE(b.ui.app->is_quitting());
@@ -651,20 +653,20 @@ TEST_F(SyncFlow, AFailedClosingPushLetsTheNextCloseQuit) {
     a.connect(url);
     a.add_history("a2", "https://a.example/second", 1700000005000);
     a.update([&](VelmorApp& v, Ctx&) { v.sync.remote->url = (box.path() / "gone.git").string(); });
-    a.run([](VelmorApp& v, Ctx& cx) { v.sync_before_close(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_before_close(v, cx); });
     EXPECT_FALSE(a.ui.app->is_quitting());
     EXPECT_TRUE(a.status().starts_with("Sync before closing failed: ")) << a.status();
     EXPECT_TRUE(a.status().ends_with(". Close again to quit without syncing"));
     EXPECT_TRUE(a.get().sync.close_failed);
     bool waits = true;
-    a.update([&](VelmorApp& v, Ctx& cx) { waits = v.check_sync_before_close(cx); });
+    a.update([&](VelmorApp& v, Ctx& cx) { waits = git_sync::ops::check_sync_before_close(v, cx); });
     EXPECT_FALSE(waits);
 }
 
 TEST_F(SyncFlow, DisconnectForgetsTheRepo) {
     Machine a(box, "a", sample_profile());
     a.connect(url);
-    a.run([](VelmorApp& v, Ctx&) { v.disconnect_sync_repo(); });
+    a.run([](VelmorApp& v, Ctx&) { git_sync::ops::disconnect_sync_repo(v); });
     EXPECT_EQ(a.message(), "Disconnected");
     EXPECT_EQ(text_of(sync_remote_path(a.root)), "null\n");
     EXPECT_FALSE(fs::exists(sync_work_dir(a.root)));

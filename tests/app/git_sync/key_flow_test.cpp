@@ -4,6 +4,7 @@
 // environments off. Real git on one bare remote, key derivation in the jobs.
 #include <gtest/gtest.h>
 
+#include "app/git_sync/ops/sync_ops.h"
 #include "flow_support.h"
 
 namespace app::git_sync {
@@ -34,7 +35,7 @@ TEST(SyncFlowKeys, EncryptUnlockChangeRenewAndTurnOff) {
     a.push();
 
     // A: no key file on the branch and no key here: the set-up form.
-    a.run([](VelmorApp& v, Ctx& cx) { v.check_sync_branch(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::check_sync_branch(v, cx); });
     ASSERT_EQ(a.op(), OpTag::EncryptEnvironments);
     struct Refusal {
         char const* password;
@@ -46,18 +47,18 @@ TEST(SyncFlowKeys, EncryptUnlockChangeRenewAndTurnOff) {
                   "Use a password of at least 8 characters"},
           Refusal{"password1", "password2", "The passwords don't match"}}) {
         type_pair(a, r.password, r.confirm);
-        a.run([](VelmorApp& v, Ctx& cx) { v.confirm_env_dialog(cx); });
+        a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::confirm_env_dialog(v, cx); });
         EXPECT_EQ(a.op(), OpTag::EncryptEnvironments);
         EXPECT_EQ(a.message(), r.message);
     }
     type_pair(a, "password1", "password1");
-    a.run([](VelmorApp& v, Ctx& cx) { v.confirm_env_dialog(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::confirm_env_dialog(v, cx); });
     ASSERT_EQ(a.op(), OpTag::ShowRecoveryKey) << a.message();
     auto const first_recovery = a.get().sync.op.text;
     EXPECT_FALSE(first_recovery.empty());
     EXPECT_TRUE(a.get().boxes.sync_env_password.empty());
     EXPECT_TRUE(a.get().sync.remote->scope.environments);
-    a.run([](VelmorApp& v, Ctx& cx) { v.confirm_env_dialog(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::confirm_env_dialog(v, cx); });
     EXPECT_EQ(a.op(), OpTag::Idle);
     a.push();
     EXPECT_EQ(a.status(), "Sync push complete") << a.message();
@@ -68,11 +69,11 @@ TEST(SyncFlowKeys, EncryptUnlockChangeRenewAndTurnOff) {
     // B takes the branch over, then finds a key file it cannot open yet.
     Machine b(box, "b", empty_profile());
     b.connect(url);
-    b.run([](VelmorApp& v, Ctx& cx) { v.check_sync_branch(cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::check_sync_branch(v, cx); });
     ASSERT_EQ(b.op(), OpTag::UnlockEnvironments) << b.message();
     auto unlock = [](Machine& m, std::string text) {
         m.update([&](VelmorApp& v, Ctx&) { v.boxes.sync_env_unlock = std::move(text); });
-        m.run([](VelmorApp& v, Ctx& cx) { v.confirm_env_dialog(cx); });
+        m.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::confirm_env_dialog(v, cx); });
     };
     unlock(b, "not the password");
     EXPECT_EQ(b.op(), OpTag::UnlockEnvironments);
@@ -81,17 +82,19 @@ TEST(SyncFlowKeys, EncryptUnlockChangeRenewAndTurnOff) {
     EXPECT_EQ(b.get().focus.focused_field->tag(), model::InputFieldTag::SyncEnvUnlock);
     unlock(b, "  password1 ");
     EXPECT_EQ(b.op(), OpTag::Idle) << b.message();
-    EXPECT_TRUE(b.get().active_env_key());
+    EXPECT_TRUE(git_sync::ops::active_env_key(b.get()));
     // The unlock pulls: the secrets arrive decrypted.
     EXPECT_EQ(env_value(b.get(), "Staging", "api"), "SECRET-ENV");
 
     // A changes the password: a wrong current one is refused, the key stays.
-    auto const key_before = a.get().active_env_key()->key;
+    auto const key_before = git_sync::ops::active_env_key(a.get())->key;
     auto change = [&](std::string current) {
-        a.update([&](VelmorApp& v, Ctx&) { v.set_sync_op(model::SyncOp::of(OpTag::ChangePassword)); });
+        a.update([&](VelmorApp& v, Ctx&) {
+            git_sync::ops::set_sync_op(v, model::SyncOp::of(OpTag::ChangePassword));
+        });
         type_pair(a, "password2", "password2");
         a.update([&](VelmorApp& v, Ctx&) { v.boxes.sync_env_unlock = std::move(current); });
-        a.run([](VelmorApp& v, Ctx& cx) { v.confirm_env_dialog(cx); });
+        a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::confirm_env_dialog(v, cx); });
     };
     change("");
     EXPECT_EQ(a.message(), "Enter the current password or the recovery key");
@@ -101,38 +104,38 @@ TEST(SyncFlowKeys, EncryptUnlockChangeRenewAndTurnOff) {
     EXPECT_EQ(a.op(), OpTag::Idle);
     EXPECT_EQ(a.message(),
               "Password changed. The next sync updates it on the repo; the recovery key stays the same");
-    EXPECT_TRUE(a.get().active_env_key()->key == key_before);
+    EXPECT_TRUE(git_sync::ops::active_env_key(a.get())->key == key_before);
     a.push();
     // B's key still opens the changed key file.
     b.sync_now();
-    b.run([](VelmorApp& v, Ctx& cx) { v.check_sync_branch(cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::check_sync_branch(v, cx); });
     EXPECT_EQ(b.op(), OpTag::Idle) << b.message();
 
     // A makes a new key; B must unlock again, here with the new recovery key.
-    a.run([](VelmorApp& v, Ctx&) { v.open_env_encryption_dialog(); });
+    a.run([](VelmorApp& v, Ctx&) { git_sync::ops::open_env_encryption_dialog(v); });
     ASSERT_EQ(a.op(), OpTag::ResetEncryption);
     type_pair(a, "password3", "password3");
-    a.run([](VelmorApp& v, Ctx& cx) { v.confirm_env_dialog(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::confirm_env_dialog(v, cx); });
     ASSERT_EQ(a.op(), OpTag::ShowRecoveryKey) << a.message();
     auto const second_recovery = a.get().sync.op.text;
     EXPECT_NE(second_recovery, first_recovery);
-    EXPECT_FALSE(a.get().active_env_key()->key == key_before);
-    a.run([](VelmorApp& v, Ctx& cx) { v.confirm_env_dialog(cx); });
+    EXPECT_FALSE(git_sync::ops::active_env_key(a.get())->key == key_before);
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::confirm_env_dialog(v, cx); });
     a.push();
     EXPECT_EQ(a.status(), "Sync push complete") << a.message();
-    b.run([](VelmorApp& v, Ctx& cx) { v.sync_pull(cx); });
-    b.run([](VelmorApp& v, Ctx& cx) { v.check_sync_branch(cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_pull(v, cx); });
+    b.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::check_sync_branch(v, cx); });
     ASSERT_EQ(b.op(), OpTag::UnlockEnvironments) << b.message();
     unlock(b, second_recovery);
     EXPECT_EQ(b.op(), OpTag::Idle) << b.message();
-    EXPECT_TRUE(b.get().active_env_key()->key == a.get().active_env_key()->key);
+    EXPECT_TRUE(git_sync::ops::active_env_key(b.get())->key == git_sync::ops::active_env_key(a.get())->key);
 
     // A turns environments off: the key leaves this machine, the data stays.
-    a.run([](VelmorApp& v, Ctx&) { v.ask_turn_off_env_sync(); });
+    a.run([](VelmorApp& v, Ctx&) { git_sync::ops::ask_turn_off_env_sync(v); });
     ASSERT_EQ(a.op(), OpTag::StopSyncingEnvironments);
-    a.run([](VelmorApp& v, Ctx& cx) { v.confirm_env_dialog(cx); });
+    a.run([](VelmorApp& v, Ctx& cx) { git_sync::ops::confirm_env_dialog(v, cx); });
     EXPECT_EQ(a.op(), OpTag::Idle);
-    EXPECT_FALSE(a.get().active_env_key());
+    EXPECT_FALSE(git_sync::ops::active_env_key(a.get()));
     EXPECT_FALSE(a.get().sync.remote->scope.environments);
     EXPECT_EQ(env_value(a.get(), "Staging", "api"), "SECRET-ENV");
     EXPECT_EQ(

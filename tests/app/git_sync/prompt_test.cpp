@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/collection_git/credential_server.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "flow_support.h"
 
 namespace app::git_sync {
@@ -26,13 +27,13 @@ struct PromptMachine {
     void answer(std::string text) {
         m.update([&](VelmorApp& v, Ctx&) {
             v.boxes.sync_secret = std::move(text);
-            v.submit_sync_git_prompt();
+            git_sync::ops::submit_sync_git_prompt(v);
         });
     }
     void start_connect() {
         m.update([&](VelmorApp& v, Ctx& cx) {
             v.boxes.sync_remote_url = server.url();
-            v.connect_sync_repo(cx);
+            git_sync::ops::connect_sync_repo(v, cx);
         });
     }
     std::vector<std::string> authorizations() {
@@ -87,7 +88,7 @@ TEST(SyncFlowPrompt, ACancelledQuestionEndsTheJobAndDropsItsResult) {
     PromptMachine p;
     p.start_connect();
     ASSERT_TRUE(p.wait_for_prompt());
-    p.m.update([](VelmorApp& v, Ctx&) { v.cancel_sync_operation(); });
+    p.m.update([](VelmorApp& v, Ctx&) { git_sync::ops::cancel_sync_operation(v); });
     EXPECT_EQ(p.m.op(), OpTag::Idle);
     // git gets no answer, fails, and its late result changes nothing.
     ASSERT_TRUE(p.wait([&] { return p.bg->quiet(); }));
@@ -102,7 +103,7 @@ TEST(SyncFlowPrompt, AnAutomaticPushFailsWithoutAsking) {
     PromptMachine p;
     p.m.update([&](VelmorApp& v, Ctx&) { v.sync.remote = domain::sync::SyncRemote{p.server.url(), {}}; });
     bool asked = false;
-    p.m.update([](VelmorApp& v, Ctx& cx) { v.sync_push(model::SyncTrigger::automatic, cx); });
+    p.m.update([](VelmorApp& v, Ctx& cx) { git_sync::ops::sync_push(v, model::SyncTrigger::automatic, cx); });
     ASSERT_TRUE(p.wait([&] {
         asked = asked || p.m.op() == OpTag::GitPrompt;
         return p.bg->quiet() && p.m.op() == OpTag::Idle;

@@ -7,6 +7,8 @@
 #include "app/library/open_folders.h"
 #include "app/response/search_copy.h"
 #include "app/root_handlers/app_host.h"
+#include "app/shell/settings_ops.h"
+#include "app/workspaces/workspace_ops.h"
 #include "key_support.h"
 
 namespace app::keymap_runtime::testing {
@@ -150,7 +152,7 @@ TEST(KeyDispatchChains, WithTheSettingsWindowOpenEscapeGoesNoFurther) {
     k.with([](VelmorApp& a) {
         a.layout.env_panel_open = true;
         a.feedback.open = true;
-        a.toggle_settings();
+        shell::toggle_settings(a);
         a.boxes.settings_search = "theme";
     });
     k.press("escape");
@@ -217,7 +219,7 @@ TEST(KeyDispatchChains, ListKeysMoveTheSwitcherEvenWhileAnInputHasFocus) {
     k.with([](VelmorApp& a) {
         a.profile.workspaces = {{"w1", "One"}, {"w2", "Two"}};
         a.profile.active_workspace = "w1";
-        a.open_workspace_switcher();
+        workspaces::open_workspace_switcher(a);
     });
     k.window->draw();
     auto const* input = k.get().hosted_input(InputField(Tag::WorkspaceSearch));

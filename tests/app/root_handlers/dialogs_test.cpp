@@ -7,6 +7,7 @@
 #include "app/build_info.h"
 #include "app/library/app_state.h"
 #include "app/linked_watcher/linked_collections.h"
+#include "app/shell/settings_ops.h"
 #include "root_support.h"
 
 namespace app::root_handlers::testing {
@@ -135,7 +136,7 @@ TEST(RootHandlersDialogs, EnterServesTheImportReportFirstAndTheKeyDialogLast) {
 TEST(RootHandlersDialogs, EscapeFollowsWhatCoversWhat) {
     using Open = std::function<void(VelmorApp&)>;
     auto const yaak = [](VelmorApp& a) { library::library_state(a).imports.yaak_key_prompt_open = true; };
-    auto const settings = [](VelmorApp& a) { a.toggle_settings(); };
+    auto const settings = [](VelmorApp& a) { shell::toggle_settings(a); };
     auto const sync_prompt = [](VelmorApp& a) { a.root_host->close_sync_prompt.emplace(); };
     auto const feedback = [](VelmorApp& a) { a.feedback.open = true; };
     auto const theme = [](VelmorApp& a) {

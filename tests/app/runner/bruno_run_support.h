@@ -16,6 +16,7 @@
 
 #include "../shell/shell_support.h"
 #include "app/runner/run_state.h"
+#include "app/runner/runner_ops.h"
 #include "domain/import/bru/folder.h"
 #include "platform/json/value.h"
 #include "platform/json/writer.h"
@@ -185,12 +186,12 @@ inline BruRun run_bru_folder(fs::path const& folder, std::string const& environm
         set_collections(v, {collection});
         v.tabs.tabs.clear();
         v.tabs.active_id.reset();
-        v.open_runner_tab(id, std::nullopt);
+        runner::open_runner_tab(v, id, std::nullopt);
     });
-    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.run_collection(cx); });
+    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
     shell.ui.run_until_parked();
     auto const& app = shell.get();
-    if (auto const* tab = app.active_runner_tab(); tab && tab->run) {
+    if (auto const* tab = runner::active_runner_tab(app); tab && tab->run) {
         out.results = tab->run->results;
     }
     return out;

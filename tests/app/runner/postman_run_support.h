@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/runner/runner_ops.h"
 #include "bruno_run_support.h"
 #include "domain/import/postman/collection.h"
 #include "platform/json/parse.h"
@@ -107,11 +108,12 @@ inline BruRun run_postman(std::string const& collection_json, std::string const&
         set_collections(v, {coll});
         v.tabs.tabs.clear();
         v.tabs.active_id.reset();
-        v.open_runner_tab(id, std::nullopt);
+        runner::open_runner_tab(v, id, std::nullopt);
     });
-    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.run_collection(cx); });
+    shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
     shell.ui.run_until_parked();
-    if (auto const* tab = shell.get().active_runner_tab(); tab && tab->run) out.results = tab->run->results;
+    if (auto const* tab = runner::active_runner_tab(shell.get()); tab && tab->run)
+        out.results = tab->run->results;
     return out;
 }
 

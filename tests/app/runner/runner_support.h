@@ -9,6 +9,7 @@
 
 #include "../shell/shell_support.h"
 #include "../transport/execute_phases_double.h"
+#include "app/runner/runner_ops.h"
 
 namespace app::runner::testing {
 
@@ -70,17 +71,17 @@ struct RunnerFixture {
     explicit RunnerFixture(std::optional<std::string> folder_id = std::nullopt) {
         shell.with([&](VelmorApp& v) {
             set_collections(v, {tree_collection(peer)});
-            v.open_runner_tab("c1", folder_id);
+            runner::open_runner_tab(v, "c1", folder_id);
         });
     }
-    runner::RunState const& run() { return *shell.get().active_runner_tab()->run; }
+    runner::RunState const& run() { return *runner::active_runner_tab(shell.get())->run; }
     std::vector<std::string> result_ids() {
         std::vector<std::string> out;
         for (auto const& r : run().results) out.push_back(r.request_id);
         return out;
     }
     void run_all() {
-        shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { v.run_collection(cx); });
+        shell.with([](VelmorApp& v, platform::ui::Context<VelmorApp>& cx) { runner::run_collection(v, cx); });
         shell.ui.run_until_parked();
     }
 };

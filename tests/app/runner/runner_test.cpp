@@ -4,6 +4,7 @@
 // ordinary execution against a loopback peer with scripted outcomes.
 #include <gtest/gtest.h>
 
+#include "app/runner/runner_ops.h"
 #include "runner_support.h"
 
 namespace app::runner::testing {
@@ -61,19 +62,19 @@ TEST(RunnerOrder, PlansListsAndSelectionOverTheTree) {
 TEST(RunnerOrder, FolderTicksSelectAndDeselectEveryRequestBelow) {
     RunnerFixture f;
     f.shell.with([](VelmorApp& v) {
-        v.toggle_runner_request_selection("C");
-        v.toggle_runner_folder_selection("F");  // partly deselected: all selected
-        EXPECT_TRUE(v.active_runner_tab()->deselected.empty());
-        v.toggle_runner_folder_selection("F");
-        EXPECT_EQ(v.active_runner_tab()->deselected, (IdSet{"B", "C"}));
-        v.runner_deselect_all();
-        v.toggle_runner_request_selection("D");
-        EXPECT_EQ(v.runner_order_list().selected_count(v.active_runner_tab()->deselected), 1u);
-        v.runner_collapse_all();
-        EXPECT_EQ(v.active_runner_tab()->collapsed_folders, (IdSet{"F", "G"}));
-        v.runner_expand_all();
-        EXPECT_TRUE(v.active_runner_tab()->collapsed_folders.empty());
-        EXPECT_EQ(v.runner_title(), "Coll");
+        runner::toggle_runner_request_selection(v, "C");
+        runner::toggle_runner_folder_selection(v, "F");  // partly deselected: all selected
+        EXPECT_TRUE(runner::active_runner_tab(v)->deselected.empty());
+        runner::toggle_runner_folder_selection(v, "F");
+        EXPECT_EQ(runner::active_runner_tab(v)->deselected, (IdSet{"B", "C"}));
+        runner::runner_deselect_all(v);
+        runner::toggle_runner_request_selection(v, "D");
+        EXPECT_EQ(runner::runner_order_list(v).selected_count(runner::active_runner_tab(v)->deselected), 1u);
+        runner::runner_collapse_all(v);
+        EXPECT_EQ(runner::active_runner_tab(v)->collapsed_folders, (IdSet{"F", "G"}));
+        runner::runner_expand_all(v);
+        EXPECT_TRUE(runner::active_runner_tab(v)->collapsed_folders.empty());
+        EXPECT_EQ(runner::runner_title(v), "Coll");
     });
 }
 
@@ -107,18 +108,18 @@ TEST(RunnerTabs, RestoredIdsStripIndexesAndPruning) {
     Shell shell;
     shell.with([&](VelmorApp& v) {
         set_collections(v, {tree_collection(peer)});
-        v.install_runner_tabs({saved("runner-tab-2", 0, "G"), saved("runner-tab-9", 0, "gone")},
-                              std::string("runner-tab-9"));
-        v.open_runner_tab("c1", std::nullopt);
+        runner::install_runner_tabs(v, {saved("runner-tab-2", 0, "G"), saved("runner-tab-9", 0, "gone")},
+                                    std::string("runner-tab-9"));
+        runner::open_runner_tab(v, "c1", std::nullopt);
         EXPECT_EQ(v.runners.tabs.back().id, "runner-tab-10");
-        v.open_runner_tab("c1", std::string_view("G"));
+        runner::open_runner_tab(v, "c1", std::string_view("G"));
         EXPECT_EQ(v.runners.active_id, "runner-tab-2");
-        EXPECT_EQ(v.runner_tab_title(v.runners.tabs[1]), "Missing collection");
+        EXPECT_EQ(runner::runner_tab_title(v, v.runners.tabs[1]), "Missing collection");
         v.activate_runner_tab("runner-tab-9");
-        v.prune_runner_selection();
+        runner::prune_runner_selection(v);
         EXPECT_EQ(v.runners.tabs.size(), 2u);
         EXPECT_FALSE(v.runners.active_id);
-        v.open_runner_tab("nope", std::nullopt);
+        runner::open_runner_tab(v, "nope", std::nullopt);
         EXPECT_EQ(v.status.text, "Collection not found");
     });
 }
@@ -187,7 +188,7 @@ TEST(RunnerTask, RunsTheCollectionInOrderThroughTheSendPath) {
     EXPECT_EQ(run.results[0].parked_response()->view.body, "xx");
     EXPECT_TRUE(run.results[0].outcome->view.body.empty());
     EXPECT_TRUE(f.shell.get().status.text.starts_with("Run finished — Coll: 4/4 passed in "));
-    EXPECT_TRUE(f.shell.get().active_runner_tab()->results_shown);
+    EXPECT_TRUE(runner::active_runner_tab(f.shell.get())->results_shown);
 }
 
 TEST(RunnerTask, ScriptsSkipStopAndChooseTheNextRequest) {
@@ -279,7 +280,7 @@ TEST(RunnerTask, StopResumeRerunAndNothingLeft) {
     f.phases->pre = [&](domain::request::RequestState r, domain::script::ScriptRunState const& s,
                         auto const&) {
         if (s.request_id == "B")
-            f.shell.with([](VelmorApp& v, auto& cx) { v.stop_runner(cx.app().dispatcher().now()); });
+            f.shell.with([](VelmorApp& v, auto& cx) { runner::stop_runner(v, cx.app().dispatcher().now()); });
         return platform::Result<PreRequestOutcome>(pre(std::move(r)));
     };
     f.run_all();
@@ -293,21 +294,21 @@ TEST(RunnerTask, StopResumeRerunAndNothingLeft) {
     EXPECT_EQ(f.run().total, 4u);
 
     f.shell.with([](VelmorApp& v, auto& cx) {
-        v.stop_runner(cx.app().dispatcher().now());  // finished: no stop
-        v.active_runner_tab_mut()->run->stopped = true;
-        v.run_collection(cx);
+        runner::stop_runner(v, cx.app().dispatcher().now());  // finished: no stop
+        runner::active_runner_tab_mut(v)->run->stopped = true;
+        runner::run_collection(v, cx);
         EXPECT_EQ(v.status.text, "Nothing left to run — Coll has no pending requests");
-        v.rerun_collection(cx);
+        runner::rerun_collection(v, cx);
         EXPECT_EQ(v.status.text, "Running Coll: 0/4");
-        v.rerun_collection(cx);  // mid-run: stops, drops and starts again
-        EXPECT_EQ(v.active_runner_tab()->run->results.size(), 0u);
+        runner::rerun_collection(v, cx);  // mid-run: stops, drops and starts again
+        EXPECT_EQ(runner::active_runner_tab(v)->run->results.size(), 0u);
     });
     f.shell.ui.run_until_parked();
     EXPECT_EQ(f.result_ids(), (std::vector<std::string>{"A", "B", "C", "D"}));
 
     f.shell.with([](VelmorApp& v, auto& cx) {
-        v.runner_deselect_all();
-        v.rerun_collection(cx);
+        runner::runner_deselect_all(v);
+        runner::rerun_collection(v, cx);
         EXPECT_EQ(v.status.text, "Nothing to run — Coll has no requests selected");
     });
 }
@@ -346,8 +347,8 @@ TEST(RunnerTask, APlanWithoutUrlsRecordsNoUrlResultsAtOnce) {
         list[0].items.erase(list[0].items.begin() + 1);
         for (auto& item : list[0].items) item.request()->request.url = " ";
         set_collections(v, std::move(list));
-        v.run_collection(cx);
-        EXPECT_EQ(v.active_runner_tab()->run->results.size(), 2u);
+        runner::run_collection(v, cx);
+        EXPECT_EQ(runner::active_runner_tab(v)->run->results.size(), 2u);
         EXPECT_TRUE(v.status.text.starts_with("Run finished — Coll: 0/2 passed in "));
     });
 }
@@ -363,13 +364,14 @@ TEST(RunnerTabs, ClosingATabStopsItsRunAndPicksTheLastTab) {
     f.phases->pre = [&](domain::request::RequestState r, domain::script::ScriptRunState const& s,
                         auto const&) {
         if (s.request_id == "B")
-            f.shell.with(
-                [](VelmorApp& v, auto& cx) { v.close_active_runner_tab(cx.app().dispatcher().now()); });
+            f.shell.with([](VelmorApp& v, auto& cx) {
+                runner::close_active_runner_tab(v, cx.app().dispatcher().now());
+            });
         return platform::Result<PreRequestOutcome>(pre(std::move(r)));
     };
     f.shell.with([](VelmorApp& v) {
-        v.open_runner_tab("c1", std::string_view("F"));
-        v.open_runner_tab("c1", std::string_view("G"));
+        runner::open_runner_tab(v, "c1", std::string_view("F"));
+        runner::open_runner_tab(v, "c1", std::string_view("G"));
         v.activate_runner_tab("runner-tab-1");
     });
     f.run_all();

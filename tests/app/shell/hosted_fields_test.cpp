@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/workspaces/workspace_ops.h"
 #include "platform/ui/div.h"
 #include "shell_support.h"
 
@@ -43,7 +44,7 @@ TEST(ShellHostedFields, TheSwitchersAskForANameWhileNaming) {
              app.apply_environment_row({model::EnvironmentRow::Kind::Create, {}});
          },
          "Switch environment, or type a name to create one", "Type to create environment..."},
-        {Tag::WorkspaceSearch, [](VelmorApp& app) { app.open_workspace_switcher(); },
+        {Tag::WorkspaceSearch, [](VelmorApp& app) { workspaces::open_workspace_switcher(app); },
          [](VelmorApp& app) { app.workspace_switcher.naming = true; },
          "Switch workspace, or type a name to create one", "Type to create workspace..."},
     };

@@ -3,6 +3,7 @@
 // selector's filter, wrap, preview, pick and revert.
 #include <gtest/gtest.h>
 
+#include "app/shell/settings_ops.h"
 #include "shell_support.h"
 
 namespace app {
@@ -14,47 +15,45 @@ TEST(SettingsToggles, EachFlipsShowsItsStateAndSaves) {
     Shell s;
     struct Case {
         char const* name;
-        void (VelmorApp::*toggle)();
+        void (*toggle)(VelmorApp&);
         bool model::Settings::*field;
         char const* on;
         char const* off;
     };
     Case const cases[] = {
-        {"stream", &VelmorApp::toggle_stream_responses, &model::Settings::stream_responses,
+        {"stream", &shell::toggle_stream_responses, &model::Settings::stream_responses,
          "Streaming responses on", "Streaming responses off"},
-        {"animations", &VelmorApp::toggle_animations, &model::Settings::animations, "Animations on",
+        {"animations", &shell::toggle_animations, &model::Settings::animations, "Animations on",
          "Animations off"},
-        {"compact", &VelmorApp::toggle_compact_sidebar, &model::Settings::compact_sidebar,
-         "Compact sidebar on", "Compact sidebar off"},
-        {"age", &VelmorApp::toggle_show_sidebar_age, &model::Settings::show_sidebar_age,
-         "Sidebar request age on", "Sidebar request age off"},
-        {"endpoint", &VelmorApp::toggle_label_requests_by_endpoint,
-         &model::Settings::label_requests_by_endpoint, "Requests labelled by URL endpoint",
-         "Requests labelled by name"},
-        {"grid", &VelmorApp::toggle_kv_grid_layout, &model::Settings::kv_grid_layout,
+        {"compact", &shell::toggle_compact_sidebar, &model::Settings::compact_sidebar, "Compact sidebar on",
+         "Compact sidebar off"},
+        {"age", &shell::toggle_show_sidebar_age, &model::Settings::show_sidebar_age, "Sidebar request age on",
+         "Sidebar request age off"},
+        {"endpoint", &shell::toggle_label_requests_by_endpoint, &model::Settings::label_requests_by_endpoint,
+         "Requests labelled by URL endpoint", "Requests labelled by name"},
+        {"grid", &shell::toggle_kv_grid_layout, &model::Settings::kv_grid_layout,
          "Params and headers grid on", "Params and headers grid off"},
-        {"full kv", &VelmorApp::toggle_always_show_full_kv, &model::Settings::always_show_full_kv,
+        {"full kv", &shell::toggle_always_show_full_kv, &model::Settings::always_show_full_kv,
          "Always showing full param values", "Full param values shown while editing"},
-        {"notes", &VelmorApp::toggle_show_kv_notes, &model::Settings::show_kv_notes,
-         "Param and header notes on", "Param and header notes off"},
-        {"dates", &VelmorApp::toggle_auto_date_parsing, &model::Settings::auto_date_parsing,
+        {"notes", &shell::toggle_show_kv_notes, &model::Settings::show_kv_notes, "Param and header notes on",
+         "Param and header notes off"},
+        {"dates", &shell::toggle_auto_date_parsing, &model::Settings::auto_date_parsing,
          "Auto date parsing on", "Auto date parsing off"},
-        {"sync on close", &VelmorApp::toggle_git_sync_on_close, &model::Settings::git_sync_on_close,
+        {"sync on close", &shell::toggle_git_sync_on_close, &model::Settings::git_sync_on_close,
          "Sync on close on", "Sync on close off"},
-        {"autosave", &VelmorApp::toggle_autosave_requests, &model::Settings::autosave_requests, "Autosave on",
+        {"autosave", &shell::toggle_autosave_requests, &model::Settings::autosave_requests, "Autosave on",
          "Autosave off"},
-        {"telemetry", &VelmorApp::toggle_telemetry_diagnostics, &model::Settings::telemetry_diagnostics,
+        {"telemetry", &shell::toggle_telemetry_diagnostics, &model::Settings::telemetry_diagnostics,
          "Crash reports on", "Crash reports off"},
-        {"sync panel", &VelmorApp::toggle_show_advanced_sync_panel,
-         &model::Settings::show_advanced_sync_panel, "Sync panel shown in the status bar",
-         "Sync panel hidden"},
+        {"sync panel", &shell::toggle_show_advanced_sync_panel, &model::Settings::show_advanced_sync_panel,
+         "Sync panel shown in the status bar", "Sync panel hidden"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         for (int round = 0; round < 2; ++round) {
             bool const was = s.get().settings.*c.field;
             auto const saves = s.saves();
-            s.with([&](VelmorApp& a) { (a.*c.toggle)(); });
+            s.with([&](VelmorApp& a) { c.toggle(a); });
             EXPECT_EQ(s.get().settings.*c.field, !was);
             EXPECT_EQ(s.get().status.text, was ? c.off : c.on);
             EXPECT_GT(s.saves(), saves);
@@ -81,7 +80,7 @@ TEST(SettingsToggles, HidingTheSyncPanelClosesItUnlessHeld) {
             a.settings.show_advanced_sync_panel = c.shown_before;
             a.layout.sync_panel_open = c.panel_open;
             a.sync.side_panel_hold = c.held;
-            a.toggle_show_advanced_sync_panel();
+            shell::toggle_show_advanced_sync_panel(a);
         });
         EXPECT_EQ(s.get().settings.show_advanced_sync_panel, !c.shown_before);
         EXPECT_EQ(s.get().layout.sync_panel_open, c.open_after);
@@ -93,17 +92,17 @@ TEST(SettingsToggles, SyncScheduleReturnsToTheIntervalChosenLast) {
     s.with([](VelmorApp& a) {
         a.settings.git_sync_interval_minutes = 0;
         a.settings_window.remembered_sync_interval.reset();
-        a.toggle_git_sync_schedule();
+        shell::toggle_git_sync_schedule(a);
     });
     EXPECT_EQ(s.get().settings.git_sync_interval_minutes, 1u);
     EXPECT_EQ(s.get().status.text, "Sync every 1 minutes when something changed");
     s.with([](VelmorApp& a) {
         a.settings_window.remembered_sync_interval = 15;
-        a.toggle_git_sync_schedule();
+        shell::toggle_git_sync_schedule(a);
     });
     EXPECT_EQ(s.get().settings.git_sync_interval_minutes, 0u);
     EXPECT_EQ(s.get().status.text, "Scheduled sync off");
-    s.with([](VelmorApp& a) { a.toggle_git_sync_schedule(); });
+    s.with([](VelmorApp& a) { shell::toggle_git_sync_schedule(a); });
     EXPECT_EQ(s.get().settings.git_sync_interval_minutes, 15u);
     EXPECT_EQ(s.get().status.text, "Sync every 15 minutes when something changed");
 }
@@ -124,7 +123,7 @@ TEST(SettingsToggles, FullParamsRewriteUrlsAndKeepPathNames) {
     auto const saves = s.saves();
     s.with([](VelmorApp& a) {
         a.set_status("unchanged");
-        a.toggle_show_full_url_params();
+        shell::toggle_show_full_url_params(a);
     });
     auto const& off = s.get();
     EXPECT_EQ(off.tabs.tabs[0].request.url, "https://api.test/users/:id");
@@ -136,7 +135,7 @@ TEST(SettingsToggles, FullParamsRewriteUrlsAndKeepPathNames) {
 
     // Back on: the enabled rows return to the text, and ":id" stays a name
     // (its value written in would lose the path-parameter row).
-    s.with([](VelmorApp& a) { a.toggle_show_full_url_params(); });
+    s.with([](VelmorApp& a) { shell::toggle_show_full_url_params(a); });
     EXPECT_EQ(s.get().tabs.tabs[0].request.url, "https://api.test/users/:id?page=2");
     EXPECT_EQ(s.get().tabs.tabs[0].request.path_params.size(), 1u);
 }
@@ -146,7 +145,7 @@ TEST(SettingsToggles, SettingsWindowOpensOnItsFirstPageAndClosesWhatItOpened) {
     s.with([](VelmorApp& a) {
         a.feedback.open = true;
         a.feedback.error = "draft";
-        a.toggle_settings();
+        shell::toggle_settings(a);
     });
     auto const& open = s.get();
     EXPECT_TRUE(open.settings_window.open);
@@ -159,7 +158,7 @@ TEST(SettingsToggles, SettingsWindowOpensOnItsFirstPageAndClosesWhatItOpened) {
     s.with([](VelmorApp& a) {
         a.boxes.settings_search = "grid";
         a.settings_window.recording = keymap::KeymapCommand{};
-        a.toggle_settings();
+        shell::toggle_settings(a);
     });
     auto const& closed = s.get();
     EXPECT_FALSE(closed.settings_window.open);

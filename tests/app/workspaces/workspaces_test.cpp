@@ -10,6 +10,7 @@
 
 #include "../shell/shell_support.h"
 #include "app/storage/root/segments.h"
+#include "app/workspaces/workspace_ops.h"
 
 namespace app {
 namespace {
@@ -76,11 +77,11 @@ struct Profile {
     std::string status() { return get().status.text; }
     std::string active() { return get().profile.active_workspace.value_or(""); }
     std::string create(std::string name) {
-        with([&](VelmorApp& a, auto& cx) { a.create_workspace(name, cx); });
+        with([&](VelmorApp& a, auto& cx) { workspaces::create_workspace(a, name, cx); });
         return get().profile.workspaces.back().id;
     }
     void switch_to(std::string const& id) {
-        with([&](VelmorApp& a, auto& cx) { a.switch_workspace_task(id, cx); });
+        with([&](VelmorApp& a, auto& cx) { workspaces::switch_workspace_task(a, id, cx); });
     }
 };
 
@@ -116,7 +117,7 @@ TEST(Workspaces, SwitcherRowsHighlightAndNaming) {
     using Entry = model::WorkspacePickerEntry;
     s.with([](VelmorApp& a) {
         a.profile.workspaces = named({"Dev", "Devices"});
-        a.open_workspace_switcher();
+        workspaces::open_workspace_switcher(a);
     });
     struct Case {
         std::string query;
@@ -132,27 +133,27 @@ TEST(Workspaces, SwitcherRowsHighlightAndNaming) {
     for (auto const& c : cases) {
         SCOPED_TRACE(c.query);
         s.with([&](VelmorApp& a) { a.boxes.workspace_search = c.query; });
-        EXPECT_EQ(s.get().workspace_picker_entries(), c.rows);
+        EXPECT_EQ(workspaces::workspace_picker_entries(s.get()), c.rows);
     }
     // Up from row 0 of three lands on row 2.
-    s.with([](VelmorApp& a) { a.move_workspace_selection(-1); });
+    s.with([](VelmorApp& a) { workspaces::move_workspace_selection(a, -1); });
     EXPECT_EQ(s.get().workspace_switcher.highlight, 2u);
 
     // Enter on the create row with an empty query asks for a name; again
     // with nothing typed does nothing.
-    s.with([](VelmorApp& a, auto& cx) { a.confirm_workspace_selection(cx); });
+    s.with([](VelmorApp& a, auto& cx) { workspaces::confirm_workspace_selection(a, cx); });
     EXPECT_TRUE(s.get().workspace_switcher.naming);
     EXPECT_TRUE(s.get().workspace_switcher.open);
     EXPECT_EQ(s.get().status.text, "Type a name for the new workspace");
-    EXPECT_TRUE(s.get().workspace_picker_entries().empty());
-    s.with([](VelmorApp& a, auto& cx) { a.confirm_workspace_selection(cx); });
+    EXPECT_TRUE(workspaces::workspace_picker_entries(s.get()).empty());
+    s.with([](VelmorApp& a, auto& cx) { workspaces::confirm_workspace_selection(a, cx); });
     EXPECT_TRUE(s.get().workspace_switcher.naming);
     EXPECT_EQ(s.get().profile.workspaces.size(), 2u);
     // While collections load, a new workspace is refused.
     s.with([](VelmorApp& a, auto& cx) {
         a.boxes.workspace_search = "  Staging ";
         a.saves.collections_loading = true;
-        a.confirm_workspace_selection(cx);
+        workspaces::confirm_workspace_selection(a, cx);
     });
     EXPECT_FALSE(s.get().workspace_switcher.open);
     EXPECT_EQ(s.get().status.text, kCollectionsLoading);
@@ -176,7 +177,7 @@ TEST(Workspaces, SwitchSavesLoadsAndComesBack) {
     // One switch at a time.
     p.switch_to("w1");
     EXPECT_EQ(p.status(), "Switching to workspace \"Second\"\u2026");  // w1 is still active: nothing
-    p.with([](VelmorApp& a, auto& cx) { a.create_workspace("Third", cx); });
+    p.with([](VelmorApp& a, auto& cx) { workspaces::create_workspace(a, "Third", cx); });
     EXPECT_EQ(p.status(), kCollectionsLoading);
     auto const third = p.get().profile.workspaces.back().id;
     p.switch_to(third);
@@ -260,7 +261,7 @@ TEST(Workspaces, ReadWaitsForTheSavePostedBeforeIt) {
 
 TEST(Workspaces, DeletingAndTheConfirmation) {
     Profile p;
-    p.with([](VelmorApp& a) { a.delete_workspace("w1"); });
+    p.with([](VelmorApp& a) { workspaces::delete_workspace(a, "w1"); });
     EXPECT_EQ(p.status(), "Can't delete the only workspace");
     EXPECT_TRUE(p.get().status.is_error);
 
@@ -270,7 +271,7 @@ TEST(Workspaces, DeletingAndTheConfirmation) {
     // Deleting the active workspace switches to the first other one first.
     p.with([&](VelmorApp& a) {
         a.pending_delete.pending = model::PendingWorkspaceDelete{second, "Second"};
-        a.confirm_pending_delete();
+        workspaces::confirm_pending_delete(a);
     });
     EXPECT_FALSE(p.get().pending_delete.present());
     EXPECT_EQ(p.active(), "w1");
@@ -281,7 +282,7 @@ TEST(Workspaces, DeletingAndTheConfirmation) {
     p.ui.run_until_parked();
     p.with([&](VelmorApp& a) {
         a.git_host->sync_branches = {storage::root::safe_path_segment(third)};
-        a.delete_workspace(third);
+        workspaces::delete_workspace(a, third);
     });
     EXPECT_EQ(p.status(), "Deleted workspace \"Third\" \u2014 its branch is still on the sync remote");
     EXPECT_EQ(p.active(), "w1");
@@ -289,7 +290,7 @@ TEST(Workspaces, DeletingAndTheConfirmation) {
     // While a switch loads, nothing is deleted.
     p.create("Fourth");
     auto const count = p.get().profile.workspaces.size();
-    p.with([](VelmorApp& a) { a.delete_workspace("w1"); });
+    p.with([](VelmorApp& a) { workspaces::delete_workspace(a, "w1"); });
     EXPECT_EQ(p.status(), kLoading);
     EXPECT_EQ(p.get().profile.workspaces.size(), count);
     p.ui.run_until_parked();
@@ -297,7 +298,7 @@ TEST(Workspaces, DeletingAndTheConfirmation) {
     p.with([](VelmorApp& a) {
         a.pending_delete.pending = model::PendingWorkspaceDelete{"w1", "W"};
         a.pending_delete.armed_at = platform::ui::Duration{};
-        a.cancel_pending_delete();
+        workspaces::cancel_pending_delete(a);
     });
     EXPECT_FALSE(p.get().pending_delete.present());
     EXPECT_FALSE(p.get().pending_delete.armed_at);
@@ -337,7 +338,7 @@ TEST(Workspaces, AppliedStateKeepsOnlyWhatStillNamesSomething) {
         loaded.active_request_tab_id = "request-tab-9";
         s.with([&](VelmorApp& a) {
             a.sidebar_highlight = "old";
-            a.apply_workspace_state(std::move(loaded));
+            workspaces::apply_workspace_state(a, std::move(loaded));
         });
         auto const& a = s.get();
         EXPECT_EQ(a.layout.sidebar_view, c.shown);
@@ -360,15 +361,15 @@ TEST(Workspaces, SyncViewsWorkOnTheChosenOrActiveWorkspace) {
         a.workspace_switch.sync_workspace = "deleted";
     });
     EXPECT_EQ(s.get().active_workspace_id(), "b");
-    EXPECT_EQ(s.get().active_workspace_name(), "Beta");
+    EXPECT_EQ(workspaces::active_workspace_name(s.get()), "Beta");
     s.with([](VelmorApp& a) { a.workspace_switch.sync_workspace = "a"; });
-    EXPECT_EQ(s.get().active_workspace_name(), "Alpha");
+    EXPECT_EQ(workspaces::active_workspace_name(s.get()), "Alpha");
     s.with([](VelmorApp& a) {
         a.workspace_switch.sync_workspace.reset();
         a.profile.active_workspace = "unknown";
     });
     EXPECT_EQ(s.get().active_workspace_id(), "unknown");
-    EXPECT_EQ(s.get().active_workspace_name(), "Default");
+    EXPECT_EQ(workspaces::active_workspace_name(s.get()), "Default");
     s.with([](VelmorApp& a) { a.profile.active_workspace.reset(); });
     EXPECT_EQ(s.get().active_workspace_id(), "a");
 }

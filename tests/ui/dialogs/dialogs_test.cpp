@@ -5,6 +5,7 @@
 #include "../chrome/chrome_support.h"
 #include "app/library/app_state.h"
 #include "app/root_handlers/open_collection.h"
+#include "app/workspaces/workspace_ops.h"
 #include "ui/dialogs/open_collection_select.h"
 #include "ui/dialogs/switcher_rows.h"
 
@@ -36,7 +37,7 @@ AnyElement column(std::vector<AnyElement> rows) {
 struct Rows : ChromeFixture {
     pui::TestWindow workspace_window() {
         return open({600, 400}, [](ViewContext const& cx) {
-            auto const rows = cx.app.workspace_picker_entries();
+            auto const rows = app::workspaces::workspace_picker_entries(cx.app);
             return column(render_workspace_switcher_rows(cx, rows));
         });
     }

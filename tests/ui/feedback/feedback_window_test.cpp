@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/feedback/feedback_ops.h"
 #include "app/response/search_copy.h"
 #include "ui/feedback/feedback_view.h"
 #include "ui/root/root_support.h"
@@ -96,7 +97,7 @@ TEST(FeedbackWindow, ScreenshotRowsCountAndRemove) {
 
 TEST(FeedbackWindow, PressesInsideKeepItOpenOutsideClose) {
     RootFixture f;
-    f.model().open_feedback();
+    app::feedback::open_feedback(f.model());
     f.model().boxes.feedback_title = "Draft";
     f.redraw();
     auto win = f.w.bounds("feedback-window");
@@ -112,7 +113,7 @@ TEST(FeedbackWindow, PressesInsideKeepItOpenOutsideClose) {
     EXPECT_EQ(f.read().boxes.feedback_title, "Draft");
 
     for (char const* id : {"feedback-close", "feedback-cancel"}) {
-        f.model().open_feedback();
+        app::feedback::open_feedback(f.model());
         f.redraw();
         EXPECT_TRUE(f.w.click_on(id)) << id;
         EXPECT_FALSE(f.read().feedback.open) << id;
@@ -121,7 +122,7 @@ TEST(FeedbackWindow, PressesInsideKeepItOpenOutsideClose) {
 
 TEST(FeedbackWindow, SendingSentAndWriteAnother) {
     RootFixture f;
-    f.model().open_feedback();
+    app::feedback::open_feedback(f.model());
     f.model().feedback.sending = true;
     f.redraw();
     EXPECT_TRUE(shows(f.w, "Sending\u2026"));
@@ -155,14 +156,14 @@ TEST(FeedbackWindow, SendingSentAndWriteAnother) {
     f.redraw();
     EXPECT_TRUE(f.w.click_on("feedback-done"));
     EXPECT_FALSE(f.read().feedback.open);
-    f.model().open_feedback();
+    app::feedback::open_feedback(f.model());
     f.redraw();
     EXPECT_TRUE(shows(f.w, "Send Feedback"));
 }
 
 TEST(FeedbackWindow, SendWithAnEmptyFormShowsTheHintAndSendsNothing) {
     RootFixture f;
-    f.model().open_feedback();
+    app::feedback::open_feedback(f.model());
     f.redraw();
     EXPECT_FALSE(shows(f.w, "Give the report a title."));
     EXPECT_TRUE(f.w.click_on("feedback-submit"));
@@ -185,7 +186,7 @@ TEST(FeedbackWindow, EnterSendsFromTheTitleAndEmailOnly) {
     } const cases[] = {{Tag::FeedbackTitle, true}, {Tag::FeedbackEmail, true}, {Tag::FeedbackMessage, false}};
     for (auto const& c : cases) {
         RootFixture f;
-        f.model().open_feedback();
+        app::feedback::open_feedback(f.model());
         f.model().focus_field(c.field);
         f.redraw();
         f.w.keys("enter");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/collection_git/menu_nav.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "git_view_support.h"
 #include "ui/chrome/dropdown_menu.h"
 
@@ -73,7 +74,7 @@ struct Rows : GitViews {
     bool key(std::string_view k) {
         bool used = false;
         t.app->update(app, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
-            used = v.handle_menu_key(k, {}, c);
+            used = app::collection_git::panel::handle_menu_key(v, k, {}, c);
         });
         return used;
     }

@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "git_view_support.h"
 #include "ui/git/picker.h"
 #include "ui/git/picker_pieces.h"
 
 namespace ui::git {
+namespace git_panel = app::collection_git::panel;
+
 namespace {
 
 using namespace testing;
@@ -72,12 +75,12 @@ struct Picker : GitViews {
         ++g.stashes_generation;
     }
     void open_picker(GitPickerTab tab, bool modal = true) {
-        model().open_git_picker(tab, modal);
+        git_panel::open_git_picker(model(), tab, modal);
         redraw(w);
     }
     void query(std::string text) {
         model().git.picker_query = std::move(text);
-        model().sync_git_picker(false);
+        git_panel::sync_git_picker(model(), false);
         redraw(w);
     }
     bool has_text(std::string_view text) { return text_named(w.scene(), text) != nullptr; }
@@ -109,7 +112,7 @@ TEST(git_picker_view, FilterPlaceholdersAndTheDot) {
     EXPECT_FLOAT_EQ(p.w.bounds("git-branch-filter-dot")->size.width, 10);
     EXPECT_TRUE(p.has_text("Remote name can't be empty"));
 
-    p.model().set_git_picker_tab(GitPickerTab::Stashes);
+    git_panel::set_git_picker_tab(p.model(), GitPickerTab::Stashes);
     p.redraw(p.w);
     EXPECT_TRUE(p.has_text("Select a stash\u2026"));
     EXPECT_FALSE(p.w.bounds("git-branch-filter"));
@@ -144,7 +147,7 @@ TEST(git_picker_view, FilterMenuOpensOnTheCurrentFilterAndPicks) {
 TEST(git_picker_view, PopoverStaysEightPixelsInsideTheWindow) {
     Picker p;
     p.branches({branch("main", true), branch("dev"), branch("feature")});
-    p.model().open_git_picker(GitPickerTab::Branches, false);
+    git_panel::open_git_picker(p.model(), GitPickerTab::Branches, false);
     p.popover = true;
     p.redraw(p.w);
     auto card = *p.w.bounds("git-picker");
@@ -179,10 +182,10 @@ TEST(git_picker_view, AnEqualListKeyKeepsTheScroll) {
     p.query("");
     state.scroll_to({4, 0});
     p.redraw(p.w);
-    p.model().set_git_picker_tab(GitPickerTab::Stashes);
+    git_panel::set_git_picker_tab(p.model(), GitPickerTab::Stashes);
     p.redraw(p.w);
     EXPECT_TRUE(p.w.bounds("git-stash-rows"));
-    p.model().set_git_picker_tab(GitPickerTab::Branches);
+    git_panel::set_git_picker_tab(p.model(), GitPickerTab::Branches);
     p.redraw(p.w);
     EXPECT_EQ(state.logical_scroll_top().item, 0u);
 }

@@ -5,6 +5,7 @@
 
 #include "app/collection_menu/picker.h"
 #include "app/library/app_state.h"
+#include "app/workspaces/workspace_ops.h"
 #include "root_support.h"
 #include "ui/response/visualizer.h"
 #include "ui/root/frame_upkeep.h"
@@ -60,7 +61,7 @@ TEST(frame_upkeep, SwitcherHighlightsStayInsideTheirLists) {
     f.model().environment_switcher.open = true;
     f.model().environment_switcher.highlight = 99;
     f.run();
-    auto const ws = f.read().workspace_picker_entries().size();
+    auto const ws = app::workspaces::workspace_picker_entries(f.read()).size();
     auto const envs = f.read().environment_switcher_rows().size();
     EXPECT_EQ(f.read().workspace_switcher.highlight, ws == 0 ? 0 : ws - 1);
     EXPECT_EQ(f.read().environment_switcher.highlight, envs == 0 ? 0 : envs - 1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/model/sync_state.h"
 #include "platform/thread/channel.h"
 #include "root_support.h"
@@ -207,7 +208,8 @@ void ask_password(RootFixture& f, Tag field, platform::thread::Sender<std::strin
         v.sync.prompt_reply = cg::AskpassReply(std::move(reply));
         // What the sync goes back to once the question is answered.
         if (!v.sync.op.is(app::model::SyncOp::Tag::GitPrompt)) v.sync.op_saved = v.sync.op;
-        v.set_sync_op(app::model::SyncOp::of(app::model::SyncOp::Tag::GitPrompt, question));
+        app::git_sync::ops::set_sync_op(v,
+                                        app::model::SyncOp::of(app::model::SyncOp::Tag::GitPrompt, question));
     }
     v.focus_field(field);
 }

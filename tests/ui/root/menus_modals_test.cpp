@@ -7,6 +7,7 @@
 #include "app/library/app_state.h"
 #include "app/library/open_folders.h"
 #include "app/root_handlers/app_host.h"
+#include "app/shell/settings_ops.h"
 #include "root_support.h"
 #include "ui/root/about_modal.h"
 #include "ui/root/progress_overlays.h"
@@ -127,7 +128,7 @@ TEST(RootViewSettings, NavigationFollowsTheSearch) {
     EXPECT_FALSE(highlighted_settings_page(3, {}));
 
     testing::RootFixture f;
-    f.model().toggle_settings();
+    app::shell::toggle_settings(f.model());
     f.redraw();
     EXPECT_EQ(f.w.bounds("settings-window")->size.width, 860);
     EXPECT_EQ(f.w.bounds("settings-window")->size.height, 540);
@@ -142,7 +143,7 @@ TEST(RootViewSettings, NavigationFollowsTheSearch) {
 TEST(RootViewSettings, NarrowWindowsShrinkTheCard) {
     testing::RootFixture f;
     f.w.resize({900, 560});
-    f.model().toggle_settings();
+    app::shell::toggle_settings(f.model());
     f.redraw();
     auto card = f.w.bounds("settings-window");
     ASSERT_TRUE(card);

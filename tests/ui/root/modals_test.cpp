@@ -6,6 +6,7 @@
 
 #include "app/import/report.h"
 #include "app/library/app_state.h"
+#include "app/shell/settings_ops.h"
 #include "root_support.h"
 #include "ui/root/close_sync_prompt.h"
 #include "ui/root/disk_conflict_modal.h"
@@ -179,7 +180,7 @@ TEST(RootViewYaakKey, TheTypedTextIsTheImportsOwnAndClosingSettingsClosesTheProm
     EXPECT_FALSE(f.read().focus.focused_field);
     // Opening the settings window closes it too.
     f.imports().yaak_key_prompt_open = true;
-    f.model().toggle_settings();
+    app::shell::toggle_settings(f.model());
     EXPECT_FALSE(f.imports().yaak_key_prompt_open);
 }
 

@@ -10,6 +10,7 @@
 #include "app/library/app_state.h"
 #include "app/library/projects.h"
 #include "app/root_handlers/app_host.h"
+#include "app/workspaces/workspace_ops.h"
 #include "root_support.h"
 
 namespace ui::root {
@@ -56,16 +57,17 @@ std::vector<Picker> pickers() {
          [](V const& v) { return v.environment_switcher.highlight; },
          [](V const&, std::size_t p) { return "env-switcher-row-" + std::to_string(p); },
          [](V const& v) { return v.environment_switcher_rows().size(); }},
-        {"workspaces", "workspace-switcher-list", [](V& v) { v.open_workspace_switcher(); },
-         [](V& v) { v.close_workspace_switcher(); }, [](V& v, int d) { v.move_workspace_selection(d); },
+        {"workspaces", "workspace-switcher-list", [](V& v) { app::workspaces::open_workspace_switcher(v); },
+         [](V& v) { app::workspaces::close_workspace_switcher(v); },
+         [](V& v, int d) { app::workspaces::move_workspace_selection(v, d); },
          [](V const& v) { return v.workspace_switcher.highlight; },
          [](V const& v, std::size_t p) -> std::string {
-             auto const rows = v.workspace_picker_entries();
+             auto const rows = app::workspaces::workspace_picker_entries(v);
              if (rows[p].kind == app::model::WorkspacePickerEntry::Kind::Create)
                  return "workspace-create-row";
              return "workspace-row-" + v.profile.workspaces[rows[p].index].id;
          },
-         [](V const& v) { return v.workspace_picker_entries().size(); }},
+         [](V const& v) { return app::workspaces::workspace_picker_entries(v).size(); }},
         {"projects", "project-picker-list", [](V& v) { app::library::open_project_picker(v); },
          [](V& v) { v.root_host->project_picker_open = false; },
          [](V& v, int d) { app::library::move_project_picker_selection(v, d); },

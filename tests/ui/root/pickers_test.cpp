@@ -1,7 +1,9 @@
 // The theme selector and the workspace or environment delete confirmation.
 #include <gtest/gtest.h>
 
+#include "app/shell/settings_ops.h"
 #include "app/theme_gallery/gallery.h"
+#include "app/workspaces/workspace_ops.h"
 #include "root_support.h"
 #include "ui/dialogs/switcher_rows.h"
 #include "ui/root/confirmations.h"
@@ -72,7 +74,7 @@ TEST(RootViewPickers, InstallThemesOpensTheExtensionsPage) {
         f.model().extensions.listing_state.phase = app::theme_gallery::ListingPhase::Loaded;
         f.model().themes = app::theme::ThemeRegistry::load({});
         if (c.from_settings)
-            f.model().toggle_settings();
+            app::shell::toggle_settings(f.model());
         else
             f.model().open_theme_selector(std::optional<std::vector<std::string>>{});
         f.redraw();
@@ -162,7 +164,7 @@ TEST(RootViewPickers, WorkspaceSwitcherRows) {
     auto& m = f.model();
     m.profile.workspaces = {{"a", "Work"}, {"b", "Work 2"}};
     m.profile.active_workspace = "a";
-    m.open_workspace_switcher();
+    app::workspaces::open_workspace_switcher(m);
     f.redraw();
     EXPECT_TRUE(f.has("workspace-switcher-search-icon"));
     EXPECT_EQ(f.w.bounds("workspace-switcher-panel")->size.width, 440);
@@ -222,7 +224,7 @@ TEST(RootViewPickers, ALoneWorkspaceHasNoDeleteButton) {
         testing::RootFixture f;
         f.model().profile.workspaces = {{"a", "Work"}};
         f.model().profile.active_workspace = active;
-        f.model().open_workspace_switcher();
+        app::workspaces::open_workspace_switcher(f.model());
         f.redraw();
         ASSERT_TRUE(f.has("workspace-row-a"));
         EXPECT_FALSE(f.has("workspace-delete-a")) << active.value_or("none");
@@ -252,7 +254,7 @@ TEST(RootViewPickers, EnvironmentSwitcherRows) {
     EXPECT_EQ(f.read().pending_delete.pending,
               app::model::PendingDelete(app::model::PendingEnvironmentDelete{"Staging"}));
     EXPECT_TRUE(f.read().environment_switcher.open);
-    f.model().cancel_pending_delete();
+    app::workspaces::cancel_pending_delete(f.model());
     f.redraw();
     f.w.click({20, 700});
     EXPECT_FALSE(f.read().environment_switcher.open);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "../chrome/chrome_support.h"
+#include "app/runner/runner_ops.h"
 #include "domain/collection/tree.h"
 #include "ui/chrome/roles.h"
 #include "ui/runner/runner_page.h"
@@ -38,10 +39,10 @@ struct PageFixture : ChromeFixture {
         f.children.emplace_back(request("C"));
         c.items.emplace_back(f);
         m.profile.collections_mut().push_back(c);
-        m.open_runner_tab("c1", std::nullopt);
+        app::runner::open_runner_tab(m, "c1", std::nullopt);
         redraw();
     }
-    app::runner::RunnerTab const& tab() { return *read().active_runner_tab(); }
+    app::runner::RunnerTab const& tab() { return *app::runner::active_runner_tab(read()); }
     void redraw() {
         t.app->update(app, [](app::VelmorApp&, pui::Context<app::VelmorApp>& cx) { cx.notify(); });
         window.draw();
@@ -89,7 +90,7 @@ TEST(RunnerPage, RowCheckAndNamePressesTakeOneEffectEach) {
 
 TEST(RunnerPage, RunButtonIsDisabledStopsAndResumes) {
     PageFixture f;
-    f.model().runner_deselect_all();
+    app::runner::runner_deselect_all(f.model());
     f.redraw();
     ASSERT_TRUE(f.window.click_on("runner-start"));
     f.window.draw();
@@ -100,7 +101,7 @@ TEST(RunnerPage, RunButtonIsDisabledStopsAndResumes) {
     run.label = "Coll";
     run.total = 3;
     run.run_id = ++f.model().runners.run_counter;
-    f.model().active_runner_tab_mut()->run = run;
+    app::runner::active_runner_tab_mut(f.model())->run = run;
     f.redraw();
     EXPECT_FALSE(f.window.bounds("runner-start"));
     ASSERT_TRUE(f.window.click_on("runner-stop"));
@@ -129,7 +130,7 @@ TEST(RunnerPage, FilterChipsResetTheResultsList) {
     skipped.request_id = "C";
     skipped.skip_reason = "No URL";
     run.results = {ok, failed, skipped};
-    auto* tab = f.model().active_runner_tab_mut();
+    auto* tab = app::runner::active_runner_tab_mut(f.model());
     tab->run = run;
     tab->results_shown = true;
     f.redraw();
@@ -162,7 +163,7 @@ TEST(RunnerPage, AMessageOfSeveralLinesKeepsItsLines) {
     domain::response::TestResult plain{.name = "body", .error = "expected {} to have key id"};
     result.outcome->test_results = {diff, plain};
     run.results = {result};
-    auto* tab = f.model().active_runner_tab_mut();
+    auto* tab = app::runner::active_runner_tab_mut(f.model());
     tab->run = run;
     tab->results_shown = true;
     f.redraw();
@@ -229,11 +230,11 @@ TEST(RunnerPage, ScrollbarThumbAndFade) {
 
     PageFixture f;
     auto const t0 = f.t.dispatcher->now();
-    f.model().set_runner_scrollbar_hovered(true, t0);
+    app::runner::set_runner_scrollbar_hovered(f.model(), true, t0);
     auto const& fade = f.read().runners.scrollbar.fade;
     EXPECT_FLOAT_EQ(fade.value_at(t0 + std::chrono::milliseconds(400)), 1);
     auto const t1 = t0 + std::chrono::seconds(2);
-    f.model().set_runner_scrollbar_hovered(false, t1);
+    app::runner::set_runner_scrollbar_hovered(f.model(), false, t1);
     EXPECT_FLOAT_EQ(f.read().runners.scrollbar.fade.value_at(t1 + std::chrono::milliseconds(900)), 1);
     EXPECT_FLOAT_EQ(f.read().runners.scrollbar.fade.value_at(t1 + std::chrono::milliseconds(1400)), 0);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/sync_actions.h"
+#include "app/shell/settings_ops.h"
 #include "ui/settings/settings_kit.h"
 #include "ui/settings/settings_support.h"
 
@@ -37,22 +38,22 @@ bool step_of_subpage(int sub, int step) {
 
 TEST(env_encryption, PageShownFollowsTheSearchAndTheRepo) {
     EncryptionFixture f(ss::kChangePasswordPage);
-    EXPECT_EQ(f.read().settings_page_shown(), ss::kChangePasswordPage);
+    EXPECT_EQ(app::shell::settings_page_shown(f.read()), ss::kChangePasswordPage);
     f.model().boxes.settings_search = "theme";
-    EXPECT_EQ(f.read().settings_page_shown(), app::model::kNoSyncSubpage);
+    EXPECT_EQ(app::shell::settings_page_shown(f.read()), app::model::kNoSyncSubpage);
     // Another page chosen, but the search keeps only Sync.
     f.model().settings_window.category = 2;
     f.model().boxes.settings_search = " Sync";
-    EXPECT_EQ(f.read().settings_page_shown(), ss::kChangePasswordPage);
+    EXPECT_EQ(app::shell::settings_page_shown(f.read()), ss::kChangePasswordPage);
     f.model().sync.remote.reset();
-    EXPECT_EQ(f.read().settings_page_shown(), app::model::kNoSyncSubpage);
+    EXPECT_EQ(app::shell::settings_page_shown(f.read()), app::model::kNoSyncSubpage);
 
     // Working belongs to the forms but not to the overview.
     EncryptionFixture g(ss::kOverview);
     g.step(ss::kStepWorking);
-    EXPECT_FALSE(g.read().settings_sync_step_active());
+    EXPECT_FALSE(app::shell::settings_sync_step_active(g.read()));
     g.model().settings_window.sync_subpage = ss::kSetUpPage;
-    EXPECT_TRUE(g.read().settings_sync_step_active());
+    EXPECT_TRUE(app::shell::settings_sync_step_active(g.read()));
 }
 
 TEST(env_encryption, ModalShownAndDismissedBySubpageAndStep) {
@@ -243,7 +244,7 @@ TEST(env_encryption, EscapeLeavesTheFormPageOrCancelsTheModal) {
     EXPECT_FALSE(f.has("sync-env-modal-card"));
     // With the settings window closed the modal takes Escape and cancels.
     EncryptionFixture g;
-    g.model().toggle_settings();
+    app::shell::toggle_settings(g.model());
     g.step(ss::kStepWorking);
     g.redraw();
     ASSERT_TRUE(g.has("sync-env-modal-card"));
@@ -258,7 +259,7 @@ TEST(env_encryption, EscapeLeavesTheFormPageOrCancelsTheModal) {
 // around it does. A confirmation without a message has no body.
 TEST(env_encryption, OnlyAPressOutsideTheCardDismisses) {
     EncryptionFixture f;
-    f.model().toggle_settings();
+    app::shell::toggle_settings(f.model());
     f.step(ss::kStepEncryptForm);
     f.sync->sync_message = "The passwords don't match";
     f.redraw();
@@ -286,7 +287,7 @@ TEST(env_encryption, OnlyAPressOutsideTheCardDismisses) {
 
     for (bool message : {false, true}) {
         EncryptionFixture g;
-        g.model().toggle_settings();
+        app::shell::toggle_settings(g.model());
         g.step(ss::kStepConfirmTurnOff);
         if (message) g.sync->sync_message = "Cancelled";
         g.redraw();
@@ -316,7 +317,7 @@ TEST(env_encryption, LeavingASubpageEndsOnlyItsOwnStep) {
                 if (leave == Leave::Close)
                     f.model().close_settings();
                 else
-                    f.model().settings_page_back();
+                    app::shell::settings_page_back(f.model());
                 auto const where = std::to_string(sub) + " " + std::to_string(step);
                 if (!step_of_subpage(sub, step)) {
                     EXPECT_EQ(f.sync->sync_state, step) << where;

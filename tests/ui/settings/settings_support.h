@@ -9,6 +9,7 @@
 
 #include "app/settings/catalogue.h"
 #include "app/settings/sync_steps.h"
+#include "app/shell/settings_ops.h"
 #include "ui/root/root_support.h"
 
 namespace ui::settings::testing {
@@ -64,7 +65,7 @@ struct SettingsFixture : root::testing::RootFixture {
         model().profile.active_workspace = "ws-1";
     }
     void open_settings(std::size_t page = 0) {
-        if (!read().settings_window.open) model().toggle_settings();
+        if (!read().settings_window.open) app::shell::toggle_settings(model());
         model().settings_window.category = page;
         redraw();
     }

@@ -2,6 +2,7 @@
 // Environment Encryption row, the schedule and its interval chips.
 #include <gtest/gtest.h>
 
+#include "app/git_sync/ops/sync_ops.h"
 #include "ui/settings/settings_support.h"
 
 namespace pui = platform::ui;
@@ -190,7 +191,7 @@ TEST(sync_settings, TheBannerShowsTheCardOfAWaitingStep) {
     for (auto const& c : cases) {
         SettingsFixture f;
         f.connect(true);
-        f.model().set_sync_op(app::model::SyncOp::of(c.tag, "velmor/work"));
+        app::git_sync::ops::set_sync_op(f.model(), app::model::SyncOp::of(c.tag, "velmor/work"));
         f.open_settings(kSync);
         auto const banner = f.w.bounds("settings-sync-banner");
         auto const tag = static_cast<int>(c.tag);
@@ -326,10 +327,10 @@ TEST(sync_settings, TheSettingsChooserOnTheBannerAppliesTheChoice) {
         SettingsFixture f;
         f.connect(true);
         f.model().settings.compact_sidebar = false;
-        auto remote = f.read().sync_settings_document();
+        auto remote = app::git_sync::ops::sync_settings_document(f.read());
         remote.as_object().set("compact_sidebar", true);
         f.model().sync.pending_remote_settings = remote;
-        f.model().set_sync_op(app::model::SyncOp::of(Tag::SettingsDiffer));
+        app::git_sync::ops::set_sync_op(f.model(), app::model::SyncOp::of(Tag::SettingsDiffer));
         f.open_settings(kSync);
         ASSERT_TRUE(f.w.click_on(c.button)) << c.button;
         f.redraw();
@@ -347,7 +348,7 @@ TEST(sync_settings, LaterOnTheBannerCancelsTheWaitingChoice) {
     for (auto tag : {Tag::BranchHasData, Tag::SettingsDiffer, Tag::RepoMissing}) {
         SettingsFixture f;
         f.connect(true);
-        f.model().set_sync_op(app::model::SyncOp::of(tag, "velmor/work"));
+        app::git_sync::ops::set_sync_op(f.model(), app::model::SyncOp::of(tag, "velmor/work"));
         f.open_settings(kSync);
         ASSERT_TRUE(f.has("settings-sync-banner")) << static_cast<int>(tag);
         ASSERT_TRUE(f.w.click_on("sync-cancel")) << static_cast<int>(tag);

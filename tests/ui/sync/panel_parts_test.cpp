@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/settings/catalogue.h"
 #include "app/settings/sync_steps.h"
+#include "app/shell/settings_ops.h"
 #include "ui/chrome/chrome_support.h"
 #include "ui/sync/scene_queries.h"
 #include "ui/sync/sync_panel.h"
@@ -190,10 +192,10 @@ TEST(sync_panel_message, TheLineGivesWayToTheModal) {
     for (auto const& c : cases) {
         Fixture f;
         f.connect();
-        f.model().set_sync_op(SyncOp::of(c.tag, "k"));
+        app::git_sync::ops::set_sync_op(f.model(), SyncOp::of(c.tag, "k"));
         f.model().git_host->sync_message = "Use a password of at least 8 characters";
         if (c.subpage) {
-            f.model().toggle_settings();
+            app::shell::toggle_settings(f.model());
             f.model().settings_window.category = ss::kSyncPage;
             f.model().settings_window.sync_subpage = *c.subpage;
         }
@@ -250,7 +252,7 @@ TEST(sync_push_button, LooksByOperationAndRefusesWhileBusy) {
     for (auto const& c : cases) {
         Fixture f;
         f.connect();
-        f.model().set_sync_op(SyncOp::of(c.tag, "w1"));
+        app::git_sync::ops::set_sync_op(f.model(), SyncOp::of(c.tag, "w1"));
         auto w = f.window();
         auto const id = pui::ElementId("sync-push");
         EXPECT_EQ(texts_in(w, id), c.label) << int(c.tag);
@@ -310,7 +312,7 @@ TEST(sync_branch_list, RowsNameTheirWorkspaceAndWhereItLives) {
         selected |= q->bounds == row && q->background == f.roles().element_selected;
     EXPECT_TRUE(selected);
     // While its branch is pushed the check gives way to the spinner.
-    f.model().set_sync_op(SyncOp::of(Tag::Running, "w1"));
+    app::git_sync::ops::set_sync_op(f.model(), SyncOp::of(Tag::Running, "w1"));
     f.notify();
     w.draw();
     EXPECT_FALSE(check(2));
@@ -322,7 +324,7 @@ TEST(sync_branch_list, RowsNameTheirWorkspaceAndWhereItLives) {
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-branch-3")));
     EXPECT_FALSE(f.read().workspace_switch.sync_workspace);
     // Idle, the settings row pulls the settings.
-    f.model().set_sync_op(SyncOp::of(Tag::Idle));
+    app::git_sync::ops::set_sync_op(f.model(), SyncOp::of(Tag::Idle));
     f.notify();
     w.draw();
     // (The harness runs the started pull to its end at once.)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/settings/catalogue.h"
 #include "app/settings/sync_steps.h"
 #include "ui/chrome/chrome_support.h"
@@ -92,7 +93,7 @@ TEST(sync_panel, CardsShowOnlyForTheWaitingStates) {
     auto w = f.window();
     for (std::uint8_t t = 0; t <= 13; ++t) {
         auto const tag = static_cast<Tag>(t);
-        f.change([&](app::VelmorApp& v) { v.set_sync_op(SyncOp::of(tag, "w1")); });
+        f.change([&](app::VelmorApp& v) { app::git_sync::ops::set_sync_op(v, SyncOp::of(tag, "w1")); });
         w.draw();
         bool const carded = tag == Tag::Connecting || tag == Tag::BranchHasData ||
                             tag == Tag::SettingsDiffer || tag == Tag::RepoMissing;
@@ -101,7 +102,7 @@ TEST(sync_panel, CardsShowOnlyForTheWaitingStates) {
         EXPECT_EQ(has(w, "sync-settings-local"), tag == Tag::SettingsDiffer) << int(t);
         EXPECT_EQ(has(w, "sync-create-repo"), tag == Tag::RepoMissing) << int(t);
     }
-    f.change([&](app::VelmorApp& v) { v.set_sync_op(SyncOp::of(Tag::Connecting)); });
+    f.change([&](app::VelmorApp& v) { app::git_sync::ops::set_sync_op(v, SyncOp::of(Tag::Connecting)); });
     w.draw();
     ASSERT_TRUE(w.click_on(pui::ElementId("sync-cancel")));
     EXPECT_EQ(f.read().sync.op.tag, Tag::Idle);

@@ -15,6 +15,7 @@
 #include "app/collection_git/git_text.h"
 #include "app/collection_git/panel/operation.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/repo_commands.h"
 
 namespace app {
@@ -57,42 +58,44 @@ bool blank(std::string_view text) { return collection_git::trim_unicode(text).em
 
 }  // namespace
 
-void VelmorApp::stage_rows(std::vector<std::string> paths, int mode, GitContext& cx) {
+void collection_git::panel::stage_rows(VelmorApp& app, std::vector<std::string> paths, int mode,
+                                       GitContext& cx) {
     if (paths.empty()) return;
-    if (mode != 2) return stage_paths(std::move(paths), mode == 0, cx);
-    if (!git.status) return;
-    auto entries = entries_with_paths(git.status->entries, paths);
+    if (mode != 2) return stage_paths(app, std::move(paths), mode == 0, cx);
+    if (!app.git.status) return;
+    auto entries = entries_with_paths(app.git.status->entries, paths);
     if (entries.empty()) return;
     bool const stage = any_not_fully_staged(entries);
-    stage_paths(paths_with_origins(entries), stage, cx);
+    stage_paths(app, paths_with_origins(entries), stage, cx);
 }
 
-void VelmorApp::toggle_folder_staged(std::string const& key, GitContext& cx) {
-    auto entries = git.entries_of_group(key, settings.git_panel);
+void collection_git::panel::toggle_folder_staged(VelmorApp& app, std::string const& key, GitContext& cx) {
+    auto entries = app.git.entries_of_group(key, app.settings.git_panel);
     if (entries.empty()) return;
     bool const stage = any_not_fully_staged(entries);
-    stage_paths(paths_with_origins(entries), stage, cx);
+    stage_paths(app, paths_with_origins(entries), stage, cx);
 }
 
-void VelmorApp::stage_all_entries(bool stage, GitContext& cx) {
-    if (!git.status) return;
+void collection_git::panel::stage_all_entries(VelmorApp& app, bool stage, GitContext& cx) {
+    if (!app.git.status) return;
     std::vector<GitStatusEntry const*> all;
-    for (auto const& e : git.status->entries) all.push_back(&e);
-    stage_paths(paths_with_origins(all), stage, cx);
+    for (auto const& e : app.git.status->entries) all.push_back(&e);
+    stage_paths(app, paths_with_origins(all), stage, cx);
 }
 
-void VelmorApp::set_commit_amend(bool on, GitContext* cx) {
-    git.amend = on;
-    git.commit_menu_open = false;
-    if (!on || !blank(git.message)) return;
-    auto subject = git.last_commit ? std::optional<std::string>(git.last_commit->subject) : std::nullopt;
-    bool const can_run = git.status && (cx || (ui_app && self.alive()));
+void collection_git::panel::set_commit_amend(VelmorApp& app, bool on, GitContext* cx) {
+    app.git.amend = on;
+    app.git.commit_menu_open = false;
+    if (!on || !blank(app.git.message)) return;
+    auto subject =
+        app.git.last_commit ? std::optional<std::string>(app.git.last_commit->subject) : std::nullopt;
+    bool const can_run = app.git.status && (cx || (app.ui_app && app.self.alive()));
     if (!can_run) {
-        if (subject) git.message = *subject;
+        if (subject) app.git.message = *subject;
         return;
     }
-    std::uint64_t const request = git.amend_request = ++git.answer_requests;
-    auto work = [folder = git.status->folder] {
+    std::uint64_t const request = app.git.amend_request = ++app.git.answer_requests;
+    auto work = [folder = app.git.status->folder] {
         return git_repo::run_git_trimmed(folder, {"show", "-s", "--format=%B", "HEAD"});
     };
     auto done = [request, subject](VelmorApp& v, platform::Result<std::string>& shown, GitContext& c) {
@@ -107,25 +110,25 @@ void VelmorApp::set_commit_amend(bool on, GitContext* cx) {
     if (cx)
         ops::run_job(*cx, std::move(work), std::move(done));
     else
-        ops::run_job_from(*this, std::move(work), std::move(done));
+        ops::run_job_from(app, std::move(work), std::move(done));
 }
 
-void VelmorApp::add_coauthor(CommitAuthor const& author) {
+void collection_git::panel::add_coauthor(VelmorApp& app, CommitAuthor const& author) {
     auto trailer = fmt::format(fmt::runtime(collection_git::kCoAuthoredBy), author.name, author.email);
-    git.message = git_repo::toggle_trailer(git.message, trailer);
+    app.git.message = git_repo::toggle_trailer(app.git.message, trailer);
 }
 
-void VelmorApp::load_coauthors(GitContext& cx) {
-    if (!git.status) return;
-    bool const was_open = git.coauthor_picker.has_value();
-    reset_transient_ui();
-    git.clear_transient_ui();
+void collection_git::panel::load_coauthors(VelmorApp& app, GitContext& cx) {
+    if (!app.git.status) return;
+    bool const was_open = app.git.coauthor_picker.has_value();
+    app.reset_transient_ui();
+    app.git.clear_transient_ui();
     if (was_open) return;
     // The picker opens at once; the authors arrive from the log.
-    git.coauthor_picker.emplace();
-    std::uint64_t const request = git.coauthor_request = ++git.answer_requests;
+    app.git.coauthor_picker.emplace();
+    std::uint64_t const request = app.git.coauthor_request = ++app.git.answer_requests;
     ops::run_job(
-        cx, [folder = git.status->folder] { return git_repo::log_authors(folder, 300, 8); },
+        cx, [folder = app.git.status->folder] { return git_repo::log_authors(folder, 300, 8); },
         [request](VelmorApp& v, std::vector<CommitAuthor>& authors, GitContext& c) {
             if (v.git.coauthor_request != request || !v.git.coauthor_picker) return;
             *v.git.coauthor_picker = std::move(authors);
@@ -133,29 +136,29 @@ void VelmorApp::load_coauthors(GitContext& cx) {
         });
 }
 
-void VelmorApp::open_commit_modal() {
-    git.clear_transient_ui();
-    git.commit_modal_open = true;
-    focus_field(Tag::GitCommitMessage);
+void collection_git::panel::open_commit_modal(VelmorApp& app) {
+    app.git.clear_transient_ui();
+    app.git.commit_modal_open = true;
+    app.focus_field(Tag::GitCommitMessage);
 }
 
-void VelmorApp::close_commit_modal() {
-    git.commit_modal_open = false;
-    if (focus.focused_field) clear_focus();
+void collection_git::panel::close_commit_modal(VelmorApp& app) {
+    app.git.commit_modal_open = false;
+    if (app.focus.focused_field) app.clear_focus();
 }
 
-void VelmorApp::show_git_error(std::string text, GitContext& cx) {
-    ops::show_notice(*this, std::move(text), true, ops::now(cx));
+void collection_git::panel::show_git_error(VelmorApp& app, std::string text, GitContext& cx) {
+    ops::show_notice(app, std::move(text), true, ops::now(cx));
 }
 
-void VelmorApp::discard_path(std::string const& path, GitContext& cx) {
-    request_discard({path}, action::DiscardFiles{{path}}, cx);
+void collection_git::panel::discard_path(VelmorApp& app, std::string const& path, GitContext& cx) {
+    request_discard(app, {path}, action::DiscardFiles{{path}}, cx);
 }
 
-void VelmorApp::discard_group(std::string const& key, GitContext& cx) {
-    auto paths = git_changes::entry_paths(git.entries_of_group(key, settings.git_panel));
+void collection_git::panel::discard_group(VelmorApp& app, std::string const& key, GitContext& cx) {
+    auto paths = git_changes::entry_paths(app.git.entries_of_group(key, app.settings.git_panel));
     if (paths.empty()) return;
-    request_discard(paths, action::DiscardFiles{paths}, cx);
+    request_discard(app, paths, action::DiscardFiles{paths}, cx);
 }
 
 }  // namespace app

@@ -87,7 +87,7 @@ void draft_step(VelmorApp& app, VelmorApp::GitContext& cx) {
         case collection_git::DraftStepKind::FlushThenReload:
             if (old_repo) {
                 auto repo = std::exchange(git.draft.draft_repo, old_repo);
-                app.flush_commit_draft(cx);
+                collection_git::panel::flush_commit_draft(app, cx);
                 git.draft.draft_repo = std::move(repo);
             }
             draft_load(folder, cx);
@@ -102,14 +102,14 @@ void draft_step(VelmorApp& app, VelmorApp::GitContext& cx) {
 
 }  // namespace
 
-void VelmorApp::apply_git_refresh(std::string const& folder, collection_git::GitRefreshResult result,
-                                  GitContext& cx) {
-    auto& g = git;
-    collection_git::avatar::set_avatars_enabled(settings.git_panel.show_avatars);
+void collection_git::panel::apply_git_refresh(VelmorApp& app, std::string const& folder,
+                                              collection_git::GitRefreshResult result, GitContext& cx) {
+    auto& g = app.git;
+    collection_git::avatar::set_avatars_enabled(app.settings.git_panel.show_avatars);
     g.refresh_in_flight = false;
     g.last_refresh_at = ops::now(cx);
 
-    auto target = current_git_target();
+    auto target = current_git_target(app);
     if (!target || !collection_git::same_folder(target->folder, folder)) {
         g.refresh_requested = true;
         return;
@@ -180,15 +180,15 @@ void VelmorApp::apply_git_refresh(std::string const& folder, collection_git::Git
         g.last_status_folder = folder;
         g.last_entries_fingerprint = result.entries_fingerprint;
         g.last_paths_fingerprint = result.paths_fingerprint;
-        ops::project_diff_follow_up(*this, cx);
+        ops::project_diff_follow_up(app, cx);
     }
 
     if (g.status) {
         if (g.project_diff && g.project_diff->stash_index &&
             *g.project_diff->stash_index >= g.stashes.size()) {
-            close_project_diff();
+            close_project_diff(app);
         }
-        draft_step(*this, cx);
+        app::draft_step(app, cx);
     }
     cx.notify();
 }

@@ -7,6 +7,7 @@
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/panel/operation.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/repo_commands.h"
 
 namespace app {
@@ -20,31 +21,32 @@ namespace git_changes = collection_git::git_changes;
 namespace ops = collection_git::ops;
 namespace action = collection_git::confirm_action;
 
-void VelmorApp::request_discard(std::vector<std::string> paths, GitConfirmAction action, GitContext& cx) {
-    if (!git.status) return;
-    auto entries = git_changes::entries_for_paths(git.status->entries, paths);
+void collection_git::panel::request_discard(VelmorApp& app, std::vector<std::string> paths,
+                                            GitConfirmAction action, GitContext& cx) {
+    if (!app.git.status) return;
+    auto entries = git_changes::entries_for_paths(app.git.status->entries, paths);
     auto prompt = collection_git::git_confirm::discard_prompt(entries);
     if (!prompt) {
         if (entries.empty()) return;
-        git.clear_transient_ui();
-        git.pending_confirmation.reset();
-        discard_paths(paths, cx);
+        app.git.clear_transient_ui();
+        app.git.pending_confirmation.reset();
+        discard_paths(app, paths, cx);
         return;
     }
-    open_git_confirmation(std::move(prompt->title), std::move(prompt->message), prompt->confirm_label,
+    open_git_confirmation(app, std::move(prompt->title), std::move(prompt->message), prompt->confirm_label,
                           std::move(action));
-    if (!settings.git_confirm_discard) confirm_git_action(cx);
+    if (!app.settings.git_confirm_discard) confirm_git_action(app, cx);
 }
 
-void VelmorApp::open_git_confirmation(std::string title, std::string message, std::string_view confirm_label,
-                                      GitConfirmAction action) {
-    dismiss_git_picker();
-    git.clear_transient_ui();
-    git.pending_confirmation = collection_git::GitConfirmation{std::move(action), std::move(title),
-                                                               std::move(message), confirm_label};
+void collection_git::panel::open_git_confirmation(VelmorApp& app, std::string title, std::string message,
+                                                  std::string_view confirm_label, GitConfirmAction action) {
+    dismiss_git_picker(app);
+    app.git.clear_transient_ui();
+    app.git.pending_confirmation = collection_git::GitConfirmation{std::move(action), std::move(title),
+                                                                   std::move(message), confirm_label};
 }
 
-void VelmorApp::cancel_git_confirmation() { git.pending_confirmation.reset(); }
+void collection_git::panel::cancel_git_confirmation(VelmorApp& app) { app.git.pending_confirmation.reset(); }
 
 namespace {
 
@@ -88,24 +90,24 @@ std::optional<ConfirmedJob> confirmed_job(GitConfirmAction const& a, GitStatus c
 
 }  // namespace
 
-void VelmorApp::confirm_git_action(GitContext& cx) {
-    auto waiting = std::exchange(git.pending_confirmation, std::nullopt);
+void collection_git::panel::confirm_git_action(VelmorApp& app, GitContext& cx) {
+    auto waiting = std::exchange(app.git.pending_confirmation, std::nullopt);
     if (!waiting) return;
     auto& a = waiting->action;
     if (auto* d = std::get_if<action::DiscardFiles>(&a)) {
-        discard_paths(d->paths, cx);
+        discard_paths(app, d->paths, cx);
     } else if (auto* r = std::get_if<action::RestoreHunk>(&a)) {
-        restore_hunk(std::move(r->patch), cx);
+        restore_hunk(app, std::move(r->patch), cx);
     } else if (auto* r = std::get_if<action::RestoreHunkAndNext>(&a)) {
-        if (git.project_diff) git.project_diff->scroll_to_selection = true;
-        restore_hunk(std::move(r->patch), cx);
+        if (app.git.project_diff) app.git.project_diff->scroll_to_selection = true;
+        restore_hunk(app, std::move(r->patch), cx);
     } else if (std::holds_alternative<action::Uncommit>(a)) {
-        uncommit(cx);
-    } else if (!git.busy_label) {
-        if (auto folder = git.repo_folder(current_git_target())) {
-            auto job = confirmed_job(a, git.status.value_or(GitStatus{}));
+        uncommit(app, cx);
+    } else if (!app.git.busy_label) {
+        if (auto folder = app.git.repo_folder(current_git_target(app))) {
+            auto job = confirmed_job(a, app.git.status.value_or(GitStatus{}));
             if (job)
-                ops::start_operation(*this, cx,
+                ops::start_operation(app, cx,
                                      {job->label, std::move(*folder), std::move(job->work), job->remote});
         }
     }

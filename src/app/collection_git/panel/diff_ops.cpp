@@ -58,7 +58,7 @@ void end_hunk_operation(VelmorApp& app, HunkEnd const& end, Result<std::string> 
             git.project_diff->hunks_stale = true;
             advance_generation(git);
         }
-        app.load_project_diff(std::nullopt, cx);
+        collection_git::panel::load_project_diff(app, std::nullopt, cx);
     } else {
         ops::show_notice(app, *result, false, ops::now(cx));
         if (git.project_diff && git.project_diff->scope == DiffScope::Head) {
@@ -67,13 +67,13 @@ void end_hunk_operation(VelmorApp& app, HunkEnd const& end, Result<std::string> 
                 git.project_diff->hunks_stale = true;
                 advance_generation(git);
             } else {
-                app.load_project_diff(std::nullopt, cx);
+                collection_git::panel::load_project_diff(app, std::nullopt, cx);
             }
         } else {
-            app.load_project_diff(std::nullopt, cx);
+            collection_git::panel::load_project_diff(app, std::nullopt, cx);
         }
     }
-    app.refresh_git_status(cx);
+    collection_git::panel::refresh_git_status(app, cx);
     cx.notify();
 }
 
@@ -84,7 +84,9 @@ FileDiff const* loaded_file(VelmorApp const& app, std::size_t file) {
     return &(*page->files)[file];
 }
 
-bool may_run(VelmorApp const& app) { return !app.git.busy_label && app.current_git_target(); }
+bool may_run(VelmorApp const& app) {
+    return !app.git.busy_label && collection_git::panel::current_git_target(app);
+}
 
 void stage_or_unstage(VelmorApp& app, std::size_t f, std::size_t h, bool advance, bool stage,
                       VelmorApp::GitContext& cx) {
@@ -98,7 +100,7 @@ void stage_or_unstage(VelmorApp& app, std::size_t f, std::size_t h, bool advance
     FileDiff copy = *file;
     page.selected_hunk = {f, h};
     if (!may_run(app)) return;
-    auto folder = app.git.repo_folder(app.current_git_target());
+    auto folder = app.git.repo_folder(collection_git::panel::current_git_target(app));
     app.git.busy_label = stage ? collection_git::kStagingHunk : collection_git::kUnstagingHunk;
     bool const head = page.scope == DiffScope::Head;
     HunkEnd end{f, h, std::nullopt, advance, head, true};
@@ -127,38 +129,41 @@ void stage_or_unstage(VelmorApp& app, std::size_t f, std::size_t h, bool advance
 
 }  // namespace
 
-void VelmorApp::stage_hunk(std::size_t f, std::size_t h, bool advance, GitContext& cx) {
-    stage_or_unstage(*this, f, h, advance, true, cx);
+void collection_git::panel::stage_hunk(VelmorApp& app, std::size_t f, std::size_t h, bool advance,
+                                       GitContext& cx) {
+    stage_or_unstage(app, f, h, advance, true, cx);
 }
 
-void VelmorApp::unstage_hunk(std::size_t f, std::size_t h, bool advance, GitContext& cx) {
-    stage_or_unstage(*this, f, h, advance, false, cx);
+void collection_git::panel::unstage_hunk(VelmorApp& app, std::size_t f, std::size_t h, bool advance,
+                                         GitContext& cx) {
+    stage_or_unstage(app, f, h, advance, false, cx);
 }
 
-void VelmorApp::confirm_restore_hunk(std::size_t f, std::size_t h, bool advance, GitContext& cx) {
-    auto const* file = loaded_file(*this, f);
+void collection_git::panel::confirm_restore_hunk(VelmorApp& app, std::size_t f, std::size_t h, bool advance,
+                                                 GitContext& cx) {
+    auto const* file = loaded_file(app, f);
     if (!file || h >= file->hunks.size()) return;
     auto patch = git_repo::build_hunk_patch(*file, h);
     if (!patch) {
-        ops::show_notice(*this, std::string(collection_git::kHunkNotRestorable), true, ops::now(cx));
+        ops::show_notice(app, std::string(collection_git::kHunkNotRestorable), true, ops::now(cx));
         return;
     }
-    git.project_diff->selected_hunk = {f, h};
+    app.git.project_diff->selected_hunk = {f, h};
     auto title = fmt::format(fmt::runtime(collection_git::kRestoreHunkTitle), file_name(file->path));
     collection_git::GitConfirmAction action =
         advance ? collection_git::GitConfirmAction(collection_git::confirm_action::RestoreHunkAndNext{*patch})
                 : collection_git::GitConfirmAction(collection_git::confirm_action::RestoreHunk{*patch});
-    open_git_confirmation(std::move(title), std::string(collection_git::kRestoreHunkMessage),
+    open_git_confirmation(app, std::move(title), std::string(collection_git::kRestoreHunkMessage),
                           advance ? collection_git::kRestoreAndNextButton : collection_git::kRestoreButton,
                           std::move(action));
-    if (!settings.git_confirm_discard) confirm_git_action(cx);
+    if (!app.settings.git_confirm_discard) confirm_git_action(app, cx);
 }
 
-void VelmorApp::restore_hunk(std::string patch, GitContext& cx) {
-    if (!may_run(*this)) return;
-    auto folder = git.repo_folder(current_git_target());
-    git.busy_label = collection_git::kRestoringHunk;
-    git.notice.text.reset();
+void collection_git::panel::restore_hunk(VelmorApp& app, std::string patch, GitContext& cx) {
+    if (!may_run(app)) return;
+    auto folder = app.git.repo_folder(current_git_target(app));
+    app.git.busy_label = collection_git::kRestoringHunk;
+    app.git.notice.text.reset();
     ops::run_job(
         cx,
         [folder = *folder, patch = std::move(patch)]() -> Result<std::string> {
@@ -170,16 +175,17 @@ void VelmorApp::restore_hunk(std::string patch, GitContext& cx) {
         });
 }
 
-void VelmorApp::resolve_conflict(std::size_t f, std::size_t b, ConflictChoice choice, GitContext& cx) {
-    auto const* file = loaded_file(*this, f);
+void collection_git::panel::resolve_conflict(VelmorApp& app, std::size_t f, std::size_t b,
+                                             ConflictChoice choice, GitContext& cx) {
+    auto const* file = loaded_file(app, f);
     if (!file || b >= file->conflicts.size()) return;
-    if (!may_run(*this)) return;
-    auto folder = git.repo_folder(current_git_target());
+    if (!may_run(app)) return;
+    auto folder = app.git.repo_folder(current_git_target(app));
     std::string path = file->path;
     std::string name(file_name(path));
     ConflictBlock shown = file->conflicts[b];
-    git.busy_label = collection_git::kResolvingConflict;
-    git.notice.text.reset();
+    app.git.busy_label = collection_git::kResolvingConflict;
+    app.git.notice.text.reset();
     ops::run_job(
         cx,
         [folder = *folder, path, name, b, choice, shown]() -> Result<std::string> {
@@ -193,23 +199,23 @@ void VelmorApp::resolve_conflict(std::size_t f, std::size_t b, ConflictChoice ch
         });
 }
 
-bool VelmorApp::can_stage_hunk(std::size_t f) const {
-    auto const& page = git.project_diff;
+bool collection_git::panel::can_stage_hunk(VelmorApp const& app, std::size_t f) {
+    auto const& page = app.git.project_diff;
     if (!page || page->shows_revision() || page->shows_range() || page->loading) return false;
     if (page->scope == DiffScope::Staged || !page->files || f >= page->files->size()) return false;
-    if (!current_git_target() || !git.status) return true;
-    auto const* e = collection_git::find_status_entry(git.status->entries, (*page->files)[f].path);
+    if (!current_git_target(app) || !app.git.status) return true;
+    auto const* e = collection_git::find_status_entry(app.git.status->entries, (*page->files)[f].path);
     if (!e) return true;
     if (e->index_status == '?' && e->worktree_status == '?') return false;
     if (e->index_status == 'A') return false;
     return git_repo::change_kind(e->index_status, e->worktree_status) != collection_git::GitChangeKind::Added;
 }
 
-void VelmorApp::open_diff_file(std::string path, GitContext& cx) {
-    if (git.status && collection_git::find_status_entry(git.status->entries, path) &&
-        collection_git::item_for_path(*this, path))
-        return open_changed_item(path);
-    open_project_diff(collection_git::ProjectDiffRequest{path, std::nullopt, DiffScope::Head}, path, cx);
+void collection_git::panel::open_diff_file(VelmorApp& app, std::string path, GitContext& cx) {
+    if (app.git.status && collection_git::find_status_entry(app.git.status->entries, path) &&
+        collection_git::item_for_path(app, path))
+        return open_changed_item(app, path);
+    open_project_diff(app, collection_git::ProjectDiffRequest{path, std::nullopt, DiffScope::Head}, path, cx);
 }
 
 }  // namespace app

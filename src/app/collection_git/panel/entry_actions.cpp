@@ -13,6 +13,7 @@
 #include "app/collection_git/panel/item_lookup.h"
 #include "app/collection_git/panel/operation.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/shell_links.h"
 #include "app/collection_git/repo_queries.h"
 
@@ -27,57 +28,59 @@ namespace git_repo = collection_git::git_repo;
 namespace git_changes = collection_git::git_changes;
 namespace ops = collection_git::ops;
 
-void VelmorApp::click_entry_stage_box(std::string path, GitContext& cx) {
-    if (std::find(git.resolved_conflicts.begin(), git.resolved_conflicts.end(), path) !=
-        git.resolved_conflicts.end())
+void collection_git::panel::click_entry_stage_box(VelmorApp& app, std::string path, GitContext& cx) {
+    if (std::find(app.git.resolved_conflicts.begin(), app.git.resolved_conflicts.end(), path) !=
+        app.git.resolved_conflicts.end())
         return;
     std::string const key = git_changes::entry_row_key(path);
-    bool const shift = std::exchange(git.shift_held, false);
-    if (shift && git.selection_anchor && git.status) {
-        auto view = git.changes_view(settings.git_panel);
-        auto const& entries = git.status->entries;
+    bool const shift = std::exchange(app.git.shift_held, false);
+    if (shift && app.git.selection_anchor && app.git.status) {
+        auto view = app.git.changes_view(app.settings.git_panel);
+        auto const& entries = app.git.status->entries;
         std::vector<std::pair<std::string, std::string>> rows;
         for (auto const& row : *view)
             if (auto const* f = std::get_if<git_changes::FileRow>(&row); f && f->entry < entries.size())
                 rows.emplace_back(git_changes::entry_row_key(entries[f->entry].path), entries[f->entry].path);
-        auto range = git_changes::row_range(rows, *git.selection_anchor, key);
+        auto range = git_changes::row_range(rows, *app.git.selection_anchor, key);
         if (!range.empty()) {
-            git.selected_paths = range;
-            stage_paths(std::move(range), true, cx);
+            app.git.selected_paths = range;
+            stage_paths(app, std::move(range), true, cx);
             return;
         }
     }
-    git.selected_paths.clear();
-    git.selection_anchor = key;
-    toggle_entry_staged(path, cx);
+    app.git.selected_paths.clear();
+    app.git.selection_anchor = key;
+    toggle_entry_staged(app, path, cx);
 }
 
-void VelmorApp::open_entry(std::string const& path, bool modifier, GitContext& cx) {
-    auto mode = settings.git_panel.entry_click;
+void collection_git::panel::open_entry(VelmorApp& app, std::string const& path, bool modifier,
+                                       GitContext& cx) {
+    auto mode = app.settings.git_panel.entry_click;
     if (modifier)
         mode = mode == GitEntryClick::project_diff ? GitEntryClick::file_diff : GitEntryClick::project_diff;
-    if (mode == GitEntryClick::project_diff) return open_project_diff(ProjectDiffRequest{}, path, cx);
-    if (mode == GitEntryClick::view_file && git.status &&
-        collection_git::find_status_entry(git.status->entries, path) &&
-        collection_git::item_for_path(*this, path))
-        return open_changed_item(path);
-    open_file_diff(path, cx);
+    if (mode == GitEntryClick::project_diff) return open_project_diff(app, ProjectDiffRequest{}, path, cx);
+    if (mode == GitEntryClick::view_file && app.git.status &&
+        collection_git::find_status_entry(app.git.status->entries, path) &&
+        collection_git::item_for_path(app, path))
+        return open_changed_item(app, path);
+    open_file_diff(app, path, cx);
 }
 
-void VelmorApp::open_file_diff(std::string path, GitContext& cx) {
-    open_project_diff(ProjectDiffRequest{path, std::nullopt, DiffScope::Head}, path, cx);
+void collection_git::panel::open_file_diff(VelmorApp& app, std::string path, GitContext& cx) {
+    open_project_diff(app, ProjectDiffRequest{path, std::nullopt, DiffScope::Head}, path, cx);
 }
 
-void VelmorApp::discard_paths(std::vector<std::string> const& paths, GitContext& cx) {
-    if (!git.status) return;
-    auto entries = git_changes::entries_for_paths(git.status->entries, paths);
+void collection_git::panel::discard_paths(VelmorApp& app, std::vector<std::string> const& paths,
+                                          GitContext& cx) {
+    if (!app.git.status) return;
+    auto entries = git_changes::entries_for_paths(app.git.status->entries, paths);
     std::size_t const trashed =
         static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), git_changes::is_new_file));
-    if (git.busy_label) return;
-    auto folder = git.repo_folder(current_git_target());
+    if (app.git.busy_label) return;
+    auto folder = app.git.repo_folder(current_git_target(app));
     if (!folder) return;
     std::size_t const n = entries.size();
-    ops::start_operation(*this, cx,
+    ops::start_operation(app, cx,
                          {collection_git::kDiscarding,
                           std::move(*folder),
                           [entries = std::move(entries), trashed, n](
@@ -94,13 +97,13 @@ void VelmorApp::discard_paths(std::vector<std::string> const& paths, GitContext&
                           {}});
 }
 
-void VelmorApp::ignore_path(std::string path, bool exclude, GitContext& cx) {
-    if (git.busy_label) return;
-    auto folder = git.repo_folder(current_git_target());
+void collection_git::panel::ignore_path(VelmorApp& app, std::string path, bool exclude, GitContext& cx) {
+    if (app.git.busy_label) return;
+    auto folder = app.git.repo_folder(current_git_target(app));
     if (!folder) return;
     std::string_view const shown = exclude ? collection_git::kInfoExclude : collection_git::kGitignore;
     ops::start_operation(
-        *this, cx,
+        app, cx,
         {collection_git::kUpdatingIgnoreRules, std::move(*folder),
          [path, exclude, shown](std::string const& f, AskpassSession const*) -> Result<std::string> {
              bool is_folder = path.ends_with('/');
@@ -117,8 +120,9 @@ void VelmorApp::ignore_path(std::string path, bool exclude, GitContext& cx) {
          }});
 }
 
-void VelmorApp::lookup_base_branch(std::string folder, std::optional<std::string> branch, GitContext& cx) {
-    git.base_lookup_running = true;
+void collection_git::panel::lookup_base_branch(VelmorApp& app, std::string folder,
+                                               std::optional<std::string> branch, GitContext& cx) {
+    app.git.base_lookup_running = true;
     ops::run_job(
         cx,
         [folder = std::move(folder), branch] {
@@ -133,13 +137,13 @@ void VelmorApp::lookup_base_branch(std::string folder, std::optional<std::string
         });
 }
 
-void VelmorApp::open_changed_item(std::string const& path) {
-    if (!current_git_target() || !git.status) return;
-    if (!collection_git::find_status_entry(git.status->entries, path)) return;
-    auto id = collection_git::item_for_path(*this, path);
+void collection_git::panel::open_changed_item(VelmorApp& app, std::string const& path) {
+    if (!current_git_target(app) || !app.git.status) return;
+    if (!collection_git::find_status_entry(app.git.status->entries, path)) return;
+    auto id = collection_git::item_for_path(app, path);
     if (!id) return;
-    close_project_diff();
-    collection_git::shell_links::open_request_in_tab(*this, *id);
+    close_project_diff(app);
+    collection_git::shell_links::open_request_in_tab(app, *id);
 }
 
 }  // namespace app

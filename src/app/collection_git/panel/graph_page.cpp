@@ -30,7 +30,7 @@ bool history_context(VelmorApp const& app) {
 void select_graph_row(VelmorApp& app, std::size_t row, ops::GitContext& cx) {
     app.git.graph_selection = row;
     app.git.graph_list.scroll_to_item(row);
-    app.load_commit_details(cx);
+    collection_git::panel::load_commit_details(app, cx);
 }
 
 void clear_graph_selection(VelmorApp& app) {
@@ -45,23 +45,24 @@ platform::ui::Task<void> copied_redraw(platform::ui::WeakEntity<VelmorApp> weak,
 
 }  // namespace
 
-bool VelmorApp::graph_key_down(std::string_view key, platform::ui::Modifiers const& m, GitContext& cx) {
-    if (focus.focused_field || !current_git_target() || git.has_transient_ui()) return false;
-    bool const graph = graph_context(*this);
-    if (!graph && !history_context(*this)) return false;
+bool collection_git::panel::graph_key_down(VelmorApp& app, std::string_view key,
+                                           platform::ui::Modifiers const& m, GitContext& cx) {
+    if (app.focus.focused_field || !current_git_target(app) || app.git.has_transient_ui()) return false;
+    bool const graph = graph_context(app);
+    if (!graph && !history_context(app)) return false;
     if (m.alt) return false;
     bool const letter = key.size() == 1;
     if (letter ? !m.control : (m.control || m.platform)) return false;
     auto move = [&](std::int64_t by) {
         auto const step = static_cast<int>(std::clamp<std::int64_t>(by, INT32_MIN / 2, INT32_MAX / 2));
-        (void)move_git_history_selection(step, &cx);
+        (void)move_git_history_selection(app, step, &cx);
         return true;
     };
     bool handled = false;
     // On the graph page both ends are reached from any selection or none.
     auto edge = [&](bool last) {
-        if (git.graph_commits.empty()) return true;
-        select_graph_row(*this, last ? git.graph_commits.size() - 1 : 0, cx);
+        if (app.git.graph_commits.empty()) return true;
+        select_graph_row(app, last ? app.git.graph_commits.size() - 1 : 0, cx);
         return true;
     };
     if (graph && (key == "home" || key == "pageup")) {
@@ -79,68 +80,68 @@ bool VelmorApp::graph_key_down(std::string_view key, platform::ui::Modifiers con
     } else if (!graph) {
         return false;
     } else if (key == "enter") {
-        open_selected_commit_diff(cx);
+        open_selected_commit_diff(app, cx);
         handled = true;
     } else if (key == "escape") {
-        if (git.graph_selection) {
-            clear_graph_selection(*this);
+        if (app.git.graph_selection) {
+            clear_graph_selection(app);
             handled = true;
-        } else if (git.graph_search_open || !boxes.git_graph_search.empty()) {
-            close_graph_search();
+        } else if (app.git.graph_search_open || !app.boxes.git_graph_search.empty()) {
+            close_graph_search(app);
             handled = true;
         }
     } else if (key == "tab") {
-        focus_field(Tag::GitGraphSearch);
+        app.focus_field(Tag::GitGraphSearch);
         handled = true;
     } else if (key == "f3") {
-        step_graph_search(!m.shift, cx);
+        step_graph_search(app, !m.shift, cx);
         handled = true;
     } else if (key == "c" && m.shift) {
-        copy_selected_commit_sha(cx);
+        copy_selected_commit_sha(app, cx);
         handled = true;
     } else if (key == "c" && !m.platform) {
-        clear_graph_selection(*this);
+        clear_graph_selection(app);
         handled = true;
     } else if (key == "f" && !m.shift) {
-        git.graph_search_open = true;
-        focus_field(Tag::GitGraphSearch);
+        app.git.graph_search_open = true;
+        app.focus_field(Tag::GitGraphSearch);
         handled = true;
     }
     if (handled) cx.notify();
     return handled;
 }
 
-void VelmorApp::submit_graph_search(GitContext& cx) {
-    std::string const query(platform::text::trim(boxes.git_graph_search));
+void collection_git::panel::submit_graph_search(VelmorApp& app, GitContext& cx) {
+    std::string const query(platform::text::trim(app.boxes.git_graph_search));
     if (query.empty()) return;
-    bool const case_sensitive = git.graph_search_case_sensitive;
-    if (git.graph_search && git.graph_search->query == query &&
-        git.graph_search->case_sensitive == case_sensitive) {
-        if (git.graph_search->pending) return;
-        if (auto row = graph_state::next_match_after(git.graph_search_matches, git.graph_selection))
-            select_graph_row(*this, *row, cx);
+    bool const case_sensitive = app.git.graph_search_case_sensitive;
+    if (app.git.graph_search && app.git.graph_search->query == query &&
+        app.git.graph_search->case_sensitive == case_sensitive) {
+        if (app.git.graph_search->pending) return;
+        if (auto row = graph_state::next_match_after(app.git.graph_search_matches, app.git.graph_selection))
+            select_graph_row(app, *row, cx);
         return;
     }
-    auto folder = git.repo_folder(current_git_target());
+    auto folder = app.git.repo_folder(current_git_target(app));
     if (!folder) return;
-    git.graph_search = collection_git::GraphSearchState{query, {}, case_sensitive, true, false};
-    git.graph_search_matches.clear();
+    app.git.graph_search = collection_git::GraphSearchState{query, {}, case_sensitive, true, false};
+    app.git.graph_search_matches.clear();
     ops::run_job(
         cx,
-        [folder = *folder, query, case_sensitive, path = git.graph_path] {
+        [folder = *folder, query, case_sensitive, path = app.git.graph_path] {
             return git_repo::search_commits(folder, query, case_sensitive,
                                             path ? std::optional<std::string_view>(*path) : std::nullopt);
         },
         [query, case_sensitive](VelmorApp& v, platform::Result<std::vector<std::string>>& result,
                                 GitContext& c) {
-            v.apply_graph_search_result(query, case_sensitive, result, c);
+            apply_graph_search_result(v, query, case_sensitive, result, c);
         });
 }
 
-void VelmorApp::apply_graph_search_result(std::string const& query, bool case_sensitive,
-                                          platform::Result<std::vector<std::string>> const& result,
-                                          GitContext& cx) {
-    auto& search = git.graph_search;
+void collection_git::panel::apply_graph_search_result(
+    VelmorApp& app, std::string const& query, bool case_sensitive,
+    platform::Result<std::vector<std::string>> const& result, GitContext& cx) {
+    auto& search = app.git.graph_search;
     if (!search || !search->pending || search->query != platform::text::trim(query) ||
         search->case_sensitive != case_sensitive)
         return;
@@ -149,99 +150,100 @@ void VelmorApp::apply_graph_search_result(std::string const& query, bool case_se
         search->shas = std::set<std::string>(result->begin(), result->end());
     else
         search->failed = true;
-    git.update_search_match_rows();
-    if (!git.graph_search_matches.empty()) select_graph_row(*this, git.graph_search_matches.front(), cx);
+    app.git.update_search_match_rows();
+    if (!app.git.graph_search_matches.empty())
+        select_graph_row(app, app.git.graph_search_matches.front(), cx);
     cx.notify();
 }
 
-std::vector<std::size_t> VelmorApp::graph_search_matches() const {
-    auto const& search = git.graph_search;
-    if (!search || search->pending || search->query != platform::text::trim(boxes.git_graph_search) ||
-        search->case_sensitive != git.graph_search_case_sensitive)
+std::vector<std::size_t> collection_git::panel::graph_search_matches(VelmorApp const& app) {
+    auto const& search = app.git.graph_search;
+    if (!search || search->pending || search->query != platform::text::trim(app.boxes.git_graph_search) ||
+        search->case_sensitive != app.git.graph_search_case_sensitive)
         return {};
-    return git.graph_search_matches;
+    return app.git.graph_search_matches;
 }
 
-void VelmorApp::step_graph_search(bool forward, GitContext& cx) {
-    if (auto row = graph_state::step_match(graph_search_matches(), git.graph_selection, forward))
-        select_graph_row(*this, *row, cx);
+void collection_git::panel::step_graph_search(VelmorApp& app, bool forward, GitContext& cx) {
+    if (auto row = graph_state::step_match(graph_search_matches(app), app.git.graph_selection, forward))
+        select_graph_row(app, *row, cx);
 }
 
-void VelmorApp::close_graph_search() {
-    git.graph_search_open = false;
-    boxes.git_graph_search.clear();
-    git.graph_search.reset();
-    git.graph_search_matches.clear();
-    if (focus.focused_field && focus.focused_field->tag() == Tag::GitGraphSearch) clear_focus();
+void collection_git::panel::close_graph_search(VelmorApp& app) {
+    app.git.graph_search_open = false;
+    app.boxes.git_graph_search.clear();
+    app.git.graph_search.reset();
+    app.git.graph_search_matches.clear();
+    if (app.focus.focused_field && app.focus.focused_field->tag() == Tag::GitGraphSearch) app.clear_focus();
 }
 
-void VelmorApp::open_path_history(std::string path) {
-    git.clear_transient_ui();
-    reset_transient_ui();
-    open_git_graph_tab();
-    ++git.graph_generation;
-    git.graph_path = std::move(path);
-    git.graph_page_size = collection_git::kGraphPageSize;
-    git.graph_error.reset();
-    git.commit_details.reset();
-    git.graph_selection.reset();
-    git.graph_loaded = false;
-    git.refresh_requested = true;
+void collection_git::panel::open_path_history(VelmorApp& app, std::string path) {
+    app.git.clear_transient_ui();
+    app.reset_transient_ui();
+    open_git_graph_tab(app);
+    ++app.git.graph_generation;
+    app.git.graph_path = std::move(path);
+    app.git.graph_page_size = collection_git::kGraphPageSize;
+    app.git.graph_error.reset();
+    app.git.commit_details.reset();
+    app.git.graph_selection.reset();
+    app.git.graph_loaded = false;
+    app.git.refresh_requested = true;
 }
 
-void VelmorApp::close_path_history() {
+void collection_git::panel::close_path_history(VelmorApp& app) {
     std::optional<std::string> selected;
-    if (git.graph_selection && *git.graph_selection < git.graph_commits.size())
-        selected = git.graph_commits[*git.graph_selection].sha;
-    git.graph_path.reset();
-    ++git.graph_generation;
-    git.graph_page_size = collection_git::kGraphPageSize;
-    git.graph_selection.reset();
-    git.graph_loaded = false;
-    git.refresh_requested = true;
+    if (app.git.graph_selection && *app.git.graph_selection < app.git.graph_commits.size())
+        selected = app.git.graph_commits[*app.git.graph_selection].sha;
+    app.git.graph_path.reset();
+    ++app.git.graph_generation;
+    app.git.graph_page_size = collection_git::kGraphPageSize;
+    app.git.graph_selection.reset();
+    app.git.graph_loaded = false;
+    app.git.refresh_requested = true;
     if (!selected) return;
-    git.graph_pending_sha = selected;
-    for (std::size_t i = 0; i < git.graph_commits.size(); ++i)
-        if (git.graph_commits[i].sha == *selected) {
-            git.graph_selection = i;
+    app.git.graph_pending_sha = selected;
+    for (std::size_t i = 0; i < app.git.graph_commits.size(); ++i)
+        if (app.git.graph_commits[i].sha == *selected) {
+            app.git.graph_selection = i;
             break;
         }
 }
 
-void VelmorApp::open_commit_on_host(std::string const& sha, GitContext& cx) {
-    git.clear_transient_ui();
-    if (!git.commit_web_base) return show_git_error(std::string(kNotOnKnownHost), cx);
-    auto url = collection_git::commit_url(*git.commit_web_base, sha);
+void collection_git::panel::open_commit_on_host(VelmorApp& app, std::string const& sha, GitContext& cx) {
+    app.git.clear_transient_ui();
+    if (!app.git.commit_web_base) return show_git_error(app, std::string(kNotOnKnownHost), cx);
+    auto url = collection_git::commit_url(*app.git.commit_web_base, sha);
     // Only web pages reach the browser.
     auto parsed = platform::url::parse(url);
     if (!parsed || (parsed->scheme != "https" && parsed->scheme != "http"))
-        return show_git_error(std::string(kNotOnKnownHost), cx);
+        return show_git_error(app, std::string(kNotOnKnownHost), cx);
     cx.app().platform().open_url(url);
 }
 
-void VelmorApp::copy_selected_commit_sha(GitContext& cx) {
-    if (!git.graph_selection || *git.graph_selection >= git.graph_commits.size()) return;
-    (void)cx.app().platform().write_to_clipboard(git.graph_commits[*git.graph_selection].sha);
+void collection_git::panel::copy_selected_commit_sha(VelmorApp& app, GitContext& cx) {
+    if (!app.git.graph_selection || *app.git.graph_selection >= app.git.graph_commits.size()) return;
+    (void)cx.app().platform().write_to_clipboard(app.git.graph_commits[*app.git.graph_selection].sha);
 }
 
-void VelmorApp::mark_graph_copied(std::string label, GitContext& cx) {
-    git.graph_copied = std::pair{std::move(label), ops::now(cx)};
+void collection_git::panel::mark_graph_copied(VelmorApp& app, std::string label, GitContext& cx) {
+    app.git.graph_copied = std::pair{std::move(label), ops::now(cx)};
     cx.app().spawn(copied_redraw(cx.weak_entity(), cx.app())).detach();
 }
 
-void VelmorApp::drag_graph_divider(float x) {
+void collection_git::panel::drag_graph_divider(VelmorApp& app, float x) {
     using Kind = collection_git::GraphDrag::Kind;
-    auto const& drag = git.graph_drag;
-    float const dx = x - git.graph_drag_last_x;
+    auto const& drag = app.git.graph_drag;
+    float const dx = x - app.git.graph_drag_last_x;
     if (drag.kind == Kind::DetailsPanel) {
-        git.graph_details_width = graph_state::drag_details(git.graph_details_width, dx);
-        git.graph_drag_last_x = x;
-    } else if (drag.kind == Kind::Column && drag.right <= 3 && git.graph_table_width > 0) {
+        app.git.graph_details_width = graph_state::drag_details(app.git.graph_details_width, dx);
+        app.git.graph_drag_last_x = x;
+    } else if (drag.kind == Kind::Column && drag.right <= 3 && app.git.graph_table_width > 0) {
         // The anchor follows the pointer even at a clamp, so turning back
         // moves the divider at once.
-        (void)graph_state::drag_column(git.graph_column_widths, drag.left, drag.right, dx,
-                                       git.graph_table_width);
-        git.graph_drag_last_x = x;
+        (void)graph_state::drag_column(app.git.graph_column_widths, drag.left, drag.right, dx,
+                                       app.git.graph_table_width);
+        app.git.graph_drag_last_x = x;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/collection_git/avatar_switch.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/shell_links.h"
 #include "app/velmor_app.h"
 
@@ -74,111 +75,124 @@ void PanelGitHost::clear_transient_ui() {
     sync(*app_);
 }
 
-bool PanelGitHost::list_keyboard_active(VelmorApp const& app) const { return app.git_keys_active(); }
+bool PanelGitHost::list_keyboard_active(VelmorApp const& app) const {
+    return collection_git::panel::git_keys_active(app);
+}
 
 void PanelGitHost::close_picker(VelmorApp& app, shell::AppContext&) {
-    around(*this, app, [&] { app.dismiss_git_picker(); });
+    around(*this, app, [&] { collection_git::panel::dismiss_git_picker(app); });
 }
 
 void PanelGitHost::set_picker_tab(VelmorApp& app, std::uint8_t tab) {
-    around(*this, app,
-           [&] { app.set_git_picker_tab(tab == 1 ? GitPickerTab::Stashes : GitPickerTab::Branches); });
+    around(*this, app, [&] {
+        collection_git::panel::set_git_picker_tab(app,
+                                                  tab == 1 ? GitPickerTab::Stashes : GitPickerTab::Branches);
+    });
 }
 
 void PanelGitHost::move_picker_selection(VelmorApp& app, int step) {
-    around(*this, app, [&] { app.move_git_picker_selection(step); });
+    around(*this, app, [&] { collection_git::panel::move_git_picker_selection(app, step); });
 }
 
 void PanelGitHost::select_picker_edge(VelmorApp& app, bool last) {
-    around(*this, app, [&] { app.select_git_picker_edge(last); });
+    around(*this, app, [&] { collection_git::panel::select_git_picker_edge(app, last); });
 }
 
 void PanelGitHost::confirm_picker(VelmorApp& app, bool secondary, shell::AppContext& cx) {
-    around(*this, app, [&] { app.confirm_git_picker(secondary, cx); });
+    around(*this, app, [&] { collection_git::panel::confirm_git_picker(app, secondary, cx); });
 }
 
 void PanelGitHost::delete_picked_branch(VelmorApp& app, bool force, shell::AppContext& cx) {
-    around(*this, app, [&] { app.delete_picked_branch(app.git.git_picker_selection(), force, cx); });
+    around(*this, app, [&] {
+        collection_git::panel::delete_picked_branch(app, app.git.git_picker_selection(), force, cx);
+    });
 }
 
 void PanelGitHost::drop_stash(VelmorApp& app, shell::AppContext& cx) {
     around(*this, app, [&] {
-        if (auto i = app.git.picked_stash_index()) app.drop_stash(*i, cx);
+        if (auto i = app.git.picked_stash_index()) collection_git::panel::drop_stash(app, *i, cx);
     });
 }
 
 void PanelGitHost::view_picked_stash(VelmorApp& app, shell::AppContext& cx) {
     around(*this, app, [&] {
-        if (auto i = app.git.picked_stash_index()) app.view_picked_stash(*i, cx);
+        if (auto i = app.git.picked_stash_index()) collection_git::panel::view_picked_stash(app, *i, cx);
     });
 }
 
 bool PanelGitHost::handle_history_key(VelmorApp& app, platform::ui::Keystroke const& stroke,
                                       shell::AppContext& cx) {
     return around(*this, app, [&] {
-        if (!app.git_keys_active()) return false;
+        if (!collection_git::panel::git_keys_active(app)) return false;
         auto const& m = stroke.modifiers;
         if (!m.control && !m.alt && !m.platform) {
             if (stroke.key == "up" || stroke.key == "down")
-                return app.move_git_history_selection(stroke.key == "up" ? -1 : 1, &cx);
+                return collection_git::panel::move_git_history_selection(app, stroke.key == "up" ? -1 : 1,
+                                                                         &cx);
             if (stroke.key == "enter" && !m.shift) {
-                app.open_selected_commit_diff(cx);
+                collection_git::panel::open_selected_commit_diff(app, cx);
                 return true;
             }
             if (stroke.key == "f10" && m.shift) {
-                app.open_selected_commit_menu();
+                collection_git::panel::open_selected_commit_menu(app);
                 return true;
             }
         }
-        return app.graph_key_down(stroke.key, m, cx);
+        return collection_git::panel::graph_key_down(app, stroke.key, m, cx);
     });
 }
 
 void PanelGitHost::move_history_selection(VelmorApp& app, int delta) {
-    around(*this, app, [&] { (void)app.move_git_history_selection(delta, nullptr); });
+    around(*this, app, [&] { (void)collection_git::panel::move_git_history_selection(app, delta, nullptr); });
 }
 
 void PanelGitHost::clear_graph_search(VelmorApp& app) {
-    around(*this, app, [&] { app.close_graph_search(); });
+    around(*this, app, [&] { collection_git::panel::close_graph_search(app); });
 }
 
 void PanelGitHost::graph_key_navigation(VelmorApp& app, shell::AppContext& cx) {
-    around(*this, app, [&] { app.submit_graph_search(cx); });
+    around(*this, app, [&] { collection_git::panel::submit_graph_search(app, cx); });
 }
 
 void PanelGitHost::open_selected_commit_diff(VelmorApp& app, shell::AppContext& cx) {
-    around(*this, app, [&] { app.open_selected_commit_diff(cx); });
+    around(*this, app, [&] { collection_git::panel::open_selected_commit_diff(app, cx); });
 }
 
 void PanelGitHost::close_graph_tab(VelmorApp& app) {
-    around(*this, app, [&] { app.close_git_graph_tab(); });
+    around(*this, app, [&] { collection_git::panel::close_git_graph_tab(app); });
 }
 
 bool PanelGitHost::handle_menu_key(VelmorApp& app, platform::ui::Keystroke const& stroke,
                                    shell::AppContext& cx) {
-    return around(*this, app, [&] { return app.handle_menu_key(stroke.key, stroke.modifiers, cx); });
+    return around(*this, app, [&] {
+        return collection_git::panel::handle_menu_key(app, stroke.key, stroke.modifiers, cx);
+    });
 }
 
 bool PanelGitHost::handle_chord(VelmorApp& app, platform::ui::Keystroke const& stroke,
                                 shell::AppContext& cx) {
-    return around(*this, app, [&] { return app.run_git_key_action(stroke.key, stroke.modifiers.shift, cx); });
+    return around(*this, app, [&] {
+        return collection_git::panel::run_git_key_action(app, stroke.key, stroke.modifiers.shift, cx);
+    });
 }
 
 bool PanelGitHost::handle_changes_key(VelmorApp& app, platform::ui::KeyDownEvent const& event,
                                       shell::AppContext& cx) {
-    return around(*this, app, [&] { return app.handle_git_key(event.keystroke, cx); });
+    return around(*this, app,
+                  [&] { return collection_git::panel::handle_git_key(app, event.keystroke, cx); });
 }
 
 bool PanelGitHost::handle_commit_message_key(VelmorApp& app, platform::ui::Keystroke const& stroke, bool alt,
                                              shell::AppContext& cx) {
-    return around(*this, app, [&] { return app.enter_git_changes(stroke.key, alt, cx); });
+    return around(*this, app,
+                  [&] { return collection_git::panel::enter_git_changes(app, stroke.key, alt, cx); });
 }
 
 void PanelGitHost::refresh_changes(VelmorApp& app, shell::AppContext& cx) {
     around(*this, app, [&] {
-        app.select_first_change_row();
+        collection_git::panel::select_first_change_row(app);
         app.git.light_refresh_requested = true;
-        app.refresh_git_status(cx);
+        collection_git::panel::refresh_git_status(app, cx);
     });
 }
 
@@ -198,66 +212,66 @@ void PanelGitHost::apply_panel_prefs(VelmorApp& app) {
 }
 
 void PanelGitHost::open_entry_menu(VelmorApp& app) {
-    around(*this, app, [&] { app.open_selected_commit_menu(); });
+    around(*this, app, [&] { collection_git::panel::open_selected_commit_menu(app); });
 }
 
 void PanelGitHost::set_panel_tab(VelmorApp& app, bool history) {
-    around(*this, app, [&] { app.set_git_panel_tab(history); });
+    around(*this, app, [&] { collection_git::panel::set_git_panel_tab(app, history); });
 }
 
 void PanelGitHost::set_commit_amend(VelmorApp& app, bool on) {
-    around(*this, app, [&] { app.set_commit_amend(on, nullptr); });
+    around(*this, app, [&] { collection_git::panel::set_commit_amend(app, on, nullptr); });
 }
 
 void PanelGitHost::stage_all_entries(VelmorApp& app, bool stage, shell::AppContext& cx) {
-    around(*this, app, [&] { app.stage_all_entries(stage, cx); });
+    around(*this, app, [&] { collection_git::panel::stage_all_entries(app, stage, cx); });
 }
 
 void PanelGitHost::commit(VelmorApp& app, shell::AppContext& cx) {
-    around(*this, app, [&] { app.git_commit(cx); });
+    around(*this, app, [&] { collection_git::panel::git_commit(app, cx); });
 }
 
 void PanelGitHost::confirm_action(VelmorApp& app, shell::AppContext& cx) {
-    around(*this, app, [&] { app.confirm_git_action(cx); });
+    around(*this, app, [&] { collection_git::panel::confirm_git_action(app, cx); });
 }
 
 void PanelGitHost::cancel_confirmation(VelmorApp& app) {
-    around(*this, app, [&] { app.cancel_git_confirmation(); });
+    around(*this, app, [&] { collection_git::panel::cancel_git_confirmation(app); });
 }
 
 void PanelGitHost::open_commit_editor(VelmorApp& app) {
-    around(*this, app, [&] { app.open_commit_modal(); });
+    around(*this, app, [&] { collection_git::panel::open_commit_modal(app); });
 }
 
 void PanelGitHost::close_commit_editor(VelmorApp& app) {
-    around(*this, app, [&] { app.close_commit_modal(); });
+    around(*this, app, [&] { collection_git::panel::close_commit_modal(app); });
 }
 
 void PanelGitHost::close_stash_modal(VelmorApp& app) {
-    around(*this, app, [&] { app.close_stash_modal(); });
+    around(*this, app, [&] { collection_git::panel::close_stash_modal(app); });
 }
 
 void PanelGitHost::stash(VelmorApp& app, std::uint8_t kind, shell::AppContext& cx) {
     around(*this, app, [&] {
         auto k = kind == 1 ? GitStashKind::Tracked : kind == 2 ? GitStashKind::Staged : GitStashKind::All;
-        app.git_stash(k, cx);
+        collection_git::panel::git_stash(app, k, cx);
     });
 }
 
 void PanelGitHost::create_branch(VelmorApp& app, shell::AppContext& cx) {
-    around(*this, app, [&] { app.git_create_branch_task(cx); });
+    around(*this, app, [&] { collection_git::panel::git_create_branch_task(app, cx); });
 }
 
 void PanelGitHost::push(VelmorApp& app, shell::AppContext& cx) {
-    around(*this, app, [&] { app.git_push_task(cx); });
+    around(*this, app, [&] { collection_git::panel::git_push_task(app, cx); });
 }
 
 void PanelGitHost::submit_answer(VelmorApp& app) {
-    around(*this, app, [&] { app.submit_git_prompt(); });
+    around(*this, app, [&] { collection_git::panel::submit_git_prompt(app); });
 }
 
 void PanelGitHost::cancel_askpass(VelmorApp& app) {
-    around(*this, app, [&] { app.cancel_git_prompt(); });
+    around(*this, app, [&] { collection_git::panel::cancel_git_prompt(app); });
 }
 
 void PanelGitHost::move_hunk_selection(VelmorApp& app, bool forward) {
@@ -268,19 +282,19 @@ void PanelGitHost::move_hunk_selection(VelmorApp& app, bool forward) {
 
 void PanelGitHost::toggle_selected_hunk_staged(VelmorApp& app, std::uint8_t kind, bool advance,
                                                shell::AppContext& cx) {
-    around(*this, app, [&] { app.toggle_selected_hunk_staged(kind, advance, cx); });
+    around(*this, app, [&] { collection_git::panel::toggle_selected_hunk_staged(app, kind, advance, cx); });
 }
 
 void PanelGitHost::restore_selected_hunk(VelmorApp& app, shell::AppContext& cx) {
-    around(*this, app, [&] { app.restore_selected_hunk(cx); });
+    around(*this, app, [&] { collection_git::panel::restore_selected_hunk(app, cx); });
 }
 
 void PanelGitHost::toggle_all_diff_files(VelmorApp& app) {
-    around(*this, app, [&] { app.toggle_all_diff_files(); });
+    around(*this, app, [&] { collection_git::panel::toggle_all_diff_files(app); });
 }
 
 void PanelGitHost::close_project_diff(VelmorApp& app) {
-    around(*this, app, [&] { app.close_project_diff(); });
+    around(*this, app, [&] { collection_git::panel::close_project_diff(app); });
 }
 
 }  // namespace app::collection_git

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/velmor_app.h"
 
 namespace app::collection_git {
@@ -26,7 +27,7 @@ CollectionItem const* find_item(std::vector<CollectionItem> const& items, std::s
 
 std::optional<std::string> item_for_path(VelmorApp const& app, std::string_view path) {
     if (!app.git.status) return std::nullopt;
-    auto target = app.current_git_target();
+    auto target = collection_git::panel::current_git_target(app);
     if (!target) return std::nullopt;
     // The target's folder as the collection spells it, not git's resolved top.
     fs::path const file = (fs::path(target->folder) / fs::path(std::string(path))).lexically_normal();

@@ -69,51 +69,51 @@ bool foldable(ChangeRow const& row) {
 
 }  // namespace
 
-std::optional<std::pair<ChangeRow, std::size_t>> VelmorApp::selected_change_row() {
-    if (!git.selected_row_key || !git.status) return std::nullopt;
-    auto rows = rows_of(*this);
+std::optional<std::pair<ChangeRow, std::size_t>> collection_git::panel::selected_change_row(VelmorApp& app) {
+    if (!app.git.selected_row_key || !app.git.status) return std::nullopt;
+    auto rows = rows_of(app);
     for (std::size_t i = 0; i < rows->size(); ++i)
-        if (git_changes::row_key((*rows)[i], git.status->entries) == *git.selected_row_key)
+        if (git_changes::row_key((*rows)[i], app.git.status->entries) == *app.git.selected_row_key)
             return std::pair{(*rows)[i], i};
     return std::nullopt;
 }
 
-std::optional<std::string> VelmorApp::change_row_key_at(std::size_t index) {
-    if (!git.status) return std::nullopt;
-    auto rows = rows_of(*this);
+std::optional<std::string> collection_git::panel::change_row_key_at(VelmorApp& app, std::size_t index) {
+    if (!app.git.status) return std::nullopt;
+    auto rows = rows_of(app);
     if (index >= rows->size()) return std::nullopt;
-    return git_changes::row_key((*rows)[index], git.status->entries);
+    return git_changes::row_key((*rows)[index], app.git.status->entries);
 }
 
-std::vector<std::string> VelmorApp::paths_of_row(ChangeRow const& row) {
-    if (!git.status) return {};
-    auto const& entries = git.status->entries;
+std::vector<std::string> collection_git::panel::paths_of_row(VelmorApp& app, ChangeRow const& row) {
+    if (!app.git.status) return {};
+    auto const& entries = app.git.status->entries;
     if (auto const* f = std::get_if<git_changes::FileRow>(&row))
         return f->entry < entries.size() ? std::vector<std::string>{entries[f->entry].path}
                                          : std::vector<std::string>{};
     if (std::holds_alternative<git_changes::EmptyNote>(row)) return {};
     return git_changes::entry_paths(
-        git.entries_of_group(git_changes::row_key(row, entries), settings.git_panel));
+        app.git.entries_of_group(git_changes::row_key(row, entries), app.settings.git_panel));
 }
 
-void VelmorApp::scroll_change_selection() {
-    auto at = selected_change_row();
-    auto& state = git.changes_list.state();
-    auto const count = rows_of(*this)->size();
+void collection_git::panel::scroll_change_selection(VelmorApp& app) {
+    auto at = selected_change_row(app);
+    auto& state = app.git.changes_list.state();
+    auto const count = rows_of(app)->size();
     if (state.count != count) state.count = count;
-    if (at) git.changes_list.scroll_to_item(at->second);
+    if (at) app.git.changes_list.scroll_to_item(at->second);
 }
 
-void VelmorApp::select_change_row(std::string key, bool keep_anchor) {
-    if (!keep_anchor || !git.selection_anchor) git.selection_anchor = key;
-    git.selected_row_key = std::move(key);
+void collection_git::panel::select_change_row(VelmorApp& app, std::string key, bool keep_anchor) {
+    if (!keep_anchor || !app.git.selection_anchor) app.git.selection_anchor = key;
+    app.git.selected_row_key = std::move(key);
 }
 
-void VelmorApp::move_change_selection(ChangeMove mode, bool keep_anchor) {
-    auto rows = rows_of(*this);
-    if (rows->empty() || !git.status) return;
+void collection_git::panel::move_change_selection(VelmorApp& app, ChangeMove mode, bool keep_anchor) {
+    auto rows = rows_of(app);
+    if (rows->empty() || !app.git.status) return;
     std::size_t const last = rows->size() - 1;
-    auto at = selected_change_row();
+    auto at = selected_change_row(app);
     std::size_t target = 0;
     switch (mode) {
         case ChangeMove::Next: target = at ? std::min(at->second + 1, last) : 0; break;
@@ -121,97 +121,100 @@ void VelmorApp::move_change_selection(ChangeMove mode, bool keep_anchor) {
         case ChangeMove::First: target = 0; break;
         case ChangeMove::Last: target = last; break;
     }
-    select_change_row(git_changes::row_key((*rows)[target], git.status->entries), keep_anchor);
-    scroll_change_selection();
+    select_change_row(app, git_changes::row_key((*rows)[target], app.git.status->entries), keep_anchor);
+    scroll_change_selection(app);
 }
 
-void VelmorApp::set_change_row_folded(ChangeRow const& row, bool fold) {
+void collection_git::panel::set_change_row_folded(VelmorApp& app, ChangeRow const& row, bool fold) {
     auto apply = [fold](std::vector<std::string>& list, std::string key) {
         auto it = std::find(list.begin(), list.end(), key);
         if (fold && it == list.end()) list.push_back(std::move(key));
         if (!fold && it != list.end()) list.erase(it);
     };
     if (auto const* g = std::get_if<git_changes::GroupHeader>(&row))
-        apply(git.collapsed_groups, std::string(g->name));
+        apply(app.git.collapsed_groups, std::string(g->name));
     if (auto const* f = std::get_if<git_changes::FolderRow>(&row))
-        apply(git.collapsed_folders, git_changes::folder_key(f->group, f->path));
+        apply(app.git.collapsed_folders, git_changes::folder_key(f->group, f->path));
 }
 
-void VelmorApp::toggle_change_folder(std::string_view group, std::string_view path) {
+void collection_git::panel::toggle_change_folder(VelmorApp& app, std::string_view group,
+                                                 std::string_view path) {
     auto key = git_changes::folder_key(group, path);
-    bool const is_folded = std::find(git.collapsed_folders.begin(), git.collapsed_folders.end(), key) !=
-                           git.collapsed_folders.end();
+    bool const is_folded = std::find(app.git.collapsed_folders.begin(), app.git.collapsed_folders.end(),
+                                     key) != app.git.collapsed_folders.end();
     git_changes::FolderRow row{std::string(path), {}, group, 0, is_folded};
-    set_change_row_folded(row, !is_folded);
+    set_change_row_folded(app, row, !is_folded);
 }
 
-void VelmorApp::select_first_change_row() {
-    if (git.selected_row_key && selected_change_row()) return;
-    git.selected_row_key.reset();
-    move_change_selection(ChangeMove::First, false);
+void collection_git::panel::select_first_change_row(VelmorApp& app) {
+    if (app.git.selected_row_key && selected_change_row(app)) return;
+    app.git.selected_row_key.reset();
+    move_change_selection(app, ChangeMove::First, false);
 }
 
-void VelmorApp::focus_commit_message_from_list() {
-    git.commit_editor_expanded = false;
-    focus_field(Tag::GitCommitMessage);
+void collection_git::panel::focus_commit_message_from_list(VelmorApp& app) {
+    app.git.commit_editor_expanded = false;
+    app.focus_field(Tag::GitCommitMessage);
 }
 
-bool VelmorApp::enter_git_changes(std::string_view key, bool alt, GitContext&) {
+bool collection_git::panel::enter_git_changes(VelmorApp& app, std::string_view key, bool alt, GitContext&) {
     bool const panel_quiet =
-        !git.has_transient_ui() && !git.pending_confirmation && !git.commit_editor_expanded;
+        !app.git.has_transient_ui() && !app.git.pending_confirmation && !app.git.commit_editor_expanded;
     if (!((key == "up" && alt) || key == "tab" || (key == "escape" && panel_quiet))) return false;
-    set_git_panel_tab(false);
-    focus_field(Tag::GitChanges);
-    select_first_change_row();
+    set_git_panel_tab(app, false);
+    app.focus_field(Tag::GitChanges);
+    select_first_change_row(app);
     return true;
 }
 
-bool VelmorApp::handle_git_key(platform::ui::Keystroke const& stroke, GitContext& cx) {
+bool collection_git::panel::handle_git_key(VelmorApp& app, platform::ui::Keystroke const& stroke,
+                                           GitContext& cx) {
     auto const& m = stroke.modifiers;
     std::string_view const key = stroke.key;
-    auto selected = selected_change_row();
+    auto selected = selected_change_row(app);
     if (m.control && m.alt && key.size() == 1) {
         if (key == "y") {
-            if (selected) stage_rows(paths_of_row(selected->first), 2, cx);
+            if (selected) stage_rows(app, paths_of_row(app, selected->first), 2, cx);
             return true;
         }
         if (key == "c") {
             auto const* file = selected ? std::get_if<git_changes::FileRow>(&selected->first) : nullptr;
-            if (file && git.status && file->entry < git.status->entries.size()) {
-                auto const& rel = git.status->entries[file->entry].path;
+            if (file && app.git.status && file->entry < app.git.status->entries.size()) {
+                auto const& rel = app.git.status->entries[file->entry].path;
                 std::string text =
-                    m.shift ? rel
-                            : (std::filesystem::path(git.status->folder) / rel).lexically_normal().string();
+                    m.shift
+                        ? rel
+                        : (std::filesystem::path(app.git.status->folder) / rel).lexically_normal().string();
                 (void)cx.app().platform().write_to_clipboard(std::move(text));
             }
             return true;
         }
     }
-    bool const stage_key = keymap.table.shortcut_for(Command::GitStageEntry).matches(stroke);
-    if (stage_key || keymap.table.shortcut_for(Command::GitUnstageEntry).matches(stroke)) {
-        if (selected) stage_rows(paths_of_row(selected->first), stage_key ? 0 : 1, cx);
+    bool const stage_key = app.keymap.table.shortcut_for(Command::GitStageEntry).matches(stroke);
+    if (stage_key || app.keymap.table.shortcut_for(Command::GitUnstageEntry).matches(stroke)) {
+        if (selected) stage_rows(app, paths_of_row(app, selected->first), stage_key ? 0 : 1, cx);
         return true;
     }
     if (m.control || m.platform) return false;
     if ((key == "up" || key == "down") && !m.alt) {
-        move_change_selection(key == "up" ? ChangeMove::Previous : ChangeMove::Next, m.shift);
+        move_change_selection(app, key == "up" ? ChangeMove::Previous : ChangeMove::Next, m.shift);
         return true;
     }
     if (key == "home" || key == "end") {
-        move_change_selection(key == "home" ? ChangeMove::First : ChangeMove::Last, m.shift);
+        move_change_selection(app, key == "home" ? ChangeMove::First : ChangeMove::Last, m.shift);
         return true;
     }
     if (key == "tab") {
-        focus_commit_message_from_list();
+        focus_commit_message_from_list(app);
         return true;
     }
     if (key == "escape") {
-        if (!git.selected_paths.empty())
-            git.selected_paths.clear();
-        else if (git.has_transient_ui())
-            git.clear_transient_ui();
+        if (!app.git.selected_paths.empty())
+            app.git.selected_paths.clear();
+        else if (app.git.has_transient_ui())
+            app.git.clear_transient_ui();
         else
-            clear_focus();
+            app.clear_focus();
         return true;
     }
     bool const known = key == "space" || key == "enter" || key == "left" || key == "right" ||
@@ -221,72 +224,74 @@ bool VelmorApp::handle_git_key(platform::ui::Keystroke const& stroke, GitContext
     auto const& [row, index] = *selected;
     if (key == "space") {
         if (!m.shift) {
-            stage_rows(paths_of_row(row), 2, cx);
+            stage_rows(app, paths_of_row(app, row), 2, cx);
             return true;
         }
         // The file rows from the anchor to the selection, both included.
-        auto rows = rows_of(*this);
+        auto rows = rows_of(app);
         std::size_t from = index;
-        for (std::size_t i = 0; git.selection_anchor && i < rows->size(); ++i)
-            if (git_changes::row_key((*rows)[i], git.status->entries) == *git.selection_anchor) from = i;
+        for (std::size_t i = 0; app.git.selection_anchor && i < rows->size(); ++i)
+            if (git_changes::row_key((*rows)[i], app.git.status->entries) == *app.git.selection_anchor)
+                from = i;
         std::vector<std::string> paths;
         for (std::size_t i = std::min(from, index); i <= std::max(from, index); ++i)
             if (auto const* f = std::get_if<git_changes::FileRow>(&(*rows)[i]);
-                f && f->entry < git.status->entries.size())
-                paths.push_back(git.status->entries[f->entry].path);
-        stage_rows(std::move(paths), 0, cx);
+                f && f->entry < app.git.status->entries.size())
+                paths.push_back(app.git.status->entries[f->entry].path);
+        stage_rows(app, std::move(paths), 0, cx);
         return true;
     }
     if (key == "enter") {
         if (foldable(row)) {
-            set_change_row_folded(row, !folded(*this, row));
+            set_change_row_folded(app, row, !folded(app, row));
         } else if (auto const* f = std::get_if<git_changes::FileRow>(&row)) {
-            auto const path = git.status->entries[f->entry].path;
+            auto const path = app.git.status->entries[f->entry].path;
             if (m.alt)
-                open_file_diff(path, cx);
+                open_file_diff(app, path, cx);
             else
-                open_entry(path, false, cx);
+                open_entry(app, path, false, cx);
         }
         return true;
     }
     if (key == "left") {
-        if (foldable(row) && !folded(*this, row)) {
-            set_change_row_folded(row, true);
-        } else if (auto parent = git_changes::parent_row(*rows_of(*this), index)) {
-            git.selected_row_key = git.selection_anchor = change_row_key_at(*parent);
+        if (foldable(row) && !folded(app, row)) {
+            set_change_row_folded(app, row, true);
+        } else if (auto parent = git_changes::parent_row(*rows_of(app), index)) {
+            app.git.selected_row_key = app.git.selection_anchor = change_row_key_at(app, *parent);
         }
-        scroll_change_selection();
+        scroll_change_selection(app);
         return true;
     }
     if (key == "right") {
-        if (foldable(row) && folded(*this, row)) set_change_row_folded(row, false);
-        scroll_change_selection();
+        if (foldable(row) && folded(app, row)) set_change_row_folded(app, row, false);
+        scroll_change_selection(app);
         return true;
     }
     // delete, backspace
-    auto const key_of_row = git_changes::row_key(row, git.status->entries);
+    auto const key_of_row = git_changes::row_key(row, app.git.status->entries);
     if (std::holds_alternative<git_changes::GroupHeader>(row)) {
-        discard_group(key_of_row, cx);
+        discard_group(app, key_of_row, cx);
     } else if (std::holds_alternative<git_changes::FolderRow>(row)) {
-        auto paths = paths_of_row(row);
-        if (!paths.empty()) request_discard(paths, action::DiscardFiles{paths}, cx);
+        auto paths = paths_of_row(app, row);
+        if (!paths.empty()) request_discard(app, paths, action::DiscardFiles{paths}, cx);
     } else if (auto const* f = std::get_if<git_changes::FileRow>(&row)) {
-        discard_path(git.status->entries[f->entry].path, cx);
+        discard_path(app, app.git.status->entries[f->entry].path, cx);
     }
     return true;
 }
 
-bool VelmorApp::run_git_key_action(std::string_view key, bool shift, GitContext& cx) {
+bool collection_git::panel::run_git_key_action(VelmorApp& app, std::string_view key, bool shift,
+                                               GitContext& cx) {
     if (key == "d") {
-        open_project_diff(collection_git::ProjectDiffRequest{}, std::nullopt, cx);
+        open_project_diff(app, collection_git::ProjectDiffRequest{}, std::nullopt, cx);
     } else if (key == "g") {
-        git_fetch(cx);
+        git_fetch(app, cx);
     } else if (key == "up") {
-        shift ? confirm_force_push() : git_push(std::nullopt, cx);
+        shift ? confirm_force_push(app) : git_push(app, std::nullopt, cx);
     } else if (key == "down") {
-        git_pull(shift, cx);
+        git_pull(app, shift, cx);
     } else if (key == "backspace") {
-        discard_group(shift ? "Untracked" : "Tracked", cx);
+        discard_group(app, shift ? "Untracked" : "Tracked", cx);
     } else {
         return false;
     }
@@ -294,9 +299,10 @@ bool VelmorApp::run_git_key_action(std::string_view key, bool shift, GitContext&
     return true;
 }
 
-bool VelmorApp::handle_menu_key(std::string_view key, platform::ui::Modifiers const& m, GitContext& cx) {
+bool collection_git::panel::handle_menu_key(VelmorApp& app, std::string_view key,
+                                            platform::ui::Modifiers const& m, GitContext& cx) {
     namespace nav = collection_git::menu_nav;
-    if (m.control || m.alt || m.platform || !(git.has_transient_ui() || git_sync::sync_menu_open(*this)))
+    if (m.control || m.alt || m.platform || !(app.git.has_transient_ui() || git_sync::sync_menu_open(app)))
         return false;
     bool used = false;
     if (key == "up" || key == "down")
@@ -307,20 +313,20 @@ bool VelmorApp::handle_menu_key(std::string_view key, platform::ui::Modifiers co
         used = true;
         if (auto run = nav::highlighted_action()) {
             if (!nav::highlight_stays_open()) {
-                reset_transient_ui();
-                git.clear_transient_ui();
+                app.reset_transient_ui();
+                app.git.clear_transient_ui();
             }
-            (*run)(*this, cx);
+            (*run)(app, cx);
         }
     }
     if (used) cx.notify();
     return used;
 }
 
-bool VelmorApp::git_keys_active() const {
-    if (focus.focused_field || !git.status || git.has_transient_ui()) return false;
-    bool const graph = pages.git_graph_page_active && pages.git_graph_open;
-    return graph || (!pages.project_diff_page_active && git_panel_visible() && git.history_tab);
+bool collection_git::panel::git_keys_active(VelmorApp const& app) {
+    if (app.focus.focused_field || !app.git.status || app.git.has_transient_ui()) return false;
+    bool const graph = app.pages.git_graph_page_active && app.pages.git_graph_open;
+    return graph || (!app.pages.project_diff_page_active && app.git_panel_visible() && app.git.history_tab);
 }
 
 namespace {
@@ -340,12 +346,12 @@ std::optional<ListChoice> history_list_choice(VelmorApp const& app) {
 
 }  // namespace
 
-bool VelmorApp::move_git_history_selection(int delta, GitContext* cx) {
-    auto choice = history_list_choice(*this);
+bool collection_git::panel::move_git_history_selection(VelmorApp& app, int delta, GitContext* cx) {
+    auto choice = history_list_choice(app);
     if (!choice) return false;
-    std::size_t const n = choice->graph ? git.graph_commits.size() : git.history.size();
+    std::size_t const n = choice->graph ? app.git.graph_commits.size() : app.git.history.size();
     if (n == 0) return true;
-    auto& selection = choice->graph ? git.graph_selection : git.history_selection;
+    auto& selection = choice->graph ? app.git.graph_selection : app.git.history_selection;
     std::size_t next = 0;
     if (selection) {
         long long const moved = static_cast<long long>(*selection) + delta;
@@ -355,11 +361,11 @@ bool VelmorApp::move_git_history_selection(int delta, GitContext* cx) {
     }
     selection = next;
     if (choice->graph) {
-        git.graph_list.scroll_to_item(next);
-        if (cx) load_commit_details(*cx);
+        app.git.graph_list.scroll_to_item(next);
+        if (cx) load_commit_details(app, *cx);
     } else {
-        git.history_list.scroll_to_item(next);
-        git.history_keyboard_nav = true;
+        app.git.history_list.scroll_to_item(next);
+        app.git.history_keyboard_nav = true;
     }
     return true;
 }
@@ -390,14 +396,16 @@ std::optional<SelectedCommit> selected_commit(VelmorApp const& app) {
 
 }  // namespace
 
-void VelmorApp::load_commit_details(GitContext& cx) {
-    if (!git.status || !git.graph_selection || *git.graph_selection >= git.graph_commits.size()) return;
-    std::string const sha = git.graph_commits[*git.graph_selection].sha;
-    if (git.commit_details && git.commit_details->sha == sha) return;
+void collection_git::panel::load_commit_details(VelmorApp& app, GitContext& cx) {
+    if (!app.git.status || !app.git.graph_selection ||
+        *app.git.graph_selection >= app.git.graph_commits.size())
+        return;
+    std::string const sha = app.git.graph_commits[*app.git.graph_selection].sha;
+    if (app.git.commit_details && app.git.commit_details->sha == sha) return;
     namespace git_repo = collection_git::git_repo;
     collection_git::ops::run_job(
         cx,
-        [folder = git.status->folder, sha] {
+        [folder = app.git.status->folder, sha] {
             std::optional<collection_git::CommitDetails> details;
             if (auto header = git_repo::commit_header(folder, sha)) {
                 details.emplace();
@@ -422,28 +430,30 @@ void VelmorApp::load_commit_details(GitContext& cx) {
         });
 }
 
-void VelmorApp::open_selected_commit_diff(GitContext& cx) {
-    if (auto c = selected_commit(*this)) open_commit_diff(c->sha, c->subject, cx);
+void collection_git::panel::open_selected_commit_diff(VelmorApp& app, GitContext& cx) {
+    if (auto c = selected_commit(app)) open_commit_diff(app, c->sha, c->subject, cx);
 }
 
-void VelmorApp::open_selected_commit_menu() {
-    if (auto c = selected_commit(*this)) open_commit_menu(c->sha, c->subject, c->names, {120, 120});
+void collection_git::panel::open_selected_commit_menu(VelmorApp& app) {
+    if (auto c = selected_commit(app)) open_commit_menu(app, c->sha, c->subject, c->names, {120, 120});
 }
 
-void VelmorApp::open_commit_menu(std::string sha, std::string subject, std::vector<std::string> names,
-                                 platform::ui::Point at) {
-    reset_transient_ui();
-    git.clear_transient_ui();
-    git.history_menu = collection_git::HistoryMenu{std::move(sha), std::move(subject), std::move(names), at};
-    look_up_commit_web_base();
+void collection_git::panel::open_commit_menu(VelmorApp& app, std::string sha, std::string subject,
+                                             std::vector<std::string> names, platform::ui::Point at) {
+    app.reset_transient_ui();
+    app.git.clear_transient_ui();
+    app.git.history_menu =
+        collection_git::HistoryMenu{std::move(sha), std::move(subject), std::move(names), at};
+    look_up_commit_web_base(app);
 }
 
-void VelmorApp::look_up_commit_web_base() {
-    if (!git.status) return;
-    std::uint64_t const request = git.web_base_request = ++git.answer_requests;
+void collection_git::panel::look_up_commit_web_base(VelmorApp& app) {
+    if (!app.git.status) return;
+    std::uint64_t const request = app.git.web_base_request = ++app.git.answer_requests;
     collection_git::ops::run_job_from(
-        *this,
-        [folder = git.status->folder, remotes = git.remote_names, upstream = git.status->upstream] {
+        app,
+        [folder = app.git.status->folder, remotes = app.git.remote_names,
+         upstream = app.git.status->upstream] {
             return collection_git::git_repo::remote_web_base(
                 folder, remotes, upstream ? std::optional<std::string_view>(*upstream) : std::nullopt);
         },
@@ -471,38 +481,41 @@ bool repair_hunk_selection(std::optional<collection_git::ProjectDiffState>& page
 
 }  // namespace
 
-void VelmorApp::toggle_selected_hunk_staged(int mode, bool advance, GitContext& cx) {
-    auto& page = git.project_diff;
+void collection_git::panel::toggle_selected_hunk_staged(VelmorApp& app, int mode, bool advance,
+                                                        GitContext& cx) {
+    auto& page = app.git.project_diff;
     if (!repair_hunk_selection(page)) return;
     auto const [file, hunk] = *page->selected_hunk;
     auto const state = page->hunk_stage_state(file, hunk);
     bool const move_on = advance && mode != 2;
     if (mode == 1 || (mode == 2 && state == collection_git::HunkStageState::Staged)) {
-        if (state != collection_git::HunkStageState::Unstaged) return unstage_hunk(file, hunk, move_on, cx);
+        if (state != collection_git::HunkStageState::Unstaged)
+            return unstage_hunk(app, file, hunk, move_on, cx);
     } else if (state != collection_git::HunkStageState::Staged) {
-        return stage_hunk(file, hunk, move_on, cx);
+        return stage_hunk(app, file, hunk, move_on, cx);
     }
     if (move_on) page->move_hunk_selection(true);
 }
 
-void VelmorApp::restore_selected_hunk(GitContext& cx) {
-    auto& page = git.project_diff;
+void collection_git::panel::restore_selected_hunk(VelmorApp& app, GitContext& cx) {
+    auto& page = app.git.project_diff;
     if (!repair_hunk_selection(page)) return;
     auto const [file, hunk] = *page->selected_hunk;
-    if (can_stage_hunk(file)) confirm_restore_hunk(file, hunk, false, cx);
+    if (can_stage_hunk(app, file)) confirm_restore_hunk(app, file, hunk, false, cx);
 }
 
-void VelmorApp::commit_from_toolbar(GitContext& cx) {
-    if (!git_panel_visible()) {
-        git_host->panel_shown = true;
-        if (!git_host->panel_kept) layout.sidebar_collapsed = false;
-        git.git_panel_open = true;
-        git.refresh_requested = true;
-        save();
+void collection_git::panel::commit_from_toolbar(VelmorApp& app, GitContext& cx) {
+    if (!app.git_panel_visible()) {
+        app.git_host->panel_shown = true;
+        if (!app.git_host->panel_kept) app.layout.sidebar_collapsed = false;
+        app.git.git_panel_open = true;
+        app.git.refresh_requested = true;
+        app.save();
     }
-    if (!collection_git::trim_unicode(git.message).empty() && !git.commit_blocker()) return git_commit(cx);
-    git.commit_editor_expanded = false;
-    focus_field(Tag::GitCommitMessage);
+    if (!collection_git::trim_unicode(app.git.message).empty() && !app.git.commit_blocker())
+        return git_commit(app, cx);
+    app.git.commit_editor_expanded = false;
+    app.focus_field(Tag::GitCommitMessage);
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "app/collection_git/commit_log.h"
 #include "app/collection_git/git_errors.h"
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/repo_commands.h"
 
 namespace app::collection_git::ops {
@@ -33,7 +34,7 @@ void start_operation(VelmorApp& app, GitContext& cx, OperationStart start) {
         app.git.picker_tabs_switchable = switchable;
     }
     auto job = std::make_shared<GitOperationJob>();
-    if (start.remote) job->prompt_sender = app.start_git_prompt_task(cx);
+    if (start.remote) job->prompt_sender = collection_git::panel::start_git_prompt_task(app, cx);
     job->folder = std::move(start.folder);
     job->work = std::move(start.work);
     run_job(
@@ -52,7 +53,7 @@ bool try_start_operation(VelmorApp& app, GitContext& cx, std::string_view label,
 
 bool try_start(VelmorApp& app, GitContext& cx, OperationStart start) {
     if (app.git.busy_label) return false;
-    auto folder = app.git.repo_folder(app.current_git_target());
+    auto folder = app.git.repo_folder(collection_git::panel::current_git_target(app));
     if (!folder) return false;
     start.folder = std::move(*folder);
     start_operation(app, cx, std::move(start));
@@ -92,9 +93,9 @@ void complete_operation(VelmorApp& app, GitContext& cx, std::string_view label, 
         show_notice(app, std::move(summary), false, now(cx));
         details = std::move(rest);
     }
-    app.finish_git_operation(label, std::move(details), failed);
+    collection_git::panel::finish_git_operation(app, label, std::move(details), failed);
     cx.notify();
-    if (!full_refresh) app.refresh_git_status(cx);
+    if (!full_refresh) collection_git::panel::refresh_git_status(app, cx);
 }
 
 }  // namespace app::collection_git::ops

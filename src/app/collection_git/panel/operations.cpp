@@ -13,6 +13,7 @@
 #include "app/collection_git/git_text.h"
 #include "app/collection_git/panel/operation.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/repo_commands.h"
 
 namespace app {
@@ -46,33 +47,32 @@ std::optional<std::string> stash_key(VelmorApp const& app, std::size_t n) {
 
 }  // namespace
 
-void VelmorApp::run_git_operation(std::string_view label, std::size_t n, bool pop, GitContext& cx) {
-    auto key = stash_key(*this, n);
-    ops::try_start_operation(*this, cx, label,
-                             [n, pop, key](std::string const& folder, AskpassSession const*) {
-                                 if (!pop)
-                                     return done_with(git_repo::stash_apply(folder, n, key),
-                                                      std::string(collection_git::kAppliedStash));
-                                 return done_with(git_repo::stash_pop(folder, n, key),
-                                                  std::string(collection_git::kRestoredStash));
-                             });
+void collection_git::panel::run_git_operation(VelmorApp& app, std::string_view label, std::size_t n, bool pop,
+                                              GitContext& cx) {
+    auto key = stash_key(app, n);
+    ops::try_start_operation(app, cx, label, [n, pop, key](std::string const& folder, AskpassSession const*) {
+        if (!pop)
+            return done_with(git_repo::stash_apply(folder, n, key),
+                             std::string(collection_git::kAppliedStash));
+        return done_with(git_repo::stash_pop(folder, n, key), std::string(collection_git::kRestoredStash));
+    });
 }
 
-void VelmorApp::pop_latest_stash(GitContext& cx) {
-    auto key = stash_key(*this, 0);
-    ops::try_start_operation(*this, cx, collection_git::kRestoringStash,
+void collection_git::panel::pop_latest_stash(VelmorApp& app, GitContext& cx) {
+    auto key = stash_key(app, 0);
+    ops::try_start_operation(app, cx, collection_git::kRestoringStash,
                              [key](std::string const& folder, AskpassSession const*) {
                                  return done_with(git_repo::stash_pop(folder, 0, key),
                                                   std::string(collection_git::kRestoredStash));
                              });
 }
 
-void VelmorApp::git_init_task(GitContext& cx) {
-    auto target = current_git_target();
+void collection_git::panel::git_init_task(VelmorApp& app, GitContext& cx) {
+    auto target = current_git_target(app);
     if (!target) return;
-    std::string branch = settings.git_panel.fallback_branch_name;
-    if (git.busy_label) return;
-    ops::start_operation(*this, cx,
+    std::string branch = app.settings.git_panel.fallback_branch_name;
+    if (app.git.busy_label) return;
+    ops::start_operation(app, cx,
                          {collection_git::kInitializing, target->folder,
                           [branch](std::string const& folder, AskpassSession const*) {
                               return done_with(git_repo::init_repo(folder, branch),
@@ -80,31 +80,32 @@ void VelmorApp::git_init_task(GitContext& cx) {
                           }});
 }
 
-void VelmorApp::git_commit(GitContext& cx) {
-    git.commit_modal_open = false;
-    std::string const trimmed(collection_git::trim_unicode(git.message));
-    if (auto why = git.commit_blocker()) {
+void collection_git::panel::git_commit(VelmorApp& app, GitContext& cx) {
+    app.git.commit_modal_open = false;
+    std::string const trimmed(collection_git::trim_unicode(app.git.message));
+    if (auto why = app.git.commit_blocker()) {
         // A running operation refuses silently, as every other start does.
-        if (git.busy_label) return;
-        git.notice.text = std::string(*why);
-        git.notice.is_error = true;
+        if (app.git.busy_label) return;
+        app.git.notice.text = std::string(*why);
+        app.git.notice.is_error = true;
         return;
     }
     collection_git::CommitOptions options;
     // Nothing staged: the commit takes the tracked changes.
-    options.all = std::none_of(git.status->entries.begin(), git.status->entries.end(), [](auto const& e) {
-        return e.index_status != ' ' && !(e.index_status == '?' && e.worktree_status == '?');
-    });
-    auto folder = git.repo_folder(current_git_target());
+    options.all =
+        std::none_of(app.git.status->entries.begin(), app.git.status->entries.end(), [](auto const& e) {
+            return e.index_status != ' ' && !(e.index_status == '?' && e.worktree_status == '?');
+        });
+    auto folder = app.git.repo_folder(current_git_target(app));
     if (!folder) return;
-    options.amend = git.amend;
-    options.signoff = git.signoff;
-    options.no_verify = git.no_verify;
+    options.amend = app.git.amend;
+    options.signoff = app.git.signoff;
+    options.no_verify = app.git.no_verify;
     // A failed commit gives the message back to an editor left empty.
-    std::string typed = std::exchange(git.message, std::string());
-    bool const amend = std::exchange(git.amend, false);
+    std::string typed = std::exchange(app.git.message, std::string());
+    bool const amend = std::exchange(app.git.amend, false);
     ops::start_operation(
-        *this, cx,
+        app, cx,
         {collection_git::kCommitting, std::move(*folder),
          [trimmed, options](std::string const& f, AskpassSession const*) -> Result<std::string> {
              auto summary = TRY(git_repo::commit(f, trimmed, options));
@@ -118,8 +119,8 @@ void VelmorApp::git_commit(GitContext& cx) {
          }});
 }
 
-void VelmorApp::uncommit(GitContext& cx) {
-    ops::try_start_operation(*this, cx, collection_git::kUncommitting,
+void collection_git::panel::uncommit(VelmorApp& app, GitContext& cx) {
+    ops::try_start_operation(app, cx, collection_git::kUncommitting,
                              [](std::string const& folder, AskpassSession const*) -> Result<std::string> {
                                  auto message = TRY(git_repo::uncommit(folder));
                                  return collection_git::join_summary_details(collection_git::kUncommitted,
@@ -127,12 +128,12 @@ void VelmorApp::uncommit(GitContext& cx) {
                              });
 }
 
-void VelmorApp::git_stash(GitStashKind kind, GitContext& cx) {
+void collection_git::panel::git_stash(VelmorApp& app, GitStashKind kind, GitContext& cx) {
     // The typed message is taken (and the picker closed) even when refused.
-    std::string message = std::exchange(boxes.git_stash_message, std::string());
-    if (focus.focused_field && focus.focused_field->tag() == Tag::GitStashMessage) clear_focus();
-    close_git_picker();
-    ops::try_start_operation(*this, cx, collection_git::kStashing,
+    std::string message = std::exchange(app.boxes.git_stash_message, std::string());
+    if (app.focus.focused_field && app.focus.focused_field->tag() == Tag::GitStashMessage) app.clear_focus();
+    close_git_picker(app);
+    ops::try_start_operation(app, cx, collection_git::kStashing,
                              [kind, message](std::string const& folder, AskpassSession const*) {
                                  auto text = kind == GitStashKind::All       ? collection_git::kStashedChanges
                                              : kind == GitStashKind::Tracked ? collection_git::kStashedTracked
@@ -142,17 +143,17 @@ void VelmorApp::git_stash(GitStashKind kind, GitContext& cx) {
                              });
 }
 
-void VelmorApp::git_create_branch_task(GitContext& cx) {
-    std::string name(collection_git::trim_unicode(boxes.git_branch_name));
+void collection_git::panel::git_create_branch_task(VelmorApp& app, GitContext& cx) {
+    std::string name(collection_git::trim_unicode(app.boxes.git_branch_name));
     if (name.empty()) return;
-    boxes.git_branch_name.clear();
-    git.new_branch_input_open = false;
-    create_git_branch(std::move(name), false, cx);
+    app.boxes.git_branch_name.clear();
+    app.git.new_branch_input_open = false;
+    create_git_branch(app, std::move(name), false, cx);
 }
 
-void VelmorApp::git_fetch(GitContext& cx) {
+void collection_git::panel::git_fetch(VelmorApp& app, GitContext& cx) {
     ops::try_start_operation(
-        *this, cx, collection_git::kFetching,
+        app, cx, collection_git::kFetching,
         [](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
             TRY(git_repo::require_remote(folder));
             return with_output(git_repo::run_git_remote(folder, {"fetch", "--prune"}, askpass),
@@ -161,9 +162,9 @@ void VelmorApp::git_fetch(GitContext& cx) {
         true);
 }
 
-void VelmorApp::git_fetch_all(GitContext& cx) {
+void collection_git::panel::git_fetch_all(VelmorApp& app, GitContext& cx) {
     ops::try_start_operation(
-        *this, cx, collection_git::kFetching,
+        app, cx, collection_git::kFetching,
         [](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
             TRY(git_repo::require_remote(folder));
             return with_output(git_repo::run_git_remote(folder, {"fetch", "--all", "--prune"}, askpass),
@@ -172,9 +173,9 @@ void VelmorApp::git_fetch_all(GitContext& cx) {
         true);
 }
 
-void VelmorApp::git_fetch_from(std::string remote, GitContext& cx) {
+void collection_git::panel::git_fetch_from(VelmorApp& app, std::string remote, GitContext& cx) {
     ops::try_start_operation(
-        *this, cx, collection_git::kFetching,
+        app, cx, collection_git::kFetching,
         [remote](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
             return with_output(git_repo::run_git_remote(folder, {"fetch", "--prune", remote}, askpass),
                                fmt::format(fmt::runtime(collection_git::kFetchedFrom), remote));
@@ -182,9 +183,9 @@ void VelmorApp::git_fetch_from(std::string remote, GitContext& cx) {
         true);
 }
 
-void VelmorApp::git_pull(bool rebase, GitContext& cx) {
+void collection_git::panel::git_pull(VelmorApp& app, bool rebase, GitContext& cx) {
     ops::try_start_operation(
-        *this, cx, collection_git::kPulling,
+        app, cx, collection_git::kPulling,
         [rebase](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
             TRY(git_repo::require_remote(folder));
             std::vector<std::string> args =
@@ -198,13 +199,13 @@ void VelmorApp::git_pull(bool rebase, GitContext& cx) {
         true);
 }
 
-void VelmorApp::git_push(std::optional<std::string> remote, GitContext& cx) {
+void collection_git::panel::git_push(VelmorApp& app, std::optional<std::string> remote, GitContext& cx) {
     // The push needs the target's branch and upstream.
-    if (!git.status) return;
-    GitStatus status = *git.status;
+    if (!app.git.status) return;
+    GitStatus status = *app.git.status;
     bool const republish = status.upstream_gone;
     ops::try_start_operation(
-        *this, cx, collection_git::kPushing,
+        app, cx, collection_git::kPushing,
         [remote, republish, status](std::string const& folder,
                                     AskpassSession const* askpass) -> Result<std::string> {
             if (!remote) TRY(git_repo::require_remote(folder));
@@ -218,17 +219,17 @@ void VelmorApp::git_push(std::optional<std::string> remote, GitContext& cx) {
         true);
 }
 
-void VelmorApp::git_push_task(GitContext& cx) {
-    std::string const url(collection_git::trim_unicode(boxes.git_remote_url));
+void collection_git::panel::git_push_task(VelmorApp& app, GitContext& cx) {
+    std::string const url(collection_git::trim_unicode(app.boxes.git_remote_url));
     if (url.empty()) return;
-    git.remote_url_prompt_open = false;
-    boxes.git_remote_url.clear();
-    clear_focus();
+    app.git.remote_url_prompt_open = false;
+    app.boxes.git_remote_url.clear();
+    app.clear_focus();
     // A URL that reads as an option would change what git does.
-    if (url.starts_with('-')) return show_git_error(std::string(collection_git::kRemoteUrlRefused), cx);
-    GitStatus status = git.status.value_or(GitStatus{});
+    if (url.starts_with('-')) return show_git_error(app, std::string(collection_git::kRemoteUrlRefused), cx);
+    GitStatus status = app.git.status.value_or(GitStatus{});
     ops::try_start_operation(
-        *this, cx, collection_git::kPushing,
+        app, cx, collection_git::kPushing,
         [url, status](std::string const& folder, AskpassSession const* askpass) -> Result<std::string> {
             TRY(git_repo::run_git_trimmed(folder, {"remote", "add", "--", "origin", url}));
             return done_with(git_repo::push_branch(folder, status, askpass),
@@ -237,39 +238,39 @@ void VelmorApp::git_push_task(GitContext& cx) {
         true);
 }
 
-void VelmorApp::confirm_force_push() {
-    open_git_confirmation(std::string(collection_git::kForcePushTitle),
+void collection_git::panel::confirm_force_push(VelmorApp& app) {
+    open_git_confirmation(app, std::string(collection_git::kForcePushTitle),
                           std::string(collection_git::kForcePushMessage), collection_git::kForcePushButton,
                           collection_git::confirm_action::ForcePush{});
 }
 
-void VelmorApp::finish_git_operation(std::string_view label, std::optional<std::string> details,
-                                     bool failed) {
-    git.notice_actions.clear();
+void collection_git::panel::finish_git_operation(VelmorApp& app, std::string_view label,
+                                                 std::optional<std::string> details, bool failed) {
+    app.git.notice_actions.clear();
     if (failed) return;
     if (label == collection_git::kPulling || label == collection_git::kPushing ||
         label == collection_git::kFetching) {
         if (details) {
-            git.remote_log = std::move(*details);
-            git.notice_actions.push_back(collection_git::GitNoticeAction::ViewLog);
+            app.git.remote_log = std::move(*details);
+            app.git.notice_actions.push_back(collection_git::GitNoticeAction::ViewLog);
         }
         if (label == collection_git::kPushing)
-            git.notice_actions.push_back(collection_git::GitNoticeAction::CreatePullRequest);
+            app.git.notice_actions.push_back(collection_git::GitNoticeAction::CreatePullRequest);
         return;
     }
     if (label == collection_git::kUncommitting && details &&
-        collection_git::trim_unicode(git.message).empty()) {
-        git.message = std::move(*details);
-        focus_field(Tag::GitCommitMessage);
+        collection_git::trim_unicode(app.git.message).empty()) {
+        app.git.message = std::move(*details);
+        app.focus_field(Tag::GitCommitMessage);
     }
 }
 
-void VelmorApp::request_uncommit(GitContext& cx) {
-    if (!git.pushed_upstream_remote) return uncommit(cx);
-    auto const& upstream = git.status ? git.status->upstream : std::nullopt;
-    open_git_confirmation(std::string(collection_git::kUncommitTitle),
+void collection_git::panel::request_uncommit(VelmorApp& app, GitContext& cx) {
+    if (!app.git.pushed_upstream_remote) return uncommit(app, cx);
+    auto const& upstream = app.git.status ? app.git.status->upstream : std::nullopt;
+    open_git_confirmation(app, std::string(collection_git::kUncommitTitle),
                           fmt::format(fmt::runtime(collection_git::kUncommitMessage),
-                                      upstream.value_or(*git.pushed_upstream_remote)),
+                                      upstream.value_or(*app.git.pushed_upstream_remote)),
                           collection_git::kUncommitButton, collection_git::confirm_action::Uncommit{});
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/velmor_app.h"
 #include "platform/ui/app.h"
 #include "platform/ui/task.h"

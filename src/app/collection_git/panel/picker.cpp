@@ -88,97 +88,99 @@ void CollectionGitState::forget_stash(std::size_t index) {
 using collection_git::GitPickerTab;
 using Tag = model::InputFieldTag;
 
-void VelmorApp::open_git_picker(GitPickerTab tab, bool tabs_switchable) {
+void collection_git::panel::open_git_picker(VelmorApp& app, GitPickerTab tab, bool tabs_switchable) {
     std::optional<model::InputField> saved;
-    if (focus.focused_field && focus.focused_field->tag() != Tag::GitPickerQuery) saved = focus.focused_field;
-    reset_transient_ui();
-    git.clear_transient_ui();
-    git.picker_open = true;
-    git.picker_tab = tab;
-    git.picker_tabs_switchable = tabs_switchable;
-    git.picker_query.clear();
-    git.picker_query_seen.clear();
-    git.picker_other_query.clear();
-    git.picker_other_selection = 0;
-    git.picker_other_key.reset();
-    git.picker_selection = 0;
-    git.picker_selected_key.reset();
-    git.picker_remote_url.reset();
-    git.picker_scrollbar_drag = {};
-    git.branch_filter_menu_open = false;
-    git.branch_filter_highlight = 0;
-    git.picker_saved_focus = saved;
-    focus_field(Tag::GitPickerQuery);
+    if (app.focus.focused_field && app.focus.focused_field->tag() != Tag::GitPickerQuery)
+        saved = app.focus.focused_field;
+    app.reset_transient_ui();
+    app.git.clear_transient_ui();
+    app.git.picker_open = true;
+    app.git.picker_tab = tab;
+    app.git.picker_tabs_switchable = tabs_switchable;
+    app.git.picker_query.clear();
+    app.git.picker_query_seen.clear();
+    app.git.picker_other_query.clear();
+    app.git.picker_other_selection = 0;
+    app.git.picker_other_key.reset();
+    app.git.picker_selection = 0;
+    app.git.picker_selected_key.reset();
+    app.git.picker_remote_url.reset();
+    app.git.picker_scrollbar_drag = {};
+    app.git.branch_filter_menu_open = false;
+    app.git.branch_filter_highlight = 0;
+    app.git.picker_saved_focus = saved;
+    app.focus_field(Tag::GitPickerQuery);
 }
 
-void VelmorApp::sync_git_picker(bool alt_held) {
-    git.picker_force_modifier = alt_held;
-    if (!git.picker_open) return close_git_picker();
-    if (git.picker_query != git.picker_query_seen) {
-        git.picker_query_seen = git.picker_query;
-        git.picker_selected_key.reset();
-    } else if (git.picker_selected_key) {
-        auto const s = git.git_picker_selection();
-        if (git.picker_row_label(s) != git.picker_selected_key) {
-            git.picker_selection = s;
-            for (std::size_t i = 0, n = git.picker_row_count(); i < n; ++i)
-                if (git.picker_row_label(i) == git.picker_selected_key) {
-                    git.picker_selection = i;
+void collection_git::panel::sync_git_picker(VelmorApp& app, bool alt_held) {
+    app.git.picker_force_modifier = alt_held;
+    if (!app.git.picker_open) return close_git_picker(app);
+    if (app.git.picker_query != app.git.picker_query_seen) {
+        app.git.picker_query_seen = app.git.picker_query;
+        app.git.picker_selected_key.reset();
+    } else if (app.git.picker_selected_key) {
+        auto const s = app.git.git_picker_selection();
+        if (app.git.picker_row_label(s) != app.git.picker_selected_key) {
+            app.git.picker_selection = s;
+            for (std::size_t i = 0, n = app.git.picker_row_count(); i < n; ++i)
+                if (app.git.picker_row_label(i) == app.git.picker_selected_key) {
+                    app.git.picker_selection = i;
                     break;
                 }
         }
     }
-    git.picker_selection = git.git_picker_selection();
-    git.picker_selected_key = git.picker_row_label(git.picker_selection);
+    app.git.picker_selection = app.git.git_picker_selection();
+    app.git.picker_selected_key = app.git.picker_row_label(app.git.picker_selection);
 }
 
-void VelmorApp::set_git_picker_tab(GitPickerTab tab) {
-    if (tab != git.picker_tab) {
-        std::swap(git.picker_query, git.picker_other_query);
-        std::swap(git.picker_selection, git.picker_other_selection);
-        std::swap(git.picker_selected_key, git.picker_other_key);
-        git.picker_query_seen = git.picker_query;
-        git.picker_tab = tab;
-        git.picker_remote_url.reset();
+void collection_git::panel::set_git_picker_tab(VelmorApp& app, GitPickerTab tab) {
+    if (tab != app.git.picker_tab) {
+        std::swap(app.git.picker_query, app.git.picker_other_query);
+        std::swap(app.git.picker_selection, app.git.picker_other_selection);
+        std::swap(app.git.picker_selected_key, app.git.picker_other_key);
+        app.git.picker_query_seen = app.git.picker_query;
+        app.git.picker_tab = tab;
+        app.git.picker_remote_url.reset();
     }
-    git.branch_filter_menu_open = false;
-    focus_field(Tag::GitPickerQuery);
+    app.git.branch_filter_menu_open = false;
+    app.focus_field(Tag::GitPickerQuery);
 }
 
-void VelmorApp::move_git_picker_selection(std::int64_t step) {
-    auto const n = static_cast<std::int64_t>(git.picker_row_count());
+void collection_git::panel::move_git_picker_selection(VelmorApp& app, std::int64_t step) {
+    auto const n = static_cast<std::int64_t>(app.git.picker_row_count());
     if (n == 0) return;
-    auto const from = std::min<std::int64_t>(static_cast<std::int64_t>(git.picker_selection), n - 1);
+    auto const from = std::min<std::int64_t>(static_cast<std::int64_t>(app.git.picker_selection), n - 1);
     auto next = (from + step % n) % n;
     if (next < 0) next += n;
-    git.picker_selection = static_cast<std::size_t>(next);
-    git.picker_selected_key = git.picker_row_label(git.picker_selection);
-    scroll_git_picker_to_selection();
+    app.git.picker_selection = static_cast<std::size_t>(next);
+    app.git.picker_selected_key = app.git.picker_row_label(app.git.picker_selection);
+    scroll_git_picker_to_selection(app);
 }
 
-void VelmorApp::select_git_picker_edge(bool last) {
-    auto const n = git.picker_row_count();
+void collection_git::panel::select_git_picker_edge(VelmorApp& app, bool last) {
+    auto const n = app.git.picker_row_count();
     if (n == 0) return;
-    git.picker_selection = last ? n - 1 : 0;
-    git.picker_selected_key = git.picker_row_label(git.picker_selection);
-    scroll_git_picker_to_selection();
+    app.git.picker_selection = last ? n - 1 : 0;
+    app.git.picker_selected_key = app.git.picker_row_label(app.git.picker_selection);
+    scroll_git_picker_to_selection(app);
 }
 
-void VelmorApp::scroll_git_picker_to_selection() {
-    auto const selected = git.git_picker_selection();
-    if (git.picker_tab == GitPickerTab::Stashes) {
-        if (selected < git.stash_list_state.item_count())
-            git.stash_list_state.scroll_to_reveal_item(selected);
+void collection_git::panel::scroll_git_picker_to_selection(VelmorApp& app) {
+    auto const selected = app.git.git_picker_selection();
+    if (app.git.picker_tab == GitPickerTab::Stashes) {
+        if (selected < app.git.stash_list_state.item_count())
+            app.git.stash_list_state.scroll_to_reveal_item(selected);
         return;
     }
     auto const items = collection_git::picker_match::branch_display_rows(
-        *git.filtered_branches(), git.branch_filter != collection_git::BranchFilter::All);
+        *app.git.filtered_branches(), app.git.branch_filter != collection_git::BranchFilter::All);
     auto at = std::find_if(items.begin(), items.end(), [&](auto const& item) {
         return item.kind == collection_git::BranchDisplayItem::Kind::Entry && item.row == selected;
     });
     if (at == items.end()) return;
     auto const index = static_cast<std::size_t>(at - items.begin());
-    if (index < git.branch_list_state.item_count()) git.branch_list_state.scroll_to_reveal_item(index);
+    if (index < app.git.branch_list_state.item_count())
+        app.git.branch_list_state.scroll_to_reveal_item(index);
 }
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "app/collection_git/git_text.h"
 #include "app/collection_git/panel/operation.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/repo_commands.h"
 
 namespace app {
@@ -44,42 +45,43 @@ bool reads_as_option(std::string_view name, bool is_remote) {
 
 }  // namespace
 
-void VelmorApp::confirm_git_picker(bool secondary, GitContext& cx) {
-    if (!git.picker_open) return;
-    auto const at = git.git_picker_selection();
-    if (git.picker_tab == GitPickerTab::Stashes) {
-        auto stash = git.picked_stash();
+void collection_git::panel::confirm_git_picker(VelmorApp& app, bool secondary, GitContext& cx) {
+    if (!app.git.picker_open) return;
+    auto const at = app.git.git_picker_selection();
+    if (app.git.picker_tab == GitPickerTab::Stashes) {
+        auto stash = app.git.picked_stash();
         if (!stash) return;
-        dismiss_git_picker();
-        run_git_operation(secondary ? collection_git::kRestoringStash : collection_git::kApplyingStash,
+        dismiss_git_picker(app);
+        run_git_operation(app, secondary ? collection_git::kRestoringStash : collection_git::kApplyingStash,
                           stash->stash.index, secondary, cx);
         return;
     }
-    auto rows = git.filtered_branches();
+    auto rows = app.git.filtered_branches();
     if (at >= rows->size()) return;
     auto const& picked = (*rows)[at];
     if (auto const* b = std::get_if<row::Branch>(&picked)) {
-        if (b->branch.is_current) return dismiss_git_picker();
-        return switch_git_branch(b->branch, cx);
+        if (b->branch.is_current) return dismiss_git_picker(app);
+        return switch_git_branch(app, b->branch, cx);
     }
     if (auto const* c = std::get_if<row::CreateBranch>(&picked))
-        return create_git_branch(c->name, secondary, cx);
+        return create_git_branch(app, c->name, secondary, cx);
     if (auto const* r = std::get_if<row::CreateRemote>(&picked)) {
-        git.picker_remote_url = r->url;
-        git.picker_query.clear();
-        git.picker_query_seen.clear();
-        git.picker_selection = 0;
-        git.picker_selected_key.reset();
+        app.git.picker_remote_url = r->url;
+        app.git.picker_query.clear();
+        app.git.picker_query_seen.clear();
+        app.git.picker_selection = 0;
+        app.git.picker_selected_key.reset();
         return;
     }
-    if (auto const* a = std::get_if<row::AddRemote>(&picked)) add_git_remote(a->name, a->url, cx);
+    if (auto const* a = std::get_if<row::AddRemote>(&picked)) add_git_remote(app, a->name, a->url, cx);
 }
 
-void VelmorApp::switch_git_branch(collection_git::GitBranchInfo branch, GitContext& cx) {
-    dismiss_git_picker();
+void collection_git::panel::switch_git_branch(VelmorApp& app, collection_git::GitBranchInfo branch,
+                                              GitContext& cx) {
+    dismiss_git_picker(app);
     if (auto why = listed_name_refused(branch.name, branch.is_remote))
-        return show_git_error(std::string(*why), cx);
-    ops::try_start_operation(*this, cx, collection_git::kSwitchingBranch,
+        return show_git_error(app, std::string(*why), cx);
+    ops::try_start_operation(app, cx, collection_git::kSwitchingBranch,
                              [name = branch.name, remote = branch.is_remote](
                                  std::string const& folder, AskpassSession const*) -> Result<std::string> {
                                  if (remote)
@@ -90,19 +92,20 @@ void VelmorApp::switch_git_branch(collection_git::GitBranchInfo branch, GitConte
                              });
 }
 
-void VelmorApp::create_git_branch(std::string name, bool from_default, GitContext& cx) {
+void collection_git::panel::create_git_branch(VelmorApp& app, std::string name, bool from_default,
+                                              GitContext& cx) {
     name = std::string(collection_git::trim_unicode(name));
     std::replace(name.begin(), name.end(), ' ', '-');
-    dismiss_git_picker();
+    dismiss_git_picker(app);
     if (auto why = collection_git::validate_branch_name(name))
-        return show_git_error(fmt::format(fmt::runtime(collection_git::kCreateBranchFailed), *why), cx);
+        return show_git_error(app, fmt::format(fmt::runtime(collection_git::kCreateBranchFailed), *why), cx);
     std::optional<collection_git::DefaultBranchChoice> choice;
     if (from_default)
-        choice = collection_git::picker_state::preferred_default_branch(git.branch_entries(),
-                                                                        git.default_branch_hints);
+        choice = collection_git::picker_state::preferred_default_branch(app.git.branch_entries(),
+                                                                        app.git.default_branch_hints);
     if (choice && reads_as_option(choice->start, false)) choice.reset();
     ops::try_start_operation(
-        *this, cx, collection_git::kCreatingBranch,
+        app, cx, collection_git::kCreatingBranch,
         [name, choice](std::string const& folder, AskpassSession const*) -> Result<std::string> {
             if (!choice) {
                 TRY(git_repo::run_git_trimmed(folder, {"checkout", "-b", name}));
@@ -113,14 +116,14 @@ void VelmorApp::create_git_branch(std::string name, bool from_default, GitContex
         });
 }
 
-void VelmorApp::delete_picked_branch(std::size_t at, bool force, GitContext& cx) {
-    auto rows = git.filtered_branches();
+void collection_git::panel::delete_picked_branch(VelmorApp& app, std::size_t at, bool force, GitContext& cx) {
+    auto rows = app.git.filtered_branches();
     if (at >= rows->size()) return;
     auto const* b = std::get_if<row::Branch>(&(*rows)[at]);
     if (!b || b->branch.is_current) return;
     std::string name = b->branch.name;
     bool const remote = b->branch.is_remote;
-    if (auto why = listed_name_refused(name, remote)) return show_git_error(std::string(*why), cx);
+    if (auto why = listed_name_refused(name, remote)) return show_git_error(app, std::string(*why), cx);
     std::string flag = remote ? (force ? "-Dr" : "-dr") : (force ? "-D" : "-d");
     ops::OperationStart start{
         collection_git::kDeletingBranch,
@@ -136,29 +139,30 @@ void VelmorApp::delete_picked_branch(std::size_t at, bool force, GitContext& cx)
             if (failure.find(collection_git::kNotFullyMerged) == std::string::npos) return false;
             collection_git::GitConfirmAction action = collection_git::confirm_action::DeleteBranch{name};
             if (remote) action = collection_git::confirm_action::DeleteRemoteBranch{name};
-            v.open_git_confirmation(fmt::format(fmt::runtime(collection_git::kNotFullyMergedTitle), name), "",
-                                    collection_git::kForceDeleteButton, std::move(action));
+            open_git_confirmation(v, fmt::format(fmt::runtime(collection_git::kNotFullyMergedTitle), name),
+                                  "", collection_git::kForceDeleteButton, std::move(action));
             return true;
         };
-    ops::try_start(*this, cx, std::move(start));
+    ops::try_start(app, cx, std::move(start));
 }
 
-void VelmorApp::add_git_remote(std::string name, std::string url, GitContext& cx) {
-    dismiss_git_picker();
+void collection_git::panel::add_git_remote(VelmorApp& app, std::string name, std::string url,
+                                           GitContext& cx) {
+    dismiss_git_picker(app);
     if (auto why = collection_git::validate_branch_name(name))
-        return show_git_error(fmt::format(fmt::runtime(collection_git::kAddRemoteFailed), *why), cx);
-    if (url.starts_with('-')) return show_git_error(std::string(collection_git::kRemoteUrlRefused), cx);
+        return show_git_error(app, fmt::format(fmt::runtime(collection_git::kAddRemoteFailed), *why), cx);
+    if (url.starts_with('-')) return show_git_error(app, std::string(collection_git::kRemoteUrlRefused), cx);
     ops::try_start_operation(
-        *this, cx, collection_git::kCreatingRemote,
+        app, cx, collection_git::kCreatingRemote,
         [name, url](std::string const& folder, AskpassSession const*) -> Result<std::string> {
             TRY(git_repo::run_git_trimmed(folder, {"remote", "add", "--", name, url}));
             return fmt::format(fmt::runtime(collection_git::kAddedRemote), name);
         });
 }
 
-void VelmorApp::drop_stash(std::size_t index, GitContext& cx) {
+void collection_git::panel::drop_stash(VelmorApp& app, std::size_t index, GitContext& cx) {
     std::optional<std::string> key;
-    for (auto const& s : git.stashes)
+    for (auto const& s : app.git.stashes)
         if (s.index == index) key = git_repo::stash_row_key(s);
     ops::OperationStart start{
         collection_git::kDroppingStash,
@@ -169,12 +173,12 @@ void VelmorApp::drop_stash(std::size_t index, GitContext& cx) {
         }};
     start.keeps_picker = true;
     start.on_success = [index](VelmorApp& v) { v.git.forget_stash(index); };
-    ops::try_start(*this, cx, std::move(start));
+    ops::try_start(app, cx, std::move(start));
 }
 
-void VelmorApp::view_picked_stash(std::size_t index, GitContext& cx) {
-    dismiss_git_picker();
-    open_stash_diff(index, cx);
+void collection_git::panel::view_picked_stash(VelmorApp& app, std::size_t index, GitContext& cx) {
+    dismiss_git_picker(app);
+    open_stash_diff(app, index, cx);
 }
 
 }  // namespace app

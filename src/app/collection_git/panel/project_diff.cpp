@@ -60,61 +60,63 @@ void project_diff_follow_up(VelmorApp& app, GitContext& cx) {
     auto& page = *git.project_diff;
     if (page.shows_revision() || !page.files) return;
     if (page.page_fingerprint != current_fingerprint(git, page.scope))
-        return app.load_project_diff(std::nullopt, cx);
+        return collection_git::panel::load_project_diff(app, std::nullopt, cx);
     if (page.scope == DiffScope::Head && !page.shows_range() &&
         (page.hunks_stale || page.hunks_fingerprint != git.last_entries_fingerprint))
-        app.refresh_staged_hunks(cx);
+        collection_git::panel::refresh_staged_hunks(app, cx);
 }
 
 }  // namespace collection_git::ops
 
-void VelmorApp::open_project_diff(ProjectDiffRequest request, std::optional<std::string> reveal,
-                                  GitContext& cx) {
-    auto& page = git.project_diff;
+void collection_git::panel::open_project_diff(VelmorApp& app, ProjectDiffRequest request,
+                                              std::optional<std::string> reveal, GitContext& cx) {
+    auto& page = app.git.project_diff;
     bool const same = page && page->shows_working_tree() &&
                       collection_git::same_request({page->path, page->base, page->scope}, request);
     if (!same) {
         page.reset();
-        git.pending_diff_request = std::move(request);
+        app.git.pending_diff_request = std::move(request);
     }
-    show_project_diff(std::move(reveal), cx);
+    show_project_diff(app, std::move(reveal), cx);
 }
 
-void VelmorApp::show_project_diff(std::optional<std::string> reveal, GitContext& cx) {
-    if (!git.status) return;
-    reset_transient_ui();
-    links::reset_transient_ui(*this);
-    links::leave_settings_page(*this);
-    links::show_project_diff_page(*this);
-    links::scroll_active_tab_into_view(*this);
-    auto& page = git.project_diff;
+void collection_git::panel::show_project_diff(VelmorApp& app, std::optional<std::string> reveal,
+                                              GitContext& cx) {
+    if (!app.git.status) return;
+    app.reset_transient_ui();
+    links::reset_transient_ui(app);
+    links::leave_settings_page(app);
+    links::show_project_diff_page(app);
+    links::scroll_active_tab_into_view(app);
+    auto& page = app.git.project_diff;
     if (!page || page->shows_revision()) {
-        page = new_page(*this);
-        auto request = std::exchange(git.pending_diff_request, std::nullopt).value_or(ProjectDiffRequest{});
+        page = new_page(app);
+        auto request =
+            std::exchange(app.git.pending_diff_request, std::nullopt).value_or(ProjectDiffRequest{});
         page->path = std::move(request.path);
         page->base = std::move(request.base);
         page->scope = request.scope;
         page->rebuild_rows();
-        load_project_diff(std::move(reveal), cx);
+        load_project_diff(app, std::move(reveal), cx);
         return;
     }
     if (reveal) page->reveal_file(*reveal);
-    ops::project_diff_follow_up(*this, cx);
+    ops::project_diff_follow_up(app, cx);
 }
 
-void VelmorApp::close_project_diff() {
-    git.project_diff.reset();
-    links::leave_project_diff_page(*this);
-    links::scroll_active_tab_into_view(*this);
+void collection_git::panel::close_project_diff(VelmorApp& app) {
+    app.git.project_diff.reset();
+    links::leave_project_diff_page(app);
+    links::scroll_active_tab_into_view(app);
 }
 
-void VelmorApp::open_branch_diff(GitContext& cx) {
-    if (!git.base_branch.base) {
-        ops::show_notice(*this, std::string(collection_git::kNoDefaultBranch), true, ops::now(cx));
+void collection_git::panel::open_branch_diff(VelmorApp& app, GitContext& cx) {
+    if (!app.git.base_branch.base) {
+        ops::show_notice(app, std::string(collection_git::kNoDefaultBranch), true, ops::now(cx));
         return;
     }
-    open_project_diff(ProjectDiffRequest{std::nullopt, git.base_branch.base, DiffScope::Head}, std::nullopt,
-                      cx);
+    open_project_diff(app, ProjectDiffRequest{std::nullopt, app.git.base_branch.base, DiffScope::Head},
+                      std::nullopt, cx);
 }
 
 namespace {
@@ -170,31 +172,36 @@ void apply_load(VelmorApp& app, LoadMarks const& marks,
 
 }  // namespace
 
-void VelmorApp::load_project_diff(std::optional<std::string> reveal, GitContext& cx) {
-    if (!git.status || !git.project_diff) return;
-    auto& page = *git.project_diff;
+void collection_git::panel::load_project_diff(VelmorApp& app, std::optional<std::string> reveal,
+                                              GitContext& cx) {
+    if (!app.git.status || !app.git.project_diff) return;
+    auto& page = *app.git.project_diff;
     if (page.shows_revision() || page.loading) return;
     page.loading = true;
     page.hunks_loading = false;
-    page.load_generation = page.hunks_request = git.next_diff_request();
+    page.load_generation = page.hunks_request = app.git.next_diff_request();
 
     collection_git::ProjectDiffJobInput input;
-    input.folder = git.status->folder;
+    input.folder = app.git.status->folder;
     input.scope = page.scope;
-    LoadMarks marks{page.load_generation,         page.scope,        current_fingerprint(git, page.scope),
-                    git.last_entries_fingerprint, std::move(reveal), {}};
+    LoadMarks marks{page.load_generation,
+                    page.scope,
+                    current_fingerprint(app.git, page.scope),
+                    app.git.last_entries_fingerprint,
+                    std::move(reveal),
+                    {}};
     if (page.base) {
         input.range = page.base->merge_base;
         input.range_from = page.base->short_name;
         input.range_to = "HEAD";
     } else {
-        for (auto const& e : git.status->entries) {
+        for (auto const& e : app.git.status->entries) {
             if (!in_scope(e, page.scope) || (page.path && e.path != *page.path)) continue;
             if (input.entries.size() < collection_git::kDiffFileLimit)
                 input.entries.push_back(e);
             else
                 ++input.hidden;
-            if (settings.git_collapse_untracked && e.index_status == '?' && e.worktree_status == '?')
+            if (app.settings.git_collapse_untracked && e.index_status == '?' && e.worktree_status == '?')
                 marks.folded.push_back(e.path);
         }
         input.total = input.entries.size();
@@ -206,18 +213,18 @@ void VelmorApp::load_project_diff(std::optional<std::string> reveal, GitContext&
                                    GitContext& c) { apply_load(v, marks, result, c); });
 }
 
-void VelmorApp::refresh_staged_hunks(GitContext& cx) {
-    if (!git.status || !git.project_diff) return;
-    auto& page = *git.project_diff;
+void collection_git::panel::refresh_staged_hunks(VelmorApp& app, GitContext& cx) {
+    if (!app.git.status || !app.git.project_diff) return;
+    auto& page = *app.git.project_diff;
     if (page.scope != DiffScope::Head || !page.files || page.shows_revision() || page.shows_range() ||
         page.hunks_loading)
         return;
     page.hunks_loading = true;
-    page.hunks_request = git.next_diff_request();
+    page.hunks_request = app.git.next_diff_request();
     std::vector<std::string> paths;
     for (auto const& f : *page.files) paths.push_back(f.path);
     std::vector<GitStatusEntry> entries;
-    for (auto const& e : git.status->entries)
+    for (auto const& e : app.git.status->entries)
         if (std::find(paths.begin(), paths.end(), e.path) != paths.end()) entries.push_back(e);
 
     struct Marks {
@@ -228,11 +235,11 @@ void VelmorApp::refresh_staged_hunks(GitContext& cx) {
         std::uint64_t page_fingerprint;
         std::uint64_t entries_fingerprint;
     };
-    Marks marks{git.status->folder, page.hunks_request,    paths,
-                page.path,          page.page_fingerprint, git.last_entries_fingerprint};
+    Marks marks{app.git.status->folder,          page.hunks_request, paths, page.path, page.page_fingerprint,
+                app.git.last_entries_fingerprint};
     ops::run_job(
         cx,
-        [folder = git.status->folder, entries = std::move(entries), files = *page.files] {
+        [folder = app.git.status->folder, entries = std::move(entries), files = *page.files] {
             return git_repo::hunk_stage_states(folder, entries, files);
         },
         [marks = std::move(marks)](VelmorApp& v, platform::Result<collection_git::HunkStageMap>& result,
@@ -247,7 +254,7 @@ void VelmorApp::refresh_staged_hunks(GitContext& cx) {
             if (page.scope != DiffScope::Head || page.shows_revision()) return c.notify();
             if (page.page_fingerprint != marks.page_fingerprint ||
                 git.last_paths_fingerprint != marks.page_fingerprint) {
-                v.load_project_diff(std::nullopt, c);
+                load_project_diff(v, std::nullopt, c);
                 return c.notify();
             }
             if (page.loading) return c.notify();
@@ -255,7 +262,7 @@ void VelmorApp::refresh_staged_hunks(GitContext& cx) {
             if (page.files)
                 for (auto const& f : *page.files) now_paths.push_back(f.path);
             if (now_paths != marks.paths || page.path != marks.page_path) {
-                v.refresh_staged_hunks(c);
+                refresh_staged_hunks(v, c);
                 return c.notify();
             }
             page.hunks_fingerprint = marks.entries_fingerprint;
@@ -271,21 +278,22 @@ void VelmorApp::refresh_staged_hunks(GitContext& cx) {
         });
 }
 
-void VelmorApp::open_commit_diff(std::string sha, std::string subject, GitContext& cx) {
-    auto folder = git.repo_folder(current_git_target());
+void collection_git::panel::open_commit_diff(VelmorApp& app, std::string sha, std::string subject,
+                                             GitContext& cx) {
+    auto folder = app.git.repo_folder(current_git_target(app));
     if (!folder) return;
-    git.clear_transient_ui();
-    git.commit_description_open = false;
-    look_up_commit_web_base();
-    links::leave_settings_page(*this);
-    auto& page = git.project_diff;
-    page = new_page(*this);
+    app.git.clear_transient_ui();
+    app.git.commit_description_open = false;
+    look_up_commit_web_base(app);
+    links::leave_settings_page(app);
+    auto& page = app.git.project_diff;
+    page = new_page(app);
     page->commit = sha;
     page->subject = std::move(subject);
-    page->load_generation = git.next_diff_request();
+    page->load_generation = app.git.next_diff_request();
     page->rebuild_rows();
-    links::show_project_diff_page(*this);
-    links::scroll_active_tab_into_view(*this);
+    links::show_project_diff_page(app);
+    links::scroll_active_tab_into_view(app);
     ops::run_job(
         cx, [folder = std::move(*folder), sha] { return collection_git::commit_diff_job(folder, sha); },
         [generation = page->load_generation](VelmorApp& v, collection_git::CommitDiffJobOutput& out,
@@ -301,22 +309,22 @@ void VelmorApp::open_commit_diff(std::string sha, std::string subject, GitContex
         });
 }
 
-void VelmorApp::open_stash_diff(std::size_t n, GitContext& cx) {
-    git.clear_transient_ui();
-    dismiss_git_picker();
-    links::leave_settings_page(*this);
-    auto folder = git.repo_folder(current_git_target());
+void collection_git::panel::open_stash_diff(VelmorApp& app, std::size_t n, GitContext& cx) {
+    app.git.clear_transient_ui();
+    dismiss_git_picker(app);
+    links::leave_settings_page(app);
+    auto folder = app.git.repo_folder(current_git_target(app));
     if (!folder) return;
-    auto& page = git.project_diff;
-    page = new_page(*this);
+    auto& page = app.git.project_diff;
+    page = new_page(app);
     page->stash_index = n;
     page->stash_ref = "stash@{" + std::to_string(n) + "}";
-    for (auto const& stash : git.stashes)
+    for (auto const& stash : app.git.stashes)
         if (stash.index == n) page->subject = stash.message;
-    page->load_generation = git.next_diff_request();
+    page->load_generation = app.git.next_diff_request();
     page->rebuild_rows();
-    links::show_project_diff_page(*this);
-    links::scroll_active_tab_into_view(*this);
+    links::show_project_diff_page(app);
+    links::scroll_active_tab_into_view(app);
 
     struct StashRead {
         platform::Result<std::vector<FileDiff>> files;
@@ -341,19 +349,19 @@ void VelmorApp::open_stash_diff(std::size_t n, GitContext& cx) {
         });
 }
 
-void VelmorApp::toggle_diff_file_collapsed(std::string const& path) {
-    if (!git.project_diff) return;
-    auto& paths = git.project_diff->collapsed_paths;
+void collection_git::panel::toggle_diff_file_collapsed(VelmorApp& app, std::string const& path) {
+    if (!app.git.project_diff) return;
+    auto& paths = app.git.project_diff->collapsed_paths;
     if (auto it = std::find(paths.begin(), paths.end(), path); it != paths.end())
         paths.erase(it);
     else
         paths.push_back(path);
-    git.project_diff->rebuild_rows();
+    app.git.project_diff->rebuild_rows();
 }
 
-void VelmorApp::toggle_all_diff_files() {
-    if (!git.project_diff) return;
-    auto& page = *git.project_diff;
+void collection_git::panel::toggle_all_diff_files(VelmorApp& app) {
+    if (!app.git.project_diff) return;
+    auto& page = *app.git.project_diff;
     bool any_folded = false;
     if (page.files)
         for (auto const& f : *page.files) any_folded = any_folded || page.is_collapsed(f.path);
@@ -363,9 +371,9 @@ void VelmorApp::toggle_all_diff_files() {
     page.rebuild_rows();
 }
 
-void VelmorApp::set_project_diff_scope(DiffScope scope, GitContext& cx) {
-    if (!git.project_diff) return;
-    auto& page = *git.project_diff;
+void collection_git::panel::set_project_diff_scope(VelmorApp& app, DiffScope scope, GitContext& cx) {
+    if (!app.git.project_diff) return;
+    auto& page = *app.git.project_diff;
     if (page.shows_revision() || page.scope == scope) return;
     page.scope = scope;
     page.selected_hunk.reset();
@@ -373,7 +381,7 @@ void VelmorApp::set_project_diff_scope(DiffScope scope, GitContext& cx) {
     page.diff_error.reset();
     page.rebuild_rows();
     page.loading = false;
-    load_project_diff(std::nullopt, cx);
+    load_project_diff(app, std::nullopt, cx);
     cx.notify();
 }
 

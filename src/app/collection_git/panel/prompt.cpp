@@ -54,41 +54,23 @@ void close_prompt_modal(VelmorApp& app) {
 
 }  // namespace
 
-collection_git::PromptSender VelmorApp::start_git_prompt_task(GitContext& cx) {
+collection_git::PromptSender collection_git::panel::start_git_prompt_task(VelmorApp&, GitContext& cx) {
     auto [sender, receiver] = platform::thread::make_channel<AskpassRequest>();
     cx.app().spawn(git_prompt_task(std::move(receiver), cx.weak_entity(), cx.app())).detach();
     return sender;
 }
 
-void VelmorApp::submit_git_prompt() {
-    if (auto reply = std::exchange(git.pending_git_reply, std::nullopt)) {
-        std::string answer = boxes.git_secret;
+void collection_git::panel::submit_git_prompt(VelmorApp& app) {
+    if (auto reply = std::exchange(app.git.pending_git_reply, std::nullopt)) {
+        std::string answer = app.boxes.git_secret;
         (void)std::move(*reply).send(std::move(answer));
     }
-    close_prompt_modal(*this);
+    close_prompt_modal(app);
 }
 
-void VelmorApp::cancel_git_prompt() {
-    git.pending_git_reply.reset();
-    close_prompt_modal(*this);
-}
-
-std::optional<VelmorApp::GitPromptModal> VelmorApp::git_panel_prompt() const {
-    if (!git.pending_git_prompt) return std::nullopt;
-    auto const& question = *git.pending_git_prompt;
-    std::string_view const label = git.busy_label ? std::string_view(*git.busy_label) : std::string_view();
-    std::string title = label == "Pulling"    ? "git pull"
-                        : label == "Pushing"  ? "git push"
-                        : label == "Fetching" ? "git fetch"
-                                              : "git";
-    // Only answers that are no secret show as typed.
-    bool const masked = !question.contains("yes/no") && !question.contains("Username");
-    return GitPromptModal{std::move(title), question, model::InputField(Tag::GitSecret), masked};
-}
-
-void VelmorApp::dismiss_git_panel_prompt(GitContext& cx) {
-    cancel_git_prompt();
-    cx.notify();
+void collection_git::panel::cancel_git_prompt(VelmorApp& app) {
+    app.git.pending_git_reply.reset();
+    close_prompt_modal(app);
 }
 
 }  // namespace app

@@ -32,106 +32,107 @@ bool whole_seconds_since(Duration then, Duration now, std::chrono::seconds at_le
 
 }  // namespace
 
-void VelmorApp::refresh_git_status(GitContext& cx) {
+void collection_git::panel::refresh_git_status(VelmorApp& app, GitContext& cx) {
     auto const now = ops::now(cx);
-    if (git.notice.shown_at && whole_seconds_since(*git.notice.shown_at, now, kNoticeLife)) {
-        git.notice.text.reset();
-        git.notice.shown_at.reset();
+    if (app.git.notice.shown_at && whole_seconds_since(*app.git.notice.shown_at, now, kNoticeLife)) {
+        app.git.notice.text.reset();
+        app.git.notice.shown_at.reset();
         cx.notify();
     }
 
-    if (!git.status) {
-        git.conflict_paths.clear();
-        git.resolved_conflicts.clear();
+    if (!app.git.status) {
+        app.git.conflict_paths.clear();
+        app.git.resolved_conflicts.clear();
     } else {
-        auto resolved = git_changes::track_conflicts(git.conflict_paths, git.status->entries);
-        if (resolved != git.resolved_conflicts) git.resolved_conflicts = std::move(resolved);
-        if (!git.base_lookup_running && git.status->branch != git.base_branch.for_branch)
-            lookup_base_branch(git.status->folder, git.status->branch, cx);
+        auto resolved = git_changes::track_conflicts(app.git.conflict_paths, app.git.status->entries);
+        if (resolved != app.git.resolved_conflicts) app.git.resolved_conflicts = std::move(resolved);
+        if (!app.git.base_lookup_running && app.git.status->branch != app.git.base_branch.for_branch)
+            lookup_base_branch(app, app.git.status->folder, app.git.status->branch, cx);
     }
 
-    auto const& prefs = settings.git_panel;
-    bool const visible = git.git_panel_open && (!links::sidebar_collapsed(*this) ||
-                                                prefs.dock == domain::persistence::GitPanelDock::right);
-    if (!visible && !prefs.show_count_badge && !pages.git_graph_open) return;
-    if (git.refresh_in_flight || git.busy_label || saves.collections_loading) return;
-    auto target = current_git_target();
+    auto const& prefs = app.settings.git_panel;
+    bool const visible = app.git.git_panel_open && (!links::sidebar_collapsed(app) ||
+                                                    prefs.dock == domain::persistence::GitPanelDock::right);
+    if (!visible && !prefs.show_count_badge && !app.pages.git_graph_open) return;
+    if (app.git.refresh_in_flight || app.git.busy_label || app.saves.collections_loading) return;
+    auto target = current_git_target(app);
     if (!target) return;
 
-    if (saves.save_revision != git.seen_save_generation) {
-        git.seen_save_generation = saves.save_revision;
-        git.local_save_at = now;
+    if (app.saves.save_revision != app.git.seen_save_generation) {
+        app.git.seen_save_generation = app.saves.save_revision;
+        app.git.local_save_at = now;
     }
     bool due = false;
-    if (git.local_save_at)
-        due = now - *git.local_save_at >= kLocalSaveQuiet;
-    else if (git.outside_change_at)
-        due = now - *git.outside_change_at >= kOutsideChangeQuiet;
-    bool const target_changed =
-        !git.last_status_folder || !collection_git::same_folder(*git.last_status_folder, target->folder);
+    if (app.git.local_save_at)
+        due = now - *app.git.local_save_at >= kLocalSaveQuiet;
+    else if (app.git.outside_change_at)
+        due = now - *app.git.outside_change_at >= kOutsideChangeQuiet;
+    bool const target_changed = !app.git.last_status_folder ||
+                                !collection_git::same_folder(*app.git.last_status_folder, target->folder);
     // The read checks that the top still holds ".git", off this thread.
     std::optional<std::string> root;
-    if (!target_changed && git.status && collection_git::same_folder(git.status->folder, target->folder))
-        root = git.status->folder;
+    if (!target_changed && app.git.status &&
+        collection_git::same_folder(app.git.status->folder, target->folder))
+        root = app.git.status->folder;
 
-    if (git.staging_in_flight || !git.pending_stage_requests.empty()) return;
+    if (app.git.staging_in_flight || !app.git.pending_stage_requests.empty()) return;
 
     auto full_by_age = [&] {
-        return !git.last_full_refresh_at ||
-               whole_seconds_since(*git.last_full_refresh_at, now, kFullReadEvery);
+        return !app.git.last_full_refresh_at ||
+               whole_seconds_since(*app.git.last_full_refresh_at, now, kFullReadEvery);
     };
     bool full;
-    if (git.refresh_requested) {
+    if (app.git.refresh_requested) {
         full = true;
-    } else if (git.light_refresh_requested) {
+    } else if (app.git.light_refresh_requested) {
         full = target_changed;
     } else if (target_changed) {
         full = true;
     } else if (due) {
         full = full_by_age();
     } else {
-        auto const poll = links::linked_watcher_active(*this) ? kWatchedPoll : kPoll;
-        if (git.last_refresh_at &&
-            !whole_seconds_since(*git.last_refresh_at, now,
+        auto const poll = links::linked_watcher_active(app) ? kWatchedPoll : kPoll;
+        if (app.git.last_refresh_at &&
+            !whole_seconds_since(*app.git.last_refresh_at, now,
                                  std::chrono::duration_cast<std::chrono::seconds>(poll)))
             return;
         full = full_by_age();
     }
 
-    git.refresh_in_flight = true;
-    git.refresh_requested = false;
-    git.light_refresh_requested = false;
-    git.local_save_at.reset();
-    git.outside_change_at.reset();
+    app.git.refresh_in_flight = true;
+    app.git.refresh_requested = false;
+    app.git.light_refresh_requested = false;
+    app.git.local_save_at.reset();
+    app.git.outside_change_at.reset();
 
     collection_git::GitRefreshRequest request;
-    request.line_counts_fingerprint = git.line_counts_fingerprint;
+    request.line_counts_fingerprint = app.git.line_counts_fingerprint;
     request.folder = target->folder;
     request.root = root;
-    request.path_filter = git.graph_path;
-    request.graph_count = git.graph_page_size;
-    request.history_count = git.history_page_size;
+    request.path_filter = app.git.graph_path;
+    request.graph_count = app.git.graph_page_size;
+    request.history_count = app.git.history_page_size;
     request.flush = due;
-    request.writer = &env.storage();
+    request.writer = &app.env.storage();
     request.full = full;
-    request.read_graph = pages.git_graph_open && links::graph_page_shown(*this);
-    request.read_history = git.history_tab;
+    request.read_graph = app.pages.git_graph_open && links::graph_page_shown(app);
+    request.read_history = app.git.history_tab;
     request.read_line_counts = prefs.diff_stats;
-    request.graph_generation = git.graph_generation;
+    request.graph_generation = app.git.graph_generation;
     ops::run_job(
         cx, [request] { return collection_git::read_git_refresh(request); },
         [folder = target->folder](VelmorApp& v, collection_git::GitRefreshResult& result, GitContext& c) {
-            v.apply_git_refresh(folder, std::move(result), c);
+            apply_git_refresh(v, folder, std::move(result), c);
         });
 }
 
 // The linked-folder watcher's report of a change in a collection's folder:
 // the selected target's (any target's while none is selected) starts the
 // quiet period once; a later change does not push it back.
-void VelmorApp::note_linked_change(std::string_view collection_id, Duration now) {
-    if (git.outside_change_at) return;
-    if (git.selected_target_id && *git.selected_target_id != collection_id) return;
-    git.outside_change_at = now;
+void collection_git::panel::note_linked_change(VelmorApp& app, std::string_view collection_id, Duration now) {
+    if (app.git.outside_change_at) return;
+    if (app.git.selected_target_id && *app.git.selected_target_id != collection_id) return;
+    app.git.outside_change_at = now;
 }
 
 }  // namespace app

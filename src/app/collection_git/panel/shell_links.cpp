@@ -1,5 +1,6 @@
 #include "app/collection_git/panel/shell_links.h"
 
+#include "app/shell/settings_ops.h"
 #include "app/velmor_app.h"
 #include "domain/collection/tree.h"
 
@@ -40,7 +41,7 @@ void scroll_active_tab_into_view(VelmorApp& app) { app.scroll_active_tab_into_vi
 
 void leave_settings_page(VelmorApp& app) {
     if (!app.settings_window.open) return;
-    app.close_settings_page();
+    shell::close_settings_page(app);
     using Tag = model::InputFieldTag;
     app.clear_focus_in(
         {Tag::SettingsSearch, Tag::KeymapSearch, Tag::ThemeGallerySearch, Tag::YaakWorkspaceKey});

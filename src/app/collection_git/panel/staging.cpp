@@ -17,36 +17,37 @@ namespace git_repo = collection_git::git_repo;
 namespace git_changes = collection_git::git_changes;
 namespace ops = collection_git::ops;
 
-void VelmorApp::stage_paths(std::vector<std::string> paths, bool stage, GitContext& cx) {
+void collection_git::panel::stage_paths(VelmorApp& app, std::vector<std::string> paths, bool stage,
+                                        GitContext& cx) {
     if (paths.empty()) return;
-    if (git.busy_label && !git.staging_in_flight && git.pending_stage_requests.empty()) return;
-    if (git.status) {
+    if (app.git.busy_label && !app.git.staging_in_flight && app.git.pending_stage_requests.empty()) return;
+    if (app.git.status) {
         std::unordered_set<std::string_view> listed(paths.begin(), paths.end());
-        for (auto& e : git.status->entries)
+        for (auto& e : app.git.status->entries)
             if (listed.contains(e.path)) git_changes::apply_staging_letters(e, stage);
-        git.status_changed();
+        app.git.status_changed();
     }
-    git.notice.text.reset();
-    git.clear_transient_ui();
-    git.light_refresh_requested = true;
-    git.busy_label = collection_git::kStaging;
-    git.pending_stage_requests.push_back({std::move(paths), stage});
-    start_staging_job(cx);
+    app.git.notice.text.reset();
+    app.git.clear_transient_ui();
+    app.git.light_refresh_requested = true;
+    app.git.busy_label = collection_git::kStaging;
+    app.git.pending_stage_requests.push_back({std::move(paths), stage});
+    start_staging_job(app, cx);
     cx.notify();
 }
 
-void VelmorApp::start_staging_job(GitContext& cx) {
-    if (git.staging_in_flight || git.pending_stage_requests.empty()) return;
-    auto folder = git.repo_folder(current_git_target());
+void collection_git::panel::start_staging_job(VelmorApp& app, GitContext& cx) {
+    if (app.git.staging_in_flight || app.git.pending_stage_requests.empty()) return;
+    auto folder = app.git.repo_folder(current_git_target(app));
     if (!folder) {
-        git.pending_stage_requests.clear();
-        git.busy_label.reset();
+        app.git.pending_stage_requests.clear();
+        app.git.busy_label.reset();
         return;
     }
-    auto request = std::move(git.pending_stage_requests.front());
-    git.pending_stage_requests.erase(git.pending_stage_requests.begin());
-    git.staging_in_flight = true;
-    git.busy_label = collection_git::kStaging;
+    auto request = std::move(app.git.pending_stage_requests.front());
+    app.git.pending_stage_requests.erase(app.git.pending_stage_requests.begin());
+    app.git.staging_in_flight = true;
+    app.git.busy_label = collection_git::kStaging;
     ops::run_job(
         cx,
         [folder = std::move(*folder), request = std::move(request)] {
@@ -60,23 +61,23 @@ void VelmorApp::start_staging_job(GitContext& cx) {
                 ops::show_notice(v, collection_git::classify_git_error(result.error().message), true,
                                  ops::now(c));
             if (!v.git.pending_stage_requests.empty()) {
-                v.start_staging_job(c);
+                start_staging_job(v, c);
             } else {
                 v.git.busy_label.reset();
-                v.refresh_git_status(c);
+                refresh_git_status(v, c);
             }
             c.notify();
         });
 }
 
-void VelmorApp::toggle_entry_staged(std::string const& path, GitContext& cx) {
-    if (!git.status) return;
-    auto const& entries = git.status->entries;
+void collection_git::panel::toggle_entry_staged(VelmorApp& app, std::string const& path, GitContext& cx) {
+    if (!app.git.status) return;
+    auto const& entries = app.git.status->entries;
     auto it = std::find_if(entries.begin(), entries.end(), [&](auto const& e) { return e.path == path; });
     if (it == entries.end()) return;
     std::vector<std::string> paths{it->path};
     if (it->orig_path) paths.push_back(*it->orig_path);
-    stage_paths(std::move(paths), !git_changes::is_fully_staged(*it), cx);
+    stage_paths(app, std::move(paths), !git_changes::is_fully_staged(*it), cx);
 }
 
 }  // namespace app

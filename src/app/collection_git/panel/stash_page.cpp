@@ -16,38 +16,38 @@ namespace ops = collection_git::ops;
 namespace links = collection_git::shell_links;
 using Tag = model::InputFieldTag;
 
-void VelmorApp::stash_page_action(int kind, GitContext& cx) {
-    auto const& page = git.project_diff;
+void collection_git::panel::stash_page_action(VelmorApp& app, int kind, GitContext& cx) {
+    auto const& page = app.git.project_diff;
     if (!page || !page->stash_index) return;
     std::size_t const n = *page->stash_index;
     if (kind == 0) {
-        dismiss_git_picker();
-        run_git_operation(collection_git::kApplyingStash, n, false, cx);
+        dismiss_git_picker(app);
+        run_git_operation(app, collection_git::kApplyingStash, n, false, cx);
     } else if (kind == 1) {
         // The page goes before git runs: the stash it shows is about to go.
-        close_project_diff();
-        dismiss_git_picker();
-        run_git_operation(collection_git::kRestoringStash, n, true, cx);
+        close_project_diff(app);
+        dismiss_git_picker(app);
+        run_git_operation(app, collection_git::kRestoringStash, n, true, cx);
     } else if (kind == 2) {
-        confirm_drop_stash(n);
+        confirm_drop_stash(app, n);
     }
 }
 
-void VelmorApp::close_stash_modal() {
-    git_host->stash_modal.reset();
-    boxes.git_stash_message.clear();
-    if (focus.focused_field && focus.focused_field->tag() == Tag::GitStashMessage) clear_focus();
+void collection_git::panel::close_stash_modal(VelmorApp& app) {
+    app.git_host->stash_modal.reset();
+    app.boxes.git_stash_message.clear();
+    if (app.focus.focused_field && app.focus.focused_field->tag() == Tag::GitStashMessage) app.clear_focus();
 }
 
-void VelmorApp::confirm_drop_stash(std::size_t index) {
+void collection_git::panel::confirm_drop_stash(VelmorApp& app, std::size_t index) {
     std::string description;
     std::optional<std::string> key;
-    for (auto const& stash : git.stashes)
+    for (auto const& stash : app.git.stashes)
         if (stash.index == index) {
             description = stash.message;
             key = git_repo::stash_row_key(stash);
         }
-    open_git_confirmation(std::string(collection_git::kDropStashTitle),
+    open_git_confirmation(app, std::string(collection_git::kDropStashTitle),
                           fmt::format(fmt::runtime(collection_git::kDropStashMessage), description),
                           collection_git::kDropStashButton,
                           collection_git::confirm_action::DropStash{index, key});
@@ -62,25 +62,25 @@ bool is_web_address(std::string_view url) {
 
 }  // namespace
 
-void VelmorApp::open_pull_request_page(GitContext& cx) {
-    if (!git.status) return;
-    auto const& status = *git.status;
+void collection_git::panel::open_pull_request_page(VelmorApp& app, GitContext& cx) {
+    if (!app.git.status) return;
+    auto const& status = *app.git.status;
     auto no_page = [](VelmorApp& v, GitContext& c) {
         v.git.clear_transient_ui();
         ops::show_notice(v, std::string(collection_git::kNoPullRequestPage), true, ops::now(c));
         c.notify();
     };
     if (!status.branch) {
-        ops::show_notice(*this, std::string(collection_git::kCheckOutABranch), true, ops::now(cx));
+        ops::show_notice(app, std::string(collection_git::kCheckOutABranch), true, ops::now(cx));
         return;
     }
     std::optional<std::string> remote;
     if (status.upstream)
         remote = status.upstream->substr(0, status.upstream->find('/'));
-    else if (!git.remote_names.empty())
-        remote = git.remote_names.front();
-    if (!remote || remote->empty()) return no_page(*this, cx);
-    std::uint64_t const request = git.pull_request_request = ++git.answer_requests;
+    else if (!app.git.remote_names.empty())
+        remote = app.git.remote_names.front();
+    if (!remote || remote->empty()) return no_page(app, cx);
+    std::uint64_t const request = app.git.pull_request_request = ++app.git.answer_requests;
     std::string const branch = *status.branch;
     ops::run_job(
         cx,

@@ -9,104 +9,104 @@ using collection_git::GitTarget;
 using Tag = model::InputFieldTag;
 namespace ops = collection_git::ops;
 
-std::vector<GitTarget> VelmorApp::git_targets() const {
+std::vector<GitTarget> collection_git::panel::git_targets(VelmorApp const& app) {
     std::vector<GitTarget> out;
-    for (auto const& c : profile.collection_list()) {
+    for (auto const& c : app.profile.collection_list()) {
         if (c.unreachable || !c.source_folder) continue;
         out.push_back({c.id, c.name, c.source_folder->string()});
     }
     return out;
 }
 
-std::optional<GitTarget> VelmorApp::current_git_target() const {
-    auto targets = git_targets();
+std::optional<GitTarget> collection_git::panel::current_git_target(VelmorApp const& app) {
+    auto targets = git_targets(app);
     if (targets.empty()) return std::nullopt;
-    if (git.selected_target_id)
+    if (app.git.selected_target_id)
         for (auto& t : targets)
-            if (t.id == *git.selected_target_id) return std::move(t);
+            if (t.id == *app.git.selected_target_id) return std::move(t);
     return std::move(targets.front());
 }
 
-void VelmorApp::select_git_target(std::string id, GitContext& cx) {
+void collection_git::panel::select_git_target(VelmorApp& app, std::string id, GitContext& cx) {
     std::optional<std::string> previous;
-    if (auto t = current_git_target()) previous = t->folder;
+    if (auto t = current_git_target(app)) previous = t->folder;
     std::optional<std::string> next;
-    for (auto const& t : git_targets())
+    for (auto const& t : git_targets(app))
         if (t.id == id) {
             next = t.folder;
             break;
         }
-    flush_commit_draft(cx);
-    git.swap_message_draft(previous, next);
-    git.selected_target_id = std::move(id);
+    flush_commit_draft(app, cx);
+    app.git.swap_message_draft(previous, next);
+    app.git.selected_target_id = std::move(id);
 
-    git.graph_selection.reset();
-    git.graph_loaded = false;
-    git.graph_commits.clear();
-    git.graph_lanes.clear();
-    git.graph_lane_count = 0;
-    ++git.graph_generation;
-    git.graph_search_open = false;
-    git.graph_search_case_sensitive = false;
-    git.graph_search.reset();
-    git.graph_search_matches.clear();
-    git.commit_details.reset();
-    git.commit_web_base.reset();
-    boxes.git_graph_search.clear();
+    app.git.graph_selection.reset();
+    app.git.graph_loaded = false;
+    app.git.graph_commits.clear();
+    app.git.graph_lanes.clear();
+    app.git.graph_lane_count = 0;
+    ++app.git.graph_generation;
+    app.git.graph_search_open = false;
+    app.git.graph_search_case_sensitive = false;
+    app.git.graph_search.reset();
+    app.git.graph_search_matches.clear();
+    app.git.commit_details.reset();
+    app.git.commit_web_base.reset();
+    app.boxes.git_graph_search.clear();
 
-    git.status.reset();
-    git.status_changed();
-    git.last_status_folder.reset();
-    git.notice = {};
+    app.git.status.reset();
+    app.git.status_changed();
+    app.git.last_status_folder.reset();
+    app.git.notice = {};
     // The lists and the base branch belong to the old repository.
-    git.local_branch_list.clear();
-    git.branches.clear();
-    git.stashes.clear();
-    git.stash_count = 0;
-    git.remote_names.clear();
-    ++git.branches_generation;
-    ++git.stashes_generation;
-    git.base_branch = {};
-    git.refresh_requested = true;
+    app.git.local_branch_list.clear();
+    app.git.branches.clear();
+    app.git.stashes.clear();
+    app.git.stash_count = 0;
+    app.git.remote_names.clear();
+    ++app.git.branches_generation;
+    ++app.git.stashes_generation;
+    app.git.base_branch = {};
+    app.git.refresh_requested = true;
 }
 
-void VelmorApp::set_git_panel_tab(bool history) {
-    if (history && !git.history_tab) git.history_loaded = false;
-    git.history_tab = history;
-    git.clear_transient_ui();
-    git.refresh_requested = true;
-    if (history && focus.focused_field) clear_focus();
+void collection_git::panel::set_git_panel_tab(VelmorApp& app, bool history) {
+    if (history && !app.git.history_tab) app.git.history_loaded = false;
+    app.git.history_tab = history;
+    app.git.clear_transient_ui();
+    app.git.refresh_requested = true;
+    if (history && app.focus.focused_field) app.clear_focus();
 }
 
-void VelmorApp::flush_commit_draft(GitContext& cx) {
-    auto& d = git.draft;
+void collection_git::panel::flush_commit_draft(VelmorApp& app, GitContext& cx) {
+    auto& d = app.git.draft;
     if (!d.draft_repo) return;
-    if (git.message == d.draft_saved_message && !d.draft_dirty_since) return;
-    d.draft_saved_message = git.message;
+    if (app.git.message == d.draft_saved_message && !d.draft_dirty_since) return;
+    d.draft_saved_message = app.git.message;
     d.draft_dirty_since.reset();
-    collection_git::CommitDraft draft{git.message, git.signoff};
+    collection_git::CommitDraft draft{app.git.message, app.git.signoff};
     ops::run_detached(cx, [folder = *d.draft_repo, draft] {
         (void)collection_git::git_repo::save_commit_draft(folder, draft);
     });
 }
 
-void VelmorApp::close_git_picker() {
-    if (!focus.focused_field || focus.focused_field->tag() != Tag::GitPickerQuery) return;
-    if (auto saved = std::exchange(git.picker_saved_focus, std::nullopt))
-        focus_field(*saved);
+void collection_git::panel::close_git_picker(VelmorApp& app) {
+    if (!app.focus.focused_field || app.focus.focused_field->tag() != Tag::GitPickerQuery) return;
+    if (auto saved = std::exchange(app.git.picker_saved_focus, std::nullopt))
+        app.focus_field(*saved);
     else
-        clear_focus();
+        app.clear_focus();
 }
 
-void VelmorApp::dismiss_git_picker() {
-    git.picker_open = false;
-    git.branch_filter_menu_open = false;
-    git.picker_tabs_switchable = false;
-    git.picker_query.clear();
-    git.picker_query_seen.clear();
-    git.picker_remote_url.reset();
-    git.picker_scrollbar_drag = {};
-    close_git_picker();
+void collection_git::panel::dismiss_git_picker(VelmorApp& app) {
+    app.git.picker_open = false;
+    app.git.branch_filter_menu_open = false;
+    app.git.picker_tabs_switchable = false;
+    app.git.picker_query.clear();
+    app.git.picker_query_seen.clear();
+    app.git.picker_remote_url.reset();
+    app.git.picker_scrollbar_drag = {};
+    close_git_picker(app);
 }
 
 }  // namespace app

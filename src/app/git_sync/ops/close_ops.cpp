@@ -5,6 +5,7 @@
 #include "app/git_sync/diff/preview.h"
 #include "app/git_sync/ops/close_wait.h"
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 
 namespace app {
 
@@ -65,38 +66,38 @@ void end_close_wait(VelmorApp& v, Ctx& cx) {
     // A push that was started carries the wait on to its own end.
     if (!v.root_host->closing_after_sync || v.sync.op.is(Tag::Running)) return;
     v.root_host->closing_after_sync = false;
-    if (!v.check_sync_before_close(cx)) cx.app().quit();
+    if (!git_sync::ops::check_sync_before_close(v, cx)) cx.app().quit();
 }
 
 }  // namespace git_sync::ops
 
-bool VelmorApp::check_sync_before_close(Ctx& cx) {
-    auto& host = *root_host;
+bool git_sync::ops::check_sync_before_close(VelmorApp& app, Ctx& cx) {
+    auto& host = *app.root_host;
     if (host.closing_after_sync) return true;
     if (host.close_sync_prompt) return true;
-    if (!settings.git_sync_on_close || !sync.remote || sync.close_failed) return false;
-    if (sync.op.is(Tag::Running)) {
-        if (sync.trigger == model::SyncTrigger::before_closing) return false;
+    if (!app.settings.git_sync_on_close || !app.sync.remote || app.sync.close_failed) return false;
+    if (app.sync.op.is(Tag::Running)) {
+        if (app.sync.trigger == model::SyncTrigger::before_closing) return false;
         host.closing_after_sync = true;
         cx.notify();
         return true;
     }
-    if (!sync.op.idle()) return false;
-    if (saves.save_revision == sync.pushed_save_counter) return false;
-    if (saves.collections_loading) return false;
-    auto branch = git_sync::ops::active_branch(*this);
-    auto folder = workspace_sync_folder();
+    if (!app.sync.op.idle()) return false;
+    if (app.saves.save_revision == app.sync.pushed_save_counter) return false;
+    if (app.saves.collections_loading) return false;
+    auto branch = git_sync::ops::active_branch(app);
+    auto folder = workspace_sync_folder(app);
     if (!branch || !folder) return false;
-    auto const& sc = sync.remote->scope;
+    auto const& sc = app.sync.remote->scope;
     if (!sc.history && !sc.favorites && !sc.collections && !sc.environments && !sc.settings) return false;
     host.close_sync_prompt = root_handlers::CloseSyncPrompt{};
-    git_sync::PreviewJob job{env.data_root, *branch, *folder, sc, active_env_key()};
+    git_sync::PreviewJob job{app.env.data_root, *branch, *folder, sc, active_env_key(app)};
     git_sync::ops::spawn_sync_job(
         cx, [job = std::move(job)] { return git_sync::close_preview_task(job); },
         [](VelmorApp& v, PreviewResult result, Ctx& c) { apply_close_preview(v, std::move(result), c); });
     return true;
 }
 
-void VelmorApp::dismiss_close_sync_prompt() { root_host->close_sync_prompt.reset(); }
+void git_sync::ops::dismiss_close_sync_prompt(VelmorApp& app) { app.root_host->close_sync_prompt.reset(); }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/git_sync/connect.h"
 #include "app/git_sync/create.h"
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/settings_sync.h"
 #include "app/git_sync/sync_remote.h"
 #include "app/git_sync/tool_probe.h"
@@ -46,7 +47,7 @@ void apply_connect_settings(VelmorApp& v, git_sync::ConnectSettings const& setti
         v.git_host->sync_message = v.git_host->sync_message ? *v.git_host->sync_message + " \u2014 " + clause
                                                             : "Connected " + clause;
     } else if (auto* found = std::get_if<git_sync::SettingsFound>(&settings)) {
-        if (!git_sync::synced_settings_equal(found->document, v.sync_settings_document()))
+        if (!git_sync::synced_settings_equal(found->document, git_sync::ops::sync_settings_document(v)))
             v.sync.pending_remote_settings = found->document;
     }
 }
@@ -65,17 +66,17 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
         v.git_host->sync_message = failed->message;
         if (git_sync::names_missing_repo(failed->message)) {
             s.pending_sync_job = c.job;
-            v.set_sync_op(model::SyncOp::of(Tag::RepoMissing));
+            git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::RepoMissing));
             v.set_status("The repo does not exist yet");
         } else {
-            v.set_sync_op(model::SyncOp::of(Tag::Idle));
+            git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::Idle));
             v.set_error_status("Connecting the sync repo failed");
         }
         return;
     }
     auto& done = std::get<git_sync::Connected>(outcome);
     remember_remote(v, c.job);
-    v.set_sync_op(model::SyncOp::of(Tag::Idle));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::Idle));
     if (!done.workspace) {
         v.git_host->sync_message =
             "Connected; the repo has no " + c.branch + " branch yet \u2014 Push to upload this workspace";
@@ -83,7 +84,7 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
     } else if (c.has_data) {
         s.pending_pull = std::move(done.workspace->snapshot);
         s.pending_pull_head = std::move(done.workspace->head);
-        v.set_sync_op(model::SyncOp::of(Tag::BranchHasData, c.branch));
+        git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::BranchHasData, c.branch));
         v.set_status(c.branch + " already has synced data");
     } else {
         // The job merged the snapshot for this machine as it was; anything
@@ -94,7 +95,7 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
                                               std::move(taken.collections));
             git_sync::ops::drop_in_background(cx, std::move(done.workspace->snapshot));
         } else {
-            v.merge_with_remote(std::move(done.workspace->snapshot));
+            git_sync::ops::merge_with_remote(v, std::move(done.workspace->snapshot));
         }
         git_sync::ops::record_sync_base(v, c.job.url, c.branch, done.workspace->head, c.job.scope);
         v.git_host->sync_message = "Connected and pulled " + c.branch;
@@ -102,7 +103,7 @@ void connected(VelmorApp& v, git_sync::ConnectOutcome outcome, ConnectCapture co
     }
     apply_connect_settings(v, done.settings);
     git_sync::ops::settings_choice_if_waiting(v);
-    v.refresh_sync_branches(cx);
+    git_sync::ops::refresh_sync_branches(v, cx);
 }
 
 void created(VelmorApp& v, git_sync::CreateOutcome outcome, std::uint64_t generation,
@@ -111,43 +112,43 @@ void created(VelmorApp& v, git_sync::CreateOutcome outcome, std::uint64_t genera
     if (s.generation != generation) return;
     v.git_host->sync_message = std::move(outcome.message);
     if (outcome.failed) {
-        v.set_sync_op(model::SyncOp::of(Tag::RepoMissing));
+        git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::RepoMissing));
         v.set_error_status("Creating the repo failed");
         return;
     }
     s.pending_sync_job.reset();
     remember_remote(v, job);
-    v.set_sync_op(model::SyncOp::of(Tag::Idle));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::Idle));
     v.set_status("Created the sync repo");
-    v.refresh_sync_branches(cx);
+    git_sync::ops::refresh_sync_branches(v, cx);
 }
 
 }  // namespace
 
-void VelmorApp::submit_sync_setup(Ctx& cx) {
-    if (sync.setup_create_tab)
-        create_sync_repo_from_form(cx);
+void git_sync::ops::submit_sync_setup(VelmorApp& app, Ctx& cx) {
+    if (app.sync.setup_create_tab)
+        create_sync_repo_from_form(app, cx);
     else
-        connect_sync_repo(cx);
+        connect_sync_repo(app, cx);
 }
 
-void VelmorApp::connect_sync_repo(Ctx& cx) {
-    if (!sync.op.idle()) return;
-    auto job = job_from_url_field(*this);
+void git_sync::ops::connect_sync_repo(VelmorApp& app, Ctx& cx) {
+    if (!app.sync.op.idle()) return;
+    auto job = job_from_url_field(app);
     if (!job) return;
-    auto branch = git_sync::ops::active_branch(*this);
+    auto branch = git_sync::ops::active_branch(app);
     if (!branch) return;
-    auto const generation = git_sync::ops::next_generation(*this);
-    set_sync_op(model::SyncOp::of(Tag::Connecting));
-    git_host->sync_message.reset();
-    set_status("Connecting to the sync repo");
-    bool const has_data =
-        !profile.history.empty() || !profile.favorites.empty() || !profile.collection_list().empty();
+    auto const generation = git_sync::ops::next_generation(app);
+    set_sync_op(app, model::SyncOp::of(Tag::Connecting));
+    app.git_host->sync_message.reset();
+    app.set_status("Connecting to the sync repo");
+    bool const has_data = !app.profile.history.empty() || !app.profile.favorites.empty() ||
+                          !app.profile.collection_list().empty();
     auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
     ConnectCapture capture{generation, *job, *branch, has_data};
     git_sync::ops::spawn_sync_job(
         cx,
-        [job = std::move(*job), place = sync_place(), branch = *branch, bridge = std::move(bridge),
+        [job = std::move(*job), place = sync_place(app), branch = *branch, bridge = std::move(bridge),
          has_data]() mutable {
             auto outcome = git_sync::run_connect(job, place, branch, std::move(bridge));
             auto* done = std::get_if<git_sync::Connected>(&outcome);
@@ -160,40 +161,40 @@ void VelmorApp::connect_sync_repo(Ctx& cx) {
         });
 }
 
-void VelmorApp::create_sync_repo_from_form(Ctx& cx) {
-    if (!sync.op.idle()) return;
-    auto job = job_from_url_field(*this);
+void git_sync::ops::create_sync_repo_from_form(VelmorApp& app, Ctx& cx) {
+    if (!app.sync.op.idle()) return;
+    auto job = job_from_url_field(app);
     if (!job) return;
     if (git_sync::is_github_url(job->url) && !git_sync::gh_available()) {
-        git_host->sync_message = git_sync::gh_needed_text();
+        app.git_host->sync_message = git_sync::gh_needed_text();
         return;
     }
-    sync.pending_sync_job = *job;
-    create_sync_repo(std::move(*job), cx);
+    app.sync.pending_sync_job = *job;
+    create_sync_repo(app, std::move(*job), cx);
 }
 
-void VelmorApp::create_missing_sync_repo(Ctx& cx) {
-    if (!sync.op.is(Tag::RepoMissing)) return;
-    if (!sync.pending_sync_job) {
-        set_sync_op(model::SyncOp::of(Tag::Idle));
+void git_sync::ops::create_missing_sync_repo(VelmorApp& app, Ctx& cx) {
+    if (!app.sync.op.is(Tag::RepoMissing)) return;
+    if (!app.sync.pending_sync_job) {
+        set_sync_op(app, model::SyncOp::of(Tag::Idle));
         return;
     }
-    create_sync_repo(*sync.pending_sync_job, cx);
+    create_sync_repo(app, *app.sync.pending_sync_job, cx);
 }
 
-void VelmorApp::create_sync_repo(git_sync::SyncJob job, Ctx& cx) {
-    auto branch = git_sync::ops::active_branch(*this);
-    auto folder = workspace_sync_folder();
+void git_sync::ops::create_sync_repo(VelmorApp& app, git_sync::SyncJob job, Ctx& cx) {
+    auto branch = git_sync::ops::active_branch(app);
+    auto folder = workspace_sync_folder(app);
     if (!branch || !folder) return;
-    auto const generation = git_sync::ops::next_generation(*this);
-    set_sync_op(model::SyncOp::of(Tag::Connecting));
-    git_host->sync_message.reset();
-    set_status("Creating the sync repo");
+    auto const generation = git_sync::ops::next_generation(app);
+    set_sync_op(app, model::SyncOp::of(Tag::Connecting));
+    app.git_host->sync_message.reset();
+    app.set_status("Creating the sync repo");
     auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
-    job = with_active_env_key(std::move(job));
+    job = with_active_env_key(app, std::move(job));
     git_sync::ops::spawn_sync_job(
         cx,
-        [job, place = sync_place(), branch = *branch, folder = *folder,
+        [job, place = sync_place(app), branch = *branch, folder = *folder,
          bridge = std::move(bridge)]() mutable {
             return git_sync::run_create(job, place, branch, folder, std::move(bridge));
         },
@@ -202,31 +203,31 @@ void VelmorApp::create_sync_repo(git_sync::SyncJob job, Ctx& cx) {
         });
 }
 
-void VelmorApp::resolve_first_sync_choice(std::uint8_t choice, Ctx& cx) {
-    if (!sync.op.is(Tag::BranchHasData)) return;
-    auto const branch = sync.op.text;
-    auto pending = std::exchange(sync.pending_pull, std::nullopt);
-    set_sync_op(model::SyncOp::of(Tag::Idle));
+void git_sync::ops::resolve_first_sync_choice(VelmorApp& app, std::uint8_t choice, Ctx& cx) {
+    if (!app.sync.op.is(Tag::BranchHasData)) return;
+    auto const branch = app.sync.op.text;
+    auto pending = std::exchange(app.sync.pending_pull, std::nullopt);
+    set_sync_op(app, model::SyncOp::of(Tag::Idle));
     if (!pending) return;
-    if (auto head = std::exchange(sync.pending_pull_head, std::nullopt); head && sync.remote)
-        git_sync::ops::record_sync_base(*this, sync.remote->url, branch, *head, sync.remote->scope);
-    auto const scope = sync.remote ? sync.remote->scope : domain::sync::SyncScope{};
+    if (auto head = std::exchange(app.sync.pending_pull_head, std::nullopt); head && app.sync.remote)
+        git_sync::ops::record_sync_base(app, app.sync.remote->url, branch, *head, app.sync.remote->scope);
+    auto const scope = app.sync.remote ? app.sync.remote->scope : domain::sync::SyncScope{};
     if (!scope.history) pending->history.clear();
     if (!scope.favorites) pending->favorites.clear();
     if (!scope.collections) pending->collections.clear();
     if (choice == 2) {
-        git_host->sync_message = "Keeping local data; overwriting " + branch + " with a push";
-        sync_push(model::SyncTrigger::manual, cx);
+        app.git_host->sync_message = "Keeping local data; overwriting " + branch + " with a push";
+        sync_push(app, model::SyncTrigger::manual, cx);
     } else if (choice == 0) {
-        merge_with_remote(std::move(*pending));
-        git_host->sync_message = "Merged with " + branch + "; pushing the result";
-        sync_push(model::SyncTrigger::manual, cx);
+        merge_with_remote(app, std::move(*pending));
+        app.git_host->sync_message = "Merged with " + branch + "; pushing the result";
+        sync_push(app, model::SyncTrigger::manual, cx);
     } else {
-        auto collections = profile.collection_list();
+        auto collections = app.profile.collection_list();
         if (scope.collections) {
             // Folder-linked collections are this machine's own, as in a pull.
             collections = std::move(pending->collections);
-            for (auto const& local : profile.collection_list()) {
+            for (auto const& local : app.profile.collection_list()) {
                 if (!local.source_folder) continue;
                 auto same = std::find_if(collections.begin(), collections.end(),
                                          [&](auto const& c) { return c.id == local.id; });
@@ -236,27 +237,27 @@ void VelmorApp::resolve_first_sync_choice(std::uint8_t choice, Ctx& cx) {
                     collections.push_back(local);
             }
         }
-        apply_sync_lists(scope.history ? std::move(pending->history) : profile.history,
-                         scope.favorites ? std::move(pending->favorites) : profile.favorites,
+        apply_sync_lists(app, scope.history ? std::move(pending->history) : app.profile.history,
+                         scope.favorites ? std::move(pending->favorites) : app.profile.favorites,
                          std::move(collections));
-        git_host->sync_message = "This machine now uses " + branch;
-        set_status("Sync pull complete");
-        git_sync::ops::settings_choice_if_waiting(*this);
+        app.git_host->sync_message = "This machine now uses " + branch;
+        app.set_status("Sync pull complete");
+        git_sync::ops::settings_choice_if_waiting(app);
     }
 }
 
-void VelmorApp::refresh_sync_branches(Ctx& cx) {
-    if (!sync.remote) {
-        sync.branches.clear();
-        sync.branch_names.clear();
-        git_host->sync_branches.clear();
+void git_sync::ops::refresh_sync_branches(VelmorApp& app, Ctx& cx) {
+    if (!app.sync.remote) {
+        app.sync.branches.clear();
+        app.sync.branch_names.clear();
+        app.git_host->sync_branches.clear();
         return;
     }
-    git_sync::SyncJob job{sync.remote->url, std::nullopt, sync.remote->scope};
-    auto bridge = git_sync::ops::start_git_prompt_bridge(sync.generation, cx);
+    git_sync::SyncJob job{app.sync.remote->url, std::nullopt, app.sync.remote->scope};
+    auto bridge = git_sync::ops::start_git_prompt_bridge(app.sync.generation, cx);
     git_sync::ops::spawn_sync_job(
         cx,
-        [job = std::move(job), place = sync_place(), bridge = std::move(bridge)]() mutable {
+        [job = std::move(job), place = sync_place(app), bridge = std::move(bridge)]() mutable {
             return git_sync::list_sync_branches_task(job, place, std::move(bridge));
         },
         [](VelmorApp& v, platform::Result<git_sync::SyncBranchList> r, Ctx&) {

@@ -1,6 +1,7 @@
 // Where the shell's keyboard and the root view's close prompt reach profile
 // sync: the git host's sync entries and the root host's close-time push.
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/sync_remote.h"
 #include "app/root_handlers/app_host.h"
 
@@ -10,35 +11,49 @@ using git_sync::ops::Tag;
 
 namespace shell {
 
-void GitHost::cancel_sync_operation(VelmorApp& app) { app.cancel_sync_operation(); }
+void GitHost::cancel_sync_operation(VelmorApp& app) { git_sync::ops::cancel_sync_operation(app); }
 
-void GitHost::confirm_sync_step(VelmorApp& app, AppContext& cx) { app.confirm_env_dialog(cx); }
+void GitHost::confirm_sync_step(VelmorApp& app, AppContext& cx) {
+    git_sync::ops::confirm_env_dialog(app, cx);
+}
 
-void GitHost::submit_sync_remote_url(VelmorApp& app, AppContext& cx) { app.submit_sync_setup(cx); }
+void GitHost::submit_sync_remote_url(VelmorApp& app, AppContext& cx) {
+    git_sync::ops::submit_sync_setup(app, cx);
+}
 
-void GitHost::submit_sync_answer(VelmorApp& app) { app.submit_sync_git_prompt(); }
+void GitHost::submit_sync_answer(VelmorApp& app) { git_sync::ops::submit_sync_git_prompt(app); }
 
 void GitHost::drop_sync_confirmation(VelmorApp& app) {
     if (app.sync.op.is(Tag::ShowRecoveryKey)) {
-        app.set_sync_op(model::SyncOp::of(Tag::Idle));
+        git_sync::ops::set_sync_op(app, model::SyncOp::of(Tag::Idle));
         app.git_host->sync_message.reset();
         return;
     }
-    app.cancel_sync_operation();
+    git_sync::ops::cancel_sync_operation(app);
 }
 
-void GitHost::check_sync_branch(VelmorApp& app, AppContext& cx) { app.check_sync_branch(cx); }
-void GitHost::encrypt_sync_environments(VelmorApp& app, AppContext& cx) { app.encrypt_sync_environments(cx); }
-void GitHost::unlock_sync_environments(VelmorApp& app, AppContext& cx) { app.unlock_sync_environments(cx); }
-void GitHost::change_env_password(VelmorApp& app, AppContext& cx) { app.change_env_password(cx); }
-void GitHost::make_env_key(VelmorApp& app, AppContext& cx) { app.make_env_key(cx); }
-void GitHost::show_recovery_key(VelmorApp& app) { app.show_recovery_key(); }
-void GitHost::open_env_encryption_dialog(VelmorApp& app) { app.open_env_encryption_dialog(); }
-void GitHost::ask_turn_off_env_sync(VelmorApp& app) { app.ask_turn_off_env_sync(); }
-void GitHost::turn_off_env_sync(VelmorApp& app) { app.turn_off_env_sync(); }
-void GitHost::toggle_sync_scope(VelmorApp& app, std::uint8_t index) { app.toggle_sync_scope(index); }
-void GitHost::pull_sync_settings(VelmorApp& app, AppContext& cx) { app.pull_sync_settings(cx); }
-void GitHost::sync_pull(VelmorApp& app, AppContext& cx) { app.sync_pull(cx); }
+void GitHost::check_sync_branch(VelmorApp& app, AppContext& cx) { git_sync::ops::check_sync_branch(app, cx); }
+void GitHost::encrypt_sync_environments(VelmorApp& app, AppContext& cx) {
+    git_sync::ops::encrypt_sync_environments(app, cx);
+}
+void GitHost::unlock_sync_environments(VelmorApp& app, AppContext& cx) {
+    git_sync::ops::unlock_sync_environments(app, cx);
+}
+void GitHost::change_env_password(VelmorApp& app, AppContext& cx) {
+    git_sync::ops::change_env_password(app, cx);
+}
+void GitHost::make_env_key(VelmorApp& app, AppContext& cx) { git_sync::ops::make_env_key(app, cx); }
+void GitHost::show_recovery_key(VelmorApp& app) { git_sync::ops::show_recovery_key(app); }
+void GitHost::open_env_encryption_dialog(VelmorApp& app) { git_sync::ops::open_env_encryption_dialog(app); }
+void GitHost::ask_turn_off_env_sync(VelmorApp& app) { git_sync::ops::ask_turn_off_env_sync(app); }
+void GitHost::turn_off_env_sync(VelmorApp& app) { git_sync::ops::turn_off_env_sync(app); }
+void GitHost::toggle_sync_scope(VelmorApp& app, std::uint8_t index) {
+    git_sync::ops::toggle_sync_scope(app, index);
+}
+void GitHost::pull_sync_settings(VelmorApp& app, AppContext& cx) {
+    git_sync::ops::pull_sync_settings(app, cx);
+}
+void GitHost::sync_pull(VelmorApp& app, AppContext& cx) { git_sync::ops::sync_pull(app, cx); }
 
 }  // namespace shell
 
@@ -52,10 +67,10 @@ std::optional<std::string> AppRootHost::sync_remote_name(VelmorApp const& app) c
 }
 
 bool RootHost::sync_push(VelmorApp& app, AppContext& cx) {
-    return app.sync_push(model::SyncTrigger::before_closing, cx);
+    return git_sync::ops::sync_push(app, model::SyncTrigger::before_closing, cx);
 }
 
-void AppRootHost::cancel_sync_operation(VelmorApp& app) { app.cancel_sync_from_keys(); }
+void AppRootHost::cancel_sync_operation(VelmorApp& app) { git_sync::ops::cancel_sync_from_keys(app); }
 
 }  // namespace root_handlers
 

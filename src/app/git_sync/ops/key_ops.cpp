@@ -8,6 +8,7 @@
 #include "app/git_sync/crypto.h"
 #include "app/git_sync/env_settings.h"
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/pull.h"
 #include "app/git_sync/sync_remote.h"
 
@@ -55,7 +56,7 @@ DataKey fresh_key() {
 // Every operation's common start; returns its generation.
 std::uint64_t begin(VelmorApp& v, std::string_view label) {
     auto const generation = git_sync::ops::next_generation(v);
-    v.set_sync_op(model::SyncOp::of(Tag::Busy, std::string(label)));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::Busy, std::string(label)));
     v.clear_focus();
     v.git_host->sync_message.reset();
     return generation;
@@ -72,12 +73,12 @@ void apply_new_key(VelmorApp& v, std::string const& workspace, EnvKey key) {
     git_sync::save_env_keys(v.env.data_root, v.sync.env_keys);
     set_environments_flag(v, true);
     v.git_host->sync_message.reset();
-    v.set_sync_op(model::SyncOp::of(Tag::ShowRecoveryKey, std::move(recovery)));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::ShowRecoveryKey, std::move(recovery)));
     v.clear_focus();
 }
 
 void key_failed(VelmorApp& v, Tag back, std::string message, FieldTag field) {
-    v.set_sync_op(model::SyncOp::of(back));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(back));
     v.git_host->sync_message = std::move(message);
     v.focus_field(field);
 }
@@ -106,59 +107,60 @@ KeyResult new_key(std::string password, std::optional<std::string> replaces) {
 
 }  // namespace
 
-void VelmorApp::check_sync_branch(Ctx& cx) {
-    if (!sync.op.idle() || !sync.remote) return;
-    auto workspace = active_workspace_id();
-    auto branch = git_sync::ops::active_branch(*this);
+void git_sync::ops::check_sync_branch(VelmorApp& app, Ctx& cx) {
+    if (!app.sync.op.idle() || !app.sync.remote) return;
+    auto workspace = app.active_workspace_id();
+    auto branch = git_sync::ops::active_branch(app);
     if (!workspace || !branch) return;
-    auto const generation = begin(*this, "Checking the branch\u2026");
+    auto const generation = begin(app, "Checking the branch\u2026");
     git_sync::ops::spawn_sync_job(
-        cx, [root = env.data_root, branch = *branch] { return git_sync::read_remote_key_file(root, branch); },
+        cx,
+        [root = app.env.data_root, branch = *branch] { return git_sync::read_remote_key_file(root, branch); },
         [generation](VelmorApp& v, std::optional<KeyFile> file, Ctx&) {
             if (v.sync.generation != generation) return;
-            auto key = v.active_env_key();
+            auto key = active_env_key(v);
             if ((!file && key) || (file && key && file->opens_challenge(key->key))) {
-                v.set_sync_op(model::SyncOp::of(Tag::Idle));
+                set_sync_op(v, model::SyncOp::of(Tag::Idle));
                 set_environments_flag(v, true);
                 v.git_host->sync_message.reset();
             } else if (!file) {
                 wipe_secret(v.boxes.sync_env_password);
                 wipe_secret(v.boxes.sync_env_password_confirm);
-                v.set_sync_op(model::SyncOp::of(Tag::EncryptEnvironments));
+                set_sync_op(v, model::SyncOp::of(Tag::EncryptEnvironments));
                 v.focus_field(FieldTag::SyncEnvPassword);
             } else {
                 v.sync.pending_key_file = std::move(file);
                 wipe_secret(v.boxes.sync_env_unlock);
-                v.set_sync_op(model::SyncOp::of(Tag::UnlockEnvironments));
+                set_sync_op(v, model::SyncOp::of(Tag::UnlockEnvironments));
                 v.focus_field(FieldTag::SyncEnvUnlock);
             }
         });
 }
 
-void VelmorApp::encrypt_sync_environments(Ctx& cx) {
-    auto workspace = active_workspace_id();
-    if (!sync.op.is(Tag::EncryptEnvironments) || !workspace) return;
-    if (auto problem = validate_new_env_password(*this)) {
-        git_host->sync_message = std::move(*problem);
+void git_sync::ops::encrypt_sync_environments(VelmorApp& app, Ctx& cx) {
+    auto workspace = app.active_workspace_id();
+    if (!app.sync.op.is(Tag::EncryptEnvironments) || !workspace) return;
+    if (auto problem = validate_new_env_password(app)) {
+        app.git_host->sync_message = std::move(*problem);
         return;
     }
-    auto password = take(boxes.sync_env_password);
-    wipe_secret(boxes.sync_env_password_confirm);
-    auto const generation = begin(*this, "Encrypting\u2026");
+    auto password = take(app.boxes.sync_env_password);
+    wipe_secret(app.boxes.sync_env_password_confirm);
+    auto const generation = begin(app, "Encrypting\u2026");
     git_sync::ops::spawn_sync_job(
         cx, [password = std::move(password)]() mutable { return new_key(std::move(password), std::nullopt); },
         new_key_done(generation, *workspace, Tag::EncryptEnvironments));
 }
 
-void VelmorApp::unlock_sync_environments(Ctx& cx) {
-    auto workspace = active_workspace_id();
-    if (!sync.op.is(Tag::UnlockEnvironments) || !workspace || !sync.pending_key_file) return;
-    auto text = std::string(collection_git::trim_unicode(boxes.sync_env_unlock));
+void git_sync::ops::unlock_sync_environments(VelmorApp& app, Ctx& cx) {
+    auto workspace = app.active_workspace_id();
+    if (!app.sync.op.is(Tag::UnlockEnvironments) || !workspace || !app.sync.pending_key_file) return;
+    auto text = std::string(collection_git::trim_unicode(app.boxes.sync_env_unlock));
     if (text.empty()) return;
-    auto const generation = begin(*this, "Unlocking\u2026");
+    auto const generation = begin(app, "Unlocking\u2026");
     git_sync::ops::spawn_sync_job(
         cx,
-        [file = *sync.pending_key_file, text = std::move(text)]() mutable -> KeyResult {
+        [file = *app.sync.pending_key_file, text = std::move(text)]() mutable -> KeyResult {
             auto key = git_sync::unlock_env_key(file, text);
             wipe_secret(text);
             if (!key) return platform::fail(key.error().message);
@@ -174,72 +176,72 @@ void VelmorApp::unlock_sync_environments(Ctx& cx) {
             v.sync.pending_key_file.reset();
             v.sync.env_keys[workspace] = std::move(*r);
             git_sync::save_env_keys(v.env.data_root, v.sync.env_keys);
-            v.set_sync_op(model::SyncOp::of(Tag::Idle));
+            set_sync_op(v, model::SyncOp::of(Tag::Idle));
             set_environments_flag(v, true);
             v.git_host->sync_message.reset();
-            v.sync_pull(c);
+            sync_pull(v, c);
         });
 }
 
-void VelmorApp::show_recovery_key() {
-    auto key = active_env_key();
-    if (!sync.op.idle() || !key) return;
-    git_host->sync_message.reset();
-    set_sync_op(model::SyncOp::of(Tag::ShowRecoveryKey, domain::sync::format_recovery_key(key->key)));
-    clear_focus();
+void git_sync::ops::show_recovery_key(VelmorApp& app) {
+    auto key = active_env_key(app);
+    if (!app.sync.op.idle() || !key) return;
+    app.git_host->sync_message.reset();
+    set_sync_op(app, model::SyncOp::of(Tag::ShowRecoveryKey, domain::sync::format_recovery_key(key->key)));
+    app.clear_focus();
 }
 
-void VelmorApp::open_env_encryption_dialog() {
-    if (!sync.op.idle() || !sync.remote || !active_workspace_id()) return;
-    wipe_secret(boxes.sync_env_password);
-    wipe_secret(boxes.sync_env_password_confirm);
-    wipe_secret(boxes.sync_env_unlock);
-    git_host->sync_message.reset();
-    set_sync_op(model::SyncOp::of(Tag::ResetEncryption));
-    focus_field(FieldTag::SyncEnvPassword);
+void git_sync::ops::open_env_encryption_dialog(VelmorApp& app) {
+    if (!app.sync.op.idle() || !app.sync.remote || !app.active_workspace_id()) return;
+    wipe_secret(app.boxes.sync_env_password);
+    wipe_secret(app.boxes.sync_env_password_confirm);
+    wipe_secret(app.boxes.sync_env_unlock);
+    app.git_host->sync_message.reset();
+    set_sync_op(app, model::SyncOp::of(Tag::ResetEncryption));
+    app.focus_field(FieldTag::SyncEnvPassword);
 }
 
-void VelmorApp::make_env_key(Ctx& cx) {
-    auto workspace = active_workspace_id();
-    auto branch = git_sync::ops::active_branch(*this);
-    if (!sync.op.is(Tag::ResetEncryption) || !workspace || !branch) return;
-    if (auto problem = validate_new_env_password(*this)) {
-        git_host->sync_message = std::move(*problem);
+void git_sync::ops::make_env_key(VelmorApp& app, Ctx& cx) {
+    auto workspace = app.active_workspace_id();
+    auto branch = git_sync::ops::active_branch(app);
+    if (!app.sync.op.is(Tag::ResetEncryption) || !workspace || !branch) return;
+    if (auto problem = validate_new_env_password(app)) {
+        app.git_host->sync_message = std::move(*problem);
         return;
     }
-    auto password = take(boxes.sync_env_password);
-    wipe_secret(boxes.sync_env_password_confirm);
-    wipe_secret(boxes.sync_env_unlock);
+    auto password = take(app.boxes.sync_env_password);
+    wipe_secret(app.boxes.sync_env_password_confirm);
+    wipe_secret(app.boxes.sync_env_unlock);
     std::optional<std::string> superseded;
-    if (auto key = active_env_key()) superseded = key->keyfile.challenge;
-    auto const generation = begin(*this, "Making a new key\u2026");
+    if (auto key = active_env_key(app)) superseded = key->keyfile.challenge;
+    auto const generation = begin(app, "Making a new key\u2026");
     git_sync::ops::spawn_sync_job(
         cx,
-        [root = env.data_root, branch = *branch, password = std::move(password), superseded]() mutable {
+        [root = app.env.data_root, branch = *branch, password = std::move(password), superseded]() mutable {
             if (auto file = git_sync::read_remote_key_file(root, branch)) superseded = file->challenge;
             return new_key(std::move(password), std::move(superseded));
         },
         new_key_done(generation, *workspace, Tag::ResetEncryption));
 }
 
-void VelmorApp::change_env_password(Ctx& cx) {
-    auto workspace = active_workspace_id();
-    auto current = active_env_key();
-    if (!sync.op.is(Tag::ChangePassword) || !workspace || !current) return;
-    auto text = std::string(collection_git::trim_unicode(boxes.sync_env_unlock));
+void git_sync::ops::change_env_password(VelmorApp& app, Ctx& cx) {
+    auto workspace = app.active_workspace_id();
+    auto current = active_env_key(app);
+    if (!app.sync.op.is(Tag::ChangePassword) || !workspace || !current) return;
+    auto text = std::string(collection_git::trim_unicode(app.boxes.sync_env_unlock));
     if (text.empty()) {
-        git_host->sync_message = "Enter the current password or the recovery key";
-        focus_field(FieldTag::SyncEnvUnlock);
+        app.git_host->sync_message = "Enter the current password or the recovery key";
+        app.focus_field(FieldTag::SyncEnvUnlock);
         return;
     }
-    if (auto problem = validate_new_env_password(*this)) {
-        git_host->sync_message = std::move(*problem);
+    if (auto problem = validate_new_env_password(app)) {
+        app.git_host->sync_message = std::move(*problem);
         return;
     }
-    auto password = take(boxes.sync_env_password);
-    wipe_secret(boxes.sync_env_password_confirm);
-    wipe_secret(boxes.sync_env_unlock);
-    auto const generation = begin(*this, "Changing the password\u2026");
+    auto password = take(app.boxes.sync_env_password);
+    wipe_secret(app.boxes.sync_env_password_confirm);
+    wipe_secret(app.boxes.sync_env_unlock);
+    auto const generation = begin(app, "Changing the password\u2026");
     git_sync::ops::spawn_sync_job(
         cx,
         [current = std::move(*current), text = std::move(text),
@@ -267,41 +269,41 @@ void VelmorApp::change_env_password(Ctx& cx) {
             }
             v.sync.env_keys[workspace] = std::move(*r);
             git_sync::save_env_keys(v.env.data_root, v.sync.env_keys);
-            v.set_sync_op(model::SyncOp::of(Tag::Idle));
+            set_sync_op(v, model::SyncOp::of(Tag::Idle));
             v.git_host->sync_message =
                 "Password changed. The next sync updates it on the repo; the recovery key stays the same";
         });
 }
 
-void VelmorApp::ask_turn_off_env_sync() {
-    if (!sync.op.idle() || !sync.remote) return;
-    git_host->sync_message.reset();
-    set_sync_op(model::SyncOp::of(Tag::StopSyncingEnvironments));
-    clear_focus();
+void git_sync::ops::ask_turn_off_env_sync(VelmorApp& app) {
+    if (!app.sync.op.idle() || !app.sync.remote) return;
+    app.git_host->sync_message.reset();
+    set_sync_op(app, model::SyncOp::of(Tag::StopSyncingEnvironments));
+    app.clear_focus();
 }
 
-void VelmorApp::turn_off_env_sync() {
-    if (!sync.op.is(Tag::StopSyncingEnvironments)) return;
-    set_sync_op(model::SyncOp::of(Tag::Idle));
-    set_environments_flag(*this, false);
-    if (auto id = active_workspace_id(); id && sync.env_keys.erase(*id))
-        git_sync::save_env_keys(env.data_root, sync.env_keys);
-    git_host->sync_message =
+void git_sync::ops::turn_off_env_sync(VelmorApp& app) {
+    if (!app.sync.op.is(Tag::StopSyncingEnvironments)) return;
+    set_sync_op(app, model::SyncOp::of(Tag::Idle));
+    set_environments_flag(app, false);
+    if (auto id = app.active_workspace_id(); id && app.sync.env_keys.erase(*id))
+        git_sync::save_env_keys(app.env.data_root, app.sync.env_keys);
+    app.git_host->sync_message =
         "Environments no longer sync. The next sync removes them from the repo; they stay on this machine";
 }
 
-void VelmorApp::confirm_env_dialog(Ctx& cx) {
-    switch (sync.op.tag) {
-        case Tag::EncryptEnvironments: encrypt_sync_environments(cx); break;
-        case Tag::UnlockEnvironments: unlock_sync_environments(cx); break;
+void git_sync::ops::confirm_env_dialog(VelmorApp& app, Ctx& cx) {
+    switch (app.sync.op.tag) {
+        case Tag::EncryptEnvironments: encrypt_sync_environments(app, cx); break;
+        case Tag::UnlockEnvironments: unlock_sync_environments(app, cx); break;
         case Tag::ShowRecoveryKey:
-            wipe_secret(sync.op.text);
-            set_sync_op(model::SyncOp::of(Tag::Idle));
-            git_host->sync_message.reset();
+            wipe_secret(app.sync.op.text);
+            set_sync_op(app, model::SyncOp::of(Tag::Idle));
+            app.git_host->sync_message.reset();
             break;
-        case Tag::ChangePassword: change_env_password(cx); break;
-        case Tag::ResetEncryption: make_env_key(cx); break;
-        case Tag::StopSyncingEnvironments: turn_off_env_sync(); break;
+        case Tag::ChangePassword: change_env_password(app, cx); break;
+        case Tag::ResetEncryption: make_env_key(app, cx); break;
+        case Tag::StopSyncingEnvironments: turn_off_env_sync(app); break;
         default: break;
     }
 }

@@ -11,10 +11,12 @@
 #include "app/git_sync/git_runners.h"
 #include "app/git_sync/ops/close_wait.h"
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/pull.h"
 #include "app/git_sync/temp_dirs.h"
 #include "app/git_sync/tree_read.h"
 #include "app/storage/coordinator/storage_writer.h"
+#include "app/workspaces/workspace_ops.h"
 #include "domain/sync/merge.h"
 #include "domain/sync/reconcile.h"
 
@@ -216,7 +218,7 @@ void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, PullCapture const& c
             return;
         }
         keep_ticked(r.remote, scope);
-        v.merge_with_remote(std::move(r.remote));
+        git_sync::ops::merge_with_remote(v, std::move(r.remote));
         return;
     }
     if (!r.merged) merge_pulled(r, scope);
@@ -257,7 +259,7 @@ void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, PullCapture const& c
 void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture const& c, Ctx& cx) {
     auto& s = v.sync;
     if (s.generation != c.generation) return;
-    v.set_sync_op(model::SyncOp::of(Tag::Idle));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::Idle));
     refresh_key_file(v, r.key_file, c.workspace_id);
     bool const stale = v.profile.active_workspace != c.workspace_id || v.saves.collections_loading;
     bool const push_after = std::exchange(v.git_host->sync_push_after_pull, false);
@@ -283,7 +285,7 @@ void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture c
             text +=
                 ". Its environments are encrypted with a key this machine doesn't have; tick Environments "
                 "(untick it first if it's on) to unlock them";
-        } else if (status == 2 && !v.active_env_key()) {
+        } else if (status == 2 && !git_sync::ops::active_env_key(v)) {
             text +=
                 ". It also has encrypted environments; tick Environments and enter the password or recovery "
                 "key to pull them";
@@ -302,10 +304,10 @@ void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture c
         v.set_status("Sync pull complete");
     }
     if (s.op.idle() && s.pending_remote_settings) {
-        v.set_sync_op(model::SyncOp::of(Tag::SettingsDiffer));
+        git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::SettingsDiffer));
         s.retrying_push = false;
     } else if (s.op.idle() && !failed && push_after && !stale) {
-        v.sync_push(model::SyncTrigger::manual, cx);
+        git_sync::ops::sync_push(v, model::SyncTrigger::manual, cx);
     } else {
         s.retrying_push = false;
     }
@@ -316,28 +318,28 @@ void apply_pulled_branch(VelmorApp& v, git_sync::SyncPullResult r, PullCapture c
 
 }  // namespace
 
-void VelmorApp::sync_pull(Ctx& cx) {
-    auto job = sync_job();
+void git_sync::ops::sync_pull(VelmorApp& app, Ctx& cx) {
+    auto job = sync_job(app);
     if (!job) return;
-    auto id = active_workspace_id();
+    auto id = app.active_workspace_id();
     if (!id) return;
-    if (profile.active_workspace != *id) {
-        switch_workspace(*id);
-        if (profile.active_workspace != *id) return;
+    if (app.profile.active_workspace != *id) {
+        workspaces::switch_workspace(app, *id);
+        if (app.profile.active_workspace != *id) return;
     }
-    auto branch = *git_sync::ops::active_branch(*this);
-    auto const generation = git_sync::ops::next_generation(*this);
-    set_sync_op(model::SyncOp::of(Tag::Running, branch));
-    set_status("Pulling " + branch);
-    job = with_active_env_key(std::move(*job));
+    auto branch = *git_sync::ops::active_branch(app);
+    auto const generation = git_sync::ops::next_generation(app);
+    set_sync_op(app, model::SyncOp::of(Tag::Running, branch));
+    app.set_status("Pulling " + branch);
+    job = with_active_env_key(app, std::move(*job));
     PullCapture capture{generation, *id, branch, job->scope, job->url};
     // A merge without a base takes every part of this machine's lists,
     // whatever the scope.
-    ListsAtStart here{domain::sync::entry_keys(profile.history), domain::sync::entry_keys(profile.favorites),
-                      profile.collections};
-    capture.collections = profile.collections;
-    capture.collections_version = profile.collections_version;
-    git_sync::PullInputs inputs{std::move(*job), sync_place(), *id, branch, *workspace_sync_folder()};
+    ListsAtStart here{domain::sync::entry_keys(app.profile.history),
+                      domain::sync::entry_keys(app.profile.favorites), app.profile.collections};
+    capture.collections = app.profile.collections;
+    capture.collections_version = app.profile.collections_version;
+    git_sync::PullInputs inputs{std::move(*job), sync_place(app), *id, branch, *workspace_sync_folder(app)};
     auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
     git_sync::ops::spawn_sync_job(
         cx,
@@ -354,57 +356,58 @@ void VelmorApp::sync_pull(Ctx& cx) {
         });
 }
 
-void VelmorApp::open_sync_workspace(std::string const& id, Ctx& cx) {
-    if (!sync.op.idle()) return;
+void git_sync::ops::open_sync_workspace(VelmorApp& app, std::string const& id, Ctx& cx) {
+    if (!app.sync.op.idle()) return;
     // The id is a listed branch name: only names git takes as branches.
     if (!git_sync::check_branch_name(id)) return;
     auto exists = [&] {
-        return std::any_of(profile.workspaces.begin(), profile.workspaces.end(),
+        return std::any_of(app.profile.workspaces.begin(), app.profile.workspaces.end(),
                            [&](auto const& w) { return w.id == id; });
     };
     if (!exists()) {
-        auto it = sync.branch_names.find(id);
-        auto name =
-            unique_workspace_name(profile.workspaces, it != sync.branch_names.end() ? it->second : id);
-        profile.workspaces.push_back({id, std::move(name)});
-        switch_workspace(id);
-        if (profile.active_workspace != id) {
-            std::erase_if(profile.workspaces, [&](auto const& w) { return w.id == id; });
+        auto it = app.sync.branch_names.find(id);
+        auto name = unique_workspace_name(app.profile.workspaces,
+                                          it != app.sync.branch_names.end() ? it->second : id);
+        app.profile.workspaces.push_back({id, std::move(name)});
+        workspaces::switch_workspace(app, id);
+        if (app.profile.active_workspace != id) {
+            std::erase_if(app.profile.workspaces, [&](auto const& w) { return w.id == id; });
             return;
         }
     }
-    workspace_switch.sync_workspace = id;
-    sync.panel_tab = model::SyncPanelTab::scope;
-    sync.workspace_selector_open = false;
-    sync_pull(cx);
+    app.workspace_switch.sync_workspace = id;
+    app.sync.panel_tab = model::SyncPanelTab::scope;
+    app.sync.workspace_selector_open = false;
+    sync_pull(app, cx);
 }
 
-void VelmorApp::sync_now(Ctx& cx) {
-    if (!sync.remote || sync.remote->scope.settings) {
-        git_host->pull_after_settings = true;
-        pull_sync_settings(cx);
-        if (sync.op.idle()) git_host->pull_after_settings = false;
+void git_sync::ops::sync_now(VelmorApp& app, Ctx& cx) {
+    if (!app.sync.remote || app.sync.remote->scope.settings) {
+        app.git_host->pull_after_settings = true;
+        pull_sync_settings(app, cx);
+        if (app.sync.op.idle()) app.git_host->pull_after_settings = false;
         return;
     }
-    git_host->sync_push_after_pull = true;
-    sync_pull(cx);
-    if (sync.op.idle()) git_host->sync_push_after_pull = false;
+    app.git_host->sync_push_after_pull = true;
+    sync_pull(app, cx);
+    if (app.sync.op.idle()) app.git_host->sync_push_after_pull = false;
 }
 
-void VelmorApp::merge_with_remote(SyncSnapshot remote) {
-    auto local = SyncSnapshot::from_lists(profile.history, profile.favorites, profile.collection_list(),
-                                          git_sync::unix_millis_now());
+void git_sync::ops::merge_with_remote(VelmorApp& app, SyncSnapshot remote) {
+    auto local = SyncSnapshot::from_lists(app.profile.history, app.profile.favorites,
+                                          app.profile.collection_list(), git_sync::unix_millis_now());
     auto merged = domain::sync::merge_snapshots_two_way(std::move(local), std::move(remote));
-    apply_sync_lists(std::move(merged.history), std::move(merged.favorites), std::move(merged.collections));
+    apply_sync_lists(app, std::move(merged.history), std::move(merged.favorites),
+                     std::move(merged.collections));
 }
 
-void VelmorApp::apply_sync_lists(std::vector<SavedRequest> history, std::vector<SavedRequest> favorites,
-                                 std::vector<RequestCollection> collections) {
+void git_sync::ops::apply_sync_lists(VelmorApp& app, std::vector<SavedRequest> history,
+                                     std::vector<SavedRequest> favorites,
+                                     std::vector<RequestCollection> collections) {
     for (auto& h : history) h.refresh_derived();
     for (auto& f : favorites) f.refresh_derived();
     for (auto& c : collections) refresh_items(c.items);
-    git_sync::ops::install_sync_lists(*this, std::move(history), std::move(favorites),
-                                      std::move(collections));
+    git_sync::ops::install_sync_lists(app, std::move(history), std::move(favorites), std::move(collections));
 }
 
 namespace git_sync::ops {

@@ -4,6 +4,7 @@
 // push the close prompt starts.
 #include "app/git_sync/ops/close_wait.h"
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/push.h"
 
 namespace app {
@@ -20,7 +21,7 @@ void push_done(VelmorApp& v, PushResult result, std::uint64_t generation, std::u
                SyncTrigger trigger, Ctx& cx) {
     auto& s = v.sync;
     if (s.generation != generation) return;
-    v.set_sync_op(model::SyncOp::of(Tag::Idle));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::Idle));
     s.trigger = SyncTrigger::manual;
     bool const quit_after = std::exchange(v.root_host->closing_after_sync, false);
     bool const retrying = std::exchange(s.retrying_push, false);
@@ -28,7 +29,7 @@ void push_done(VelmorApp& v, PushResult result, std::uint64_t generation, std::u
         trigger != SyncTrigger::before_closing && v.active_workspace_id() == v.profile.active_workspace) {
         s.retrying_push = true;
         v.git_host->sync_push_after_pull = true;
-        v.sync_pull(cx);
+        git_sync::ops::sync_pull(v, cx);
         if (!s.op.idle()) return;
         s.retrying_push = false;
         v.git_host->sync_push_after_pull = false;
@@ -64,7 +65,7 @@ namespace git_sync::ops {
 
 void finish_sync_task(VelmorApp& v, PushResult result, std::uint64_t generation, Ctx& cx) {
     if (v.sync.generation != generation) return;
-    v.set_sync_op(model::SyncOp::of(Tag::Idle));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::Idle));
     if (result) {
         v.git_host->sync_message = std::move(*result);
         v.set_status("Sync push complete");
@@ -77,31 +78,31 @@ void finish_sync_task(VelmorApp& v, PushResult result, std::uint64_t generation,
 
 }  // namespace git_sync::ops
 
-bool VelmorApp::sync_push(SyncTrigger trigger, Ctx& cx) {
-    auto job = sync_job();
+bool git_sync::ops::sync_push(VelmorApp& app, SyncTrigger trigger, Ctx& cx) {
+    auto job = sync_job(app);
     if (!job) return false;
-    job = with_active_env_key(std::move(*job));
+    job = with_active_env_key(app, std::move(*job));
     auto const& sc = job->scope;
     if (!sc.history && !sc.favorites && !sc.collections && !sc.environments && !sc.settings) {
         if (trigger == SyncTrigger::manual)
-            git_host->sync_message = "Nothing selected to sync \u2014 tick at least one box";
+            app.git_host->sync_message = "Nothing selected to sync \u2014 tick at least one box";
         return false;
     }
-    auto branch = git_sync::ops::active_branch(*this);
-    auto folder = workspace_sync_folder();
+    auto branch = git_sync::ops::active_branch(app);
+    auto folder = workspace_sync_folder(app);
     if (!branch || !folder) return false;
-    auto const generation = git_sync::ops::next_generation(*this);
-    set_sync_op(model::SyncOp::of(Tag::Running, *branch));
-    sync.trigger = trigger;
-    auto const seen = saves.save_revision;
+    auto const generation = git_sync::ops::next_generation(app);
+    set_sync_op(app, model::SyncOp::of(Tag::Running, *branch));
+    app.sync.trigger = trigger;
+    auto const seen = app.saves.save_revision;
     git_sync::PromptBridge bridge;
     if (trigger == SyncTrigger::manual) {
-        set_status("Pushing " + *branch);
+        app.set_status("Pushing " + *branch);
         bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
     }
     git_sync::ops::spawn_sync_job(
         cx,
-        [job = std::move(*job), place = sync_place(), branch = *branch, folder = *folder,
+        [job = std::move(*job), place = sync_place(app), branch = *branch, folder = *folder,
          bridge = std::move(bridge)]() mutable {
             return git_sync::push_task(job, place, branch, folder, std::move(bridge));
         },
@@ -111,27 +112,27 @@ bool VelmorApp::sync_push(SyncTrigger trigger, Ctx& cx) {
     return true;
 }
 
-void VelmorApp::sync_before_close(Ctx& cx) {
-    root_host->close_sync_prompt.reset();
+void git_sync::ops::sync_before_close(VelmorApp& app, Ctx& cx) {
+    app.root_host->close_sync_prompt.reset();
     // Through the root's host, which the root's own tests stand in for.
-    if (root_host->sync_push(*this, cx)) {
-        root_host->closing_after_sync = true;
+    if (app.root_host->sync_push(app, cx)) {
+        app.root_host->closing_after_sync = true;
         cx.notify();
         return;
     }
     cx.app().quit();
 }
 
-void VelmorApp::push_sync_settings(Ctx& cx) {
-    auto job = sync_job();
+void git_sync::ops::push_sync_settings(VelmorApp& app, Ctx& cx) {
+    auto job = sync_job(app);
     if (!job) return;
-    auto const generation = git_sync::ops::next_generation(*this);
-    set_sync_op(model::SyncOp::of(Tag::Running, "settings"));
-    set_status("Pushing settings");
+    auto const generation = git_sync::ops::next_generation(app);
+    set_sync_op(app, model::SyncOp::of(Tag::Running, "settings"));
+    app.set_status("Pushing settings");
     auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
     git_sync::ops::spawn_sync_job(
         cx,
-        [job = std::move(*job), place = sync_place(), bridge = std::move(bridge)]() mutable {
+        [job = std::move(*job), place = sync_place(app), bridge = std::move(bridge)]() mutable {
             return git_sync::push_settings_task(job, place, std::move(bridge));
         },
         [generation](VelmorApp& v, PushResult result, Ctx& c) {
@@ -139,22 +140,22 @@ void VelmorApp::push_sync_settings(Ctx& cx) {
         });
 }
 
-void VelmorApp::delete_remote_sync_branch(std::string const& branch, Ctx& cx) {
-    if (sync.branch_pending_delete != branch) {
-        sync.branch_pending_delete = branch;
-        git_host->sync_message =
+void git_sync::ops::delete_remote_sync_branch(VelmorApp& app, std::string const& branch, Ctx& cx) {
+    if (app.sync.branch_pending_delete != branch) {
+        app.sync.branch_pending_delete = branch;
+        app.git_host->sync_message =
             "Press again to delete " + branch + " from the remote \u2014 other machines lose it too";
         return;
     }
-    sync.branch_pending_delete.reset();
-    auto job = sync_job();
+    app.sync.branch_pending_delete.reset();
+    auto job = sync_job(app);
     if (!job) return;
-    auto const generation = git_sync::ops::next_generation(*this);
-    set_sync_op(model::SyncOp::of(Tag::Running, branch));
+    auto const generation = git_sync::ops::next_generation(app);
+    set_sync_op(app, model::SyncOp::of(Tag::Running, branch));
     auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
     git_sync::ops::spawn_sync_job(
         cx,
-        [job = std::move(*job), place = sync_place(), branch, bridge = std::move(bridge)]() mutable {
+        [job = std::move(*job), place = sync_place(app), branch, bridge = std::move(bridge)]() mutable {
             return git_sync::delete_branch_task(job, place, branch, std::move(bridge));
         },
         [generation](VelmorApp& v, PushResult result, Ctx& c) {

@@ -3,6 +3,7 @@
 // when the settings differ, and taking a synced document over.
 #include "app/git_sync/ops/close_wait.h"
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/settings_sync.h"
 
 namespace app {
@@ -15,7 +16,7 @@ namespace {
 void settings_pulled(VelmorApp& v, git_sync::SettingsPullResult result, std::uint64_t generation, Ctx& cx) {
     auto& s = v.sync;
     if (s.generation != generation) return;
-    v.set_sync_op(model::SyncOp::of(Tag::Idle));
+    git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::Idle));
     bool const then_pull = std::exchange(v.git_host->pull_after_settings, false);
     bool go_on = false;
     if (std::holds_alternative<git_sync::NoSettings>(result)) {
@@ -28,19 +29,19 @@ void settings_pulled(VelmorApp& v, git_sync::SettingsPullResult result, std::uin
         v.set_error_status("Sync pull failed");
     } else {
         auto& doc = std::get<platform::json::Value>(result);
-        if (git_sync::synced_settings_equal(doc, v.sync_settings_document())) {
+        if (git_sync::synced_settings_equal(doc, git_sync::ops::sync_settings_document(v))) {
             v.git_host->sync_message = "Settings are already up to date";
             v.set_status("Sync pull complete");
             go_on = true;
         } else {
             s.pending_remote_settings = std::move(doc);
-            v.set_sync_op(model::SyncOp::of(Tag::SettingsDiffer));
+            git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::SettingsDiffer));
             v.set_status("Settings differ");
         }
     }
     if (go_on && then_pull) {
         v.git_host->sync_push_after_pull = true;
-        v.sync_pull(cx);
+        git_sync::ops::sync_pull(v, cx);
         if (s.op.idle()) v.git_host->sync_push_after_pull = false;
     }
     git_sync::ops::end_close_wait(v, cx);
@@ -48,16 +49,16 @@ void settings_pulled(VelmorApp& v, git_sync::SettingsPullResult result, std::uin
 
 }  // namespace
 
-void VelmorApp::pull_sync_settings(Ctx& cx) {
-    auto job = sync_job();
+void git_sync::ops::pull_sync_settings(VelmorApp& app, Ctx& cx) {
+    auto job = sync_job(app);
     if (!job) return;
-    auto const generation = git_sync::ops::next_generation(*this);
-    set_sync_op(model::SyncOp::of(Tag::Running, "settings"));
-    set_status("Pulling settings");
+    auto const generation = git_sync::ops::next_generation(app);
+    set_sync_op(app, model::SyncOp::of(Tag::Running, "settings"));
+    app.set_status("Pulling settings");
     auto bridge = git_sync::ops::start_git_prompt_bridge(generation, cx);
     git_sync::ops::spawn_sync_job(
         cx,
-        [job = std::move(*job), place = sync_place(), bridge = std::move(bridge)]() mutable {
+        [job = std::move(*job), place = sync_place(app), bridge = std::move(bridge)]() mutable {
             return git_sync::run_settings_pull(job, place, std::move(bridge));
         },
         [generation](VelmorApp& v, git_sync::SettingsPullResult r, Ctx& c) {
@@ -65,44 +66,44 @@ void VelmorApp::pull_sync_settings(Ctx& cx) {
         });
 }
 
-void VelmorApp::resolve_settings_choice(std::uint8_t choice, Ctx& cx) {
-    auto remote = std::exchange(sync.pending_remote_settings, std::nullopt);
+void git_sync::ops::resolve_settings_choice(VelmorApp& app, std::uint8_t choice, Ctx& cx) {
+    auto remote = std::exchange(app.sync.pending_remote_settings, std::nullopt);
     if (!remote) return;
-    set_sync_op(model::SyncOp::of(Tag::Idle));
+    set_sync_op(app, model::SyncOp::of(Tag::Idle));
     switch (choice) {
         case 1:
-            if (apply_synced_settings(*remote))
-                git_host->sync_message = "This machine now uses the synced settings";
+            if (apply_synced_settings(app, *remote))
+                app.git_host->sync_message = "This machine now uses the synced settings";
             break;
         case 2:
-            git_host->sync_message = "Keeping local settings; overwriting the settings branch";
-            push_sync_settings(cx);
+            app.git_host->sync_message = "Keeping local settings; overwriting the settings branch";
+            push_sync_settings(app, cx);
             break;
         default: {
-            auto merged = git_sync::merge_settings_documents(sync_settings_document(), *remote);
-            if (apply_synced_settings(merged))
-                git_host->sync_message = "Merged settings; the remote won where they differ";
+            auto merged = git_sync::merge_settings_documents(sync_settings_document(app), *remote);
+            if (apply_synced_settings(app, merged))
+                app.git_host->sync_message = "Merged settings; the remote won where they differ";
             break;
         }
     }
 }
 
-platform::json::Value VelmorApp::sync_settings_document() const {
-    auto const name = themes.active < themes.themes.size() ? themes.active_name()
-                                                           : std::string(git_sync::kDefaultThemeName);
-    return git_sync::sync_settings_document(settings, name);
+platform::json::Value git_sync::ops::sync_settings_document(VelmorApp const& app) {
+    auto const name = app.themes.active < app.themes.themes.size() ? app.themes.active_name()
+                                                                   : std::string(git_sync::kDefaultThemeName);
+    return git_sync::sync_settings_document(app.settings, name);
 }
 
-bool VelmorApp::apply_synced_settings(platform::json::Value const& document) {
-    auto theme = git_sync::take_synced_settings(settings, document);
+bool git_sync::ops::apply_synced_settings(VelmorApp& app, platform::json::Value const& document) {
+    auto theme = git_sync::take_synced_settings(app.settings, document);
     if (!theme) {
-        git_host->sync_message = "The synced settings could not be read";
+        app.git_host->sync_message = "The synced settings could not be read";
         return false;
     }
-    themes.select(*theme);
-    settings.theme = themes.active_name();
-    save();
-    set_status("Sync pull complete");
+    app.themes.select(*theme);
+    app.settings.theme = app.themes.active_name();
+    app.save();
+    app.set_status("Sync pull complete");
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/git_sync/git_runners.h"
 #include "app/git_sync/ops/ops_support.h"
+#include "app/git_sync/ops/sync_ops.h"
 #include "app/git_sync/sync_remote.h"
 #include "app/settings/sync_actions.h"
 #include "app/storage/coordinator/storage_writer.h"
@@ -39,7 +40,7 @@ platform::ui::Task<void> prompt_task(platform::thread::Receiver<collection_git::
                 if (!s.op.is(Tag::GitPrompt)) s.op_saved = s.op;
                 s.prompt_reply = std::move(request->reply);
                 wipe_secret(v.boxes.sync_secret);
-                v.set_sync_op(model::SyncOp::of(Tag::GitPrompt, std::move(request->prompt)));
+                git_sync::ops::set_sync_op(v, model::SyncOp::of(Tag::GitPrompt, std::move(request->prompt)));
                 v.focus_field(FieldTag::SyncSecret);
                 cx.notify();
             });
@@ -66,7 +67,7 @@ std::uint64_t next_generation(VelmorApp& app) { return ++app.sync.generation; }
 
 void settings_choice_if_waiting(VelmorApp& app) {
     if (app.sync.op.idle() && app.sync.pending_remote_settings)
-        app.set_sync_op(model::SyncOp::of(Tag::SettingsDiffer));
+        git_sync::ops::set_sync_op(app, model::SyncOp::of(Tag::SettingsDiffer));
 }
 
 std::optional<std::string> active_branch(VelmorApp const& app) {
@@ -77,137 +78,140 @@ std::optional<std::string> active_branch(VelmorApp const& app) {
 
 }  // namespace git_sync::ops
 
-void VelmorApp::set_sync_op(model::SyncOp op) {
-    sync.op = std::move(op);
-    git_host->sync_state = static_cast<std::uint8_t>(sync.op.tag);
-    if (sync.op.is(Tag::GitPrompt))
-        git_host->sync_question = sync.op.text;
+void git_sync::ops::set_sync_op(VelmorApp& app, model::SyncOp op) {
+    app.sync.op = std::move(op);
+    app.git_host->sync_state = static_cast<std::uint8_t>(app.sync.op.tag);
+    if (app.sync.op.is(Tag::GitPrompt))
+        app.git_host->sync_question = app.sync.op.text;
     else
-        git_host->sync_question.reset();
+        app.git_host->sync_question.reset();
     // The settings page and the encryption modal read the step's label and
     // the recovery key from the shell's copy.
-    git_host->sync_step_label = sync.op.is(Tag::Busy) ? sync.op.text : std::string();
-    if (sync.op.is(Tag::ShowRecoveryKey))
-        git_host->recovery_key = sync.op.text;
+    app.git_host->sync_step_label = app.sync.op.is(Tag::Busy) ? app.sync.op.text : std::string();
+    if (app.sync.op.is(Tag::ShowRecoveryKey))
+        app.git_host->recovery_key = app.sync.op.text;
     else
-        git_sync::ops::wipe_secret(git_host->recovery_key);
+        git_sync::ops::wipe_secret(app.git_host->recovery_key);
 }
 
-std::optional<git_sync::SyncJob> VelmorApp::sync_job() {
-    if (!sync.op.idle()) return std::nullopt;
-    if (!sync.remote) {
-        git_host->sync_message = std::string(git_sync::ops::kNoRepo);
+std::optional<git_sync::SyncJob> git_sync::ops::sync_job(VelmorApp& app) {
+    if (!app.sync.op.idle()) return std::nullopt;
+    if (!app.sync.remote) {
+        app.git_host->sync_message = std::string(git_sync::ops::kNoRepo);
         return std::nullopt;
     }
-    return git_sync::SyncJob{sync.remote->url, std::nullopt, sync.remote->scope};
+    return git_sync::SyncJob{app.sync.remote->url, std::nullopt, app.sync.remote->scope};
 }
 
-std::optional<domain::sync::EnvKey> VelmorApp::active_env_key() const {
-    auto id = active_workspace_id();
+std::optional<domain::sync::EnvKey> git_sync::ops::active_env_key(VelmorApp const& app) {
+    auto id = app.active_workspace_id();
     if (!id) return std::nullopt;
-    auto it = sync.env_keys.find(*id);
-    if (it == sync.env_keys.end()) return std::nullopt;
+    auto it = app.sync.env_keys.find(*id);
+    if (it == app.sync.env_keys.end()) return std::nullopt;
     return it->second;
 }
 
-git_sync::SyncJob VelmorApp::with_active_env_key(git_sync::SyncJob job) const {
+git_sync::SyncJob git_sync::ops::with_active_env_key(VelmorApp const& app, git_sync::SyncJob job) {
     job.env_key.reset();
-    if (sync.remote && job.scope.environments) job.env_key = active_env_key();
+    if (app.sync.remote && job.scope.environments) job.env_key = active_env_key(app);
     return job;
 }
 
-std::optional<std::string> VelmorApp::workspace_sync_folder() const {
-    auto branch = git_sync::ops::active_branch(*this);
+std::optional<std::string> git_sync::ops::workspace_sync_folder(VelmorApp const& app) {
+    auto branch = git_sync::ops::active_branch(app);
     if (!branch) return std::nullopt;
     return "work--" + *branch;
 }
 
-git_sync::JobPlace VelmorApp::sync_place() const { return git_sync::JobPlace{env.data_root, env.writer}; }
+git_sync::JobPlace git_sync::ops::sync_place(VelmorApp const& app) {
+    return git_sync::JobPlace{app.env.data_root, app.env.writer};
+}
 
-void VelmorApp::submit_sync_git_prompt() {
-    auto reply = std::exchange(sync.prompt_reply, std::nullopt);
+void git_sync::ops::submit_sync_git_prompt(VelmorApp& app) {
+    auto reply = std::exchange(app.sync.prompt_reply, std::nullopt);
     if (!reply) return;
-    std::string answer = std::exchange(boxes.sync_secret, std::string());
+    std::string answer = std::exchange(app.boxes.sync_secret, std::string());
     (void)std::move(*reply).send(std::move(answer));
-    if (focus.focused_field && focus.focused_field->tag() == FieldTag::SyncSecret) clear_focus();
-    if (auto saved = std::exchange(sync.op_saved, std::nullopt)) set_sync_op(std::move(*saved));
+    if (app.focus.focused_field && app.focus.focused_field->tag() == FieldTag::SyncSecret) app.clear_focus();
+    if (auto saved = std::exchange(app.sync.op_saved, std::nullopt)) set_sync_op(app, std::move(*saved));
 }
 
-void VelmorApp::cancel_sync_operation() {
-    ++sync.generation;
-    for (auto* field : {&boxes.sync_env_password, &boxes.sync_env_password_confirm, &boxes.sync_env_unlock,
-                        &boxes.sync_secret})
+void git_sync::ops::cancel_sync_operation(VelmorApp& app) {
+    ++app.sync.generation;
+    for (auto* field : {&app.boxes.sync_env_password, &app.boxes.sync_env_password_confirm,
+                        &app.boxes.sync_env_unlock, &app.boxes.sync_secret})
         git_sync::ops::wipe_secret(*field);
-    sync.pending_key_file.reset();
-    sync.pending_pull.reset();
-    sync.pending_pull_head.reset();
-    sync.pending_sync_job.reset();
-    sync.pending_remote_settings.reset();
-    git_host->sync_push_after_pull = false;
-    git_host->pull_after_settings = false;
-    sync.retrying_push = false;
-    sync.prompt_reply.reset();
-    sync.op_saved.reset();
-    clear_focus_in({FieldTag::SyncEnvPassword, FieldTag::SyncEnvPasswordConfirm, FieldTag::SyncEnvUnlock,
-                    FieldTag::SyncSecret});
-    set_sync_op(model::SyncOp::of(Tag::Idle));
-    sync.trigger = model::SyncTrigger::manual;
-    git_host->sync_message = "Cancelled";
+    app.sync.pending_key_file.reset();
+    app.sync.pending_pull.reset();
+    app.sync.pending_pull_head.reset();
+    app.sync.pending_sync_job.reset();
+    app.sync.pending_remote_settings.reset();
+    app.git_host->sync_push_after_pull = false;
+    app.git_host->pull_after_settings = false;
+    app.sync.retrying_push = false;
+    app.sync.prompt_reply.reset();
+    app.sync.op_saved.reset();
+    app.clear_focus_in({FieldTag::SyncEnvPassword, FieldTag::SyncEnvPasswordConfirm, FieldTag::SyncEnvUnlock,
+                        FieldTag::SyncSecret});
+    set_sync_op(app, model::SyncOp::of(Tag::Idle));
+    app.sync.trigger = model::SyncTrigger::manual;
+    app.git_host->sync_message = "Cancelled";
 }
 
-void VelmorApp::cancel_sync_from_keys() {
-    root_host->closing_after_sync = false;
-    cancel_sync_operation();
-    request_redraw();
+void git_sync::ops::cancel_sync_from_keys(VelmorApp& app) {
+    app.root_host->closing_after_sync = false;
+    cancel_sync_operation(app);
+    app.request_redraw();
 }
 
-void VelmorApp::disconnect_sync_repo() {
-    if (!sync.op.idle() || !sync.remote) return;
-    sync.remote.reset();
-    git_sync::save_sync_remote(env.data_root, std::nullopt);
-    sync.branches.clear();
-    sync.branch_names.clear();
-    git_host->sync_branches.clear();
-    sync.branch_pending_delete.reset();
-    auto const work = git_sync::sync_work_dir(env.data_root);
-    auto posted = env.storage().post(storage::coordinator::RunJob{[work] {
+void git_sync::ops::disconnect_sync_repo(VelmorApp& app) {
+    if (!app.sync.op.idle() || !app.sync.remote) return;
+    app.sync.remote.reset();
+    git_sync::save_sync_remote(app.env.data_root, std::nullopt);
+    app.sync.branches.clear();
+    app.sync.branch_names.clear();
+    app.git_host->sync_branches.clear();
+    app.sync.branch_pending_delete.reset();
+    auto const work = git_sync::sync_work_dir(app.env.data_root);
+    auto posted = app.env.storage().post(storage::coordinator::RunJob{[work] {
         std::error_code ec;
         std::filesystem::remove_all(work, ec);
     }});
     if (!posted) std::fputs("Velmor storage writer stopped before accepting a job\n", stderr);
-    git_host->sync_message = "Disconnected";
+    app.git_host->sync_message = "Disconnected";
 }
 
-void VelmorApp::toggle_sync_scope(std::size_t index) {
-    if (!sync.remote || index > 4) return;
-    auto& scope = sync.remote->scope;
+void git_sync::ops::toggle_sync_scope(VelmorApp& app, std::size_t index) {
+    if (!app.sync.remote || index > 4) return;
+    auto& scope = app.sync.remote->scope;
     // Environments travel only encrypted: without a key, ticking them leads
     // to where the key is made.
-    if (index == 3 && !scope.environments && !active_env_key()) {
-        settings::open_encryption_overview(*this);
+    if (index == 3 && !scope.environments && !active_env_key(app)) {
+        settings::open_encryption_overview(app);
         return;
     }
     bool* flags[] = {&scope.history, &scope.favorites, &scope.collections, &scope.environments,
                      &scope.settings};
     *flags[index] = !*flags[index];
-    git_host->sync_message.reset();
-    git_sync::save_sync_remote(env.data_root, sync.remote);
+    app.git_host->sync_message.reset();
+    git_sync::save_sync_remote(app.env.data_root, app.sync.remote);
 }
 
-std::string VelmorApp::sync_branch_display_name(std::string const& branch) const {
+std::string git_sync::ops::sync_branch_display_name(VelmorApp const& app, std::string const& branch) {
     if (branch == "settings") return branch;
-    for (auto const& w : profile.workspaces)
+    for (auto const& w : app.profile.workspaces)
         if (storage::root::safe_path_segment(w.id) == branch) return w.name;
-    if (auto it = sync.branch_names.find(branch); it != sync.branch_names.end()) return it->second;
+    if (auto it = app.sync.branch_names.find(branch); it != app.sync.branch_names.end()) return it->second;
     return branch;
 }
 
-std::vector<std::string> VelmorApp::foreign_sync_branches() const {
+std::vector<std::string> git_sync::ops::foreign_sync_branches(VelmorApp const& app) {
     std::vector<std::string> out;
-    for (auto const& b : sync.branches) {
+    for (auto const& b : app.sync.branches) {
         if (b == "settings") continue;
         bool local = false;
-        for (auto const& w : profile.workspaces) local = local || storage::root::safe_path_segment(w.id) == b;
+        for (auto const& w : app.profile.workspaces)
+            local = local || storage::root::safe_path_segment(w.id) == b;
         if (!local) out.push_back(b);
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
@@ -64,7 +65,7 @@ chrome::AnyElement render_copy_email_button(std::string email, chrome::ViewConte
                            w.stop_propagation();
                            chrome::update_app(weak, ui, [&](app::VelmorApp& v, auto& c) {
                                (void)c.app().platform().write_to_clipboard(email);
-                               v.mark_graph_copied("email", c);
+                               app::collection_git::panel::mark_graph_copied(v, "email", c);
                                c.notify();
                            });
                        })
@@ -82,7 +83,7 @@ chrome::AnyElement render_host_link(std::string sha, app::collection_git::Hostin
                        [weak = cx.entity, sha](pui::MouseDownEvent const&, pui::Window& w, pui::App& ui) {
                            w.stop_propagation();
                            chrome::update_app(weak, ui, [&](app::VelmorApp& v, auto& c) {
-                               v.open_commit_on_host(sha, c);
+                               app::collection_git::panel::open_commit_on_host(v, sha, c);
                                c.notify();
                            });
                        })

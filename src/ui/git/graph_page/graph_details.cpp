@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/collection_git/commit_dates.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/root_handlers/root_handlers.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
@@ -18,6 +19,8 @@
 #include "ui/widgets/tooltips.h"
 
 namespace ui::git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -168,13 +171,14 @@ pui::AnyElement file_row(cg::CommitFileRow const& row, std::size_t index,
                          .child(pui::text(file.path.substr(0, slash))));
     }
     el.tooltip(widgets::meta_tooltip_builder(std::nullopt, file.path, "View Changes", r))
-        .on_mouse_down(
-            pui::MouseButton::Left,
-            press(cx.entity, [sha = d.sha, subject](app::VelmorApp& v, auto& c,
-                                                    auto const&) { v.open_commit_diff(sha, subject, c); }))
+        .on_mouse_down(pui::MouseButton::Left,
+                       press(cx.entity,
+                             [sha = d.sha, subject](app::VelmorApp& v, auto& c, auto const&) {
+                                 git_panel::open_commit_diff(v, sha, subject, c);
+                             }))
         .on_mouse_down(pui::MouseButton::Right,
                        press(cx.entity, [path = file.path](app::VelmorApp& v, auto&, auto const&) {
-                           v.open_path_history(path);
+                           git_panel::open_path_history(v, path);
                        }));
     return std::move(el).into_any();
 }
@@ -195,7 +199,7 @@ std::optional<chrome::AnyElement> render_graph_details(chrome::ViewContext const
     auto const lane =
         sel < g.graph_lanes.size() ? lane_accent(cx.palette, g.graph_lanes[sel].colour) : cx.palette.accent;
     auto const now = cx.ui.dispatcher().now();
-    auto const folder = g.repo_folder(cx.app.current_git_target());
+    auto const folder = g.repo_folder(git_panel::current_git_target(cx.app));
 
     // Header: close button, identity, refs, actions.
     auto header = pui::div().flex_col().flex_none().w_full().p(8).gap(8).relative_position();
@@ -256,7 +260,7 @@ std::optional<chrome::AnyElement> render_graph_details(chrome::ViewContext const
                       .on_mouse_down(pui::MouseButton::Left,
                                      press(cx.entity, [sha = d.sha](app::VelmorApp& v, auto& c, auto const&) {
                                          (void)c.app().platform().write_to_clipboard(sha);
-                                         v.mark_graph_copied("sha", c);
+                                         git_panel::mark_graph_copied(v, "sha", c);
                                      })));
     if (g.commit_web_base) actions.child(render_host_link(d.sha, *g.commit_web_base, cx));
     header.child(std::move(actions));
@@ -352,7 +356,7 @@ std::optional<chrome::AnyElement> render_graph_details(chrome::ViewContext const
             .child(pui::text("View Commit"))
             .on_mouse_down(pui::MouseButton::Left,
                            press(cx.entity, [sha = d.sha, subject](app::VelmorApp& v, auto& c, auto const&) {
-                               v.open_commit_diff(sha, subject, c);
+                               git_panel::open_commit_diff(v, sha, subject, c);
                            })));
 
     float const width = std::max(g.graph_details_width, cg::kGraphDetailsWidth);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/text/white_space.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -21,7 +22,7 @@ namespace cg = app::collection_git;
 GraphBody graph_body_state(app::VelmorApp const& app) {
     auto const& g = app.git;
     if (g.graph_error) return GraphBody::Error;
-    if (!app.current_git_target()) return GraphBody::NoTarget;
+    if (!app::collection_git::panel::current_git_target(app)) return GraphBody::NoTarget;
     if (!g.graph_loaded) return GraphBody::Loading;
     if (g.graph_commits.empty()) return GraphBody::Empty;
     return GraphBody::Table;
@@ -29,7 +30,7 @@ GraphBody graph_body_state(app::VelmorApp const& app) {
 
 GraphSearchView graph_search_view(app::VelmorApp const& app) {
     GraphSearchView out;
-    out.matches = app.graph_search_matches();
+    out.matches = app::collection_git::panel::graph_search_matches(app);
     auto const& g = app.git;
     if (g.graph_selection) {
         auto it = std::lower_bound(out.matches.begin(), out.matches.end(), *g.graph_selection);

@@ -1,6 +1,7 @@
 // The graph page's search bar: the field with its case toggle, the
 // previous and next buttons, the position/total counter and the spinner of
 // a running search.
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/shared_pieces.h"
@@ -39,8 +40,9 @@ pui::AnyElement step_button(std::string id, char const* icon, char const* tip, b
             .on_mouse_down(pui::MouseButton::Left, [weak = cx.entity, forward](pui::MouseDownEvent const&,
                                                                                pui::Window& w, pui::App& ui) {
                 w.stop_propagation();
-                chrome::update_app(
-                    weak, ui, [forward](app::VelmorApp& v, auto& c) { v.step_graph_search(forward, c); });
+                chrome::update_app(weak, ui, [forward](app::VelmorApp& v, auto& c) {
+                    app::collection_git::panel::step_graph_search(v, forward, c);
+                });
             });
     return std::move(b).into_any();
 }

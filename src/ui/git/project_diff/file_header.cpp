@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/collection_git/lookups.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/shell_links.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/widgets.h"
@@ -13,6 +14,8 @@
 
 namespace ui::git::project_diff {
 
+namespace git_panel = app::collection_git::panel;
+
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
 using app::VelmorApp;
@@ -22,9 +25,9 @@ namespace {
 
 void fold(VelmorApp& v, std::string const& path, bool alt) {
     if (alt)
-        v.toggle_all_diff_files();
+        git_panel::toggle_all_diff_files(v);
     else
-        v.toggle_diff_file_collapsed(path);
+        git_panel::toggle_diff_file_collapsed(v, path);
 }
 
 pui::Handler<pui::MouseDownEvent> press(pui::WeakEntity<VelmorApp> weak, bool stop, RowPress fn) {
@@ -156,7 +159,7 @@ pui::AnyElement render_diff_file_header(chrome::ViewContext const& cx, std::size
                          .on_mouse_down(pui::MouseButton::Left,
                                         press(cx.entity, true,
                                               [path](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) {
-                                                  v.toggle_entry_staged(path, c);
+                                                  git_panel::toggle_entry_staged(v, path, c);
                                               }))
                          .child(chrome::render_checkbox(state, false, r)));
     }
@@ -170,7 +173,9 @@ pui::AnyElement render_diff_file_header(chrome::ViewContext const& cx, std::size
                           .bg(pui::from_rgba(t.version_control_conflict)));
     header.child(std::move(dot_box));
 
-    auto open_file = [path](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) { v.open_diff_file(path, c); };
+    auto open_file = [path](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) {
+        git_panel::open_diff_file(v, path, c);
+    };
     auto name_button = pui::div()
                            .id(pui::ElementId("git-diff-name", id))
                            .flex_row()

@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/git/project_diff/hunk_stage_button.h"
 #include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -95,7 +98,7 @@ pui::AnyElement controls_tab(chrome::ViewContext const& cx, HunkRowInput const& 
     auto const& r = cx.roles;
     auto const state = page.hunk_stage_state(in.file, in.hunk);
     bool const stage = state != cg::HunkStageState::Staged;
-    bool const restore_ok = app.can_stage_hunk(in.file);
+    bool const restore_ok = git_panel::can_stage_hunk(app, in.file);
     bool const busy =
         app.git.busy_label &&
         (*app.git.busy_label == cg::kStagingHunk || *app.git.busy_label == cg::kUnstagingHunk) &&
@@ -128,7 +131,7 @@ pui::AnyElement controls_tab(chrome::ViewContext const& cx, HunkRowInput const& 
             .on_mouse_down(pui::MouseButton::Left,
                            row_press(cx.entity, [f = in.file, h = in.hunk](VelmorApp& v, Cx& c,
                                                                            pui::MouseDownEvent const&) {
-                               v.confirm_restore_hunk(f, h, false, c);
+                               git_panel::confirm_restore_hunk(v, f, h, false, c);
                            }));
     } else {
         restore.cursor(pui::CursorStyle::NotAllowed);
@@ -220,7 +223,7 @@ AnyElement render_conflict_header(chrome::ViewContext const& cx, std::size_t fil
             .on_mouse_down(pui::MouseButton::Left,
                            row_press(cx.entity,
                                      [file, block, choice](VelmorApp& v, Cx& c, pui::MouseDownEvent const&) {
-                                         v.resolve_conflict(file, block, choice, c);
+                                         git_panel::resolve_conflict(v, file, block, choice, c);
                                      }))
             .child(pui::text(std::move(label)));
     };

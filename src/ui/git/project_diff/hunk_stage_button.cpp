@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/git/row_handlers.h"
 
@@ -26,14 +27,14 @@ pui::Div hunk_stage_button(std::string id_name, std::int64_t id_number, std::str
                  .rounded(4)
                  .cursor_pointer()
                  .hover([h = pui::from_rgba(theme.element_hover)](pui::StyleRefinement& s) { s.bg(h); })
-                 .on_mouse_down(pui::MouseButton::Left,
-                                row_press(std::move(entity),
-                                          [hunk](app::VelmorApp& v, GitCx& cx, pui::MouseDownEvent const&) {
-                                              if (hunk.stage)
-                                                  v.stage_hunk(hunk.file, hunk.hunk, false, cx);
-                                              else
-                                                  v.unstage_hunk(hunk.file, hunk.hunk, false, cx);
-                                          }));
+                 .on_mouse_down(
+                     pui::MouseButton::Left, row_press(std::move(entity), [hunk](app::VelmorApp& v, GitCx& cx,
+                                                                                 pui::MouseDownEvent const&) {
+                         if (hunk.stage)
+                             app::collection_git::panel::stage_hunk(v, hunk.file, hunk.hunk, false, cx);
+                         else
+                             app::collection_git::panel::unstage_hunk(v, hunk.file, hunk.hunk, false, cx);
+                     }));
     if (icon && icon->place == IconPlace::Before) b.child(icon_el());
     b.child(
         pui::div().text_size(14).text_color(pui::from_rgba(theme.text)).child(pui::text(std::move(label))));

@@ -7,6 +7,7 @@
 #include "app/collection_git/commit_dates.h"
 #include "app/collection_git/history.h"
 #include "app/collection_git/lookups.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/elements.h"
 #include "platform/ui/list.h"
 #include "ui/chrome/held_context.h"
@@ -20,6 +21,8 @@
 #include "ui/sync/collection_git/remote_button.h"
 
 namespace ui::git::project_diff {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -118,7 +121,7 @@ pui::AnyElement commit_header(chrome::ViewContext const& cx, cg::CommitHeader co
     auto [subject, body] = cg::git_repo::split_commit_message(c.message);
     bool const has_body = !body.empty();
     bool const open = app.git.commit_description_open;
-    auto target = app.current_git_target();
+    auto target = git_panel::current_git_target(app);
     std::optional<std::string_view> folder;
     if (target) folder = target->folder;
 
@@ -271,8 +274,9 @@ pui::AnyElement stash_bar(chrome::ViewContext const& cx) {
             .cursor_pointer()
             .text_size(12)
             .text_color(r.text)
-            .on_mouse_down(pui::MouseButton::Left,
-                           press(cx.entity, [kind](VelmorApp& v, Cx& c) { v.stash_page_action(kind, c); }))
+            .on_mouse_down(
+                pui::MouseButton::Left,
+                press(cx.entity, [kind](VelmorApp& v, Cx& c) { git_panel::stash_page_action(v, kind, c); }))
             .child(pui::text(std::move(label)));
     };
     return pui::div()
@@ -302,21 +306,22 @@ pui::AnyElement empty_state(chrome::ViewContext const& cx, ProjectDiffViews cons
         col.child(views.remote_status(cx));
     else
         col.child(pui::div().text_size(14).text_color(r.text).child(pui::text("Remote up to date")));
-    col.child(pui::div()
-                  .id("git-diff-empty-close")
-                  .mt(4)
-                  .flex_row()
-                  .h(22)
-                  .px(4)
-                  .gap(4)
-                  .items_center()
-                  .rounded(4)
-                  .cursor_pointer()
-                  .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
-                  .on_mouse_down(pui::MouseButton::Left,
-                                 press(cx.entity, [](VelmorApp& v, Cx&) { v.close_project_diff(); }))
-                  .child(pui::div().text_size(14).text_color(r.text).child(pui::text("Close")))
-                  .child(pui::div().text_size(12).text_color(r.text_placeholder).child(pui::text("Ctrl+W"))));
+    col.child(
+        pui::div()
+            .id("git-diff-empty-close")
+            .mt(4)
+            .flex_row()
+            .h(22)
+            .px(4)
+            .gap(4)
+            .items_center()
+            .rounded(4)
+            .cursor_pointer()
+            .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
+            .on_mouse_down(pui::MouseButton::Left,
+                           press(cx.entity, [](VelmorApp& v, Cx&) { git_panel::close_project_diff(v); }))
+            .child(pui::div().text_size(14).text_color(r.text).child(pui::text("Close")))
+            .child(pui::div().text_size(12).text_color(r.text_placeholder).child(pui::text("Ctrl+W"))));
     return pui::div()
         .flex_grow()
         .min_h(0.f)

@@ -4,11 +4,14 @@
 #include <functional>
 #include <utility>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/git/project_diff/diff_lines.h"
 #include "ui/git/row_handlers.h"
 
 namespace ui::git::project_diff {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -104,7 +107,8 @@ pui::AnyElement scope_pill(chrome::ViewContext const& cx, std::string id, std::s
                  .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
                  .on_mouse_down(
                      pui::MouseButton::Left,
-                     press(cx.entity, [scope](VelmorApp& v, Cx& c) { v.set_project_diff_scope(scope, c); }))
+                     press(cx.entity,
+                           [scope](VelmorApp& v, Cx& c) { git_panel::set_project_diff_scope(v, scope, c); }))
                  .child(pui::text(std::move(label)));
     if (current) p.bg(r.element_selected);
     return std::move(p).into_any();
@@ -182,7 +186,7 @@ pui::AnyElement render_diff_toolbar(chrome::ViewContext const& cx, std::uint64_t
             icon_button(cx, "git-diff-fold-all",
                         f.any_collapsed ? "icons/zed/chevron_up_down.svg" : "icons/zed/chevron_down_up.svg",
                         f.any_collapsed ? "Expand All Files" : "Collapse All Files", "Ctrl+Shift+Enter",
-                        [](VelmorApp& v, Cx&) { v.toggle_all_diff_files(); }));
+                        [](VelmorApp& v, Cx&) { git_panel::toggle_all_diff_files(v); }));
     left.child(pui::div()
                    .flex_row()
                    .gap(4)
@@ -228,11 +232,11 @@ pui::AnyElement render_diff_toolbar(chrome::ViewContext const& cx, std::uint64_t
             auto sha = *f.commit_link;
             right.child(icon_button(cx, "git-commit-header-graph", "icons/zed/git_graph.svg",
                                     "Show in Git Graph", std::nullopt,
-                                    [sha](VelmorApp& v, Cx&) { v.show_commit_in_graph(sha); }));
+                                    [sha](VelmorApp& v, Cx&) { git_panel::show_commit_in_graph(v, sha); }));
             if (auto const& web = app.git.commit_web_base)
-                right.child(icon_button(cx, "git-commit-header-host", std::string(host_icon(web->site)),
-                                        "View on " + web->site, std::nullopt,
-                                        [sha](VelmorApp& v, Cx& c) { v.open_commit_on_host(sha, c); }));
+                right.child(icon_button(
+                    cx, "git-commit-header-host", std::string(host_icon(web->site)), "View on " + web->site,
+                    std::nullopt, [sha](VelmorApp& v, Cx& c) { git_panel::open_commit_on_host(v, sha, c); }));
         }
     } else {
         right.gap(6);
@@ -260,21 +264,22 @@ pui::AnyElement render_diff_toolbar(chrome::ViewContext const& cx, std::uint64_t
             bool const can_unstage = f.target_state && *f.target_state != S::Unstaged;
             bool const unstage_all = f.unstage_all_mode;
             right
-                .child(text_button(cx, "git-diff-stage-selected", "Stage", "Stage and Go to Next Hunk",
-                                   "Alt+Y", can_stage,
-                                   [](VelmorApp& v, Cx& c) { v.toggle_selected_hunk_staged(0, true, c); }))
-                .child(text_button(cx, "git-diff-unstage-selected", "Unstage", "Unstage and Go to Next Hunk",
-                                   "Alt+Shift+Y", can_unstage,
-                                   [](VelmorApp& v, Cx& c) { v.toggle_selected_hunk_staged(1, true, c); }))
+                .child(text_button(
+                    cx, "git-diff-stage-selected", "Stage", "Stage and Go to Next Hunk", "Alt+Y", can_stage,
+                    [](VelmorApp& v, Cx& c) { git_panel::toggle_selected_hunk_staged(v, 0, true, c); }))
+                .child(text_button(
+                    cx, "git-diff-unstage-selected", "Unstage", "Unstage and Go to Next Hunk", "Alt+Shift+Y",
+                    can_unstage,
+                    [](VelmorApp& v, Cx& c) { git_panel::toggle_selected_hunk_staged(v, 1, true, c); }))
                 .child(divider(cx))
-                .child(
-                    text_button(cx, "git-diff-stage-all", unstage_all ? "Unstage All" : "Stage All",
-                                unstage_all ? "Unstage All Changes" : "Stage All Changes", std::nullopt,
-                                f.has_unstaged || f.has_staged,
-                                [unstage_all](VelmorApp& v, Cx& c) { v.stage_all_entries(!unstage_all, c); }))
+                .child(text_button(
+                    cx, "git-diff-stage-all", unstage_all ? "Unstage All" : "Stage All",
+                    unstage_all ? "Unstage All Changes" : "Stage All Changes", std::nullopt,
+                    f.has_unstaged || f.has_staged,
+                    [unstage_all](VelmorApp& v, Cx& c) { git_panel::stage_all_entries(v, !unstage_all, c); }))
                 .child(divider(cx))
                 .child(text_button(cx, "git-diff-commit", "Commit", "Commit", std::nullopt, true,
-                                   [](VelmorApp& v, Cx& c) { v.commit_from_toolbar(c); }));
+                                   [](VelmorApp& v, Cx& c) { git_panel::commit_from_toolbar(v, c); }));
         }
     }
 

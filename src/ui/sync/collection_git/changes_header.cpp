@@ -1,5 +1,6 @@
 #include "ui/sync/collection_git/changes_header.h"
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "keymap/shortcut.h"
 #include "platform/ui/div.h"
@@ -64,7 +65,7 @@ pui::AnyElement view_diff_button(chrome::ViewContext const& cx, GitPanelViews co
             .hover([h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); })
             .active([a = pui::from_rgba(cx.palette.element_active)](pui::StyleRefinement& s) { s.bg(a); })
             .on_mouse_down(pui::MouseButton::Left, panel_press(cx.entity, [](app::VelmorApp& v, GitCx& c) {
-                               v.open_project_diff({}, std::nullopt, c);
+                               app::collection_git::panel::open_project_diff(v, {}, std::nullopt, c);
                            }));
     return std::move(b).into_any();
 }
@@ -103,7 +104,9 @@ pui::AnyElement stage_button(chrome::ViewContext const& cx, bool has_entries) {
     b.content.push_back(pui::into_any(pui::text(all ? "Unstage All" : "Stage All")));
     b.tooltip = all ? "git reset" : "git add --all";
     if (has_entries && !g.busy_label)
-        b.on_press = [stage = !all](app::VelmorApp& v, GitCx& c) { v.stage_all_entries(stage, c); };
+        b.on_press = [stage = !all](app::VelmorApp& v, GitCx& c) {
+            app::collection_git::panel::stage_all_entries(v, stage, c);
+        };
     b.menu_open = g.stage_menu_open;
     b.on_menu = toggle_menu(&cg::CollectionGitState::stage_menu_open);
     if (b.menu_open) {

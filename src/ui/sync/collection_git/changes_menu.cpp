@@ -5,11 +5,14 @@
 
 #include "app/collection_git/changes/change_groups.h"
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/dropdown_menu.h"
 
 namespace ui::sync::collection_git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -43,7 +46,7 @@ Action copy(std::string text) {
 }
 
 Action discard(std::vector<std::string> paths) {
-    return [paths = std::move(paths)](app::VelmorApp& v, GitCx& c) { v.discard_paths(paths, c); };
+    return [paths = std::move(paths)](app::VelmorApp& v, GitCx& c) { git_panel::discard_paths(v, paths, c); };
 }
 
 Action stash(std::uint8_t kind) {
@@ -109,9 +112,9 @@ std::vector<DropdownMenuEntry> changes_menu_entries(ChangesMenuModel const& m) {
     using K = std::vector<std::string>;
     std::vector<DropdownMenuEntry> out;
     out.push_back(item("git-menu-stage-all", "Stage All", K{"ctrl-space"}, m.has_stageable,
-                       [](app::VelmorApp& v, GitCx& c) { v.stage_all_entries(true, c); }));
+                       [](app::VelmorApp& v, GitCx& c) { git_panel::stage_all_entries(v, true, c); }));
     out.push_back(item("git-menu-unstage-all", "Unstage All", K{"ctrl-shift-space"}, m.has_staged,
-                       [](app::VelmorApp& v, GitCx& c) { v.stage_all_entries(false, c); }));
+                       [](app::VelmorApp& v, GitCx& c) { git_panel::stage_all_entries(v, false, c); }));
     out.push_back(item("git-menu-restore-all", "Restore All Changes", K{"ctrl-g", "backspace"},
                        m.has_staged_tracked, discard(m.discard_paths)));
     out.push_back({menus::MenuSeparator{}});
@@ -122,9 +125,9 @@ std::vector<DropdownMenuEntry> changes_menu_entries(ChangesMenuModel const& m) {
     else if (m.group_by == GitGroupBy::status)
         out.push_back(item("git-menu-stash-tracked", "Stash Tracked", {}, m.has_tracked_changes, stash(1)));
     out.push_back(item("git-menu-stash-pop", "Stash Pop", {}, m.has_stashes,
-                       [](app::VelmorApp& v, GitCx& c) { v.pop_latest_stash(c); }));
+                       [](app::VelmorApp& v, GitCx& c) { git_panel::pop_latest_stash(v, c); }));
     out.push_back(item("git-menu-stashes", "View Stash", {}, true, [](app::VelmorApp& v, GitCx&) {
-        v.open_git_picker(cg::GitPickerTab::Stashes, false);
+        git_panel::open_git_picker(v, cg::GitPickerTab::Stashes, false);
     }));
     if (m.full_path && m.relative_path) {
         out.push_back({menus::MenuSeparator{}});
@@ -143,7 +146,7 @@ std::vector<DropdownMenuEntry> changes_menu_entries(ChangesMenuModel const& m) {
 void open_stash_dialog(app::VelmorApp& v, std::uint8_t kind) {
     v.reset_transient_ui();
     v.git.clear_transient_ui();
-    v.close_git_picker();
+    git_panel::close_git_picker(v);
     v.git_host->stash_modal = kind;
     v.boxes.git_stash_message.clear();
     v.focus_field(app::model::InputFieldTag::GitStashMessage);

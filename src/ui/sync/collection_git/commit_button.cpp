@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -60,7 +61,9 @@ std::vector<menus::DropdownMenuEntry> commit_menu_entries(cg::CollectionGitState
     std::vector<menus::DropdownMenuEntry> out;
     if (g.last_commit)
         out.push_back(check("git-commit-amend", "Amend", {"ctrl-shift-enter"}, g.amend,
-                            [on = !g.amend](app::VelmorApp& v, GitCx& c) { v.set_commit_amend(on, &c); }));
+                            [on = !g.amend](app::VelmorApp& v, GitCx& c) {
+                                app::collection_git::panel::set_commit_amend(v, on, &c);
+                            }));
     out.push_back(check("git-commit-signoff", "Signoff", {}, g.signoff,
                         [on = !g.signoff](app::VelmorApp& v, GitCx&) { v.git.signoff = on; }));
     out.push_back(check(
@@ -76,7 +79,8 @@ pui::AnyElement render_commit_split_button(chrome::ViewContext const& cx, std::s
     b.id = id;
     b.content.push_back(pui::into_any(pui::text(commit_label(staged, g.amend))));
     b.tooltip = commit_tooltip(g);
-    if (!g.commit_blocker()) b.on_press = [](app::VelmorApp& v, GitCx& c) { v.git_commit(c); };
+    if (!g.commit_blocker())
+        b.on_press = [](app::VelmorApp& v, GitCx& c) { app::collection_git::panel::git_commit(v, c); };
     b.menu_open = g.commit_menu_open;
     b.on_menu = toggle_menu(&cg::CollectionGitState::commit_menu_open);
     if (b.menu_open) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "app/collection_git/repo_queries.h"
 #include "platform/ui/div.h"
@@ -15,6 +16,8 @@
 #include "ui/sync/collection_git/split_button.h"
 
 namespace ui::sync::collection_git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -105,7 +108,7 @@ pui::AnyElement coauthor_picker(chrome::ViewContext const& cx, std::vector<cg::C
         surface.child(render_check_row(
             id, fmt::format("{} <{}>", a.name, a.email), coauthor_added(message, a), true,
             [a](app::VelmorApp& v, GitCx&) {
-                v.add_coauthor(a);
+                git_panel::add_coauthor(v, a);
                 v.reset_transient_ui();
                 v.git.clear_transient_ui();
             },
@@ -122,8 +125,9 @@ pui::AnyElement footer(chrome::ViewContext const& cx, std::size_t lines) {
         small_button("git-coauthor", cx, kCoauthorButton)
             .tooltip(
                 panel_tooltip(trailer ? "Remove co-authored-by" : "Add co-authored-by", std::nullopt, cx))
-            .on_mouse_down(pui::MouseButton::Left,
-                           panel_press(cx.entity, [](app::VelmorApp& v, GitCx& c) { v.load_coauthors(c); }))
+            .on_mouse_down(
+                pui::MouseButton::Left,
+                panel_press(cx.entity, [](app::VelmorApp& v, GitCx& c) { git_panel::load_coauthors(v, c); }))
             .child(trailer ? chrome::icon("icons/zed/person.svg", 16, r.text_accent)
                            : chrome::icon("icons/zed/user_check.svg", 16, r.text_disabled));
     auto anchor = pui::div().relative_position().flex_none().child(std::move(button));
@@ -229,7 +233,7 @@ pui::AnyElement render_commit_editor(chrome::ViewContext const& cx) {
             .opacity(0.6f)
             .hover([](pui::StyleRefinement& s) { s.alpha(1.f); })
             .child(icon_button("git-expand-commit-modal", "icons/zed/maximize_alt.svg", "Open Commit Modal",
-                               [](app::VelmorApp& v, GitCx&) { v.open_commit_modal(); }))
+                               [](app::VelmorApp& v, GitCx&) { git_panel::open_commit_modal(v); }))
             .child(icon_button(
                 "git-expand-commit-editor", expanded ? "icons/zed/minimize.svg" : "icons/zed/maximize.svg",
                 expanded ? "Collapse Commit Editor" : "Expand Commit Editor", [](app::VelmorApp& v, GitCx&) {

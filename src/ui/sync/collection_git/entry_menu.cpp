@@ -3,12 +3,15 @@
 #include <memory>
 
 #include "app/collection_git/panel/item_lookup.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/dropdown_menu.h"
 #include "ui/sync/collection_git/changes_menu.h"
 
 namespace ui::sync::collection_git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -36,7 +39,8 @@ DropdownMenuEntry item(std::string id, std::string label, std::vector<std::strin
 
 void open_diff(app::VelmorApp& v, DiffScope scope, std::optional<std::string> filter, std::string path,
                GitCx& c) {
-    v.open_project_diff(cg::ProjectDiffRequest{std::move(filter), std::nullopt, scope}, std::move(path), c);
+    git_panel::open_project_diff(v, cg::ProjectDiffRequest{std::move(filter), std::nullopt, scope},
+                                 std::move(path), c);
 }
 
 void open_file_diff(app::VelmorApp& v, std::string path, GitCx& c) {
@@ -63,11 +67,12 @@ std::vector<DropdownMenuEntry> entry_menu_entries(EntryMenuInput const& in) {
     auto const& p = e.path;
     std::vector<DropdownMenuEntry> out;
     auto sep = [&] { out.push_back({menus::MenuSeparator{}}); };
+    out.push_back(item(
+        "git-entry-menu-stage", staged_only ? "Unstage File" : "Stage File", {"space"}, true, p,
+        [](app::VelmorApp& v, std::string path, GitCx& c) { git_panel::toggle_entry_staged(v, path, c); }));
     out.push_back(
-        item("git-entry-menu-stage", staged_only ? "Unstage File" : "Stage File", {"space"}, true, p,
-             [](app::VelmorApp& v, std::string path, GitCx& c) { v.toggle_entry_staged(path, c); }));
-    out.push_back(item("git-entry-menu-revert", revert_label(x, y), {"ctrl-delete"}, true, p,
-                       [](app::VelmorApp& v, std::string path, GitCx& c) { v.discard_path(path, c); }));
+        item("git-entry-menu-revert", revert_label(x, y), {"ctrl-delete"}, true, p,
+             [](app::VelmorApp& v, std::string path, GitCx& c) { git_panel::discard_path(v, path, c); }));
     sep();
     out.push_back(item("git-entry-menu-unstaged", "Unstaged Changes", {}, true, p,
                        [](app::VelmorApp& v, std::string path, GitCx& c) {
@@ -84,10 +89,12 @@ std::vector<DropdownMenuEntry> entry_menu_entries(EntryMenuInput const& in) {
     out.push_back(item("git-entry-menu-copy-relative", "Copy Relative Path", {"ctrl-alt-shift-c"}, true, p,
                        [](app::VelmorApp&, std::string text, GitCx& c) { copy_text(c, text); }));
     sep();
-    out.push_back(item("git-entry-menu-gitignore", "Add to .gitignore", {}, f.is_new, p,
-                       [](app::VelmorApp& v, std::string path, GitCx& c) { v.ignore_path(path, false, c); }));
-    out.push_back(item("git-entry-menu-exclude", "Add to .git/info/exclude", {}, f.is_new, p,
-                       [](app::VelmorApp& v, std::string path, GitCx& c) { v.ignore_path(path, true, c); }));
+    out.push_back(item(
+        "git-entry-menu-gitignore", "Add to .gitignore", {}, f.is_new, p,
+        [](app::VelmorApp& v, std::string path, GitCx& c) { git_panel::ignore_path(v, path, false, c); }));
+    out.push_back(item(
+        "git-entry-menu-exclude", "Add to .git/info/exclude", {}, f.is_new, p,
+        [](app::VelmorApp& v, std::string path, GitCx& c) { git_panel::ignore_path(v, path, true, c); }));
     sep();
     out.push_back(item("git-entry-menu-diff", "Open Diff", {"enter"}, true, p,
                        [](app::VelmorApp& v, std::string path, GitCx& c) {
@@ -96,13 +103,14 @@ std::vector<DropdownMenuEntry> entry_menu_entries(EntryMenuInput const& in) {
     out.push_back(item("git-entry-menu-file-diff", "Open File Diff", {"alt-enter"}, true, p, open_file_diff));
     out.push_back(item("git-entry-menu-view-file", "View File", {}, true, p,
                        in.stores_item ? PathAction([](app::VelmorApp& v, std::string path, GitCx&) {
-                           v.open_changed_item(path);
+                           git_panel::open_changed_item(v, path);
                        })
                                       : PathAction(open_file_diff)));
     if (!f.is_new) {
         sep();
-        out.push_back(item("git-entry-menu-history", "View File History", {}, true, p,
-                           [](app::VelmorApp& v, std::string path, GitCx&) { v.open_path_history(path); }));
+        out.push_back(
+            item("git-entry-menu-history", "View File History", {}, true, p,
+                 [](app::VelmorApp& v, std::string path, GitCx&) { git_panel::open_path_history(v, path); }));
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/collection_git/git_text.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "platform/ui/elements.h"
 #include "ui/chrome/dropdown_menu.h"
 
@@ -45,7 +46,7 @@ std::vector<DropdownMenuEntry> history_menu_entries(cg::HistoryMenu const& m, bo
     out.push_back({menus::MenuHeader{history_menu_title(m)}});
     out.push_back(item("git-history-menu-view", "View Diff",
                        [sha = m.sha, subject = m.subject](app::VelmorApp& v, pui::Window&, GitCx& c) {
-                           v.open_commit_diff(sha, subject, c);
+                           app::collection_git::panel::open_commit_diff(v, sha, subject, c);
                        }));
     out.push_back(item("git-history-menu-copy", "Copy SHA", copy(m.sha)));
     if (m.ref) out.push_back(item("git-history-menu-copy-ref", "Copy Ref Name", copy(*m.ref)));
@@ -66,9 +67,10 @@ std::vector<DropdownMenuEntry> history_menu_entries(cg::HistoryMenu const& m, bo
         out.push_back({std::move(sub)});
     }
     if (!graph_showing)
-        out.push_back(
-            item("git-history-menu-graph", "Show in Git Graph",
-                 [sha = m.sha](app::VelmorApp& v, pui::Window&, GitCx&) { v.show_commit_in_graph(sha); }));
+        out.push_back(item("git-history-menu-graph", "Show in Git Graph",
+                           [sha = m.sha](app::VelmorApp& v, pui::Window&, GitCx&) {
+                               app::collection_git::panel::show_commit_in_graph(v, sha);
+                           }));
     out.push_back({menus::MenuSeparator{}});
     out.push_back({menus::MenuHeader{"Custom Commands"}});
     out.push_back(item(

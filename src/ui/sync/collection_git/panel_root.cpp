@@ -3,6 +3,7 @@
 #include <ctime>
 #include <memory>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -22,6 +23,8 @@
 #include "ui/sync/collection_git/target_header.h"
 
 namespace ui::sync::collection_git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -104,17 +107,17 @@ pui::AnyElement empty_state(Cx cx, std::optional<bool> git_ok) {
             .text_size(14)
             .text_color(cx.roles.text_muted)
             .child(pui::text(git_empty_text(cx.app, git_ok))));
-    bool const loaded = cx.app.current_git_target() && g.status;
+    bool const loaded = git_panel::current_git_target(cx.app) && g.status;
     auto const& base = g.base_branch;
     if (loaded && g.status->entries.empty() && g.status->branch && base.for_branch == g.status->branch &&
         base.base && base.base->short_name != *g.status->branch)
         box.child(panel_text_button(
             "git-view-branch-diff", "View Branch Diff", "Compare this branch with the default branch",
-            [](app::VelmorApp& v, GitCx& c) { v.open_branch_diff(c); }, cx));
-    else if (cx.app.current_git_target() && g.not_a_repository && !g.busy_label)
+            [](app::VelmorApp& v, GitCx& c) { git_panel::open_branch_diff(v, c); }, cx));
+    else if (git_panel::current_git_target(cx.app) && g.not_a_repository && !g.busy_label)
         box.child(panel_text_button(
             "git-init", "Initialize Repository", "git init",
-            [](app::VelmorApp& v, GitCx& c) { v.git_init_task(c); }, cx));
+            [](app::VelmorApp& v, GitCx& c) { git_panel::git_init_task(v, c); }, cx));
     return std::move(box).into_any();
 }
 
@@ -198,7 +201,7 @@ std::optional<pui::AnyElement> notice_actions(Cx cx) {
         else
             row.child(panel_text_button(
                 "git-notice-create-pr", "Create Pull Request", std::nullopt,
-                [](app::VelmorApp& v, GitCx& c) { v.open_pull_request_page(c); }, cx));
+                [](app::VelmorApp& v, GitCx& c) { git_panel::open_pull_request_page(v, c); }, cx));
     }
     return std::move(row).into_any();
 }
@@ -272,7 +275,7 @@ std::vector<pui::AnyElement> commit_area(Cx cx, GitPanelViews const& views, bool
                 .on_mouse_down(pui::MouseButton::Left,
                                panel_press(cx.entity,
                                            [subject = last.subject](app::VelmorApp& v, GitCx& c) {
-                                               v.open_commit_diff("HEAD", subject, c);
+                                               git_panel::open_commit_diff(v, "HEAD", subject, c);
                                            }))
                 .child(pui::text(last.subject));
         auto row = pui::div()
@@ -290,7 +293,7 @@ std::vector<pui::AnyElement> commit_area(Cx cx, GitPanelViews const& views, bool
         if (last.has_parent)
             row.child(panel_icon_button(
                 "git-uncommit", "icons/zed/undo.svg", uncommit_tooltip(g.pushed_upstream_remote),
-                [](app::VelmorApp& v, GitCx& c) { v.request_uncommit(c); }, cx));
+                [](app::VelmorApp& v, GitCx& c) { git_panel::request_uncommit(v, c); }, cx));
         row.child(panel_icon_button(
             "git-history-button", "icons/zed/git_graph.svg", "Open Git Graph",
             [](app::VelmorApp& v, GitCx&) { open_graph_from_panel(v); }, cx));
@@ -353,7 +356,7 @@ GitPanelViews const& product_git_panel_views() {
 }
 
 std::string git_empty_text(app::VelmorApp const& app, std::optional<bool> git_ok) {
-    if (!app.current_git_target()) return "Open a collection from a folder to use Git";
+    if (!git_panel::current_git_target(app)) return "Open a collection from a folder to use Git";
     if (git_ok == false) return "git was not found on PATH";
     if (app.git.not_a_repository) return "No Git Repositories";
     if (!app.git.status) return "Reading repository\u2026";
@@ -372,7 +375,7 @@ void start_panel_drag(app::VelmorApp& v, float x, bool left_edge) {
 }
 
 void open_graph_from_panel(app::VelmorApp& v) {
-    v.open_git_graph_tab();
+    git_panel::open_git_graph_tab(v);
     auto& g = v.git;
     if (!g.graph_path) return;
     g.graph_path.reset();
@@ -385,7 +388,7 @@ void open_graph_from_panel(app::VelmorApp& v) {
 
 pui::AnyElement render_git_panel(Cx cx, GitPanelViews const& views) {
     auto const& g = cx.app.git;
-    auto const target = cx.app.current_git_target();
+    auto const target = git_panel::current_git_target(cx.app);
     bool const loaded = target && g.status;
     bool const changes_view = loaded && !g.history_tab;
     bool const expanded = g.commit_editor_expanded;

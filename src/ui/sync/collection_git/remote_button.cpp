@@ -1,5 +1,6 @@
 #include "ui/sync/collection_git/remote_button.h"
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -9,6 +10,8 @@
 #include "ui/sync/collection_git/split_button.h"
 
 namespace ui::sync::collection_git {
+
+namespace git_panel = app::collection_git::panel;
 
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
@@ -60,7 +63,7 @@ pui::AnyElement chip(std::string id, char const* icon, std::uint64_t count, chro
 pui::AnyElement render_remote_status_button(chrome::ViewContext const& cx) {
     auto const& g = cx.app.git;
     auto const& r = cx.roles;
-    bool const loaded = cx.app.current_git_target() && g.status;
+    bool const loaded = git_panel::current_git_target(cx.app) && g.status;
     std::uint64_t const ahead = loaded ? g.status->ahead : 0;
     std::uint64_t const behind = loaded ? g.status->behind : 0;
     auto const state =
@@ -92,12 +95,14 @@ pui::AnyElement render_remote_status_button(chrome::ViewContext const& cx) {
     b.tooltip = state.tooltip;
     if (!g.busy_label) {
         switch (state.action) {
-            case RemoteAction::Fetch: b.on_press = [](app::VelmorApp& v, GitCx& c) { v.git_fetch(c); }; break;
+            case RemoteAction::Fetch:
+                b.on_press = [](app::VelmorApp& v, GitCx& c) { git_panel::git_fetch(v, c); };
+                break;
             case RemoteAction::Pull:
-                b.on_press = [](app::VelmorApp& v, GitCx& c) { v.git_pull(false, c); };
+                b.on_press = [](app::VelmorApp& v, GitCx& c) { git_panel::git_pull(v, false, c); };
                 break;
             case RemoteAction::Push:
-                b.on_press = [](app::VelmorApp& v, GitCx& c) { v.git_push(std::nullopt, c); };
+                b.on_press = [](app::VelmorApp& v, GitCx& c) { git_panel::git_push(v, std::nullopt, c); };
                 break;
         }
     }

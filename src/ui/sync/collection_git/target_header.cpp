@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/panel/panel_state.h"
 #include "platform/ui/div.h"
 #include "platform/ui/elements.h"
@@ -13,13 +14,15 @@
 
 namespace ui::sync::collection_git {
 
+namespace git_panel = app::collection_git::panel;
+
 namespace pui = platform::ui;
 namespace cg = app::collection_git;
 using GitCx = pui::Context<app::VelmorApp>;
 
 std::optional<std::string> branch_text(app::VelmorApp const& app) {
     auto const& g = app.git;
-    if (!app.current_git_target() || !g.status) return std::nullopt;
+    if (!git_panel::current_git_target(app) || !g.status) return std::nullopt;
     if (g.status->branch) return *g.status->branch;
     if (g.short_head) return *g.short_head;
     return std::string("(no branch)");
@@ -28,7 +31,7 @@ std::optional<std::string> branch_text(app::VelmorApp const& app) {
 namespace {
 
 void choose_target(app::VelmorApp& v, GitCx& c, std::string const& id) {
-    v.select_git_target(id, c);
+    git_panel::select_git_target(v, id, c);
     v.reset_transient_ui();
     v.git.clear_transient_ui();
 }
@@ -65,10 +68,10 @@ void press_branch(app::VelmorApp& v, GitCx&) {
     if (g.picker_open) {
         g.picker_selection = 0;
         g.picker_other_selection = 0;
-        v.dismiss_git_picker();
+        git_panel::dismiss_git_picker(v);
         return;
     }
-    v.open_git_picker(cg::GitPickerTab::Branches, false);
+    git_panel::open_git_picker(v, cg::GitPickerTab::Branches, false);
 }
 
 }  // namespace
@@ -77,8 +80,8 @@ pui::AnyElement render_target_header(chrome::ViewContext const& cx, bool top_bor
                                      GitPanelViews const& views) {
     auto const& r = cx.roles;
     auto const& g = cx.app.git;
-    auto const targets = cx.app.git_targets();
-    auto const current = cx.app.current_git_target();
+    auto const targets = git_panel::git_targets(cx.app);
+    auto const current = git_panel::current_git_target(cx.app);
     auto const branch = branch_text(cx.app);
 
     auto hover = [h = r.element_hover](pui::StyleRefinement& s) { s.bg(h); };

@@ -1,6 +1,7 @@
 // The git panel's actions, remote operations, stash page and history moves
 // on real repositories (and a bare remote), with the test app's clock.
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -14,8 +15,8 @@ TEST(GitActions, QueuedStagingsShareOneBusyLabel) {
     write_file(p.repo / "b.yml", "b\n");
     p.read();
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.stage_paths({"a.yml"}, true, cx);
-        v.stage_paths({"b.yml"}, true, cx);
+        collection_git::panel::stage_paths(v, {"a.yml"}, true, cx);
+        collection_git::panel::stage_paths(v, {"b.yml"}, true, cx);
         EXPECT_EQ(v.git.busy_label, kStaging);
         EXPECT_EQ(v.git.pending_stage_requests.size(), 1u);
         // Other operations wait; a commit is refused with the reason.
@@ -33,19 +34,25 @@ TEST(GitActions, RowsStageByStateWithRenamedOldPaths) {
     p.read();
     EXPECT_EQ(p.letters("moved.yml"), "R ");
     // Unstaging the rename takes its old path along.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.stage_rows({"moved.yml"}, 2, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::stage_rows(v, {"moved.yml"}, 2, cx);
+    });
     p.read();
     EXPECT_TRUE(staged(p.repo.path).empty());
     EXPECT_EQ(p.letters("a.yml"), " D");
     // A group: something in it is not fully staged, so all of it is staged
     // (the unstaged rename left moved.yml untracked).
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.toggle_folder_staged("h:Untracked", cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::toggle_folder_staged(v, "h:Untracked", cx);
+    });
     p.read();
     EXPECT_EQ(staged(p.repo.path), "moved.yml\nnew.yml\n");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.stage_all_entries(true, cx); });
+    p.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::stage_all_entries(v, true, cx); });
     p.read();
     EXPECT_EQ(p.letters("moved.yml"), "R ");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.stage_all_entries(false, cx); });
+    p.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::stage_all_entries(v, false, cx); });
     p.read();
     EXPECT_TRUE(staged(p.repo.path).empty());
 }
@@ -92,16 +99,16 @@ TEST(GitActions, AmendFillsABlankMessageInTheBackground) {
     // Typed text stays.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.git.message = "typed";
-        v.set_commit_amend(true, &cx);
+        collection_git::panel::set_commit_amend(v, true, &cx);
     });
     p.settle();
     EXPECT_EQ(p.state().message, "typed");
     // A blank editor gets the whole message of HEAD once git answers.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.set_commit_amend(false, &cx);
+        collection_git::panel::set_commit_amend(v, false, &cx);
         v.git.commit_menu_open = true;
         v.git.message = "  ";
-        v.set_commit_amend(true, &cx);
+        collection_git::panel::set_commit_amend(v, true, &cx);
         EXPECT_FALSE(v.git.commit_menu_open);
         EXPECT_EQ(v.git.message, "  ");
     });
@@ -109,10 +116,10 @@ TEST(GitActions, AmendFillsABlankMessageInTheBackground) {
     EXPECT_EQ(p.state().message, "Subject line\n\nBody text");
     // A late answer after amend went off again changes nothing.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.set_commit_amend(false, &cx);
+        collection_git::panel::set_commit_amend(v, false, &cx);
         v.git.message.clear();
-        v.set_commit_amend(true, &cx);
-        v.set_commit_amend(false, &cx);
+        collection_git::panel::set_commit_amend(v, true, &cx);
+        collection_git::panel::set_commit_amend(v, false, &cx);
     });
     p.settle();
     EXPECT_EQ(p.state().message, "");
@@ -123,7 +130,8 @@ TEST(GitActions, AmendFillsABlankMessageInTheBackground) {
     init_local_repo(bare_repo.path);
     empty.link("c", bare_repo.path);
     empty.read();
-    empty.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.set_commit_amend(true, &cx); });
+    empty.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::set_commit_amend(v, true, &cx); });
     EXPECT_EQ(empty.state().message, "");
     EXPECT_TRUE(empty.state().amend);
 }
@@ -135,22 +143,22 @@ TEST(GitActions, CoAuthorsToggleAndThePickerLoadsInTheBackground) {
     p.read();
     p.with([](VelmorApp& v) {
         v.git.message = "Fix it";
-        v.add_coauthor({"Ada", "ada@example.com"});
+        collection_git::panel::add_coauthor(v, {"Ada", "ada@example.com"});
         EXPECT_EQ(v.git.message, "Fix it\n\nCo-authored-by: Ada <ada@example.com>");
-        v.add_coauthor({"Ada", "ada@example.com"});
+        collection_git::panel::add_coauthor(v, {"Ada", "ada@example.com"});
         EXPECT_EQ(v.git.message, "Fix it");
     });
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.load_coauthors(cx); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::load_coauthors(v, cx); });
     ASSERT_TRUE(p.state().coauthor_picker);
     p.settle();
     ASSERT_TRUE(p.state().coauthor_picker);
     EXPECT_EQ(*p.state().coauthor_picker, (std::vector<CommitAuthor>{{"Ada", "ada@example.com"}}));
     // The second press closes it and reads nothing.
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.load_coauthors(cx); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::load_coauthors(v, cx); });
     EXPECT_FALSE(p.state().coauthor_picker);
     // A list that arrives after the picker closed is dropped.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.load_coauthors(cx);
+        collection_git::panel::load_coauthors(v, cx);
         v.git.clear_transient_ui();
     });
     p.settle();
@@ -163,14 +171,14 @@ TEST(GitActions, TypedInputsStashAndBranchNames) {
     // Blank names do nothing and leave the field alone.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.boxes.git_branch_name = "   ";
-        v.git_create_branch_task(cx);
+        collection_git::panel::git_create_branch_task(v, cx);
         EXPECT_EQ(v.boxes.git_branch_name, "   ");
         EXPECT_FALSE(v.git.busy_label);
     });
     // Spaces become "-"; a name git would refuse is reported without a job.
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.boxes.git_branch_name = "bad..name";
-        v.git_create_branch_task(cx);
+        collection_git::panel::git_create_branch_task(v, cx);
         EXPECT_FALSE(v.git.busy_label);
         EXPECT_TRUE(v.boxes.git_branch_name.empty());
     });
@@ -178,7 +186,7 @@ TEST(GitActions, TypedInputsStashAndBranchNames) {
     EXPECT_TRUE(p.state().notice.is_error);
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.boxes.git_branch_name = " my feature ";
-        v.git_create_branch_task(cx);
+        collection_git::panel::git_create_branch_task(v, cx);
     });
     EXPECT_EQ(p.notice(), "Created my-feature");
     EXPECT_EQ(git(p.repo.path, {"branch", "--show-current"}), "my-feature\n");
@@ -189,7 +197,7 @@ TEST(GitActions, TypedInputsStashAndBranchNames) {
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.focus_field(Tag::GitStashMessage);
         v.boxes.git_stash_message = "  wip  ";
-        v.git_stash(GitStashKind::Tracked, cx);
+        collection_git::panel::git_stash(v, GitStashKind::Tracked, cx);
         EXPECT_TRUE(v.boxes.git_stash_message.empty());
         EXPECT_FALSE(v.focus.focused_field);
     });
@@ -201,7 +209,7 @@ TEST(GitRemoteOps, FetchLogAndNoticeActions) {
     RemotePanel p;
     p.with([](VelmorApp& v) { v.git.remote_log = "earlier"; });
     // Nothing new: no output, no View Log, the old log stays.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_fetch(v, cx); });
     EXPECT_EQ(p.notice(), "Fetched");
     EXPECT_TRUE(p.state().notice_actions.empty());
     EXPECT_EQ(p.state().remote_log, "earlier");
@@ -212,18 +220,20 @@ TEST(GitRemoteOps, FetchLogAndNoticeActions) {
     write_file(other / "a.yml", "theirs\n");
     commit_all(other.path, "theirs");
     git(other.path, {"push", "-q", "origin", "HEAD:main"});
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_fetch(v, cx); });
     EXPECT_EQ(p.notice(), "Fetched");
     EXPECT_EQ(p.state().notice_actions, (std::vector<GitNoticeAction>{GitNoticeAction::ViewLog}));
     ASSERT_TRUE(p.state().remote_log);
     EXPECT_NE(p.state().remote_log->find("main"), std::string::npos);
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_pull(false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_pull(v, false, cx); });
     EXPECT_EQ(p.notice(), "Pulled");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_pull(true, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_pull(v, true, cx); });
     EXPECT_EQ(p.notice(), "Already up to date");
     // A failure empties the actions.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch_from("nowhere", cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::git_fetch_from(v, "nowhere", cx);
+    });
     EXPECT_TRUE(p.state().notice_actions.empty());
 }
 
@@ -235,7 +245,7 @@ TEST(GitRemoteOps, PushPicksTheRemoteAndRepublishes) {
     git(p.repo.path, {"remote", "add", "upstream", up.path});
     git(p.repo.path, {"remote", "add", "origin", origin.path});
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_push(v, std::nullopt, cx); });
     EXPECT_EQ(p.notice(), "Pushed");
     // Every push offers a pull request.
     EXPECT_EQ(p.state().notice_actions.back(), GitNoticeAction::CreatePullRequest);
@@ -247,29 +257,30 @@ TEST(GitRemoteOps, PushPicksTheRemoteAndRepublishes) {
     git(p.repo.path, {"fetch", "-q", "--prune", "origin"});
     p.read();
     ASSERT_TRUE(p.state().status->upstream_gone);
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_push(v, std::nullopt, cx); });
     EXPECT_EQ(p.notice(), "Republished");
     EXPECT_EQ(git(origin.path, {"log", "-1", "--format=%s", "main"}), "first\n");
 
     // A detached head cannot be pushed.
     git(p.repo.path, {"checkout", "-q", "--detach"});
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_push(v, std::nullopt, cx); });
     EXPECT_EQ(p.notice(), "Check out a branch before pushing");
     // Without a loaded status the push does nothing.
     Panel none;
-    none.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::nullopt, cx); });
+    none.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_push(v, std::nullopt, cx); });
     EXPECT_FALSE(none.state().busy_label);
 }
 
 TEST(GitRemoteOps, UncommitAsksWhenPushedAndRefillsAnEmptyEditor) {
     RemotePanel p;
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.request_uncommit(cx); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::request_uncommit(v, cx); });
     ASSERT_TRUE(p.state().pending_confirmation);
     EXPECT_EQ(p.state().pending_confirmation->title, "Are you sure?");
     EXPECT_EQ(p.state().pending_confirmation->message, "This commit was already pushed to origin/main.");
     EXPECT_EQ(p.state().pending_confirmation->confirm_label, "Uncommit");
-    p.with([](VelmorApp& v) { v.cancel_git_confirmation(); });
+    p.with([](VelmorApp& v) { collection_git::panel::cancel_git_confirmation(v); });
     EXPECT_EQ(git(p.repo.path, {"rev-list", "--count", "HEAD"}), "1\n");
 
     write_file(p.repo / "a.yml", "two\n");
@@ -278,7 +289,7 @@ TEST(GitRemoteOps, UncommitAsksWhenPushedAndRefillsAnEmptyEditor) {
     commit_all(p.repo.path, "also local");
     p.read();
     // Not pushed: no question; the empty editor takes the old message.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.request_uncommit(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::request_uncommit(v, cx); });
     EXPECT_EQ(p.notice(), "Uncommitted the last commit");
     EXPECT_EQ(p.state().message, "also local");
     EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitCommitMessage));
@@ -289,7 +300,7 @@ TEST(GitRemoteOps, UncommitAsksWhenPushedAndRefillsAnEmptyEditor) {
     });
     git(p.repo.path, {"commit", "-q", "-m", "again"});
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.request_uncommit(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::request_uncommit(v, cx); });
     EXPECT_EQ(p.state().message, "my draft");
 }
 
@@ -314,7 +325,9 @@ TEST(GitRemoteOps, PullRequestPage) {
         for (auto const& [name, url] : c.remotes) git(p.repo.path, {"remote", "add", name, url});
         p.read();
         p.ui.platform->calls.clear();
-        p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_pull_request_page(cx); });
+        p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+            collection_git::panel::open_pull_request_page(v, cx);
+        });
         std::string calls;
         for (auto const& call : p.ui.platform->calls) calls += call + "\n";
         if (c.opened.empty()) {
@@ -327,7 +340,8 @@ TEST(GitRemoteOps, PullRequestPage) {
     RepoPanel detached;
     git(detached.repo.path, {"checkout", "-q", "--detach"});
     detached.read();
-    detached.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_pull_request_page(cx); });
+    detached.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::open_pull_request_page(v, cx); });
     EXPECT_EQ(detached.notice(), kCheckOutABranch);
 }
 
@@ -337,29 +351,29 @@ TEST(GitDiffNav, StashPageActionsAndDropTexts) {
     git(p.repo.path, {"stash", "push", "-q", "-m", "first stash"});
     p.read();
     // A stash index no longer listed still asks, with an empty description.
-    p.with([](VelmorApp& v) { v.confirm_drop_stash(7); });
+    p.with([](VelmorApp& v) { collection_git::panel::confirm_drop_stash(v, 7); });
     ASSERT_TRUE(p.state().pending_confirmation);
     EXPECT_EQ(p.state().pending_confirmation->title, "Drop this stash?");
     EXPECT_EQ(p.state().pending_confirmation->message,
               "\"\" is deleted for good and its changes cannot be brought back.");
-    p.with([](VelmorApp& v) { v.cancel_git_confirmation(); });
+    p.with([](VelmorApp& v) { collection_git::panel::cancel_git_confirmation(v); });
 
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_stash_diff(0, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::open_stash_diff(v, 0, cx); });
     ASSERT_TRUE(p.state().project_diff);
     EXPECT_TRUE(p.get().pages.project_diff_page_active);
     EXPECT_EQ(p.state().project_diff->subject, "first stash");
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.stash_page_action(2, cx); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::stash_page_action(v, 2, cx); });
     EXPECT_EQ(p.state().pending_confirmation->message,
               "\"first stash\" is deleted for good and its changes cannot be brought back.");
-    p.with([](VelmorApp& v) { v.cancel_git_confirmation(); });
+    p.with([](VelmorApp& v) { collection_git::panel::cancel_git_confirmation(v); });
     // Apply keeps the page; pop leaves it before git runs.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.stash_page_action(0, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::stash_page_action(v, 0, cx); });
     EXPECT_EQ(p.notice(), "Applied stash");
     EXPECT_TRUE(p.state().project_diff);
     git(p.repo.path, {"checkout", "-q", "--", "a.yml"});
     p.read();
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.stash_page_action(1, cx);
+        collection_git::panel::stash_page_action(v, 1, cx);
         EXPECT_FALSE(v.git.project_diff);
         EXPECT_FALSE(v.pages.project_diff_page_active);
         EXPECT_EQ(v.git.busy_label, kRestoringStash);
@@ -412,24 +426,28 @@ TEST(GitDiffNav, HistoryMovesAndTheProjectDiffReplacingACommit) {
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         // Only while no field has the keyboard.
         v.focus_field(Tag::GitCommitMessage);
-        EXPECT_FALSE(v.git_keys_active());
+        EXPECT_FALSE(collection_git::panel::git_keys_active(v));
         v.clear_focus();
-        EXPECT_TRUE(v.git_keys_active());
-        EXPECT_TRUE(v.move_git_history_selection(-1, &cx));
+        EXPECT_TRUE(collection_git::panel::git_keys_active(v));
+        EXPECT_TRUE(collection_git::panel::move_git_history_selection(v, -1, &cx));
         EXPECT_EQ(v.git.history_selection, 1u);
-        v.move_git_history_selection(-1, &cx);
-        v.move_git_history_selection(-1, &cx);
+        collection_git::panel::move_git_history_selection(v, -1, &cx);
+        collection_git::panel::move_git_history_selection(v, -1, &cx);
         EXPECT_EQ(v.git.history_selection, 0u);
         EXPECT_TRUE(v.git.history_keyboard_nav);
-        v.open_selected_commit_diff(cx);
+        collection_git::panel::open_selected_commit_diff(v, cx);
     });
     p.settle();
     ASSERT_TRUE(p.state().project_diff);
     EXPECT_EQ(p.state().project_diff->subject, "second");
     // The project diff page takes the keys from the list.
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { EXPECT_FALSE(v.move_git_history_selection(1, &cx)); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        EXPECT_FALSE(collection_git::panel::move_git_history_selection(v, 1, &cx));
+    });
     // Opening the working tree replaces the commit.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
+    });
     ASSERT_TRUE(p.state().project_diff);
     EXPECT_FALSE(p.state().project_diff->commit);
     ASSERT_TRUE(p.state().project_diff->files);
@@ -438,23 +456,23 @@ TEST(GitDiffNav, HistoryMovesAndTheProjectDiffReplacingACommit) {
     p.with([](VelmorApp& v) {
         v.git.graph_commits = {{"aaa", {}, "s", "a", 0, {}}, {"bbb", {}, "t", "b", 0, {}}};
         v.git.graph_path = "a.yml";
-        v.show_commit_in_graph("bbb");
+        collection_git::panel::show_commit_in_graph(v, "bbb");
         EXPECT_TRUE(v.pages.git_graph_page_active);
         EXPECT_FALSE(v.pages.project_diff_page_active);
         EXPECT_FALSE(v.git.graph_path);
         EXPECT_EQ(v.git.graph_selection, 1u);
-        v.show_commit_in_graph("ccc");
+        collection_git::panel::show_commit_in_graph(v, "ccc");
         EXPECT_EQ(v.git.graph_pending_sha, "ccc");
-        v.close_git_graph_tab();
+        collection_git::panel::close_git_graph_tab(v);
         EXPECT_FALSE(v.pages.git_graph_open);
         EXPECT_FALSE(v.git.graph_selection);
     });
     // An empty list uses the key and changes nothing.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.close_project_diff();
+        collection_git::panel::close_project_diff(v);
         v.git.history.clear();
         v.git.history_selection.reset();
-        EXPECT_TRUE(v.move_git_history_selection(1, &cx));
+        EXPECT_TRUE(collection_git::panel::move_git_history_selection(v, 1, &cx));
         EXPECT_FALSE(v.git.history_selection);
     });
 }

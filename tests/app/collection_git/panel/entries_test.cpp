@@ -1,3 +1,4 @@
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -12,7 +13,7 @@ struct ThreeFiles : RepoPanel {
     void click(std::string path, bool shift = false) {
         run([&](VelmorApp& v, Context<VelmorApp>& cx) {
             v.git.shift_held = shift;
-            v.click_entry_stage_box(path, cx);
+            collection_git::panel::click_entry_stage_box(v, path, cx);
         });
         read();
     }
@@ -50,9 +51,9 @@ TEST(GitPanelEntries, RangeClicks) {
 TEST(GitPanelEntries, StagingQueueRunsInOrder) {
     ThreeFiles p;
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.stage_paths({"f1.yml"}, true, cx);
-        v.stage_paths({"f1.yml"}, false, cx);
-        v.stage_paths({"f2.yml"}, true, cx);
+        collection_git::panel::stage_paths(v, {"f1.yml"}, true, cx);
+        collection_git::panel::stage_paths(v, {"f1.yml"}, false, cx);
+        collection_git::panel::stage_paths(v, {"f2.yml"}, true, cx);
         // The letters change at once, before git has run.
         auto const& e = v.git.status->entries;
         EXPECT_EQ(std::string({e[0].index_status, e[0].worktree_status}), "??");
@@ -60,7 +61,7 @@ TEST(GitPanelEntries, StagingQueueRunsInOrder) {
         EXPECT_EQ(v.git.busy_label, "Staging");
         EXPECT_EQ(v.git.pending_stage_requests.size(), 2u);
         // Another operation is refused while staging runs.
-        v.git_fetch(cx);
+        collection_git::panel::git_fetch(v, cx);
         EXPECT_EQ(v.git.busy_label, "Staging");
     });
     p.ui.dispatcher->tick();
@@ -101,7 +102,9 @@ TEST(GitPanelEntries, EntryClickModes) {
         });
         p.read();
         p.with([&](VelmorApp& v) { v.settings.git_panel.entry_click = c.mode; });
-        p.run([&](VelmorApp& v, Context<VelmorApp>& cx) { v.open_entry(c.file, c.modifier, cx); });
+        p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
+            collection_git::panel::open_entry(v, c.file, c.modifier, cx);
+        });
         if (c.page_path == "tab") {
             EXPECT_FALSE(p.state().project_diff) << c.name;
             ASSERT_EQ(p.get().tabs.tabs.size() > 0, true) << c.name;
@@ -117,16 +120,19 @@ TEST(GitPanelEntries, EntryClickModes) {
 
 TEST(GitPanelEntries, OpeningTheSameRequestOnlyShowsThePage) {
     ThreeFiles p;
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_file_diff("f2.yml", cx); });
+    p.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::open_file_diff(v, "f2.yml", cx); });
     auto generation = p.state().project_diff->load_generation;
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_file_diff("f2.yml", cx); });
+    p.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::open_file_diff(v, "f2.yml", cx); });
     EXPECT_EQ(p.state().project_diff->load_generation, generation);
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_file_diff("f3.yml", cx); });
+    p.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::open_file_diff(v, "f3.yml", cx); });
     EXPECT_EQ(p.state().project_diff->path, "f3.yml");
     ASSERT_EQ(p.state().project_diff->files->size(), 1u);
     EXPECT_EQ(p.state().project_diff->files->front().path, "f3.yml");
     // Without a default branch there is no branch diff.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_branch_diff(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::open_branch_diff(v, cx); });
     EXPECT_EQ(p.notice(), "No default branch to compare with.");
     EXPECT_EQ(p.state().project_diff->path, "f3.yml");
 }
@@ -141,13 +147,17 @@ TEST(GitPanelEntries, OddNamesAndManyFiles) {
     // finds no such file and stages nothing else.
     std::string const shown = "caf\xef\xbf\xbd.yml";
     ASSERT_EQ(p.letters(shown), "??");
-    p.run([&](VelmorApp& v, Context<VelmorApp>& cx) { v.stage_paths({shown}, true, cx); });
+    p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::stage_paths(v, {shown}, true, cx);
+    });
     p.read();
     EXPECT_EQ(p.letters(shown), "??");
     EXPECT_FALSE(p.state().busy_label);
     EXPECT_TRUE(git(p.repo.path, {"diff", "--cached", "--name-only"}).empty());
     // The page cannot read the file under that name, and says so.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
+    });
     ASSERT_TRUE(p.state().project_diff->diff_error);
     EXPECT_EQ(p.state().project_diff->diff_error->rfind("Could not read caf", 0), 0u);
 
@@ -155,8 +165,8 @@ TEST(GitPanelEntries, OddNamesAndManyFiles) {
     std::filesystem::remove(p.repo / latin1);
     p.read();
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.close_project_diff();
-        v.show_project_diff(std::nullopt, cx);
+        collection_git::panel::close_project_diff(v);
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
     });
     auto const& page = *p.state().project_diff;
     ASSERT_TRUE(page.files);
@@ -183,10 +193,13 @@ TEST(GitPanelEntries, DiscardTextsAndConfirmation) {
         write_file(p.repo / "a.yml", "changed\n");
         p.read();
         p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
-            v.request_discard(c.paths, confirm_action::DiscardFiles{c.paths}, cx);
+            collection_git::panel::request_discard(v, c.paths, confirm_action::DiscardFiles{c.paths}, cx);
         });
         EXPECT_EQ(p.state().pending_confirmation.has_value(), c.dialog) << c.name;
-        if (c.dialog) p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.confirm_git_action(cx); });
+        if (c.dialog)
+            p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+                collection_git::panel::confirm_git_action(v, cx);
+            });
         EXPECT_EQ(p.notice(), c.notice) << c.name;
         for (auto const& path : c.paths) EXPECT_EQ(p.letters(path), "") << c.name << " " << path;
         EXPECT_EQ(read_file(p.repo / "a.yml"), c.a_after) << c.name;
@@ -197,7 +210,7 @@ TEST(GitPanelEntries, DiscardTextsAndConfirmation) {
     p.read();
     p.with([](VelmorApp& v) { v.settings.git_confirm_discard = false; });
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.request_discard({"a.yml"}, confirm_action::DiscardFiles{{"a.yml"}}, cx);
+        collection_git::panel::request_discard(v, {"a.yml"}, confirm_action::DiscardFiles{{"a.yml"}}, cx);
     });
     EXPECT_FALSE(p.state().pending_confirmation);
     EXPECT_EQ(read_file(p.repo / "a.yml"), "one\n");
@@ -206,12 +219,18 @@ TEST(GitPanelEntries, DiscardTextsAndConfirmation) {
 TEST(GitPanelEntries, IgnoreRules) {
     ThreeFiles p;
     std::filesystem::create_directories(p.repo / "docs");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.ignore_path("docs/", true, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::ignore_path(v, "docs/", true, cx);
+    });
     EXPECT_EQ(p.notice(), "Added docs/ to .git/info/exclude");
     EXPECT_NE(read_file(p.repo / ".git/info/exclude").find("/docs/"), std::string::npos);
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.ignore_path("f1.yml", false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::ignore_path(v, "f1.yml", false, cx);
+    });
     EXPECT_EQ(p.notice(), "Added f1.yml to .gitignore");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.ignore_path("f1.yml", false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::ignore_path(v, "f1.yml", false, cx);
+    });
     EXPECT_EQ(p.notice(), "f1.yml is already in .gitignore");
 }
 

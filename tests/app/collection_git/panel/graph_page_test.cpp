@@ -1,3 +1,4 @@
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -30,13 +31,15 @@ struct GraphPanel : RepoPanel {
         });
     }
     bool key(std::string_view name, platform::ui::Modifiers m = {}) {
-        return with([&](VelmorApp& v, Context<VelmorApp>& cx) { return v.graph_key_down(name, m, cx); });
+        return with([&](VelmorApp& v, Context<VelmorApp>& cx) {
+            return collection_git::panel::graph_key_down(v, name, m, cx);
+        });
     }
     std::optional<std::size_t> selection() { return state().graph_selection; }
     void search(std::string text) {
         with([&](VelmorApp& v, Context<VelmorApp>& cx) {
             v.boxes.git_graph_search = text;
-            v.submit_graph_search(cx);
+            collection_git::panel::submit_graph_search(v, cx);
         });
     }
 };
@@ -111,10 +114,10 @@ TEST(GitGraphStatePage, SearchThenEnterAgainStepsAndWraps) {
     p.search("  fix ");
     ASSERT_TRUE(p.state().graph_search);
     EXPECT_TRUE(p.state().graph_search->pending);
-    EXPECT_TRUE(p.get().graph_search_matches().empty());
+    EXPECT_TRUE(collection_git::panel::graph_search_matches(p.get()).empty());
     p.settle();
     // fix 5, fix 3, fix 1 sit at rows 0, 2 and 4 (newest first).
-    EXPECT_EQ(p.get().graph_search_matches(), (std::vector<std::size_t>{0, 2, 4}));
+    EXPECT_EQ(collection_git::panel::graph_search_matches(p.get()), (std::vector<std::size_t>{0, 2, 4}));
     EXPECT_EQ(p.selection(), 0u);
     for (std::size_t want : {2u, 4u, 0u}) {
         p.search("fix");
@@ -133,28 +136,28 @@ TEST(GitGraphStatePage, SearchThenEnterAgainStepsAndWraps) {
 
     // The case toggle or an edit hides the matches until Enter.
     p.with([](VelmorApp& v) { v.git.graph_search_case_sensitive = true; });
-    EXPECT_TRUE(p.get().graph_search_matches().empty());
+    EXPECT_TRUE(collection_git::panel::graph_search_matches(p.get()).empty());
     p.with([](VelmorApp& v) {
         v.git.graph_search_case_sensitive = false;
         v.boxes.git_graph_search = "fi";
     });
-    EXPECT_TRUE(p.get().graph_search_matches().empty());
+    EXPECT_TRUE(collection_git::panel::graph_search_matches(p.get()).empty());
     p.search("FIX");
     p.settle();
-    EXPECT_EQ(p.get().graph_search_matches().size(), 3u);  // case ignored
+    EXPECT_EQ(collection_git::panel::graph_search_matches(p.get()).size(), 3u);  // case ignored
 }
 
 TEST(GitGraphStatePage, StaleSearchResultsAreDropped) {
     GraphPanel p;
     auto apply = [&](std::string query, bool case_sensitive, std::vector<std::string> shas) {
         p.with([&](VelmorApp& v, Context<VelmorApp>& cx) {
-            v.apply_graph_search_result(query, case_sensitive, shas, cx);
+            collection_git::panel::apply_graph_search_result(v, query, case_sensitive, shas, cx);
         });
     };
     p.search("work");
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.boxes.git_graph_search = "fix";
-        v.submit_graph_search(cx);
+        collection_git::panel::submit_graph_search(v, cx);
     });
     // The first search's answer arrives late: dropped.
     apply("work", false, {p.shas[1]});
@@ -172,11 +175,12 @@ TEST(GitGraphStatePage, StaleSearchResultsAreDropped) {
     // A failed search, and a closed bar, keep nothing.
     p.search("work 2");
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.apply_graph_search_result("work 2", false, platform::unexpected(platform::Error{"boom"}), cx);
+        collection_git::panel::apply_graph_search_result(v, "work 2", false,
+                                                         platform::unexpected(platform::Error{"boom"}), cx);
     });
     EXPECT_TRUE(p.state().graph_search->failed);
     EXPECT_TRUE(p.state().graph_search_matches.empty());
-    p.with([](VelmorApp& v) { v.close_graph_search(); });
+    p.with([](VelmorApp& v) { collection_git::panel::close_graph_search(v); });
     p.settle();
     EXPECT_FALSE(p.state().graph_search);
     EXPECT_TRUE(p.get().boxes.git_graph_search.empty());
@@ -190,7 +194,7 @@ TEST(GitGraphStatePage, PathHistoryResetsPagingAndKeepsTheSelection) {
         v.git.refresh_requested = false;
     });
     auto const generation = p.state().graph_generation;
-    p.with([](VelmorApp& v) { v.open_path_history("a.yml"); });
+    p.with([](VelmorApp& v) { collection_git::panel::open_path_history(v, "a.yml"); });
     EXPECT_EQ(p.state().graph_path, "a.yml");
     EXPECT_EQ(p.state().graph_page_size, kGraphPageSize);
     EXPECT_GT(p.state().graph_generation, generation);
@@ -202,7 +206,7 @@ TEST(GitGraphStatePage, PathHistoryResetsPagingAndKeepsTheSelection) {
     p.with([](VelmorApp& v) {
         v.git.graph_page_size = 800;
         v.git.graph_selection = 3;
-        v.close_path_history();
+        collection_git::panel::close_path_history(v);
     });
     EXPECT_FALSE(p.state().graph_path);
     EXPECT_EQ(p.state().graph_page_size, kGraphPageSize);
@@ -212,17 +216,20 @@ TEST(GitGraphStatePage, PathHistoryResetsPagingAndKeepsTheSelection) {
 
 TEST(GitGraphStatePage, HostLinksOpenOnlyKnownWebPages) {
     GraphPanel p;
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_commit_on_host("abc", cx); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::open_commit_on_host(v, "abc", cx);
+    });
     EXPECT_EQ(p.notice(), "This remote is not on a known hosting site.");
     EXPECT_TRUE(p.state().notice.is_error);
     EXPECT_TRUE(p.ui.platform->opened_urls.empty());
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.git.commit_web_base = HostingWebBase{"https://github.com/o/r", "GitHub"};
-        v.open_commit_on_host("abc", cx);
+        collection_git::panel::open_commit_on_host(v, "abc", cx);
     });
     EXPECT_EQ(p.ui.platform->opened_urls, (std::vector<std::string>{"https://github.com/o/r/commit/abc"}));
 
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.mark_graph_copied("sha", cx); });
+    p.with(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::mark_graph_copied(v, "sha", cx); });
     ASSERT_TRUE(p.state().graph_copied);
     EXPECT_EQ(p.state().graph_copied->first, "sha");
     EXPECT_EQ(p.state().graph_copied->second, p.now());
@@ -235,7 +242,7 @@ TEST(GitGraphStatePage, DividerDragsMoveFromTheLastPosition) {
         v.git.graph_details_width = 400;
         v.git.graph_drag = {GraphDrag::Kind::DetailsPanel, 0, 0};
         v.git.graph_drag_last_x = 500;
-        v.drag_graph_divider(450);
+        collection_git::panel::drag_graph_divider(v, 450);
     });
     EXPECT_FLOAT_EQ(p.state().graph_details_width, 450);
     EXPECT_FLOAT_EQ(p.state().graph_drag_last_x, 450);
@@ -243,12 +250,12 @@ TEST(GitGraphStatePage, DividerDragsMoveFromTheLastPosition) {
         v.git.graph_column_widths = {0.6f, 0.1f, 0.1f, 0.2f};
         v.git.graph_drag = {GraphDrag::Kind::Column, 1, 2};
         v.git.graph_table_width = 0;  // not laid out yet
-        v.drag_graph_divider(600);
+        collection_git::panel::drag_graph_divider(v, 600);
     });
     EXPECT_FLOAT_EQ(p.state().graph_drag_last_x, 450);
     p.with([](VelmorApp& v) {
         v.git.graph_table_width = 1000;
-        v.drag_graph_divider(500);
+        collection_git::panel::drag_graph_divider(v, 500);
     });
     EXPECT_FLOAT_EQ(p.state().graph_column_widths[1], 0.15f);
     EXPECT_FLOAT_EQ(p.state().graph_column_widths[2], 0.05f);
@@ -273,7 +280,7 @@ TEST(GitGraphStatePage, AColumnDragAnchorFollowsThePointerPastTheClamp) {
         v.git.graph_drag_last_x = 500;
     });
     for (auto const& s : steps) {
-        p.with([&](VelmorApp& v) { v.drag_graph_divider(s.x); });
+        p.with([&](VelmorApp& v) { collection_git::panel::drag_graph_divider(v, s.x); });
         SCOPED_TRACE(s.x);
         EXPECT_NEAR(p.state().graph_column_widths[1], s.left, 1e-5);
         EXPECT_NEAR(p.state().graph_column_widths[3], s.right, 1e-5);
@@ -282,7 +289,7 @@ TEST(GitGraphStatePage, AColumnDragAnchorFollowsThePointerPastTheClamp) {
     // A pair past the last column leaves the anchor where it was.
     p.with([](VelmorApp& v) {
         v.git.graph_drag = {GraphDrag::Kind::Column, 3, 4};
-        v.drag_graph_divider(100);
+        collection_git::panel::drag_graph_divider(v, 100);
     });
     EXPECT_FLOAT_EQ(p.state().graph_drag_last_x, 2450);
 }

@@ -1,3 +1,4 @@
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -20,7 +21,9 @@ struct TwoHunks : RepoPanel {
         commit_all(repo.path, "twenty lines");
         write_file(repo / "a.yml", numbered({2, 18}));
         read();
-        run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+        run([](VelmorApp& v, Context<VelmorApp>& cx) {
+            collection_git::panel::show_project_diff(v, std::nullopt, cx);
+        });
     }
     ProjectDiffState const& page() { return *state().project_diff; }
     std::string staged() { return git(repo.path, {"diff", "--cached", "--unified=0"}); }
@@ -30,9 +33,9 @@ TEST(HunkOps, StageShowsAtOnceAndKeepsOnSuccess) {
     TwoHunks p;
     ASSERT_TRUE(p.page().files);
     ASSERT_EQ(p.page().files->at(0).hunks.size(), 2u);
-    EXPECT_TRUE(p.get().can_stage_hunk(0));
+    EXPECT_TRUE(collection_git::panel::can_stage_hunk(p.get(), 0));
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.stage_hunk(0, 0, true, cx);
+        collection_git::panel::stage_hunk(v, 0, 0, true, cx);
         EXPECT_EQ(v.git.busy_label, "Staging hunk");
         EXPECT_EQ(v.git.project_diff->hunk_stage_state(0, 0), HunkStageState::Staged);
         EXPECT_EQ(v.git.project_diff->selected_hunk, (HunkPosition{0, 0}));
@@ -48,7 +51,9 @@ TEST(HunkOps, StageShowsAtOnceAndKeepsOnSuccess) {
     EXPECT_EQ(p.page().hunk_stage_state(0, 0), HunkStageState::Staged);
     EXPECT_EQ(p.page().hunk_stage_state(0, 1), HunkStageState::Unstaged);
 
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.unstage_hunk(0, 0, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::unstage_hunk(v, 0, 0, false, cx);
+    });
     EXPECT_EQ(p.notice(), "Unstaged hunk");
     EXPECT_TRUE(p.staged().empty());
 }
@@ -58,7 +63,7 @@ TEST(HunkOps, FailurePutsTheStateBack) {
     // The index moves on behind the page's back: the hunk no longer applies.
     git(p.repo.path, {"add", "a.yml"});
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.stage_hunk(0, 0, false, cx);
+        collection_git::panel::stage_hunk(v, 0, 0, false, cx);
         EXPECT_EQ(v.git.project_diff->hunk_stage_state(0, 0), HunkStageState::Staged);
     });
     // The job, then its end: the optimistic state is gone before any reread.
@@ -75,18 +80,24 @@ TEST(HunkOps, FailurePutsTheStateBack) {
 
 TEST(HunkOps, RestoreAsksUnlessTheSettingIsOff) {
     TwoHunks p;
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.confirm_restore_hunk(0, 1, false, cx); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::confirm_restore_hunk(v, 0, 1, false, cx);
+    });
     ASSERT_TRUE(p.state().pending_confirmation);
     EXPECT_EQ(p.state().pending_confirmation->title, "Restore this hunk in a.yml?");
     EXPECT_EQ(p.state().pending_confirmation->message,
               "The lines of this hunk go back to the way they were. This cannot be undone.");
     EXPECT_EQ(p.state().pending_confirmation->confirm_label, "Restore");
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.confirm_restore_hunk(0, 1, true, cx); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::confirm_restore_hunk(v, 0, 1, true, cx);
+    });
     EXPECT_EQ(p.state().pending_confirmation->confirm_label, "Restore & Next");
-    p.with([](VelmorApp& v) { v.cancel_git_confirmation(); });
+    p.with([](VelmorApp& v) { collection_git::panel::cancel_git_confirmation(v); });
 
     p.with([](VelmorApp& v) { v.settings.git_confirm_discard = false; });
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.confirm_restore_hunk(0, 1, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::confirm_restore_hunk(v, 0, 1, false, cx);
+    });
     EXPECT_FALSE(p.state().pending_confirmation);
     EXPECT_EQ(p.notice(), "Restored hunk");
     EXPECT_EQ(read_file(p.repo / "a.yml"), numbered({2}));
@@ -105,22 +116,25 @@ TEST(HunkOps, GateAndOutOfRange) {
     p.read();
     auto const& files = *p.page().files;
     std::map<std::string, bool> gate;
-    for (std::size_t f = 0; f < files.size(); ++f) gate[files[f].path] = p.get().can_stage_hunk(f);
+    for (std::size_t f = 0; f < files.size(); ++f)
+        gate[files[f].path] = collection_git::panel::can_stage_hunk(p.get(), f);
     EXPECT_EQ(gate,
               (std::map<std::string, bool>{
                   {"a.yml", true}, {"added.yml", false}, {"new.yml", false}, {"untracked.yml", false}}));
-    EXPECT_FALSE(p.get().can_stage_hunk(99));
+    EXPECT_FALSE(collection_git::panel::can_stage_hunk(p.get(), 99));
     // Indices past the loaded files change nothing.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.stage_hunk(0, 7, false, cx);
-        v.stage_hunk(42, 0, false, cx);
-        v.confirm_restore_hunk(42, 0, false, cx);
-        v.resolve_conflict(42, 0, ConflictChoice::Ours, cx);
+        collection_git::panel::stage_hunk(v, 0, 7, false, cx);
+        collection_git::panel::stage_hunk(v, 42, 0, false, cx);
+        collection_git::panel::confirm_restore_hunk(v, 42, 0, false, cx);
+        collection_git::panel::resolve_conflict(v, 42, 0, ConflictChoice::Ours, cx);
         EXPECT_FALSE(v.git.busy_label);
         EXPECT_FALSE(v.git.pending_confirmation);
     });
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.set_project_diff_scope(DiffScope::Staged, cx); });
-    EXPECT_FALSE(p.get().can_stage_hunk(0));
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::set_project_diff_scope(v, DiffScope::Staged, cx);
+    });
+    EXPECT_FALSE(collection_git::panel::can_stage_hunk(p.get(), 0));
     EXPECT_EQ(p.page().hunk_stage_state(0, 0), HunkStageState::Staged);
 }
 
@@ -142,13 +156,15 @@ TEST(HunkOps, ResolveTexts) {
     commit_all(p.repo.path, "ours");
     EXPECT_NE(git_raw(p.repo.path, {"merge", "-q", "other"}).code, 0);
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
+    });
     auto conflicts = [&] { return p.state().project_diff->files->at(0).conflicts.size(); };
     ASSERT_EQ(conflicts(), 3u);
     std::vector<std::string> notices;
     for (int i = 0; i < 3; ++i) {
         p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
-            v.resolve_conflict(0, 0, ConflictChoice::Theirs, cx);
+            collection_git::panel::resolve_conflict(v, 0, 0, ConflictChoice::Theirs, cx);
         });
         notices.push_back(p.notice());
         p.read();

@@ -3,6 +3,7 @@
 // the shortcuts, the menus and the project diff keys.
 #include "app/collection_git/menu_nav.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/keymap_runtime/dispatcher.h"
 #include "panel_support.h"
 #include "platform/ui/div.h"
@@ -43,7 +44,8 @@ struct KeysPanel : RepoPanel {
     std::vector<std::string> keys() {
         std::vector<std::string> out;
         with([&](VelmorApp& v) {
-            for (std::size_t i = 0; auto k = v.change_row_key_at(i); ++i) out.push_back(*k);
+            for (std::size_t i = 0; auto k = collection_git::panel::change_row_key_at(v, i); ++i)
+                out.push_back(*k);
         });
         return out;
     }
@@ -87,7 +89,7 @@ TEST(GitKeys, ChangesListSelectionAndFolding) {
 TEST(GitKeys, ShiftRangesSpaceAndEscape) {
     KeysPanel p;
     auto rows = p.keys();
-    p.with([&](VelmorApp& v) { v.select_change_row(rows[1], false); });
+    p.with([&](VelmorApp& v) { collection_git::panel::select_change_row(v, rows[1], false); });
     p.key("shift-down");
     p.key("shift-down");
     p.key("shift-down");
@@ -103,7 +105,10 @@ TEST(GitKeys, ShiftRangesSpaceAndEscape) {
     EXPECT_EQ(git(p.repo.path, {"diff", "--cached", "--name-only"}), "a.yml\ndir/b.yml\n");
 
     // Space on the folder: not everything under it is staged, so it stages.
-    p.with([&](VelmorApp& v) { v.select_change_row(v.change_row_key_at(3).value(), false); });
+    p.with([&](VelmorApp& v) {
+        collection_git::panel::select_change_row(v, collection_git::panel::change_row_key_at(v, 3).value(),
+                                                 false);
+    });
     p.key("space");
     p.settle();
     p.read();
@@ -136,7 +141,10 @@ TEST(GitKeys, DeleteAsksPerRowKind) {
     };
     for (auto const& c : cases) {
         KeysPanel p;
-        p.with([&](VelmorApp& v) { v.select_change_row(v.change_row_key_at(c.row).value(), false); });
+        p.with([&](VelmorApp& v) {
+            collection_git::panel::select_change_row(
+                v, collection_git::panel::change_row_key_at(v, c.row).value(), false);
+        });
         p.key("delete");
         ASSERT_TRUE(p.state().pending_confirmation) << c.row;
         EXPECT_EQ(p.state().pending_confirmation->title, c.title) << c.row;
@@ -155,7 +163,7 @@ TEST(GitKeys, DeleteAsksPerRowKind) {
 
 TEST(GitKeys, StageShortcutsAndCopyPaths) {
     KeysPanel p;
-    p.with([](VelmorApp& v) { v.select_change_row("e:a.yml", false); });
+    p.with([](VelmorApp& v) { collection_git::panel::select_change_row(v, "e:a.yml", false); });
     p.key("alt-y");
     EXPECT_EQ(p.letters("a.yml"), "M ");
     p.settle();
@@ -200,7 +208,7 @@ TEST(GitKeys, ChordsCountForTwoSeconds) {
     p.key("ctrl-g");
     p.key("shift-up");
     EXPECT_NE(p.state().pending_confirmation->title, kForcePushTitle);
-    p.with([](VelmorApp& v) { v.cancel_git_confirmation(); });
+    p.with([](VelmorApp& v) { collection_git::panel::cancel_git_confirmation(v); });
     p.key("ctrl-g");
     p.key("shift-up");
     EXPECT_EQ(p.state().pending_confirmation->title, kForcePushTitle);
@@ -227,7 +235,9 @@ TEST(GitKeys, MessageAndListMoves) {
 
 TEST(GitKeys, RestoreChordOnTheProjectDiffPage) {
     KeysPanel p;
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
+    });
     p.with([](VelmorApp& v) { v.clear_focus(); });
     ASSERT_TRUE(p.state().project_diff && p.state().project_diff->files);
     // The second key more than two seconds later restores nothing.
@@ -239,7 +249,7 @@ TEST(GitKeys, RestoreChordOnTheProjectDiffPage) {
     p.key("ctrl-r");
     ASSERT_TRUE(p.state().pending_confirmation);
     EXPECT_EQ(p.state().pending_confirmation->title, "Restore this hunk in a.yml?");
-    p.with([](VelmorApp& v) { v.cancel_git_confirmation(); });
+    p.with([](VelmorApp& v) { collection_git::panel::cancel_git_confirmation(v); });
     // alt-y stages the selected hunk and moves on.
     p.key("alt-y");
     p.settle();
@@ -295,17 +305,27 @@ TEST(GitKeys, MenuNavigationWrapsAndStaysOpen) {
     // Through the panel: Enter runs the entry; a stay-open one keeps the menu.
     Panel p;
     p.with([](VelmorApp& v) { v.git.remote_menu_open = true; });
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { EXPECT_TRUE(v.handle_menu_key("up", {}, cx)); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        EXPECT_TRUE(collection_git::panel::handle_menu_key(v, "up", {}, cx));
+    });
     EXPECT_EQ(nav::highlighted_id(), "b");
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { EXPECT_TRUE(v.handle_menu_key("enter", {}, cx)); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        EXPECT_TRUE(collection_git::panel::handle_menu_key(v, "enter", {}, cx));
+    });
     EXPECT_EQ(ran, (std::vector<std::string>{"b"}));
     EXPECT_TRUE(p.state().remote_menu_open);
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.handle_menu_key("down", {}, cx); });
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.handle_menu_key("enter", {}, cx); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::handle_menu_key(v, "down", {}, cx);
+    });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::handle_menu_key(v, "enter", {}, cx);
+    });
     EXPECT_EQ(ran, (std::vector<std::string>{"b", "c"}));
     EXPECT_FALSE(p.state().remote_menu_open);
     // Control held, or no menu open: not a menu key.
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { EXPECT_FALSE(v.handle_menu_key("down", {}, cx)); });
+    p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        EXPECT_FALSE(collection_git::panel::handle_menu_key(v, "down", {}, cx));
+    });
 
     // A highlight whose entry left the redrawn menu restarts at the first.
     nav::begin_frame(true);

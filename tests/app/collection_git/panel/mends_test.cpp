@@ -3,6 +3,7 @@
 #include "app/collection_git/conflicts.h"
 #include "app/collection_git/discard.h"
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/collection_git/repo_commands.h"
 #include "panel_support.h"
 
@@ -13,7 +14,9 @@ TEST(GitPanelMends, PathsAreNeverPatternsOrOptions) {
     RepoPanel p;
     for (auto name : {"a[1].yml", "a1.yml", "-x.yml", "*.yml"}) write_file(p.repo / name, "new\n");
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.stage_paths({"a[1].yml", "-x.yml"}, true, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::stage_paths(v, {"a[1].yml", "-x.yml"}, true, cx);
+    });
     p.read();
     EXPECT_EQ(p.letters("a[1].yml"), "A ");
     EXPECT_EQ(p.letters("-x.yml"), "A ");
@@ -21,7 +24,9 @@ TEST(GitPanelMends, PathsAreNeverPatternsOrOptions) {
     EXPECT_EQ(p.letters("*.yml"), "??");
     git(p.repo.path, {"--literal-pathspecs", "add", "a1.yml", "*.yml"});
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.stage_paths({"a[1].yml", "*.yml"}, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::stage_paths(v, {"a[1].yml", "*.yml"}, false, cx);
+    });
     p.read();
     EXPECT_EQ(p.letters("a[1].yml"), "??");
     EXPECT_EQ(p.letters("*.yml"), "??");
@@ -35,7 +40,8 @@ TEST(GitPanelMends, PathsAreNeverPatternsOrOptions) {
     p.read();
     p.with([](VelmorApp& v) { v.settings.git_confirm_discard = false; });
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.request_discard({"a[1].yml"}, confirm_action::DiscardFiles{{"a[1].yml"}}, cx);
+        collection_git::panel::request_discard(v, {"a[1].yml"}, confirm_action::DiscardFiles{{"a[1].yml"}},
+                                               cx);
     });
     EXPECT_EQ(read_file(p.repo / "a[1].yml"), "new\n");
     EXPECT_EQ(read_file(p.repo / "a1.yml"), "edited\n");
@@ -68,9 +74,9 @@ TEST(GitPanelMends, ALateLoadNeverFillsTheNextPage) {
     p.read();
     // The first page's load is in flight when the page is replaced.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.open_file_diff("a.yml", cx);
-        v.close_project_diff();
-        v.open_file_diff("b.yml", cx);
+        collection_git::panel::open_file_diff(v, "a.yml", cx);
+        collection_git::panel::close_project_diff(v);
+        collection_git::panel::open_file_diff(v, "b.yml", cx);
     });
     std::vector<std::string> seen;
     while (p.ui.dispatcher->tick()) {
@@ -86,13 +92,13 @@ TEST(GitPanelMends, ALateLoadNeverFillsTheNextPage) {
     // A staged reread of a closed page never lands before the next page's
     // own load.
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.close_project_diff();
-        v.show_project_diff(std::nullopt, cx);
+        collection_git::panel::close_project_diff(v);
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
     });
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.refresh_staged_hunks(cx);
-        v.close_project_diff();
-        v.show_project_diff(std::nullopt, cx);
+        collection_git::panel::refresh_staged_hunks(v, cx);
+        collection_git::panel::close_project_diff(v);
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
     });
     while (p.ui.dispatcher->tick()) {
         auto const& page = *p.state().project_diff;
@@ -114,11 +120,15 @@ TEST(GitPanelMends, AChangedConflictIsNotResolved) {
         // The page shows the file as a conflicted one.
         v.git.status->entries = {GitStatusEntry{"c.yml", std::nullopt, 'U', 'U'}};
     });
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
+    });
     ASSERT_EQ(p.state().project_diff->files->at(0).conflicts.size(), 1u);
     auto edited = "<<<<<<< ours\nmine, edited\n=======\ntheirs\n>>>>>>> theirs\nmore\n";
     write_file(p.repo / "c.yml", edited);
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.resolve_conflict(0, 0, ConflictChoice::Ours, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::resolve_conflict(v, 0, 0, ConflictChoice::Ours, cx);
+    });
     EXPECT_EQ(p.notice(), "This conflict changed on disk; the diff was reloaded.");
     EXPECT_EQ(read_file(p.repo / "c.yml"), edited);
     // The block as shown still resolves when only the lines around it moved.
@@ -140,19 +150,24 @@ TEST(GitPanelMends, ARenumberedStashIsLeftAlone) {
     // Another stash comes in after the list was shown: "first" is now stash 2.
     write_file(p.repo / "a.yml", "third stash\n");
     git(p.repo.path, {"stash", "push", "-q", "-m", "third"});
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.run_git_operation(kRestoringStash, 1, true, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::run_git_operation(v, kRestoringStash, 1, true, cx);
+    });
     EXPECT_EQ(p.notice(), "The stash list changed; try again.");
     auto key = git_repo::stash_row_key(p.state().stashes[1]);
     p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.open_git_confirmation("Drop?", "m", "Drop", confirm_action::DropStash{1, key});
-        v.confirm_git_action(cx);
+        collection_git::panel::open_git_confirmation(v, "Drop?", "m", "Drop",
+                                                     confirm_action::DropStash{1, key});
+        collection_git::panel::confirm_git_action(v, cx);
     });
     EXPECT_EQ(p.notice(), "The stash list changed; try again.");
     EXPECT_EQ(git(p.repo.path, {"stash", "list", "--format=%gs"}),
               "On main: third\nOn main: second\nOn main: first\n");
     // Once read again, the same stash is popped under its new number.
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.run_git_operation(kRestoringStash, 2, true, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::run_git_operation(v, kRestoringStash, 2, true, cx);
+    });
     EXPECT_EQ(p.notice(), "Restored stash");
     EXPECT_EQ(read_file(p.repo / "a.yml"), "first stash\n");
 }
@@ -168,7 +183,7 @@ TEST(GitPanelMends, AFailedCommitGivesTheMessageBack) {
         v.git.amend = true;
     });
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.git_commit(cx);
+        collection_git::panel::git_commit(v, cx);
         EXPECT_EQ(v.git.message, "");
         EXPECT_FALSE(v.git.amend);
     });
@@ -180,7 +195,7 @@ TEST(GitPanelMends, AFailedCommitGivesTheMessageBack) {
     // What the user typed meanwhile wins.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.git.amend = false;
-        v.git_commit(cx);
+        collection_git::panel::git_commit(v, cx);
         v.git.message = "typed meanwhile";
     });
     p.settle();
@@ -191,16 +206,16 @@ TEST(GitPanelMends, StaleKeysAndClosedPagesChangeNothing) {
     RepoPanel p;
     p.read();
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.toggle_diff_file_collapsed("a.yml");
-        v.toggle_all_diff_files();
-        v.set_project_diff_scope(DiffScope::Staged, cx);
-        v.load_project_diff(std::nullopt, cx);
-        v.refresh_staged_hunks(cx);
-        v.toggle_entry_staged("missing.yml", cx);
-        v.open_changed_item("missing.yml");
-        v.stage_paths({}, true, cx);
-        v.confirm_git_action(cx);
-        v.submit_git_prompt();
+        collection_git::panel::toggle_diff_file_collapsed(v, "a.yml");
+        collection_git::panel::toggle_all_diff_files(v);
+        collection_git::panel::set_project_diff_scope(v, DiffScope::Staged, cx);
+        collection_git::panel::load_project_diff(v, std::nullopt, cx);
+        collection_git::panel::refresh_staged_hunks(v, cx);
+        collection_git::panel::toggle_entry_staged(v, "missing.yml", cx);
+        collection_git::panel::open_changed_item(v, "missing.yml");
+        collection_git::panel::stage_paths(v, {}, true, cx);
+        collection_git::panel::confirm_git_action(v, cx);
+        collection_git::panel::submit_git_prompt(v);
         EXPECT_FALSE(v.git.project_diff);
         EXPECT_FALSE(v.git.busy_label);
     });

@@ -1,4 +1,5 @@
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -8,21 +9,23 @@ TEST(GitPanelOps, FetchWithoutARemoteAsksForItsUrl) {
     RepoPanel p;
     p.read();
     p.with([](VelmorApp& v) { v.git.notice.text = "old"; });
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_fetch(v, cx); });
     EXPECT_TRUE(p.state().remote_url_prompt_open);
     EXPECT_FALSE(p.state().notice.text);
     EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitRemoteUrl));
     EXPECT_FALSE(p.state().busy_label);
     EXPECT_TRUE(p.state().refresh_requested);
     // A named remote skips the guard: git's own failure shows.
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch_from("nowhere", cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::git_fetch_from(v, "nowhere", cx);
+    });
     EXPECT_EQ(p.notice(), "No remote is set for this repository.");
     EXPECT_TRUE(p.state().notice.is_error);
 }
 
 TEST(GitPanelOps, RemoteRoundTrip) {
     RemotePanel p;
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_pull(false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_pull(v, false, cx); });
     EXPECT_EQ(p.notice(), "Already up to date");
     EXPECT_FALSE(p.state().notice.is_error);
     ASSERT_TRUE(p.state().remote_log);
@@ -32,7 +35,7 @@ TEST(GitPanelOps, RemoteRoundTrip) {
     write_file(p.repo / "a.yml", "two\n");
     commit_all(p.repo.path, "second");
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_push(v, std::nullopt, cx); });
     EXPECT_EQ(p.notice(), "Pushed");
     EXPECT_EQ(p.state().notice_actions,
               (std::vector<GitNoticeAction>{GitNoticeAction::ViewLog, GitNoticeAction::CreatePullRequest}));
@@ -41,14 +44,17 @@ TEST(GitPanelOps, RemoteRoundTrip) {
     write_file(p.repo / "a.yml", "three\n");
     commit_all(p.repo.path, "third");
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_push(std::string("origin"), cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::git_push(v, std::string("origin"), cx);
+    });
     EXPECT_EQ(p.notice(), "Pushed to origin");
 
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_fetch(v, cx); });
     EXPECT_EQ(p.notice(), "Fetched");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch_all(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_fetch_all(v, cx); });
     EXPECT_EQ(p.notice(), "Fetched all remotes");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_fetch_from("origin", cx); });
+    p.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_fetch_from(v, "origin", cx); });
     EXPECT_EQ(p.notice(), "Fetched origin");
     // The prompt tasks of these runs end once their channels close.
     p.advance(100ms);
@@ -62,7 +68,7 @@ TEST(GitPanelOps, PublishToANewRemote) {
     p.read();
     p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
         v.boxes.git_remote_url = "  " + bare.path + " ";
-        v.git_push_task(cx);
+        collection_git::panel::git_push_task(v, cx);
     });
     EXPECT_EQ(p.notice(), "Published");
     EXPECT_EQ(git(p.repo.path, {"rev-parse", "--abbrev-ref", "main@{upstream}"}), "origin/main\n");
@@ -70,11 +76,12 @@ TEST(GitPanelOps, PublishToANewRemote) {
     TempDir other;
     init_repo_with_commit(other.path);
     p.link("c2", other.path);
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.select_git_target("c2", cx); });
+    p.with(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::select_git_target(v, "c2", cx); });
     p.read();
     p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.boxes.git_remote_url = "--mirror=fetch";
-        v.git_push_task(cx);
+        collection_git::panel::git_push_task(v, cx);
     });
     EXPECT_TRUE(p.state().notice.is_error);
     EXPECT_EQ(p.notice(), kRemoteUrlRefused);
@@ -99,15 +106,16 @@ TEST(GitPanelOps, StashKindsAndRestoring) {
         p.read();
         p.run([&](VelmorApp& v, Context<VelmorApp>& cx) {
             v.boxes.git_stash_message = "  ";
-            v.git_stash(c.kind, cx);
+            collection_git::panel::git_stash(v, c.kind, cx);
         });
         EXPECT_EQ(p.notice(), c.notice);
         EXPECT_EQ(!exists(p.repo / "new.yml"), c.untracked_stashed) << c.notice;
         EXPECT_EQ(read_file(p.repo / "a.yml"), "one\n") << c.notice;
         p.read();
         ASSERT_EQ(p.state().stash_count, 1u);
-        p.run(
-            [](VelmorApp& v, Context<VelmorApp>& cx) { v.run_git_operation(kRestoringStash, 0, true, cx); });
+        p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+            collection_git::panel::run_git_operation(v, kRestoringStash, 0, true, cx);
+        });
         EXPECT_EQ(p.notice(), "Restored stash");
         EXPECT_EQ(read_file(p.repo / "a.yml"), "changed\n") << c.notice;
     }
@@ -115,12 +123,14 @@ TEST(GitPanelOps, StashKindsAndRestoring) {
     write_file(p.repo / "a.yml", "changed\n");
     git(p.repo.path, {"stash", "push", "-q"});
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.run_git_operation(kApplyingStash, 0, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::run_git_operation(v, kApplyingStash, 0, false, cx);
+    });
     EXPECT_EQ(p.notice(), "Applied stash");
     EXPECT_EQ(git(p.repo.path, {"stash", "list"}).empty(), false);
     git(p.repo.path, {"checkout", "-q", "--", "a.yml"});
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.pop_latest_stash(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::pop_latest_stash(v, cx); });
     EXPECT_EQ(p.notice(), "Restored stash");
     EXPECT_TRUE(git(p.repo.path, {"stash", "list"}).empty());
 }
@@ -153,7 +163,7 @@ TEST(GitPanelOps, CommitGuards) {
             v.git.message = c.message;
             v.git.amend = c.amend;
         });
-        p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_commit(cx); });
+        p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_commit(v, cx); });
         EXPECT_EQ(p.notice().substr(0, c.notice.size()), c.notice) << c.name;
         if (c.subject) {
             EXPECT_EQ(git(p.repo.path, {"log", "-1", "--format=%s"}), *c.subject + "\n") << c.name;
@@ -172,14 +182,14 @@ TEST(GitPanelOps, CommitGuards) {
                                  GitStatusEntry{"c.yml", std::nullopt, 'U', 'U'}};
         v.git.message = "m";
     });
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_commit(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_commit(v, cx); });
     EXPECT_EQ(p.notice(), "You must resolve conflicts before committing");
     // While another operation runs nothing changes.
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.git.status->entries = {GitStatusEntry{"a.yml", std::nullopt, 'M', ' '}};
         v.git.busy_label = "Fetching";
         v.git.amend = true;
-        v.git_commit(cx);
+        collection_git::panel::git_commit(v, cx);
         EXPECT_EQ(v.git.message, "m");
         EXPECT_TRUE(v.git.amend);
         EXPECT_EQ(v.git.busy_label, "Fetching");
@@ -191,7 +201,7 @@ TEST(GitPanelOps, UncommitGivesTheMessageBack) {
     write_file(p.repo / "a.yml", "two\n");
     commit_all(p.repo.path, "second\n\nwith a body");
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.uncommit(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::uncommit(v, cx); });
     EXPECT_EQ(p.notice(), "Uncommitted the last commit");
     EXPECT_EQ(p.state().message, "second\n\nwith a body");
     EXPECT_EQ(p.get().focus.focused_field, model::InputField(Tag::GitCommitMessage));
@@ -203,7 +213,7 @@ TEST(GitPanelOps, InitBranchAndOneAtATime) {
     TempDir folder;
     p.link("c", folder.path);
     p.with([](VelmorApp& v) { v.settings.git_panel.fallback_branch_name = "  "; });
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.git_init_task(cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::git_init_task(v, cx); });
     EXPECT_EQ(p.notice(), "Initialized a Git repository");
     EXPECT_TRUE(exists(folder / ".git"));
 
@@ -211,11 +221,11 @@ TEST(GitPanelOps, InitBranchAndOneAtATime) {
     r.read();
     r.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.boxes.git_branch_name = " feature ";
-        v.git_create_branch_task(cx);
+        collection_git::panel::git_create_branch_task(v, cx);
         EXPECT_EQ(v.git.busy_label, "Creating branch");
         EXPECT_FALSE(v.git.notice.text);
         // A second operation is refused without a word.
-        v.git_fetch(cx);
+        collection_git::panel::git_fetch(v, cx);
         EXPECT_EQ(v.git.busy_label, "Creating branch");
     });
     r.settle();
@@ -228,13 +238,16 @@ TEST(GitPanelOps, ConfirmedActions) {
     git(p.repo.path, {"branch", "old"});
     p.read();
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.open_git_confirmation("Delete?", "m", "Delete", confirm_action::DeleteBranch{"old"});
+        collection_git::panel::open_git_confirmation(v, "Delete?", "m", "Delete",
+                                                     confirm_action::DeleteBranch{"old"});
         // A second confirmation replaces the first; only it runs.
-        v.open_git_confirmation("Undo?", "m", "Undo", confirm_action::DeleteBranch{"main-not-there"});
-        v.cancel_git_confirmation();
+        collection_git::panel::open_git_confirmation(v, "Undo?", "m", "Undo",
+                                                     confirm_action::DeleteBranch{"main-not-there"});
+        collection_git::panel::cancel_git_confirmation(v);
         EXPECT_FALSE(v.git.pending_confirmation);
-        v.open_git_confirmation("Delete?", "m", "Delete", confirm_action::DeleteBranch{"old"});
-        v.confirm_git_action(cx);
+        collection_git::panel::open_git_confirmation(v, "Delete?", "m", "Delete",
+                                                     confirm_action::DeleteBranch{"old"});
+        collection_git::panel::confirm_git_action(v, cx);
         EXPECT_EQ(v.git.busy_label, "Deleting branch");
     });
     p.settle();
@@ -248,8 +261,9 @@ TEST(GitPanelOps, ConfirmedActions) {
     auto id = git(p.repo.path, {"rev-parse", "stash@{1}"});
     p.read();
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.open_git_confirmation("Drop?", "m", "Drop", confirm_action::DropStash{1, std::nullopt});
-        v.confirm_git_action(cx);
+        collection_git::panel::open_git_confirmation(v, "Drop?", "m", "Drop",
+                                                     confirm_action::DropStash{1, std::nullopt});
+        collection_git::panel::confirm_git_action(v, cx);
     });
     p.settle();
     EXPECT_EQ(p.notice(), "Dropped stash #1 (" + id.substr(0, id.size() - 1) + ")");
@@ -257,7 +271,9 @@ TEST(GitPanelOps, ConfirmedActions) {
 
 TEST(GitPanelOps, PromptRelay) {
     RepoPanel p;
-    auto sender = p.with([](VelmorApp& v, Context<VelmorApp>& cx) { return v.start_git_prompt_task(cx); });
+    auto sender = p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
+        return collection_git::panel::start_git_prompt_task(v, cx);
+    });
     auto [first_tx, first_rx] = platform::thread::make_channel<std::string>();
     auto [second_tx, second_rx] = platform::thread::make_channel<std::string>();
     ASSERT_TRUE(sender.send(AskpassRequest{"Username for 'https://h':", AskpassReply(std::move(first_tx))}));
@@ -289,7 +305,7 @@ TEST(GitPanelOps, PromptRelay) {
         v.boxes.git_secret = "s3cre";
         v.push_undo_snapshot(Tag::GitSecret, editor::EditKind::Typing);
         v.boxes.git_secret = "s3cret";
-        v.submit_git_prompt();
+        collection_git::panel::submit_git_prompt(v);
         EXPECT_EQ(v.boxes.git_secret, "");
         // No undo step keeps a piece of the answer.
         for (auto const& step : v.editor.undo_stack) EXPECT_NE(step.field.tag(), Tag::GitSecret);

@@ -13,6 +13,7 @@
 #include "../../startup/startup_support.h"
 #include "../git_fixture.h"
 #include "../local_repo.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/velmor_app.h"
 
 namespace app::collection_git::panel_testing {
@@ -67,7 +68,7 @@ struct Panel {
     void read() {
         with([](VelmorApp& v, Context<VelmorApp>& cx) {
             v.git.refresh_requested = true;
-            v.refresh_git_status(cx);
+            collection_git::panel::refresh_git_status(v, cx);
         });
         settle();
     }

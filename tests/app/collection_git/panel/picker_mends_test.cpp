@@ -2,6 +2,7 @@
 // frame was drawn: a deleted branch or a pushed stash leaves the press
 // without effect (or fails with a notice), and a branch named like an
 // option never reaches git.
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 #include "platform/ui/harness.h"
 #include "ui/chrome/view_context.h"
@@ -25,8 +26,8 @@ struct PickerWindow : RepoPanel {
     });
     void open_picker(GitPickerTab tab) {
         with([tab](VelmorApp& v) {
-            v.open_git_picker(tab, true);
-            v.sync_git_picker(false);
+            collection_git::panel::open_git_picker(v, tab, true);
+            collection_git::panel::sync_git_picker(v, false);
         });
         ui.app->notify(app.id());
         w.draw();
@@ -113,7 +114,9 @@ TEST(git_picker_mends, ABranchNamedLikeAnOptionNeverReachesGit) {
 
     p.open_picker(GitPickerTab::Branches);
     auto const row = *p.row_of("-f");
-    p.run([row](VelmorApp& v, Context<VelmorApp>& cx) { v.delete_picked_branch(row, true, cx); });
+    p.run([row](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::delete_picked_branch(v, row, true, cx);
+    });
     EXPECT_EQ(p.notice(), "A branch name can't start with a dash");
     EXPECT_NE(p.branches().find("-f"), std::string::npos);
 }

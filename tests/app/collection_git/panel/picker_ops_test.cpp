@@ -1,4 +1,5 @@
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -9,14 +10,16 @@ std::string head_branch(std::string const& repo) { return git(repo, {"rev-parse"
 // Opens the Branches tab with `query` typed and its first row selected.
 void pick(Panel& p, std::string query, GitPickerTab tab = GitPickerTab::Branches) {
     p.with([&](VelmorApp& v) {
-        v.open_git_picker(tab, true);
+        collection_git::panel::open_git_picker(v, tab, true);
         v.git.picker_query = std::move(query);
-        v.sync_git_picker(false);
+        collection_git::panel::sync_git_picker(v, false);
     });
 }
 
 void enter(Panel& p, bool secondary = false) {
-    p.run([secondary](VelmorApp& v, Context<VelmorApp>& cx) { v.confirm_git_picker(secondary, cx); });
+    p.run([secondary](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::confirm_git_picker(v, secondary, cx);
+    });
 }
 
 TEST(GitPickerOps, SwitchLocalAndRemoteBranches) {
@@ -65,7 +68,9 @@ TEST(GitPickerOps, CreateFromTheDefaultBranchOrFromHead) {
     EXPECT_EQ(git(p.repo.path, {"rev-parse", "HEAD"}), git(p.repo.path, {"rev-parse", "main"}));
     p.read();
 
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.create_git_branch("at-head", false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::create_git_branch(v, "at-head", false, cx);
+    });
     EXPECT_EQ(p.notice(), "Created at-head");
     EXPECT_EQ(head_branch(p.repo.path), "at-head\n");
 }
@@ -93,30 +98,39 @@ TEST(GitPickerOps, NamesThatReadAsOptionsAreRefusedBeforeGitRuns) {
         std::string notice;
     };
     Case const cases[] = {
-        {[](VelmorApp& v, Context<VelmorApp>& cx) { v.create_git_branch(" -x", false, cx); },
+        {[](VelmorApp& v, Context<VelmorApp>& cx) {
+             collection_git::panel::create_git_branch(v, " -x", false, cx);
+         },
          "Failed to create branch: A branch name can't start with a dash"},
-        {[](VelmorApp& v, Context<VelmorApp>& cx) { v.add_git_remote("-x", "https://h/r.git", cx); },
+        {[](VelmorApp& v, Context<VelmorApp>& cx) {
+             collection_git::panel::add_git_remote(v, "-x", "https://h/r.git", cx);
+         },
          "Failed to add remote: A branch name can't start with a dash"},
-        {[](VelmorApp& v, Context<VelmorApp>& cx) { v.add_git_remote("a..b", "https://h/r.git", cx); },
+        {[](VelmorApp& v, Context<VelmorApp>& cx) {
+             collection_git::panel::add_git_remote(v, "a..b", "https://h/r.git", cx);
+         },
          "Failed to add remote: A branch name can't contain \"..\""},
-        {[](VelmorApp& v, Context<VelmorApp>& cx) { v.add_git_remote("ok", "--upload-pack=x", cx); },
+        {[](VelmorApp& v, Context<VelmorApp>& cx) {
+             collection_git::panel::add_git_remote(v, "ok", "--upload-pack=x", cx);
+         },
          std::string(kRemoteUrlRefused)},
         {[](VelmorApp& v, Context<VelmorApp>& cx) {
              GitBranchInfo b;
              b.name = "origin/-f";
              b.is_remote = true;
-             v.switch_git_branch(b, cx);
+             collection_git::panel::switch_git_branch(v, b, cx);
          },
          "A branch name can't start with a dash"},
         {[](VelmorApp& v, Context<VelmorApp>& cx) {
              GitBranchInfo b;
              b.name = "--orphan";
-             v.switch_git_branch(b, cx);
+             collection_git::panel::switch_git_branch(v, b, cx);
          },
          "A branch name can't start with a dash"},
     };
     for (auto const& c : cases) {
-        p.with([](VelmorApp& v) { v.open_git_picker(GitPickerTab::Branches, false); });
+        p.with(
+            [](VelmorApp& v) { collection_git::panel::open_git_picker(v, GitPickerTab::Branches, false); });
         p.run(c.start);
         EXPECT_EQ(p.notice(), c.notice);
         EXPECT_TRUE(p.state().notice.is_error);
@@ -139,12 +153,16 @@ TEST(GitPickerOps, DeleteAsksForForceWhenNotFullyMerged) {
 
     // The current branch is never deleted.
     pick(p, "main");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.delete_picked_branch(0, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::delete_picked_branch(v, 0, false, cx);
+    });
     EXPECT_FALSE(p.state().busy_label);
     EXPECT_NE(git(p.repo.path, {"branch", "--list", "main"}), "");
 
     pick(p, "topic");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.delete_picked_branch(0, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::delete_picked_branch(v, 0, false, cx);
+    });
     ASSERT_TRUE(p.state().pending_confirmation);
     auto const& c = *p.state().pending_confirmation;
     EXPECT_EQ(c.title, "Branch \"topic\" is not fully merged. Force delete it?");
@@ -154,11 +172,13 @@ TEST(GitPickerOps, DeleteAsksForForceWhenNotFullyMerged) {
     EXPECT_EQ(std::get<confirm_action::DeleteBranch>(c.action).name, "topic");
     EXPECT_FALSE(p.state().notice.text);
     EXPECT_NE(git(p.repo.path, {"branch", "--list", "topic"}), "");
-    p.with([](VelmorApp& v) { v.cancel_git_confirmation(); });
+    p.with([](VelmorApp& v) { collection_git::panel::cancel_git_confirmation(v); });
 
     // Alt held: deleted at once, and the picker stays open.
     pick(p, "unmerged2");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.delete_picked_branch(0, true, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::delete_picked_branch(v, 0, true, cx);
+    });
     EXPECT_FALSE(p.state().pending_confirmation);
     EXPECT_EQ(p.notice(), "Deleted unmerged2");
     EXPECT_TRUE(p.state().picker_open);
@@ -166,7 +186,9 @@ TEST(GitPickerOps, DeleteAsksForForceWhenNotFullyMerged) {
     for (auto const& b : p.state().branches) EXPECT_NE(b.name, "unmerged2");
 
     pick(p, "merged");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.delete_picked_branch(0, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::delete_picked_branch(v, 0, false, cx);
+    });
     EXPECT_EQ(p.notice(), "Deleted merged");
 }
 
@@ -176,7 +198,9 @@ TEST(GitPickerOps, DeleteARemoteTrackingBranchOnly) {
     git(p.repo.path, {"fetch", "-q", "origin"});
     p.read();
     pick(p, "origin/gone-soon");
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.delete_picked_branch(0, false, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::delete_picked_branch(v, 0, false, cx);
+    });
     EXPECT_EQ(p.notice(), "Deleted origin/gone-soon");
     EXPECT_EQ(git(p.repo.path, {"branch", "-r", "--list", "origin/gone-soon"}), "");
     // Nothing was sent to the remote.
@@ -191,7 +215,7 @@ TEST(GitPickerOps, AddARemoteThroughItsUrlRow) {
     p.read();
     pick(p, url);
     ASSERT_TRUE(std::holds_alternative<picker_row::CreateRemote>((*p.state().filtered_branches()).back()));
-    p.with([](VelmorApp& v) { v.select_git_picker_edge(true); });
+    p.with([](VelmorApp& v) { collection_git::panel::select_git_picker_edge(v, true); });
     enter(p);
     EXPECT_TRUE(p.state().picker_open);
     EXPECT_EQ(p.state().picker_remote_url, url);
@@ -200,7 +224,7 @@ TEST(GitPickerOps, AddARemoteThroughItsUrlRow) {
 
     p.with([](VelmorApp& v) {
         v.git.picker_query = "up stream";
-        v.sync_git_picker(false);
+        collection_git::panel::sync_git_picker(v, false);
     });
     auto rows = p.state().filtered_branches();
     ASSERT_EQ(rows->size(), 1u);
@@ -221,10 +245,12 @@ TEST(GitPickerOps, StashesApplyPopDropAndView) {
     ASSERT_EQ(p.state().stashes.size(), 3u);
     // stash@{1} is beta.
     pick(p, "", GitPickerTab::Stashes);
-    p.with([](VelmorApp& v) { v.move_git_picker_selection(1); });
+    p.with([](VelmorApp& v) { collection_git::panel::move_git_picker_selection(v, 1); });
     auto id = git(p.repo.path, {"rev-parse", "stash@{1}"});
     id.pop_back();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.drop_stash(*v.git.picked_stash_index(), cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::drop_stash(v, *v.git.picked_stash_index(), cx);
+    });
     EXPECT_EQ(p.notice(), "Dropped stash #1 (" + id + "); git stash apply " + id + " brings it back");
     EXPECT_TRUE(p.state().picker_open);
     EXPECT_EQ(p.state().stash_count, 2u);
@@ -247,7 +273,7 @@ TEST(GitPickerOps, StashesApplyPopDropAndView) {
     p.read();
 
     pick(p, "", GitPickerTab::Stashes);
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.view_picked_stash(0, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::view_picked_stash(v, 0, cx); });
     EXPECT_FALSE(p.state().picker_open);
     EXPECT_TRUE(p.state().project_diff);
 }
@@ -257,7 +283,7 @@ TEST(GitPickerOps, OneOperationAtATime) {
     p.read();
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.git.busy_label = kCommitting;
-        v.create_git_branch("later", false, cx);
+        collection_git::panel::create_git_branch(v, "later", false, cx);
     });
     p.settle();
     EXPECT_EQ(p.state().busy_label, kCommitting);

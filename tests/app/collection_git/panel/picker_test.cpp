@@ -1,4 +1,5 @@
 #include "app/collection_git/panel/operation_texts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -24,7 +25,7 @@ struct PickerPanel : Panel {
         });
     }
     void sync() {
-        with([](VelmorApp& v) { v.sync_git_picker(false); });
+        with([](VelmorApp& v) { collection_git::panel::sync_git_picker(v, false); });
     }
     std::optional<std::string> selected_key() { return state().picker_selected_key; }
 };
@@ -33,7 +34,7 @@ TEST(GitPickerState, OpenAndDismissHandTheFocusBack) {
     PickerPanel p;
     p.with([](VelmorApp& v) {
         v.focus_field(Tag::GitCommitMessage);
-        v.open_git_picker(GitPickerTab::Stashes, true);
+        collection_git::panel::open_git_picker(v, GitPickerTab::Stashes, true);
     });
     EXPECT_TRUE(p.state().picker_open);
     EXPECT_TRUE(p.state().picker_tabs_switchable);
@@ -47,9 +48,9 @@ TEST(GitPickerState, OpenAndDismissHandTheFocusBack) {
     p.with([](VelmorApp& v) {
         v.clear_focus();
         v.git.branch_filter = BranchFilter::Local;
-        v.open_git_picker(GitPickerTab::Branches, false);
+        collection_git::panel::open_git_picker(v, GitPickerTab::Branches, false);
         v.git.picker_query = "ma";
-        v.dismiss_git_picker();
+        collection_git::panel::dismiss_git_picker(v);
     });
     EXPECT_FALSE(p.state().picker_open);
     EXPECT_TRUE(p.state().picker_query.empty());
@@ -59,10 +60,10 @@ TEST(GitPickerState, OpenAndDismissHandTheFocusBack) {
 
 TEST(GitPickerState, SelectionFollowsItsRowAcrossARefreshedList) {
     PickerPanel p;
-    p.with([](VelmorApp& v) { v.open_git_picker(GitPickerTab::Branches, false); });
+    p.with([](VelmorApp& v) { collection_git::panel::open_git_picker(v, GitPickerTab::Branches, false); });
     p.sync();
     EXPECT_EQ(p.selected_key(), "L:main");
-    p.with([](VelmorApp& v) { v.move_git_picker_selection(1); });
+    p.with([](VelmorApp& v) { collection_git::panel::move_git_picker_selection(v, 1); });
     EXPECT_EQ(p.selected_key(), "L:feature/login");
     // A newer branch lands ahead of it: the selection moves with the row.
     p.with([](VelmorApp& v) {
@@ -85,12 +86,12 @@ TEST(GitPickerState, SelectionFollowsItsRowAcrossARefreshedList) {
 TEST(GitPickerState, QueryEditsKeepTheIndexAndForgetTheKey) {
     PickerPanel p;
     p.with([](VelmorApp& v) {
-        v.open_git_picker(GitPickerTab::Branches, false);
+        collection_git::panel::open_git_picker(v, GitPickerTab::Branches, false);
         v.git.picker_query = "f";
     });
     p.sync();
     // "f" ranks the shorter feature/main first.
-    p.with([](VelmorApp& v) { v.move_git_picker_selection(1); });
+    p.with([](VelmorApp& v) { collection_git::panel::move_git_picker_selection(v, 1); });
     EXPECT_EQ(p.selected_key(), "L:feature/login");
     p.with([](VelmorApp& v) { v.git.picker_query = "fm"; });
     p.sync();
@@ -105,27 +106,27 @@ TEST(GitPickerState, QueryEditsKeepTheIndexAndForgetTheKey) {
 
 TEST(GitPickerState, MovesWrapAndEdgesAndEmptyListsStay) {
     PickerPanel p;
-    p.with([](VelmorApp& v) { v.open_git_picker(GitPickerTab::Stashes, true); });
+    p.with([](VelmorApp& v) { collection_git::panel::open_git_picker(v, GitPickerTab::Stashes, true); });
     p.sync();
     struct Step {
         std::int64_t step;
         std::size_t want;
     };
     for (auto [step, want] : {Step{-1, 2}, Step{1, 0}, Step{4, 1}, Step{-7, 0}}) {
-        p.with([step](VelmorApp& v) { v.move_git_picker_selection(step); });
+        p.with([step](VelmorApp& v) { collection_git::panel::move_git_picker_selection(v, step); });
         EXPECT_EQ(p.state().picker_selection, want) << step;
     }
-    p.with([](VelmorApp& v) { v.select_git_picker_edge(true); });
+    p.with([](VelmorApp& v) { collection_git::panel::select_git_picker_edge(v, true); });
     EXPECT_EQ(p.state().picker_selection, 2u);
     EXPECT_EQ(p.state().picked_stash_index(), 2u);
-    p.with([](VelmorApp& v) { v.select_git_picker_edge(false); });
+    p.with([](VelmorApp& v) { collection_git::panel::select_git_picker_edge(v, false); });
     EXPECT_EQ(p.state().picker_selection, 0u);
 
     p.with([](VelmorApp& v) {
         v.git.picker_query = "zzz";
         v.git.picker_selection = 0;
-        v.move_git_picker_selection(-1);
-        v.select_git_picker_edge(true);
+        collection_git::panel::move_git_picker_selection(v, -1);
+        collection_git::panel::select_git_picker_edge(v, true);
     });
     EXPECT_EQ(p.state().picker_selection, 0u);
     EXPECT_FALSE(p.state().picked_stash());
@@ -134,17 +135,17 @@ TEST(GitPickerState, MovesWrapAndEdgesAndEmptyListsStay) {
 TEST(GitPickerState, TabsKeepTheirOwnQueries) {
     PickerPanel p;
     p.with([](VelmorApp& v) {
-        v.open_git_picker(GitPickerTab::Branches, true);
+        collection_git::panel::open_git_picker(v, GitPickerTab::Branches, true);
         v.git.picker_query = "feat";
         v.git.picker_selection = 1;
-        v.set_git_picker_tab(GitPickerTab::Stashes);
+        collection_git::panel::set_git_picker_tab(v, GitPickerTab::Stashes);
     });
     EXPECT_EQ(p.state().picker_tab, GitPickerTab::Stashes);
     EXPECT_TRUE(p.state().picker_query.empty());
     EXPECT_EQ(p.state().picker_selection, 0u);
     p.with([](VelmorApp& v) {
         v.git.picker_query = "two";
-        v.set_git_picker_tab(GitPickerTab::Branches);
+        collection_git::panel::set_git_picker_tab(v, GitPickerTab::Branches);
     });
     EXPECT_EQ(p.state().picker_query, "feat");
     EXPECT_EQ(p.state().picker_query_seen, "feat");

@@ -1,5 +1,6 @@
 #include "app/collection_git/panel/refresh_read.h"
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -8,7 +9,7 @@ namespace {
 // One tick of the refresh at the test's current time; whether it started a read.
 bool tick(Panel& p) {
     return p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
-        v.refresh_git_status(cx);
+        collection_git::panel::refresh_git_status(v, cx);
         return v.git.refresh_in_flight;
     });
 }
@@ -71,18 +72,18 @@ TEST(GitPanelRefresh, LinkedChangesOfTheSelectedTargetStartTheQuietPeriodOnce) {
     Panel p;
     auto const first = p.now();
     // Nothing selected: any collection's change counts, and only the first.
-    p.with([&](VelmorApp& v) { v.note_linked_change("other", first); });
+    p.with([&](VelmorApp& v) { collection_git::panel::note_linked_change(v, "other", first); });
     p.advance(100ms);
-    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
+    p.with([&](VelmorApp& v) { collection_git::panel::note_linked_change(v, "c1", p.now()); });
     EXPECT_EQ(p.state().outside_change_at, first);
 
     p.with([](VelmorApp& v) {
         v.git.outside_change_at.reset();
         v.git.selected_target_id = "c1";
-        v.note_linked_change("other", platform::ui::Duration{});
+        collection_git::panel::note_linked_change(v, "other", platform::ui::Duration{});
     });
     EXPECT_FALSE(p.state().outside_change_at);
-    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
+    p.with([&](VelmorApp& v) { collection_git::panel::note_linked_change(v, "c1", p.now()); });
     EXPECT_EQ(p.state().outside_change_at, p.now());
 }
 
@@ -114,7 +115,7 @@ TEST(GitPanelRefresh, QuietPeriodsPollsAndTheFiveSecondRule) {
     p.settle();
 
     // A change the watcher saw: 250 ms.
-    p.with([&](VelmorApp& v) { v.note_linked_change("c1", p.now()); });
+    p.with([&](VelmorApp& v) { collection_git::panel::note_linked_change(v, "c1", p.now()); });
     p.advance(249ms);
     EXPECT_FALSE(tick(p));
     p.advance(1ms);
@@ -151,7 +152,8 @@ TEST(GitPanelRefresh, RequestsAndHolds) {
         r.outcome = RefreshOutcome::HistoryNotRead;
         v.git.light_refresh_requested = false;
         auto before = v.git.status;
-        v.apply_git_refresh(v.current_git_target()->folder, std::move(r), cx);
+        collection_git::panel::apply_git_refresh(v, collection_git::panel::current_git_target(v)->folder,
+                                                 std::move(r), cx);
         EXPECT_TRUE(v.git.light_refresh_requested);
         EXPECT_EQ(v.git.status->entries, before->entries);
     });
@@ -176,17 +178,19 @@ TEST(GitPanelRefresh, ChangesRowsFollowEveryStatusWrite) {
         GitRefreshResult r;
         r.status = v.git.status;
         r.status->entries.push_back({.path = "new.yml", .index_status = '?', .worktree_status = '?'});
-        v.apply_git_refresh(v.current_git_target()->folder, std::move(r), cx);
+        collection_git::panel::apply_git_refresh(v, collection_git::panel::current_git_target(v)->folder,
+                                                 std::move(r), cx);
         refreshed = v.git.changes_view(prefs);
         EXPECT_NE(*refreshed, *first);
         EXPECT_EQ(v.git.changes_view(prefs).get(), refreshed.get());
         // The letters change in place, the list stays where it is: rebuilt.
-        v.stage_paths({"a.yml"}, true, cx);
+        collection_git::panel::stage_paths(v, {"a.yml"}, true, cx);
         staged = v.git.changes_view(prefs);
         EXPECT_NE(staged.get(), refreshed.get());
     });
     p.settle();
-    p.with([](VelmorApp& v, Context<VelmorApp>& cx) { v.select_git_target("c2", cx); });
+    p.with(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::select_git_target(v, "c2", cx); });
     p.read();
     auto const rows = p.state().changes_view(p.get().settings.git_panel);
     auto const& es = p.state().status->entries;
@@ -210,8 +214,8 @@ TEST(GitPanelRefresh, LateResultOfAnotherTargetIsDropped) {
     p.link("c2", other.path);
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.git.refresh_requested = true;
-        v.refresh_git_status(cx);
-        v.select_git_target("c2", cx);
+        collection_git::panel::refresh_git_status(v, cx);
+        collection_git::panel::select_git_target(v, "c2", cx);
         v.git.refresh_requested = false;
     });
     p.settle();
@@ -308,7 +312,8 @@ TEST(GitPanelRefresh, GraphLanesGenerationAndPendingCommit) {
             r.status = v.git.status;
             r.graph = c.graph;
             r.graph_generation = v.git.graph_generation;
-            v.apply_git_refresh(v.current_git_target()->folder, std::move(r), cx);
+            collection_git::panel::apply_git_refresh(v, collection_git::panel::current_git_target(v)->folder,
+                                                     std::move(r), cx);
             EXPECT_EQ(v.git.graph_lane_count, c.lane_count) << c.name;
             EXPECT_EQ(v.git.graph_error, c.error) << c.name;
             EXPECT_TRUE(v.git.graph_loaded) << c.name;
@@ -322,14 +327,17 @@ TEST(GitPanelRefresh, GraphLanesGenerationAndPendingCommit) {
         r.status = v.git.status;
         r.graph = GraphRead{commits, lanes({0, 0}, 0)};
         r.graph_generation = v.git.graph_generation - 1;
-        v.apply_git_refresh(v.current_git_target()->folder, r, cx);
+        collection_git::panel::apply_git_refresh(v, collection_git::panel::current_git_target(v)->folder, r,
+                                                 cx);
         EXPECT_FALSE(v.git.graph_loaded);  // an older generation's graph
         r.graph_generation = v.git.graph_generation;
-        v.apply_git_refresh(v.current_git_target()->folder, r, cx);
+        collection_git::panel::apply_git_refresh(v, collection_git::panel::current_git_target(v)->folder, r,
+                                                 cx);
         EXPECT_EQ(v.git.graph_selection, 1u);
         EXPECT_FALSE(v.git.graph_pending_sha);
         v.git.graph_pending_sha = "c";
-        v.apply_git_refresh(v.current_git_target()->folder, r, cx);
+        collection_git::panel::apply_git_refresh(v, collection_git::panel::current_git_target(v)->folder, r,
+                                                 cx);
         EXPECT_EQ(v.git.graph_pending_sha, "c");
     });
 }
@@ -386,7 +394,7 @@ TEST(GitPanelRefresh, StashPageClosesWhenItsStashIsGone) {
     git(p.repo.path, {"stash", "push", "-q", "-m", "keep"});
     p.read();
     ASSERT_EQ(p.state().stash_count, 1u);
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.open_stash_diff(0, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::open_stash_diff(v, 0, cx); });
     ASSERT_TRUE(p.state().project_diff);
     EXPECT_EQ(p.state().project_diff->stash_ref, "stash@{0}");
     EXPECT_EQ(p.state().project_diff->subject, "keep");
@@ -406,7 +414,9 @@ TEST(GitPanelRefresh, FollowUpsByFingerprint) {
     git(p.repo.path, {"commit", "-q", "-m", "b"});
     write_file(p.repo / "b.yml", "b\nmore\n");
     p.read();
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.show_project_diff(std::nullopt, cx); });
+    p.run([](VelmorApp& v, Context<VelmorApp>& cx) {
+        collection_git::panel::show_project_diff(v, std::nullopt, cx);
+    });
     auto const& page = *p.state().project_diff;
     ASSERT_TRUE(page.files);
     ASSERT_EQ(page.files->size(), 2u);
@@ -448,7 +458,8 @@ TEST(GitPanelRefresh, CommitDraftSavedAfterQuietAndRestored) {
     init_repo_with_commit(other.path);
     p.link("c2", other.path);
     p.with([](VelmorApp& v) { v.git.message = "changed again"; });
-    p.run([](VelmorApp& v, Context<VelmorApp>& cx) { v.select_git_target("c2", cx); });
+    p.run(
+        [](VelmorApp& v, Context<VelmorApp>& cx) { collection_git::panel::select_git_target(v, "c2", cx); });
     EXPECT_EQ(read_file(draft_file), R"({"message":"changed again","signoff":false})");
 }
 

@@ -1,3 +1,4 @@
+#include "app/collection_git/panel/panel_ops.h"
 #include "panel_support.h"
 
 namespace app::collection_git::panel_testing {
@@ -5,7 +6,7 @@ namespace {
 
 TEST(GitPanelTargets, OnlyCollectionsWithAReadableFolder) {
     Panel p;
-    EXPECT_FALSE(p.get().current_git_target());
+    EXPECT_FALSE(collection_git::panel::current_git_target(p.get()));
     p.with([](VelmorApp& v) {
         domain::collection::RequestCollection plain;
         plain.id = "plain";
@@ -14,15 +15,15 @@ TEST(GitPanelTargets, OnlyCollectionsWithAReadableFolder) {
     p.link("gone", "/nowhere", true);
     p.link("a", "/work/a");
     p.link("b", "/work/b");
-    auto targets = p.get().git_targets();
+    auto targets = collection_git::panel::git_targets(p.get());
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_EQ(targets[0], (GitTarget{"a", "Collection a", "/work/a"}));
-    EXPECT_EQ(p.get().current_git_target()->id, "a");
+    EXPECT_EQ(collection_git::panel::current_git_target(p.get())->id, "a");
     p.with([](VelmorApp& v) { v.git.selected_target_id = "b"; });
-    EXPECT_EQ(p.get().current_git_target()->id, "b");
+    EXPECT_EQ(collection_git::panel::current_git_target(p.get())->id, "b");
     // A deleted collection: the first target serves.
     p.with([](VelmorApp& v) { v.git.selected_target_id = "deleted"; });
-    EXPECT_EQ(p.get().current_git_target()->id, "a");
+    EXPECT_EQ(collection_git::panel::current_git_target(p.get())->id, "a");
 }
 
 TEST(GitPanelTargets, MessagesFollowTheirTargets) {
@@ -31,19 +32,20 @@ TEST(GitPanelTargets, MessagesFollowTheirTargets) {
     p.link("b", "/work/b");
     p.with([](VelmorApp& v, Context<VelmorApp>& cx) {
         v.git.message = "message for a";
-        v.select_git_target("b", cx);
+        collection_git::panel::select_git_target(v, "b", cx);
         EXPECT_EQ(v.git.message, "");
         v.git.message = "   ";
-        v.select_git_target("a", cx);
+        collection_git::panel::select_git_target(v, "a", cx);
         EXPECT_EQ(v.git.message, "message for a");
         // Blanks left for b stored nothing; b had nothing stored before.
-        v.select_git_target("b", cx);
+        collection_git::panel::select_git_target(v, "b", cx);
         EXPECT_EQ(v.git.message, "");
         v.git.message = "for b";
-        v.select_git_target("a/", cx);  // no target has that id: the first one is used
+        collection_git::panel::select_git_target(v, "a/",
+                                                 cx);  // no target has that id: the first one is used
         EXPECT_EQ(v.git.message, "");
         v.git.message = "typed for a";
-        v.select_git_target("a", cx);  // the same folder keeps the editor
+        collection_git::panel::select_git_target(v, "a", cx);  // the same folder keeps the editor
         EXPECT_EQ(v.git.message, "typed for a");
     });
 }
@@ -58,7 +60,7 @@ TEST(GitPanelTargets, SwitchingClearsWhatBelongsToTheOldRepository) {
         v.git.graph_commits.resize(3);
         v.git.graph_selection = 1;
         v.git.graph_column_widths[0] = 0.5f;
-        v.select_git_target("c1", cx);
+        collection_git::panel::select_git_target(v, "c1", cx);
     });
     auto const& g = p.state();
     EXPECT_FALSE(g.status);
@@ -76,13 +78,13 @@ TEST(GitPanelTargets, TabsAndTransientUi) {
     p.with([](VelmorApp& v) {
         v.git.history_loaded = true;
         v.focus_field(Tag::GitCommitMessage);
-        v.set_git_panel_tab(false);
+        collection_git::panel::set_git_panel_tab(v, false);
         EXPECT_TRUE(v.focus.focused_field);
-        v.set_git_panel_tab(true);
+        collection_git::panel::set_git_panel_tab(v, true);
         EXPECT_FALSE(v.git.history_loaded);
         EXPECT_FALSE(v.focus.focused_field);
         v.git.history_loaded = true;
-        v.set_git_panel_tab(true);
+        collection_git::panel::set_git_panel_tab(v, true);
         EXPECT_TRUE(v.git.history_loaded);
 
         v.git.pending_confirmation = GitConfirmation{confirm_action::Uncommit{}, "t", "m", "Undo"};
@@ -104,13 +106,13 @@ TEST(GitPanelTargets, PickerGivesTheFocusBack) {
         v.git.picker_query = "ma";
         v.git.picker_saved_focus = model::InputField(Tag::GitCommitMessage);
         v.focus_field(Tag::GitPickerQuery);
-        v.dismiss_git_picker();
+        collection_git::panel::dismiss_git_picker(v);
         EXPECT_FALSE(v.git.picker_open);
         EXPECT_EQ(v.git.picker_query, "");
         EXPECT_EQ(v.focus.focused_field, model::InputField(Tag::GitCommitMessage));
         // Nothing saved: no field keeps the focus.
         v.focus_field(Tag::GitPickerQuery);
-        v.close_git_picker();
+        collection_git::panel::close_git_picker(v);
         EXPECT_FALSE(v.focus.focused_field);
     });
 }

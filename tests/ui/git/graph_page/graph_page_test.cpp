@@ -7,6 +7,7 @@
 
 #include "app/collection_git/graph_columns.h"
 #include "app/collection_git/graph_lanes.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "app/root_handlers/root_handlers.h"
 #include "platform/ui/list.h"
 #include "ui/chrome/chrome_support.h"
@@ -15,6 +16,8 @@
 #include "ui/git/graph_page/graph_page.h"
 
 namespace ui::git {
+namespace git_panel = app::collection_git::panel;
+
 namespace {
 
 namespace pui = platform::ui;
@@ -281,7 +284,7 @@ TEST(graph_columns, HeaderMenuAndHandlesInTheWindow) {
     // No keys while the menu is open.
     bool handled = true;
     f.t.app->update(f.app, [&](app::VelmorApp& v, pui::Context<app::VelmorApp>& c) {
-        handled = v.graph_key_down("end", {}, c);
+        handled = git_panel::graph_key_down(v, "end", {}, c);
     });
     EXPECT_FALSE(handled);
 
@@ -469,11 +472,11 @@ TEST(graph_details, ResizeHandlePressAndDrag) {
     };
     press(1, 500);
     EXPECT_EQ(v.git.graph_drag.kind, cg::GraphDrag::Kind::DetailsPanel);
-    v.drag_graph_divider(450);  // 50 px left
+    git_panel::drag_graph_divider(v, 450);  // 50 px left
     EXPECT_FLOAT_EQ(v.git.graph_details_width, 450);
-    v.drag_graph_divider(-5000);
+    git_panel::drag_graph_divider(v, -5000);
     EXPECT_FLOAT_EQ(v.git.graph_details_width, 900);
-    v.drag_graph_divider(5000);
+    git_panel::drag_graph_divider(v, 5000);
     EXPECT_FLOAT_EQ(v.git.graph_details_width, 300);
     v.git.graph_drag = {};
     v.git.graph_details_width = 900;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "diff_support.h"
 #include "ui/git/project_diff/file_header.h"
 #include "ui/git/project_diff/hunk_rows.h"
@@ -46,7 +47,7 @@ TEST(ProjectDiffViewToolbar, LoadingWorkingTreeShowsItsControls) {
 TEST(ProjectDiffViewToolbar, FoldAllExpandsWhenAnyFileIsFolded) {
     DiffView f;
     f.page(std::vector{file("a.txt", {{add("x", 1)}}), file("b.txt", {{add("y", 1)}})});
-    f.with([](app::VelmorApp& v) { v.toggle_diff_file_collapsed("a.txt"); });
+    f.with([](app::VelmorApp& v) { app::collection_git::panel::toggle_diff_file_collapsed(v, "a.txt"); });
     auto w = f.window();
     draw(w);
     EXPECT_TRUE(toolbar_facts(f.get()).any_collapsed);
@@ -419,7 +420,7 @@ TEST(ProjectDiffViewConflict, TitlesLabelsAndIds) {
     EXPECT_TRUE(w.bounds("git-conflict-ours-1-0"));
     EXPECT_FLOAT_EQ(w.bounds("git-conflict-0-2")->size.height, 26);
     // A folded file shows no sections but keeps its dot.
-    f.with([](app::VelmorApp& v) { v.toggle_diff_file_collapsed("a.txt"); });
+    f.with([](app::VelmorApp& v) { app::collection_git::panel::toggle_diff_file_collapsed(v, "a.txt"); });
     draw(w);
     EXPECT_FALSE(w.bounds("git-conflict-0-0"));
     EXPECT_TRUE(w.bounds("git-diff-conflict-dot"));

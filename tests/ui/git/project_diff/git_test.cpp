@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "app/collection_git/conflicts.h"
+#include "app/collection_git/panel/panel_ops.h"
 #include "diff_support.h"
 #include "ui/git/project_diff/hunk_stage_button.h"
 
 namespace ui::git::project_diff::testing {
+namespace git_panel = app::collection_git::panel;
+
 namespace {
 
 struct RepoView : DiffView {
@@ -26,7 +29,7 @@ struct RepoView : DiffView {
     void open_diff() {
         read();
         run([](::app::VelmorApp& v, Context<::app::VelmorApp>& cx) {
-            v.open_project_diff(cg::ProjectDiffRequest{}, std::nullopt, cx);
+            git_panel::open_project_diff(v, cg::ProjectDiffRequest{}, std::nullopt, cx);
         });
         settle();
         ASSERT_TRUE(state().project_diff);
@@ -55,7 +58,7 @@ TEST(ProjectDiffViewGit, HunkStageAndUnstageChangeTheIndexByThatHunk) {
     EXPECT_EQ(staged.find("line 18 changed"), std::string::npos);
     EXPECT_EQ(f.state().project_diff->selected_hunk, (cg::HunkPosition{0, 0}));
 
-    f.with([](app::VelmorApp& v, Context<app::VelmorApp>& cx) { v.refresh_staged_hunks(cx); });
+    f.with([](app::VelmorApp& v, Context<app::VelmorApp>& cx) { git_panel::refresh_staged_hunks(v, cx); });
     f.settle();
     f.press(w, pui::ElementId("unstage", hunk_id_number(0, 0)));
     EXPECT_EQ(f.cached(), "");
@@ -70,7 +73,7 @@ TEST(ProjectDiffViewGit, RestoreAsksThenPutsTheLinesBack) {
     f.press(w, pui::ElementId("restore", hunk_id_number(0, 1)));
     ASSERT_TRUE(f.state().pending_confirmation);
     EXPECT_NE(read_file(f.repo / "a.txt").find("line 18 changed"), std::string::npos);  // nothing yet
-    f.run([](::app::VelmorApp& v, Context<::app::VelmorApp>& cx) { v.confirm_git_action(cx); });
+    f.run([](::app::VelmorApp& v, Context<::app::VelmorApp>& cx) { git_panel::confirm_git_action(v, cx); });
     auto text = read_file(f.repo / "a.txt");
     EXPECT_EQ(text.find("line 18 changed"), std::string::npos);
     EXPECT_NE(text.find("line 2 changed"), std::string::npos);
@@ -191,7 +194,7 @@ TEST(ProjectDiffViewGit, StashBarAppliesDropsAndPops) {
     write_file(f.repo / "a.txt", RepoView::numbered(" stashed"));
     git(f.repo.path, {"stash", "-q"});
     f.read();
-    f.run([](::app::VelmorApp& v, Context<::app::VelmorApp>& cx) { v.open_stash_diff(0, cx); });
+    f.run([](::app::VelmorApp& v, Context<::app::VelmorApp>& cx) { git_panel::open_stash_diff(v, 0, cx); });
     f.settle();
     ASSERT_TRUE(f.state().project_diff && f.state().project_diff->stash_index);
     auto w = f.window();
@@ -201,7 +204,7 @@ TEST(ProjectDiffViewGit, StashBarAppliesDropsAndPops) {
     f.press(w, "git-stash-page-drop");
     ASSERT_TRUE(f.state().pending_confirmation);
     EXPECT_EQ(f.state().pending_confirmation->title, "Drop this stash?");
-    f.with([](app::VelmorApp& v) { v.cancel_git_confirmation(); });
+    f.with([](app::VelmorApp& v) { git_panel::cancel_git_confirmation(v); });
     git(f.repo.path, {"checkout", "-q", "--", "a.txt"});
     f.press(w, "git-stash-page-pop");
     EXPECT_FALSE(f.state().project_diff);

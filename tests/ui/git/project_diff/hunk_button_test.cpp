@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "diff_support.h"
 
 namespace ui::git::project_diff::testing {
@@ -20,7 +21,7 @@ struct ButtonView : Panel {
         write_file(repo / "a.txt", "two\n");
         read();
         run([](::app::VelmorApp& v, Context<::app::VelmorApp>& cx) {
-            v.open_project_diff(cg::ProjectDiffRequest{}, std::nullopt, cx);
+            app::collection_git::panel::open_project_diff(v, cg::ProjectDiffRequest{}, std::nullopt, cx);
         });
         settle();
     }
@@ -73,7 +74,9 @@ TEST(hunk_button, StagesWithTheFlagUnstagesWithoutAndIgnoresTheRightButton) {
     f.settle();
     EXPECT_NE(git(f.repo.path, {"diff", "--cached"}).find("+two"), std::string::npos);
     f.read();
-    f.with([](app::VelmorApp& v, Context<app::VelmorApp>& cx) { v.refresh_staged_hunks(cx); });
+    f.with([](app::VelmorApp& v, Context<app::VelmorApp>& cx) {
+        app::collection_git::panel::refresh_staged_hunks(v, cx);
+    });
     f.settle();
     f.ref.stage = false;
     auto w2 = f.window();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/collection_git/panel/panel_ops.h"
 #include "diff_support.h"
 #include "ui/git/project_diff/diff_lines.h"
 #include "ui/git/project_diff/toolbar.h"
@@ -104,7 +105,7 @@ TEST(ProjectDiffViewPage, EveryRowKindAndNotice) {
     EXPECT_TRUE(has_text(s, "theirs"));
 
     // A collapsed file keeps only its header.
-    f.with([](app::VelmorApp& v) { v.toggle_diff_file_collapsed("img.png"); });
+    f.with([](app::VelmorApp& v) { app::collection_git::panel::toggle_diff_file_collapsed(v, "img.png"); });
     draw(w);
     EXPECT_TRUE(w.bounds("git-diff-file-0"));
     EXPECT_FALSE(has_text(w.scene(), "Binary file not shown"));
