@@ -161,10 +161,23 @@ public:
                settle();
     }
 
-    // The frame on the screen, as the X server holds it.
+    // The frame on the screen, as the X server holds it once two reads in a
+    // row agree: the GL driver may still be putting the last frame's pixels
+    // on the screen when the loop has nothing left to draw.
     platform::Result<RgbaImage> read_back() {
         settle();
-        return x->read_back();
+        auto shown = x->read_back();
+        auto const deadline = std::chrono::steady_clock::now() + 2s;
+        while (shown && std::chrono::steady_clock::now() < deadline) {
+            app.runtime->pump(*app.ui, std::chrono::milliseconds(20));
+            auto again = x->read_back();
+            if (!again) return again;
+            bool const stable = again->width == shown->width && again->height == shown->height &&
+                                again->pixels == shown->pixels;
+            shown = std::move(again);
+            if (stable) break;
+        }
+        return shown;
     }
     // The window's last scene drawn afresh offscreen: what the screen
     // should show.
