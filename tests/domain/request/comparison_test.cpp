@@ -93,7 +93,8 @@ TEST(ComparisonTexts, DigestsAreOfTheTextsAndStayInsideTheString) {
     EXPECT_EQ(digest.size(), 15u);
     EXPECT_EQ(std::string(digest).capacity(), std::string().capacity());
     // Texts that differ only past any prefix still differ.
-    EXPECT_NE(comparison_digest(std::string(4096, 'a') + "b"), comparison_digest(std::string(4096, 'a') + "c"));
+    EXPECT_NE(comparison_digest(std::string(4096, 'a') + "b"),
+              comparison_digest(std::string(4096, 'a') + "c"));
 }
 
 TEST(ComparisonTexts, LineFeedsInTheMethodOrBodyMakeMoreLines) {
