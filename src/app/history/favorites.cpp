@@ -36,7 +36,7 @@ domain::collection::SavedRequest build_active_request_entry(
 
 bool active_request_is_favorite(VelmorApp const& app) {
     if (url_blank(app)) return false;
-    auto const text = domain::request::request_content_text(app.active_tab().request);
+    auto const text = domain::request::request_content_digest(app.active_tab().request);
     return std::ranges::any_of(app.profile.favorites, [&](auto const& f) {
         return f.loose_signature && *f.loose_signature == text;
     });
@@ -54,7 +54,7 @@ void add_active_request_to_favorites(VelmorApp& app) {
 
 void toggle_favorite(VelmorApp& app) {
     if (url_blank(app)) return;
-    auto const text = domain::request::request_content_text(app.active_tab().request);
+    auto const text = domain::request::request_content_digest(app.active_tab().request);
     auto& favs = app.profile.favorites;
     auto it = std::ranges::find_if(
         favs, [&](auto const& f) { return f.loose_signature && *f.loose_signature == text; });

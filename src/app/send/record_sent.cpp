@@ -122,7 +122,7 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
         sidebar_highlight = push_history_entry(history_name, std::move(finished.history));
         auto const& request = active_tab().request;
         auto const now_ms = unix_ms_now();
-        auto const headers_text = domain::request::request_content_text(request);
+        auto const headers_text = domain::request::request_content_digest(request);
         for (auto& favorite : profile.favorites)
             if (favorite.loose_signature && *favorite.loose_signature == headers_text) {
                 favorite.response.reset();
@@ -130,7 +130,7 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
                 favorite.timestamp = now_ms;
                 break;
             }
-        auto const signature = domain::request::request_signature_text(request);
+        auto const signature = domain::request::request_signature_digest(request);
         for (auto& collection : profile.collections_mut())
             stamp_saved_requests(collection.items, signature, now_ms);
         // A failed send replaces its "Sending" line; the panel shows the same words.

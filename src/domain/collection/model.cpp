@@ -53,8 +53,9 @@ SavedRequest SavedRequest::make(std::string id, std::string name, request::Reque
 }
 
 void SavedRequest::refresh_derived() {
-    signature = request::request_signature_text(request);
-    loose_signature = request::request_content_text(request);
+    // Digests, not the texts: only ever compared whole.
+    signature = request::request_signature_digest(request);
+    loose_signature = request::request_content_digest(request);
     endpoint_label = endpoint_label_of(request);
     curl_text = snippets::curl_command(request);
     search_text = collection::search_text(request, name);

@@ -248,6 +248,14 @@ std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, f
     return saved;
 }
 
+// A request item is 2.6 KB, so the room a list grew into while it was
+// filled is given back once the tree is built.
+void trim_lists(std::vector<collection::CollectionItem>& items) {
+    for (auto& item : items)
+        if (auto* f = item.folder()) trim_lists(f->children);
+    if (items.capacity() > items.size()) items.shrink_to_fit();
+}
+
 // Builds the item tree key by key, so folders appear as the first key that
 // passes through them is met. The requests are converted beforehand, in
 // parallel, with the auth their key inherits.
@@ -288,6 +296,7 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
         }
     }
     if (places == FolderPlaces::as_stored) sort_folders(out.items, folders);
+    trim_lists(out.items);
     return count;
 }
 

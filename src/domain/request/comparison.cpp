@@ -1,6 +1,7 @@
 #include "domain/request/comparison.h"
 
 #include "domain/request_url/query.h"
+#include "platform/crypto/digest.h"
 #include "platform/json/writer.h"
 #include "platform/records/write.h"
 
@@ -54,5 +55,18 @@ std::string auth_json_text(RequestState const& request) {
 std::string request_signature_text(RequestState const& request) { return five_lines(request, true); }
 
 std::string request_content_text(RequestState const& request) { return five_lines(request, false); }
+
+std::string comparison_digest(std::string_view text) {
+    auto const full = platform::crypto::sha256(text);
+    return std::string(reinterpret_cast<char const*>(full.data()), 15);
+}
+
+std::string request_signature_digest(RequestState const& request) {
+    return comparison_digest(request_signature_text(request));
+}
+
+std::string request_content_digest(RequestState const& request) {
+    return comparison_digest(request_content_text(request));
+}
 
 }  // namespace domain::request

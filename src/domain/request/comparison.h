@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "domain/request/request_state.h"
 
@@ -19,5 +20,12 @@ std::string request_signature_text(RequestState const& request);
 
 // The same, with each header reduced to its key and value.
 std::string request_content_text(RequestState const& request);
+
+// What a saved request keeps of the two texts above: the first 15 bytes of
+// the text's SHA-256, short enough to stay inside the string, so equal
+// texts give equal digests without 10,000 requests holding two texts each.
+std::string comparison_digest(std::string_view text);
+std::string request_signature_digest(RequestState const& request);
+std::string request_content_digest(RequestState const& request);
 
 }  // namespace domain::request

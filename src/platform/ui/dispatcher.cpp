@@ -1,7 +1,9 @@
 #include "platform/ui/dispatcher.h"
 
+#include <chrono>
 #include <string>
 
+#include "platform/memory/idle_release.h"
 #include "platform/thread/named_thread.h"
 
 namespace platform::ui {
@@ -63,16 +65,29 @@ ThreadDispatcher::~ThreadDispatcher() {
 }
 
 void ThreadDispatcher::worker() {
+    // A thread that has had no work this long gives back what its jobs left
+    // free, once per idle spell; by then the UI thread has dropped what the
+    // last job handed over.
+    constexpr auto kIdleRelease = std::chrono::seconds(1);
+    bool released = true;
     while (true) {
         std::function<void()> job;
         {
             std::unique_lock lock(background_mutex_);
-            background_ready_.wait(lock, [&] { return stopping_ || !background_.empty(); });
+            auto const ready = [&] { return stopping_ || !background_.empty(); };
+            if (!released && !background_ready_.wait_for(lock, kIdleRelease, ready)) {
+                lock.unlock();
+                memory::release_idle_thread_memory();
+                released = true;
+                continue;
+            }
+            background_ready_.wait(lock, ready);
             if (stopping_) return;
             job = std::move(background_.front());
             background_.pop_front();
         }
         job();
+        released = false;
     }
 }
 

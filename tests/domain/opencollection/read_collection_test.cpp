@@ -347,6 +347,12 @@ TEST(ReadCollection, ManyFilesReadInParallelComeOutInOrder) {
     ASSERT_NE(f3, nullptr);
     EXPECT_EQ(f3->children.front().id(), "oc-f3/r59.yml");
     EXPECT_EQ(f3->children.back().id(), "oc-f3/r0.yml");
+    // Sixty requests grow a list to room for 64 items of 2.6 KB each; the
+    // tree keeps only the room they take.
+    for (auto const& item : result->collections[0].items)
+        if (auto const* folder = item.folder()) {
+            EXPECT_EQ(folder->children.capacity(), folder->children.size()) << folder->id;
+        }
     EXPECT_EQ(messages, "Skipping " + (fs::canonical(root) / "f2/zz-broken.yml").string() + ": " +
                             read_request_yaml("a: [\n").error().message + "\n");
 }

@@ -76,7 +76,25 @@ TEST(ComparisonTexts, WhatEachTextNotices) {
         c.edit(edited);
         EXPECT_EQ(request_signature_text(edited) != request_signature_text(base), c.signature_changes);
         EXPECT_EQ(request_content_text(edited) != request_content_text(base), c.content_changes);
+        // The digests saved requests keep notice the same changes.
+        EXPECT_EQ(request_signature_digest(edited) != request_signature_digest(base), c.signature_changes);
+        EXPECT_EQ(request_content_digest(edited) != request_content_digest(base), c.content_changes);
     }
+}
+
+TEST(ComparisonTexts, DigestsAreOfTheTextsAndStayInsideTheString) {
+    auto const r = with_rows();
+    EXPECT_EQ(request_signature_digest(r), comparison_digest(request_signature_text(r)));
+    EXPECT_EQ(request_content_digest(r), comparison_digest(request_content_text(r)));
+    EXPECT_NE(request_signature_digest(r), request_content_digest(r));
+    // Short enough for the string's own buffer: 10,000 saved requests
+    // allocate nothing for them.
+    auto const digest = request_signature_digest(r);
+    EXPECT_EQ(digest.size(), 15u);
+    EXPECT_EQ(std::string(digest).capacity(), std::string().capacity());
+    // Texts that differ only past any prefix still differ.
+    EXPECT_NE(comparison_digest(std::string(4096, 'a') + "b"),
+              comparison_digest(std::string(4096, 'a') + "c"));
 }
 
 TEST(ComparisonTexts, LineFeedsInTheMethodOrBodyMakeMoreLines) {
