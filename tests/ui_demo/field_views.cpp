@@ -146,10 +146,10 @@ void auth_of(VelmorApp& v, domain::auth::AuthKind kind) {
     a.username = "ada";
     a.api_key_name = "X-Api-Key";
     a.api_key_value = "s3cr3t";
-    a.oauth1_consumer_key = "consumer";
-    a.oauth1_signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
-    a.oauth2.client_id = "velmor";
-    a.oauth2.access_token_url = "https://{{host}}/token";
+    a.oauth1->consumer_key = "consumer";
+    a.oauth1->signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
+    a.oauth2->client_id = "velmor";
+    a.oauth2->access_token_url = "https://{{host}}/token";
 }
 
 // The request panels' table pieces as plain stand-ins, and fixed script
@@ -371,7 +371,7 @@ std::map<std::string, View> const& views() {
         {"auth-oauth2-token",
          {[](VelmorApp& v) {
               auth_of(v, domain::auth::AuthKind::oauth2);
-              auto& o = v.tabs.tabs.front().request.auth.oauth2;
+              auto& o = v.tabs.tabs.front().request.auth.oauth2.mut();
               o.grant_type = domain::auth::OAuth2GrantType::client_credentials;
               o.token.access_token = "eyJhbGciOiJIUzI1NiJ9.payload";
               o.token.refresh_token = "r1";

@@ -236,7 +236,7 @@ void VelmorApp::fetch_oauth2_token(Context<VelmorApp>& cx) {
     }
     AuthState const auth = resolved_request_auth();
     auto request =
-        auth.oauth2.grant_type == OAuth2GrantType::password
+        auth.oauth2->grant_type == OAuth2GrantType::password
             ? domain::auth::oauth2::password_token_request(auth.oauth2, auth.username, auth.password)
             : domain::auth::oauth2::client_credentials_token_request(auth.oauth2);
     if (!request) return fail_oauth2_run(request.error().message);
@@ -262,7 +262,7 @@ void VelmorApp::refresh_oauth2_token(Context<VelmorApp>& cx) {
     auto run = std::make_shared<TokenRun const>(
         TokenRun{run_id,
                  oauth2.run->request_id,
-                 {std::move(*request), oauth2.token_time_limit, auth.oauth2.token.refresh_token}});
+                 {std::move(*request), oauth2.token_time_limit, auth.oauth2->token.refresh_token}});
     cx.app().spawn(token_run_task(cx.weak_entity(), cx.app(), std::move(run))).detach();
 }
 
@@ -276,7 +276,7 @@ void VelmorApp::apply_oauth2_result(std::uint64_t run_id, OAuth2Outcome outcome)
         set_status(std::string(oauth2::kTokenRequestClosed), true);
         return;
     }
-    OAuth2Token& stored = tab->request.auth.oauth2.token;
+    OAuth2Token& stored = tab->request.auth.oauth2->token;
     stored = std::move(*outcome.token);
     std::string message(oauth2::kGotToken);
     if (stored.expires_at)
@@ -294,18 +294,18 @@ void VelmorApp::cancel_oauth2_run() {
 }
 
 void VelmorApp::clear_oauth2_token() {
-    active_tab_mut().request.auth.oauth2.token = {};
+    active_tab_mut().request.auth.oauth2->token = {};
     set_status(std::string(oauth2::kTokenCleared));
 }
 
 void VelmorApp::add_oauth2_param() {
-    auto& params = active_tab_mut().request.auth.oauth2.params;
+    auto& params = active_tab_mut().request.auth.oauth2->params;
     params.push_back(domain::auth::OAuth2Param{});
     focus_field(model::InputField(model::InputFieldTag::AuthOAuthParamName, params.size() - 1));
 }
 
 void VelmorApp::remove_oauth2_param(std::size_t index) {
-    auto& params = active_tab_mut().request.auth.oauth2.params;
+    auto& params = active_tab_mut().request.auth.oauth2->params;
     if (index < params.size()) params.erase(params.begin() + static_cast<std::ptrdiff_t>(index));
     code_copied = false;
     if (focus.focused_field && (focus.focused_field->tag() == model::InputFieldTag::AuthOAuthParamName ||

@@ -45,7 +45,7 @@ bool fetch_allowed(OAuth2State const& state) {
 platform::Result<OAuth2Token> fetch(AuthState const& auth, platform::http::StopFlag const& stop,
                                     std::chrono::milliseconds limit) {
     auto request =
-        auth.oauth2.grant_type == OAuth2GrantType::password
+        auth.oauth2->grant_type == OAuth2GrantType::password
             ? domain::auth::oauth2::password_token_request(auth.oauth2, auth.username, auth.password)
             : domain::auth::oauth2::client_credentials_token_request(auth.oauth2);
     if (!request) return platform::unexpected(std::move(request).error());
@@ -56,7 +56,7 @@ platform::Result<OAuth2Token> refresh(AuthState const& auth, platform::http::Sto
                                       std::chrono::milliseconds limit) {
     auto token =
         oauth2_token_request(TRY(domain::auth::oauth2::refresh_token_request(auth.oauth2)), stop, limit);
-    if (token && is_blank(token->refresh_token)) token->refresh_token = auth.oauth2.token.refresh_token;
+    if (token && is_blank(token->refresh_token)) token->refresh_token = auth.oauth2->token.refresh_token;
     return token;
 }
 

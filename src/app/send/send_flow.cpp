@@ -74,7 +74,7 @@ Task<void> send_token_task(WeakEntity<VelmorApp> app, App& ui, std::shared_ptr<T
         } else {
             for (auto& tab : v.tabs.tabs)
                 if (tab.id == run->tab_id) {
-                    tab.request.auth.oauth2.token = std::move(*token);
+                    tab.request.auth.oauth2->token = std::move(*token);
                     v.save();
                     break;
                 }

@@ -74,7 +74,7 @@ void oauth2_token_step(RequestState& request, platform::http::StopFlag const& st
     auto token = oauth2::oauth2_token_for_send(request.auth, step == oauth2::SendTokenStep::refresh, stop);
     // A failed token request is not this send's failure: it goes out with
     // the token it has, and the server's answer tells the user.
-    if (token) request.auth.oauth2.token = std::move(*token);
+    if (token) request.auth.oauth2->token = std::move(*token);
 }
 
 ResponseRecord execute_request(RequestState const& request, std::optional<CookieLines> const& cookie_lines,

@@ -46,12 +46,12 @@ HeaderPairs header_pairs(std::vector<domain::request::KeyValue> const& rows) {
 
 // None: the request goes out unsigned.
 platform::Result<std::optional<domain::auth::AwsCredentials>> aws_credentials(AuthState const& auth) {
-    domain::auth::AwsCredentials typed{auth.aws_access_key, auth.aws_secret_key, auth.aws_session_token};
-    std::string_view const profile = trim(auth.aws_profile_name);
+    domain::auth::AwsCredentials typed{auth.aws->access_key, auth.aws->secret_key, auth.aws->session_token};
+    std::string_view const profile = trim(auth.aws->profile_name);
     if (profile.empty()) return std::optional(typed);
     auto loaded = domain::auth::aws_profile::load_credentials(profile);
     if (loaded) return std::optional(*std::move(loaded));
-    if (!is_blank(auth.aws_access_key) && !is_blank(auth.aws_secret_key)) return std::optional(typed);
+    if (!is_blank(auth.aws->access_key) && !is_blank(auth.aws->secret_key)) return std::optional(typed);
     if (!loaded.error().message.empty()) return platform::unexpected(std::move(loaded).error());
     return std::optional<domain::auth::AwsCredentials>();
 }
@@ -63,7 +63,7 @@ platform::Result<void> sign_aws(AuthState const& auth, OutgoingParts& parts) {
     HeaderPairs pairs = header_pairs(parts.headers);
     pairs.emplace_back("Host", host);
     auto signature = TRY(domain::auth::sigv4::sign_request(parts.method, parts.url, pairs, parts.body,
-                                                           *credentials, auth.aws_region, auth.aws_service,
+                                                           *credentials, auth.aws->region, auth.aws->service,
                                                            std::chrono::system_clock::now()));
     set_header_row(parts.headers, "X-Amz-Date", signature.amz_date);
     if (signature.session_token)
@@ -81,16 +81,16 @@ platform::Result<void> sign_wsse(AuthState const& auth, OutgoingParts& parts) {
 
 platform::Result<void> sign_edgegrid(AuthState const& auth, OutgoingParts& parts) {
     domain::auth::edgegrid::EdgeGridSettings settings;
-    settings.client_token = auth.edgegrid_client_token;
-    settings.client_secret = auth.edgegrid_client_secret;
-    settings.access_token = auth.edgegrid_access_token;
-    settings.base_url = auth.edgegrid_base_url;
-    settings.headers_to_sign = auth.edgegrid_headers_to_sign;
-    settings.max_body_size = TRY(edgegrid_max_body_size(auth.edgegrid_max_body_size));
+    settings.client_token = auth.edgegrid->client_token;
+    settings.client_secret = auth.edgegrid->client_secret;
+    settings.access_token = auth.edgegrid->access_token;
+    settings.base_url = auth.edgegrid->base_url;
+    settings.headers_to_sign = auth.edgegrid->headers_to_sign;
+    settings.max_body_size = TRY(edgegrid_max_body_size(auth.edgegrid->max_body_size));
 
-    std::string nonce(trim(auth.edgegrid_nonce));
+    std::string nonce(trim(auth.edgegrid->nonce));
     if (nonce.empty()) nonce = platform::uuid::to_string(TRY(platform::uuid::uuid_v4()));
-    std::string timestamp(trim(auth.edgegrid_timestamp));
+    std::string timestamp(trim(auth.edgegrid->timestamp));
     if (timestamp.empty()) timestamp = domain::auth::edgegrid::timestamp(std::chrono::system_clock::now());
 
     std::string const value = TRY(domain::auth::edgegrid::sign_request(
@@ -107,9 +107,9 @@ bool is_rsa(domain::auth::OAuth1SignatureMethod method) {
 platform::Result<void> sign_oauth1(AuthState const& auth, OutgoingParts& parts) {
     bool const form = oauth1_body_is_form(parts.headers);
 
-    std::string key = auth.oauth1_private_key;
-    if (is_rsa(auth.oauth1_signature_method) && auth.oauth1_private_key_is_file) {
-        std::string const path(trim(auth.oauth1_private_key));
+    std::string key = auth.oauth1->private_key;
+    if (is_rsa(auth.oauth1->signature_method) && auth.oauth1->private_key_is_file) {
+        std::string const path(trim(auth.oauth1->private_key));
         platform::fs::ReadLimits limits;
         limits.max_bytes = kMaxKeyFileBytes;
         auto read = platform::fs::read_file(path, limits);
@@ -118,15 +118,15 @@ platform::Result<void> sign_oauth1(AuthState const& auth, OutgoingParts& parts) 
         key = *std::move(read);
     }
 
-    std::string nonce(trim(auth.oauth1_nonce));
+    std::string nonce(trim(auth.oauth1->nonce));
     if (nonce.empty()) nonce = TRY(random_hex_nonce());
-    std::string timestamp(trim(auth.oauth1_timestamp));
+    std::string timestamp(trim(auth.oauth1->timestamp));
     if (timestamp.empty()) timestamp = std::to_string(platform::time::unix_seconds_now());
 
     domain::auth::oauth1::OAuth1Request signed_request{parts.method, parts.url, parts.body, form};
     auto params = TRY(domain::auth::oauth1::sign(signed_request, auth, nonce, timestamp, key));
 
-    switch (auth.oauth1_placement) {
+    switch (auth.oauth1->placement) {
         case domain::auth::OAuth1Placement::body:
             parts.body = oauth1_body(parts.body, form, domain::auth::oauth1::encode_pairs(params));
             set_header_row(parts.headers, "Content-Type", "application/x-www-form-urlencoded");
@@ -137,7 +137,7 @@ platform::Result<void> sign_oauth1(AuthState const& auth, OutgoingParts& parts) 
             break;
         case domain::auth::OAuth1Placement::header:
             set_header_row(parts.headers, "Authorization",
-                           domain::auth::oauth1::authorization_header(params, auth.oauth1_realm));
+                           domain::auth::oauth1::authorization_header(params, auth.oauth1->realm));
             break;
     }
     return {};

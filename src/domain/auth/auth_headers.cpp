@@ -67,15 +67,15 @@ std::optional<request::KeyValue> AuthState::query_param() const {
 bool AuthState::is_configured() const {
     if (header() || query_param()) return true;
     switch (kind) {
-        case AuthKind::oauth1: return !is_blank(oauth1_consumer_key);
+        case AuthKind::oauth1: return !is_blank(oauth1->consumer_key);
         case AuthKind::aws_sig_v4:
-            return (!is_blank(aws_access_key) && !is_blank(aws_secret_key)) || !is_blank(aws_profile_name);
+            return (!is_blank(aws->access_key) && !is_blank(aws->secret_key)) || !is_blank(aws->profile_name);
         case AuthKind::digest:
         case AuthKind::ntlm:
         case AuthKind::wsse: return !is_blank(username);
         case AuthKind::akamai_edgegrid:
-            return !is_blank(edgegrid_access_token) && !is_blank(edgegrid_client_token) &&
-                   !is_blank(edgegrid_client_secret);
+            return !is_blank(edgegrid->access_token) && !is_blank(edgegrid->client_token) &&
+                   !is_blank(edgegrid->client_secret);
         default: return false;
     }
 }

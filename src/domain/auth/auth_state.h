@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "domain/auth/block_fields.h"
 #include "domain/auth/oauth2.h"
+#include "domain/auth/shared_block.h"
 #include "domain/request/rows.h"
 #include "platform/records/record.h"
 
@@ -39,8 +41,57 @@ enum class OAuth1SignatureMethod {
 };
 enum class OAuth1Placement { header, query, body };
 
+// The AWS Signature Version 4 settings.
+struct AwsAuth {
+    std::string access_key;
+    std::string secret_key;
+    std::string session_token;
+    std::string region;
+    std::string service;
+    std::string profile_name;
+
+    bool operator==(AwsAuth const&) const = default;
+};
+
+// The OAuth 1.0a settings.
+struct OAuth1Auth {
+    std::string consumer_key;
+    std::string consumer_secret;
+    std::string token;
+    std::string token_secret;
+    OAuth1SignatureMethod signature_method = OAuth1SignatureMethod::hmac_sha1;
+    std::string realm;
+    std::string private_key;
+    bool private_key_is_file = false;
+    std::string callback_url;
+    std::string verifier;
+    std::string timestamp;
+    std::string nonce;
+    std::string version;
+    OAuth1Placement placement = OAuth1Placement::header;
+    bool include_body_hash = false;
+
+    bool operator==(OAuth1Auth const&) const = default;
+};
+
+// The Akamai EdgeGrid settings; the body size is a text.
+struct EdgeGridAuth {
+    std::string access_token;
+    std::string client_token;
+    std::string client_secret;
+    std::string base_url;
+    std::string headers_to_sign;
+    std::string max_body_size;
+    std::string nonce;
+    std::string timestamp;
+
+    bool operator==(EdgeGridAuth const&) const = default;
+};
+
 // A default-constructed value is the auth of a new request and what an empty
-// JSON object reads as. Numbers such as the EdgeGrid body size are texts.
+// JSON object reads as. The settings of the rarer schemes sit in shared
+// blocks, so the many requests that never set them hold no copy of their
+// fields; the stored form is flat all the same.
 struct AuthState {
     AuthKind kind = AuthKind::none;
     std::string username;
@@ -49,37 +100,11 @@ struct AuthState {
     std::string api_key_name;
     std::string api_key_value;
     ApiKeyLocation api_key_location = ApiKeyLocation::header;
-    OAuth2State oauth2 = OAuth2State::defaults();
-    std::string aws_access_key;
-    std::string aws_secret_key;
-    std::string aws_session_token;
-    std::string aws_region;
-    std::string aws_service;
-    std::string aws_profile_name;
-    std::string oauth1_consumer_key;
-    std::string oauth1_consumer_secret;
-    std::string oauth1_token;
-    std::string oauth1_token_secret;
-    OAuth1SignatureMethod oauth1_signature_method = OAuth1SignatureMethod::hmac_sha1;
-    std::string oauth1_realm;
-    std::string oauth1_private_key;
-    bool oauth1_private_key_is_file = false;
-    std::string oauth1_callback_url;
-    std::string oauth1_verifier;
-    std::string oauth1_timestamp;
-    std::string oauth1_nonce;
-    std::string oauth1_version;
-    OAuth1Placement oauth1_placement = OAuth1Placement::header;
-    bool oauth1_include_body_hash = false;
+    SharedBlock<OAuth2State> oauth2;
+    SharedBlock<AwsAuth> aws;
+    SharedBlock<OAuth1Auth> oauth1;
     std::string ntlm_domain;
-    std::string edgegrid_access_token;
-    std::string edgegrid_client_token;
-    std::string edgegrid_client_secret;
-    std::string edgegrid_base_url;
-    std::string edgegrid_headers_to_sign;
-    std::string edgegrid_max_body_size;
-    std::string edgegrid_nonce;
-    std::string edgegrid_timestamp;
+    SharedBlock<EdgeGridAuth> edgegrid;
     std::string unsupported_scheme;
 
     bool operator==(AuthState const&) const = default;
@@ -126,6 +151,9 @@ struct platform::records::Enum<domain::auth::OAuth1Placement> {
 template <>
 struct platform::records::Record<domain::auth::AuthState> {
     using T = domain::auth::AuthState;
+    using Aws = domain::auth::AwsAuth;
+    using OAuth1 = domain::auth::OAuth1Auth;
+    using EdgeGrid = domain::auth::EdgeGridAuth;
     static constexpr std::string_view name = "AuthState";
     static constexpr FieldInfo fields[] = {
         field<&T::kind>("kind"),
@@ -135,37 +163,39 @@ struct platform::records::Record<domain::auth::AuthState> {
         field<&T::api_key_name>("api_key_name"),
         field<&T::api_key_value>("api_key_value"),
         field<&T::api_key_location>("api_key_location"),
-        field<&T::oauth2>("oauth2"),
-        field<&T::aws_access_key>("aws_access_key"),
-        field<&T::aws_secret_key>("aws_secret_key"),
-        field<&T::aws_session_token>("aws_session_token"),
-        field<&T::aws_region>("aws_region"),
-        field<&T::aws_service>("aws_service"),
-        omissible<&T::aws_profile_name>("aws_profile_name"),
-        field<&T::oauth1_consumer_key>("oauth1_consumer_key"),
-        field<&T::oauth1_consumer_secret>("oauth1_consumer_secret"),
-        field<&T::oauth1_token>("oauth1_token"),
-        field<&T::oauth1_token_secret>("oauth1_token_secret"),
-        field<&T::oauth1_signature_method>("oauth1_signature_method"),
-        field<&T::oauth1_realm>("oauth1_realm"),
-        omissible<&T::oauth1_private_key>("oauth1_private_key"),
-        omissible<&T::oauth1_private_key_is_file>("oauth1_private_key_is_file"),
-        omissible<&T::oauth1_callback_url>("oauth1_callback_url"),
-        omissible<&T::oauth1_verifier>("oauth1_verifier"),
-        omissible<&T::oauth1_timestamp>("oauth1_timestamp"),
-        omissible<&T::oauth1_nonce>("oauth1_nonce"),
-        omissible<&T::oauth1_version>("oauth1_version"),
-        field<&T::oauth1_placement>("oauth1_placement"),
-        omissible<&T::oauth1_include_body_hash>("oauth1_include_body_hash"),
+        domain::auth::block_field<&T::oauth2>("oauth2"),
+        domain::auth::in_block<&T::aws, &Aws::access_key>("aws_access_key"),
+        domain::auth::in_block<&T::aws, &Aws::secret_key>("aws_secret_key"),
+        domain::auth::in_block<&T::aws, &Aws::session_token>("aws_session_token"),
+        domain::auth::in_block<&T::aws, &Aws::region>("aws_region"),
+        domain::auth::in_block<&T::aws, &Aws::service>("aws_service"),
+        domain::auth::omissible_in_block<&T::aws, &Aws::profile_name>("aws_profile_name"),
+        domain::auth::in_block<&T::oauth1, &OAuth1::consumer_key>("oauth1_consumer_key"),
+        domain::auth::in_block<&T::oauth1, &OAuth1::consumer_secret>("oauth1_consumer_secret"),
+        domain::auth::in_block<&T::oauth1, &OAuth1::token>("oauth1_token"),
+        domain::auth::in_block<&T::oauth1, &OAuth1::token_secret>("oauth1_token_secret"),
+        domain::auth::in_block<&T::oauth1, &OAuth1::signature_method>("oauth1_signature_method"),
+        domain::auth::in_block<&T::oauth1, &OAuth1::realm>("oauth1_realm"),
+        domain::auth::omissible_in_block<&T::oauth1, &OAuth1::private_key>("oauth1_private_key"),
+        domain::auth::omissible_in_block<&T::oauth1, &OAuth1::private_key_is_file>(
+            "oauth1_private_key_is_file"),
+        domain::auth::omissible_in_block<&T::oauth1, &OAuth1::callback_url>("oauth1_callback_url"),
+        domain::auth::omissible_in_block<&T::oauth1, &OAuth1::verifier>("oauth1_verifier"),
+        domain::auth::omissible_in_block<&T::oauth1, &OAuth1::timestamp>("oauth1_timestamp"),
+        domain::auth::omissible_in_block<&T::oauth1, &OAuth1::nonce>("oauth1_nonce"),
+        domain::auth::omissible_in_block<&T::oauth1, &OAuth1::version>("oauth1_version"),
+        domain::auth::in_block<&T::oauth1, &OAuth1::placement>("oauth1_placement"),
+        domain::auth::omissible_in_block<&T::oauth1, &OAuth1::include_body_hash>("oauth1_include_body_hash"),
         omissible<&T::ntlm_domain>("ntlm_domain"),
-        omissible<&T::edgegrid_access_token>("edgegrid_access_token"),
-        omissible<&T::edgegrid_client_token>("edgegrid_client_token"),
-        omissible<&T::edgegrid_client_secret>("edgegrid_client_secret"),
-        omissible<&T::edgegrid_base_url>("edgegrid_base_url"),
-        omissible<&T::edgegrid_headers_to_sign>("edgegrid_headers_to_sign"),
-        omissible<&T::edgegrid_max_body_size>("edgegrid_max_body_size"),
-        omissible<&T::edgegrid_nonce>("edgegrid_nonce"),
-        omissible<&T::edgegrid_timestamp>("edgegrid_timestamp"),
+        domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::access_token>("edgegrid_access_token"),
+        domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::client_token>("edgegrid_client_token"),
+        domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::client_secret>("edgegrid_client_secret"),
+        domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::base_url>("edgegrid_base_url"),
+        domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::headers_to_sign>(
+            "edgegrid_headers_to_sign"),
+        domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::max_body_size>("edgegrid_max_body_size"),
+        domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::nonce>("edgegrid_nonce"),
+        domain::auth::omissible_in_block<&T::edgegrid, &EdgeGrid::timestamp>("edgegrid_timestamp"),
         omissible<&T::unsupported_scheme>("unsupported_scheme"),
     };
 };

@@ -13,7 +13,8 @@ namespace domain::auth {
 // `Auth` is `AuthState` or `AuthState const`; `f` takes the text by reference.
 template <class Auth, class F>
 void for_each_auth_text(Auth& a, F&& f) {
-    auto& o = a.oauth2;
+    // The const `->` for a const `Auth`, else the block made this value's own.
+    auto& o = *a.oauth2.operator->();
     for (auto* text : {&a.username,
                        &a.password,
                        &a.token,
@@ -29,32 +30,32 @@ void for_each_auth_text(Auth& a, F&& f) {
                        &o.state,
                        &o.token_header_prefix,
                        &o.token_query_key,
-                       &a.aws_access_key,
-                       &a.aws_secret_key,
-                       &a.aws_session_token,
-                       &a.aws_region,
-                       &a.aws_service,
-                       &a.aws_profile_name,
-                       &a.oauth1_consumer_key,
-                       &a.oauth1_consumer_secret,
-                       &a.oauth1_token,
-                       &a.oauth1_token_secret,
-                       &a.oauth1_realm,
-                       &a.oauth1_private_key,
-                       &a.oauth1_callback_url,
-                       &a.oauth1_verifier,
-                       &a.oauth1_timestamp,
-                       &a.oauth1_nonce,
-                       &a.oauth1_version,
+                       &a.aws->access_key,
+                       &a.aws->secret_key,
+                       &a.aws->session_token,
+                       &a.aws->region,
+                       &a.aws->service,
+                       &a.aws->profile_name,
+                       &a.oauth1->consumer_key,
+                       &a.oauth1->consumer_secret,
+                       &a.oauth1->token,
+                       &a.oauth1->token_secret,
+                       &a.oauth1->realm,
+                       &a.oauth1->private_key,
+                       &a.oauth1->callback_url,
+                       &a.oauth1->verifier,
+                       &a.oauth1->timestamp,
+                       &a.oauth1->nonce,
+                       &a.oauth1->version,
                        &a.ntlm_domain,
-                       &a.edgegrid_access_token,
-                       &a.edgegrid_client_token,
-                       &a.edgegrid_client_secret,
-                       &a.edgegrid_base_url,
-                       &a.edgegrid_headers_to_sign,
-                       &a.edgegrid_max_body_size,
-                       &a.edgegrid_nonce,
-                       &a.edgegrid_timestamp})
+                       &a.edgegrid->access_token,
+                       &a.edgegrid->client_token,
+                       &a.edgegrid->client_secret,
+                       &a.edgegrid->base_url,
+                       &a.edgegrid->headers_to_sign,
+                       &a.edgegrid->max_body_size,
+                       &a.edgegrid->nonce,
+                       &a.edgegrid->timestamp})
         f(*text);
     for (auto& param : o.params) {
         f(param.name);

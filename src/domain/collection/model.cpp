@@ -2,7 +2,6 @@
 
 #include "domain/request/comparison.h"
 #include "domain/request_url/labels.h"
-#include "domain/snippets/snippets.h"
 #include "platform/ascii.h"
 
 namespace domain::collection {
@@ -57,7 +56,6 @@ void SavedRequest::refresh_derived() {
     signature = request::request_signature_digest(request);
     loose_signature = request::request_content_digest(request);
     endpoint_label = endpoint_label_of(request);
-    curl_text = snippets::curl_command(request);
     search_text = collection::search_text(request, name);
 }
 

@@ -51,7 +51,6 @@ struct SavedRequest {
     // Derived from `request` and `name`; see refresh_derived.
     std::string signature;
     std::string endpoint_label;
-    std::string curl_text;
     std::string search_text;
     std::optional<std::string> loose_signature;
     std::optional<ParkedResponse> response;

@@ -252,11 +252,11 @@ void set_auth(ParsedCurlCommand const& parsed, auth::AuthState& auth) {
     if (parsed.auth_scheme == CurlAuthScheme::aws_sigv4) {
         auth.kind = auth::AuthKind::aws_sig_v4;
         if (creds) {
-            auth.aws_access_key = creds->user;
-            auth.aws_secret_key = creds->password;
+            auth.aws->access_key = creds->user;
+            auth.aws->secret_key = creds->password;
         }
-        auth.aws_region = provider_part(parsed.aws_sigv4_provider, 2);
-        auth.aws_service = provider_part(parsed.aws_sigv4_provider, 3);
+        auth.aws->region = provider_part(parsed.aws_sigv4_provider, 2);
+        auth.aws->service = provider_part(parsed.aws_sigv4_provider, 3);
         return;
     }
     if (parsed.bearer_token && (!creds || parsed.auth_scheme == CurlAuthScheme::basic)) {

@@ -30,22 +30,22 @@ AuthState oauth1(ImportAuth const& in) {
     if (!method) return AuthState::with_unsupported("oauth1 (" + trimmed(in.oauth1_signature_method) + ")");
     AuthState out;
     out.kind = AuthKind::oauth1;
-    out.oauth1_consumer_key = in.oauth1_consumer_key;
-    out.oauth1_consumer_secret = in.oauth1_consumer_secret;
-    out.oauth1_token = in.oauth1_token;
-    out.oauth1_token_secret = in.oauth1_token_secret;
-    out.oauth1_signature_method = *method;
-    out.oauth1_realm = in.oauth1_realm;
-    out.oauth1_private_key = in.oauth1_private_key;
-    out.oauth1_private_key_is_file = in.oauth1_private_key_is_file;
-    out.oauth1_callback_url = in.oauth1_callback_url;
-    out.oauth1_verifier = in.oauth1_verifier;
-    out.oauth1_timestamp = in.oauth1_timestamp;
-    out.oauth1_nonce = in.oauth1_nonce;
-    out.oauth1_include_body_hash = in.oauth1_include_body_hash;
+    out.oauth1->consumer_key = in.oauth1_consumer_key;
+    out.oauth1->consumer_secret = in.oauth1_consumer_secret;
+    out.oauth1->token = in.oauth1_token;
+    out.oauth1->token_secret = in.oauth1_token_secret;
+    out.oauth1->signature_method = *method;
+    out.oauth1->realm = in.oauth1_realm;
+    out.oauth1->private_key = in.oauth1_private_key;
+    out.oauth1->private_key_is_file = in.oauth1_private_key_is_file;
+    out.oauth1->callback_url = in.oauth1_callback_url;
+    out.oauth1->verifier = in.oauth1_verifier;
+    out.oauth1->timestamp = in.oauth1_timestamp;
+    out.oauth1->nonce = in.oauth1_nonce;
+    out.oauth1->include_body_hash = in.oauth1_include_body_hash;
     auto version = trimmed(in.oauth1_version);
-    out.oauth1_version = version == "1.0" ? std::string() : version;
-    out.oauth1_placement = oauth1::placement_from_name(in.oauth1_placement);
+    out.oauth1->version = version == "1.0" ? std::string() : version;
+    out.oauth1->placement = oauth1::placement_from_name(in.oauth1_placement);
     return out;
 }
 
@@ -83,7 +83,7 @@ AuthState oauth2(ImportAuth const& in, bool client_auth_basic_default) {
     out.kind = AuthKind::oauth2;
     out.username = in.username;
     out.password = in.password;
-    auto& o = out.oauth2;
+    auto& o = out.oauth2.mut();
     o.grant_type = g->type;
     o.authorize_url = in.authorize_url;
     o.access_token_url = in.access_token_url;
@@ -121,14 +121,14 @@ AuthState oauth2(ImportAuth const& in, bool client_auth_basic_default) {
 AuthState edgegrid(ImportAuth const& in) {
     AuthState out;
     out.kind = AuthKind::akamai_edgegrid;
-    out.edgegrid_access_token = in.edgegrid_access_token;
-    out.edgegrid_client_token = in.edgegrid_client_token;
-    out.edgegrid_client_secret = in.edgegrid_client_secret;
-    out.edgegrid_base_url = in.edgegrid_base_url;
-    out.edgegrid_headers_to_sign = in.edgegrid_headers_to_sign;
-    out.edgegrid_max_body_size = in.edgegrid_max_body_size;
-    out.edgegrid_nonce = in.edgegrid_nonce;
-    out.edgegrid_timestamp = in.edgegrid_timestamp;
+    out.edgegrid->access_token = in.edgegrid_access_token;
+    out.edgegrid->client_token = in.edgegrid_client_token;
+    out.edgegrid->client_secret = in.edgegrid_client_secret;
+    out.edgegrid->base_url = in.edgegrid_base_url;
+    out.edgegrid->headers_to_sign = in.edgegrid_headers_to_sign;
+    out.edgegrid->max_body_size = in.edgegrid_max_body_size;
+    out.edgegrid->nonce = in.edgegrid_nonce;
+    out.edgegrid->timestamp = in.edgegrid_timestamp;
     return out;
 }
 
@@ -196,12 +196,12 @@ AuthState map_auth(ImportAuth const& in, AuthState const& inherited, bool client
     if (mode == "awsv4") {
         AuthState out;
         out.kind = AuthKind::aws_sig_v4;
-        out.aws_access_key = in.aws_access_key;
-        out.aws_secret_key = in.aws_secret_key;
-        out.aws_session_token = in.aws_session_token;
-        out.aws_region = in.aws_region;
-        out.aws_service = in.aws_service;
-        out.aws_profile_name = in.aws_profile_name;
+        out.aws->access_key = in.aws_access_key;
+        out.aws->secret_key = in.aws_secret_key;
+        out.aws->session_token = in.aws_session_token;
+        out.aws->region = in.aws_region;
+        out.aws->service = in.aws_service;
+        out.aws->profile_name = in.aws_profile_name;
         return out;
     }
     if (mode == "oauth1" || mode == "oauth1a") return oauth1(in);

@@ -53,39 +53,39 @@ yaml::Value body_size_value(std::string_view trimmed) {
 }
 
 void oauth1(Block& b, AuthState const& a) {
-    b.always("consumerKey", a.oauth1_consumer_key);
-    b.always("consumerSecret", a.oauth1_consumer_secret);
-    b.when_set("accessToken", a.oauth1_token);
-    b.when_set("accessTokenSecret", a.oauth1_token_secret);
-    b.when_set("callbackUrl", a.oauth1_callback_url);
-    b.when_set("verifier", a.oauth1_verifier);
-    b.set("signatureMethod", yaml::Value(signature_method_name(a.oauth1_signature_method)));
-    if (!a.oauth1_private_key.empty())
+    b.always("consumerKey", a.oauth1->consumer_key);
+    b.always("consumerSecret", a.oauth1->consumer_secret);
+    b.when_set("accessToken", a.oauth1->token);
+    b.when_set("accessTokenSecret", a.oauth1->token_secret);
+    b.when_set("callbackUrl", a.oauth1->callback_url);
+    b.when_set("verifier", a.oauth1->verifier);
+    b.set("signatureMethod", yaml::Value(signature_method_name(a.oauth1->signature_method)));
+    if (!a.oauth1->private_key.empty())
         b.set("privateKey",
-              yaml::Value(mapping_of({{"type", yaml::Value(a.oauth1_private_key_is_file ? "file" : "text")},
-                                      {"value", yaml::Value(a.oauth1_private_key)}})));
-    b.when_set("timestamp", a.oauth1_timestamp);
-    b.when_set("nonce", a.oauth1_nonce);
-    b.when_set("version", a.oauth1_version);
-    b.when_set("realm", a.oauth1_realm);
-    switch (a.oauth1_placement) {
+              yaml::Value(mapping_of({{"type", yaml::Value(a.oauth1->private_key_is_file ? "file" : "text")},
+                                      {"value", yaml::Value(a.oauth1->private_key)}})));
+    b.when_set("timestamp", a.oauth1->timestamp);
+    b.when_set("nonce", a.oauth1->nonce);
+    b.when_set("version", a.oauth1->version);
+    b.when_set("realm", a.oauth1->realm);
+    switch (a.oauth1->placement) {
         case auth::OAuth1Placement::header: break;
         case auth::OAuth1Placement::query: b.set("placement", yaml::Value("query")); break;
         case auth::OAuth1Placement::body: b.set("placement", yaml::Value("body")); break;
     }
-    if (a.oauth1_include_body_hash) b.set("includeBodyHash", yaml::Value(true));
+    if (a.oauth1->include_body_hash) b.set("includeBodyHash", yaml::Value(true));
 }
 
 void edgegrid(Block& b, AuthState const& a) {
-    b.always("accessToken", a.edgegrid_access_token);
-    b.always("clientToken", a.edgegrid_client_token);
-    b.always("clientSecret", a.edgegrid_client_secret);
-    b.when_set("baseURL", a.edgegrid_base_url);
-    b.when_set("headersToSign", a.edgegrid_headers_to_sign);
-    if (auto size = platform::text::trim(a.edgegrid_max_body_size); !size.empty())
+    b.always("accessToken", a.edgegrid->access_token);
+    b.always("clientToken", a.edgegrid->client_token);
+    b.always("clientSecret", a.edgegrid->client_secret);
+    b.when_set("baseURL", a.edgegrid->base_url);
+    b.when_set("headersToSign", a.edgegrid->headers_to_sign);
+    if (auto size = platform::text::trim(a.edgegrid->max_body_size); !size.empty())
         b.set("maxBodySize", body_size_value(size));
-    b.when_set("nonce", a.edgegrid_nonce);
-    b.when_set("timestamp", a.edgegrid_timestamp);
+    b.when_set("nonce", a.edgegrid->nonce);
+    b.when_set("timestamp", a.edgegrid->timestamp);
 }
 
 std::string_view flow_name(OAuth2GrantType g) {
@@ -108,7 +108,7 @@ std::string_view param_placement_name(auth::OAuth2ParamPlacement p) {
 }
 
 void oauth2(Block& b, AuthState const& a) {
-    auto const& o = a.oauth2;
+    auto const& o = *a.oauth2;
     bool const code = o.grant_type == OAuth2GrantType::authorization_code;
     bool const implicit = o.grant_type == OAuth2GrantType::implicit;
     bool const browser = code || implicit;
@@ -216,12 +216,12 @@ std::optional<yaml::Value> write_auth(AuthState const& a) {
         }
         case AuthKind::aws_sig_v4: {
             Block b("awsv4");
-            b.always("accessKeyId", a.aws_access_key);
-            b.always("secretAccessKey", a.aws_secret_key);
-            b.when_set("sessionToken", a.aws_session_token);
-            b.always("service", a.aws_service);
-            b.always("region", a.aws_region);
-            b.when_set("profileName", a.aws_profile_name);
+            b.always("accessKeyId", a.aws->access_key);
+            b.always("secretAccessKey", a.aws->secret_key);
+            b.when_set("sessionToken", a.aws->session_token);
+            b.always("service", a.aws->service);
+            b.always("region", a.aws->region);
+            b.when_set("profileName", a.aws->profile_name);
             return b.take();
         }
         case AuthKind::oauth1: {
@@ -245,7 +245,7 @@ std::optional<yaml::Value> write_auth(AuthState const& a) {
 
 AuthState auth_for_comparison(AuthState const& a) {
     AuthState out = a;
-    out.oauth2.token = {};
+    if (!(a.oauth2->token == auth::OAuth2Token{})) out.oauth2->token = {};
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "domain/auth/text_access.h"
 #include "domain/sync/sensitive_header.h"
 #include "platform/text/white_space.h"
 #include "platform/url/url.h"
@@ -18,25 +19,28 @@ using request::RequestState;
 
 struct AuthField {
     std::string_view path;
-    std::string& (*field)(AuthState&);
+    auth::AuthText text;
 };
 
 constexpr AuthField kAuthFields[] = {
-    {"auth.password", [](AuthState& a) -> std::string& { return a.password; }},
-    {"auth.token", [](AuthState& a) -> std::string& { return a.token; }},
-    {"auth.api_key_value", [](AuthState& a) -> std::string& { return a.api_key_value; }},
-    {"auth.oauth2.client_secret", [](AuthState& a) -> std::string& { return a.oauth2.client_secret; }},
+    {"auth.password", auth::auth_text([](auto& a) -> auto& { return a.password; })},
+    {"auth.token", auth::auth_text([](auto& a) -> auto& { return a.token; })},
+    {"auth.api_key_value", auth::auth_text([](auto& a) -> auto& { return a.api_key_value; })},
+    {"auth.oauth2.client_secret", auth::auth_text([](auto& a) -> auto& { return a.oauth2->client_secret; })},
     {"auth.oauth2.token.access_token",
-     [](AuthState& a) -> std::string& { return a.oauth2.token.access_token; }},
+     auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.access_token; })},
     {"auth.oauth2.token.refresh_token",
-     [](AuthState& a) -> std::string& { return a.oauth2.token.refresh_token; }},
-    {"auth.oauth2.token.id_token", [](AuthState& a) -> std::string& { return a.oauth2.token.id_token; }},
-    {"auth.aws_secret_key", [](AuthState& a) -> std::string& { return a.aws_secret_key; }},
-    {"auth.aws_session_token", [](AuthState& a) -> std::string& { return a.aws_session_token; }},
-    {"auth.oauth1_consumer_secret", [](AuthState& a) -> std::string& { return a.oauth1_consumer_secret; }},
-    {"auth.oauth1_token_secret", [](AuthState& a) -> std::string& { return a.oauth1_token_secret; }},
-    {"auth.oauth1_private_key", [](AuthState& a) -> std::string& { return a.oauth1_private_key; }},
-    {"auth.edgegrid_client_secret", [](AuthState& a) -> std::string& { return a.edgegrid_client_secret; }},
+     auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.refresh_token; })},
+    {"auth.oauth2.token.id_token",
+     auth::auth_text([](auto& a) -> auto& { return a.oauth2->token.id_token; })},
+    {"auth.aws_secret_key", auth::auth_text([](auto& a) -> auto& { return a.aws->secret_key; })},
+    {"auth.aws_session_token", auth::auth_text([](auto& a) -> auto& { return a.aws->session_token; })},
+    {"auth.oauth1_consumer_secret",
+     auth::auth_text([](auto& a) -> auto& { return a.oauth1->consumer_secret; })},
+    {"auth.oauth1_token_secret", auth::auth_text([](auto& a) -> auto& { return a.oauth1->token_secret; })},
+    {"auth.oauth1_private_key", auth::auth_text([](auto& a) -> auto& { return a.oauth1->private_key; })},
+    {"auth.edgegrid_client_secret",
+     auth::auth_text([](auto& a) -> auto& { return a.edgegrid->client_secret; })},
 };
 
 constexpr std::string_view kProxyPath = "settings.proxy_url";
@@ -112,8 +116,8 @@ SplitRequest split_request(RequestState const& request) {
         var.value.clear();
     }
     for (auto const& f : kAuthFields) {
-        auto& value = f.field(stored.auth);
-        if (value.empty()) continue;
+        if (f.text.read(stored.auth).empty()) continue;
+        auto& value = f.text.write(stored.auth);
         out.secrets.emplace(std::string(f.path), std::move(value));
         value.clear();
     }
@@ -143,7 +147,7 @@ platform::Result<RequestState> merge_request(RequestState const& stored, FieldMa
         for (auto const& f : kAuthFields) {
             if (key != f.path) continue;
             // The split leaves the field empty; a value there is the shared file's own.
-            if (auto& field = f.field(out.auth); field.empty()) field = value;
+            if (f.text.read(out.auth).empty()) f.text.write(out.auth) = value;
             known = true;
             break;
         }

@@ -1,5 +1,7 @@
 #include "domain/sync/fingerprint.h"
 
+#include <utility>
+
 #include "domain/persistence/overlay.h"
 #include "domain/request/comparison.h"
 #include "domain/sync/sensitive_header.h"
@@ -7,16 +9,16 @@
 namespace domain::sync {
 
 AuthSecretField const kSyncAuthSecrets[10] = {
-    [](auth::AuthState& a) -> std::string& { return a.password; },
-    [](auth::AuthState& a) -> std::string& { return a.token; },
-    [](auth::AuthState& a) -> std::string& { return a.api_key_value; },
-    [](auth::AuthState& a) -> std::string& { return a.oauth2.client_secret; },
-    [](auth::AuthState& a) -> std::string& { return a.aws_secret_key; },
-    [](auth::AuthState& a) -> std::string& { return a.aws_session_token; },
-    [](auth::AuthState& a) -> std::string& { return a.oauth1_consumer_secret; },
-    [](auth::AuthState& a) -> std::string& { return a.oauth1_token_secret; },
-    [](auth::AuthState& a) -> std::string& { return a.oauth1_private_key; },
-    [](auth::AuthState& a) -> std::string& { return a.edgegrid_client_secret; },
+    auth::auth_text([](auto& a) -> auto& { return a.password; }),
+    auth::auth_text([](auto& a) -> auto& { return a.token; }),
+    auth::auth_text([](auto& a) -> auto& { return a.api_key_value; }),
+    auth::auth_text([](auto& a) -> auto& { return a.oauth2->client_secret; }),
+    auth::auth_text([](auto& a) -> auto& { return a.aws->secret_key; }),
+    auth::auth_text([](auto& a) -> auto& { return a.aws->session_token; }),
+    auth::auth_text([](auto& a) -> auto& { return a.oauth1->consumer_secret; }),
+    auth::auth_text([](auto& a) -> auto& { return a.oauth1->token_secret; }),
+    auth::auth_text([](auto& a) -> auto& { return a.oauth1->private_key; }),
+    auth::auth_text([](auto& a) -> auto& { return a.edgegrid->client_secret; }),
 };
 
 void sanitize_for_fingerprint(request::RequestState& r) {
@@ -29,8 +31,10 @@ void sanitize_for_fingerprint(request::RequestState& r) {
             p.value.clear();
     if (auto bare = overlay::proxy_without_credentials(r.settings.proxy_url))
         r.settings.proxy_url = std::move(*bare);
-    r.auth.oauth2.token = {};
-    for (auto field : kSyncAuthSecrets) field(r.auth).clear();
+    // Through the const side first, so a block that holds nothing to blank stays shared.
+    if (!(std::as_const(r.auth).oauth2->token == auth::OAuth2Token{})) r.auth.oauth2->token = {};
+    for (auto field : kSyncAuthSecrets)
+        if (!field.read(r.auth).empty()) field.write(r.auth).clear();
 }
 
 std::string history_fingerprint(request::RequestState const& request) {

@@ -8,13 +8,14 @@
 #include <string>
 
 #include "domain/auth/auth_state.h"
+#include "domain/auth/text_access.h"
 #include "domain/request/request_state.h"
 
 namespace domain::sync {
 
 // The auth secrets that an incoming request takes from this machine's copy
 // when it carries none, and that fingerprints ignore.
-using AuthSecretField = std::string& (*)(auth::AuthState&);
+using AuthSecretField = auth::AuthText;
 extern AuthSecretField const kSyncAuthSecrets[10];
 
 // Blanks sensitive header values, machine-local file paths (binary body,

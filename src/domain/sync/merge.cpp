@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "domain/sync/fingerprint.h"
 #include "domain/sync/sensitive_header.h"
@@ -47,11 +48,14 @@ SavedRequest adopt_local_state(SavedRequest incoming, SavedRequest const& local)
             }
         }
     }
-    auto local_auth = here.auth;
+    // Read through the const side: only a text taken over gives the incoming
+    // auth a block of its own.
     for (auto field : kSyncAuthSecrets)
-        if (field(in.auth).empty()) field(in.auth) = field(local_auth);
-    if (platform::text::is_blank(in.auth.oauth2.token.access_token))
-        in.auth.oauth2.token = here.auth.oauth2.token;
+        if (field.read(in.auth).empty() && !field.read(here.auth).empty())
+            field.write(in.auth) = field.read(here.auth);
+    auto const& incoming_token = std::as_const(in.auth).oauth2->token;
+    if (platform::text::is_blank(incoming_token.access_token) && !(incoming_token == here.auth.oauth2->token))
+        in.auth.oauth2->token = here.auth.oauth2->token;
     return incoming;
 }
 

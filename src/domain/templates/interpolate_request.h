@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "domain/auth/text_fields.h"
 #include "domain/templates/interpolate.h"
@@ -28,7 +29,13 @@ Request interpolate_request(Request const& request, DateTime const& now,
         }
     };
 
-    auth::for_each_auth_text(out.auth, fill);
+    // Walking the auth's texts for writing gives the copy blocks of its own,
+    // which only a text to fill needs.
+    bool auth_has_template = false;
+    auth::for_each_auth_text(std::as_const(out.auth), [&](std::string const& text) {
+        if (text.find("{{") != std::string::npos) auth_has_template = true;
+    });
+    if (auth_has_template) auth::for_each_auth_text(out.auth, fill);
     fill(out.url);
     fill_rows(out.params);
     fill_rows(out.path_params);

@@ -69,11 +69,11 @@ std::vector<Row> oauth1_rows(AuthState const& a) {
     char const* const names[] = {"HMAC-SHA1",  "HMAC-SHA256", "HMAC-SHA512", "RSA-SHA1",
                                  "RSA-SHA256", "RSA-SHA512",  "PLAINTEXT"};
     for (std::size_t i = 0; i < 7; ++i)
-        methods.push_back({names[i], static_cast<std::size_t>(a.oauth1_signature_method) == i});
+        methods.push_back({names[i], static_cast<std::size_t>(a.oauth1->signature_method) == i});
     rows.push_back(choice_row(app::AuthChoice::OAuth1Signature, std::move(methods)));
-    auto m = a.oauth1_signature_method;
+    auto m = a.oauth1->signature_method;
     if (m == M::rsa_sha1 || m == M::rsa_sha256 || m == M::rsa_sha512) {
-        bool file = a.oauth1_private_key_is_file;
+        bool file = a.oauth1->private_key_is_file;
         rows.push_back(
             choice_row(app::AuthChoice::OAuth1PrivateKeySource, {{"Text", !file}, {"File", file}}));
         if (file)
@@ -94,7 +94,7 @@ std::vector<Row> oauth1_rows(AuthState const& a) {
 
 std::vector<Row> oauth2_rows(AuthState const& a) {
     using G = domain::auth::OAuth2GrantType;
-    auto const& o = a.oauth2;
+    auto const& o = *a.oauth2;
     G const g = o.grant_type;
     bool const code = g == G::authorization_code, credentials = g == G::client_credentials,
                password = g == G::password, implicit = g == G::implicit;

@@ -43,14 +43,14 @@ std::vector<AnyElement> header_options(AuthState const& a, app::theme::Theme con
             break;
         }
         case AuthKind::oauth2:
-            row(C::OAuth2AutoFetch, {{"On", a.oauth2.auto_fetch}, {"Off", !a.oauth2.auto_fetch}});
-            row(C::OAuth2AutoRefresh, {{"On", a.oauth2.auto_refresh}, {"Off", !a.oauth2.auto_refresh}});
+            row(C::OAuth2AutoFetch, {{"On", a.oauth2->auto_fetch}, {"Off", !a.oauth2->auto_fetch}});
+            row(C::OAuth2AutoRefresh, {{"On", a.oauth2->auto_refresh}, {"Off", !a.oauth2->auto_refresh}});
             break;
         case AuthKind::oauth1: {
-            auto p = static_cast<std::size_t>(a.oauth1_placement);
+            auto p = static_cast<std::size_t>(a.oauth1->placement);
             row(C::OAuth1Placement, {{"Header", p == 0}, {"Query params", p == 1}, {"Body", p == 2}});
             row(C::OAuth1BodyHash,
-                {{"On", a.oauth1_include_body_hash}, {"Off", !a.oauth1_include_body_hash}});
+                {{"On", a.oauth1->include_body_hash}, {"Off", !a.oauth1->include_body_hash}});
             break;
         }
         default: break;

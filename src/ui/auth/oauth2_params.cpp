@@ -118,7 +118,7 @@ AnyElement render_oauth2_param_row(std::size_t row, domain::auth::OAuth2Param co
 
 AnyElement render_oauth2_extra_params(VelmorApp const& app, app::theme::Theme const& palette,
                                       ViewCx const& cx) {
-    auto const& params = app.active_tab().request.auth.oauth2.params;
+    auto const& params = app.active_tab().request.auth.oauth2->params;
     auto column = platform::ui::div().flex_col().gap(6).flex_grow().min_w_0();
     for (std::size_t i = 0; i < params.size(); ++i)
         column.child(render_oauth2_param_row(i, params[i], app, palette, cx));

@@ -91,8 +91,8 @@ std::string sends_preview(domain::auth::AuthState const& auth, bool masked) {
         case AuthKind::oauth1:
             return fmt::format(
                 "Authorization: OAuth ... ({} {}, signed at send time)",
-                domain::auth::oauth1::method_name(auth.oauth1_signature_method),
-                platform::text::trim(auth.oauth1_token).empty() ? "two-legged" : "three-legged");
+                domain::auth::oauth1::method_name(auth.oauth1->signature_method),
+                platform::text::trim(auth.oauth1->token).empty() ? "two-legged" : "three-legged");
         case AuthKind::ntlm: return "Authorization: NTLM ... (negotiated on the connection)";
         case AuthKind::wsse: return "X-WSSE: UsernameToken ... (digested at send time)";
         case AuthKind::akamai_edgegrid: return "Authorization: EG1-HMAC-SHA256 ... (signed at send time)";

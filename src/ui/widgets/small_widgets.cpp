@@ -33,7 +33,7 @@ platform::ui::Rgba with_alpha(platform::ui::Rgba c, float a) {
 // The request's OAuth 2.0 extra parameter `row`, if it has one.
 domain::auth::OAuth2Param* oauth2_param(VelmorApp& a, std::size_t row) {
     if (a.tabs.tabs.empty()) a.open_request_tab();
-    auto& params = a.active_tab_mut().request.auth.oauth2.params;
+    auto& params = a.active_tab_mut().request.auth.oauth2->params;
     return row < params.size() ? &params[row] : nullptr;
 }
 

@@ -41,7 +41,7 @@ inline void fill_model(VelmorApp& app) {
     auth::OAuth2Param op;
     op.name = "on";
     op.value = "ov";
-    r.auth.oauth2.params = {op};
+    r.auth.oauth2->params = {op};
     opencollection::RuntimeAssertion a;
     a.expression = "res.status";
     a.operator_ = "eq";

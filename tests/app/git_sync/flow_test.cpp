@@ -208,7 +208,7 @@ TEST_F(SyncFlow, APullWithoutABaseMergesBothSidesByContent) {
             std::find_if(history.begin(), history.end(), [](auto const& e) { return e.id == "a-newer"; });
         ASSERT_NE(merged, history.end());
         EXPECT_EQ(merged->request.auth.token, "B-TOKEN");
-        EXPECT_EQ(merged->curl_text, with_token(*merged, "B-TOKEN").curl_text);
+        EXPECT_EQ(merged->signature, with_token(*merged, "B-TOKEN").signature);
         EXPECT_EQ(b.get().profile.favorites.size(), 1u);
         EXPECT_EQ(collection_ids(), collections_before);
         EXPECT_TRUE(load_sync_base(b.root, remote, "w1"));

@@ -128,8 +128,8 @@ TEST_F(SyncTreeTest, NoRequestSecretAndNoKeyInTheClearReachesTheTree) {
         auth.username = "me";
         auth.password = "PASSWORD-" + tag;
         auth.api_key_value = "APIKEY-" + tag;
-        auth.aws_secret_key = "AWSSECRET-" + tag;
-        auth.oauth1_consumer_secret = "OAUTHSECRET-" + tag;
+        auth.aws->secret_key = "AWSSECRET-" + tag;
+        auth.oauth1->consumer_secret = "OAUTHSECRET-" + tag;
         return e;
     };
     auto s = sample_profile();

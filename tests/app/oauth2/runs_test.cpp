@@ -47,14 +47,14 @@ struct Runs : AppFixture {
             auto& auth = v.tabs.tabs[0].request.auth;
             auth.kind = AuthKind::oauth2;
             auth.oauth2 = domain::auth::OAuth2State::defaults();
-            auth.oauth2.authorize_url = "https://provider.example/authorize";
-            auth.oauth2.client_id = "{{client}}";
-            auth.oauth2.redirect_uri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
+            auth.oauth2->authorize_url = "https://provider.example/authorize";
+            auth.oauth2->client_id = "{{client}}";
+            auth.oauth2->redirect_uri = "http://127.0.0.1:" + std::to_string(port) + "/callback";
             v.profile.environments.globals.variables.push_back({"client", "app-1"});
         });
     }
     domain::auth::OAuth2State& settings() {
-        return with([](VelmorApp & v) -> auto& { return v.tabs.tabs[0].request.auth.oauth2; });
+        return with([](VelmorApp & v) -> auto& { return v.tabs.tabs[0].request.auth.oauth2.mut(); });
     }
     std::string status() const { return get().status.text; }
     // The browser's requests to the callback, the state of the authorization
@@ -173,7 +173,7 @@ TEST(OAuth2Run, InteractiveGrantsThroughTheBrowser) {
         EXPECT_TRUE(r.status().starts_with(c.status)) << r.status();
         EXPECT_EQ(r.get().status.is_error, c.access_token.empty());
         EXPECT_FALSE(r.get().oauth2.run);
-        EXPECT_EQ(r.tab().request.auth.oauth2.token.access_token, c.access_token);
+        EXPECT_EQ(r.tab().request.auth.oauth2->token.access_token, c.access_token);
         // The browser went to the provider with the resolved client id.
         ASSERT_EQ(r.browser->opened().size(), 1u);
         EXPECT_EQ(query_value(r.browser->opened()[0], "client_id"), "app-1");
@@ -278,7 +278,7 @@ TEST(OAuth2Run, FetchAndRefreshAgainstTheTokenEndpoint) {
                   c.refresh ? OAuth2RunPhase::Refreshing : OAuth2RunPhase::Exchanging);
         r.settle();
         EXPECT_TRUE(r.status().starts_with(c.status)) << r.status();
-        auto const& token = r.tab().request.auth.oauth2.token;
+        auto const& token = r.tab().request.auth.oauth2->token;
         EXPECT_EQ(token.access_token, c.access);
         EXPECT_EQ(token.refresh_token, c.refresh_token);
         bool const got = c.access != "old";
@@ -306,7 +306,7 @@ TEST(OAuth2Run, OneRunAtATimeAndStaleResultsDropped) {
         v.apply_oauth2_result(first.run_id + 1, {"request-tab-1", domain::auth::OAuth2Token{"stale"}});
     });
     EXPECT_EQ(r.status(), kRunInFlight);
-    EXPECT_TRUE(r.tab().request.auth.oauth2.token.access_token.empty());
+    EXPECT_TRUE(r.tab().request.auth.oauth2->token.access_token.empty());
 
     // Cancelling ends the wait at once; the listener's "cancelled" is not shown
     // and the port is free again.
@@ -331,7 +331,7 @@ TEST(OAuth2Run, OneRunAtATimeAndStaleResultsDropped) {
     });
     EXPECT_EQ(r.get().oauth2.run->run_id, first.run_id + 1);
     r.settle();
-    EXPECT_EQ(r.tab(0).request.auth.oauth2.token.access_token, "fetched");
+    EXPECT_EQ(r.tab(0).request.auth.oauth2->token.access_token, "fetched");
     EXPECT_EQ(r.status(), "Got an OAuth access token");
 }
 
@@ -350,7 +350,7 @@ TEST(OAuth2Run, ACancelDuringTheExchangeDropsItsOutcome) {
     r.browser->join();
     EXPECT_EQ(r.status(), kRunCancelled);
     EXPECT_FALSE(r.get().status.is_error);
-    EXPECT_TRUE(r.tab().request.auth.oauth2.token.access_token.empty());
+    EXPECT_TRUE(r.tab().request.auth.oauth2->token.access_token.empty());
 }
 
 TEST(OAuth2Run, TokenForAClosedTab) {
@@ -423,8 +423,8 @@ TEST(OAuth2Run, TokenWidgetEdits) {
         v.add_oauth2_param();
     });
     EXPECT_EQ(r.status(), kTokenCleared);
-    EXPECT_EQ(r.tab().request.auth.oauth2.token, domain::auth::OAuth2Token{});
-    auto const& params = r.tab().request.auth.oauth2.params;
+    EXPECT_EQ(r.tab().request.auth.oauth2->token, domain::auth::OAuth2Token{});
+    auto const& params = r.tab().request.auth.oauth2->params;
     ASSERT_EQ(params.size(), 2u);
     EXPECT_EQ(params[1], domain::auth::OAuth2Param{});
     EXPECT_EQ(r.get().focus.focused_field, model::InputField(model::InputFieldTag::AuthOAuthParamName, 1));
@@ -432,7 +432,7 @@ TEST(OAuth2Run, TokenWidgetEdits) {
         v.remove_oauth2_param(5);  // no such row
         v.remove_oauth2_param(0);
     });
-    EXPECT_EQ(r.tab().request.auth.oauth2.params.size(), 1u);
+    EXPECT_EQ(r.tab().request.auth.oauth2->params.size(), 1u);
     EXPECT_FALSE(r.get().focus.focused_field);
     EXPECT_EQ(r.writer.count(), saves);
 
@@ -442,7 +442,7 @@ TEST(OAuth2Run, TokenWidgetEdits) {
         v.add_oauth2_param();
     });
     EXPECT_EQ(r.get().tabs.tabs.size(), 1u);
-    EXPECT_EQ(r.tab().request.auth.oauth2.params.size(), 1u);
+    EXPECT_EQ(r.tab().request.auth.oauth2->params.size(), 1u);
 }
 
 }  // namespace

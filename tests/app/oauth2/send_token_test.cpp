@@ -64,15 +64,15 @@ TEST(OAuth2SendStep, Table) {
     for (auto const& c : cases) {
         AuthState auth;
         auth.kind = c.kind;
-        auth.oauth2.grant_type = c.grant;
-        auth.oauth2.auto_fetch = c.auto_fetch;
-        auth.oauth2.auto_refresh = c.auto_refresh;
-        auth.oauth2.token.access_token = c.access;
-        auth.oauth2.token.id_token = c.id;
-        auth.oauth2.token.refresh_token = c.refresh;
-        auth.oauth2.token.expires_at = c.expires_at;
-        auth.oauth2.token_source = c.id_source ? domain::auth::OAuth2TokenSource::id_token
-                                               : domain::auth::OAuth2TokenSource::access_token;
+        auth.oauth2->grant_type = c.grant;
+        auth.oauth2->auto_fetch = c.auto_fetch;
+        auth.oauth2->auto_refresh = c.auto_refresh;
+        auth.oauth2->token.access_token = c.access;
+        auth.oauth2->token.id_token = c.id;
+        auth.oauth2->token.refresh_token = c.refresh;
+        auth.oauth2->token.expires_at = c.expires_at;
+        auth.oauth2->token_source = c.id_source ? domain::auth::OAuth2TokenSource::id_token
+                                                : domain::auth::OAuth2TokenSource::access_token;
         EXPECT_EQ(oauth2_send_step(auth, kNow), c.step) << c.name;
     }
 }
@@ -93,11 +93,11 @@ struct TokenEndpoint {
     AuthState auth() const {
         AuthState a;
         a.kind = AuthKind::oauth2;
-        a.oauth2.grant_type = OAuth2GrantType::client_credentials;
-        a.oauth2.access_token_url = server.url("/token");
-        a.oauth2.client_id = "client";
-        a.oauth2.client_secret = "secret";
-        a.oauth2.token.refresh_token = "old-refresh";
+        a.oauth2->grant_type = OAuth2GrantType::client_credentials;
+        a.oauth2->access_token_url = server.url("/token");
+        a.oauth2->client_id = "client";
+        a.oauth2->client_secret = "secret";
+        a.oauth2->token.refresh_token = "old-refresh";
         return a;
     }
 };
@@ -120,7 +120,7 @@ TEST(OAuth2TokenForSend, RefreshFailureFallsBackToAFetch) {
 TEST(OAuth2TokenForSend, RefreshFailureWithoutFetchIsTheResult) {
     TokenEndpoint endpoint;
     auto auth = endpoint.auth();
-    auth.oauth2.auto_fetch = false;
+    auth.oauth2->auto_fetch = false;
     auto token = oauth2_token_for_send(auth, true);
     ASSERT_FALSE(token);
     EXPECT_TRUE(token.error().message.starts_with("token endpoint returned 400 — ")) << token.error().message;
@@ -136,13 +136,13 @@ TEST(OAuth2TokenForSend, RefreshKeepsTheStoredRefreshTokenWhenNoneComesBack) {
     });
     AuthState auth;
     auth.kind = AuthKind::oauth2;
-    auth.oauth2.access_token_url = server.url("/token");
-    auth.oauth2.client_id = "c";
-    auth.oauth2.token.refresh_token = "keep";
+    auth.oauth2->access_token_url = server.url("/token");
+    auth.oauth2->client_id = "c";
+    auth.oauth2->token.refresh_token = "keep";
     auto kept = oauth2_token_for_send(auth, true);
     ASSERT_TRUE(kept) << kept.error().message;
     EXPECT_EQ(kept->refresh_token, "keep");
-    auth.oauth2.token.refresh_token = "other";
+    auth.oauth2->token.refresh_token = "other";
     auto replaced = oauth2_token_for_send(auth, true);
     ASSERT_TRUE(replaced) << replaced.error().message;
     EXPECT_EQ(replaced->refresh_token, "new");
@@ -168,9 +168,9 @@ TEST(OAuth2TokenForSend, FetchUsesTheGrantsRequest) {
         std::size_t const before = server.requests().size();
         AuthState auth;
         auth.kind = AuthKind::oauth2;
-        auth.oauth2.grant_type = c.grant;
-        auth.oauth2.access_token_url = server.url("/token");
-        auth.oauth2.client_id = "c";
+        auth.oauth2->grant_type = c.grant;
+        auth.oauth2->access_token_url = server.url("/token");
+        auth.oauth2->client_id = "c";
         auth.username = c.username;
         auth.password = "p&w";
         auto token = oauth2_token_for_send(auth, false);

@@ -328,12 +328,12 @@ TEST(SendFlow, TokenStepBeforeSending) {
             auto& auth = v.tabs.tabs[0].request.auth;
             auth.kind = AuthKind::oauth2;
             auth.oauth2 = domain::auth::OAuth2State::defaults();
-            auth.oauth2.grant_type = c.grant;
-            auth.oauth2.client_id = "app-1";
-            auth.oauth2.access_token_url = s.peer.url(c.token_path);
-            auth.oauth2.refresh_token_url = s.peer.url(c.token_path);
-            auth.oauth2.auto_refresh = c.auto_refresh;
-            if (c.expired) auth.oauth2.token = {"old", "Bearer", c.refresh_token, 1000, "", ""};
+            auth.oauth2->grant_type = c.grant;
+            auth.oauth2->client_id = "app-1";
+            auth.oauth2->access_token_url = s.peer.url(c.token_path);
+            auth.oauth2->refresh_token_url = s.peer.url(c.token_path);
+            auth.oauth2->auto_refresh = c.auto_refresh;
+            if (c.expired) auth.oauth2->token = {"old", "Bearer", c.refresh_token, 1000, "", ""};
         });
         s.send();
         EXPECT_EQ(s.status(), c.first_status);
@@ -342,7 +342,7 @@ TEST(SendFlow, TokenStepBeforeSending) {
         EXPECT_EQ(s.get().send_flow.send_sequence, stepped ? 0u : 1u);
         if (c.switch_tab) s.with([](VelmorApp& v) { v.open_request_tab(); });
         s.settle();
-        EXPECT_EQ(s.tab(0).request.auth.oauth2.token.access_token,
+        EXPECT_EQ(s.tab(0).request.auth.oauth2->token.access_token,
                   c.stored_token.empty() ? "" : c.stored_token);
         EXPECT_EQ(s.peer.count, c.sent ? 1 : 0);
         if (c.token_path == "/denied") {
@@ -358,7 +358,7 @@ TEST(SendFlow, TokenStepBeforeSending) {
         auto& auth = v.tabs.tabs[0].request.auth;
         auth.kind = AuthKind::oauth2;
         auth.oauth2 = domain::auth::OAuth2State::defaults();
-        auth.oauth2.grant_type = OAuth2GrantType::client_credentials;
+        auth.oauth2->grant_type = OAuth2GrantType::client_credentials;
         v.oauth2.run = oauth2::OAuth2Run{"request-tab-1", std::make_shared<std::atomic<bool>>(false), 9,
                                          oauth2::OAuth2RunPhase::WaitingForBrowser};
     });

@@ -46,7 +46,7 @@ TEST(EntryCopyForSave, EveryFieldButTheResponseInOrderOnAnyWorkerCount) {
     auto copy = copy_entries_for_save(large);
     ASSERT_EQ(copy.size(), large.size());
     EXPECT_EQ(copy.back().id, large.back().id);
-    EXPECT_EQ(copy.back().curl_text, large.back().curl_text);
+    EXPECT_EQ(copy.back().search_text, large.back().search_text);
 }
 
 }  // namespace

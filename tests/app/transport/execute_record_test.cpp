@@ -454,13 +454,13 @@ TEST(ExecuteOAuth2, AnExpiredOrMissingTokenIsFetchedForThisSendOnly) {
         });
         RequestState request = get(server.url("/api"));
         request.auth.kind = domain::auth::AuthKind::oauth2;
-        request.auth.oauth2.grant_type = domain::auth::OAuth2GrantType::client_credentials;
-        request.auth.oauth2.access_token_url = server.url("/token");
-        request.auth.oauth2.client_id = "id";
-        request.auth.oauth2.auto_fetch = true;
-        request.auth.oauth2.token.access_token = "stale";
-        request.auth.oauth2.token.token_type = "Bearer";
-        request.auth.oauth2.token.expires_at = 1;  // long past
+        request.auth.oauth2->grant_type = domain::auth::OAuth2GrantType::client_credentials;
+        request.auth.oauth2->access_token_url = server.url("/token");
+        request.auth.oauth2->client_id = "id";
+        request.auth.oauth2->auto_fetch = true;
+        request.auth.oauth2->token.access_token = "stale";
+        request.auth.oauth2->token.token_type = "Bearer";
+        request.auth.oauth2->token.expires_at = 1;  // long past
         auto record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
         ASSERT_FALSE(record.error) << c.name << ": " << *record.error;
         EXPECT_EQ(record.view.body, c.expected_auth) << c.name;
@@ -472,9 +472,9 @@ TEST(ExecuteOAuth2, AFreshTokenIsNotFetchedAgain) {
         [](WireRequest const& r) { return response(200, r.target + " " + r.header("Authorization")); });
     RequestState request = get(server.url("/api"));
     request.auth.kind = domain::auth::AuthKind::oauth2;
-    request.auth.oauth2.grant_type = domain::auth::OAuth2GrantType::client_credentials;
-    request.auth.oauth2.access_token_url = server.url("/token");
-    request.auth.oauth2.token.access_token = "good";
+    request.auth.oauth2->grant_type = domain::auth::OAuth2GrantType::client_credentials;
+    request.auth.oauth2->access_token_url = server.url("/token");
+    request.auth.oauth2->token.access_token = "good";
     auto record = execute_request(request, std::nullopt, domain::script::new_script_run_state());
     ASSERT_FALSE(record.error);
     EXPECT_EQ(record.view.body, "/api Bearer good");

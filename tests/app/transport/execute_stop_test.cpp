@@ -89,10 +89,10 @@ ScriptRunState stoppable_state(Stopper const& stopper) {
 RequestState oauth2_fetching(std::string api, std::string token_url) {
     RequestState request = get(std::move(api));
     request.auth.kind = domain::auth::AuthKind::oauth2;
-    request.auth.oauth2.grant_type = domain::auth::OAuth2GrantType::client_credentials;
-    request.auth.oauth2.access_token_url = std::move(token_url);
-    request.auth.oauth2.client_id = "id";
-    request.auth.oauth2.auto_fetch = true;
+    request.auth.oauth2->grant_type = domain::auth::OAuth2GrantType::client_credentials;
+    request.auth.oauth2->access_token_url = std::move(token_url);
+    request.auth.oauth2->client_id = "id";
+    request.auth.oauth2->auto_fetch = true;
     return request;
 }
 

@@ -125,17 +125,17 @@ TEST(AwsHost, PortOnlyWhenNotTheSchemesOwn) {
 domain::request::RequestState aws_request(std::string url) {
     auto request = request_to(std::move(url));
     request.auth.kind = AuthKind::aws_sig_v4;
-    request.auth.aws_access_key = "AKIDEXAMPLE";
-    request.auth.aws_secret_key = "secret";
-    request.auth.aws_region = "us-east-1";
-    request.auth.aws_service = "s3";
+    request.auth.aws->access_key = "AKIDEXAMPLE";
+    request.auth.aws->secret_key = "secret";
+    request.auth.aws->region = "us-east-1";
+    request.auth.aws->service = "s3";
     return request;
 }
 
 TEST(Aws, SignsTheHostWithItsPortAndSetsTheHeaders) {
     LoopbackServer server(answer_ok);
     auto request = aws_request(server.url("/bucket"));
-    request.auth.aws_session_token = "session";
+    request.auth.aws->session_token = "session";
     auto seen = send_and_capture(server, request);
     std::string const auth = seen.header("Authorization");
     EXPECT_TRUE(auth.starts_with("AWS4-HMAC-SHA256 Credential=AKIDEXAMPLE/")) << auth;
@@ -148,9 +148,9 @@ TEST(Aws, SignsTheHostWithItsPortAndSetsTheHeaders) {
 TEST(Aws, ProfileThatCannotBeFoundFailsWithTheLoadersText) {
     LoopbackServer server(answer_ok);
     auto request = aws_request(server.url("/bucket"));
-    request.auth.aws_access_key = "";
-    request.auth.aws_secret_key = "";
-    request.auth.aws_profile_name = " velmor-no-such-profile ";
+    request.auth.aws->access_key = "";
+    request.auth.aws->secret_key = "";
+    request.auth.aws->profile_name = " velmor-no-such-profile ";
     auto sent = send_outgoing_request(request, std::nullopt);
     ASSERT_FALSE(sent);
     EXPECT_TRUE(sent.error().message.starts_with("AWS profile \"velmor-no-such-profile\""))
@@ -158,8 +158,8 @@ TEST(Aws, ProfileThatCannotBeFoundFailsWithTheLoadersText) {
     EXPECT_TRUE(server.requests().empty());
 
     // Typed keys stand in for a profile without keys.
-    request.auth.aws_access_key = "AKID";
-    request.auth.aws_secret_key = "secret";
+    request.auth.aws->access_key = "AKID";
+    request.auth.aws->secret_key = "secret";
     EXPECT_TRUE(send_and_capture(server, request).header("Authorization").starts_with("AWS4-HMAC-SHA256"));
 }
 
@@ -170,7 +170,7 @@ TEST(Aws, NamedProfileKeysWinOverTypedOnes) {
                            "aws_session_token = profile-session\n";
     ::setenv("AWS_SHARED_CREDENTIALS_FILE", path.c_str(), 1);
     auto request = aws_request(server.url("/bucket"));
-    request.auth.aws_profile_name = "team";
+    request.auth.aws->profile_name = "team";
     auto seen = send_and_capture(server, request);
     ::unsetenv("AWS_SHARED_CREDENTIALS_FILE");
     std::remove(path.c_str());
@@ -216,9 +216,9 @@ TEST(EdgeGrid, SignsAlwaysWithGeneratedNonceAndTimestamp) {
     LoopbackServer server(answer_ok);
     auto request = request_to(server.url("/eg"));
     request.auth.kind = AuthKind::akamai_edgegrid;
-    request.auth.edgegrid_client_token = "ct";
-    request.auth.edgegrid_access_token = "at";
-    request.auth.edgegrid_client_secret = "cs";
+    request.auth.edgegrid->client_token = "ct";
+    request.auth.edgegrid->access_token = "at";
+    request.auth.edgegrid->client_secret = "cs";
     std::string const auth = send_and_capture(server, request).header("Authorization");
     EXPECT_TRUE(auth.starts_with("EG1-HMAC-SHA256 client_token=ct;access_token=at;timestamp=")) << auth;
     auto nonce_at = auth.find("nonce=");
@@ -226,13 +226,13 @@ TEST(EdgeGrid, SignsAlwaysWithGeneratedNonceAndTimestamp) {
     EXPECT_EQ(auth.find(';', nonce_at) - nonce_at - 6, 36u) << auth;
 
     // Unlike the other schemes it acts even when incomplete: the signer says what is missing.
-    request.auth.edgegrid_client_secret = "";
+    request.auth.edgegrid->client_secret = "";
     auto sent = send_outgoing_request(request, std::nullopt);
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().message, "EdgeGrid: set the client secret first");
 
-    request.auth.edgegrid_client_secret = "cs";
-    request.auth.edgegrid_max_body_size = "1k";
+    request.auth.edgegrid->client_secret = "cs";
+    request.auth.edgegrid->max_body_size = "1k";
     sent = send_outgoing_request(request, std::nullopt);
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().message, "EdgeGrid: max body size \"1k\" is not a number");
@@ -247,12 +247,12 @@ TEST(EdgeGrid, SignatureCoversTheBodyAndHeadersAsSent) {
     request.body = R"({"item":"value"})";
     request.headers = {row("X-Custom", "a")};
     request.auth.kind = AuthKind::akamai_edgegrid;
-    request.auth.edgegrid_client_token = "ct";
-    request.auth.edgegrid_access_token = "at";
-    request.auth.edgegrid_client_secret = "cs";
-    request.auth.edgegrid_headers_to_sign = "X-Custom, Content-Type";
-    request.auth.edgegrid_nonce = "nonce-1";
-    request.auth.edgegrid_timestamp = "20250102T03:04:05+0000";
+    request.auth.edgegrid->client_token = "ct";
+    request.auth.edgegrid->access_token = "at";
+    request.auth.edgegrid->client_secret = "cs";
+    request.auth.edgegrid->headers_to_sign = "X-Custom, Content-Type";
+    request.auth.edgegrid->nonce = "nonce-1";
+    request.auth.edgegrid->timestamp = "20250102T03:04:05+0000";
     auto seen = send_and_capture(server, request);
     ASSERT_EQ(seen.body, request.body);
     ASSERT_EQ(seen.header("Content-Type"), "application/json");
@@ -261,7 +261,7 @@ TEST(EdgeGrid, SignatureCoversTheBodyAndHeadersAsSent) {
     settings.client_token = "ct";
     settings.access_token = "at";
     settings.client_secret = "cs";
-    settings.headers_to_sign = request.auth.edgegrid_headers_to_sign;
+    settings.headers_to_sign = request.auth.edgegrid->headers_to_sign;
     domain::auth::HeaderPairs const pairs = {{"X-Custom", "a"}, {"Content-Type", "application/json"}};
     auto expected = domain::auth::edgegrid::sign_request("POST", server.url(seen.target), pairs, seen.body,
                                                          settings, "nonce-1", "20250102T03:04:05+0000");
@@ -299,11 +299,11 @@ TEST(Aws, SignatureCoversTheBodyAndHeadersAsSent) {
 domain::request::RequestState oauth1_request(std::string url, OAuth1Placement placement) {
     auto request = request_to(std::move(url), "POST");
     request.auth.kind = AuthKind::oauth1;
-    request.auth.oauth1_consumer_key = "ck";
-    request.auth.oauth1_consumer_secret = "cs";
-    request.auth.oauth1_nonce = "n0nce";
-    request.auth.oauth1_timestamp = "1700000000";
-    request.auth.oauth1_placement = placement;
+    request.auth.oauth1->consumer_key = "ck";
+    request.auth.oauth1->consumer_secret = "cs";
+    request.auth.oauth1->nonce = "n0nce";
+    request.auth.oauth1->timestamp = "1700000000";
+    request.auth.oauth1->placement = placement;
     return request;
 }
 
@@ -363,9 +363,9 @@ TEST(OAuth1, HeaderPlacementAndKeyFile) {
     EXPECT_TRUE(auth.starts_with("OAuth ")) << auth;
     EXPECT_NE(auth.find("oauth_nonce=\"n0nce\""), std::string::npos) << auth;
 
-    request.auth.oauth1_signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
-    request.auth.oauth1_private_key_is_file = true;
-    request.auth.oauth1_private_key = " /nonexistent/velmor-key.pem ";
+    request.auth.oauth1->signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
+    request.auth.oauth1->private_key_is_file = true;
+    request.auth.oauth1->private_key = " /nonexistent/velmor-key.pem ";
     auto sent = send_outgoing_request(request, std::nullopt);
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().message,

@@ -70,7 +70,7 @@ TEST(AuthHeader, SigningKindsGiveNothingHere) {
         a.token = "t";
         a.api_key_name = "k";
         a.api_key_location = ApiKeyLocation::query;
-        a.oauth2.token.access_token = "tok";
+        a.oauth2->token.access_token = "tok";
         a.kind = kind;
         EXPECT_FALSE(a.header()) << static_cast<int>(kind);
         EXPECT_FALSE(a.query_param()) << static_cast<int>(kind);
@@ -81,10 +81,10 @@ TEST(AuthHeader, OAuth2TokenPlacement) {
     AuthState a;
     a.kind = AuthKind::oauth2;
     EXPECT_FALSE(a.header());
-    a.oauth2.token.access_token = "tok";
+    a.oauth2->token.access_token = "tok";
     EXPECT_EQ(show(a.header()), "Authorization: Bearer tok");
     EXPECT_FALSE(a.query_param());
-    a.oauth2.token_placement = OAuth2TokenPlacement::query;
+    a.oauth2->token_placement = OAuth2TokenPlacement::query;
     EXPECT_FALSE(a.header());
     EXPECT_EQ(show(a.query_param()), "access_token: tok");
 }
@@ -109,23 +109,23 @@ TEST(AuthIsConfigured, ByKind) {
         a.api_key_name = "k";
         a.api_key_location = ApiKeyLocation::query;
     }));
-    EXPECT_TRUE(with(AuthKind::aws_sig_v4, [](AuthState& a) { a.aws_profile_name = "prod"; }));
-    EXPECT_FALSE(with(AuthKind::aws_sig_v4, [](AuthState& a) { a.aws_access_key = "AKID"; }));
+    EXPECT_TRUE(with(AuthKind::aws_sig_v4, [](AuthState& a) { a.aws->profile_name = "prod"; }));
+    EXPECT_FALSE(with(AuthKind::aws_sig_v4, [](AuthState& a) { a.aws->access_key = "AKID"; }));
     EXPECT_TRUE(with(AuthKind::aws_sig_v4, [](AuthState& a) {
-        a.aws_access_key = "AKID";
-        a.aws_secret_key = "s";
+        a.aws->access_key = "AKID";
+        a.aws->secret_key = "s";
     }));
     EXPECT_FALSE(with(AuthKind::akamai_edgegrid, [](AuthState& a) {
-        a.edgegrid_access_token = "a";
-        a.edgegrid_client_token = "c";
+        a.edgegrid->access_token = "a";
+        a.edgegrid->client_token = "c";
     }));
     EXPECT_TRUE(with(AuthKind::akamai_edgegrid, [](AuthState& a) {
-        a.edgegrid_access_token = "a";
-        a.edgegrid_client_token = "c";
-        a.edgegrid_client_secret = "s";
+        a.edgegrid->access_token = "a";
+        a.edgegrid->client_token = "c";
+        a.edgegrid->client_secret = "s";
     }));
-    EXPECT_TRUE(with(AuthKind::oauth1, [](AuthState& a) { a.oauth1_consumer_key = "ck"; }));
-    EXPECT_FALSE(with(AuthKind::oauth1, [](AuthState& a) { a.oauth1_consumer_key = " "; }));
+    EXPECT_TRUE(with(AuthKind::oauth1, [](AuthState& a) { a.oauth1->consumer_key = "ck"; }));
+    EXPECT_FALSE(with(AuthKind::oauth1, [](AuthState& a) { a.oauth1->consumer_key = " "; }));
     for (AuthKind k : {AuthKind::digest, AuthKind::ntlm, AuthKind::wsse}) {
         EXPECT_TRUE(with(k, [](AuthState& a) { a.username = "u"; }));
         EXPECT_FALSE(with(k, [](AuthState& a) {
@@ -134,7 +134,7 @@ TEST(AuthIsConfigured, ByKind) {
         }));
     }
     EXPECT_FALSE(with(AuthKind::oauth2, [](AuthState&) {}));
-    EXPECT_TRUE(with(AuthKind::oauth2, [](AuthState& a) { a.oauth2.token.access_token = "t"; }));
+    EXPECT_TRUE(with(AuthKind::oauth2, [](AuthState& a) { a.oauth2->token.access_token = "t"; }));
     EXPECT_FALSE(with(AuthKind::none, [](AuthState& a) { a.username = "u"; }));
 }
 

@@ -44,7 +44,7 @@ TEST(AuthStateReader, EmptyObjectIsTheNewRequestAuth) {
     ASSERT_TRUE(a);
     EXPECT_EQ(*a, AuthState{});
     EXPECT_EQ(a->oauth2, OAuth2State::defaults());
-    EXPECT_EQ(a->oauth2.redirect_uri, "http://127.0.0.1:8788/callback");
+    EXPECT_EQ(a->oauth2->redirect_uri, "http://127.0.0.1:8788/callback");
 }
 
 TEST(AuthStateWriter, OmittedKeysAndTheirPlace) {
@@ -54,15 +54,74 @@ TEST(AuthStateWriter, OmittedKeysAndTheirPlace) {
     for (auto key : {"aws_profile_name", "oauth1_private_key", "oauth1_private_key_is_file", "ntlm_domain",
                      "edgegrid_access_token", "unsupported_scheme", "oauth1_include_body_hash"})
         EXPECT_EQ(text.find(key), std::string::npos) << key;
-    a.oauth1_private_key_is_file = true;
+    a.oauth1->private_key_is_file = true;
     text = platform::records::write_json_compact(a);
     EXPECT_NE(text.find(R"("oauth1_realm":"","oauth1_private_key_is_file":true,"oauth1_placement":"header")"),
               std::string::npos)
         << text;
-    a.oauth1_private_key = "k";
+    a.oauth1->private_key = "k";
     text = platform::records::write_json_compact(a);
     EXPECT_NE(text.find(R"("oauth1_private_key":"k","oauth1_private_key_is_file":true)"), std::string::npos);
     testing::expect_round_trip(a);
+}
+
+// Stored auth names the keys of every scheme; what a read leaves at the
+// new request's values must stay in the blocks every new request shares, or
+// each stored request would carry a copy of every scheme's settings.
+TEST(AuthStateReader, OnlyTheSchemesItSetsGetBlocksOfTheirOwn) {
+    struct Case {
+        char const* name;
+        void (*set)(AuthState&);
+        bool oauth2, aws, oauth1, edgegrid;
+    };
+    Case const cases[] = {
+        {"new request", [](AuthState&) {}, false, false, false, false},
+        {"bearer",
+         [](AuthState& a) {
+             a.kind = AuthKind::bearer;
+             a.token = "t";
+             a.ntlm_domain = "d";
+         },
+         false, false, false, false},
+        {"oauth2 token", [](AuthState& a) { a.oauth2->token.access_token = "at"; }, true, false, false,
+         false},
+        {"aws region", [](AuthState& a) { a.aws->region = "eu"; }, false, true, false, false},
+        {"aws profile", [](AuthState& a) { a.aws->profile_name = "p"; }, false, true, false, false},
+        {"oauth1 placement", [](AuthState& a) { a.oauth1->placement = OAuth1Placement::body; }, false, false,
+         true, false},
+        {"oauth1 body hash", [](AuthState& a) { a.oauth1->include_body_hash = true; }, false, false, true,
+         false},
+        {"edgegrid nonce", [](AuthState& a) { a.edgegrid->nonce = "n"; }, false, false, false, true},
+        {"every scheme",
+         [](AuthState& a) {
+             a.oauth2->scope = "s";
+             a.aws->service = "s3";
+             a.oauth1->realm = "r";
+             a.edgegrid->base_url = "u";
+         },
+         true, true, true, true},
+    };
+    for (auto const& c : cases) {
+        AuthState a;
+        c.set(a);
+        for (auto const& text :
+             {platform::records::write_json_compact(a), platform::records::write_json_pretty(a)}) {
+            auto read = platform::records::read_json<AuthState>(text);
+            ASSERT_TRUE(read) << c.name;
+            EXPECT_EQ(*read, a) << c.name;
+            EXPECT_EQ(platform::records::write_json_compact(*read), platform::records::write_json_compact(a))
+                << c.name;
+            EXPECT_EQ(read->oauth2.is_blank(), !c.oauth2) << c.name;
+            EXPECT_EQ(read->aws.is_blank(), !c.aws) << c.name;
+            EXPECT_EQ(read->oauth1.is_blank(), !c.oauth1) << c.name;
+            EXPECT_EQ(read->edgegrid.is_blank(), !c.edgegrid) << c.name;
+        }
+        auto value = platform::records::from_json_value<AuthState>(platform::records::to_json_value(a));
+        ASSERT_TRUE(value) << c.name;
+        EXPECT_EQ(*value, a) << c.name;
+        EXPECT_EQ(value->aws.is_blank(), !c.aws) << c.name;
+        EXPECT_EQ(value->oauth2.is_blank(), !c.oauth2) << c.name;
+    }
 }
 
 JsonCase const kOAuth2Cases[] = {

@@ -46,9 +46,9 @@ TEST(OAuth2Defaults, StoredAuthWithoutOAuth2SettingsReadsThemBack) {
     EXPECT_EQ(auth->oauth2, OAuth2State::defaults());
     auto request = request::read_request(R"({"auth":{"kind":"bearer"}})");
     ASSERT_TRUE(request.has_value()) << request.error().message;
-    EXPECT_TRUE(request->auth.oauth2.pkce);
-    EXPECT_TRUE(request->auth.oauth2.auto_fetch);
-    EXPECT_FALSE(request->auth.oauth2.auto_refresh);
+    EXPECT_TRUE(request->auth.oauth2->pkce);
+    EXPECT_TRUE(request->auth.oauth2->auto_fetch);
+    EXPECT_FALSE(request->auth.oauth2->auto_refresh);
 }
 
 TEST(OAuth2Defaults, RedirectPassesTheLoopbackCheck) {

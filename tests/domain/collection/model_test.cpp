@@ -27,7 +27,6 @@ TEST(SavedRequest, SearchKeyIsFourLowerCaseLines) {
     EXPECT_EQ(saved.timestamp, 5u);
     EXPECT_EQ(saved.seq, 0);
     EXPECT_FALSE(saved.response);
-    EXPECT_EQ(saved.curl_text, "curl -X GET \"http://api.test/Users\"");
 }
 
 TEST(SavedRequest, DerivedFieldsTakePartInEquality) {

@@ -361,11 +361,11 @@ TEST(RequestFromCurl, OtherAuthSchemesKeepTheirKind) {
 
     auto aws = build("curl --aws-sigv4 'aws:amz:eu-west-1:s3' --user 'AKID:SECRET' https://h");
     EXPECT_EQ(aws.auth.kind, auth::AuthKind::aws_sig_v4);
-    EXPECT_EQ(aws.auth.aws_access_key, "AKID");
-    EXPECT_EQ(aws.auth.aws_secret_key, "SECRET");
-    EXPECT_EQ(aws.auth.aws_region, "eu-west-1");
-    EXPECT_EQ(aws.auth.aws_service, "s3");
-    EXPECT_EQ(build("curl --aws-sigv4 aws:amz -u a:b https://h").auth.aws_region, "");
+    EXPECT_EQ(aws.auth.aws->access_key, "AKID");
+    EXPECT_EQ(aws.auth.aws->secret_key, "SECRET");
+    EXPECT_EQ(aws.auth.aws->region, "eu-west-1");
+    EXPECT_EQ(aws.auth.aws->service, "s3");
+    EXPECT_EQ(build("curl --aws-sigv4 aws:amz -u a:b https://h").auth.aws->region, "");
 
     auto bearer = build("curl --oauth2-bearer 'tok en' https://h");
     EXPECT_EQ(bearer.auth.kind, auth::AuthKind::bearer);

@@ -198,7 +198,7 @@ TEST(NoteDynamicVariables, NamesUnknownDollarAndProcessEnv) {
     r.body = "{{$now}} {{$today}} {{$yesterday}} {{$utc.today}} {{process.env.}}";
     r.auth.kind = auth::AuthKind::bearer;
     r.auth.token = "{{$randomFoo}}";
-    r.auth.oauth2.client_id = "{{$clientThing}}";
+    r.auth.oauth2->client_id = "{{$clientThing}}";
     r.binary_file = "/data/{{$upload}}.bin";
     collection::CollectionFolder folder;
     folder.name = "F";

@@ -101,7 +101,7 @@ TEST(MapAuth, OAuth2Grants) {
         auto out = map(oauth2_with(c.grant));
         if (c.type) {
             EXPECT_EQ(out.kind, AuthKind::oauth2);
-            EXPECT_EQ(out.oauth2.grant_type, *c.type);
+            EXPECT_EQ(out.oauth2->grant_type, *c.type);
         } else {
             EXPECT_EQ(out, AuthState::with_unsupported(c.unsupported));
         }
@@ -110,25 +110,25 @@ TEST(MapAuth, OAuth2Grants) {
 
 TEST(MapAuth, PkceOnUnlessExplicitlyOff) {
     auto in = oauth2_with("authorization_code");
-    EXPECT_TRUE(map(in).oauth2.pkce) << "absent pkce";
+    EXPECT_TRUE(map(in).oauth2->pkce) << "absent pkce";
     in.pkce = true;
-    EXPECT_TRUE(map(in).oauth2.pkce);
+    EXPECT_TRUE(map(in).oauth2->pkce);
     in.pkce = false;
-    EXPECT_FALSE(map(in).oauth2.pkce);
+    EXPECT_FALSE(map(in).oauth2->pkce);
     in.grant_type = "authorization_code_with_pkce";
-    EXPECT_TRUE(map(in).oauth2.pkce) << "the grant forces it";
+    EXPECT_TRUE(map(in).oauth2->pkce) << "the grant forces it";
 }
 
 TEST(MapAuth, ClientAuthFallsBackToTheGivenDefault) {
     auto in = oauth2_with("client_credentials");
-    EXPECT_EQ(map(in, true).oauth2.client_auth, OAuth2ClientAuth::basic_header);
+    EXPECT_EQ(map(in, true).oauth2->client_auth, OAuth2ClientAuth::basic_header);
     in.client_auth = "somewhere";
-    EXPECT_EQ(map(in, true).oauth2.client_auth, OAuth2ClientAuth::basic_header);
+    EXPECT_EQ(map(in, true).oauth2->client_auth, OAuth2ClientAuth::basic_header);
     in.client_auth = " BODY ";
-    EXPECT_EQ(map(in, true).oauth2.client_auth, OAuth2ClientAuth::body);
+    EXPECT_EQ(map(in, true).oauth2->client_auth, OAuth2ClientAuth::body);
     for (char const* p : {"basic", "Header", " basic_auth_header "}) {
         in.client_auth = p;
-        EXPECT_EQ(map(in).oauth2.client_auth, OAuth2ClientAuth::basic_header) << p;
+        EXPECT_EQ(map(in).oauth2->client_auth, OAuth2ClientAuth::basic_header) << p;
     }
 }
 
@@ -144,18 +144,18 @@ TEST(MapAuth, OAuth2FieldsAndDefaults) {
     auto out = map(in);
     EXPECT_EQ(out.username, "u");
     EXPECT_EQ(out.password, "p");
-    EXPECT_EQ(out.oauth2.redirect_uri, "http://127.0.0.1:8788/callback");
-    EXPECT_EQ(out.oauth2.token_query_key, "access_token");
-    EXPECT_EQ(out.oauth2.token_placement, OAuth2TokenPlacement::query);
-    EXPECT_EQ(out.oauth2.token_header_prefix, "");
-    EXPECT_TRUE(out.oauth2.auto_fetch);
-    EXPECT_FALSE(out.oauth2.auto_refresh);
+    EXPECT_EQ(out.oauth2->redirect_uri, "http://127.0.0.1:8788/callback");
+    EXPECT_EQ(out.oauth2->token_query_key, "access_token");
+    EXPECT_EQ(out.oauth2->token_placement, OAuth2TokenPlacement::query);
+    EXPECT_EQ(out.oauth2->token_header_prefix, "");
+    EXPECT_TRUE(out.oauth2->auto_fetch);
+    EXPECT_FALSE(out.oauth2->auto_refresh);
     std::vector<OAuth2Param> const params = {
         {OAuth2ParamStage::refresh, "n", "v", OAuth2ParamPlacement::query, true},
         {OAuth2ParamStage::authorization, "m", "", OAuth2ParamPlacement::body, false},
     };
-    EXPECT_EQ(out.oauth2.params, params);
-    EXPECT_EQ(out.oauth2.token, OAuth2Token{});
+    EXPECT_EQ(out.oauth2->params, params);
+    EXPECT_EQ(out.oauth2->token, OAuth2Token{});
 }
 
 TEST(MapAuth, OAuth1SignatureMethods) {
@@ -179,7 +179,7 @@ TEST(MapAuth, OAuth1SignatureMethods) {
         in.oauth1_signature_method = c.method;
         auto out = map(in);
         if (c.expected) {
-            EXPECT_EQ(out.oauth1_signature_method, *c.expected);
+            EXPECT_EQ(out.oauth1->signature_method, *c.expected);
         } else {
             EXPECT_EQ(out, AuthState::with_unsupported(std::string("oauth1 (") + c.method + ")"));
         }
@@ -315,38 +315,38 @@ TEST(MapAuthModes, EveryModeCopiesItsOwnFields) {
         {"awsv4",
          [&](AuthState& a) {
              a.kind = AuthKind::aws_sig_v4;
-             a.aws_access_key = in.aws_access_key;
-             a.aws_secret_key = in.aws_secret_key;
-             a.aws_session_token = in.aws_session_token;
-             a.aws_region = in.aws_region;
-             a.aws_service = in.aws_service;
-             a.aws_profile_name = in.aws_profile_name;
+             a.aws->access_key = in.aws_access_key;
+             a.aws->secret_key = in.aws_secret_key;
+             a.aws->session_token = in.aws_session_token;
+             a.aws->region = in.aws_region;
+             a.aws->service = in.aws_service;
+             a.aws->profile_name = in.aws_profile_name;
          }},
         {"oauth1a",
          [&](AuthState& a) {
              a.kind = AuthKind::oauth1;
-             a.oauth1_consumer_key = in.oauth1_consumer_key;
-             a.oauth1_consumer_secret = in.oauth1_consumer_secret;
-             a.oauth1_token = in.oauth1_token;
-             a.oauth1_token_secret = in.oauth1_token_secret;
-             a.oauth1_signature_method = OAuth1SignatureMethod::rsa_sha256;
-             a.oauth1_realm = in.oauth1_realm;
-             a.oauth1_private_key = in.oauth1_private_key;
-             a.oauth1_private_key_is_file = true;
-             a.oauth1_callback_url = in.oauth1_callback_url;
-             a.oauth1_verifier = in.oauth1_verifier;
-             a.oauth1_timestamp = in.oauth1_timestamp;
-             a.oauth1_nonce = in.oauth1_nonce;
-             a.oauth1_version = "";
-             a.oauth1_placement = OAuth1Placement::body;
-             a.oauth1_include_body_hash = true;
+             a.oauth1->consumer_key = in.oauth1_consumer_key;
+             a.oauth1->consumer_secret = in.oauth1_consumer_secret;
+             a.oauth1->token = in.oauth1_token;
+             a.oauth1->token_secret = in.oauth1_token_secret;
+             a.oauth1->signature_method = OAuth1SignatureMethod::rsa_sha256;
+             a.oauth1->realm = in.oauth1_realm;
+             a.oauth1->private_key = in.oauth1_private_key;
+             a.oauth1->private_key_is_file = true;
+             a.oauth1->callback_url = in.oauth1_callback_url;
+             a.oauth1->verifier = in.oauth1_verifier;
+             a.oauth1->timestamp = in.oauth1_timestamp;
+             a.oauth1->nonce = in.oauth1_nonce;
+             a.oauth1->version = "";
+             a.oauth1->placement = OAuth1Placement::body;
+             a.oauth1->include_body_hash = true;
          }},
         {"oauth2",
          [&](AuthState& a) {
              a.kind = AuthKind::oauth2;
              a.username = in.username;
              a.password = in.password;
-             auto& o = a.oauth2;
+             auto& o = a.oauth2.mut();
              o.grant_type = OAuth2GrantType::client_credentials;
              o.authorize_url = in.authorize_url;
              o.access_token_url = in.access_token_url;
@@ -369,14 +369,14 @@ TEST(MapAuthModes, EveryModeCopiesItsOwnFields) {
         {"akamai-edgegrid",
          [&](AuthState& a) {
              a.kind = AuthKind::akamai_edgegrid;
-             a.edgegrid_access_token = in.edgegrid_access_token;
-             a.edgegrid_client_token = in.edgegrid_client_token;
-             a.edgegrid_client_secret = in.edgegrid_client_secret;
-             a.edgegrid_base_url = in.edgegrid_base_url;
-             a.edgegrid_headers_to_sign = in.edgegrid_headers_to_sign;
-             a.edgegrid_max_body_size = in.edgegrid_max_body_size;
-             a.edgegrid_nonce = in.edgegrid_nonce;
-             a.edgegrid_timestamp = in.edgegrid_timestamp;
+             a.edgegrid->access_token = in.edgegrid_access_token;
+             a.edgegrid->client_token = in.edgegrid_client_token;
+             a.edgegrid->client_secret = in.edgegrid_client_secret;
+             a.edgegrid->base_url = in.edgegrid_base_url;
+             a.edgegrid->headers_to_sign = in.edgegrid_headers_to_sign;
+             a.edgegrid->max_body_size = in.edgegrid_max_body_size;
+             a.edgegrid->nonce = in.edgegrid_nonce;
+             a.edgegrid->timestamp = in.edgegrid_timestamp;
          }},
         {"inherit", [](AuthState& a) { a = inherited(); }},
         {" api_key ", [](AuthState& a) { a = AuthState::with_unsupported("api_key"); }},
@@ -400,11 +400,11 @@ TEST(MapAuthModes, AbsentSwitchesTakeTheirDefaults) {
     EXPECT_EQ(out.oauth2, OAuth2State::defaults());
 
     in.token_header_prefix = "bEaReR";
-    EXPECT_EQ(map_auth(in, inherited(), false).oauth2.token_header_prefix, "");
+    EXPECT_EQ(map_auth(in, inherited(), false).oauth2->token_header_prefix, "");
     in.client_auth = " BODY ";
-    EXPECT_EQ(map_auth(in, inherited(), true).oauth2.client_auth, OAuth2ClientAuth::body);
+    EXPECT_EQ(map_auth(in, inherited(), true).oauth2->client_auth, OAuth2ClientAuth::body);
     in.client_auth.reset();
-    EXPECT_EQ(map_auth(in, inherited(), true).oauth2.client_auth, OAuth2ClientAuth::basic_header);
+    EXPECT_EQ(map_auth(in, inherited(), true).oauth2->client_auth, OAuth2ClientAuth::basic_header);
 }
 
 TEST(MapAuthModes, LocationsAreNotTrimmed) {

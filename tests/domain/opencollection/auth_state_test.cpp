@@ -104,12 +104,12 @@ Case const kCases[] = {
      "profileName: p}",
      [](AuthState& a) {
          a.kind = AuthKind::aws_sig_v4;
-         a.aws_access_key = "ak";
-         a.aws_secret_key = "sk";
-         a.aws_session_token = "st";
-         a.aws_region = "r";
-         a.aws_service = "s";
-         a.aws_profile_name = "p";
+         a.aws->access_key = "ak";
+         a.aws->secret_key = "sk";
+         a.aws->session_token = "st";
+         a.aws->region = "r";
+         a.aws->service = "s";
+         a.aws->profile_name = "p";
      }},
     {"oauth1 fields",
      "{type: oauth1, consumer_key: ck, consumer_secret: cs, access_token: at, token_secret: ts, "
@@ -117,19 +117,19 @@ Case const kCases[] = {
      "version: '1.0', placement: ' Body ', include_body_hash: 'yes', private_key: pem}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth1;
-         a.oauth1_consumer_key = "ck";
-         a.oauth1_consumer_secret = "cs";
-         a.oauth1_token = "at";
-         a.oauth1_token_secret = "ts";
-         a.oauth1_signature_method = OAuth1SignatureMethod::hmac_sha256;
-         a.oauth1_realm = "r";
-         a.oauth1_callback_url = "cb";
-         a.oauth1_verifier = "v";
-         a.oauth1_timestamp = "1";
-         a.oauth1_nonce = "n";
-         a.oauth1_placement = OAuth1Placement::body;
-         a.oauth1_include_body_hash = true;
-         a.oauth1_private_key = "pem";
+         a.oauth1->consumer_key = "ck";
+         a.oauth1->consumer_secret = "cs";
+         a.oauth1->token = "at";
+         a.oauth1->token_secret = "ts";
+         a.oauth1->signature_method = OAuth1SignatureMethod::hmac_sha256;
+         a.oauth1->realm = "r";
+         a.oauth1->callback_url = "cb";
+         a.oauth1->verifier = "v";
+         a.oauth1->timestamp = "1";
+         a.oauth1->nonce = "n";
+         a.oauth1->placement = OAuth1Placement::body;
+         a.oauth1->include_body_hash = true;
+         a.oauth1->private_key = "pem";
      }},
     {"oauth1 unknown signature method", "{type: oauth1a, signature_method: ' RSA-SHA384 '}",
      [](AuthState& a) { unsupported(a, "oauth1 (RSA-SHA384)"); }},
@@ -137,15 +137,15 @@ Case const kCases[] = {
      "{type: oauth1, version: ' 2 ', placement: url, private_key: {type: file, value: /k.pem}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth1;
-         a.oauth1_version = "2";
-         a.oauth1_placement = OAuth1Placement::query;
-         a.oauth1_private_key = "/k.pem";
-         a.oauth1_private_key_is_file = true;
+         a.oauth1->version = "2";
+         a.oauth1->placement = OAuth1Placement::query;
+         a.oauth1->private_key = "/k.pem";
+         a.oauth1->private_key_is_file = true;
      }},
     {"private key type File is not a file", "{type: oauth1, privateKey: {type: File, value: k}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth1;
-         a.oauth1_private_key = "k";
+         a.oauth1->private_key = "k";
      }},
     {"private key of another kind", "{type: oauth1, private_key: [k]}",
      [](AuthState& a) { a.kind = AuthKind::oauth1; }},
@@ -153,7 +153,7 @@ Case const kCases[] = {
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
          a.username = "u";
-         a.oauth2.grant_type = OAuth2GrantType::password;
+         a.oauth2->grant_type = OAuth2GrantType::password;
      }},
     {"that grant under grant_type is unknown",
      "{type: oauth2, grant_type: resource_owner_password_credentials}",
@@ -163,12 +163,12 @@ Case const kCases[] = {
     {"grant with capitals and a space", "{type: oauth2, grant_type: Client Credentials}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.grant_type = OAuth2GrantType::client_credentials;
+         a.oauth2->grant_type = OAuth2GrantType::client_credentials;
      }},
     {"flow authorization_code without pkce is the plain flow", "{type: oauth2, flow: ' authorization_code '}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.pkce = false;
+         a.oauth2->pkce = false;
      }},
     {"grant_type authorization_code without pkce uses pkce", "{type: oauth2, grant_type: authorization_code}",
      [](AuthState& a) { a.kind = AuthKind::oauth2; }},
@@ -177,25 +177,25 @@ Case const kCases[] = {
     {"pkce disabled as the text yes", "{type: oauth2, pkce: {disabled: 'yes'}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.pkce = false;
+         a.oauth2->pkce = false;
      }},
     {"pkce as an empty mapping", "{type: oauth2, flow: authorization_code, pkce: {}}",
      [](AuthState& a) { a.kind = AuthKind::oauth2; }},
     {"pkce as the number 0", "{type: oauth2, pkce: 0}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.pkce = false;
+         a.oauth2->pkce = false;
      }},
     {"token in the query with an empty key", "{type: oauth2, tokenConfig: {placement: {query: ''}}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.token_placement = OAuth2TokenPlacement::query;
+         a.oauth2->token_placement = OAuth2TokenPlacement::query;
      }},
     {"token in the query under its key", "{type: oauth2, tokenConfig: {placement: {query: ' tok '}}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.token_placement = OAuth2TokenPlacement::query;
-         a.oauth2.token_query_key = "tok";
+         a.oauth2->token_placement = OAuth2TokenPlacement::query;
+         a.oauth2->token_query_key = "tok";
      }},
     {"header prefix Bearer is the default", "{type: oauth2, tokenConfig: {placement: {header: Bearer}}}",
      [](AuthState& a) { a.kind = AuthKind::oauth2; }},
@@ -203,8 +203,8 @@ Case const kCases[] = {
      "{type: oauth2, tokenConfig: {placement: {header: Token}, source: ' ID_token '}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.token_header_prefix = "Token";
-         a.oauth2.token_source = OAuth2TokenSource::id_token;
+         a.oauth2->token_header_prefix = "Token";
+         a.oauth2->token_source = OAuth2TokenSource::id_token;
      }},
     {"oauth2 endpoints, client and settings",
      "{type: oauth2, authorizationUrl: au, accessTokenUrl: tu, refreshTokenUrl: ru, callbackUrl: ' cb ', "
@@ -212,7 +212,7 @@ Case const kCases[] = {
      "settings: {autoFetchToken: false, autoRefreshToken: true}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         auto& o = a.oauth2;
+         auto& o = a.oauth2.mut();
          o.authorize_url = "au";
          o.access_token_url = "tu";
          o.refresh_token_url = "ru";
@@ -230,8 +230,8 @@ Case const kCases[] = {
      "credentials: {clientId: ci, clientSecret: cs, placement: header}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.client_id = "own";
-         a.oauth2.client_secret = "mine";
+         a.oauth2->client_id = "own";
+         a.oauth2->client_secret = "mine";
      }},
     {"extra parameters by stage",
      "{type: oauth2, additionalParameters: {authorizationRequest: [{name: a, value: '1', placement: "
@@ -240,7 +240,7 @@ Case const kCases[] = {
      "refreshTokenRequest: [{name: c, placement: form}]}}",
      [](AuthState& a) {
          a.kind = AuthKind::oauth2;
-         a.oauth2.params = {
+         a.oauth2->params = {
              {OAuth2ParamStage::authorization, "a", "1", OAuth2ParamPlacement::header, true},
              {OAuth2ParamStage::token, "b", "", OAuth2ParamPlacement::query, false},
              {OAuth2ParamStage::refresh, "c", "", OAuth2ParamPlacement::body, true},
@@ -252,14 +252,14 @@ Case const kCases[] = {
      "timestamp: t}",
      [](AuthState& a) {
          a.kind = AuthKind::akamai_edgegrid;
-         a.edgegrid_access_token = "at";
-         a.edgegrid_client_token = "ct";
-         a.edgegrid_client_secret = "cs";
-         a.edgegrid_base_url = "b";
-         a.edgegrid_headers_to_sign = "h";
-         a.edgegrid_max_body_size = "131072";
-         a.edgegrid_nonce = "n";
-         a.edgegrid_timestamp = "t";
+         a.edgegrid->access_token = "at";
+         a.edgegrid->client_token = "ct";
+         a.edgegrid->client_secret = "cs";
+         a.edgegrid->base_url = "b";
+         a.edgegrid->headers_to_sign = "h";
+         a.edgegrid->max_body_size = "131072";
+         a.edgegrid->nonce = "n";
+         a.edgegrid->timestamp = "t";
      }},
 };
 
@@ -278,17 +278,18 @@ TEST(AuthFromConfig, NoBlockIsTheDefaultNotTheInherited) {
 
 TEST(AuthFromConfig, WithoutSettingsFetchIsOnAndRefreshOff) {
     auto a = read_auth("{type: oauth2}");
-    EXPECT_TRUE(a.oauth2.auto_fetch);
-    EXPECT_FALSE(a.oauth2.auto_refresh);
-    EXPECT_EQ(a.oauth2.redirect_uri, "http://127.0.0.1:8788/callback");
+    EXPECT_TRUE(a.oauth2->auto_fetch);
+    EXPECT_FALSE(a.oauth2->auto_refresh);
+    EXPECT_EQ(a.oauth2->redirect_uri, "http://127.0.0.1:8788/callback");
 }
 
 TEST(AuthFromConfig, PkceMethod) {
-    EXPECT_EQ(read_auth("{type: oauth2, pkce: {method: plain}}").oauth2.pkce_method, OAuth2PkceMethod::plain);
-    EXPECT_EQ(read_auth("{type: oauth2, pkce: {method: S256}}").oauth2.pkce_method, OAuth2PkceMethod::s256);
-    EXPECT_EQ(read_auth("{type: oauth2, pkce: {}}").oauth2.pkce_method, OAuth2PkceMethod::s256);
+    EXPECT_EQ(read_auth("{type: oauth2, pkce: {method: plain}}").oauth2->pkce_method,
+              OAuth2PkceMethod::plain);
+    EXPECT_EQ(read_auth("{type: oauth2, pkce: {method: S256}}").oauth2->pkce_method, OAuth2PkceMethod::s256);
+    EXPECT_EQ(read_auth("{type: oauth2, pkce: {}}").oauth2->pkce_method, OAuth2PkceMethod::s256);
     auto off = read_auth("{type: oauth2, pkce: {disabled: true, method: plain}}");
-    EXPECT_FALSE(off.oauth2.pkce);
+    EXPECT_FALSE(off.oauth2->pkce);
 }
 
 TEST(AuthFromConfig, EdgeGridLeavesTheOtherSchemesSecretsEmpty) {

@@ -195,11 +195,11 @@ TEST(RequestWriter, OnlyANewOAuthTokenWritesNothing) {
     RequestState r;
     r.url = "https://x";
     r.auth.kind = auth::AuthKind::oauth2;
-    r.auth.oauth2.client_id = "id";
+    r.auth.oauth2->client_id = "id";
     auto s = save(std::nullopt, r);
     auto reread = read(s.text);
-    reread.auth.oauth2.token.access_token = "fresh";
-    reread.auth.oauth2.token.expires_at = 1700000000;
+    reread.auth.oauth2->token.access_token = "fresh";
+    reread.auth.oauth2->token.expires_at = 1700000000;
     auto again = save(s.text, reread);
     ASSERT_TRUE(again.result);
     EXPECT_FALSE(*again.result);
@@ -318,8 +318,8 @@ TEST(RequestWriter, RoundTripOfAFullRequest) {
         request::MultipartParam{"f", "a/b.bin", request::MultipartKind::file, "x/y", "d", true},
         request::MultipartParam{"t", "true", request::MultipartKind::text, "", "", false}};
     r.auth.kind = auth::AuthKind::oauth1;
-    r.auth.oauth1_consumer_key = "ck";
-    r.auth.oauth1_signature_method = auth::OAuth1SignatureMethod::hmac_sha512;
+    r.auth.oauth1->consumer_key = "ck";
+    r.auth.oauth1->signature_method = auth::OAuth1SignatureMethod::hmac_sha512;
     r.settings.verify_ssl = false;
     r.settings.proxy_url = "http://proxy:3128";
     r.runtime.assertions = {{"res.status", "eq", std::string("200"), "", false}};

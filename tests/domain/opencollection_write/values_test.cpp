@@ -223,23 +223,23 @@ TEST(WriterAuth, Blocks) {
                   a.api_key_location = auth::ApiKeyLocation::query;
               }),
          "type: apikey\nkey: k\nvalue: ''\nplacement: query\n"},
-        {"aws", with(AuthKind::aws_sig_v4, [](auth::AuthState& a) { a.aws_profile_name = "p"; }),
+        {"aws", with(AuthKind::aws_sig_v4, [](auth::AuthState& a) { a.aws->profile_name = "p"; }),
          "type: awsv4\naccessKeyId: ''\nsecretAccessKey: ''\nservice: ''\nregion: ''\nprofileName: p\n"},
         {"oauth1",
          with(AuthKind::oauth1,
               [](auth::AuthState& a) {
-                  a.oauth1_signature_method = auth::OAuth1SignatureMethod::rsa_sha256;
-                  a.oauth1_private_key = "/keys/k.pem";
-                  a.oauth1_private_key_is_file = true;
-                  a.oauth1_placement = auth::OAuth1Placement::body;
-                  a.oauth1_include_body_hash = true;
-                  a.oauth1_realm = "r";
+                  a.oauth1->signature_method = auth::OAuth1SignatureMethod::rsa_sha256;
+                  a.oauth1->private_key = "/keys/k.pem";
+                  a.oauth1->private_key_is_file = true;
+                  a.oauth1->placement = auth::OAuth1Placement::body;
+                  a.oauth1->include_body_hash = true;
+                  a.oauth1->realm = "r";
               }),
          "type: oauth1\nconsumerKey: ''\nconsumerSecret: ''\nsignatureMethod: RSA-SHA256\nprivateKey:\n  "
          "type: file\n"
          "  value: /keys/k.pem\nrealm: r\nplacement: body\nincludeBodyHash: true\n"},
         {"edgegrid",
-         with(AuthKind::akamai_edgegrid, [](auth::AuthState& a) { a.edgegrid_max_body_size = " 131072 "; }),
+         with(AuthKind::akamai_edgegrid, [](auth::AuthState& a) { a.edgegrid->max_body_size = " 131072 "; }),
          "type: akamai-edgegrid\naccessToken: ''\nclientToken: ''\nclientSecret: ''\nmaxBodySize: 131072\n"},
     };
     for (auto const& c : cases) EXPECT_EQ(yaml_of(write_auth(c.auth)), c.yaml) << c.name;
@@ -258,7 +258,7 @@ TEST(WriterAuth, EdgeGridBodySize) {
                           {"  ", "<absent>"}};
     for (auto const& c : cases) {
         auto a = kind(auth::AuthKind::akamai_edgegrid);
-        a.edgegrid_max_body_size = c.text;
+        a.edgegrid->max_body_size = c.text;
         auto block = write_auth(a);
         auto const* size = block->as_mapping().find("maxBodySize");
         EXPECT_EQ(size ? yaml_of(*size) : "<absent>\n", std::string(c.yaml) + "\n") << c.text;
@@ -267,15 +267,15 @@ TEST(WriterAuth, EdgeGridBodySize) {
 
 TEST(WriterAuth, OAuth2Flows) {
     auto a = kind(auth::AuthKind::oauth2);
-    a.oauth2.authorize_url = "https://a/authorize";
-    a.oauth2.access_token_url = "https://a/token";
-    a.oauth2.refresh_token_url = "https://a/refresh";
-    a.oauth2.client_id = "id";
-    a.oauth2.client_secret = "secret";
-    a.oauth2.state = "s";
-    a.oauth2.scope = "read";
-    a.oauth2.token.access_token = "obtained";
-    a.oauth2.params = {
+    a.oauth2->authorize_url = "https://a/authorize";
+    a.oauth2->access_token_url = "https://a/token";
+    a.oauth2->refresh_token_url = "https://a/refresh";
+    a.oauth2->client_id = "id";
+    a.oauth2->client_secret = "secret";
+    a.oauth2->state = "s";
+    a.oauth2->scope = "read";
+    a.oauth2->token.access_token = "obtained";
+    a.oauth2->params = {
         {auth::OAuth2ParamStage::refresh, "r", "1", auth::OAuth2ParamPlacement::header, false},
         {auth::OAuth2ParamStage::authorization, " ", "x", auth::OAuth2ParamPlacement::query, true},
         {auth::OAuth2ParamStage::authorization, "aud", "api", auth::OAuth2ParamPlacement::query, true}};
@@ -293,10 +293,10 @@ TEST(WriterAuth, OAuth2Flows) {
         "query\n"
         "  refreshTokenRequest:\n  - name: r\n    value: '1'\n    placement: header\n    disabled: true\n");
 
-    a.oauth2.grant_type = auth::OAuth2GrantType::implicit;
-    a.oauth2.params.clear();
-    a.oauth2.token_placement = auth::OAuth2TokenPlacement::query;
-    a.oauth2.token_source = auth::OAuth2TokenSource::id_token;
+    a.oauth2->grant_type = auth::OAuth2GrantType::implicit;
+    a.oauth2->params.clear();
+    a.oauth2->token_placement = auth::OAuth2TokenPlacement::query;
+    a.oauth2->token_source = auth::OAuth2TokenSource::id_token;
     EXPECT_EQ(yaml_of(write_auth(a)),
               "type: oauth2\nflow: implicit\nauthorizationUrl: https://a/authorize\ncallbackUrl: "
               "http://127.0.0.1:8788/callback\n"
@@ -304,12 +304,12 @@ TEST(WriterAuth, OAuth2Flows) {
               "access_token\n"
               "  source: id_token\nsettings:\n  autoFetchToken: true\n  autoRefreshToken: false\n");
 
-    a.oauth2.grant_type = auth::OAuth2GrantType::password;
-    a.oauth2.client_auth = auth::OAuth2ClientAuth::basic_header;
-    a.oauth2.token_placement = auth::OAuth2TokenPlacement::header;
-    a.oauth2.token_header_prefix = " Token ";
+    a.oauth2->grant_type = auth::OAuth2GrantType::password;
+    a.oauth2->client_auth = auth::OAuth2ClientAuth::basic_header;
+    a.oauth2->token_placement = auth::OAuth2TokenPlacement::header;
+    a.oauth2->token_header_prefix = " Token ";
     a.username = "u";
-    a.oauth2.client_secret.clear();
+    a.oauth2->client_secret.clear();
     EXPECT_EQ(
         yaml_of(write_auth(a)),
         "type: oauth2\nflow: resource_owner_password_credentials\naccessTokenUrl: https://a/token\n"
@@ -318,12 +318,12 @@ TEST(WriterAuth, OAuth2Flows) {
         "Token\n"
         "  source: id_token\nsettings:\n  autoFetchToken: true\n  autoRefreshToken: false\n");
 
-    a.oauth2.grant_type = auth::OAuth2GrantType::authorization_code;
-    a.oauth2.pkce = false;
+    a.oauth2->grant_type = auth::OAuth2GrantType::authorization_code;
+    a.oauth2->pkce = false;
     auto text = yaml_of(write_auth(a));
     EXPECT_NE(text.find("pkce:\n  disabled: true\n"), std::string::npos);
-    a.oauth2.pkce = true;
-    a.oauth2.pkce_method = auth::OAuth2PkceMethod::plain;
+    a.oauth2->pkce = true;
+    a.oauth2->pkce_method = auth::OAuth2PkceMethod::plain;
     text = yaml_of(write_auth(a));
     EXPECT_NE(text.find("pkce:\n  method: plain\n"), std::string::npos) << text;
 }
@@ -331,10 +331,10 @@ TEST(WriterAuth, OAuth2Flows) {
 TEST(WriterAuth, ComparisonIgnoresTheObtainedToken) {
     auto a = kind(auth::AuthKind::oauth2);
     auto b = a;
-    b.oauth2.token = {"at", "Bearer", "rt", 17, "s", "it"};
+    b.oauth2->token = {"at", "Bearer", "rt", 17, "s", "it"};
     EXPECT_NE(a, b);
     EXPECT_EQ(auth_for_comparison(a), auth_for_comparison(b));
-    b.oauth2.client_id = "x";
+    b.oauth2->client_id = "x";
     EXPECT_NE(auth_for_comparison(a), auth_for_comparison(b));
 }
 

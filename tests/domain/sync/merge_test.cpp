@@ -18,17 +18,17 @@ TEST(SyncMergeAdopt, FillsOnlyWhatTheIncomingRequestLacks) {
                              {"X-Trace", "local-trace", "", true}};
     local.request.auth.password = "pw-here";
     local.request.auth.api_key_value = "key-here";
-    local.request.auth.oauth2.client_secret = "cs-here";
-    local.request.auth.oauth2.token.access_token = "at-here";
-    local.request.auth.oauth2.token.refresh_token = "rt-here";
-    local.request.auth.edgegrid_client_secret = "eg-here";
+    local.request.auth.oauth2->client_secret = "cs-here";
+    local.request.auth.oauth2->token.access_token = "at-here";
+    local.request.auth.oauth2->token.refresh_token = "rt-here";
+    local.request.auth.edgegrid->client_secret = "eg-here";
     local.response_id = "resp-1";
 
     auto incoming = req("r", "https://there", 2);
     incoming.request.headers = {
         {"Authorization", "", "d", true}, {"X-Trace", "", "", true}, {"Cookie", "", "", true}};
     incoming.request.auth.password = "pw-there";
-    incoming.request.auth.oauth2.token.access_token = "  ";
+    incoming.request.auth.oauth2->token.access_token = "  ";
 
     auto got = adopt_local_state(incoming, local);
     EXPECT_EQ(got.request.url, "https://there");
@@ -39,16 +39,16 @@ TEST(SyncMergeAdopt, FillsOnlyWhatTheIncomingRequestLacks) {
     EXPECT_EQ(got.request.headers[2].value, "");  // no partner
     EXPECT_EQ(got.request.auth.password, "pw-there");
     EXPECT_EQ(got.request.auth.api_key_value, "key-here");
-    EXPECT_EQ(got.request.auth.oauth2.client_secret, "cs-here");
-    EXPECT_EQ(got.request.auth.edgegrid_client_secret, "eg-here");
-    EXPECT_EQ(got.request.auth.oauth2.token, local.request.auth.oauth2.token);
+    EXPECT_EQ(got.request.auth.oauth2->client_secret, "cs-here");
+    EXPECT_EQ(got.request.auth.edgegrid->client_secret, "eg-here");
+    EXPECT_EQ(got.request.auth.oauth2->token, local.request.auth.oauth2->token);
     EXPECT_EQ(got.response_id, "resp-1");
 
-    incoming.request.auth.oauth2.token.access_token = "at-there";
+    incoming.request.auth.oauth2->token.access_token = "at-there";
     incoming.response_id = "resp-2";
     auto kept = adopt_local_state(incoming, local);
-    EXPECT_EQ(kept.request.auth.oauth2.token.access_token, "at-there");
-    EXPECT_EQ(kept.request.auth.oauth2.token.refresh_token, "");
+    EXPECT_EQ(kept.request.auth.oauth2->token.access_token, "at-there");
+    EXPECT_EQ(kept.request.auth.oauth2->token.refresh_token, "");
     EXPECT_EQ(kept.response_id, "resp-2");
 }
 
@@ -240,7 +240,7 @@ TEST(SyncMergeFingerprint, IgnoresSecretsAndMachinePaths) {
         {"Authorization", "Bearer 1", "", true}, {"Cookie", "s=1", "", true}, {"Accept", "*/*", "", true}};
     a.auth.password = "one";
     a.auth.api_key_value = "k1";
-    a.auth.oauth2.token.access_token = "tok1";
+    a.auth.oauth2->token.access_token = "tok1";
     a.binary_file = "/home/me/body.bin";
     a.multipart_params = {{"f", "C:\\Users\\me\\a.png", request::MultipartKind::file, "", "", true},
                           {"t", "/not/a/file", request::MultipartKind::text, "", "", true}};
@@ -250,7 +250,7 @@ TEST(SyncMergeFingerprint, IgnoresSecretsAndMachinePaths) {
     b.headers[1].value = "s=2";
     b.auth.password = "two";
     b.auth.api_key_value = "k2";
-    b.auth.oauth2.token.access_token = "tok2";
+    b.auth.oauth2->token.access_token = "tok2";
     b.binary_file = "\\\\server\\share\\body.bin";
     b.multipart_params[0].value = "/tmp/b.png";
     b.settings.proxy_url = "http://other:secret@proxy:3128/";
@@ -275,7 +275,7 @@ TEST(SyncMergeFingerprint, IgnoresSecretsAndMachinePaths) {
     EXPECT_EQ(sanitized.multipart_params[0].value, "");
     EXPECT_EQ(sanitized.multipart_params[1].value, "/not/a/file");
     EXPECT_EQ(sanitized.settings.proxy_url, "http://proxy:3128/");
-    EXPECT_EQ(sanitized.auth.oauth2.token, auth::OAuth2Token{});
+    EXPECT_EQ(sanitized.auth.oauth2->token, auth::OAuth2Token{});
     EXPECT_EQ(sanitized.auth.password, "");
     auto relative = a;
     relative.binary_file = "  body.bin";

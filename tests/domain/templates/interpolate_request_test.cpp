@@ -26,17 +26,31 @@ struct OAuth2State {
         scope, state, token_header_prefix, token_query_key;
     std::vector<OAuth2Param> params;
 };
+struct AwsAuth {
+    std::string access_key, secret_key, session_token, region, service, profile_name;
+};
+struct OAuth1Auth {
+    std::string consumer_key, consumer_secret, token, token_secret, realm, private_key, callback_url,
+        verifier, timestamp, nonce, version;
+};
+struct EdgeGridAuth {
+    std::string access_token, client_token, client_secret, base_url, headers_to_sign, max_body_size, nonce,
+        timestamp;
+};
+template <class T>
+struct Block {
+    T value;
+    T const* operator->() const { return &value; }
+    T* operator->() { return &value; }
+};
 struct AuthState {
     int kind = 0;
     std::string username, password, token, api_key_name, api_key_value;
-    OAuth2State oauth2;
-    std::string aws_access_key, aws_secret_key, aws_session_token, aws_region, aws_service, aws_profile_name;
-    std::string oauth1_consumer_key, oauth1_consumer_secret, oauth1_token, oauth1_token_secret, oauth1_realm,
-        oauth1_private_key, oauth1_callback_url, oauth1_verifier, oauth1_timestamp, oauth1_nonce,
-        oauth1_version;
+    Block<OAuth2State> oauth2;
+    Block<AwsAuth> aws;
+    Block<OAuth1Auth> oauth1;
     std::string ntlm_domain;
-    std::string edgegrid_access_token, edgegrid_client_token, edgegrid_client_secret, edgegrid_base_url,
-        edgegrid_headers_to_sign, edgegrid_max_body_size, edgegrid_nonce, edgegrid_timestamp;
+    Block<EdgeGridAuth> edgegrid;
     std::string unsupported_scheme;
 };
 struct GraphQlBody {
@@ -76,9 +90,9 @@ TEST(InterpolateRequest, FillsEveryTextFieldAndLeavesTheRest) {
     r.binary_file = "/tmp/{{v}}";
     r.settings.proxy_url = "{{v}}:8080";
     r.auth.username = "{{v}}";
-    r.auth.oauth2.token_query_key = "{{v}}";
-    r.auth.oauth2.params = {{1, "{{v}}", "{{v}}"}};
-    r.auth.edgegrid_timestamp = "{{v}}";
+    r.auth.oauth2->token_query_key = "{{v}}";
+    r.auth.oauth2->params = {{1, "{{v}}", "{{v}}"}};
+    r.auth.edgegrid->timestamp = "{{v}}";
     r.auth.unsupported_scheme = "{{v}}";
 
     RequestState const out = interpolate_request(r, kNow, c);
@@ -99,10 +113,10 @@ TEST(InterpolateRequest, FillsEveryTextFieldAndLeavesTheRest) {
     EXPECT_EQ(out.binary_file, "/tmp/X");
     EXPECT_EQ(out.settings.proxy_url, "X:8080");
     EXPECT_EQ(out.auth.username, "X");
-    EXPECT_EQ(out.auth.oauth2.token_query_key, "X");
-    EXPECT_EQ(out.auth.oauth2.params[0].name, "X");
-    EXPECT_EQ(out.auth.oauth2.params[0].value, "X");
-    EXPECT_EQ(out.auth.edgegrid_timestamp, "X");
+    EXPECT_EQ(out.auth.oauth2->token_query_key, "X");
+    EXPECT_EQ(out.auth.oauth2->params[0].name, "X");
+    EXPECT_EQ(out.auth.oauth2->params[0].value, "X");
+    EXPECT_EQ(out.auth.edgegrid->timestamp, "X");
     EXPECT_EQ(out.auth.unsupported_scheme, "{{v}}");
 }
 

@@ -148,21 +148,21 @@ TEST(AuthTab, RowsFollowSchemeAndOptions) {
     EXPECT_EQ(labels([](AuthState& a) { a.kind = AuthKind::ntlm; }), (V{"Username", "Password", "Domain"}));
     EXPECT_EQ(labels([](AuthState& a) {
                   a.kind = AuthKind::oauth2;
-                  a.oauth2.grant_type = domain::auth::OAuth2GrantType::implicit;
+                  a.oauth2->grant_type = domain::auth::OAuth2GrantType::implicit;
               }),
               (V{"Grant type", "Callback", "Auth URL", "Client ID", "Scope", "State", "Token", "Send token",
                  "Prefix", "Use token", "Extra params"}));
     EXPECT_EQ(
         labels([](AuthState& a) {
             a.kind = AuthKind::oauth2;
-            a.oauth2.grant_type = domain::auth::OAuth2GrantType::password;
-            a.oauth2.token_placement = domain::auth::OAuth2TokenPlacement::query;
+            a.oauth2->grant_type = domain::auth::OAuth2GrantType::password;
+            a.oauth2->token_placement = domain::auth::OAuth2TokenPlacement::query;
         }),
         (V{"Grant type", "Token URL", "Client ID", "Secret", "Username", "Password", "Scope", "Client in",
            "Token", "Refresh URL", "Send token", "Query key", "Use token", "Extra params"}));
     auto rsa = labels([](AuthState& a) {
         a.kind = AuthKind::oauth1;
-        a.oauth1_signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
+        a.oauth1->signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
     });
     auto at = std::find(rsa.begin(), rsa.end(), "Signed with");
     ASSERT_NE(at, rsa.end());
@@ -174,10 +174,10 @@ TEST(AuthTab, RowsFollowSchemeAndOptions) {
     AuthHost h;
     h.set([](AuthState& a) { a.kind = AuthKind::oauth2; });
     h.press(ElementId("oauth2-grant", 3));
-    EXPECT_EQ(h.auth().oauth2.grant_type, domain::auth::OAuth2GrantType::implicit);
+    EXPECT_EQ(h.auth().oauth2->grant_type, domain::auth::OAuth2GrantType::implicit);
     EXPECT_FALSE(h.bounds(ElementId("field", InputField(Tag::AuthOAuthTokenUrl).element_number())));
     h.press(ElementId("oauth2-auto-fetch", 1));
-    EXPECT_FALSE(h.auth().oauth2.auto_fetch);
+    EXPECT_FALSE(h.auth().oauth2->auto_fetch);
 }
 
 TEST(AuthTab, DroppedSchemeNoteUntilAKindIsPicked) {

@@ -134,18 +134,18 @@ TEST(AuthTabLists, ChoicesStopAndClearTheCopiedMarkOnlyWhereTheyShould) {
     AuthHost h;
     h.set([](AuthState& a) { a.kind = AuthKind::oauth2; });
     h.press(ElementId("oauth2-placement", 1));
-    EXPECT_EQ(h.auth().oauth2.client_auth, domain::auth::OAuth2ClientAuth::basic_header);
+    EXPECT_EQ(h.auth().oauth2->client_auth, domain::auth::OAuth2ClientAuth::basic_header);
     h.press(ElementId("oauth2-placement", 0));
-    EXPECT_EQ(h.auth().oauth2.client_auth, domain::auth::OAuth2ClientAuth::body);
+    EXPECT_EQ(h.auth().oauth2->client_auth, domain::auth::OAuth2ClientAuth::body);
     h.press(ElementId("oauth2-auto-fetch", 0));
-    EXPECT_TRUE(h.auth().oauth2.auto_fetch);
+    EXPECT_TRUE(h.auth().oauth2->auto_fetch);
 
     // No tab with the active id: the first tab; no tab at all: a new one.
     h.with([](VelmorApp& v) {
         v.tabs.active_id = "gone";
         ::app::choose_auth_option(v, ::app::AuthChoice::OAuth2TokenPlacement, 1);
     });
-    EXPECT_EQ(h.auth().oauth2.token_placement, domain::auth::OAuth2TokenPlacement::query);
+    EXPECT_EQ(h.auth().oauth2->token_placement, domain::auth::OAuth2TokenPlacement::query);
     h.with([](VelmorApp& v) {
         v.tabs.tabs.clear();
         v.tabs.active_id.reset();
@@ -159,7 +159,7 @@ TEST(AuthTabLists, ExtraParamRows) {
     AuthHost h;
     h.set([](AuthState& a) { a.kind = AuthKind::oauth2; });
     h.press(ElementId("oauth2-param-add", 0));
-    ASSERT_EQ(h.auth().oauth2.params.size(), 1u);
+    ASSERT_EQ(h.auth().oauth2->params.size(), 1u);
     EXPECT_EQ(h.model().focus.focused_field, InputField(Tag::AuthOAuthParamName, 0));
     auto const& p = h.model().themes.active_palette();
     // "On", "Token" and "Body" lit on a new row.
@@ -176,7 +176,7 @@ TEST(AuthTabLists, ExtraParamRows) {
     EXPECT_TRUE(h.painted("value"));
 
     h.with([](VelmorApp& v) {
-        auto& params = v.tabs.tabs.front().request.auth.oauth2.params;
+        auto& params = v.tabs.tabs.front().request.auth.oauth2->params;
         params = {OAuth2Param{OAuth2ParamStage::token, "a", "1"},
                   OAuth2Param{OAuth2ParamStage::token, "b", "2"},
                   OAuth2Param{OAuth2ParamStage::token, "c", "3"}};
@@ -193,24 +193,24 @@ TEST(AuthTabLists, ExtraParamRows) {
 
     h.clear_marks();
     h.press(ElementId("oauth2-param-enabled", 4));
-    EXPECT_TRUE(h.auth().oauth2.params[2].enabled);
+    EXPECT_TRUE(h.auth().oauth2->params[2].enabled);
     h.press(ElementId("oauth2-param-enabled", 4));
-    EXPECT_FALSE(h.auth().oauth2.params[2].enabled);
+    EXPECT_FALSE(h.auth().oauth2->params[2].enabled);
     h.press(ElementId("oauth2-param-stage", 8));
-    EXPECT_EQ(h.auth().oauth2.params[2].stage, OAuth2ParamStage::refresh);
+    EXPECT_EQ(h.auth().oauth2->params[2].stage, OAuth2ParamStage::refresh);
     h.clear_marks();
     h.press(ElementId("oauth2-param-stage", 8));
     EXPECT_FALSE(h.model().code_copied);
     h.press(ElementId("oauth2-param-placement", 6));
-    EXPECT_EQ(h.auth().oauth2.params[2].placement, OAuth2ParamPlacement::header);
-    EXPECT_EQ(h.auth().oauth2.params[2].stage, OAuth2ParamStage::refresh);
+    EXPECT_EQ(h.auth().oauth2->params[2].placement, OAuth2ParamPlacement::header);
+    EXPECT_EQ(h.auth().oauth2->params[2].stage, OAuth2ParamStage::refresh);
     EXPECT_FALSE(h.reached());
 
     // Removing row 0 moves the others up and takes the focus off the rows.
     h.with([](VelmorApp& v) { v.focus_field(InputField(Tag::AuthOAuthParamValue, 1)); });
     h.press(ElementId("oauth2-param-remove", 0));
-    ASSERT_EQ(h.auth().oauth2.params.size(), 2u);
-    EXPECT_EQ(h.auth().oauth2.params[0].name, "b");
+    ASSERT_EQ(h.auth().oauth2->params.size(), 2u);
+    EXPECT_EQ(h.auth().oauth2->params[0].name, "b");
     EXPECT_FALSE(h.model().focus.focused_field);
     EXPECT_FALSE(h.bounds(ElementId("oauth2-param-remove", 2)));
 }
@@ -247,18 +247,18 @@ TEST(AuthTabToken, ButtonsByGrantTokenAndRun) {
     AuthHost h;
     h.set([](AuthState& a) {
         a.kind = AuthKind::oauth2;
-        a.oauth2.token.access_token = "  ";
+        a.oauth2->token.access_token = "  ";
     });
     EXPECT_TRUE(h.painted(auth::kNoTokenYet));
     EXPECT_TRUE(h.painted("Get token"));
     EXPECT_FALSE(h.bounds(ElementId("oauth2-clear", 0)));
     EXPECT_FALSE(h.bounds(ElementId("auth-reveal", 4)));
 
-    h.set([](AuthState& a) { a.oauth2.grant_type = OAuth2GrantType::client_credentials; });
+    h.set([](AuthState& a) { a.oauth2->grant_type = OAuth2GrantType::client_credentials; });
     EXPECT_TRUE(h.painted("Fetch Token"));
     h.set([](AuthState& a) {
-        a.oauth2.token.access_token = "secret";
-        a.oauth2.token.refresh_token = "r";
+        a.oauth2->token.access_token = "secret";
+        a.oauth2->token.refresh_token = "r";
     });
     EXPECT_TRUE(h.painted("Fetch new token"));
     EXPECT_TRUE(h.bounds(ElementId("oauth2-refresh", 0)));
@@ -287,7 +287,7 @@ TEST(AuthTabToken, ButtonsByGrantTokenAndRun) {
     h.press(ElementId("oauth2-cancel", 0));
     EXPECT_FALSE(h.model().oauth2.run);
     h.press(ElementId("oauth2-clear", 0));
-    EXPECT_TRUE(h.auth().oauth2.token.access_token.empty());
+    EXPECT_TRUE(h.auth().oauth2->token.access_token.empty());
 }
 
 }  // namespace

@@ -49,16 +49,16 @@ TEST(AuthTabSends, PreviewsByScheme) {
         {"oauth 1.0a two-legged",
          with(AuthKind::oauth1,
               [](AuthState& a) {
-                  a.oauth1_consumer_key = "ck";
-                  a.oauth1_signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
-                  a.oauth1_token = "  ";
+                  a.oauth1->consumer_key = "ck";
+                  a.oauth1->signature_method = domain::auth::OAuth1SignatureMethod::rsa_sha256;
+                  a.oauth1->token = "  ";
               }),
          true, "Authorization: OAuth ... (RSA-SHA256 two-legged, signed at send time)"},
         {"oauth 1.0a three-legged",
          with(AuthKind::oauth1,
               [](AuthState& a) {
-                  a.oauth1_consumer_key = "ck";
-                  a.oauth1_token = "t";
+                  a.oauth1->consumer_key = "ck";
+                  a.oauth1->token = "t";
               }),
          true, "Authorization: OAuth ... (HMAC-SHA1 three-legged, signed at send time)"},
         {"oauth 1.0a without a consumer key", with(AuthKind::oauth1, [](AuthState&) {}), true, "nothing"},

@@ -138,7 +138,7 @@ TEST(fields_small_widgets, OAuthParamPills) {
         return platform::ui::div().into_any();
     });
     h.with([](VelmorApp& v) {
-        auto& params = v.tabs.tabs.front().request.auth.oauth2.params;
+        auto& params = v.tabs.tabs.front().request.auth.oauth2->params;
         params.assign(3, {});
         params[2].stage = domain::auth::OAuth2ParamStage::refresh;
         v.code_copied = true;
@@ -146,7 +146,7 @@ TEST(fields_small_widgets, OAuthParamPills) {
     auto weak = h.app.downgrade();
     platform::ui::MouseDownEvent left, right;
     right.button = platform::ui::MouseButton::Right;
-    auto const& params = h.model().tabs.tabs.front().request.auth.oauth2.params;
+    auto const& params = h.model().tabs.tabs.front().request.auth.oauth2->params;
 
     widgets::oauth2_placement_press(weak, 2, 0, right, *h.t.app);
     EXPECT_EQ(params[2].placement, domain::auth::OAuth2ParamPlacement::body);

@@ -25,7 +25,6 @@ void copy_range(std::span<SavedRequest const> from, std::span<SavedRequest> to) 
         out.name = e.name;
         out.signature = e.signature;
         out.endpoint_label = e.endpoint_label;
-        out.curl_text = e.curl_text;
         out.search_text = e.search_text;
         out.loose_signature = e.loose_signature;
         out.response_id = e.response_id;

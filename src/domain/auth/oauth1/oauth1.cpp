@@ -117,30 +117,30 @@ platform::Result<std::string> base_string(OAuth1Request const& request, ParamLis
 platform::Result<ParamList> sign(OAuth1Request const& request, AuthState const& settings,
                                  std::string_view nonce, std::string_view timestamp,
                                  std::string_view private_key) {
-    std::string consumer_key = trimmed(settings.oauth1_consumer_key);
+    std::string consumer_key = trimmed(settings.oauth1->consumer_key);
     if (consumer_key.empty()) return fail(std::string(kNoConsumerKey));
-    OAuth1SignatureMethod method = settings.oauth1_signature_method;
+    OAuth1SignatureMethod method = settings.oauth1->signature_method;
 
     ParamList params;
     params.emplace_back("oauth_consumer_key", consumer_key);
     params.emplace_back("oauth_nonce", std::string(nonce));
     params.emplace_back("oauth_signature_method", std::string(method_name(method)));
     params.emplace_back("oauth_timestamp", std::string(timestamp));
-    std::string version = trimmed(settings.oauth1_version);
+    std::string version = trimmed(settings.oauth1->version);
     params.emplace_back("oauth_version", version.empty() ? "1.0" : version);
     auto add_if_set = [&](char const* name, std::string const& value) {
         if (std::string v = trimmed(value); !v.empty()) params.emplace_back(name, std::move(v));
     };
-    add_if_set("oauth_token", settings.oauth1_token);
-    add_if_set("oauth_callback", settings.oauth1_callback_url);
-    add_if_set("oauth_verifier", settings.oauth1_verifier);
-    if (settings.oauth1_include_body_hash && !request.body_is_form) {
+    add_if_set("oauth_token", settings.oauth1->token);
+    add_if_set("oauth_callback", settings.oauth1->callback_url);
+    add_if_set("oauth_verifier", settings.oauth1->verifier);
+    if (settings.oauth1->include_body_hash && !request.body_is_form) {
         params.emplace_back("oauth_body_hash",
                             base64_encode(platform::crypto::digest(method_hash(method), request.body)));
     }
 
     std::string key =
-        signing_key(trimmed(settings.oauth1_consumer_secret), trimmed(settings.oauth1_token_secret));
+        signing_key(trimmed(settings.oauth1->consumer_secret), trimmed(settings.oauth1->token_secret));
     std::string signature;
     if (method == OAuth1SignatureMethod::plaintext) {
         signature = key;

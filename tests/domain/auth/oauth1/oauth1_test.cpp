@@ -38,10 +38,10 @@ std::vector<std::string> names(ParamList const& params) {
 AuthState rfc_settings() {
     AuthState a;
     a.kind = AuthKind::oauth1;
-    a.oauth1_consumer_key = "9djdj82h48djs9d2";
-    a.oauth1_consumer_secret = "j49sj3j29djd";
-    a.oauth1_token = "kkk9d7dh3k39sjv7";
-    a.oauth1_token_secret = "dh893hdasih9";
+    a.oauth1->consumer_key = "9djdj82h48djs9d2";
+    a.oauth1->consumer_secret = "j49sj3j29djd";
+    a.oauth1->token = "kkk9d7dh3k39sjv7";
+    a.oauth1->token_secret = "dh893hdasih9";
     return a;
 }
 
@@ -108,18 +108,18 @@ TEST(OAuth1, PercentEncode) {
 
 TEST(OAuth1, OptionalParameters) {
     AuthState a;
-    a.oauth1_consumer_key = " ck ";
-    a.oauth1_version = " ";
+    a.oauth1->consumer_key = " ck ";
+    a.oauth1->version = " ";
     auto p = sign({"GET", "https://h.test/", "", false}, a, "n", "1", "");
     ASSERT_TRUE(p);
     EXPECT_EQ(*find(*p, "oauth_consumer_key"), "ck");
     EXPECT_EQ(*find(*p, "oauth_version"), "1.0");
     EXPECT_EQ(find(*p, "oauth_token"), nullptr);
 
-    a.oauth1_version = "1.0a";
-    a.oauth1_callback_url = " https://cb.test/ ";
-    a.oauth1_verifier = "ver";
-    a.oauth1_token = "tok";
+    a.oauth1->version = "1.0a";
+    a.oauth1->callback_url = " https://cb.test/ ";
+    a.oauth1->verifier = "ver";
+    a.oauth1->token = "tok";
     p = sign({"GET", "https://h.test/", "", false}, a, "n", "1", "");
     ASSERT_TRUE(p);
     EXPECT_EQ(names(*p),
@@ -128,7 +128,7 @@ TEST(OAuth1, OptionalParameters) {
                                         "oauth_verifier", "oauth_signature"}));
     EXPECT_EQ(*find(*p, "oauth_callback"), "https://cb.test/");
 
-    a.oauth1_consumer_key = "  ";
+    a.oauth1->consumer_key = "  ";
     auto none = sign({"GET", "https://h.test/", "", false}, a, "n", "1", "");
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().message, kNoConsumerKey);
@@ -136,9 +136,9 @@ TEST(OAuth1, OptionalParameters) {
 
 TEST(OAuth1, Plaintext) {
     AuthState a;
-    a.oauth1_consumer_key = "ck";
-    a.oauth1_consumer_secret = "my secret";
-    a.oauth1_signature_method = OAuth1SignatureMethod::plaintext;
+    a.oauth1->consumer_key = "ck";
+    a.oauth1->consumer_secret = "my secret";
+    a.oauth1->signature_method = OAuth1SignatureMethod::plaintext;
     // No base string is built, so even a bad URL signs.
     auto p = sign({"GET", "not a url", "", false}, a, "n", "1", "");
     ASSERT_TRUE(p);
@@ -148,9 +148,9 @@ TEST(OAuth1, Plaintext) {
 
 TEST(OAuth1, BodyHash) {
     AuthState a;
-    a.oauth1_consumer_key = "ck";
-    a.oauth1_include_body_hash = true;
-    a.oauth1_signature_method = OAuth1SignatureMethod::hmac_sha256;
+    a.oauth1->consumer_key = "ck";
+    a.oauth1->include_body_hash = true;
+    a.oauth1->signature_method = OAuth1SignatureMethod::hmac_sha256;
     auto p = sign({"POST", "https://h.test/", "{\"a\":1}", false}, a, "n", "1", "");
     ASSERT_TRUE(p);
     EXPECT_EQ(
@@ -158,7 +158,7 @@ TEST(OAuth1, BodyHash) {
         platform::encoding::base64_encode(platform::crypto::to_bytes(platform::crypto::sha256("{\"a\":1}"))));
     p = sign({"POST", "https://h.test/", "a=1", true}, a, "n", "1", "");
     EXPECT_EQ(find(*p, "oauth_body_hash"), nullptr);
-    a.oauth1_signature_method = OAuth1SignatureMethod::hmac_sha1;
+    a.oauth1->signature_method = OAuth1SignatureMethod::hmac_sha1;
     p = sign({"POST", "https://h.test/", "", false}, a, "n", "1", "");
     EXPECT_EQ(*find(*p, "oauth_body_hash"), "2jmj7l5rSw0yVb/vlWAYkK/YBwk=");  // SHA-1 of nothing
 }
@@ -177,7 +177,7 @@ TEST(OAuth1, HmacVariants) {
          "9x1kl0pvIv3Q/ENRBNl2+EoP8cTTa2hd+bWTqMXfkN4NId/ZOghG7Wcd18+6jYNiyBWg1KoahgGJtPah5LS3HQ=="},
     };
     for (auto const& c : cases) {
-        a.oauth1_signature_method = c.method;
+        a.oauth1->signature_method = c.method;
         auto p = sign(rfc_request(), a, "n", "1", "");
         ASSERT_TRUE(p);
         EXPECT_EQ(*find(*p, "oauth_signature"), c.signature) << method_name(c.method);
@@ -187,7 +187,7 @@ TEST(OAuth1, HmacVariants) {
 
 TEST(OAuth1, RsaSignatures) {
     AuthState a = rfc_settings();
-    a.oauth1_signature_method = OAuth1SignatureMethod::rsa_sha256;
+    a.oauth1->signature_method = OAuth1SignatureMethod::rsa_sha256;
     auto p = sign(rfc_request(), a, "n", "1", read_key("rsa1024_pkcs8.pem"));
     ASSERT_TRUE(p) << p.error().message;
 
@@ -222,7 +222,7 @@ TEST(OAuth1, RsaSignatures) {
 
 TEST(OAuth1, RsaErrors) {
     AuthState a = rfc_settings();
-    a.oauth1_signature_method = OAuth1SignatureMethod::rsa_sha256;
+    a.oauth1->signature_method = OAuth1SignatureMethod::rsa_sha256;
     auto p = sign(rfc_request(), a, "n", "1", "   ");
     ASSERT_FALSE(p);
     EXPECT_EQ(p.error().message, "RSA-SHA256 needs a private key");
@@ -237,7 +237,7 @@ TEST(OAuth1, RsaErrors) {
     ASSERT_FALSE(p);
     EXPECT_EQ(p.error().message.rfind("OAuth 1.0a URL: ", 0), 0u);
     // The RSA operation itself failing ends signing with a message.
-    a.oauth1_signature_method = OAuth1SignatureMethod::rsa_sha512;
+    a.oauth1->signature_method = OAuth1SignatureMethod::rsa_sha512;
     p = sign(rfc_request(), a, "n", "1", read_key("rsa512_pkcs8.pem"));
     ASSERT_FALSE(p);
     EXPECT_EQ(p.error().message.rfind("OAuth 1.0a RSA-SHA512: ", 0), 0u);

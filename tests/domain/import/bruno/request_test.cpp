@@ -137,7 +137,7 @@ TEST(BrunoRequest, AuthInheritsOrMaps) {
     EXPECT_EQ(convert(R"({"auth": {"mode": "none"}})", d).auth, auth::AuthState{});
     auto oauth2 =
         convert(R"({"auth": {"mode": "oauth2", "oauth2": {"grantType": "client_credentials"}}})", d);
-    EXPECT_EQ(oauth2.auth.oauth2.client_auth, auth::OAuth2ClientAuth::body);
+    EXPECT_EQ(oauth2.auth.oauth2->client_auth, auth::OAuth2ClientAuth::body);
 }
 
 TEST(BrunoSettings, ReadOverTheBase) {
@@ -273,14 +273,14 @@ TEST(BrunoAuth, OAuth2Switches) {
     EXPECT_FALSE(a.params[1].enabled);
     EXPECT_EQ(a.params[2].stage, "refresh");
     auto out = map_auth(a, {}, false);
-    EXPECT_FALSE(out.oauth2.pkce);
-    EXPECT_TRUE(out.oauth2.auto_fetch);
+    EXPECT_FALSE(out.oauth2->pkce);
+    EXPECT_TRUE(out.oauth2->auto_fetch);
 
     auto b = convert_auth(js(R"({"mode": "oauth2", "oauth2": {"tokenHeaderPrefix": "Bearer"}})"));
     EXPECT_EQ(b.token_header_prefix, "Bearer");
     EXPECT_EQ(b.pkce, std::nullopt);
-    EXPECT_EQ(map_auth(b, {}, false).oauth2.token_header_prefix, "");
-    EXPECT_TRUE(map_auth(b, {}, false).oauth2.pkce);
+    EXPECT_EQ(map_auth(b, {}, false).oauth2->token_header_prefix, "");
+    EXPECT_TRUE(map_auth(b, {}, false).oauth2->pkce);
 }
 
 }  // namespace

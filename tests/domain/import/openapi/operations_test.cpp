@@ -303,15 +303,15 @@ TEST(OpenApiSecurity, Requirements) {
     EXPECT_EQ(query.api_key_location, domain::auth::ApiKeyLocation::query);
     auto oauth =
         security_auth(parse_json(R"([{"O": ["a", 1, "b"]}])").as_array(), schemes, document, "L", notes);
-    EXPECT_EQ(oauth.oauth2.grant_type, domain::auth::OAuth2GrantType::password);
-    EXPECT_EQ(oauth.oauth2.access_token_url, "p");
-    EXPECT_EQ(oauth.oauth2.scope, "a b");
-    EXPECT_TRUE(oauth.oauth2.pkce);
-    EXPECT_EQ(oauth.oauth2.client_auth, domain::auth::OAuth2ClientAuth::basic_header);
-    EXPECT_EQ(oauth.oauth2.client_secret, "{{oauth_client_secret}}");
+    EXPECT_EQ(oauth.oauth2->grant_type, domain::auth::OAuth2GrantType::password);
+    EXPECT_EQ(oauth.oauth2->access_token_url, "p");
+    EXPECT_EQ(oauth.oauth2->scope, "a b");
+    EXPECT_TRUE(oauth.oauth2->pkce);
+    EXPECT_EQ(oauth.oauth2->client_auth, domain::auth::OAuth2ClientAuth::basic_header);
+    EXPECT_EQ(oauth.oauth2->client_secret, "{{oauth_client_secret}}");
     auto odd_flow = security_auth(parse_json(R"([{"Q": []}])").as_array(), schemes, document, "L", notes);
-    EXPECT_EQ(odd_flow.oauth2.grant_type, domain::auth::OAuth2GrantType::client_credentials);
-    EXPECT_EQ(odd_flow.oauth2.access_token_url, "");
+    EXPECT_EQ(odd_flow.oauth2->grant_type, domain::auth::OAuth2GrantType::client_credentials);
+    EXPECT_EQ(odd_flow.oauth2->access_token_url, "");
 }
 
 TEST(OpenApiSecurity, FlowPreference) {

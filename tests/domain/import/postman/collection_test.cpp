@@ -250,25 +250,25 @@ TEST(PostmanAuth, OAuth2Switches) {
         auto in = convert_auth(js(std::string(R"({"type": "oauth2", "oauth2": )") + c.params + "}"));
         auto out = map_auth(in, {}, true);
         EXPECT_EQ(out.kind, auth::AuthKind::oauth2);
-        EXPECT_EQ(out.oauth2.grant_type, c.grant);
-        EXPECT_EQ(out.oauth2.pkce, c.pkce);
-        EXPECT_EQ(out.oauth2.client_auth, c.client_auth);
-        EXPECT_EQ(out.oauth2.redirect_uri, auth::kLoopbackCallbackUrl);
-        EXPECT_TRUE(out.oauth2.auto_fetch);
-        EXPECT_FALSE(out.oauth2.auto_refresh);
+        EXPECT_EQ(out.oauth2->grant_type, c.grant);
+        EXPECT_EQ(out.oauth2->pkce, c.pkce);
+        EXPECT_EQ(out.oauth2->client_auth, c.client_auth);
+        EXPECT_EQ(out.oauth2->redirect_uri, auth::kLoopbackCallbackUrl);
+        EXPECT_TRUE(out.oauth2->auto_fetch);
+        EXPECT_FALSE(out.oauth2->auto_refresh);
     }
     EXPECT_FALSE(convert_auth(js(R"({"type": "oauth2"})")).pkce.value_or(true)) << "always given";
 
     auto query = map_auth(convert_auth(js(R"({"type": "oauth2", "oauth2": [{"key": "addTokenTo",
                               "value": "queryParams"}, {"key": "headerPrefix", "value": "Token"}]})")),
                           {}, true);
-    EXPECT_EQ(query.oauth2.token_placement, auth::OAuth2TokenPlacement::query);
-    EXPECT_EQ(query.oauth2.token_query_key, "access_token");
+    EXPECT_EQ(query.oauth2->token_placement, auth::OAuth2TokenPlacement::query);
+    EXPECT_EQ(query.oauth2->token_query_key, "access_token");
     auto header = map_auth(convert_auth(js(R"({"type": "oauth2", "oauth2": {"addTokenTo": "header",
                                "headerPrefix": "Token"}})")),
                            {}, true);
-    EXPECT_EQ(header.oauth2.token_placement, auth::OAuth2TokenPlacement::header);
-    EXPECT_EQ(header.oauth2.token_header_prefix, "Token");
+    EXPECT_EQ(header.oauth2->token_placement, auth::OAuth2TokenPlacement::header);
+    EXPECT_EQ(header.oauth2->token_header_prefix, "Token");
 }
 
 TEST(PostmanAuth, OAuth1Switches) {
@@ -289,8 +289,8 @@ TEST(PostmanAuth, OAuth1Switches) {
                                   c.add_params_to_header + R"(", "includeBodyHash": ")" +
                                   c.include_body_hash + "\"}}"));
         auto out = map_auth(in, {}, true);
-        EXPECT_EQ(out.oauth1_placement, c.placement);
-        EXPECT_EQ(out.oauth1_include_body_hash, c.body_hash);
+        EXPECT_EQ(out.oauth1->placement, c.placement);
+        EXPECT_EQ(out.oauth1->include_body_hash, c.body_hash);
     }
     auto boolean = convert_auth(js(R"({"type": "oauth1", "oauth1": {"addParamsToHeader": false}})"));
     EXPECT_EQ(boolean.oauth1_placement, "query") << "a JSON false reads as the text false";

@@ -275,23 +275,23 @@ TEST(YaakRequest, Authentication) {
 
     auto oauth2 = convert(
         R"({"authenticationType": "oauth2", "authentication": {"grantType": "client_credentials", "usePkce": "no", "credentials": "  "}})");
-    EXPECT_EQ(oauth2.state.auth.oauth2.grant_type, domain::auth::OAuth2GrantType::client_credentials);
-    EXPECT_FALSE(oauth2.state.auth.oauth2.pkce);
-    EXPECT_EQ(oauth2.state.auth.oauth2.client_auth, domain::auth::OAuth2ClientAuth::body);
+    EXPECT_EQ(oauth2.state.auth.oauth2->grant_type, domain::auth::OAuth2GrantType::client_credentials);
+    EXPECT_FALSE(oauth2.state.auth.oauth2->pkce);
+    EXPECT_EQ(oauth2.state.auth.oauth2->client_auth, domain::auth::OAuth2ClientAuth::body);
 
     auto oauth1 = convert(
         R"({"authenticationType": "oauth1", "authentication": {"tokenKey": "tk", "tokenSecret": "ts", "signatureMethod": "HMAC-SHA256"}})");
     EXPECT_EQ(oauth1.state.auth.kind, AuthKind::oauth1);
-    EXPECT_EQ(oauth1.state.auth.oauth1_token, "tk");
-    EXPECT_EQ(oauth1.state.auth.oauth1_token_secret, "ts");
-    EXPECT_EQ(oauth1.state.auth.oauth1_signature_method, domain::auth::OAuth1SignatureMethod::hmac_sha256);
+    EXPECT_EQ(oauth1.state.auth.oauth1->token, "tk");
+    EXPECT_EQ(oauth1.state.auth.oauth1->token_secret, "ts");
+    EXPECT_EQ(oauth1.state.auth.oauth1->signature_method, domain::auth::OAuth1SignatureMethod::hmac_sha256);
 
     auto aws = convert(
         R"({"authenticationType": "awsv4", "authentication": {"accessKeyId": "a", "secretAccessKey": "s", "sessionToken": "t", "region": "r", "service": "v"}})");
     EXPECT_EQ(aws.state.auth.kind, AuthKind::aws_sig_v4);
-    EXPECT_EQ(aws.state.auth.aws_secret_key, "s");
-    EXPECT_EQ(aws.state.auth.aws_service, "v");
-    EXPECT_EQ(aws.state.auth.aws_profile_name, "");
+    EXPECT_EQ(aws.state.auth.aws->secret_key, "s");
+    EXPECT_EQ(aws.state.auth.aws->service, "v");
+    EXPECT_EQ(aws.state.auth.aws->profile_name, "");
 
     auto not_object = convert(R"({"authenticationType": "bearer", "authentication": "tok"})");
     EXPECT_EQ(not_object.state.auth.kind, AuthKind::bearer);
