@@ -3,9 +3,11 @@
 // connects and takes the branch over; A edits 100 requests and pushes; B
 // edits 100 others and runs Sync Now (pull with the three-way merge, then
 // push). Each step prints its wall time, the CPU time of the git processes
-// it ran, what is left beyond git, and the time the UI thread spent in the
-// continuations that apply results. Targets: beyond git under 1.5 s a
-// step, the UI-thread apply under 100 ms.
+// it ran, what is left beyond git (and how much of that the background
+// jobs took on this thread; the rest is the storage writer, waits on the
+// disk and git's own waits), and the time the UI thread spent in the
+// continuations that apply results. Targets: beyond git under 1 s a step,
+// the UI-thread apply under 30 ms.
 #include <fmt/format.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -81,9 +83,10 @@ struct Step {
         double const wall = seconds(Clock::now() - start);
         double const git = children_cpu() - git_start;
         fmt::print(
-            "{:<36} {:>7.3f} s wall  {:>7.3f} s git  {:>7.3f} s beyond git (target < 1.5)  "
-            "{:>6.1f} ms UI apply (target < 100)  [{}]\n",
-            name, wall, git, wall - git, 1e3 * seconds(clock->ui_time - ui_start), m.status());
+            "{:<36} {:>7.3f} s wall  {:>7.3f} s git  {:>7.3f} s beyond git (target < 1)  {:>7.3f} s of it "
+            "in jobs  {:>6.1f} ms UI apply (target < 30)  [{}]\n",
+            name, wall, git, wall - git, seconds(clock->background_time - bg_start),
+            1e3 * seconds(clock->ui_time - ui_start), m.status());
     }
 };
 
@@ -93,8 +96,9 @@ void edit_requests(Machine& m, bool history, int first, int count, std::string c
     m.run([&](VelmorApp& v, Ctx&) {
         int seen = 0;
         if (history)
-            for (auto& r : v.profile.history)
+            for (std::size_t i = 0; i < v.profile.history.size(); ++i)
                 if (seen++ >= first && seen <= first + count) {
+                    auto& r = v.profile.history.edit(i);
                     r.request.url += "?" + mark;
                     r.refresh_derived();
                 }

@@ -11,7 +11,6 @@
 #include "app/linked_watcher/linked_collections.h"
 #include "app/linked_watcher/own_folder.h"
 #include "app/runner/runner_ops.h"
-#include "app/storage/coordinator/entry_copy.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/root/data_root.h"
 #include "app/storage/tree_read/workspace_collections.h"
@@ -392,10 +391,10 @@ storage::ProfileSnapshot VelmorApp::snapshot_for_save() const {
     s.active_workspace = profile.active_workspace;
     s.collections = profile.collections;
     s.globals = profile.environments;
-    // Kept responses are not part of a save: copying their bodies on every
-    // save would cost the UI thread their size each time.
-    s.history = storage::coordinator::copy_entries_for_save(profile.history);
-    s.favorites = storage::coordinator::copy_entries_for_save(profile.favorites);
+    // Shared entries: the writer skips their kept responses, and a change
+    // here meanwhile replaces only the entry it touches.
+    s.history = profile.history;
+    s.favorites = profile.favorites;
     s.tabs.reserve(tabs.tabs.size());
     for (auto const& t : tabs.tabs) s.tabs.push_back(without_response(t));
     s.active_request_tab_id = tabs.active_id;

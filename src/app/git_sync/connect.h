@@ -9,19 +9,28 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/git_sync/sync_job.h"
+#include "domain/collection/entry_list.h"
 #include "domain/sync/snapshot.h"
 #include "platform/json/value.h"
 
 namespace app::git_sync {
+
+// Derived texts computed, entries already made shared records.
+struct TakenOverLists {
+    domain::collection::EntryList history;
+    domain::collection::EntryList favorites;
+    std::vector<domain::collection::RequestCollection> collections;
+};
 
 struct PulledWorkspace {
     domain::sync::SyncSnapshot snapshot;
     std::string head;
     // The snapshot as a machine without data of its own takes it over; made
     // by the job for such a machine, so the UI thread only installs it.
-    std::optional<domain::sync::SyncSnapshot> taken_over;
+    std::optional<TakenOverLists> taken_over;
 };
 
 struct SettingsCreated {};

@@ -46,8 +46,7 @@ void add_active_request_to_favorites(VelmorApp& app) {
     if (url_blank(app)) return;
     auto entry = build_active_request_entry(app, std::string(kFavoriteName), std::nullopt);
     app.set_status(std::string(kAddedToFavorites) + entry.endpoint_label);
-    std::erase_if(app.profile.favorites,
-                  [&](auto const& f) { return f.loose_signature == entry.loose_signature; });
+    app.profile.favorites.erase_if([&](auto const& f) { return f.loose_signature == entry.loose_signature; });
     app.profile.favorites.insert(app.profile.favorites.begin(), std::move(entry));
     app.save();
 }

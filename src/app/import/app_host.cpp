@@ -44,7 +44,7 @@ void AppImportHost::expand_collection(std::string const& collection_id) {
     app_.layout.expanded_collections.insert(collection_id);
 }
 
-std::vector<SavedRequest>& AppImportHost::history() { return app_.profile.history; }
+domain::collection::EntryList& AppImportHost::history() { return app_.profile.history; }
 
 std::vector<Environment>& AppImportHost::workspace_environments() {
     return app_.profile.environments.environments;

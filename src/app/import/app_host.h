@@ -16,7 +16,7 @@ public:
     std::span<RequestCollection const> collections() const override;
     void add_collections(std::vector<RequestCollection> collections) override;
     void expand_collection(std::string const& collection_id) override;
-    std::vector<SavedRequest>& history() override;
+    domain::collection::EntryList& history() override;
     std::vector<Environment>& workspace_environments() override;
     std::vector<EnvVar>& global_variables() override;
     std::optional<std::string> active_environment_id() const override;

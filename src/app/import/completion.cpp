@@ -138,19 +138,19 @@ void complete_postman_import(ImportHost& host, std::vector<ItemOutcome> outcomes
     host.set_status("Imported " + joined(parts, ", ") + " from Postman", false);
 }
 
-void merge_history(std::vector<SavedRequest>& history, std::vector<SavedRequest> entries) {
+void merge_history(domain::collection::EntryList& history, std::vector<SavedRequest> entries) {
     // Each entry goes to the front in turn, so the last one read of an id is
     // the one kept, and the entries end up in reverse reading order.
     std::unordered_map<std::string, std::size_t> last;
     for (std::size_t i = 0; i < entries.size(); ++i) last[entries[i].id] = i;
-    std::vector<SavedRequest> merged;
+    domain::collection::EntryList merged;
     merged.reserve(history.size() + last.size());
     for (std::size_t i = entries.size(); i-- > 0;)
         if (last[entries[i].id] == i) merged.push_back(std::move(entries[i]));
-    for (auto& h : history)
-        if (!last.contains(h.id)) merged.push_back(std::move(h));
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](SavedRequest const& a, SavedRequest const& b) { return a.timestamp > b.timestamp; });
+    for (auto const& h : history.entries())
+        if (!last.contains(h->id)) merged.push_back(h);
+    merged.stable_sort(
+        [](SavedRequest const& a, SavedRequest const& b) { return a.timestamp > b.timestamp; });
     history = std::move(merged);
 }
 

@@ -14,6 +14,7 @@
 
 #include "app/import/readers.h"
 #include "app/import/state.h"
+#include "domain/collection/entry_list.h"
 #include "domain/collection/model.h"
 #include "domain/opencollection/runtime.h"
 
@@ -50,7 +51,7 @@ public:
     // Shown expanded in the sidebar.
     virtual void expand_collection(std::string const& collection_id) = 0;
     // The request history, newest first.
-    virtual std::vector<SavedRequest>& history() = 0;
+    virtual domain::collection::EntryList& history() = 0;
 
     // The open workspace's environments and the globals' variables.
     virtual std::vector<Environment>& workspace_environments() = 0;

@@ -59,6 +59,6 @@ void complete_postman_import(ImportHost& host, std::vector<ItemOutcome> outcomes
 
 // The history with the entries put in front (an entry replacing every one
 // of its id), then ordered newest first, stably.
-void merge_history(std::vector<SavedRequest>& history, std::vector<SavedRequest> entries);
+void merge_history(domain::collection::EntryList& history, std::vector<SavedRequest> entries);
 
 }  // namespace app::import

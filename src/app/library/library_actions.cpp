@@ -300,12 +300,12 @@ void open_runner_result(VelmorApp& app, std::size_t result_index) {
 }
 
 void remove_history_entry(VelmorApp& app, std::string_view request_id) {
-    std::erase_if(app.profile.history, [&](auto const& r) { return r.id == request_id; });
+    app.profile.history.erase_if([&](auto const& r) { return r.id == request_id; });
     app.save();
 }
 
 void remove_favorite(VelmorApp& app, std::string_view request_id) {
-    std::erase_if(app.profile.favorites, [&](auto const& r) { return r.id == request_id; });
+    app.profile.favorites.erase_if([&](auto const& r) { return r.id == request_id; });
     app.save();
 }
 

@@ -218,7 +218,7 @@ CollectionItem const* resolve_row_item(RequestCollection const& collection, Side
     return item;
 }
 
-std::vector<SavedRequest const*> filtered_history(std::vector<SavedRequest> const& history,
+std::vector<SavedRequest const*> filtered_history(domain::collection::EntryList const& history,
                                                   std::string_view query) {
     std::vector<SavedRequest const*> out;
     for (auto const& h : history)

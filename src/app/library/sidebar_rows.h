@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "domain/collection/entry_list.h"
 #include "domain/collection/model.h"
 #include "domain/persistence/session.h"
 #include "platform/ui/list.h"
@@ -64,7 +65,7 @@ struct RowInputs {
     domain::persistence::SidebarView view = domain::persistence::SidebarView::collections;
     // Already trimmed and lowered (`normalise_query`).
     std::string_view query;
-    std::vector<domain::collection::SavedRequest> const* favorites = nullptr;
+    domain::collection::EntryList const* favorites = nullptr;
     std::vector<domain::collection::RequestCollection> const* collections = nullptr;
     std::set<std::string> const* expanded = nullptr;
     bool loading = false;
@@ -106,7 +107,7 @@ domain::collection::CollectionItem const* resolve_row_item(
 
 // The history entries whose search key holds the query, in list order.
 std::vector<domain::collection::SavedRequest const*> filtered_history(
-    std::vector<domain::collection::SavedRequest> const& history, std::string_view query);
+    domain::collection::EntryList const& history, std::string_view query);
 
 // The history row's identity: id, name, endpoint label and the labelling
 // flag, NUL-separated.

@@ -37,10 +37,9 @@ struct RenameTarget {
 // so a resting pointer does not search every request each frame.
 struct HoverLookupMemo {
     std::string id;
-    domain::collection::SavedRequest const* history = nullptr;
-    std::size_t history_size = 0;
-    domain::collection::SavedRequest const* favorites = nullptr;
-    std::size_t favorites_size = 0;
+    // `EntryList::stamp` of each list.
+    std::uint64_t history_stamp = 0;
+    std::uint64_t favorites_stamp = 0;
     std::weak_ptr<std::vector<domain::collection::RequestCollection> const> collections;
     std::uint64_t collections_version = 0;
     domain::collection::SavedRequest const* found = nullptr;

@@ -1,7 +1,7 @@
 // The in-memory profile that `VelmorApp` owns (`ProfileState`): workspaces
 // and the active one, the active workspace's collections behind a shared,
-// copied-on-write handle, its environments, history and favourites, and the
-// cookie jar.
+// copied-on-write handle, its environments, its history and favourites as
+// lists of shared entries, and the cookie jar.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/storage/snapshot.h"
+#include "domain/collection/entry_list.h"
 #include "domain/collection/model.h"
 #include "domain/cookies/jar.h"
 
@@ -27,9 +28,9 @@ struct ProfileState {
     // Raised by every `collections_mut`, so views can tell an unchanged list.
     std::uint64_t collections_version = 0;
     storage::EnvironmentSet environments;
-    // Newest first.
-    std::vector<domain::collection::SavedRequest> history;
-    std::vector<domain::collection::SavedRequest> favorites;
+    // Newest first. Saves share the entries; see `EntryList`.
+    domain::collection::EntryList history;
+    domain::collection::EntryList favorites;
     domain::cookies::CookieJar cookie_jar;
 
     CollectionList const& collection_list() const { return *collections; }

@@ -123,8 +123,9 @@ void VelmorApp::record_finished_send(platform::ui::Context<VelmorApp>& cx, std::
         auto const& request = active_tab().request;
         auto const now_ms = unix_ms_now();
         auto const headers_text = domain::request::request_content_digest(request);
-        for (auto& favorite : profile.favorites)
-            if (favorite.loose_signature && *favorite.loose_signature == headers_text) {
+        for (std::size_t i = 0; i < profile.favorites.size(); ++i)
+            if (auto const& seen = profile.favorites[i].loose_signature; seen && *seen == headers_text) {
+                auto& favorite = profile.favorites.edit(i);
                 favorite.response.reset();
                 favorite.response_id.reset();
                 favorite.timestamp = now_ms;

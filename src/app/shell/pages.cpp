@@ -425,7 +425,7 @@ void VelmorApp::note_large_minified_json(std::string_view tab_id) {
 std::string VelmorApp::push_history_entry(std::string name,
                                           std::optional<domain::response::ParkedResponse> response) {
     auto entry = history::build_active_request_entry(*this, std::move(name), std::move(response));
-    std::erase_if(profile.history, [&](auto const& h) { return h.signature == entry.signature; });
+    profile.history.erase_if([&](auto const& h) { return h.signature == entry.signature; });
     std::string out = entry.id;
     profile.history.insert(profile.history.begin(), std::move(entry));
     return out;

@@ -2,7 +2,7 @@
 // type through which the profile is saved and loaded. The save path fills it
 // from the application and hands it to the storage writer; the loaders fill
 // it from disk. Once taken it shares nothing with the application but the
-// read-only collection list.
+// read-only collection list and the immutable history and favourite entries.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/model/request_tab.h"
+#include "domain/collection/entry_list.h"
 #include "domain/collection/model.h"
 #include "domain/opencollection/runtime.h"
 #include "domain/persistence/git_panel_prefs.h"
@@ -53,9 +54,10 @@ struct ProfileSnapshot {
         std::make_shared<std::vector<domain::collection::RequestCollection> const>();
     EnvironmentSet globals;
 
-    // History and tabs.
-    std::vector<domain::collection::SavedRequest> history;
-    std::vector<domain::collection::SavedRequest> favorites;
+    // History and tabs. A save's entries may keep their responses, and its
+    // history entries their stored response ids: the writer writes neither.
+    domain::collection::EntryList history;
+    domain::collection::EntryList favorites;
     std::vector<model::RequestTab> tabs;
     std::optional<std::string> active_request_tab_id;
     std::vector<domain::persistence::SessionRunnerTab> runner_tabs;

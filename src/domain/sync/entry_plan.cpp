@@ -29,20 +29,53 @@ void sort_newest_first(EntryPlan& plan, std::vector<SavedRequest> const& pulled)
     });
 }
 
-}  // namespace
-
-std::vector<EntryKey> entry_keys(std::vector<SavedRequest> const& list) {
+template <class List>
+std::vector<EntryKey> keys_of(List const& list) {
     std::vector<EntryKey> out;
     out.reserve(list.size());
     for (auto const& e : list) out.push_back({e.id, e.timestamp});
     return out;
 }
 
-bool keys_match(std::vector<EntryKey> const& keys, std::vector<SavedRequest> const& list) {
+template <class List>
+bool same_keys(std::vector<EntryKey> const& keys, List const& list) {
     if (keys.size() != list.size()) return false;
     for (std::size_t i = 0; i < keys.size(); ++i)
         if (keys[i].timestamp != list[i].timestamp || keys[i].id != list[i].id) return false;
     return true;
+}
+
+// Whether the result is `local` with some entries replaced.
+bool replaces_in_place(std::vector<EntryPick> const& picks, std::vector<int> const& uses) {
+    bool in_place = picks.size() == uses.size();
+    for (std::size_t k = 0; in_place && k < picks.size(); ++k)
+        in_place = picks[k].local == k || (picks[k].local == none && uses[k] == 0);
+    return in_place;
+}
+
+std::vector<int> local_uses(std::vector<EntryPick> const& picks, std::size_t local_size) {
+    std::vector<int> uses(local_size, 0);
+    for (auto const& p : picks)
+        if (p.local != none) ++uses[p.local];
+    return uses;
+}
+
+SavedRequest adopted(SavedRequest pulled, SavedRequest const& local) {
+    auto out = adopt_local_state(std::move(pulled), local);
+    out.refresh_derived();
+    return out;
+}
+
+}  // namespace
+
+std::vector<EntryKey> entry_keys(std::vector<SavedRequest> const& list) { return keys_of(list); }
+std::vector<EntryKey> entry_keys(collection::EntryList const& list) { return keys_of(list); }
+
+bool keys_match(std::vector<EntryKey> const& keys, std::vector<SavedRequest> const& list) {
+    return same_keys(keys, list);
+}
+bool keys_match(std::vector<EntryKey> const& keys, collection::EntryList const& list) {
+    return same_keys(keys, list);
 }
 
 EntryPlan plan_restore_local_entries(std::vector<SavedRequest> const& merged, ExportedEntries const& exported,
@@ -142,25 +175,17 @@ std::optional<EntryPlan> plan_two_way_entries(std::vector<EntryKey> local,
 std::vector<SavedRequest> apply_entry_plan(EntryPlan const& plan, std::vector<SavedRequest>&& pulled,
                                            std::vector<SavedRequest>&& local) {
     auto const& picks = plan.picks;
-    std::vector<int> uses(local.size(), 0);
-    for (auto const& p : picks)
-        if (p.local != none) ++uses[p.local];
-
+    auto uses = local_uses(picks, local.size());
     // Usually the result is this machine's list with a few entries
     // replaced: then only those are touched, as entries are large.
-    bool in_place = picks.size() == local.size();
-    for (std::size_t k = 0; in_place && k < picks.size(); ++k)
-        in_place = picks[k].local == k || (picks[k].local == none && uses[k] == 0);
-    if (in_place) {
+    if (replaces_in_place(picks, uses)) {
         for (std::size_t k = 0; k < picks.size(); ++k) {
             auto const& p = picks[k];
             if (p.pulled == none) continue;
-            if (p.local == none) {
+            if (p.local == none)
                 local[k] = std::move(pulled[p.pulled]);
-            } else {
-                local[k] = adopt_local_state(std::move(pulled[p.pulled]), local[k]);
-                local[k].refresh_derived();
-            }
+            else
+                local[k] = adopted(std::move(pulled[p.pulled]), local[k]);
         }
         return std::move(local);
     }
@@ -174,9 +199,33 @@ std::vector<SavedRequest> apply_entry_plan(EntryPlan const& plan, std::vector<Sa
             out.push_back(--uses[p.local] == 0 ? std::move(local[p.local]) : SavedRequest(local[p.local]));
         } else {
             --uses[p.local];
-            out.push_back(adopt_local_state(std::move(pulled[p.pulled]), local[p.local]));
-            out.back().refresh_derived();
+            out.push_back(adopted(std::move(pulled[p.pulled]), local[p.local]));
         }
+    }
+    return out;
+}
+
+collection::EntryList apply_entry_plan(EntryPlan const& plan, std::vector<SavedRequest>&& pulled,
+                                       collection::EntryList&& local) {
+    auto const& picks = plan.picks;
+    if (replaces_in_place(picks, local_uses(picks, local.size()))) {
+        for (std::size_t k = 0; k < picks.size(); ++k) {
+            auto const& p = picks[k];
+            if (p.pulled == none) continue;
+            local.set(k, p.local == none ? std::move(pulled[p.pulled])
+                                         : adopted(std::move(pulled[p.pulled]), local[k]));
+        }
+        return std::move(local);
+    }
+    collection::EntryList out;
+    out.reserve(picks.size());
+    for (auto const& p : picks) {
+        if (p.local == none)
+            out.push_back(std::move(pulled[p.pulled]));
+        else if (p.pulled == none)
+            out.push_back(local.entries()[p.local]);
+        else
+            out.push_back(adopted(std::move(pulled[p.pulled]), local[p.local]));
     }
     return out;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "domain/collection/entry_list.h"
 #include "domain/collection/model.h"
 #include "domain/sync/merge.h"
 #include "domain/sync/reconcile.h"
@@ -26,7 +27,9 @@ struct EntryKey {
 };
 
 std::vector<EntryKey> entry_keys(std::vector<SavedRequest> const& list);
+std::vector<EntryKey> entry_keys(collection::EntryList const& list);
 bool keys_match(std::vector<EntryKey> const& keys, std::vector<SavedRequest> const& list);
+bool keys_match(std::vector<EntryKey> const& keys, collection::EntryList const& list);
 
 struct EntryPick {
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
@@ -71,5 +74,10 @@ std::optional<EntryPlan> plan_two_way_entries(std::vector<EntryKey> local,
 // `local` itself.
 std::vector<SavedRequest> apply_entry_plan(EntryPlan const& plan, std::vector<SavedRequest>&& pulled,
                                            std::vector<SavedRequest>&& local);
+
+// The same over this machine's shared entries, which go into the result
+// as they are, however often it picks them.
+collection::EntryList apply_entry_plan(EntryPlan const& plan, std::vector<SavedRequest>&& pulled,
+                                       collection::EntryList&& local);
 
 }  // namespace domain::sync

@@ -34,6 +34,11 @@ void newest_first(std::vector<SavedRequest>& list) {
     list = std::move(sorted);
 }
 
+void newest_first(collection::EntryList& list) {
+    auto newer = [](SavedRequest const& a, SavedRequest const& b) { return a.timestamp > b.timestamp; };
+    if (!std::is_sorted(list.begin(), list.end(), newer)) list.stable_sort(newer);
+}
+
 SavedRequest adopt_local_state(SavedRequest incoming, SavedRequest const& local) {
     if (!incoming.response && local.response) incoming.response = local.response;
     if (!incoming.response_id && local.response_id) incoming.response_id = local.response_id;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "domain/collection/entry_list.h"
 #include "domain/collection/model.h"
 #include "domain/sync/snapshot.h"
 
@@ -24,6 +25,7 @@ enum class FingerprintForm { signature, header };
 // rather than about log n times by a sort; a list already in order is left
 // as it is.
 void newest_first(std::vector<SavedRequest>& list);
+void newest_first(collection::EntryList& list);
 
 // The incoming request with what it lacks filled in from the local copy: the
 // kept response, empty values of sensitive headers, empty auth secrets and a

@@ -103,6 +103,12 @@ std::vector<SavedRequest> restore_local_entries(std::vector<SavedRequest>&& merg
     return apply_entry_plan(plan, std::move(merged), std::move(local));
 }
 
+collection::EntryList restore_local_entries(std::vector<SavedRequest>&& merged,
+                                            ExportedEntries const& exported, collection::EntryList&& local) {
+    auto const plan = plan_restore_local_entries(merged, exported, entry_keys(local), false);
+    return apply_entry_plan(plan, std::move(merged), std::move(local));
+}
+
 std::vector<SavedRequest> restore_local_entries(std::vector<SavedRequest> const& merged,
                                                 std::vector<SavedRequest> const& exported,
                                                 std::vector<SavedRequest> const& local) {

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "domain/collection/entry_list.h"
 #include "domain/collection/model.h"
 
 namespace domain::sync {
@@ -63,6 +64,8 @@ ExportedEntries index_exported_entries(std::vector<SavedRequest> const& merged,
 std::vector<SavedRequest> restore_local_entries(std::vector<SavedRequest>&& merged,
                                                 ExportedEntries const& exported,
                                                 std::vector<SavedRequest>&& local);
+collection::EntryList restore_local_entries(std::vector<SavedRequest>&& merged,
+                                            ExportedEntries const& exported, collection::EntryList&& local);
 
 // The new collection list: folder-linked collections untouched, profile
 // collections from the merge with this machine's environments and local

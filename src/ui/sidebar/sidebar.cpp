@@ -110,21 +110,18 @@ domain::collection::SavedRequest const* search_request(app::VelmorApp const& app
     return nullptr;
 }
 
-// Whether `memo` was filled from these lists: the same ones at the same
-// sizes and the collections at the same version.
+// Whether `memo` was filled from these lists: the same entries and the
+// collections at the same version.
 bool same_lists(lib::HoverLookupMemo const& memo, app::model::ProfileState const& p) {
-    return memo.history == p.history.data() && memo.history_size == p.history.size() &&
-           memo.favorites == p.favorites.data() && memo.favorites_size == p.favorites.size() &&
+    return memo.history_stamp == p.history.stamp() && memo.favorites_stamp == p.favorites.stamp() &&
            memo.collections_version == p.collections_version &&
            !memo.collections.owner_before(p.collections) && !p.collections.owner_before(memo.collections) &&
            !memo.collections.expired();
 }
 
 lib::HoverLookupMemo lists_of(app::model::ProfileState const& p) {
-    return {.history = p.history.data(),
-            .history_size = p.history.size(),
-            .favorites = p.favorites.data(),
-            .favorites_size = p.favorites.size(),
+    return {.history_stamp = p.history.stamp(),
+            .favorites_stamp = p.favorites.stamp(),
             .collections = p.collections,
             .collections_version = p.collections_version};
 }

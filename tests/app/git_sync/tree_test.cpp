@@ -136,8 +136,8 @@ TEST_F(SyncTreeTest, NoRequestSecretAndNoKeyInTheClearReachesTheTree) {
     auto collections = *s.collections;
     collections[0].items[0] = with_secrets(*collections[0].items[0].request(), "C");
     s.collections = std::make_shared<std::vector<domain::collection::RequestCollection> const>(collections);
-    s.history[0] = with_secrets(s.history[0], "H");
-    s.favorites[0] = with_secrets(s.favorites[0], "F");
+    s.history.set(0, with_secrets(s.history[0], "H"));
+    s.favorites.set(0, with_secrets(s.favorites[0], "F"));
     write_profile(root, s);
     // The secrets are on this machine, only in its own overlay.
     ASSERT_NE(text_of(root / "local/secrets/requests.json").find("TOKEN-C"), std::string::npos);

@@ -104,7 +104,7 @@ public:
     ImportState state;
     std::vector<RequestCollection> library;
     std::vector<std::string> expanded;
-    std::vector<SavedRequest> history_entries;
+    domain::collection::EntryList history_entries;
     std::vector<Environment> environments;
     std::vector<EnvVar> globals;
     std::optional<std::string> active_environment;
@@ -127,7 +127,7 @@ public:
         for (auto& c : collections) library.push_back(std::move(c));
     }
     void expand_collection(std::string const& id) override { expanded.push_back(id); }
-    std::vector<SavedRequest>& history() override { return history_entries; }
+    domain::collection::EntryList& history() override { return history_entries; }
     std::vector<Environment>& workspace_environments() override { return environments; }
     std::vector<EnvVar>& global_variables() override { return globals; }
     std::optional<std::string> active_environment_id() const override { return active_environment; }

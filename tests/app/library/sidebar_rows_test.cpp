@@ -17,7 +17,7 @@ using domain::persistence::SidebarView;
 using namespace testing;
 
 struct Rows {
-    std::vector<SavedRequest> favorites;
+    domain::collection::EntryList favorites;
     std::vector<RequestCollection> collections;
     std::set<std::string> expanded;
     RowInputs in(SidebarView view = SidebarView::collections, std::string_view query = "",
@@ -366,8 +366,8 @@ TEST(SidebarHistoryRows, KeysFollowTheLabelling) {
             << c.entry->name << " " << c.entry->endpoint_label << " " << c.by_endpoint;
     EXPECT_FALSE(is_history_row_key(history_row_key(r, false) + "x", r, false));
     EXPECT_FALSE(is_history_row_key("h1", r, false));
-    std::vector<SavedRequest> history{request("h1", "Users"),
-                                      request("h2", "Orders", "https://api.test/orders")};
+    domain::collection::EntryList history{request("h1", "Users"),
+                                          request("h2", "Orders", "https://api.test/orders")};
     EXPECT_EQ(filtered_history(history, "").size(), 2u);
     ASSERT_EQ(filtered_history(history, "orders").size(), 1u);
     EXPECT_EQ(filtered_history(history, "orders")[0]->id, "h2");

@@ -80,7 +80,7 @@ ProfileSnapshot full_snapshot(fs::path const& linked_folder) {
     s.globals.active_environment_id = "e2";
     s.history = {saved("h2", "Newer", request_with_secrets("SECRET-HIST2")),
                  saved("h1", "Sent", with_file(request_with_secrets("SECRET-HIST"), "/tmp/up.bin"))};
-    s.history[0].timestamp = 1700000005000;
+    s.history.edit(0).timestamp = 1700000005000;
     s.favorites = {saved("fav1", "Fav", request_with_secrets("SECRET-FAV"))};
 
     model::RequestTab tab;

@@ -146,7 +146,7 @@ TEST(SaveAppState, LinkedCollectionsAreSuppressedBeforeTheSave) {
     h.writer->flush();
 }
 
-TEST(SaveAppState, TheSnapshotCarriesNoResponseAndSortedExpandedIds) {
+TEST(SaveAppState, TheSnapshotDropsResponsesSharesEntriesAndSortsExpandedIds) {
     Harness h;
     FakeApp app;
     domain::response::ParkedResponse parked;
@@ -179,10 +179,10 @@ TEST(SaveAppState, TheSnapshotCarriesNoResponseAndSortedExpandedIds) {
     EXPECT_FALSE(items[0].request()->response);
     EXPECT_EQ(items[0].request()->response_id, std::string(64, 'a'));
     EXPECT_FALSE(items[1].folder()->children[0].request()->response);
-    EXPECT_FALSE(s.history[0].response);
-    EXPECT_FALSE(s.history[0].response_id);
-    EXPECT_FALSE(s.favorites[0].response);
-    EXPECT_EQ(s.favorites[0].response_id, std::string(64, 'a'));
+    // History and favourites are the application's own records, shared and
+    // not copied; the writer leaves their responses out.
+    EXPECT_EQ(s.history.entries()[0], app.state.history.entries()[0]);
+    EXPECT_EQ(s.favorites.entries()[0], app.state.favorites.entries()[0]);
     EXPECT_FALSE(s.tabs[0].response);
     EXPECT_FALSE(s.tabs[0].project_request_id);
     EXPECT_EQ(s.expanded_collections, (std::vector<std::string>{"a", "m", "z"}));

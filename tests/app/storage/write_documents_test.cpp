@@ -123,12 +123,19 @@ TEST(WriteDocuments, HistoryAndFavouriteFiles) {
     DataRoot data;
     ProfileSnapshot s;
     s.workspaces = {{"w1", "W"}};
+    // Entries as the application holds them: kept responses, and a history
+    // entry's stored response id, stay out of the files.
+    domain::response::ParkedResponse parked;
+    parked.body = "kept response body";
     auto h = saved("h1", "Sent", request_with_secrets("T"));
     h.timestamp = 1700000000000;
+    h.response = parked;
+    h.response_id = std::string(64, 'f');
     auto h0 = saved("h0", "Old", request_with_secrets("T"));
     h0.timestamp = 0;
     s.history = {h, h0};
     auto fav = saved("a/b", "Fav", request_with_secrets("T"));
+    fav.response = parked;
     fav.response_id = std::string(64, 'e');
     s.favorites = {fav};
     auto plan = tree_of_snapshot(data.path(), s);
@@ -139,7 +146,10 @@ TEST(WriteDocuments, HistoryAndFavouriteFiles) {
                      "    request_id: h1\n    request_fingerprint: sha256:"),
         std::string::npos)
         << history;
+    EXPECT_EQ(history.find("response_id"), std::string::npos) << history;
     EXPECT_NE(planned(plan, ws / "history/1970/01/h0.yml"), "<not planned>");
+    for (auto const& [path, file] : plan.writes)
+        EXPECT_EQ(file.bytes.find("kept response body"), std::string::npos) << path;
     auto const favourite = planned(plan, ws / "favorites" / (root::safe_path_segment("a/b") + ".yml"));
     EXPECT_NE(favourite.find(
                   "    kind: favorite\n    schema_version: 1\n    id: a/b\n    saved_at_ms: 1700000000000\n"

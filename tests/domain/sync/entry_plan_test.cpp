@@ -67,6 +67,8 @@ TEST(SyncEntryPlan, PlannedRestoreGivesTheDirectResult) {
         auto planned = apply_entry_plan(plan, std::vector(c.merged), std::vector(c.local));
         EXPECT_EQ(ids(planned), c.expected);
         EXPECT_EQ(planned, direct);
+        auto shared = apply_entry_plan(plan, std::vector(c.merged), collection::EntryList(c.local));
+        EXPECT_EQ(shared.to_vector(), direct);
     }
     // The unchanged entry is this machine's copy; the changed one is the
     // merged version with this machine's secret.
@@ -81,6 +83,16 @@ TEST(SyncEntryPlan, PlannedRestoreGivesTheDirectResult) {
     EXPECT_EQ(out[0], local[0]);
     EXPECT_EQ(out[1].request.url, "new");
     EXPECT_EQ(out[1].request.auth.token, "local-secret");
+
+    // Over shared entries this machine's are the very records, and a save
+    // that holds the list meanwhile keeps it as it was.
+    auto live = collection::EntryList(local);
+    collection::EntryList const saving = live;
+    auto shared = apply_entry_plan(plan, {req("same", "u", 5), req("changed", "new", 3)}, std::move(live));
+    EXPECT_EQ(shared.entries()[0], saving.entries()[0]);
+    EXPECT_EQ(shared[1].request.url, "new");
+    EXPECT_EQ(shared[1].request.auth.token, "local-secret");
+    EXPECT_EQ(saving[1].request.url, "old");
 }
 
 TEST(SyncEntryPlan, KeysMatchOnlyTheSameIdsAndStampsInOrder) {
@@ -101,7 +113,9 @@ TEST(SyncEntryPlan, KeysMatchOnlyTheSameIdsAndStampsInOrder) {
     }
     // Content is not part of the keys: the plan takes each entry as it is
     // when applied.
-    EXPECT_TRUE(keys_match(keys, {req("a", "other", 1), req("b", "u", 2)}));
+    EXPECT_TRUE(keys_match(keys, std::vector{req("a", "other", 1), req("b", "u", 2)}));
+    EXPECT_TRUE(keys_match(keys, collection::EntryList{req("a", "other", 1), req("b", "u", 2)}));
+    EXPECT_FALSE(keys_match(keys, collection::EntryList{req("b", "u", 2), req("a", "u", 1)}));
 }
 
 // The two-way plan, made from fingerprints of stored copies that lack the

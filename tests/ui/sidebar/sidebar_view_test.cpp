@@ -104,7 +104,7 @@ TEST(SidebarView, RowsFollowSearchesAndEdits) {
     s.redraw();
     auto const h2 = s.w.bounds("history-item-h2");
     m.profile.history.insert(m.profile.history.begin(), request("h0", "Carts", "https://api.test/carts"));
-    m.profile.history[2].name = "Old orders";
+    m.profile.history.edit(2).name = "Old orders";
     s.redraw();
     ASSERT_TRUE(h2 && s.w.bounds("history-item-h0") && s.w.bounds("history-item-h2"));
     EXPECT_EQ(s.w.bounds("history-item-h2")->origin.y - h2->origin.y, 48) << "a row above it";

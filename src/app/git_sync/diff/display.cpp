@@ -9,7 +9,7 @@ namespace {
 
 using domain::collection::SavedRequest;
 
-SavedRequest const* find_in(std::span<SavedRequest const> list, std::string const& id) {
+SavedRequest const* find_in(domain::collection::EntryList const& list, std::string const& id) {
     for (auto const& entry : list)
         if (entry.id == id) return &entry;
     return nullptr;
@@ -18,8 +18,8 @@ SavedRequest const* find_in(std::span<SavedRequest const> list, std::string cons
 }  // namespace
 
 PendingChangeDisplay pending_change_display(
-    domain::sync::PendingChange const& row, std::span<SavedRequest const> history,
-    std::span<SavedRequest const> favorites,
+    domain::sync::PendingChange const& row, domain::collection::EntryList const& history,
+    domain::collection::EntryList const& favorites,
     std::span<domain::collection::RequestCollection const> collections) {
     SavedRequest const* found = nullptr;
     if (row.id) {

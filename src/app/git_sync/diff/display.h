@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "domain/collection/entry_list.h"
 #include "domain/collection/model.h"
 #include "domain/sync/pending_change.h"
 
@@ -27,8 +28,8 @@ struct PendingChangeDisplay {
 // The row's request is looked up by id in the history, then the favourites,
 // then every collection's tree.
 PendingChangeDisplay pending_change_display(
-    domain::sync::PendingChange const& row, std::span<domain::collection::SavedRequest const> history,
-    std::span<domain::collection::SavedRequest const> favorites,
+    domain::sync::PendingChange const& row, domain::collection::EntryList const& history,
+    domain::collection::EntryList const& favorites,
     std::span<domain::collection::RequestCollection const> collections);
 
 // "Workspace", the owning collection's name or "Collection" for environment

@@ -152,8 +152,11 @@ void git_sync::ops::connect_sync_repo(VelmorApp& app, Ctx& cx) {
          has_data]() mutable {
             auto outcome = git_sync::run_connect(job, place, branch, std::move(bridge));
             auto* done = std::get_if<git_sync::Connected>(&outcome);
-            if (!has_data && done && done->workspace)
-                done->workspace->taken_over = git_sync::ops::merged_into_empty(done->workspace->snapshot);
+            if (!has_data && done && done->workspace) {
+                auto merged = git_sync::ops::merged_into_empty(done->workspace->snapshot);
+                done->workspace->taken_over = git_sync::TakenOverLists{
+                    std::move(merged.history), std::move(merged.favorites), std::move(merged.collections)};
+            }
             return outcome;
         },
         [capture = std::move(capture)](VelmorApp& v, git_sync::ConnectOutcome o, Ctx& c) {
@@ -237,8 +240,8 @@ void git_sync::ops::resolve_first_sync_choice(VelmorApp& app, std::uint8_t choic
                     collections.push_back(local);
             }
         }
-        apply_sync_lists(app, scope.history ? std::move(pending->history) : app.profile.history,
-                         scope.favorites ? std::move(pending->favorites) : app.profile.favorites,
+        apply_sync_lists(app, scope.history ? std::move(pending->history) : app.profile.history.to_vector(),
+                         scope.favorites ? std::move(pending->favorites) : app.profile.favorites.to_vector(),
                          std::move(collections));
         app.git_host->sync_message = "This machine now uses " + branch;
         app.set_status("Sync pull complete");

@@ -69,8 +69,8 @@ void wipe_secret(std::string& text);
 
 // `VelmorApp::apply_sync_lists` for lists whose derived texts are current:
 // installs them and posts a save; no collections keeps the list as it is.
-void install_sync_lists(VelmorApp& app, std::vector<domain::collection::SavedRequest> history,
-                        std::vector<domain::collection::SavedRequest> favorites,
+void install_sync_lists(VelmorApp& app, domain::collection::EntryList history,
+                        domain::collection::EntryList favorites,
                         std::optional<std::vector<domain::collection::RequestCollection>> collections);
 
 // `save_sync_base` in order with the saves, on the storage writer: the

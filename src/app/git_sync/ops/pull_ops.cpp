@@ -23,6 +23,7 @@
 namespace app {
 
 using domain::collection::CollectionItem;
+using domain::collection::EntryList;
 using domain::collection::RequestCollection;
 using domain::collection::SavedRequest;
 using domain::sync::SyncSnapshot;
@@ -225,12 +226,12 @@ void apply_lists(VelmorApp& v, git_sync::SyncPullResult& r, PullCapture const& c
     auto& merged = *r.merged;
     // The lists are replaced below, so this machine's entries are moved
     // into the new ones rather than copied.
-    std::vector<SavedRequest> history = std::move(p.history);
-    std::vector<SavedRequest> favorites = std::move(p.favorites);
+    EntryList history = std::move(p.history);
+    EntryList favorites = std::move(p.favorites);
     // The job's plan holds while the list still has the ids and stamps it
     // was made for; otherwise the entries are laid over here.
     auto restore = [&](std::vector<SavedRequest>&& pulled, domain::sync::ExportedEntries const& exported,
-                       std::optional<domain::sync::EntryPlan> const& plan, std::vector<SavedRequest>&& live) {
+                       std::optional<domain::sync::EntryPlan> const& plan, EntryList&& live) {
         if (plan && domain::sync::keys_match(plan->local_keys, live))
             return domain::sync::apply_entry_plan(*plan, std::move(pulled), std::move(live));
         return domain::sync::restore_local_entries(std::move(pulled), exported, std::move(live));
@@ -394,8 +395,11 @@ void git_sync::ops::sync_now(VelmorApp& app, Ctx& cx) {
 }
 
 void git_sync::ops::merge_with_remote(VelmorApp& app, SyncSnapshot remote) {
-    auto local = SyncSnapshot::from_lists(app.profile.history, app.profile.favorites,
-                                          app.profile.collection_list(), git_sync::unix_millis_now());
+    SyncSnapshot local;
+    local.history = app.profile.history.to_vector();
+    local.favorites = app.profile.favorites.to_vector();
+    local.collections = app.profile.collection_list();
+    local.updated_at = git_sync::unix_millis_now();
     auto merged = domain::sync::merge_snapshots_two_way(std::move(local), std::move(remote));
     apply_sync_lists(app, std::move(merged.history), std::move(merged.favorites),
                      std::move(merged.collections));
@@ -412,7 +416,7 @@ void git_sync::ops::apply_sync_lists(VelmorApp& app, std::vector<SavedRequest> h
 
 namespace git_sync::ops {
 
-void install_sync_lists(VelmorApp& v, std::vector<SavedRequest> history, std::vector<SavedRequest> favorites,
+void install_sync_lists(VelmorApp& v, EntryList history, EntryList favorites,
                         std::optional<std::vector<RequestCollection>> collections) {
     v.profile.history = std::move(history);
     v.profile.favorites = std::move(favorites);

@@ -60,11 +60,6 @@ void prepare_snapshot_for_save(ProfileSnapshot& snapshot) {
         for (auto& c : *collections) clear_responses(c.items);
         snapshot.collections = std::move(collections);
     }
-    for (auto& h : snapshot.history) {
-        h.response.reset();
-        h.response_id.reset();
-    }
-    for (auto& f : snapshot.favorites) f.response.reset();
     for (auto& t : snapshot.tabs) {
         t.response.reset();
         t.project_request_id.reset();

@@ -67,11 +67,12 @@ void end_collections_loading(AppSaveSource& app, StorageWriter& writer, std::fil
 // A history or favourite entry without its kept response.
 domain::collection::SavedRequest copy_saved_request_for_save(domain::collection::SavedRequest const& entry);
 
-// Drops what a save never carries: kept responses everywhere, stored
-// response ids of history entries, parked responses and project links of
-// tabs, and the derived collection environment map; sorts the expanded
-// collection ids. The collections become a new list owned by the snapshot
-// when a request in them keeps a response; else the list stays shared.
+// Drops what a save never carries: kept responses of collections, parked
+// responses and project links of tabs, and the derived collection
+// environment map; sorts the expanded collection ids. The collections become
+// a new list owned by the snapshot when a request in them keeps a response;
+// else the list stays shared. History and favourite entries stay shared as
+// they are (the writer skips their responses).
 void prepare_snapshot_for_save(ProfileSnapshot& snapshot);
 
 // The name of the active theme, or "One Dark" when the index is outside the

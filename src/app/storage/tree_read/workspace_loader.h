@@ -27,8 +27,8 @@ namespace app::storage::tree_read {
 struct LoadedWorkspace {
     std::vector<domain::collection::RequestCollection> collections;
     EnvironmentSet environments;
-    std::vector<domain::collection::SavedRequest> history;
-    std::vector<domain::collection::SavedRequest> favorites;
+    domain::collection::EntryList history;
+    domain::collection::EntryList favorites;
     std::vector<model::RequestTab> tabs;
     std::vector<domain::persistence::SessionRunnerTab> runner_tabs;
     std::vector<std::string> expanded_collections;

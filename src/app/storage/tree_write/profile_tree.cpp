@@ -190,9 +190,12 @@ struct TreeWriter {
             memo->remember_collection(c, order, dir, std::move(fresh));
     }
 
-    void write_saved_entries(std::span<SavedRequest const> entries, bool history) {
+    // The entries come shared with the application, as it holds them: their
+    // kept responses are never written, nor a history entry's response id.
+    void write_saved_entries(domain::collection::EntryList const& entries, bool history) {
         auto const defaults = domain::opencollection::read_request_defaults({});
         for (auto const& e : entries) {
+            auto const& response_id = history ? std::nullopt : e.response_id;
             auto split = split_request(e.request);
             auto const owner =
                 history ? keys::history_owner(active, e.id) : keys::favorite_owner(active, e.id);
@@ -200,14 +203,14 @@ struct TreeWriter {
                                       : root::favorite_file(data_root, active, e.id);
             overlays.request_secrets.add_fields(owner, split.secrets, path);
             overlays.device_paths.add_fields(owner, split.device_paths, path);
-            if (e.response_id) referenced_ids.insert(*e.response_id);
+            if (response_id) referenced_ids.insert(*response_id);
             RequestFileMeta meta;
             meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
                                 : std::string(kFavoriteKind);
             meta.id = e.id;
             meta.time_ms = e.timestamp;
             if (history) meta.request_id = e.id;
-            meta.response_id = e.response_id;
+            meta.response_id = response_id;
             write_request_document(plan, path, e.name, defaults, meta, false, split.stored, memo);
         }
     }

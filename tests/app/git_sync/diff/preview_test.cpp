@@ -265,7 +265,7 @@ TEST(SyncPreviewDisplay, TitlesMethodsAndWhatAClickOpens) {
     named.name = "Get users";
     domain::collection::RequestCollection c;
     c.items = {domain::collection::CollectionItem(unnamed), domain::collection::CollectionItem(named)};
-    std::vector history = {in_history};
+    domain::collection::EntryList history = {in_history};
     std::vector collections = {c};
 
     auto row = [](std::optional<std::string> id, PendingChangeKind kind,
