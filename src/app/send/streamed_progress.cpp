@@ -8,15 +8,37 @@ namespace app::send {
 
 using transport::TransferEvent;
 
+namespace {
+
+void queue_read(StreamProgress& progress, TransferEvent::Chunk read) {
+    std::string& bytes = read.bytes;
+    if (bytes.empty()) return;
+    progress.unshown_bytes += bytes.size();
+    auto& reads = progress.reads;
+    if (!reads.empty()) {
+        // A character cut between two reads moves whole into the later one:
+        // at most three bytes.
+        std::string& last = reads.back().bytes;
+        std::size_t const whole = complete_utf8_length(last);
+        if (whole < last.size()) {
+            bytes.insert(0, last, whole);
+            last.resize(whole);
+            std::size_t const shown_of_last = reads.size() == 1 ? progress.unshown_from : 0;
+            if (last.size() == shown_of_last) {
+                reads.pop_back();
+                if (reads.empty()) progress.unshown_from = 0;
+            }
+        }
+    }
+    reads.push_back(std::move(read));
+}
+
+}  // namespace
+
 void drain_events(platform::thread::Receiver<TransferEvent>& events, StreamProgress& progress,
                   std::size_t byte_budget) {
     std::size_t taken = 0;
     auto const began = std::chrono::steady_clock::now();
-    // What was shown goes before more is taken, so the buffer stays small.
-    if (progress.unshown_from > 0) {
-        progress.bytes.erase(0, progress.unshown_from);
-        progress.unshown_from = 0;
-    }
     while (!progress.final_event && taken < byte_budget && progress.unshown() < kDrainBytesPerTick &&
            std::chrono::steady_clock::now() - began < kDrainTimePerTick) {
         auto event = events.try_recv();
@@ -25,8 +47,8 @@ void drain_events(platform::thread::Receiver<TransferEvent>& events, StreamProgr
             progress.pending_head = *head;
             progress.head = std::move(*head);
         } else if (auto* chunk = std::get_if<TransferEvent::Chunk>(&event->value)) {
-            progress.bytes += chunk->bytes;
             taken += chunk->bytes.size();
+            queue_read(progress, std::move(*chunk));
         } else if (auto* failed = std::get_if<TransferEvent::Failed>(&event->value)) {
             progress.final_event = std::move(*failed);
         } else {
@@ -60,11 +82,21 @@ std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPa
 }
 
 std::string_view bytes_to_show(StreamProgress const& progress, std::size_t budget) {
-    auto rest = std::string_view(progress.bytes).substr(progress.unshown_from);
-    rest = rest.substr(0, budget);
+    if (progress.reads.empty()) return {};
+    auto rest = std::string_view(progress.reads.front().bytes).substr(progress.unshown_from, budget);
     // After the last byte no character's rest can come.
     if (progress.final_event && rest.size() == progress.unshown()) return rest;
     return rest.substr(0, complete_utf8_length(rest));
+}
+
+void mark_shown(StreamProgress& progress, std::size_t n) {
+    if (n == 0) return;
+    progress.unshown_from += n;
+    progress.unshown_bytes -= n;
+    if (progress.unshown_from == progress.reads.front().bytes.size()) {
+        progress.reads.pop_front();
+        progress.unshown_from = 0;
+    }
 }
 
 }  // namespace app::send

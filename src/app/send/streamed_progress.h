@@ -1,12 +1,13 @@
 // The state a streamed send keeps between its UI ticks (`StreamProgress`):
 // the newest head not yet shown, the body text shown so far (the one buffer
-// the tab and its view share), the bytes received and not shown yet, and the
+// the tab and its view share), the reads received and not shown yet, and the
 // final event once it came; with the steps that drain the transfer's channel
 // and cut the bytes shown per tick at a character border.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,8 +22,8 @@ namespace app::send {
 
 // What one tick takes at most, so that a fast stream never holds the UI
 // thread long; the rest waits for the next tick. Bytes not shown yet are
-// held up to kDrainBytesPerTick: past that the channel fills and the
-// transfer waits, so a body is held once, as the shown text.
+// held up to kDrainBytesPerTick; the transfer waits while its own bound of
+// bytes is held, queued or not, so a body is held once, as the shown text.
 inline constexpr std::size_t kDrainBytesPerTick = std::size_t{4} << 20;
 inline constexpr std::chrono::milliseconds kDrainTimePerTick{3};
 inline constexpr std::size_t kShowBytesPerTick = std::size_t{4} << 20;
@@ -40,13 +41,17 @@ struct StreamProgress {
     // Every byte shown so far; the tab's body and its view share it, and the
     // final record takes it.
     domain::response::SharedBody body;
-    // Received and not shown yet, from `unshown_from` on.
-    std::string bytes;
+    // The transfer's reads received and not shown yet, kept as they came
+    // rather than copied together, the first from `unshown_from` on; the
+    // transfer waits while they and those queued reach its bound. Only the
+    // last can end inside a character: a later read takes its rest.
+    std::deque<transport::TransferEvent::Chunk> reads;
     std::size_t unshown_from = 0;
+    std::size_t unshown_bytes = 0;
     std::size_t shown = 0;
     std::optional<FinalEvent> final_event;
 
-    std::size_t unshown() const { return bytes.size() - unshown_from; }
+    std::size_t unshown() const { return unshown_bytes; }
 };
 
 // Takes what the channel holds without waiting, up to the tick's byte and
@@ -64,8 +69,13 @@ std::size_t complete_utf8_length(std::string_view bytes);
 // body can then be made once.
 std::optional<std::size_t> announced_length(std::span<domain::response::HeaderPair const> headers);
 
-// The next bytes to show, at most `budget` of them and never the start of a
-// character whose rest has not come, unless the transfer has ended.
+// The next bytes to show, from one read, at most `budget` of them and never
+// the start of a character whose rest has not come, unless the transfer has
+// ended.
 std::string_view bytes_to_show(StreamProgress const& progress, std::size_t budget = kShowBytesPerTick);
+
+// The first `n` bytes that `bytes_to_show` gave are shown; a read shown
+// whole goes.
+void mark_shown(StreamProgress& progress, std::size_t n);
 
 }  // namespace app::send

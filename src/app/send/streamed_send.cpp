@@ -231,8 +231,8 @@ void VelmorApp::apply_stream_progress(std::string const& tab_id, send::StreamPro
         body += part;
         if (active) domain::response::extend_row_starts(active_response_view->line_index.rows, body);
         progress.shown += part.size();
-        progress.unshown_from += part.size();
         taken += part.size();
+        send::mark_shown(progress, part.size());
     }
     if (shown) shown->body = body;
     if (active) active_response_view->body = body;

@@ -14,11 +14,12 @@ namespace app::transport {
 namespace {
 
 constexpr auto kCancelPoll = std::chrono::milliseconds(25);
-// The send flow takes up to 4 MiB of body a tick, about this many chunks.
-// Past them the transfer waits, rather than queue the whole body in memory,
-// so the end or a failure reaches the tab as it happens, and a streamed body
-// is held little beyond the text shown.
-constexpr std::size_t kMaxQueuedChunks = 64;
+// A tick of the send flow shows what was sent by its start, and about this
+// much is what it shows in its time. Past this many bytes sent and not let
+// go of yet, queued or waiting to be shown, the transfer waits, rather than
+// hold the whole body in memory, so the end or a failure reaches the tab as
+// it happens, and a streamed body is held little beyond the text shown.
+constexpr std::size_t kMaxHeldBytes = std::size_t{5} << 19;  // 2.5 MiB
 constexpr auto kRoomPoll = std::chrono::milliseconds(2);
 
 }  // namespace
@@ -105,6 +106,7 @@ void transfer_thread(domain::request::RequestState const& request,
     if (!events.send(TransferEvent{std::move(head)})) return;
 
     std::string buffer(kReadChunkBytes, '\0');
+    auto const held = std::make_shared<std::atomic<std::size_t>>(0);
     std::uint64_t total = 0;
     while (!cancel.is_set()) {
         auto n = response->read(std::span<char>(buffer.data(), buffer.size()));
@@ -122,11 +124,12 @@ void transfer_thread(domain::request::RequestState const& request,
         // The send flow keeps every byte it is sent; the cap of a buffered
         // body holds here as well.
         if (total > kMaxBufferedBodyBytes) return failed(std::string(kBodyTooLarge));
-        while (events.queued() >= kMaxQueuedChunks) {
+        while (held->load(std::memory_order_acquire) >= kMaxHeldBytes) {
             if (cancel.is_set()) return;
             std::this_thread::sleep_for(kRoomPoll);
         }
-        if (!events.send(TransferEvent{TransferEvent::Chunk{buffer.substr(0, *n)}})) return;
+        if (!events.send(TransferEvent{TransferEvent::Chunk{buffer.substr(0, *n), HeldBytes(held, *n)}}))
+            return;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/send/cancel_flag.h"
+#include "app/transport/held_bytes.h"
 #include "app/transport/transfer_cookies.h"
 #include "domain/request/request_state.h"
 #include "domain/response/record.h"
@@ -38,6 +39,8 @@ struct TransferEvent {
     // The bytes of one read: 1 to 65536 of them.
     struct Chunk {
         std::string bytes;
+        // Counted among the bytes the transfer waits on until it goes.
+        HeldBytes held;
     };
     struct Failed {
         std::string error;

@@ -270,13 +270,55 @@ TEST(StreamedSend, ADrainStopsAtATicksWorthOfBytesNotShownYet) {
         // What the tick shows.
         auto const part = bytes_to_show(progress, kShowBytesPerTick);
         shown += part;
-        progress.unshown_from += part.size();
+        mark_shown(progress, part.size());
         EXPECT_FALSE(shown.ends_with("\xC3"));
     }
     ASSERT_TRUE(progress.final_event);
-    shown += bytes_to_show(progress, 2 * sent);
+    for (auto part = bytes_to_show(progress, 2 * sent); !part.empty();
+         part = bytes_to_show(progress, 2 * sent)) {
+        shown += part;
+        mark_shown(progress, part.size());
+    }
     EXPECT_EQ(shown.size(), sent + 5);
     EXPECT_TRUE(shown.ends_with("xtail\xC3"));
+}
+
+TEST(StreamedSend, ReadsCutInsideCharactersShowWholeCharacters) {
+    // Every way of cutting the text into three reads, shown at most four
+    // bytes at a time: until the end each step stops at a character border,
+    // and what was shown and what waits add up to what came. The last
+    // character is cut short for good.
+    std::string const text = "a\xC3\xA9z\xE2\x82\xAC\xF0\x9F\x98\x80!\xC3";
+    for (std::size_t i = 0; i <= text.size(); ++i)
+        for (std::size_t j = i; j <= text.size(); ++j) {
+            SCOPED_TRACE(::testing::Message() << "cut at " << i << " and " << j);
+            auto [tx, rx] = platform::thread::make_channel<TransferEvent>();
+            StreamProgress progress;
+            std::string shown;
+            auto show = [&] {
+                for (;;) {
+                    auto const part = bytes_to_show(progress, 4);
+                    if (part.empty()) break;
+                    shown += part;
+                    mark_shown(progress, part.size());
+                }
+            };
+            std::size_t sent = 0;
+            for (auto const& read : {text.substr(0, i), text.substr(i, j - i), text.substr(j)}) {
+                (void)tx.send(chunk(read));
+                sent += read.size();
+                drain_events(rx, progress);
+                show();
+                EXPECT_EQ(shown.size() + progress.unshown(), sent);
+                EXPECT_EQ(complete_utf8_length(shown), shown.size());
+            }
+            (void)tx.send(done(1));
+            drain_events(rx, progress);
+            show();
+            EXPECT_EQ(shown, text);
+            EXPECT_EQ(progress.unshown(), 0u);
+            EXPECT_TRUE(progress.reads.empty());
+        }
 }
 
 TEST(StreamedSend, TheRecordIsTheShownTextAndASearchDoesNotCopyIt) {

@@ -49,6 +49,10 @@ public:
     }
     // The next event; none once the channel has closed.
     std::optional<TransferEvent> next() { return channel_.second.recv(); }
+    // The next event, or none when nothing comes within `wait`.
+    std::optional<TransferEvent> next_within(std::chrono::milliseconds wait) {
+        return channel_.second.recv_timeout(wait);
+    }
     // Every event until the channel closes.
     std::vector<TransferEvent> rest() {
         std::vector<TransferEvent> events;
@@ -129,6 +133,36 @@ TEST(ExecuteStream, HeadThenChunksThenDone) {
     ASSERT_TRUE(done);
     EXPECT_FALSE(done->skipped);
     EXPECT_FALSE(done->cookie_lines);
+}
+
+TEST(ExecuteStream, ReadsTheReaderKeepsHoldTheTransferBackUntilTheyGo) {
+    // Taken from the channel but kept, reads count against the transfer's
+    // bound as queued ones do: it waits rather than send the whole body,
+    // and sends the rest once they are let go.
+    std::string body(16 << 20, 'b');
+    body.replace(body.size() - 4, 4, "tail");
+    LoopbackServer server([&](WireRequest const&) { return response(200, body); });
+    Stream stream(get(server.url("/")));
+    std::vector<TransferEvent> kept;
+    std::size_t kept_bytes = 0;
+    while (auto e = stream.next_within(std::chrono::milliseconds(500))) {
+        if (auto const* c = as<TransferEvent::Chunk>(*e)) kept_bytes += c->bytes.size();
+        kept.push_back(std::move(*e));
+    }
+    EXPECT_GT(kept_bytes, 0u);
+    EXPECT_LT(kept_bytes, body.size() / 2);
+    auto s = summarise(kept);
+    kept.clear();
+    // The rest is let go of as it comes: kept, it would hold the transfer.
+    while (auto e = stream.next()) {
+        std::vector<TransferEvent> one;
+        one.push_back(std::move(*e));
+        auto const more = summarise(one);
+        s.kinds += more.kinds;
+        s.body += more.body;
+    }
+    EXPECT_EQ(collapse_chunks(s.kinds), "HCD");
+    EXPECT_EQ(s.body, body);
 }
 
 TEST(ExecuteStream, AnEmptyBodyGivesNoChunk) {
