@@ -96,8 +96,7 @@ LoadOutcome load_folders(std::vector<fs::path> const& paths) {
 }
 
 void after_opening(VelmorApp& app) {
-    linked_watcher::record_linked_stamps(app);
-    linked_watcher::refresh_linked_watch(app);
+    linked_watcher::post_linked_stamps(app);
     app.save();
 }
 

@@ -83,8 +83,12 @@ void refresh_linked_watch(VelmorApp& app) {
 void start_linked_watch(VelmorApp& app) {
     if (std::exchange(library::linked_state(app).watch_started, true)) return;
     spawn_watcher(app);
+    post_linked_stamps(app);
+}
+
+void post_linked_stamps(VelmorApp& app) {
     // The baselines are walked on the storage writer, as after a save: every
-    // file of every linked folder would otherwise hold the first frame. A
+    // file of every linked folder would otherwise hold the UI thread. A
     // writer that has stopped leaves the walk to this thread.
     if (auto walk = linked_stamps_task(app);
         walk && app.env.storage().post(storage::coordinator::RunJob{std::move(walk)})) {
@@ -121,6 +125,11 @@ std::move_only_function<void()> linked_stamps_task(VelmorApp& app) {
     std::vector<std::pair<std::string, stdfs::path>> folders;
     for (auto const& c : app.profile.collection_list())
         if (c.source_folder) folders.emplace_back(c.id, *c.source_folder);
+    return stamps_task(app, std::move(folders));
+}
+
+std::move_only_function<void()> stamps_task(VelmorApp& app,
+                                            std::vector<std::pair<std::string, stdfs::path>> folders) {
     if (folders.empty()) return {};
     auto& state = library::linked_state(app);
     if (!state.stamp_tx) {
@@ -376,8 +385,11 @@ void overwrite_disk_version(VelmorApp& app) {
 
 void reload_collection_from_disk(VelmorApp& app, std::string_view collection_id) {
     bool const ok = reload_linked_collection(app, collection_id);
+    // The new baseline is walked on the storage writer and taken by the
+    // next poll; a writer that has stopped leaves the walk to this thread.
     auto const* c = find_collection(app.profile.collection_list(), collection_id);
-    if (c && c->source_folder)
+    if (c && c->source_folder &&
+        !app.env.storage().post(storage::coordinator::RunJob{stamps_task(app, {{c->id, *c->source_folder}})}))
         library::linked_state(app).stamps.insert_or_assign(c->id,
                                                            lw::newest_modification_time(*c->source_folder));
     // A failed reload keeps its own message, so the user learns why.

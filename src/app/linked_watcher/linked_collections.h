@@ -6,9 +6,13 @@
 // Disk", "Reveal in File Manager" and "Unlink Collection". UI thread only.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/velmor_app.h"
 #include "platform/ui/dispatcher.h"
@@ -25,10 +29,17 @@ void spawn_watcher(VelmorApp& app);
 void refresh_linked_watch(VelmorApp& app);
 // Once per application, on the first frame.
 void start_linked_watch(VelmorApp& app);
+// Every linked folder's baseline walked on the storage writer and taken by
+// a later poll (here when the writer has stopped); then `refresh_linked_watch`.
+void post_linked_stamps(VelmorApp& app);
+// The same walk on this thread.
 void record_linked_stamps(VelmorApp& app);
 // The storage writer's task after a save: reads each linked folder's newest
 // modification time and sends it back; empty when nothing is linked.
 std::move_only_function<void()> linked_stamps_task(VelmorApp& app);
+// The same for the given collections' folders.
+std::move_only_function<void()> stamps_task(
+    VelmorApp& app, std::vector<std::pair<std::string, std::filesystem::path>> folders);
 // Takes the baselines the writer has read since, for collections still
 // linked to the same folder.
 void apply_linked_stamps(VelmorApp& app);

@@ -95,10 +95,11 @@ platform::Result<> plan_walk(fs::path const& folder, std::string const& key, boo
     return {};
 }
 
-ParsedItem parse_item(WalkItem const& item) {
+ParsedItem parse_item(WalkItem const& item, RequestFileReader const& read_request) {
     ParsedItem out;
     if (item.kind == WalkItem::Kind::folder_in_place) return out;
-    auto text = files::read_text(item.path);
+    bool const own_read = read_request && item.kind == WalkItem::Kind::request_file;
+    auto text = own_read ? read_request(item.path) : files::read_text(item.path);
     if (!text) {
         out.read_error = text.error().message;
         return out;
@@ -325,7 +326,8 @@ void report_skipped(std::string_view line) {
 }
 
 platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, FolderDocuments& folders,
-                               RequestFiles& requests, std::vector<SkippedFile>* skipped) {
+                               RequestFiles& requests, std::vector<SkippedFile>* skipped,
+                               RequestFileReader const& read_request) {
     auto skip = [&](fs::path const& path, std::string message, std::string line) {
         report_skipped(line);
         if (skipped) skipped->push_back({path, std::move(message)});
@@ -337,7 +339,7 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
 
     std::vector<ParsedItem> parsed(items.size());
     files::run_parallel(items.size(), kParseThreadName,
-                        [&](std::size_t i) { parsed[i] = parse_item(items[i]); });
+                        [&](std::size_t i) { parsed[i] = parse_item(items[i], read_request); });
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto& item = items[i];
@@ -371,7 +373,8 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
 }
 
 platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty,
-                                                       FolderPlaces places) {
+                                                       FolderPlaces places,
+                                                       RequestFileReader const& read_request) {
     std::error_code ec;
     auto resolved = fs::canonical(folder, ec);
     if (ec) return platform::fail(fmt::format("{}{}", kCantOpenFolder, files::system_error_text(ec)));
@@ -395,7 +398,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
     FolderDocuments folders;
     RequestFiles requests;
     std::vector<SkippedFile> skipped;
-    TRY(walk_folder(walk_root, walk_root, folders, requests, &skipped));
+    TRY(walk_folder(walk_root, walk_root, folders, requests, &skipped, read_request));
     bool const may_be_empty = empty == EmptyCollection::allowed;
     if (requests.empty() && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -78,9 +79,14 @@ enum class EmptyCollection { fail, allowed };
 // `seq`, those without one last.
 enum class FolderPlaces { by_requests, as_stored };
 
+// Reads one request file whole; a caller that keeps what the read found
+// passes its own, which runs on the parse threads.
+using RequestFileReader = std::function<platform::Result<std::string>(std::filesystem::path const&)>;
+
 platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder,
                                                        EmptyCollection empty = EmptyCollection::fail,
-                                                       FolderPlaces places = FolderPlaces::by_requests);
+                                                       FolderPlaces places = FolderPlaces::by_requests,
+                                                       RequestFileReader const& read_request = {});
 
 // The ids a read gives the request file and the folder at these places
 // below the walk root: the prefix and the relative path with "/" separators.
@@ -92,7 +98,8 @@ std::string folder_id_at(std::filesystem::path const& walk_root, std::filesystem
 // passed over; documents are parsed on a few threads when there are many.
 platform::Result<> walk_folder(std::filesystem::path const& root, std::filesystem::path const& folder,
                                FolderDocuments& folders, RequestFiles& requests,
-                               std::vector<SkippedFile>* skipped = nullptr);
+                               std::vector<SkippedFile>* skipped = nullptr,
+                               RequestFileReader const& read_request = {});
 
 // True for the folder names a walk passes over at every depth: ".git",
 // "environments", "node_modules" and any name beginning with ".".

@@ -378,6 +378,36 @@ TEST(LinkedFoldersScan, TheFirstBaselinesAreWalkedOnTheWriter) {
     EXPECT_EQ(l.api().items.size(), 2u);
 }
 
+// "Reload from Disk" and opening a folder (which posts every baseline) walk
+// on the storage writer too: the UI thread returns before the walk, and the
+// next poll takes the new baseline.
+TEST(LinkedFoldersScan, ReloadAndOpeningWalkTheirBaselinesOnTheWriter) {
+    struct Case {
+        char const* what;
+        void (*act)(VelmorApp&);
+    };
+    Case const cases[] = {
+        {"reload from disk", [](VelmorApp& app) { reload_collection_from_disk(app, "api"); }},
+        {"opening", [](VelmorApp& app) { post_linked_stamps(app); }},
+    };
+    for (auto const& c : cases) {
+        Linked l;
+        auto& state = linked_state(l.app);
+        l.add_later("orders.yml");
+        auto const before = state.stamps.at("api");
+        std::promise<void> release;
+        std::shared_future<void> held = release.get_future().share();
+        ASSERT_TRUE(l.app.env.storage().post(storage::coordinator::RunJob{[held] { held.wait(); }}));
+        c.act(l.app);
+        EXPECT_EQ(state.stamps.at("api"), before) << c.what;
+        release.set_value();
+        l.app.env.storage().flush();
+        EXPECT_FALSE(poll_linked_changes(l.app)) << c.what;
+        EXPECT_EQ(state.stamps.at("api"), newest_modification_time(l.dir.root / "api")) << c.what;
+        EXPECT_GT(state.stamps.at("api"), before) << c.what;
+    }
+}
+
 TEST(LinkedFoldersReload, UnreachableOnceAndReloadKeepsItsError) {
     Linked l;
     fs::remove(l.dir.root / "api/opencollection.yml");

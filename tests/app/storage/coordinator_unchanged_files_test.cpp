@@ -13,11 +13,6 @@ using namespace write_testing;
 
 constexpr char kText[] = "info:\n  name: Get a\n";
 
-long long seconds_ago_ns(int seconds) {
-    auto const now = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - seconds * 1'000'000'000LL;
-}
-
 struct stat status_of(fs::path const& path) {
     struct stat st {};
     EXPECT_EQ(::lstat(path.c_str(), &st), 0);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,12 @@ inline std::map<std::string, long long> mtimes_of(fs::path const& folder) {
             static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     }
     return out;
+}
+
+// The wall clock `seconds` ago, in nanoseconds.
+inline long long seconds_ago_ns(int seconds) {
+    auto const now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() - seconds * 1'000'000'000LL;
 }
 
 inline void set_modified_ns(fs::path const& path, long long ns) {

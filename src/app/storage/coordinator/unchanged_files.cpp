@@ -29,17 +29,40 @@ bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view b
 
 void UnchangedFiles::note_read(std::filesystem::path const& path, std::string const& bytes,
                                struct stat const& before) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    note(path, bytes, before, now);
+}
+
+void UnchangedFiles::note(std::filesystem::path const& path, std::string const& bytes,
+                          struct stat const& before, timespec const& read_at) {
     struct stat after {};
     if (::lstat(path.c_str(), &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
         after.st_ino != before.st_ino || after.st_size != before.st_size ||
         static_cast<std::size_t>(after.st_size) != bytes.size() ||
         !same_time(after.st_mtim, before.st_mtim) || !same_time(after.st_ctim, before.st_ctim))
         return;
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - after.st_mtim.tv_sec < kSettledSeconds) return;
+    if (read_at.tv_sec - after.st_mtim.tv_sec < kSettledSeconds) return;
     files_.insert_or_assign(
         path.native(), State{bytes, after.st_dev, after.st_ino, after.st_size, after.st_mtim, after.st_ctim});
+}
+
+void UnchangedFiles::add_loaded(std::vector<LoadedFile> files) {
+    for (auto& f : files) {
+        auto key = f.path.native();
+        loaded_.insert_or_assign(std::move(key), std::move(f));
+    }
+}
+
+std::optional<std::string> UnchangedFiles::known_text(std::filesystem::path const& path) {
+    if (auto loaded = loaded_.find(path.native()); loaded != loaded_.end()) {
+        auto const file = std::move(loaded->second);
+        loaded_.erase(loaded);
+        note(path, file.bytes, file.before, file.read_at);
+    }
+    auto known = files_.find(path.native());
+    if (known == files_.end() || !holds(path, known->second.bytes)) return std::nullopt;
+    return known->second.bytes;
 }
 
 void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {

@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/root/plan.h"
 #include "app/storage/tree_write/render_memo.h"
 
@@ -27,6 +30,18 @@ public:
     void note_read(std::filesystem::path const& path, std::string const& bytes,
                    struct stat const& before) override;
 
+    // What a load read, for the saves to come; each entry counts once
+    // `known_text` has checked it.
+    void add_loaded(std::vector<LoadedFile> files);
+    // Drops what loads read that no save has asked for.
+    void drop_loaded() { loaded_.clear(); }
+
+    // What the file holds when that is known without reading it: what the
+    // last write left or a read found there, or what a load read from it,
+    // while its identity, size and times say it is unchanged. A load's read
+    // is trusted as a save's own read is, and is known from then on.
+    std::optional<std::string> known_text(std::filesystem::path const& path) override;
+
     // Takes out of the plan the writes that would leave the file as it is.
     void drop_unchanged(root::TreeWritePlan& plan) const;
 
@@ -34,7 +49,10 @@ public:
     void remember(root::TreeWritePlan&& plan);
 
     // After a failed apply nothing is known for sure.
-    void forget() { files_.clear(); }
+    void forget() {
+        files_.clear();
+        loaded_.clear();
+    }
 
 private:
     struct State {
@@ -45,7 +63,13 @@ private:
         timespec mtime{};
         timespec ctime{};
     };
+    // Known from the read when the file did not change while it was read
+    // and its modification time was settled at `read_at`.
+    void note(std::filesystem::path const& path, std::string const& bytes, struct stat const& before,
+              timespec const& read_at);
+
     std::unordered_map<std::string, State> files_;
+    std::unordered_map<std::string, LoadedFile> loaded_;
 };
 
 }  // namespace app::storage::coordinator

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/storage/coordinator/known_workspaces.h"
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/coordinator/unchanged_files.h"
@@ -63,10 +64,13 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     // Nothing at all is written over a newer build's profile.
     if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
     auto& memory = all.by_root[path_key(root)];
+    memory.files.add_loaded(take_loaded_files(root));
     sweep_temporary_files(memory, root, snapshot);
     auto const unloaded = unloaded_paths(root);
     auto plan = tree_write::write_profile_tree(root, snapshot, known_workspaces(root), &memory.rendered,
                                                &memory.files, &unloaded);
+    // What the loads read serves this save alone.
+    memory.files.drop_loaded();
     memory.files.drop_unchanged(plan);
     auto const journal = root::removal_journal_file(root);
     if (!plan.removals.empty()) {

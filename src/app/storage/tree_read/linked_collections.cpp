@@ -109,16 +109,24 @@ RequestCollection unreachable_linked_collection(documents::LinkedCollection cons
 }
 
 RequestCollection open_linked_collection(documents::LinkedCollection const& entry,
-                                         LinkedOverlays const& overlays, LoadErrors& errors) {
+                                         LinkedOverlays const& overlays, LoadErrors& errors,
+                                         std::vector<coordinator::LoadedFile>* read_files) {
     auto const folder = fs::path(entry.path);
+    coordinator::LoadedFiles kept;
+    domain::opencollection::RequestFileReader reader;
+    if (read_files) reader = [&kept](fs::path const& path) { return kept.read(path); };
     // A linked collection the user has not filled yet, or has emptied, is
     // still reachable.
     auto read =
         domain::opencollection::read_collection(folder, domain::opencollection::EmptyCollection::allowed,
-                                                domain::opencollection::FolderPlaces::as_stored);
+                                                domain::opencollection::FolderPlaces::as_stored, reader);
     if (!read) {
         record_io_error(errors, folder, read.error());
         return unreachable_linked_collection(entry);
+    }
+    if (read_files) {
+        auto files = kept.take(read->folder_path, folder);
+        std::move(files.begin(), files.end(), std::back_inserter(*read_files));
     }
     for (auto const& skipped : read->skipped) record_io_error(errors, skipped.path, skipped.message);
     RequestCollection c;
@@ -137,17 +145,19 @@ RequestCollection open_linked_collection(documents::LinkedCollection const& entr
 
 std::vector<RequestCollection> load_linked_collections(fs::path const& workspace_folder,
                                                        LinkedOverlays const& overlays, LoadErrors& errors,
-                                                       platform::thread::ThreadStarter const& start_thread) {
+                                                       platform::thread::ThreadStarter const& start_thread,
+                                                       std::vector<coordinator::LoadedFile>* read_files) {
     auto const entries = read_linked_collections(workspace_folder, errors);
     struct Opened {
         RequestCollection collection;
         LoadErrors errors;
+        std::vector<coordinator::LoadedFile> read;
     };
     // The folders are opened side by side, each with its own errors, which
     // then follow in list order as one by one.
     std::function<Opened(std::size_t)> task = [&](std::size_t i) {
         Opened o;
-        o.collection = open_linked_collection(entries[i], overlays, o.errors);
+        o.collection = open_linked_collection(entries[i], overlays, o.errors, read_files ? &o.read : nullptr);
         return o;
     };
     auto opened = platform::thread::run_scoped_tasks<Opened>(entries.size(), kMaxLinkedOpenThreads,
@@ -161,6 +171,8 @@ std::vector<RequestCollection> load_linked_collections(fs::path const& workspace
             continue;
         }
         std::move(opened[i]->errors.begin(), opened[i]->errors.end(), std::back_inserter(errors));
+        if (read_files)
+            std::move(opened[i]->read.begin(), opened[i]->read.end(), std::back_inserter(*read_files));
         out.push_back(std::move(opened[i]->collection));
     }
     return out;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/documents/profile_documents.h"
 #include "app/storage/tree_read/load_error.h"
 #include "app/storage/tree_read/overlay_files.h"
@@ -49,10 +50,11 @@ std::vector<documents::LinkedCollection> read_linked_collections(
 domain::collection::RequestCollection unreachable_linked_collection(documents::LinkedCollection const& entry);
 
 // The folder read as a collection under the entry's id and path, or its
-// placeholder with the failure recorded against the folder.
-domain::collection::RequestCollection open_linked_collection(documents::LinkedCollection const& entry,
-                                                             LinkedOverlays const& overlays,
-                                                             LoadErrors& errors);
+// placeholder with the failure recorded against the folder. With `read`,
+// the request files it read are added there under the entry's path.
+domain::collection::RequestCollection open_linked_collection(
+    documents::LinkedCollection const& entry, LinkedOverlays const& overlays, LoadErrors& errors,
+    std::vector<coordinator::LoadedFile>* read = nullptr);
 
 inline constexpr char kLinkedOpenThreadName[] = "velmor-linked";
 // Each folder also parses its files on a few threads of its own; more
@@ -63,9 +65,10 @@ inline constexpr std::size_t kMaxLinkedOpenThreads = 2;
 inline constexpr std::string_view kLinkedOpenFailed = "the folder could not be read: worker failed";
 
 // One collection per entry of the workspace's list, in list order, the
-// folders opened two at a time; errors in list order.
+// folders opened two at a time; errors in list order. With `read`, as above.
 std::vector<domain::collection::RequestCollection> load_linked_collections(
     std::filesystem::path const& workspace_folder, LinkedOverlays const& overlays, LoadErrors& errors,
-    platform::thread::ThreadStarter const& start_thread = platform::thread::start_worker_thread);
+    platform::thread::ThreadStarter const& start_thread = platform::thread::start_worker_thread,
+    std::vector<coordinator::LoadedFile>* read = nullptr);
 
 }  // namespace app::storage::tree_read

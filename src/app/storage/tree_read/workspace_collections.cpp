@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/startup/trace.h"
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/root/paths.h"
 #include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_read/environments.h"
@@ -49,7 +50,12 @@ std::vector<RequestCollection> read_workspace_collection_trees(fs::path const& r
     options.leftovers = &leftovers;
     auto collections = scan_collections(root::collections_dir(root, workspace_id), overlays.request_secrets,
                                         overlays.environment_secrets, overlays.device_paths, errors, options);
-    auto linked = load_linked_collections(root::workspace_dir(root, workspace_id), overlays, errors);
+    // What the linked folders' reads found serves the next save, which then
+    // need not read those files again.
+    std::vector<coordinator::LoadedFile> read;
+    auto linked = load_linked_collections(root::workspace_dir(root, workspace_id), overlays, errors,
+                                          platform::thread::start_worker_thread, &read);
+    coordinator::note_loaded_files(root, std::move(read));
     collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
                        std::make_move_iterator(linked.end()));
     // The stored order, else the names, so that every start lists them alike.

@@ -40,6 +40,8 @@ using domain::request::EnvVar;
 using domain::opencollection::kFolderIdPrefix;
 using domain::opencollection::kRequestIdPrefix;
 
+constexpr char kMergeThreadName[] = "velmor-merge";
+
 std::string safe_segment_of(std::string_view segment) {
     if (root::validate_path_segment(segment)) return std::string(segment);
     return root::safe_path_segment(segment);
@@ -188,7 +190,7 @@ struct ItemsWriter {
                              std::nullopt, request.response_id,
                              request.tags};
         if (linked)
-            write_linked_request(path, request.name, order, split.stored);
+            write_linked_request(path, request.name, order, std::move(split.stored));
         else
             write_request_document(plan, path, request.name, builtin_defaults, meta, false, split.stored,
                                    memo);
@@ -202,26 +204,66 @@ struct ItemsWriter {
         return defaults;
     }
 
+    // A linked request file to merge into, once the whole tree is walked.
+    struct LinkedMerge {
+        fs::path path;
+        std::string_view name;
+        std::int64_t order = 0;
+        std::shared_ptr<domain::auth::AuthState const> defaults;
+        domain::request::RequestState stored;
+        // What the file holds, when known without reading it.
+        std::optional<std::string> current;
+        bool known = false;
+        struct stat before {};
+        bool stated = false;
+        ocw::WriteResult text = std::optional<std::string>{};
+    };
+    std::vector<LinkedMerge> merges = {};
+
     // A file that already said it all last time, with the same inputs and
     // still holding what our last write left there, says it all again;
-    // otherwise it is read and merged into.
+    // otherwise it is merged into, after the walk.
     void write_linked_request(fs::path const& path, std::string_view name, std::int64_t order,
-                              domain::request::RequestState const& stored) {
+                              domain::request::RequestState stored) {
         auto const& defaults = defaults_of(path.parent_path());
         auto* kept = memo && disk ? &memo->linked() : nullptr;
         if (kept && kept->find(path, name, order, *defaults, stored, *disk)) return;
-        struct stat before {};
-        bool const stated = kept && ::lstat(path.c_str(), &before) == 0;
-        auto const current = existing_text(path);
-        auto text = render_linked_request(path, name, *defaults, order, stored, current);
-        if (!text) return;
-        if (*text) {
-            plan.write(path, std::move(**text));
-        } else if (kept && current) {
-            kept->remember(path, name, order, defaults, stored, *current);
-            // So the next save finds it by its status instead of reading it.
-            if (stated) disk->note_read(path, *current, before);
+        auto& m = merges.emplace_back();
+        m.path = path;
+        m.name = name;
+        m.order = order;
+        m.defaults = defaults;
+        m.stored = std::move(stored);
+        if (kept) {
+            m.current = disk->known_text(path);
+            m.known = m.current.has_value();
         }
+    }
+
+    // Each file read unless its text is known and merged into on a few
+    // threads; what the merges give goes into the plan and the memo in
+    // tree order.
+    void merge_linked_requests() {
+        auto* kept = memo && disk ? &memo->linked() : nullptr;
+        files::run_parallel(merges.size(), kMergeThreadName, [&](std::size_t i) {
+            auto& m = merges[i];
+            if (!m.known) {
+                m.stated = kept && ::lstat(m.path.c_str(), &m.before) == 0;
+                m.current = existing_text(m.path);
+            }
+            m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, m.stored, m.current);
+        });
+        for (auto& m : merges) {
+            if (!m.text) continue;
+            if (*m.text) {
+                plan.write(m.path, std::move(**m.text));
+            } else if (kept && m.current) {
+                kept->remember(m.path, m.name, m.order, m.defaults, m.stored, *m.current);
+                // So the next save finds it by its status instead of reading it.
+                if (m.stated) disk->note_read(m.path, *m.current, m.before);
+            }
+        }
+        merges.clear();
     }
 };
 
@@ -384,9 +426,10 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }
-    ItemsWriter{plan, collection, place.collection_folder, place.items_root, place.linked, overlays,
-                memo, disk}
-        .write(place.items_root, collection.items);
+    ItemsWriter items{plan, collection, place.collection_folder, place.items_root, place.linked, overlays,
+                      memo, disk};
+    items.write(place.items_root, collection.items);
+    items.merge_linked_requests();
     if (place.linked) {
         std::set<fs::path> paths;
         collect_item_paths(place.items_root, place.items_root, collection.items, paths);

@@ -16,8 +16,10 @@ bool LinkedRenderMemo::find(std::filesystem::path const& path, std::string_view 
     if (e.name != name || e.seq != seq || !(*e.inherited == inherited) || !(e.stored == stored) ||
         !disk.holds(path, e.bytes))
         return false;
-    current_.insert_or_assign(path.native(), std::move(it->second));
-    from->erase(it);
+    // The node itself moves: no key or entry is copied.
+    auto node = from->extract(it);
+    if (auto placed = current_.insert(std::move(node)); !placed.inserted)
+        placed.position->second = std::move(placed.node.mapped());
     return true;
 }
 

@@ -40,6 +40,11 @@ public:
                            struct stat const& before) {
         (void)path, (void)bytes, (void)before;
     }
+    // What the file holds when that is known without reading it.
+    virtual std::optional<std::string> known_text(std::filesystem::path const& path) {
+        (void)path;
+        return std::nullopt;
+    }
 };
 
 // Request texts kept for other workspaces even when the last save was smaller.

@@ -1,0 +1,48 @@
+// The linked request files a load read, with each file's status and the
+// clock just before the read. The load hands them to the data root's next
+// save, which takes a file's text from here instead of reading it again
+// while the file's identity, size and times say nobody has touched it.
+#pragma once
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace app::storage::coordinator {
+
+struct LoadedFile {
+    std::filesystem::path path;
+    std::string bytes;
+    struct stat before {};
+    timespec read_at{};
+};
+
+// What the reads of one load found; its parse threads read through it.
+class LoadedFiles {
+public:
+    // The collection reader's own read of a request file, kept when the
+    // file could be stat'ed as a regular file first.
+    platform::Result<std::string> read(std::filesystem::path const& path);
+
+    // Everything read so far, each path taken `from` the reader's folder
+    // `to` the one the saves write through.
+    std::vector<LoadedFile> take(std::filesystem::path const& from, std::filesystem::path const& to);
+
+private:
+    std::mutex loaded_files_mutex;  // guards files_
+    std::vector<LoadedFile> files_;
+};
+
+// For the next save of the root; a file loaded again replaces its entry.
+void note_loaded_files(std::filesystem::path const& root, std::vector<LoadedFile> files);
+
+// What loads noted for the root since the last call.
+std::vector<LoadedFile> take_loaded_files(std::filesystem::path const& root);
+
+}  // namespace app::storage::coordinator
