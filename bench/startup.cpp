@@ -4,9 +4,9 @@
 // requests whose local session names its workspace. Printed side by side,
 // as medians: spawn to the "first frame" mark, the marks of the start-up
 // trace, and the resident set 2 s after the collections were installed (on
-// the empty profile 2 s after the first frame). Targets: first frame under
-// 150 ms empty and under 400 ms with 10,000 requests; idle RSS under 80 MB
-// empty.
+// the empty profile 2 s after the first frame), also split by kind of
+// mapping. Targets: first frame under 150 ms empty and under 400 ms with
+// 10,000 requests; idle RSS under 80 MB empty.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,10 +40,19 @@ namespace {
 
 constexpr int kRuns = 5;
 
+// Resident MB by kind of mapping, from /proc/PID/smaps.
+struct Mappings {
+    double driver = 0;     // the software GL driver's own libraries
+    double program = 0;    // build/velmor's code and data
+    double libraries = 0;  // every other shared library
+    double shared = 0;     // shared memory: the window image the X server reads, the shader cache index
+    double anonymous = 0;  // heaps of every thread (ours and the driver's), stacks
+};
+
 struct RunFigures {
     double first_frame_ms = 0;
     double rss_mb = 0;
-    double driver_mb = 0;
+    Mappings mappings;
     // Mark label to its milliseconds in the trace.
     std::map<std::string, double> marks;
 };
@@ -78,22 +87,37 @@ double rss_mb(pid_t pid) {
     return 0;
 }
 
-// The resident part of the software GL driver's own libraries (Mesa's DRI
-// driver and the LLVM it compiles shaders with), which a hardware driver
-// would not bring.
-double gl_driver_mb(pid_t pid) {
+// The resident set by mapping. The software GL driver's libraries (Mesa's
+// DRI driver and the LLVM it compiles shaders with) are apart, since a
+// hardware driver would not bring them; what the driver allocates is in
+// the anonymous part with ours.
+Mappings mappings_mb(pid_t pid, std::string const& program) {
     std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
     std::string line;
-    bool driver = false;
-    double kb = 0;
+    double* into = nullptr;
+    Mappings m;
     while (std::getline(smaps, line)) {
         if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
-            driver = line.find("libLLVM") != std::string::npos || line.find("_dri.so") != std::string::npos;
-        } else if (driver && line.starts_with("Rss:")) {
-            kb += std::strtod(line.c_str() + 4, nullptr);
+            // "start-end perms offset dev inode   path"
+            std::istringstream fields(line);
+            std::string range, perms, offset, dev, inode, path;
+            fields >> range >> perms >> offset >> dev >> inode;
+            std::getline(fields >> std::ws, path);
+            if (path.find("libLLVM") != std::string::npos || path.find("_dri.so") != std::string::npos)
+                into = &m.driver;
+            else if (path == program)
+                into = &m.program;
+            else if (perms.size() > 3 && perms[3] == 's')
+                into = &m.shared;
+            else if (path.find(".so") != std::string::npos)
+                into = &m.libraries;
+            else
+                into = &m.anonymous;
+        } else if (into && line.starts_with("Rss:")) {
+            *into += std::strtod(line.c_str() + 4, nullptr) / 1024.0;
         }
     }
-    return kb / 1024.0;
+    return m;
 }
 
 std::optional<RunFigures> run_once(std::string const& binary, fs::path const& data_home,
@@ -135,7 +159,7 @@ std::optional<RunFigures> run_once(std::string const& binary, fs::path const& da
     if (anchored) {
         std::this_thread::sleep_until(*anchored + 2s);
         f.rss_mb = rss_mb(pid);
-        f.driver_mb = gl_driver_mb(pid);
+        f.mappings = mappings_mb(pid, binary);
     }
     ::kill(pid, SIGTERM);
     int status = 0;
@@ -173,7 +197,12 @@ struct Series {
     }
     double rss_without_driver() const {
         std::vector<double> v;
-        for (auto const& r : runs) v.push_back(r.rss_mb - r.driver_mb);
+        for (auto const& r : runs) v.push_back(r.rss_mb - r.mappings.driver);
+        return median(v);
+    }
+    double mapping(double Mappings::*part) const {
+        std::vector<double> v;
+        for (auto const& r : runs) v.push_back(r.mappings.*part);
         return median(v);
     }
     std::optional<double> mark(std::string const& label) const {
@@ -256,6 +285,13 @@ int main(int argc, char** argv) {
                 cell(large.rss()).c_str());
     std::printf("  %-34s %s %s\n", "  without the GL driver's libraries",
                 cell(empty.rss_without_driver()).c_str(), cell(large.rss_without_driver()).c_str());
+    for (auto [label, part] : {std::pair{"    GL driver's libraries", &Mappings::driver},
+                               {"    velmor's code and data", &Mappings::program},
+                               {"    other shared libraries", &Mappings::libraries},
+                               {"    shared memory", &Mappings::shared},
+                               {"    anonymous (heaps, stacks)", &Mappings::anonymous}})
+        std::printf("  %-34s %s %s\n", label, cell(empty.mapping(part)).c_str(),
+                    cell(large.mapping(part)).c_str());
     std::printf("  target: first frame under 150 ms empty: %s\n",
                 empty.first_frame() < 150 ? "met" : "NOT met");
     std::printf("  target: first frame under 400 ms with 10,000 requests: %s\n",

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -194,11 +195,23 @@ CrashOutcome on_crash_event(DumpRequest const& request) {
 }
 
 void install_alternate_stack() {
-    static thread_local char stack_memory[64 * 1024];
+    // Mapped by the threads that install one: as a thread_local array it was
+    // part of every thread's static TLS, the GL driver's threads too, and
+    // glibc zero-fills that block, so each thread kept 64 KB resident.
+    constexpr std::size_t kStackBytes = 64 * 1024;
+    static thread_local bool installed = false;
+    if (installed) return;
+    void* memory =
+        ::mmap(nullptr, kStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (memory == MAP_FAILED) return;
     stack_t ss{};
-    ss.ss_sp = stack_memory;
-    ss.ss_size = sizeof stack_memory;
-    ::sigaltstack(&ss, nullptr);
+    ss.ss_sp = memory;
+    ss.ss_size = kStackBytes;
+    if (::sigaltstack(&ss, nullptr) != 0) {
+        ::munmap(memory, kStackBytes);
+        return;
+    }
+    installed = true;
 }
 
 void install_crash_handlers() {

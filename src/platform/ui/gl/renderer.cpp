@@ -16,10 +16,12 @@ namespace {
 
 constexpr int kMonoAtlasSize = 2048;
 constexpr int kColorAtlasSize = 2048;
-// Where the atlases start: a window of text fits the glyph one, and most
-// windows show few images.
-constexpr int kMonoAtlasStart = 1024;
-constexpr int kColorAtlasStart = 512;
+// Where the atlases start: a window of text fills a small part of the glyph
+// one (the first window of an empty profile a 1024 x 28 strip), and most
+// windows show few small images. A software GL driver keeps each texture
+// whole in memory.
+constexpr int kMonoAtlasStart = 512;
+constexpr int kColorAtlasStart = 256;
 constexpr int kQuadFloats = 32;
 constexpr int kSpriteFloats = 24;
 constexpr int kPathFloats = 12;
@@ -538,11 +540,7 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
             std::string id =
                 im->data ? fmt::format("data:{}", static_cast<void const*>(im->data.get())) : im->path;
             auto& entry = images_[id];
-            // Undecodable bytes are tried once, not every frame.
-            if (!entry.tried || (im->data && entry.data.lock() != im->data)) {
-                entry = {};
-                entry.tried = true;
-                entry.data = im->data;
+            auto decode = [&] {
                 std::optional<std::vector<std::uint8_t>> loaded;
                 if (!im->data) loaded = assets_.load(im->path);
                 std::span<std::uint8_t const> bytes;
@@ -552,13 +550,23 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                     bytes = *loaded;
                 if (auto img = image::decode(bytes))
                     entry.decoded = std::make_shared<image::RgbaImage>(std::move(*img));
+            };
+            // Undecodable bytes are tried once, not every frame.
+            if (!entry.tried || (im->data && entry.data.lock() != im->data)) {
+                entry = {};
+                entry.tried = true;
+                entry.data = im->data;
+                decode();
+                entry.decodable = entry.decoded != nullptr;
                 for (auto it = image_rects_.begin(); it != image_rects_.end();)
                     it = std::get<0>(it->first) == id ? image_rects_.erase(it) : std::next(it);
             }
-            if (!entry.decoded) continue;
+            if (!entry.decodable) continue;
             auto key = std::make_tuple(id, w, h);
             auto it = image_rects_.find(key);
             if (it == image_rects_.end()) {
+                if (!entry.decoded) decode();
+                if (!entry.decoded) continue;
                 image::RgbaImage sized = image::resize(*entry.decoded, w, h);
                 // Premultiplied in the atlas, as the blend function expects.
                 for (std::size_t i = 0; i < sized.pixels.size(); i += 4)
@@ -706,6 +714,10 @@ void Renderer::warm_up(Size logical, float scale) {
     FrameStats const kept = stats_;
     submit(b, logical, scale);
     stats_ = kept;
+}
+
+void Renderer::release_decoded_images() {
+    for (auto& [_, entry] : images_) entry.decoded.reset();
 }
 
 // Images that came as bytes are held only while some scene holds the bytes.

@@ -69,6 +69,9 @@ public:
     // Draws into an offscreen framebuffer and reads it back, top row first.
     Result<image::RgbaImage> render_to_image(Scene const& scene, Size logical, float scale, Hsla clear);
     FrameStats const& last_frame() const { return stats_; }
+    // Lets go of the decoded images kept for drawing them at other sizes;
+    // one needed at a new size is decoded again. For a UI gone idle.
+    void release_decoded_images();
 
 private:
     Renderer(TextSystem& text, AssetSource const& assets);
@@ -87,8 +90,9 @@ private:
     };
     struct ImageEntry {
         std::weak_ptr<std::vector<std::uint8_t> const> data;
-        std::shared_ptr<image::RgbaImage const> decoded;  // null when undecodable
+        std::shared_ptr<image::RgbaImage const> decoded;  // null when undecodable or let go
         bool tried = false;
+        bool decodable = false;
     };
 
     TextSystem& text_;

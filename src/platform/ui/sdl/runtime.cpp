@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/memory/idle_release.h"
 #include "platform/process/process.h"
 
 namespace platform::ui::sdl {
@@ -14,6 +15,9 @@ namespace {
 
 constexpr float kWheelStep = 40;  // pixels per wheel notch
 constexpr Duration kAnimationFrame = std::chrono::milliseconds(16);
+// After this long without input the UI thread gives back the pages its work
+// left free (the start-up's, a closed view's), once per quiet spell.
+constexpr Duration kIdleRelease = std::chrono::seconds(1);
 
 std::optional<MouseButton> button_from_sdl(std::uint8_t b) {
     switch (b) {
@@ -380,6 +384,8 @@ bool Runtime::pump(App& app, Duration timeout) {
     Duration wait = timeout;
     if (auto t = dispatcher_->next_timer_in()) wait = std::min(wait, *t);
     if (animating_) wait = std::min(wait, kAnimationFrame);
+    if (!idle_released_)
+        wait = std::min(wait, std::max(Duration{0}, last_input_ + kIdleRelease - dispatcher_->now()));
     SDL_Event e;
     int got;
     if (wait == Duration::max()) {
@@ -389,8 +395,22 @@ bool Runtime::pump(App& app, Duration timeout) {
         got = SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::int64_t>(ms, 1 << 30)));
     }
     if (got) {
-        handle(e, app);
-        while (SDL_PollEvent(&e)) handle(e, app);
+        // A posted job's wake-up is not the user's doing: background work
+        // that reports now and then leaves the UI idle.
+        bool input = false;
+        do {
+            input = input || e.type != dispatcher_->wake_event();
+            handle(e, app);
+        } while (SDL_PollEvent(&e));
+        if (input) {
+            last_input_ = dispatcher_->now();
+            idle_released_ = false;
+        }
+    }
+    if (!idle_released_ && dispatcher_->now() - last_input_ >= kIdleRelease) {
+        if (renderer_) renderer_->release_decoded_images();
+        memory::release_idle_thread_memory();
+        idle_released_ = true;
     }
     dispatcher_->run_pending();
     draw_windows(app);

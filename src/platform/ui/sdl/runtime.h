@@ -87,6 +87,10 @@ private:
     std::vector<std::string> drops_;
     bool text_input_on_ = false;
     bool animating_ = false;
+    // When the last event other than a posted job's wake-up came, and
+    // whether the quiet since has been used to give back free memory.
+    Duration last_input_{0};
+    bool idle_released_ = false;
     std::uint64_t frames_ = 0;
     std::vector<std::chrono::steady_clock::time_point> turn_presents_;
 };

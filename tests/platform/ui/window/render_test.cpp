@@ -261,6 +261,36 @@ TEST_F(Render, ImagesFromBytesAreReleasedWithTheirBytes) {
     }
 }
 
+// Decoded images let go while the UI is idle are decoded again for a size
+// not drawn before, from the asset or from the bytes the scene still holds.
+TEST_F(Render, ReleasedDecodedImagesAreDecodedAgainForANewSize) {
+    std::string png = solid_png(200, 40, 40);
+    auto bytes = std::make_shared<std::vector<std::uint8_t> const>(png.begin(), png.end());
+    float side = 20;
+    Window& w = open({200, 100}, [&](Window&, App&) {
+        return div()
+            .size_full()
+            .bg(kWhite)
+            .child(at_box(0, 0).child(Img::from_path("images/teal.png").size(side, side)))
+            .child(at_box(100, 0).child(Img::from_bytes(bytes).size(side, side)))
+            .into_any();
+    });
+    auto* r = runtime->offscreen_renderer();
+    ASSERT_TRUE(r);
+    for (float next : {20.f, 30.f}) {
+        side = next;
+        w.refresh();
+        settle();
+        auto shot = r->render_to_image(w.scene(), w.viewport_size(), 1, kWhite);
+        ASSERT_TRUE(shot);
+        int const inside = static_cast<int>(next) - 5;
+        EXPECT_NEAR(at(*shot, inside, inside).g, 128, 3) << "asset image at " << next;
+        EXPECT_NEAR(at(*shot, 100 + inside, inside).r, 200, 3) << "bytes image at " << next;
+        EXPECT_NEAR(at(*shot, 100 + inside, inside).g, 40, 3) << "bytes image at " << next;
+        r->release_decoded_images();
+    }
+}
+
 // A window whose parts change apart: a scrolled list, a translucent
 // overlay and a shadowed tooltip that come and go, a status text.
 struct Changing {
