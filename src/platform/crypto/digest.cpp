@@ -1,6 +1,10 @@
 #include "platform/crypto/digest.h"
 
+// SHA-256 one-shot goes through the block interface, which OpenSSL 3 marks
+// as deprecated.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include "platform/crypto/evp_md.h"
 #include "platform/encoding/hex.h"
@@ -51,7 +55,17 @@ std::string digest(Hash hash, std::string_view data) {
 
 Md5Digest md5(std::string_view data) { return fixed_digest<Md5Digest>(Hash::md5, data); }
 Sha1Digest sha1(std::string_view data) { return fixed_digest<Sha1Digest>(Hash::sha1, data); }
-Sha256Digest sha256(std::string_view data) { return fixed_digest<Sha256Digest>(Hash::sha256, data); }
+// Not through EVP: its first use sets up the provider machinery, about 2 MB
+// of library pages that a start-up hashing only request texts never needs,
+// and a fetch per call that costs more than hashing a short text.
+Sha256Digest sha256(std::string_view data) {
+    Sha256Digest d{};
+    SHA256_CTX ctx;
+    if (SHA256_Init(&ctx) != 1 || SHA256_Update(&ctx, data.data(), data.size()) != 1 ||
+        SHA256_Final(d.data(), &ctx) != 1)
+        fatal("OpenSSL digest failed");
+    return d;
+}
 Sha512Digest sha512(std::string_view data) { return fixed_digest<Sha512Digest>(Hash::sha512, data); }
 
 std::string to_hex(std::string_view raw_digest) { return encoding::hex_encode(raw_digest); }
