@@ -4,8 +4,8 @@
 
 #include "app/git_sync/diff/preview.h"
 #include "app/git_sync/git_runners.h"
+#include "app/git_sync/settings_branch.h"
 #include "app/git_sync/settings_sync.h"
-#include "app/git_sync/tree_commit.h"
 #include "app/git_sync/tree_read.h"
 #include "app/git_sync/work_lock.h"
 
@@ -25,9 +25,9 @@ platform::Result<Connected> connect_locked(SyncJob const& job, JobPlace const& p
         auto snapshot = TRY(read_sync_tree(repo));
         if (snapshot) out.workspace = PulledWorkspace{std::move(*snapshot), std::move(head)};
     }
+    TRY(checkout_settings_branch(repo));
     if (remote_branch_exists(repo, kSettingsBranch)) {
-        TRY(checkout_sync_branch(repo, kSettingsBranch));
-        auto read = read_synced_settings(repo);
+        auto read = read_synced_settings(settings_work_tree(repo));
         if (auto* failed = std::get_if<FailedText>(&read)) return platform::fail(std::move(failed->message));
         if (auto* doc = std::get_if<platform::json::Value>(&read))
             out.settings = SettingsFound{std::move(*doc)};
@@ -35,9 +35,8 @@ platform::Result<Connected> connect_locked(SyncJob const& job, JobPlace const& p
             out.settings = SettingsMissing{};
         return out;
     }
-    TRY(checkout_sync_branch(repo, kSettingsBranch));
-    if (TRY(commit_sync_tree(repo, place.profile(), job.scope, std::nullopt, std::nullopt)))
-        TRY(push_sync_branch(repo, kSettingsBranch, &session));
+    if (auto commit = TRY(commit_settings_tree(repo, place.profile(), job.scope)))
+        TRY(push_settings_commit(repo, *commit, &session));
     return out;
 }
 

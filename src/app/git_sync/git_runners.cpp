@@ -59,6 +59,25 @@ platform::Result<std::string> run_sync_git(std::optional<fs::path> const& folder
     return std::string(collection_git::trim_unicode(collection_git::decode_lossy(out.out)));
 }
 
+platform::Result<std::string> run_sync_git_apart(fs::path const& repo, fs::path const& work_tree,
+                                                 fs::path const& index_file,
+                                                 std::vector<std::string> const& args,
+                                                 AskpassSession const* session) {
+    GitRun run{{"-c", "core.longpaths=true", "-c", "core.symlinks=false"},
+               {{"GIT_DIR", (repo / ".git").string()},
+                {"GIT_WORK_TREE", work_tree.string()},
+                {"GIT_INDEX_FILE", index_file.string()}},
+               work_tree};
+    if (session) {
+        run.env.insert(run.env.end(), {{"GIT_ASKPASS", session->exe},
+                                       {"SSH_ASKPASS", session->exe},
+                                       {"SSH_ASKPASS_REQUIRE", "force"},
+                                       {"VELMOR_ASKPASS_SOCKET", session->socket_path}});
+    }
+    auto out = TRY(run_git_process(std::move(run), args));
+    return std::string(collection_git::trim_unicode(collection_git::decode_lossy(out.out)));
+}
+
 platform::Result<std::string> run_git_in_dir(fs::path const& repo, fs::path const& work_tree,
                                              fs::path const& index_file,
                                              std::vector<std::string> const& args) {
@@ -116,9 +135,13 @@ platform::Result<void> push_sync_branch(fs::path const& repo, std::string_view b
         (void)run_sync_git(repo, {"checkout", "--detach"});
         (void)run_sync_git(repo, {"branch", "-D", branch});
     }
-    if (error.find("rejected") != std::string::npos || error.find("fetch first") != std::string::npos)
-        return fail(std::string(kRemoteChanged));
-    return fail(std::move(error));
+    return fail(push_failure_text(std::move(error)));
+}
+
+std::string push_failure_text(std::string git_error) {
+    if (git_error.find("rejected") != std::string::npos || git_error.find("fetch first") != std::string::npos)
+        return std::string(kRemoteChanged);
+    return git_error;
 }
 
 platform::Result<fs::path> open_sync_repo(fs::path const& data_root, std::string_view url,

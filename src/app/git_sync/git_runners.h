@@ -34,6 +34,15 @@ platform::Result<std::string> run_sync_git(std::optional<std::filesystem::path> 
                                            std::vector<std::string> const& args,
                                            AskpassSession const* session = nullptr);
 
+// `run_sync_git` on the repository whose git folder is `repo`/.git with its
+// own work tree and index file (GIT_DIR, GIT_WORK_TREE, GIT_INDEX_FILE),
+// git running in the work tree.
+platform::Result<std::string> run_sync_git_apart(std::filesystem::path const& repo,
+                                                 std::filesystem::path const& work_tree,
+                                                 std::filesystem::path const& index_file,
+                                                 std::vector<std::string> const& args,
+                                                 AskpassSession const* session = nullptr);
+
 // The same for a repository whose git folder is `repo`/.git, with its own
 // work tree and index file (GIT_DIR, GIT_WORK_TREE, GIT_INDEX_FILE), quoted
 // paths and line-end conversion off; never asks for credentials. The
@@ -62,6 +71,9 @@ platform::Result<void> checkout_sync_branch(std::filesystem::path const& repo, s
 // rejection becomes kRemoteChanged, other failures keep git's text.
 platform::Result<void> push_sync_branch(std::filesystem::path const& repo, std::string_view branch,
                                         AskpassSession const* session);
+
+// kRemoteChanged for a push git rejected, else git's text as it stands.
+std::string push_failure_text(std::string git_error);
 
 // The working copy with `origin` at `url`: an existing one gets the new URL
 // (no fetch); otherwise the repository is cloned without checkout, and a

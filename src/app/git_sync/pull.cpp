@@ -47,6 +47,22 @@ void keep_ticked(SyncSnapshot& s, domain::sync::SyncScope const& scope) {
     if (!scope.collections) s.collections.clear();
 }
 
+// A worktree kept in the git folder holds the base: moving it from one base
+// to the next rewrites only the files that differ, where a worktree made
+// and removed for each pull wrote and deleted every file.
+std::optional<fs::path> base_tree_at(fs::path const& repo, std::string const& commit) {
+    fs::path const tree = repo / ".git" / "velmor-base";
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(tree / ".git", ec)) &&
+        run_sync_git(tree, {"checkout", "--detach", "--force", "-q", commit}))
+        return tree;
+    remove_quietly(tree);
+    (void)run_sync_git(repo, {"worktree", "prune"});
+    if (!run_sync_git(repo, {"worktree", "add", "--detach", "--force", tree.string(), commit}))
+        return std::nullopt;
+    return tree;
+}
+
 // The recorded base as a snapshot, or none on any failure along the way.
 std::optional<SyncSnapshot> base_snapshot(PullInputs const& in, fs::path const& repo, SyncTreeCache& cache) {
     auto const base = load_sync_base(in.place.data_root, in.job.url, in.branch);
@@ -55,16 +71,10 @@ std::optional<SyncSnapshot> base_snapshot(PullInputs const& in, fs::path const& 
                       {"merge-base", "--is-ancestor", base->commit, "refs/remotes/origin/" + in.branch}))
         return std::nullopt;
     if (!run_sync_git(repo, {"cat-file", "-e", base->commit + "^{commit}"})) return std::nullopt;
-    auto root = sync_temp_root();
-    if (!root) return std::nullopt;
-    fs::path const tree = *root / temp_name("velmor-sync-base-");
-    if (!run_sync_git(repo, {"worktree", "add", "--detach", "--force", tree.string(), base->commit}))
-        return std::nullopt;
+    auto const tree = base_tree_at(repo, base->commit);
+    if (!tree) return std::nullopt;
     std::optional<SyncSnapshot> out;
-    if (auto read = read_sync_tree(tree, &cache); read && *read) out = std::move(**read);
-    (void)run_sync_git(repo, {"worktree", "remove", "--force", tree.string()});
-    remove_quietly(tree);
-    (void)run_sync_git(repo, {"worktree", "prune"});
+    if (auto read = read_sync_tree(*tree, &cache); read && *read) out = std::move(**read);
     if (out && base->scope) keep_ticked(*out, *base->scope);
     return out;
 }

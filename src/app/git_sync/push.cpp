@@ -4,6 +4,7 @@
 
 #include "app/git_sync/bases.h"
 #include "app/git_sync/git_runners.h"
+#include "app/git_sync/settings_branch.h"
 #include "app/git_sync/tree_commit.h"
 #include "app/git_sync/work_lock.h"
 
@@ -36,23 +37,24 @@ platform::Result<std::string> push_branches(SyncJob const& job, JobPlace const& 
     std::string lines;
     for (auto const& target : targets) {
         auto const& branch = target.branch;
-        if (target.folder) TRY(check_remote_unchanged(job, place, repo, branch));
-        TRY(checkout_sync_branch(repo, branch));
-        bool const committed =
-            TRY(commit_sync_tree(repo, place.profile(), job.scope, target.folder, job.env_key));
-        std::string line;
-        if (committed) {
-            TRY(push_sync_branch(repo, branch, &session));
-            line = "Pushed " + branch;
-        } else {
-            line = branch + " is already up to date";
-        }
+        bool committed = false;
         if (target.folder) {
+            TRY(check_remote_unchanged(job, place, repo, branch));
+            TRY(checkout_sync_branch(repo, branch));
+            committed = TRY(commit_sync_tree(repo, place.profile(), job.scope, target.folder, job.env_key));
+            if (committed) TRY(push_sync_branch(repo, branch, &session));
             if (auto head = run_sync_git(repo, {"rev-parse", "HEAD"}))
                 save_sync_base(place.data_root, job.url, branch, *head, job.scope);
+        } else {
+            // The settings branch is committed beside the working copy, which
+            // keeps the workspace branch's files.
+            TRY(checkout_settings_branch(repo));
+            auto const commit = TRY(commit_settings_tree(repo, place.profile(), job.scope));
+            if (commit) TRY(push_settings_commit(repo, *commit, &session));
+            committed = commit.has_value();
         }
         if (!lines.empty()) lines += "; ";
-        lines += line;
+        lines += committed ? "Pushed " + branch : branch + " is already up to date";
     }
     return lines;
 }

@@ -19,7 +19,8 @@ inline constexpr std::string_view kRemoteHasChanges =
     "The repo has changes from another machine that this one hasn't pulled yet; Sync Now pulls them in first";
 
 // A target without a folder (the settings branch) is neither checked for
-// remote changes nor recorded as a base.
+// remote changes nor recorded as a base, and is committed beside the
+// working copy (see settings_branch.h), never checked out in it.
 struct PushTarget {
     std::string branch;
     std::optional<std::string> folder;

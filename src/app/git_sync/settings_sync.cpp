@@ -4,6 +4,7 @@
 
 #include "app/git_sync/diff/preview.h"
 #include "app/git_sync/git_runners.h"
+#include "app/git_sync/settings_branch.h"
 #include "app/git_sync/work_lock.h"
 #include "app/storage/root/file_read.h"
 #include "platform/json/parse.h"
@@ -43,9 +44,8 @@ SettingsPullResult run_settings_pull(SyncJob const& job, JobPlace const& place, 
     if (auto fetched = run_sync_git(*repo, {"fetch", "--prune", "origin"}, &*session); !fetched)
         return FailedText{fetched.error().message};
     if (!remote_branch_exists(*repo, kSettingsBranch)) return NoSettings{};
-    if (auto checked = checkout_sync_branch(*repo, kSettingsBranch); !checked)
-        return FailedText{checked.error().message};
-    return read_synced_settings(*repo);
+    if (auto checked = checkout_settings_branch(*repo); !checked) return FailedText{checked.error().message};
+    return read_synced_settings(settings_work_tree(*repo));
 }
 
 Value sync_settings_document(domain::persistence::SettingsDocument const& settings,

@@ -101,20 +101,25 @@ platform::Result<bool> commit_sync_tree(fs::path const& work, fs::path const& pr
 
     TRY(run_sync_git(work, {"add", "-A"}));
     if (run_sync_git(work, {"diff", "--cached", "--quiet"})) return false;
-    auto email = run_sync_git(work, {"config", "user.email"});
-    bool const own_identity = !email || platform::text::is_blank(*email);
+    auto args = sync_commit_options(work);
     auto name_status = run_sync_git(work, {"diff", "--cached", "--name-status", "-M"});
-    std::string message =
-        name_status ? sync_commit_message(*name_status) : std::string(kDefaultCommitMessage);
+    args.insert(args.end(), {"commit", "-m", sync_commit_text(name_status)});
+    TRY(run_sync_git(work, args));
+    return true;
+}
 
+std::vector<std::string> sync_commit_options(fs::path const& work) {
+    auto email = run_sync_git(work, {"config", "user.email"});
     std::vector<std::string> args = {"-c", "commit.gpgsign=false"};
-    if (own_identity) {
+    if (!email || platform::text::is_blank(*email)) {
         args.insert(args.end(), {"-c", "user.name=" + std::string(kSyncCommitterName), "-c",
                                  "user.email=" + std::string(kSyncCommitterEmail)});
     }
-    args.insert(args.end(), {"commit", "-m", std::move(message)});
-    TRY(run_sync_git(work, args));
-    return true;
+    return args;
+}
+
+std::string sync_commit_text(platform::Result<std::string> const& name_status) {
+    return name_status ? sync_commit_message(*name_status) : std::string(kDefaultCommitMessage);
 }
 
 }  // namespace app::git_sync

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "domain/sync/env_key.h"
 #include "domain/sync/records.h"
@@ -30,5 +31,13 @@ platform::Result<bool> commit_sync_tree(std::filesystem::path const& work,
                                         domain::sync::SyncScope const& scope,
                                         std::optional<std::string> const& workspace_folder,
                                         std::optional<domain::sync::EnvKey> const& key);
+
+// "-c commit.gpgsign=false", then Velmor Sync as the identity when the
+// repository has no e-mail of its own: the options every sync commit runs with.
+std::vector<std::string> sync_commit_options(std::filesystem::path const& work);
+
+// The message for the staged changes git listed ("--name-status -M"); the
+// default message when listing them failed.
+std::string sync_commit_text(platform::Result<std::string> const& name_status);
 
 }  // namespace app::git_sync

@@ -6,6 +6,7 @@
 
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
+#include "domain/opencollection/folder_files.h"
 #include "domain/persistence/overlay.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
@@ -16,6 +17,8 @@
 namespace app::git_sync {
 
 namespace {
+
+constexpr char kCopyThreadName[] = "velmor-export";
 
 namespace fs = std::filesystem;
 using platform::fail;
@@ -81,15 +84,17 @@ platform::Result<std::vector<fs::path>> entries_of(fs::path const& folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     TRY(from_ec(ec));
-    std::vector<fs::path> out;
+    // Each name is taken once: a history folder sorts thousands.
+    std::vector<std::pair<std::string, fs::path>> named;
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         TRY(from_ec(ec));
-        out.push_back(it->path());
+        named.emplace_back(it->path().filename().native(), it->path());
     }
     TRY(from_ec(ec));
-    std::sort(out.begin(), out.end(), [](fs::path const& a, fs::path const& b) {
-        return a.filename().native() < b.filename().native();
-    });
+    std::sort(named.begin(), named.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::vector<fs::path> out;
+    out.reserve(named.size());
+    for (auto& [name, path] : named) out.push_back(std::move(path));
     return out;
 }
 
@@ -128,7 +133,25 @@ platform::Result<void> copy_entry(fs::path const& source, fs::path const& target
 
 platform::Result<void> copy_tree(fs::path const& source, fs::path const& target, Out& out) {
     TRY(out.folder(target));
-    for (auto const& entry : TRY(entries_of(source))) TRY(copy_entry(entry, target / entry.filename(), out));
+    auto const entries = TRY(entries_of(source));
+    std::vector<fs::path const*> files;
+    for (auto const& entry : entries) {
+        if (is_real_folder(entry))
+            TRY(copy_tree(entry, target / entry.filename(), out));
+        else
+            files.push_back(&entry);
+    }
+    // A history folder holds thousands of files: they are compared and
+    // copied on a few threads, then recorded in order.
+    std::vector<platform::Result<void>> copied(files.size());
+    domain::opencollection::files::run_parallel(files.size(), kCopyThreadName, [&](std::size_t i) {
+        Out alone;
+        copied[i] = copy_regular_file(*files[i], target / files[i]->filename(), alone);
+    });
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        TRY(copied[i]);
+        out.wrote(target / files[i]->filename());
+    }
     return {};
 }
 

@@ -134,6 +134,27 @@ TEST_F(SyncFlow, SyncNowMergesBothSidesAndPushes) {
     // A takes B's push on its next Sync Now, without a first-sync question.
     a.sync_now();
     EXPECT_EQ(a.history_ids(), (std::vector<std::string>{"b2", "a2", "h1"}));
+
+    // B's working copy kept the workspace branch through the settings push,
+    // and the next pull moves the kept base tree on: h1's file, the same in
+    // both bases, is not written again.
+    auto const work = sync_work_dir(b.root);
+    EXPECT_EQ(git_out(work, {"symbolic-ref", "HEAD"}), "refs/heads/w1");
+    EXPECT_TRUE(fs::is_regular_file(work / "velmor.json"));
+    auto const base_history = work / ".git/velmor-base/history";
+    auto const before_files = tree_of(base_history);
+    ASSERT_EQ(before_files.size(), 1u);
+    auto const h1_file = base_history / before_files.begin()->first;
+    struct stat before {};
+    ASSERT_EQ(::stat(h1_file.c_str(), &before), 0);
+    a.add_history("a3", "https://a.example/third", 1700000008000);
+    a.push();
+    b.sync_now();
+    EXPECT_EQ(b.history_ids(), (std::vector<std::string>{"a3", "b2", "a2", "h1"}));
+    EXPECT_EQ(tree_of(base_history).size(), 3u);
+    struct stat after {};
+    ASSERT_EQ(::stat(h1_file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(SyncFlow, APullKeepsEditsMadeWhileItRan) {

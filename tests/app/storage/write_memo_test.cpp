@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/storage/root/paths.h"
 #include "app/storage/snapshot.h"
 #include "app/storage/tree_write/profile_tree.h"
 #include "app/storage/tree_write/render_memo.h"
@@ -101,6 +102,44 @@ TEST(WriteMemo, CollectionsLeftOutOfASaveAreStillRemembered) {
     auto const back = tree_write::write_profile_tree(root.path(), first, {"w1"}, &memo, &disk);
     for (auto const& [path, file] : back.writes)
         EXPECT_EQ(path.native().find("/collections/"), std::string::npos) << path;
+}
+
+// Enough history for its texts to render on several threads: each file
+// holds its own entry, of two entries of one file the later one's text
+// lands, and with the memo a save plans what a fresh render plans.
+TEST(WriteMemo, ManyHistoryEntriesEachLandInTheirOwnFile) {
+    auto snapshot = [](std::string const& changed) {
+        auto s = snapshot_of({});
+        for (int i = 0; i < 300; ++i) {
+            auto r = request_with_secrets("T" + std::to_string(i));
+            r.url = "https://api.example.com/entry/" + std::to_string(i) + (i % 7 ? "" : changed);
+            auto entry = saved("h" + std::to_string(i), "Sent", std::move(r));
+            entry.timestamp += static_cast<std::uint64_t>(i);
+            s.history.push_back(std::move(entry));
+        }
+        // The same id and time as the first: the same file.
+        auto r = request_with_secrets("T0");
+        r.url = "https://api.example.com/entry/again";
+        s.history.push_back(saved("h0", "Sent", std::move(r)));
+        return s;
+    };
+    DataRoot root;
+    tree_write::RenderMemo memo;
+    std::string const changes[] = {"", "", "/v2"};
+    for (int step = 0; step < 3; ++step) {
+        auto const s = snapshot(changes[step]);
+        auto const want = tree_write::write_profile_tree(root.path(), s, {"w1"});
+        auto const got = tree_write::write_profile_tree(root.path(), s, {"w1"}, &memo);
+        expect_same_plan(got, want, step);
+        for (std::size_t i = 0; i + 1 < s.history.size(); ++i) {
+            auto const& e = s.history[i];
+            auto const file = got.writes.find(root::history_entry_file(root.path(), "w1", e.id, e.timestamp));
+            ASSERT_NE(file, got.writes.end()) << step << ": " << i;
+            auto const url = i == 0 ? std::string("https://api.example.com/entry/again") : e.request.url;
+            EXPECT_NE(file->second.bytes.find(url + "\n"), std::string::npos) << step << ": " << i;
+        }
+        apply(got);
+    }
 }
 
 }  // namespace

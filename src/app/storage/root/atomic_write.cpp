@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/storage/root/read_only_roots.h"
+#include "domain/opencollection/folder_files.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/process/liveness.h"
@@ -26,6 +27,8 @@ namespace app::storage::root {
 namespace {
 
 std::atomic<std::uint64_t> TEMP_FILE_COUNTER{0};
+
+constexpr char kWriteThreadName[] = "velmor-write";
 
 std::function<void()>& file_operation_hook() {
     static std::function<void()> hook;
@@ -98,12 +101,12 @@ timespec next_modification_time() {
 // The temporary file, created and written; the caller flushes and closes
 // `fd` (left -1 on failure).
 IoResult<void> write_temporary(std::filesystem::path const& temporary, std::string_view bytes, mode_t mode,
-                               int& fd) {
+                               timespec modified, int& fd) {
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) return errno_fail();
     auto written = write_all(fd, bytes);
     if (written) {
-        timespec const times[2] = {{0, UTIME_OMIT}, next_modification_time()};
+        timespec const times[2] = {{0, UTIME_OMIT}, modified};
         (void)::futimens(fd, times);
         return written;
     }
@@ -182,7 +185,7 @@ struct PreparedWrite {
 
 // Steps 1 to 6 short of the flush. A failure leaves no temporary file.
 IoResult<PreparedWrite> prepare_write(std::filesystem::path const& target, std::string_view bytes,
-                                      FileAccess access) {
+                                      FileAccess access, timespec modified) {
     if (auto held = read_only_root_holding(target))
         return io_fail(IoErrorKind::other, held->string() + ": " + std::string(kReadOnlyProfile));
     bool const owner_only = access == FileAccess::owner_only;
@@ -202,8 +205,8 @@ IoResult<PreparedWrite> prepare_write(std::filesystem::path const& target, std::
     auto const counter = TEMP_FILE_COUNTER.fetch_add(1);
     out.temporary =
         out.folder / temporary_file_name(target, static_cast<long>(::getpid()), now_nanoseconds(), counter);
-    if (auto written =
-            write_temporary(out.temporary, bytes, owner_only ? kOwnerOnlyFile : kSharedFile, out.fd);
+    if (auto written = write_temporary(out.temporary, bytes, owner_only ? kOwnerOnlyFile : kSharedFile,
+                                       modified, out.fd);
         !written) {
         // Exclusive creation failing means the name is someone else's file.
         if (written.error().message != io_error_from_errno(EEXIST).message)
@@ -234,7 +237,7 @@ IoResult<void> put_in_place(PreparedWrite const& w, std::filesystem::path const&
 
 IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
                                   FileAccess access, WriteSteps const& steps) {
-    auto prepared = TRY(prepare_write(target, bytes, access));
+    auto prepared = TRY(prepare_write(target, bytes, access, next_modification_time()));
     if (prepared.fd < 0) return {};
     if (auto flushed = flush_and_close(prepared.fd); !flushed)
         return drop_temporary(prepared, std::move(flushed).error());
@@ -248,21 +251,26 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
 std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> writes,
                                                 WriteSteps const& steps) {
     std::vector<IoResult<void>> results(writes.size());
+    // The temporaries are written on a few threads, nothing renamed yet;
+    // their times are taken first so they still follow the list's order.
+    std::vector<timespec> times(writes.size());
+    for (auto& t : times) t = next_modification_time();
+    std::vector<PreparedWrite> prepared(writes.size());
+    domain::opencollection::files::run_parallel(writes.size(), kWriteThreadName, [&](std::size_t i) {
+        auto made = prepare_write(*writes[i].target, writes[i].bytes, writes[i].access, times[i]);
+        if (!made) {
+            results[i] = platform::unexpected(std::move(made).error());
+            return;
+        }
+        if (made->fd >= 0 && ::close(std::exchange(made->fd, -1)) != 0) {
+            results[i] = drop_temporary(*made, io_error_from_errno(errno));
+            return;
+        }
+        prepared[i] = std::move(*made);
+    });
     std::vector<std::pair<std::size_t, PreparedWrite>> pending;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        auto prepared = prepare_write(*writes[i].target, writes[i].bytes, writes[i].access);
-        if (!prepared) {
-            results[i] = platform::unexpected(std::move(prepared).error());
-            continue;
-        }
-        if (prepared->fd < 0) continue;
-        if (::close(prepared->fd) != 0) {
-            results[i] = drop_temporary(*prepared, io_error_from_errno(errno));
-            continue;
-        }
-        prepared->fd = -1;
-        pending.emplace_back(i, std::move(*prepared));
-    }
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        if (results[i] && !prepared[i].temporary.empty()) pending.emplace_back(i, std::move(prepared[i]));
     // Every temporary is on the device before any target is replaced, so a
     // crash leaves each target old or whole new. One flush of the file
     // system costs about what one file's does; when it fails (a write-back

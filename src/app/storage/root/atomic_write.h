@@ -45,11 +45,11 @@ struct ManagedWrite {
 
 // `write_managed_file` for many files at once, with the same guarantee for
 // each (a crash leaves it old or whole new; an unchanged one is not
-// touched) but one flush for all: every temporary file is written, then
-// all are flushed together, then each is renamed over its target in the
-// given order, then each folder is flushed once. One result per write, in
-// order; a failure leaves that target as it was and no temporary behind,
-// and the others go on.
+// touched) but one flush for all: every temporary file is written (a long
+// list on a few threads), then all are flushed together, then each is
+// renamed over its target in the given order, then each folder is flushed
+// once. One result per write, in order; a failure leaves that target as it
+// was and no temporary behind, and the others go on.
 std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> writes,
                                                 WriteSteps const& steps = {});
 

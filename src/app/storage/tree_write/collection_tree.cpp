@@ -358,6 +358,16 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
             return;
         }
     }
+    auto bytes = render_request_document(path, name, defaults, meta, stored);
+    if (!bytes) return;
+    if (memo) memo->remember(path, name, meta, stored, *bytes);
+    plan.write(path, std::move(*bytes));
+}
+
+std::optional<std::string> render_request_document(fs::path const& path, std::string_view name,
+                                                   domain::auth::AuthState const& defaults,
+                                                   RequestFileMeta const& meta,
+                                                   domain::request::RequestState const& stored) {
     auto const stem = files::file_stem_text(path);
     std::string const fallback = stem ? *stem : std::string(name);
     ocw::RequestWrite in;
@@ -368,9 +378,9 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
     in.tags = std::span<std::string const>(meta.tags);
     in.request = &stored;
     auto text = ocw::write_request_file(in);
-    if (!text || !*text) return;
+    if (!text || !*text) return std::nullopt;
     auto doc = yaml::parse(**text);
-    if (!doc) return;
+    if (!doc) return std::nullopt;
     std::optional<std::string> fingerprint;
     if (meta.kind == ocw::kHistoryKind) {
         if (auto file = domain::opencollection::parse_request_value(*doc))
@@ -378,15 +388,13 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
                 fingerprint = domain::request::request_fingerprint(*request);
     }
     auto top = doc->untagged();
-    if (!top.is_mapping()) return;
+    if (!top.is_mapping()) return std::nullopt;
     auto mapping = std::move(top.as_mapping());
     ocw::set_velmor_extension(mapping, ocw::VelmorExtension{meta.kind, meta.id, meta.order, meta.time_ms,
                                                             meta.request_id, fingerprint, meta.response_id});
     auto out = ocw::serialise_document(mapping);
-    if (!out) return;
-    auto bytes = with_final_line_break(std::move(*out));
-    if (memo) memo->remember(path, name, meta, stored, bytes);
-    plan.write(path, std::move(bytes));
+    if (!out) return std::nullopt;
+    return with_final_line_break(std::move(*out));
 }
 
 void collect_item_paths(fs::path const& parent, fs::path const& items_root,

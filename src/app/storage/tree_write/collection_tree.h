@@ -49,6 +49,13 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
                             domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
                             domain::request::RequestState const& stored, RenderMemo* memo = nullptr);
 
+// The text of a profile-managed request file; none when it does not render.
+// Reads nothing but its arguments, so many may render at once.
+std::optional<std::string> render_request_document(fs::path const& path, std::string_view name,
+                                                   domain::auth::AuthState const& defaults,
+                                                   RequestFileMeta const& meta,
+                                                   domain::request::RequestState const& stored);
+
 // The base with each "/"-separated segment appended; a segment that is not
 // a safe file name is replaced by its digest, so the result stays below the
 // base.

@@ -17,6 +17,7 @@
 #include "app/storage/tree_write/environment_files.h"
 #include "app/storage/tree_write/overlays.h"
 #include "app/storage/tree_write/prune.h"
+#include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/to_request.h"
 #include "domain/opencollection_write/profile_blocks.h"
 #include "domain/persistence/header.h"
@@ -32,6 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace keys = domain::persistence::overlay_keys;
+
+constexpr char kRenderThreadName[] = "velmor-render";
 namespace persistence = domain::persistence;
 using documents::encode_document;
 using domain::collection::RequestCollection;
@@ -190,28 +193,61 @@ struct TreeWriter {
             memo->remember_collection(c, order, dir, std::move(fresh));
     }
 
+    // One history or favourite file on its way into the plan: the texts the
+    // memo does not hold are rendered on a few threads at once.
+    struct SavedEntryFile {
+        fs::path path;
+        std::string_view name;
+        RequestFileMeta meta;
+        domain::request::RequestState stored;
+        std::optional<std::string> bytes;
+        bool remembered = false;
+    };
+
     // The entries come shared with the application, as it holds them: their
     // kept responses are never written, nor a history entry's response id.
     void write_saved_entries(domain::collection::EntryList const& entries, bool history) {
         auto const defaults = domain::opencollection::read_request_defaults({});
+        std::vector<SavedEntryFile> files;
+        files.reserve(entries.size());
+        std::vector<std::size_t> to_render;
         for (auto const& e : entries) {
             auto const& response_id = history ? std::nullopt : e.response_id;
             auto split = split_request(e.request);
             auto const owner =
                 history ? keys::history_owner(active, e.id) : keys::favorite_owner(active, e.id);
-            auto const path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
-                                      : root::favorite_file(data_root, active, e.id);
-            overlays.request_secrets.add_fields(owner, split.secrets, path);
-            overlays.device_paths.add_fields(owner, split.device_paths, path);
+            auto& f = files.emplace_back();
+            f.path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
+                             : root::favorite_file(data_root, active, e.id);
+            overlays.request_secrets.add_fields(owner, split.secrets, f.path);
+            overlays.device_paths.add_fields(owner, split.device_paths, f.path);
             if (response_id) referenced_ids.insert(*response_id);
-            RequestFileMeta meta;
-            meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
-                                : std::string(kFavoriteKind);
-            meta.id = e.id;
-            meta.time_ms = e.timestamp;
-            if (history) meta.request_id = e.id;
-            meta.response_id = response_id;
-            write_request_document(plan, path, e.name, defaults, meta, false, split.stored, memo);
+            f.name = e.name;
+            f.meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
+                                  : std::string(kFavoriteKind);
+            f.meta.id = e.id;
+            f.meta.time_ms = e.timestamp;
+            if (history) f.meta.request_id = e.id;
+            f.meta.response_id = response_id;
+            f.stored = std::move(split.stored);
+            // Copied now: a later entry of the same path may take the
+            // memo's text over.
+            if (auto const* kept = memo ? memo->find(f.path, f.name, f.meta, f.stored) : nullptr) {
+                f.bytes = *kept;
+                f.remembered = true;
+            } else {
+                to_render.push_back(files.size() - 1);
+            }
+        }
+        domain::opencollection::files::run_parallel(to_render.size(), kRenderThreadName, [&](std::size_t i) {
+            auto& f = files[to_render[i]];
+            f.bytes = render_request_document(f.path, f.name, defaults, f.meta, f.stored);
+        });
+        // Into the memo and the plan in entry order, as one file after another.
+        for (auto& f : files) {
+            if (!f.bytes) continue;
+            if (memo && !f.remembered) memo->remember(f.path, f.name, f.meta, f.stored, *f.bytes);
+            plan.write(std::move(f.path), std::move(*f.bytes));
         }
     }
 
