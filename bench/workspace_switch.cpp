@@ -5,8 +5,9 @@
 // switch it measures the UI thread's part (the save of the outgoing
 // workspace and starting the read, then applying the loaded state) and the
 // time until the result is applied. The test dispatcher runs the background
-// read on this thread too, so the applied time is the whole switch with
-// nothing overlapping. Targets: UI thread under 50 ms, applied under 1 s.
+// read on this thread too; only the storage writer, still saving the
+// workspace left, runs beside it, so the applied time is the whole switch.
+// Targets: UI thread under 50 ms, applied under 1 s.
 #include <unistd.h>
 
 #include <algorithm>

@@ -10,7 +10,9 @@
 
 #include "app/runner/runner_ops.h"
 #include "app/storage/coordinator/jobs.h"
+#include "app/storage/coordinator/saved_links.h"
 #include "app/storage/root/segments.h"
+#include "app/storage/tree_read/workspace_read_ahead.h"
 #include "app/velmor_app.h"
 #include "app/workspaces/workspace_ops.h"
 #include "domain/collection/tree.h"
@@ -183,14 +185,18 @@ void workspaces::switch_workspace_task(VelmorApp& app, std::string const& id, Co
     }
     if (app.git_host->sync_in_progress()) app.git_host->cancel_sync_operation(app);
     app.save();
+    // The target's links as this process knows them name the folders that
+    // can be read while the writer is busy.
+    auto expected = storage::coordinator::saved_links(app.env.data_root, id);
     auto const generation = ++app.workspace_switch.generation;
     app.workspace_switch.loading = true;
     app.workspace_switch.switching_name = target->name;
     app.set_status(fmt::format("Switching to workspace \"{}\"\u2026", target->name));
     cx.notify();
     auto* writer = &app.env.storage();
-    std::function<LoadedWorkspace()> job = [writer, root = app.env.data_root, id] {
-        return storage::tree_read::load_workspace_after_flush(*writer, root, id);
+    std::function<LoadedWorkspace()> job = [writer, root = app.env.data_root, id,
+                                            expected = std::move(expected)] {
+        return storage::tree_read::load_workspace_beside_saves(*writer, root, id, expected);
     };
     cx.app().spawn(switch_workspace_job(cx.weak_entity(), cx.app(), std::move(job), id, generation)).detach();
 }

@@ -234,7 +234,8 @@ std::vector<collection::CollectionItem>& target_for(std::vector<collection::Coll
 }
 
 std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, fs::path const& walk_root,
-                                                      auth::AuthState const& inherited) {
+                                                      auth::AuthState const& inherited,
+                                                      DerivedTexts derived) {
     std::string name;
     if (has_text(entry.document.info.name))
         name = *entry.document.info.name;
@@ -243,8 +244,15 @@ std::optional<collection::SavedRequest> saved_request(RequestFileEntry& entry, f
     auto tags = entry.document.info.tags;
     auto state = request_state_from_file(std::move(entry.document), inherited);
     if (!state) return std::nullopt;
-    auto saved = collection::SavedRequest::make(request_id_at(walk_root, entry.path), std::move(name),
-                                                std::move(*state), 0);
+    collection::SavedRequest saved;
+    if (derived == DerivedTexts::computed) {
+        saved = collection::SavedRequest::make(request_id_at(walk_root, entry.path), std::move(name),
+                                               std::move(*state), 0);
+    } else {
+        saved.id = request_id_at(walk_root, entry.path);
+        saved.name = std::move(name);
+        saved.request = std::move(*state);
+    }
     saved.tags = std::move(tags);
     return saved;
 }
@@ -262,7 +270,7 @@ void trim_lists(std::vector<collection::CollectionItem>& items) {
 // parallel, with the auth their key inherits.
 std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments const& folders,
                           RequestFiles& requests, fs::path const& walk_root,
-                          auth::AuthState const& collection_auth, FolderPlaces places) {
+                          auth::AuthState const& collection_auth, FolderPlaces places, DerivedTexts derived) {
     struct Job {
         RequestFileEntry* entry;
         auth::AuthState const* inherited;
@@ -283,7 +291,7 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
 
     std::vector<std::optional<collection::SavedRequest>> converted(jobs.size());
     files::run_parallel(jobs.size(), kParseThreadName, [&](std::size_t i) {
-        converted[i] = saved_request(*jobs[i].entry, walk_root, *jobs[i].inherited);
+        converted[i] = saved_request(*jobs[i].entry, walk_root, *jobs[i].inherited, derived);
     });
 
     std::size_t count = 0;
@@ -374,7 +382,8 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
 
 platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty,
                                                        FolderPlaces places,
-                                                       RequestFileReader const& read_request) {
+                                                       RequestFileReader const& read_request,
+                                                       DerivedTexts derived) {
     std::error_code ec;
     auto resolved = fs::canonical(folder, ec);
     if (ec) return platform::fail(fmt::format("{}{}", kCantOpenFolder, files::system_error_text(ec)));
@@ -409,7 +418,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
     collection.runtime = folder_runtime(*root);
     collection.environments = read_environments(resolved);
 
-    auto count = assemble_tree(collection, folders, requests, walk_root, collection_auth, places);
+    auto count = assemble_tree(collection, folders, requests, walk_root, collection_auth, places, derived);
     if (count == 0 && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
     CollectionReadResult result;

@@ -83,10 +83,15 @@ enum class FolderPlaces { by_requests, as_stored };
 // passes its own, which runs on the parse threads.
 using RequestFileReader = std::function<platform::Result<std::string>(std::filesystem::path const&)>;
 
+// Whether the requests come with their derived texts, or without them for a
+// caller that changes the requests first and then computes them once.
+enum class DerivedTexts { computed, left_to_caller };
+
 platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder,
                                                        EmptyCollection empty = EmptyCollection::fail,
                                                        FolderPlaces places = FolderPlaces::by_requests,
-                                                       RequestFileReader const& read_request = {});
+                                                       RequestFileReader const& read_request = {},
+                                                       DerivedTexts derived = DerivedTexts::computed);
 
 // The ids a read gives the request file and the folder at these places
 // below the walk root: the prefix and the relative path with "/" separators.

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/saved_links.h"
+#include "app/storage/documents/profile_plan.h"
 #include "app/storage/root/data_root.h"
 
 namespace app::storage::coordinator {
@@ -90,10 +92,16 @@ void save_app_state(AppSaveSource& app, StorageWriter& writer, std::filesystem::
     auto const generation = next_generation();
     // Raised before the post, so the watcher sees the save as pending as
     // soon as the writer could start on it.
-    begin_pending_save(root);
+    std::vector<std::filesystem::path> linked_folders;
+    for (auto const& c : *snapshot.collections)
+        if (c.source_folder) linked_folders.push_back(*c.source_folder);
+    if (snapshot.active_workspace)
+        note_saved_links(root, *snapshot.active_workspace,
+                         documents::linked_collections_of(*snapshot.collections));
+    begin_pending_save(root, std::move(linked_folders));
     auto shared = std::make_shared<ProfileSnapshot const>(std::move(snapshot));
     if (!writer.post(SaveJob{root, std::move(shared), generation, app.after_save_task()})) {
-        finish_pending_save(root);
+        withdraw_pending_save(root);
         fmt::print(stderr, "{}\n", kSaveRefused);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/storage/tree_read/linked_collections.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "app/storage/tree_read/collection_file.h"
 #include "app/storage/tree_read/workspace_document.h"
+#include "app/storage/tree_read/workspace_read_ahead.h"
 #include "domain/collection/names.h"
 #include "domain/opencollection/folder_files.h"
 #include "domain/opencollection/read_collection.h"
@@ -46,8 +48,9 @@ void collect_requests(std::vector<CollectionItem>& items,
     }
 }
 
-// Every request with local values gets them back and its derived texts
-// anew; a large collection does this on a few threads, and the failures are
+// Every request with local values gets them back, and every request its
+// derived texts, which the read left out so that they are computed once; a
+// large collection does this on a few threads, and the failures are
 // recorded in tree order as before.
 void merge_linked_requests(std::string_view collection_id, std::vector<CollectionItem>& items,
                            LinkedOverlays const& overlays, fs::path const& folder, LoadErrors& errors) {
@@ -59,18 +62,56 @@ void merge_linked_requests(std::string_view collection_id, std::vector<Collectio
         auto const owner = keys::request_owner(collection_id, request->id);
         auto secrets = keys::overlay_entries_under(overlays.request_secrets, owner);
         auto paths = keys::overlay_entries_under(overlays.device_paths, owner);
-        if (secrets.empty() && paths.empty()) return;
-        auto merged = domain::persistence::secret_overlay::merge_request(request->request, secrets, paths);
-        if (!merged) {
-            // The request stays as the folder has it; only its local values are lost.
-            failures[i] = fmt::format("request {}: {}", request->id, merged.error().message);
-            return;
+        if (!secrets.empty() || !paths.empty()) {
+            auto merged =
+                domain::persistence::secret_overlay::merge_request(request->request, secrets, paths);
+            // A request that fails stays as the folder has it; only its local values are lost.
+            if (merged)
+                request->request = std::move(*merged);
+            else
+                failures[i] = fmt::format("request {}: {}", request->id, merged.error().message);
         }
-        request->request = std::move(*merged);
         request->refresh_derived();
     });
     for (auto const& failure : failures)
         if (failure) record_io_error(errors, folder, *failure);
+}
+
+}  // namespace
+
+namespace {
+
+// The placeholder of a folder whose thread failed.
+ReadLinkedFolder worker_failed(documents::LinkedCollection const& entry) {
+    ReadLinkedFolder failed;
+    failed.entry = entry;
+    record_io_error(failed.errors, fs::path(entry.path), std::string(kLinkedOpenFailed));
+    failed.collection = unreachable_linked_collection(entry);
+    failed.finished = true;
+    return failed;
+}
+
+// Finishes those not finished yet, as many side by side as are opened.
+void finish_linked_folders(std::vector<std::optional<ReadLinkedFolder>>& folders,
+                           LinkedOverlays const& overlays,
+                           platform::thread::ThreadStarter const& start_thread) {
+    std::vector<std::size_t> open;
+    std::vector<documents::LinkedCollection> entries;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        if (!folders[i]->finished) {
+            open.push_back(i);
+            entries.push_back(folders[i]->entry);
+        }
+    std::function<ReadLinkedFolder(std::size_t)> task = [&](std::size_t k) {
+        auto read = std::move(*folders[open[k]]);
+        finish_linked_folder(read, overlays);
+        return read;
+    };
+    auto finished = platform::thread::run_scoped_tasks<ReadLinkedFolder>(
+        open.size(), kMaxLinkedOpenThreads, kLinkedOpenThreadName, start_thread, task);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+        folders[open[k]] = finished[k] ? std::move(*finished[k]) : worker_failed(entries[k]);
+    }
 }
 
 }  // namespace
@@ -108,28 +149,28 @@ RequestCollection unreachable_linked_collection(documents::LinkedCollection cons
     return c;
 }
 
-RequestCollection open_linked_collection(documents::LinkedCollection const& entry,
-                                         LinkedOverlays const& overlays, LoadErrors& errors,
-                                         std::vector<coordinator::LoadedFile>* read_files) {
+ReadLinkedFolder read_linked_folder(documents::LinkedCollection const& entry, bool keep_read) {
+    ReadLinkedFolder out;
+    out.entry = entry;
     auto const folder = fs::path(entry.path);
     coordinator::LoadedFiles kept;
     domain::opencollection::RequestFileReader reader;
-    if (read_files) reader = [&kept](fs::path const& path) { return kept.read(path); };
+    if (keep_read) reader = [&kept](fs::path const& path) { return kept.read(path); };
     // A linked collection the user has not filled yet, or has emptied, is
     // still reachable.
     auto read =
         domain::opencollection::read_collection(folder, domain::opencollection::EmptyCollection::allowed,
-                                                domain::opencollection::FolderPlaces::as_stored, reader);
+                                                domain::opencollection::FolderPlaces::as_stored, reader,
+                                                domain::opencollection::DerivedTexts::left_to_caller);
     if (!read) {
-        record_io_error(errors, folder, read.error());
-        return unreachable_linked_collection(entry);
+        record_io_error(out.errors, folder, read.error());
+        out.collection = unreachable_linked_collection(entry);
+        out.finished = true;
+        return out;
     }
-    if (read_files) {
-        auto files = kept.take(read->folder_path, folder);
-        std::move(files.begin(), files.end(), std::back_inserter(*read_files));
-    }
-    for (auto const& skipped : read->skipped) record_io_error(errors, skipped.path, skipped.message);
-    RequestCollection c;
+    if (keep_read) out.read = kept.take(read->folder_path, folder);
+    for (auto const& skipped : read->skipped) record_io_error(out.errors, skipped.path, skipped.message);
+    auto& c = out.collection;
     if (!read->collections.empty()) {
         c = std::move(read->collections.front());
     } else {
@@ -137,45 +178,91 @@ RequestCollection open_linked_collection(documents::LinkedCollection const& entr
         c.name = domain::collection::path_display_name(folder);
     }
     c.set_identity(entry.id, folder);
+    return out;
+}
+
+void finish_linked_folder(ReadLinkedFolder& read, LinkedOverlays const& overlays) {
+    if (read.finished) return;
+    read.finished = true;
+    auto& c = read.collection;
     merge_collection_secrets(c, overlays.environment_secrets);
-    merge_linked_requests(c.id, c.items, overlays, folder, errors);
-    if (entry.order != 0) c.order = entry.order;
-    return c;
+    merge_linked_requests(c.id, c.items, overlays, fs::path(read.entry.path), read.errors);
+    if (read.entry.order != 0) c.order = read.entry.order;
+}
+
+RequestCollection open_linked_collection(documents::LinkedCollection const& entry,
+                                         LinkedOverlays const& overlays, LoadErrors& errors,
+                                         std::vector<coordinator::LoadedFile>* read_files) {
+    auto read = read_linked_folder(entry, read_files != nullptr);
+    finish_linked_folder(read, overlays);
+    if (read_files) std::move(read.read.begin(), read.read.end(), std::back_inserter(*read_files));
+    std::move(read.errors.begin(), read.errors.end(), std::back_inserter(errors));
+    return std::move(read.collection);
+}
+
+std::vector<ReadLinkedFolder> read_linked_folders(std::span<documents::LinkedCollection const> entries,
+                                                  LinkedOverlays const* overlays, bool keep_read,
+                                                  platform::thread::ThreadStarter const& start_thread) {
+    // The folders are opened side by side, each with its own errors, which
+    // the caller then takes in list order.
+    std::function<ReadLinkedFolder(std::size_t)> task = [&](std::size_t i) {
+        auto read = read_linked_folder(entries[i], keep_read);
+        if (overlays) finish_linked_folder(read, *overlays);
+        return read;
+    };
+    auto opened = platform::thread::run_scoped_tasks<ReadLinkedFolder>(
+        entries.size(), kMaxLinkedOpenThreads, kLinkedOpenThreadName, start_thread, task);
+    std::vector<ReadLinkedFolder> out;
+    out.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        out.push_back(opened[i] ? std::move(*opened[i]) : worker_failed(entries[i]));
+    return out;
+}
+
+std::vector<RequestCollection> load_linked_collections(fs::path const& workspace_folder,
+                                                       LinkedOverlays const& overlays, LoadErrors& errors,
+                                                       platform::thread::ThreadStarter const& start_thread,
+                                                       std::vector<coordinator::LoadedFile>* read_files,
+                                                       std::vector<ReadLinkedFolder>* read_ahead) {
+    auto const entries = read_linked_collections(workspace_folder, errors);
+    // What was read ahead serves each entry the list still names exactly;
+    // the rest is read now.
+    std::vector<std::optional<ReadLinkedFolder>> taken(entries.size());
+    std::vector<documents::LinkedCollection> missing;
+    std::vector<std::size_t> missing_at;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (read_ahead) {
+            auto it = std::find_if(read_ahead->begin(), read_ahead->end(),
+                                   [&](auto const& r) { return r.entry == entries[i]; });
+            if (it != read_ahead->end()) {
+                taken[i] = std::move(*it);
+                read_ahead->erase(it);
+                continue;
+            }
+        }
+        missing.push_back(entries[i]);
+        missing_at.push_back(i);
+    }
+    auto fresh = read_linked_folders(missing, &overlays, read_files != nullptr, start_thread);
+    for (std::size_t k = 0; k < fresh.size(); ++k) taken[missing_at[k]] = std::move(fresh[k]);
+
+    finish_linked_folders(taken, overlays, start_thread);
+
+    std::vector<RequestCollection> out;
+    out.reserve(entries.size());
+    for (auto& read : taken) {
+        std::move(read->errors.begin(), read->errors.end(), std::back_inserter(errors));
+        if (read_files) std::move(read->read.begin(), read->read.end(), std::back_inserter(*read_files));
+        out.push_back(std::move(read->collection));
+    }
+    return out;
 }
 
 std::vector<RequestCollection> load_linked_collections(fs::path const& workspace_folder,
                                                        LinkedOverlays const& overlays, LoadErrors& errors,
                                                        platform::thread::ThreadStarter const& start_thread,
                                                        std::vector<coordinator::LoadedFile>* read_files) {
-    auto const entries = read_linked_collections(workspace_folder, errors);
-    struct Opened {
-        RequestCollection collection;
-        LoadErrors errors;
-        std::vector<coordinator::LoadedFile> read;
-    };
-    // The folders are opened side by side, each with its own errors, which
-    // then follow in list order as one by one.
-    std::function<Opened(std::size_t)> task = [&](std::size_t i) {
-        Opened o;
-        o.collection = open_linked_collection(entries[i], overlays, o.errors, read_files ? &o.read : nullptr);
-        return o;
-    };
-    auto opened = platform::thread::run_scoped_tasks<Opened>(entries.size(), kMaxLinkedOpenThreads,
-                                                             kLinkedOpenThreadName, start_thread, task);
-    std::vector<RequestCollection> out;
-    out.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!opened[i]) {
-            record_io_error(errors, fs::path(entries[i].path), std::string(kLinkedOpenFailed));
-            out.push_back(unreachable_linked_collection(entries[i]));
-            continue;
-        }
-        std::move(opened[i]->errors.begin(), opened[i]->errors.end(), std::back_inserter(errors));
-        if (read_files)
-            std::move(opened[i]->read.begin(), opened[i]->read.end(), std::back_inserter(*read_files));
-        out.push_back(std::move(opened[i]->collection));
-    }
-    return out;
+    return load_linked_collections(workspace_folder, overlays, errors, start_thread, read_files, nullptr);
 }
 
 }  // namespace app::storage::tree_read

@@ -5,6 +5,7 @@
 
 #include "app/startup/trace.h"
 #include "app/storage/coordinator/known_workspaces.h"
+#include "app/storage/coordinator/saved_links.h"
 #include "app/storage/documents/manifest_guard.h"
 #include "app/storage/documents/profile_documents.h"
 #include "app/storage/root/paths.h"
@@ -74,6 +75,7 @@ std::vector<WorkspaceSummary> list_workspaces(fs::path const& root, LoadErrors& 
     for (auto const& folder : list_subfolders(root::workspaces_dir(root), errors)) {
         auto doc = read_accepted_workspace_document(folder / kWorkspaceDocumentName, errors);
         if (!doc) continue;
+        coordinator::note_saved_links(root, doc->id, doc->linked_collections);
         listed.push_back({{std::move(doc->id), std::move(doc->name)}, doc->order});
     }
     std::stable_sort(listed.begin(), listed.end(), [](auto const& a, auto const& b) {

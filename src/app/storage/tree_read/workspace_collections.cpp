@@ -11,6 +11,7 @@
 #include "app/storage/tree_read/scan.h"
 #include "app/storage/tree_read/snapshots.h"
 #include "app/storage/tree_read/unloaded_files.h"
+#include "app/storage/tree_read/workspace_read_ahead.h"
 #include "app/storage/tree_write/overlays.h"
 #include "domain/persistence/overlay.h"
 
@@ -41,10 +42,9 @@ List take_shared_collections(SharedCollections shared) {
     return *shared;
 }
 
-std::vector<RequestCollection> read_workspace_collection_trees(fs::path const& root,
-                                                               std::string_view workspace_id,
-                                                               LinkedOverlays const& overlays,
-                                                               LoadErrors& errors) {
+std::vector<RequestCollection> read_workspace_collection_trees(
+    fs::path const& root, std::string_view workspace_id, LinkedOverlays const& overlays, LoadErrors& errors,
+    std::vector<ReadLinkedFolder>* linked_read_ahead) {
     auto const leftovers = root::read_removal_journal(root);
     ScanOptions options;
     options.leftovers = &leftovers;
@@ -54,7 +54,7 @@ std::vector<RequestCollection> read_workspace_collection_trees(fs::path const& r
     // need not read those files again.
     std::vector<coordinator::LoadedFile> read;
     auto linked = load_linked_collections(root::workspace_dir(root, workspace_id), overlays, errors,
-                                          platform::thread::start_worker_thread, &read);
+                                          platform::thread::start_worker_thread, &read, linked_read_ahead);
     coordinator::note_loaded_files(root, std::move(read));
     collections.insert(collections.end(), std::make_move_iterator(linked.begin()),
                        std::make_move_iterator(linked.end()));
@@ -68,7 +68,8 @@ std::vector<RequestCollection> read_workspace_collection_trees(fs::path const& r
 }
 
 void load_workspace_collections(fs::path const& root, std::string_view workspace_id, bool defer_collections,
-                                ProfileSnapshot& snapshot, LoadErrors& errors) {
+                                ProfileSnapshot& snapshot, LoadErrors& errors,
+                                std::vector<ReadLinkedFolder>* linked_read_ahead) {
     auto const first_error = errors.size();
 
     auto overlays = tree_write::read_local_overlays(root, errors);
@@ -79,7 +80,8 @@ void load_workspace_collections(fs::path const& root, std::string_view workspace
 
     if (!defer_collections) {
         snapshot.collections = share_collections(read_workspace_collection_trees(
-            root, workspace_id, {environment_secrets, request_secrets, device_paths}, errors));
+            root, workspace_id, {environment_secrets, request_secrets, device_paths}, errors,
+            linked_read_ahead));
         startup::startup_trace("collections loaded");
     }
 

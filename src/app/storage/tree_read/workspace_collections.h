@@ -20,18 +20,22 @@
 
 namespace app::storage::tree_read {
 
+struct ReadLinkedFolder;
+
 // Replaces the snapshot's globals, history and favourites and, unless
 // `defer_collections`, its collections. The active environment id is left
-// unset for the session reader to fill.
+// unset for the session reader to fill. `linked_read_ahead` as for
+// `load_linked_collections`.
 void load_workspace_collections(std::filesystem::path const& root, std::string_view workspace_id,
-                                bool defer_collections, ProfileSnapshot& snapshot, LoadErrors& errors);
+                                bool defer_collections, ProfileSnapshot& snapshot, LoadErrors& errors,
+                                std::vector<ReadLinkedFolder>* linked_read_ahead = nullptr);
 
 // Every collection of one workspace: the profile-managed copies below its
 // "collections" folder and then the linked folders its document names,
 // sorted by order, then id byte by byte.
 std::vector<domain::collection::RequestCollection> read_workspace_collection_trees(
     std::filesystem::path const& root, std::string_view workspace_id, LinkedOverlays const& overlays,
-    LoadErrors& errors);
+    LoadErrors& errors, std::vector<ReadLinkedFolder>* linked_read_ahead = nullptr);
 
 // Each collection selects the environment the map names for it when it has
 // one with exactly that id; every other collection selects none.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "app/storage/coordinator/pending_saves.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/tree_read/session.h"
 #include "app/storage/tree_read/workspace_collections.h"
+#include "app/storage/tree_read/workspace_read_ahead.h"
 
 namespace app::storage::tree_read {
 
@@ -23,9 +25,14 @@ void settle_active_choices(ProfileSnapshot& s) {
 }
 
 LoadedWorkspace load_workspace(std::filesystem::path const& root, std::string_view workspace_id) {
+    return load_workspace(root, workspace_id, nullptr);
+}
+
+LoadedWorkspace load_workspace(std::filesystem::path const& root, std::string_view workspace_id,
+                               std::vector<ReadLinkedFolder>* read_ahead) {
     LoadErrors errors;
     ProfileSnapshot snapshot;
-    load_workspace_collections(root, workspace_id, false, snapshot, errors);
+    load_workspace_collections(root, workspace_id, false, snapshot, errors, read_ahead);
     read_session(root, workspace_id, snapshot, errors);
     settle_active_choices(snapshot);
 
@@ -58,6 +65,19 @@ LoadedWorkspace load_workspace_after_flush(coordinator::StorageWriter& writer,
                                            std::filesystem::path const& root, std::string_view workspace_id) {
     writer.flush();
     return load_workspace(root, workspace_id);
+}
+
+LoadedWorkspace load_workspace_beside_saves(coordinator::StorageWriter& writer,
+                                            std::filesystem::path const& root, std::string_view workspace_id,
+                                            std::span<documents::LinkedCollection const> expected_links) {
+    std::vector<documents::LinkedCollection> readable;
+    for (auto const& link : expected_links)
+        if (!coordinator::save_may_write(root, std::filesystem::path(link.path))) readable.push_back(link);
+    // Secrets and derived texts wait for the flush: the overlays are the
+    // saves' to write.
+    auto ahead = read_linked_folders(readable, nullptr, true);
+    writer.flush();
+    return load_workspace(root, workspace_id, &ahead);
 }
 
 LoadedWorkspace load_workspace_after_flush(std::filesystem::path const& root, std::string_view workspace_id) {
