@@ -1,8 +1,10 @@
 // The large profile the storage and start-up benchmarks share: 10,000
 // saved requests in 200 folders across 20 collections of one workspace "w1",
-// as a snapshot for the save path to write.
+// as a snapshot for the save path to write, in the profile or in linked
+// folders.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,13 @@ inline app::storage::ProfileSnapshot profile() {
     }
     s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(list));
     return s;
+}
+
+// Each collection of the snapshot in a folder of its own below `base`.
+inline void link_collections(app::storage::ProfileSnapshot& s, std::filesystem::path const& base) {
+    auto list = *s.collections;
+    for (auto& c : list) c.source_folder = base / c.id;
+    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::move(list));
 }
 
 }  // namespace bench_fixture

@@ -4,7 +4,9 @@
 // out (their usable size, from the C library's allocator: this program
 // leaves mimalloc out to count them). Then what one request's parts weigh:
 // the request record, its auth, and what a saved request keeps beyond the
-// record (name, id, derived texts), inline and on the heap.
+// record (name, id, derived texts), inline and on the heap. Last, with the
+// collections in linked folders: the texts a load keeps for the next save,
+// and what the storage writer keeps once that save is done.
 #include <malloc.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/tree_read/workspace_loader.h"
 #include "profile_fixture.h"
@@ -123,6 +126,44 @@ int main() {
                 per(saved_heap - request_heap),
                 sizeof(domain::collection::SavedRequest) - sizeof(domain::request::RequestState) +
                     per(saved_heap - request_heap));
+
+    // The same requests in linked folders: what a load keeps of the files
+    // it read until the next save, and what the writer keeps of that save.
+    auto const linked_root = root / "linked-profile";
+    auto linked_built = profile();
+    link_collections(linked_built, root / "folders");
+    if (auto saved = app::storage::coordinator::save_profile(linked_root, linked_built); !saved) {
+        std::fprintf(stderr, "request_memory: writing the linked profile failed: %s\n",
+                     saved.error().message.c_str());
+        return 1;
+    }
+    linked_built = {};
+    (void)app::storage::coordinator::take_loaded_files(linked_root);
+    std::int64_t noted_bytes = 0;
+    {
+        auto first = app::storage::tree_read::load_workspace(linked_root, "w1");
+        std::int64_t const noted_there = live_bytes.load();
+        (void)app::storage::coordinator::take_loaded_files(linked_root);
+        noted_bytes = noted_there - live_bytes.load();
+    }
+    auto linked_loaded = app::storage::tree_read::load_workspace(linked_root, "w1");
+    linked_loaded.load_errors.clear();
+    app::storage::ProfileSnapshot linked_snapshot;
+    linked_snapshot.workspaces = {{"w1", "Work"}};
+    linked_snapshot.active_workspace = "w1";
+    linked_snapshot.collections =
+        std::make_shared<std::vector<RequestCollection> const>(std::move(linked_loaded.collections));
+    std::int64_t const before_linked_save = live_bytes.load();
+    if (auto saved = app::storage::coordinator::save_profile(linked_root, linked_snapshot); !saved) {
+        std::fprintf(stderr, "request_memory: saving the loaded linked profile failed: %s\n",
+                     saved.error().message.c_str());
+        return 1;
+    }
+    // The save frees what the load noted.
+    std::int64_t const kept_by_save = live_bytes.load() - before_linked_save + noted_bytes;
+    std::printf("  linked folders, files a load keeps for the next save: %6.1f MB\n", mb(noted_bytes));
+    std::printf("  linked folders, what the writer keeps after that save: %5.1f MB\n", mb(kept_by_save));
+
     std::error_code ec;
     fs::remove_all(root, ec);
     return 0;

@@ -52,14 +52,6 @@ app::storage::ProfileSnapshot second_workspace(app::storage::ProfileSnapshot s) 
     return s;
 }
 
-// Each collection of the workspace in a folder of its own below `base`.
-void link_collections(app::storage::ProfileSnapshot& s, fs::path const& base) {
-    auto list = *s.collections;
-    for (auto& c : list) c.source_folder = base / c.id;
-    s.collections =
-        std::make_shared<std::vector<domain::collection::RequestCollection> const>(std::move(list));
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -76,8 +68,8 @@ bool run(bool linked) {
     first.workspaces = {{"w1", "Work"}, {"w2", "Other"}};
     auto second = second_workspace(first);
     if (linked) {
-        link_collections(first, base / "folders" / "w1");
-        link_collections(second, base / "folders" / "w2");
+        bench_fixture::link_collections(first, base / "folders" / "w1");
+        bench_fixture::link_collections(second, base / "folders" / "w2");
     }
     for (auto const* s : {&second, &first})
         if (auto saved = app::storage::coordinator::save_profile(root, *s); !saved) {

@@ -25,7 +25,7 @@ timespec now() {
 coordinator::LoadedFile loaded(fs::path const& path, std::string bytes) {
     coordinator::LoadedFile f;
     f.path = path;
-    f.bytes = std::move(bytes);
+    f.text = coordinator::PackedText(bytes);
     f.read_at = now();
     EXPECT_EQ(::lstat(path.c_str(), &f.before), 0);
     return f;
@@ -103,7 +103,7 @@ TEST(LoadedFiles, ALoadNotesTheLinkedRequestFilesItReadForTheNextSave) {
     ASSERT_EQ(load.collections.size(), 1u);
     auto noted = coordinator::take_loaded_files(w.root.path());
     std::map<fs::path, std::string> by_path;
-    for (auto const& f : noted) by_path[f.path] = f.bytes;
+    for (auto const& f : noted) by_path[f.path] = f.text.unpack().value_or("(not inflated)");
     EXPECT_EQ(by_path, (std::map<fs::path, std::string>{
                            {w.file_a(), text_of(w.file_a())},
                            {w.folder() / "users/b.yml", text_of(w.folder() / "users/b.yml")}}));

@@ -90,5 +90,39 @@ TEST(UnchangedFilesReads, APlanLeavesOutAReadFileThatHoldsItsBytes) {
     EXPECT_FALSE(files.holds(path, kText));
 }
 
+// What a save wrote is known by its bytes everywhere, but only a file below
+// a folder the saves merge into keeps its text for the next merge.
+TEST(UnchangedFilesWrites, OnlyFilesOfMergedFoldersKeepTheirText) {
+    struct Case {
+        char const* what;
+        char const* file;
+        bool text_kept;
+    };
+    Case const cases[] = {
+        {"below a merged folder", "user/api/users/a.yml", true},
+        {"in a profile folder", "velmor/collections/c/a.yml", false},
+        {"beside a merged folder of a longer name", "user/api-old/a.yml", false},
+    };
+    DataRoot data;
+    root::TreeWritePlan plan;
+    for (auto const& c : cases) {
+        put(data.path() / c.file, kText);
+        plan.write(data.path() / c.file, kText);
+    }
+    coordinator::UnchangedFiles files;
+    // Spelled with a trailing separator, as a folder the user picked may be.
+    files.remember(std::move(plan), {data.path() / "user/api/"});
+    for (auto const& c : cases) {
+        auto const path = data.path() / c.file;
+        EXPECT_TRUE(files.holds(path, kText)) << c.what;
+        EXPECT_FALSE(files.holds(path, "info:\n  name: Get b\n")) << c.what;
+        EXPECT_EQ(files.known_text(path), c.text_kept ? std::optional<std::string>(kText) : std::nullopt)
+            << c.what;
+    }
+    // A kept text is known only while the file is as the write left it.
+    put(data.path() / cases[0].file, "info:\n  name: Get b\n");
+    EXPECT_FALSE(files.known_text(data.path() / cases[0].file));
+}
+
 }  // namespace
 }  // namespace app::storage

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "app/storage/coordinator/pending_saves.h"
 #include "domain/opencollection/folder_files.h"
@@ -17,7 +18,7 @@ platform::Result<std::string> LoadedFiles::read(fs::path const& path) {
     auto text = domain::opencollection::files::read_text(path);
     if (text && stated) {
         file.path = path;
-        file.bytes = *text;
+        file.text = PackedText(*text);
         std::lock_guard lock(loaded_files_mutex);
         files_.push_back(std::move(file));
     }
@@ -55,7 +56,8 @@ void note_loaded_files(fs::path const& root, std::vector<LoadedFile> files) {
     std::lock_guard lock(state.noted_loads_mutex);
     auto& by_path = state.by_root[path_key(root)];
     for (auto& f : files) {
-        auto key = f.path.native();
+        // The key alone keeps the path until the save takes it.
+        auto key = std::exchange(f.path, {}).native();
         by_path.insert_or_assign(std::move(key), std::move(f));
     }
 }
@@ -72,7 +74,11 @@ std::vector<LoadedFile> take_loaded_files(fs::path const& root) {
     }
     std::vector<LoadedFile> out;
     out.reserve(taken.size());
-    for (auto& [path, f] : taken) out.push_back(std::move(f));
+    while (!taken.empty()) {
+        auto node = taken.extract(taken.begin());
+        node.mapped().path = std::move(node.key());
+        out.push_back(std::move(node.mapped()));
+    }
     return out;
 }
 

@@ -1,7 +1,8 @@
 // The linked request files a load read, with each file's status and the
 // clock just before the read. The load hands them to the data root's next
 // save, which takes a file's text from here instead of reading it again
-// while the file's identity, size and times say nobody has touched it.
+// while the file's identity, size and times say nobody has touched it. The
+// texts wait deflated: most of them are never asked for.
 #pragma once
 
 #include <sys/stat.h>
@@ -12,13 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/storage/coordinator/packed_text.h"
 #include "platform/result.h"
 
 namespace app::storage::coordinator {
 
 struct LoadedFile {
     std::filesystem::path path;
-    std::string bytes;
+    PackedText text;
     struct stat before {};
     timespec read_at{};
 };

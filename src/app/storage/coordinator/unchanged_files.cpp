@@ -15,36 +15,51 @@ bool same_time(timespec const& a, timespec const& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+bool below_any(std::string_view path, std::vector<std::filesystem::path> const& folders) {
+    for (auto const& folder : folders) {
+        std::string_view f = folder.native();
+        while (f.size() > 1 && f.back() == '/') f.remove_suffix(1);
+        if (path.size() > f.size() && path.starts_with(f) && (path[f.size()] == '/' || f == "/")) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view bytes) const {
-    auto known = files_.find(path.native());
-    if (known == files_.end() || known->second.bytes != bytes) return false;
+bool UnchangedFiles::unchanged(std::filesystem::path const& path, State const& k) {
     struct stat st {};
-    auto const& k = known->second;
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == k.device &&
            st.st_ino == k.inode && st.st_size == k.size && same_time(st.st_mtim, k.mtime) &&
            same_time(st.st_ctim, k.ctime);
+}
+
+bool UnchangedFiles::holds(std::filesystem::path const& path, std::string_view bytes) const {
+    auto known = files_.find(path.native());
+    if (known == files_.end()) return false;
+    auto const& k = known->second;
+    return static_cast<std::size_t>(k.size) == bytes.size() && unchanged(path, k) &&
+           digest_of(bytes) == k.digest;
 }
 
 void UnchangedFiles::note_read(std::filesystem::path const& path, std::string const& bytes,
                                struct stat const& before) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    note(path, bytes, before, now);
+    note(path, bytes, PackedText(bytes), before, now);
 }
 
-void UnchangedFiles::note(std::filesystem::path const& path, std::string const& bytes,
+bool UnchangedFiles::note(std::filesystem::path const& path, std::string_view bytes, PackedText text,
                           struct stat const& before, timespec const& read_at) {
     struct stat after {};
     if (::lstat(path.c_str(), &after) != 0 || !S_ISREG(after.st_mode) || after.st_dev != before.st_dev ||
         after.st_ino != before.st_ino || after.st_size != before.st_size ||
         static_cast<std::size_t>(after.st_size) != bytes.size() ||
         !same_time(after.st_mtim, before.st_mtim) || !same_time(after.st_ctim, before.st_ctim))
-        return;
-    if (read_at.tv_sec - after.st_mtim.tv_sec < kSettledSeconds) return;
-    files_.insert_or_assign(
-        path.native(), State{bytes, after.st_dev, after.st_ino, after.st_size, after.st_mtim, after.st_ctim});
+        return false;
+    if (read_at.tv_sec - after.st_mtim.tv_sec < kSettledSeconds) return false;
+    files_.insert_or_assign(path.native(), State{digest_of(bytes), std::move(text), after.st_dev,
+                                                 after.st_ino, after.st_size, after.st_mtim, after.st_ctim});
+    return true;
 }
 
 void UnchangedFiles::add_loaded(std::vector<LoadedFile> files) {
@@ -56,13 +71,16 @@ void UnchangedFiles::add_loaded(std::vector<LoadedFile> files) {
 
 std::optional<std::string> UnchangedFiles::known_text(std::filesystem::path const& path) {
     if (auto loaded = loaded_.find(path.native()); loaded != loaded_.end()) {
-        auto const file = std::move(loaded->second);
+        auto file = std::move(loaded->second);
         loaded_.erase(loaded);
-        note(path, file.bytes, file.before, file.read_at);
+        // Noted, the load's text is the file's as the status just taken
+        // shows it.
+        auto text = file.text.unpack();
+        if (text && note(path, *text, std::move(file.text), file.before, file.read_at)) return text;
     }
     auto known = files_.find(path.native());
-    if (known == files_.end() || !holds(path, known->second.bytes)) return std::nullopt;
-    return known->second.bytes;
+    if (known == files_.end() || !known->second.text || !unchanged(path, known->second)) return std::nullopt;
+    return known->second.text->unpack();
 }
 
 void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
@@ -73,7 +91,8 @@ void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
                                                                                     : std::next(it);
 }
 
-void UnchangedFiles::remember(root::TreeWritePlan&& plan) {
+void UnchangedFiles::remember(root::TreeWritePlan&& plan,
+                              std::vector<std::filesystem::path> const& merged_folders) {
     // Files this save did not write stay known as they were.
     for (auto& [path, file] : plan.writes) {
         struct stat st {};
@@ -82,8 +101,10 @@ void UnchangedFiles::remember(root::TreeWritePlan&& plan) {
             files_.erase(path.native());
             continue;
         }
-        files_.insert_or_assign(path.native(), State{std::move(file.bytes), st.st_dev, st.st_ino, st.st_size,
-                                                     st.st_mtim, st.st_ctim});
+        std::optional<PackedText> text;
+        if (below_any(path.native(), merged_folders)) text.emplace(file.bytes);
+        files_.insert_or_assign(path.native(), State{digest_of(file.bytes), std::move(text), st.st_dev,
+                                                     st.st_ino, st.st_size, st.st_mtim, st.st_ctim});
     }
     for (auto const& removed : plan.removals) files_.erase(removed.native());
 }

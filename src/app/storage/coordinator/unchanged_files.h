@@ -2,7 +2,9 @@
 // right after the write. A later save drops from its plan every file whose
 // planned bytes are the same and whose identity, size and times say nobody
 // has touched it since, so an unchanged profile costs a stat per file
-// instead of a read. Owned by the storage writer.
+// instead of a read. Owned by the storage writer. A file is known by the
+// digest of its bytes; only the files of linked folders, which saves merge
+// into, keep their text, deflated.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,10 +12,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "app/storage/coordinator/loaded_files.h"
+#include "app/storage/coordinator/packed_text.h"
 #include "app/storage/root/plan.h"
 #include "app/storage/tree_write/render_memo.h"
 
@@ -45,8 +49,9 @@ public:
     // Takes out of the plan the writes that would leave the file as it is.
     void drop_unchanged(root::TreeWritePlan& plan) const;
 
-    // After a fully successful apply: what each planned file now holds.
-    void remember(root::TreeWritePlan&& plan);
+    // After a fully successful apply: what each planned file now holds; the
+    // files below `merged_folders` keep their text for `known_text`.
+    void remember(root::TreeWritePlan&& plan, std::vector<std::filesystem::path> const& merged_folders = {});
 
     // After a failed apply nothing is known for sure.
     void forget() {
@@ -56,17 +61,21 @@ public:
 
 private:
     struct State {
-        std::string bytes;
+        TextDigest digest{};
+        // Only where a save may merge into the file.
+        std::optional<PackedText> text;
         dev_t device = 0;
         ino_t inode = 0;
         off_t size = 0;
         timespec mtime{};
         timespec ctime{};
     };
+    // The file's identity, size and times are still those of `known`.
+    static bool unchanged(std::filesystem::path const& path, State const& known);
     // Known from the read when the file did not change while it was read
     // and its modification time was settled at `read_at`.
-    void note(std::filesystem::path const& path, std::string const& bytes, struct stat const& before,
-              timespec const& read_at);
+    bool note(std::filesystem::path const& path, std::string_view bytes, PackedText text,
+              struct stat const& before, timespec const& read_at);
 
     std::unordered_map<std::string, State> files_;
     std::unordered_map<std::string, LoadedFile> loaded_;

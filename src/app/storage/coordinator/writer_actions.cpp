@@ -46,6 +46,15 @@ void sweep_temporary_files(SaveMemory& memory, std::filesystem::path const& root
     }
 }
 
+// The linked folders, whose request files the saves merge into.
+std::vector<std::filesystem::path> merged_folders(ProfileSnapshot const& snapshot) {
+    std::vector<std::filesystem::path> out;
+    if (!snapshot.collections) return out;
+    for (auto const& c : *snapshot.collections)
+        if (c.source_folder && !c.unreachable) out.push_back(*c.source_folder);
+    return out;
+}
+
 struct SaveMemories {
     std::mutex save_memories_mutex;  // held for a whole save
     std::map<std::filesystem::path, SaveMemory> by_root;
@@ -81,7 +90,7 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     auto applied = root::apply_tree_writes(plan);
     if (applied) {
         (void)::unlink(journal.c_str());
-        memory.files.remember(std::move(plan));
+        memory.files.remember(std::move(plan), merged_folders(snapshot));
     } else {
         memory.files.forget();
     }
