@@ -1,6 +1,5 @@
 #include "app/storage/coordinator/packed_text.h"
 
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <climits>
@@ -45,31 +44,9 @@ struct Inflater {
     Inflater& operator=(Inflater const&) = delete;
 };
 
-struct Hasher {
-    EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    ~Hasher() {
-        EVP_MD_CTX_free(ctx);
-        EVP_MD_free(md);
-    }
-    Hasher() = default;
-    Hasher(Hasher const&) = delete;
-    Hasher& operator=(Hasher const&) = delete;
-};
-
 }  // namespace
 
-TextDigest digest_of(std::string_view text) {
-    thread_local Hasher hasher;
-    TextDigest out{};
-    unsigned int len = 0;
-    // The default provider always has SHA-256: a failure is a broken library.
-    if (!hasher.md || !hasher.ctx || EVP_DigestInit_ex2(hasher.ctx, hasher.md, nullptr) != 1 ||
-        EVP_DigestUpdate(hasher.ctx, text.data(), text.size()) != 1 ||
-        EVP_DigestFinal_ex(hasher.ctx, out.data(), &len) != 1 || len != out.size())
-        platform::fatal("OpenSSL digest failed");
-    return out;
-}
+TextDigest digest_of(std::string_view text) { return platform::crypto::sha256(text); }
 
 PackedText::PackedText(std::string_view text) {
     size_ = text.size();

@@ -33,8 +33,7 @@ private:
 
 using TextDigest = platform::crypto::Sha256Digest;
 
-// SHA-256, through one context per thread: the saves take the digest of
-// every file they compare.
+// SHA-256: the saves take the digest of every file they compare.
 TextDigest digest_of(std::string_view text);
 
 }  // namespace app::storage::coordinator
