@@ -23,6 +23,8 @@ struct KeymapFileSection {
     // Keystroke to action, in file order; a repeated keystroke keeps its first
     // place and its last value.
     platform::json::Object bindings;
+
+    bool operator==(KeymapFileSection const&) const = default;
 };
 
 // The bindings must be an object; its values are kept whole.

@@ -117,6 +117,10 @@ struct ProfileSnapshot {
     bool code_panel_open = false;
     bool env_panel_open = false;
     bool response_hidden = false;
+
+    // The collections compare as one shared list, by identity; the writer's
+    // `same_saved_state` compares them by value.
+    bool operator==(ProfileSnapshot const&) const = default;
 };
 
 }  // namespace app::storage

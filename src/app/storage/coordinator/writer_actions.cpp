@@ -8,10 +8,12 @@
 #include "app/storage/coordinator/known_workspaces.h"
 #include "app/storage/coordinator/loaded_files.h"
 #include "app/storage/coordinator/pending_saves.h"
+#include "app/storage/coordinator/quiet_saves.h"
 #include "app/storage/coordinator/storage_writer.h"
 #include "app/storage/coordinator/unchanged_files.h"
 #include "app/storage/documents/manifest_guard.h"
 #include "app/storage/root/atomic_write.h"
+#include "app/storage/root/paths.h"
 #include "app/storage/root/removal_journal.h"
 #include "app/storage/tree_write/profile_tree.h"
 
@@ -27,6 +29,10 @@ struct SaveMemory {
     // temporary files that crashed writers left (a forked child starts over).
     pid_t swept_by = 0;
     std::set<std::filesystem::path> swept_folders;
+    // By workspace: the last save applied in full, for the saves of the
+    // same state that follow it.
+    std::map<std::string, QuietSave> quiet;
+    std::uint64_t saves = 0;
 };
 
 // Once per process and folder: the first save of a root, and the first that
@@ -55,6 +61,40 @@ std::vector<std::filesystem::path> merged_folders(ProfileSnapshot const& snapsho
     return out;
 }
 
+// A save of the state the disk already holds only names its workspace as
+// the active one, if another save named a different one since.
+platform::Result<void> name_active_workspace(SaveMemory& memory, std::filesystem::path const& root,
+                                             std::string const& active) {
+    auto const file = root::local_session_file(root);
+    auto text = tree_write::local_session_text(active);
+    if (memory.files.holds(file, text)) return {};
+    root::TreeWritePlan plan;
+    plan.write(file, std::move(text));
+    if (auto applied = root::apply_tree_writes(plan); !applied) {
+        memory.files.forget();
+        memory.quiet.clear();
+        return platform::fail(std::move(applied).error().message);
+    }
+    memory.files.remember(std::move(plan));
+    return {};
+}
+
+void remember_quiet_save(SaveMemory& memory, std::string const& workspace, QuietSave save) {
+    save.used = ++memory.saves;
+    memory.quiet.insert_or_assign(workspace, std::move(save));
+    if (memory.quiet.size() <= kQuietWorkspaces) return;
+    auto oldest = memory.quiet.begin();
+    for (auto it = memory.quiet.begin(); it != memory.quiet.end(); ++it)
+        if (it->second.used < oldest->second.used) oldest = it;
+    memory.quiet.erase(oldest);
+}
+
+bool quiet_save_holds(QuietSave const& last, ProfileSnapshot const& snapshot, TextDigest const& inputs,
+                      std::set<std::string> const& known, std::set<std::filesystem::path> const& unloaded) {
+    return last.inputs == inputs && last.known_workspace_ids == known && last.unloaded_paths == unloaded &&
+           same_saved_state(last.snapshot, snapshot);
+}
+
 struct SaveMemories {
     std::mutex save_memories_mutex;  // held for a whole save
     std::map<std::filesystem::path, SaveMemory> by_root;
@@ -73,11 +113,27 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     // Nothing at all is written over a newer build's profile.
     if (auto guard = documents::guard_manifest_for_save(root); !guard) return guard;
     auto& memory = all.by_root[path_key(root)];
-    memory.files.add_loaded(take_loaded_files(root));
     sweep_temporary_files(memory, root, snapshot);
+    auto const active = tree_write::saved_workspace_id(snapshot);
+    auto const known = known_workspaces(root);
     auto const unloaded = unloaded_paths(root);
-    auto plan = tree_write::write_profile_tree(root, snapshot, known_workspaces(root), &memory.rendered,
-                                               &memory.files, &unloaded);
+    // Taken before anything is read, so that a change made while the save
+    // runs shows in the stamp taken after it.
+    auto const before = stamp_save_inputs(root, snapshot);
+    if (auto last = memory.quiet.find(active);
+        last != memory.quiet.end() &&
+        quiet_save_holds(last->second, snapshot, stamp_digest(before), known, unloaded)) {
+        (void)take_loaded_files(root);
+        if (auto named = name_active_workspace(memory, root, active); !named) return named;
+        // Kept as saved now, so the next save of it finds the same list.
+        last->second.snapshot = snapshot;
+        last->second.used = ++memory.saves;
+        return {};
+    }
+    memory.quiet.erase(active);
+    memory.files.add_loaded(take_loaded_files(root));
+    auto plan =
+        tree_write::write_profile_tree(root, snapshot, known, &memory.rendered, &memory.files, &unloaded);
     // What the loads read serves this save alone.
     memory.files.drop_loaded();
     memory.files.drop_unchanged(plan);
@@ -88,18 +144,23 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
         if (!listed) return platform::fail(journal.string() + ": " + listed.error().message);
     }
     auto applied = root::apply_tree_writes(plan);
-    if (applied) {
-        (void)::unlink(journal.c_str());
-        memory.files.remember(std::move(plan), merged_folders(snapshot));
-    } else {
-        memory.files.forget();
-    }
     // What this save wrote is this process's own from now on.
     std::vector<std::string> ids;
     for (auto const& w : snapshot.workspaces) ids.push_back(w.id);
     if (ids.empty()) ids.emplace_back(tree_write::kLegacyWorkspaceId);
     note_known_workspaces(root, ids);
-    if (!applied) return platform::fail(std::move(applied).error().message);
+    if (!applied) {
+        memory.files.forget();
+        memory.quiet.clear();
+        return platform::fail(std::move(applied).error().message);
+    }
+    (void)::unlink(journal.c_str());
+    // A save of this state again may skip everything while nothing but
+    // this save's own writes changed what it read.
+    if (auto after = stamp_save_inputs(root, snapshot); only_planned_changes(before, after, plan))
+        remember_quiet_save(memory, active,
+                            {snapshot, known_workspaces(root), unloaded, stamp_digest(after)});
+    memory.files.remember(std::move(plan), merged_folders(snapshot));
     return {};
 }
 

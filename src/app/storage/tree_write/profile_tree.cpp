@@ -112,10 +112,7 @@ struct TreeWriter {
         workspaces = s.workspaces;
         if (workspaces.empty())
             workspaces.push_back({std::string(kLegacyWorkspaceId), std::string(kLegacyWorkspaceName)});
-        active = workspaces.front().id;
-        if (s.active_workspace)
-            for (auto const& w : workspaces)
-                if (w.id == *s.active_workspace) active = w.id;
+        active = saved_workspace_id(s);
     }
 
     void write_workspace_documents() {
@@ -377,9 +374,7 @@ struct TreeWriter {
     }
 
     void write_local_documents() {
-        persistence::LocalSessionDocument local{std::string(persistence::kLocalSessionKind),
-                                                documents::kDocumentVersion, active};
-        plan.write(root::local_session_file(data_root), encode_document(local));
+        plan.write(root::local_session_file(data_root), local_session_text(active));
         plan.write(root::ui_file(data_root), encode_document(ui_for(s)));
         domain::response::ResponseRefs refs{std::string(domain::response::kResponseRefsKind),
                                             documents::kDocumentVersion,
@@ -389,6 +384,19 @@ struct TreeWriter {
 };
 
 }  // namespace
+
+std::string saved_workspace_id(ProfileSnapshot const& snapshot) {
+    if (snapshot.workspaces.empty()) return std::string(kLegacyWorkspaceId);
+    if (snapshot.active_workspace)
+        for (auto const& w : snapshot.workspaces)
+            if (w.id == *snapshot.active_workspace) return w.id;
+    return snapshot.workspaces.front().id;
+}
+
+std::string local_session_text(std::string const& active_workspace_id) {
+    return encode_document(persistence::LocalSessionDocument{
+        std::string(persistence::kLocalSessionKind), documents::kDocumentVersion, active_workspace_id});
+}
 
 root::TreeWritePlan write_profile_tree(fs::path const& data_root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids, RenderMemo* memo,

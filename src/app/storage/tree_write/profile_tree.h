@@ -25,6 +25,14 @@ inline constexpr std::string_view kLegacyWorkspaceName = "Default";
 // remembered collection file that the disk still holds is left out of the
 // plan (and kept by the pruning). `unloaded_paths`: what the loader could
 // not read, which the pruning leaves.
+// The workspace a save of the snapshot writes: the listed one the snapshot
+// names, else the first listed, else the legacy default.
+std::string saved_workspace_id(ProfileSnapshot const& snapshot);
+
+// The machine-local session document naming the active workspace, as a save
+// writes it.
+std::string local_session_text(std::string const& active_workspace_id);
+
 root::TreeWritePlan write_profile_tree(std::filesystem::path const& root, ProfileSnapshot const& snapshot,
                                        std::set<std::string> const& known_workspace_ids,
                                        RenderMemo* memo = nullptr, DiskState* disk = nullptr,

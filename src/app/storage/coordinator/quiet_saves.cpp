@@ -1,0 +1,201 @@
+#include "app/storage/coordinator/quiet_saves.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <unordered_set>
+#include <utility>
+
+#include "app/storage/root/paths.h"
+#include "app/storage/root/segments.h"
+#include "app/storage/tree_write/profile_tree.h"
+
+namespace app::storage::coordinator {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = InputStamp::Kind;
+
+bool same_time(timespec const& a, timespec const& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::string joined(std::string const& folder, std::string_view name) {
+    std::string out = folder;
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+// Whether a sub-folder of `folder` is stamped as itself, without what it holds.
+using SkipFolder = std::function<bool(std::string const& folder, std::string_view name)>;
+
+struct Stamper {
+    std::vector<InputStamp> out;
+    // Each folder once: links and bind mounts can make a tree loop.
+    std::set<std::pair<dev_t, ino_t>> visited;
+
+    void push(std::string path, struct stat const& st) {
+        InputStamp s;
+        s.path = std::move(path);
+        if (S_ISDIR(st.st_mode)) {
+            s.kind = Kind::folder;
+        } else {
+            s.kind = S_ISREG(st.st_mode) ? Kind::file : Kind::other;
+            s.device = st.st_dev;
+            s.inode = st.st_ino;
+            s.size = st.st_size;
+            s.mtime = st.st_mtim;
+            s.ctime = st.st_ctim;
+        }
+        out.push_back(std::move(s));
+    }
+
+    // A path whose target is gone (a dangling link) is stamped by the link.
+    void file(fs::path const& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 || ::lstat(path.c_str(), &st) == 0) push(path.native(), st);
+    }
+
+    void tree(fs::path const& top, SkipFolder const& skip = {}) {
+        struct stat st {};
+        if (::stat(top.c_str(), &st) != 0) return;
+        push(top.native(), st);
+        if (S_ISDIR(st.st_mode) && visited.insert({st.st_dev, st.st_ino}).second) below(top.native(), skip);
+    }
+
+    void below(std::string const& folder, SkipFolder const& skip) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) {
+            // What a save cannot list it leaves; once listed, it may not.
+            out.push_back({joined(folder, ""), Kind::unlisted});
+            return;
+        }
+        int const fd = ::dirfd(dir);
+        std::vector<std::string> folders;
+        while (dirent* d = ::readdir(dir)) {
+            std::string_view const name = d->d_name;
+            if (name == "." || name == "..") continue;
+            struct stat st {};
+            if (::fstatat(fd, d->d_name, &st, 0) != 0 &&
+                ::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            auto path = joined(folder, name);
+            bool const descend = S_ISDIR(st.st_mode) && !(skip && skip(folder, name)) &&
+                                 visited.insert({st.st_dev, st.st_ino}).second;
+            if (descend) folders.push_back(path);
+            push(std::move(path), st);
+        }
+        ::closedir(dir);
+        for (auto const& sub : folders) below(sub, skip);
+    }
+};
+
+// Large folders of other tools that neither the reader nor a save enters.
+bool tool_folder(std::string const&, std::string_view name) {
+    return name == "node_modules" || name == ".git";
+}
+
+}  // namespace
+
+bool operator==(InputStamp const& a, InputStamp const& b) {
+    return a.path == b.path && a.kind == b.kind && a.device == b.device && a.inode == b.inode &&
+           a.size == b.size && same_time(a.mtime, b.mtime) && same_time(a.ctime, b.ctime);
+}
+
+std::vector<InputStamp> stamp_save_inputs(fs::path const& root, ProfileSnapshot const& snapshot) {
+    auto const active = tree_write::saved_workspace_id(snapshot);
+    std::vector<std::string> others;
+    std::set<std::string> other_folders;
+    for (auto const& w : snapshot.workspaces)
+        if (w.id != active) {
+            others.push_back(w.id);
+            other_folders.insert(root::workspace_dir(root, w.id).filename().native());
+        }
+    auto const workspaces = root::workspaces_dir(root).native();
+
+    Stamper s;
+    // Another listed workspace's folder is only read for its document; the
+    // folders of workspaces no longer listed are the pruning's.
+    s.tree(root::profile_dir(root), [&](std::string const& folder, std::string_view name) {
+        return folder == workspaces && other_folders.contains(std::string(name));
+    });
+    for (auto const& id : others) s.file(root::workspace_document_file(root, id));
+    // Of the machine-local files only those the save writes: what else it
+    // reads there (other workspaces' sessions and references, the response
+    // records) only tells it what to prune, and a quiet save prunes nothing.
+    s.file(root::ui_file(root));
+    s.file(root::session_file_path(root, active));
+    s.file(root::response_refs_file(root, active));
+    s.tree(root::secrets_dir(root));
+    if (snapshot.collections)
+        for (auto const& c : *snapshot.collections)
+            if (c.source_folder && !c.unreachable) s.tree(*c.source_folder, tool_folder);
+
+    auto& out = s.out;
+    std::sort(out.begin(), out.end(), [](auto const& a, auto const& b) { return a.path < b.path; });
+    // Linked folders may lie in one another.
+    out.erase(
+        std::unique(out.begin(), out.end(), [](auto const& a, auto const& b) { return a.path == b.path; }),
+        out.end());
+    return std::move(out);
+}
+
+TextDigest stamp_digest(std::span<InputStamp const> stamps) {
+    platform::crypto::Sha256Hasher hasher;
+    for (auto const& s : stamps) {
+        hasher.update(s.path);
+        std::array<std::int64_t, 8> fields{static_cast<std::int64_t>(s.kind),
+                                           static_cast<std::int64_t>(s.device),
+                                           static_cast<std::int64_t>(s.inode),
+                                           static_cast<std::int64_t>(s.size),
+                                           s.mtime.tv_sec,
+                                           s.mtime.tv_nsec,
+                                           s.ctime.tv_sec,
+                                           s.ctime.tv_nsec};
+        // The path's end is marked, so "a" + fields never reads as "ab" + others.
+        hasher.update(std::string_view("\0", 1));
+        hasher.update(std::string_view(reinterpret_cast<char const*>(fields.data()), sizeof fields));
+    }
+    return hasher.finish();
+}
+
+bool only_planned_changes(std::span<InputStamp const> before, std::span<InputStamp const> after,
+                          root::TreeWritePlan const& plan) {
+    std::unordered_set<std::string_view> planned;
+    for (auto const& [path, file] : plan.writes) planned.insert(path.native());
+    for (auto const& [path, file] : plan.staged) planned.insert(path.native());
+    for (auto const& path : plan.removals) planned.insert(path.native());
+    auto ours = [&](InputStamp const& s) { return s.kind == Kind::folder || planned.contains(s.path); };
+    auto b = before.begin();
+    auto a = after.begin();
+    while (b != before.end() || a != after.end()) {
+        if (a == after.end() || (b != before.end() && b->path < a->path)) {
+            if (!ours(*b)) return false;
+            ++b;
+        } else if (b == before.end() || a->path < b->path) {
+            if (!ours(*a)) return false;
+            ++a;
+        } else {
+            if (!(*a == *b) && !(ours(*a) && ours(*b))) return false;
+            ++a, ++b;
+        }
+    }
+    return true;
+}
+
+bool same_saved_state(ProfileSnapshot const& a, ProfileSnapshot const& b) {
+    if (a.collections != b.collections && *a.collections != *b.collections) return false;
+    // The rest compared with the lists made one; entries and tabs are
+    // shared pointers and small records, so the copy is cheap.
+    ProfileSnapshot rest = a;
+    rest.collections = b.collections;
+    return rest == b;
+}
+
+}  // namespace app::storage::coordinator

@@ -1,0 +1,74 @@
+// Saves of a state the disk already holds. After a save applied in full, the
+// writer keeps, per data root and workspace, the state it saved and one
+// digest of a stamp of every file and folder such a save reads or writes
+// (each file's identity, size and times; no bytes). A later save of an equal
+// state over an equal stamp has nothing to write but the name of the active
+// workspace; any change outside, however small, sends it through the whole
+// save again.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/storage/coordinator/packed_text.h"
+#include "app/storage/root/plan.h"
+#include "app/storage/snapshot.h"
+
+namespace app::storage::coordinator {
+
+// One file or folder as the file system shows it, links followed.
+struct InputStamp {
+    enum class Kind : char { folder, file, other, unlisted };
+    std::string path;
+    Kind kind = Kind::other;
+    // None for a folder: what it holds is stamped entry by entry.
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+
+    friend bool operator==(InputStamp const& a, InputStamp const& b);
+};
+
+// What a save of the snapshot under the root writes, or reads to decide what
+// to write, sorted by path: the profile folder (of the other listed
+// workspaces only their documents), the machine-local files the tree writer
+// writes, and the linked folders (without "node_modules" and ".git"). Left out: the machine-local session
+// file, which names the active workspace and a quiet save writes anyway, and what only tells a save what to
+// prune (a quiet save prunes nothing).
+std::vector<InputStamp> stamp_save_inputs(std::filesystem::path const& root, ProfileSnapshot const& snapshot);
+
+TextDigest stamp_digest(std::span<InputStamp const> stamps);
+
+// Whether every entry that differs between the stamps taken before and after
+// a save is a file the plan wrote or removed, or a folder: otherwise something
+// changed beside the save, and what it read may no longer hold.
+bool only_planned_changes(std::span<InputStamp const> before, std::span<InputStamp const> after,
+                          root::TreeWritePlan const& plan);
+
+// The two snapshots save the same files: equal, the collections by value.
+bool same_saved_state(ProfileSnapshot const& a, ProfileSnapshot const& b);
+
+// The last save of one workspace applied in full.
+struct QuietSave {
+    ProfileSnapshot snapshot;
+    std::set<std::string> known_workspace_ids;
+    std::set<std::filesystem::path> unloaded_paths;
+    TextDigest inputs{};
+    // The writer's save count when it was last saved or matched.
+    std::uint64_t used = 0;
+};
+
+// Each one holds its workspace's collections: the one left and the one
+// active are enough to switch back and forth.
+inline constexpr std::size_t kQuietWorkspaces = 2;
+
+}  // namespace app::storage::coordinator

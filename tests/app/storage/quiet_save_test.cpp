@@ -1,0 +1,249 @@
+// Saves of a state the disk already holds: they write nothing but the active
+// workspace's name, and any change made outside since the last save sends
+// them through the whole save again.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "app/storage/coordinator/quiet_saves.h"
+#include "app/storage/coordinator/storage_writer.h"
+#include "write_support.h"
+
+namespace app::storage {
+namespace {
+
+using namespace write_testing;
+using coordinator::InputStamp;
+using domain::collection::RequestCollection;
+
+std::shared_ptr<std::vector<RequestCollection> const> shared(std::vector<RequestCollection> list) {
+    return std::make_shared<std::vector<RequestCollection> const>(std::move(list));
+}
+
+// Two workspaces; the active one holds a profile collection and a linked one.
+ProfileSnapshot two_workspaces(fs::path const& linked_folder) {
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}, {"w2", "Other"}};
+    s.active_workspace = "w1";
+    RequestCollection c;
+    c.id = "c1";
+    c.name = "My API";
+    c.items.emplace_back(saved("r1", "Get user", request_with_secrets("SECRET-R1")));
+    c.items.emplace_back(saved("r2", "List users", request_with_secrets("SECRET-R2")));
+    auto l = linked(linked_folder);
+    l.items.emplace_back(saved("r3", "Linked one", request_with_secrets("SECRET-R3")));
+    s.collections = shared({std::move(c), std::move(l)});
+    s.globals.globals = {"__globals__", "Globals", {var("g", "1")}, 0};
+    return s;
+}
+
+fs::path managed_request(fs::path const& root) {
+    return root / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
+}
+
+// The one request file of the linked folder.
+fs::path linked_request(fs::path const& folder) {
+    for (auto const& [name, bytes] : tree_of(folder))
+        if (name.ends_with(".yml") && name != "opencollection.yml") return folder / name;
+    return {};
+}
+
+TEST(QuietSave, ARepeatedSaveRepairsWhatChangedOutside) {
+    struct Case {
+        char const* what;
+        std::function<void(fs::path const& root, fs::path const& folder)> change;
+    };
+    std::vector<Case> const cases = {
+        {"profile request edited",
+         [](auto const& root, auto const&) { put(managed_request(root), "name: edited outside\n"); }},
+        {"profile request removed", [](auto const& root, auto const&) { fs::remove(managed_request(root)); }},
+        {"settings removed",
+         [](auto const& root, auto const&) { fs::remove(root / "profile/settings.json"); }},
+        {"other workspace's document removed",
+         [](auto const& root, auto const&) {
+             fs::remove(root / "profile/workspaces/work--w2/workspace.json");
+         }},
+        {"stray request added",
+         [](auto const& root, auto const&) {
+             auto const file = managed_request(root);
+             fs::copy_file(file, file.parent_path() / "stray--r9.yml");
+         }},
+        {"globals edited",
+         [](auto const& root, auto const&) {
+             put(root / "profile/workspaces/work--w1/globals.yml", "x: 1\n");
+         }},
+        {"session removed",
+         [](auto const& root, auto const&) { fs::remove(root / "local/sessions/w1.json"); }},
+        {"ui edited", [](auto const& root, auto const&) { put(root / "local/ui.json", "{}"); }},
+        {"linked request removed",
+         [](auto const&, auto const& folder) { fs::remove(linked_request(folder)); }},
+    };
+    for (auto const& c : cases) {
+        DataRoot root(true);
+        auto const folder = root.path() / "folders/linked";
+        fs::create_directories(folder);
+        auto const s = two_workspaces(folder);
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+        ASSERT_FALSE(linked_request(folder).empty());
+        auto const saved_tree = tree_of(root.path());
+        // Saved again as it is, then changed outside, then saved once more.
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+        EXPECT_EQ(tree_of(root.path()), saved_tree) << c.what;
+        c.change(root.path(), folder);
+        ASSERT_TRUE(coordinator::save_profile(root.path(), s)) << c.what;
+        EXPECT_EQ(tree_of(root.path()), saved_tree) << c.what;
+    }
+}
+
+TEST(QuietSave, AnOverlayEditedOutsideIsMergedAgain) {
+    DataRoot root(true);
+    auto const folder = root.path() / "folders/linked";
+    fs::create_directories(folder);
+    auto const s = two_workspaces(folder);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const overlay = root.path() / "local/secrets/requests.json";
+    put(overlay, R"({"values":{"request/elsewhere.auth.token":"KEEP-ME"}})");
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const text = text_of(overlay);
+    EXPECT_NE(text.find("KEEP-ME"), std::string::npos);
+    EXPECT_NE(text.find("SECRET-R1"), std::string::npos);
+    EXPECT_NE(text.find("SECRET-R3"), std::string::npos);
+}
+
+// Switching back and forth: each save names its workspace as the active one
+// and, once both are saved, leaves every other file as it is.
+TEST(QuietSave, SwitchingSavesNameTheActiveWorkspaceAndTouchNothingElse) {
+    DataRoot root(true);
+    auto const folder = root.path() / "folders/linked";
+    fs::create_directories(folder);
+    auto const first = two_workspaces(folder);
+    auto second = first;
+    second.active_workspace = "w2";
+    RequestCollection c;
+    c.id = "c2";
+    c.name = "Other API";
+    c.items.emplace_back(saved("r7", "Other", request_with_secrets("SECRET-R7")));
+    second.collections = shared({std::move(c)});
+    auto const session = root.path() / "local/session.json";
+    for (int round = 0; round < 3; ++round) {
+        for (auto const* s : std::array<ProfileSnapshot const*, 2>{&first, &second}) {
+            auto const before = mtimes_of(root.path());
+            ASSERT_TRUE(coordinator::save_profile(root.path(), *s));
+            EXPECT_NE(text_of(session).find("\"" + *s->active_workspace + "\""), std::string::npos)
+                << text_of(session);
+            if (round == 0) continue;
+            auto after = mtimes_of(root.path());
+            after.erase("local/session.json");
+            auto unchanged = before;
+            unchanged.erase("local/session.json");
+            EXPECT_EQ(after, unchanged) << "round " << round << ", " << *s->active_workspace;
+        }
+    }
+    // Both workspaces' files are all there.
+    EXPECT_NE(text_of(root.path() / "local/secrets/requests.json").find("SECRET-R7"), std::string::npos);
+    EXPECT_NE(text_of(root.path() / "local/secrets/requests.json").find("SECRET-R1"), std::string::npos);
+}
+
+TEST(QuietSave, EqualStatesCompareTheirCollectionsByValue) {
+    auto const a = two_workspaces("/tmp/somewhere");
+    auto b = a;
+    b.collections = shared(*a.collections);
+    EXPECT_TRUE(coordinator::same_saved_state(a, b));
+
+    auto renamed = *a.collections;
+    renamed[0].items[0].request()->name = "Renamed";
+    b.collections = shared(std::move(renamed));
+    EXPECT_FALSE(coordinator::same_saved_state(a, b));
+
+    auto tabbed = a;
+    tabbed.tabs.emplace_back().id = "tab-1";
+    EXPECT_FALSE(coordinator::same_saved_state(a, tabbed));
+    auto wider = a;
+    wider.sidebar_width = 300.0f;
+    EXPECT_FALSE(coordinator::same_saved_state(a, wider));
+}
+
+InputStamp file_stamp(std::string path, long mtime) {
+    InputStamp s;
+    s.path = std::move(path);
+    s.kind = InputStamp::Kind::file;
+    s.size = 10;
+    s.mtime = {mtime, 0};
+    return s;
+}
+
+InputStamp folder_stamp(std::string path) {
+    InputStamp s;
+    s.path = std::move(path);
+    s.kind = InputStamp::Kind::folder;
+    return s;
+}
+
+TEST(QuietSave, OnlyThePlansOwnChangesLetASaveBeRemembered) {
+    root::TreeWritePlan plan;
+    plan.write(fs::path("/r/written.yml"), "x");
+    plan.remove("/r/removed.yml");
+    std::vector<InputStamp> const before = {folder_stamp("/r"), file_stamp("/r/other.yml", 1),
+                                            file_stamp("/r/removed.yml", 1), file_stamp("/r/written.yml", 1)};
+    struct Case {
+        char const* what;
+        std::vector<InputStamp> after;
+        bool expected;
+    };
+    std::vector<Case> const cases = {
+        {"nothing changed", before, true},
+        {"the planned file written",
+         {folder_stamp("/r"), file_stamp("/r/other.yml", 1), file_stamp("/r/removed.yml", 1),
+          file_stamp("/r/written.yml", 2)},
+         true},
+        {"the planned removal done",
+         {folder_stamp("/r"), file_stamp("/r/other.yml", 1), file_stamp("/r/written.yml", 2)},
+         true},
+        {"a folder made for a write",
+         {folder_stamp("/r"), folder_stamp("/r/new"), file_stamp("/r/other.yml", 1),
+          file_stamp("/r/removed.yml", 1), file_stamp("/r/written.yml", 1)},
+         true},
+        {"another file changed",
+         {folder_stamp("/r"), file_stamp("/r/other.yml", 2), file_stamp("/r/removed.yml", 1),
+          file_stamp("/r/written.yml", 1)},
+         false},
+        {"another file removed",
+         {folder_stamp("/r"), file_stamp("/r/removed.yml", 1), file_stamp("/r/written.yml", 1)},
+         false},
+        {"a file added",
+         {folder_stamp("/r"), file_stamp("/r/added.yml", 1), file_stamp("/r/other.yml", 1),
+          file_stamp("/r/removed.yml", 1), file_stamp("/r/written.yml", 1)},
+         false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(coordinator::only_planned_changes(before, c.after, plan), c.expected) << c.what;
+}
+
+TEST(QuietSave, TheStampShowsEveryChangeToWhatTheSaveReads) {
+    DataRoot root;
+    auto const folder = root.path() / "folders/linked";
+    fs::create_directories(folder);
+    put(folder / ".git/HEAD", "ref: refs/heads/main\n");
+    auto const s = two_workspaces(folder);
+    ASSERT_TRUE(coordinator::save_profile(root.path(), s));
+    auto const digest = [&] {
+        return coordinator::stamp_digest(coordinator::stamp_save_inputs(root.path(), s));
+    };
+    auto const saved = digest();
+    EXPECT_EQ(digest(), saved);
+    // Neither what another tool keeps in a linked folder nor a response
+    // record counts.
+    put(folder / ".git/index", "x");
+    put(root.path() / "local/responses/ab/abc.json", "{}");
+    EXPECT_EQ(digest(), saved);
+    put(folder / "notes.txt", "a note");
+    auto const noted = digest();
+    EXPECT_NE(noted, saved);
+    set_modified_ns(folder / "notes.txt", seconds_ago_ns(60));
+    EXPECT_NE(digest(), noted);
+}
+
+}  // namespace
+}  // namespace app::storage
