@@ -14,7 +14,6 @@ namespace app::storage {
 namespace {
 
 using namespace write_testing;
-using coordinator::InputStamp;
 using domain::collection::RequestCollection;
 
 std::shared_ptr<std::vector<RequestCollection> const> shared(std::vector<RequestCollection> list) {
@@ -165,60 +164,51 @@ TEST(QuietSave, EqualStatesCompareTheirCollectionsByValue) {
     EXPECT_FALSE(coordinator::same_saved_state(a, wider));
 }
 
-InputStamp file_stamp(std::string path, long mtime) {
-    InputStamp s;
-    s.path = std::move(path);
-    s.kind = InputStamp::Kind::file;
-    s.size = 10;
-    s.mtime = {mtime, 0};
-    return s;
-}
-
-InputStamp folder_stamp(std::string path) {
-    InputStamp s;
-    s.path = std::move(path);
-    s.kind = InputStamp::Kind::folder;
-    return s;
-}
-
-TEST(QuietSave, OnlyThePlansOwnChangesLetASaveBeRemembered) {
-    root::TreeWritePlan plan;
-    plan.write(fs::path("/r/written.yml"), "x");
-    plan.remove("/r/removed.yml");
-    std::vector<InputStamp> const before = {folder_stamp("/r"), file_stamp("/r/other.yml", 1),
-                                            file_stamp("/r/removed.yml", 1), file_stamp("/r/written.yml", 1)};
+// A stamp taken before a plan is applied and brought up to date by it is
+// the stamp taken afresh, unless something beside the plan changed.
+TEST(QuietSave, ARestampedStampIsTheFreshOneUnlessSomethingElseChanged) {
     struct Case {
         char const* what;
-        std::vector<InputStamp> after;
-        bool expected;
+        std::function<void(root::TreeWritePlan&, fs::path const& folder)> plan;
+        std::function<void(fs::path const& folder)> beside;
+        bool fresh;
     };
+    auto const nothing = [](fs::path const&) {};
     std::vector<Case> const cases = {
-        {"nothing changed", before, true},
-        {"the planned file written",
-         {folder_stamp("/r"), file_stamp("/r/other.yml", 1), file_stamp("/r/removed.yml", 1),
-          file_stamp("/r/written.yml", 2)},
+        {"a file rewritten", [](auto& plan, auto const& folder) { plan.write(folder / "a.yml", "new a\n"); },
+         nothing, true},
+        {"a file added", [](auto& plan, auto const& folder) { plan.write(folder / "c.yml", "c\n"); }, nothing,
          true},
-        {"the planned removal done",
-         {folder_stamp("/r"), file_stamp("/r/other.yml", 1), file_stamp("/r/written.yml", 2)},
+        {"a file removed", [](auto& plan, auto const& folder) { plan.remove(folder / "b.yml"); }, nothing,
          true},
-        {"a folder made for a write",
-         {folder_stamp("/r"), folder_stamp("/r/new"), file_stamp("/r/other.yml", 1),
-          file_stamp("/r/removed.yml", 1), file_stamp("/r/written.yml", 1)},
-         true},
-        {"another file changed",
-         {folder_stamp("/r"), file_stamp("/r/other.yml", 2), file_stamp("/r/removed.yml", 1),
-          file_stamp("/r/written.yml", 1)},
-         false},
-        {"another file removed",
-         {folder_stamp("/r"), file_stamp("/r/removed.yml", 1), file_stamp("/r/written.yml", 1)},
-         false},
-        {"a file added",
-         {folder_stamp("/r"), file_stamp("/r/added.yml", 1), file_stamp("/r/other.yml", 1),
-          file_stamp("/r/removed.yml", 1), file_stamp("/r/written.yml", 1)},
-         false},
+        {"folders made",
+         [](auto& plan, auto const& folder) {
+             plan.write(folder / "sub/deeper/d.yml", "d\n");
+             plan.write(folder / "sub/e.yml", "e\n");
+         },
+         nothing, true},
+        {"another file edited beside the plan",
+         [](auto& plan, auto const& folder) { plan.write(folder / "a.yml", "new a\n"); },
+         [](fs::path const& folder) { put(folder / "b.yml", "edited b, longer\n"); }, false},
+        {"a file added beside the plan", [](auto&, auto const&) {},
+         [](fs::path const& folder) { put(folder / "e.yml", "e\n"); }, false},
     };
-    for (auto const& c : cases)
-        EXPECT_EQ(coordinator::only_planned_changes(before, c.after, plan), c.expected) << c.what;
+    for (auto const& c : cases) {
+        DataRoot root(true);
+        auto const folder = root.path() / "folders/linked";
+        put(folder / "a.yml", "a\n");
+        put(folder / "b.yml", "b\n");
+        ProfileSnapshot s;
+        s.collections = shared({linked(folder)});
+        auto stamps = coordinator::stamp_save_inputs(root.path(), s);
+        root::TreeWritePlan plan;
+        c.plan(plan, folder);
+        apply(plan);
+        c.beside(folder);
+        coordinator::restamp_planned_files(stamps, plan);
+        auto const fresh = coordinator::stamp_save_inputs(root.path(), s);
+        EXPECT_EQ(coordinator::stamp_digest(stamps) == coordinator::stamp_digest(fresh), c.fresh) << c.what;
+    }
 }
 
 TEST(QuietSave, TheStampShowsEveryChangeToWhatTheSaveReads) {

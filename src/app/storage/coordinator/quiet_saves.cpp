@@ -19,6 +19,7 @@ namespace app::storage::coordinator {
 namespace {
 
 namespace fs = std::filesystem;
+using domain::collection::RequestCollection;
 using Kind = InputStamp::Kind;
 
 bool same_time(timespec const& a, timespec const& b) {
@@ -165,32 +166,84 @@ TextDigest stamp_digest(std::span<InputStamp const> stamps) {
     return hasher.finish();
 }
 
-bool only_planned_changes(std::span<InputStamp const> before, std::span<InputStamp const> after,
-                          root::TreeWritePlan const& plan) {
-    std::unordered_set<std::string_view> planned;
-    for (auto const& [path, file] : plan.writes) planned.insert(path.native());
-    for (auto const& [path, file] : plan.staged) planned.insert(path.native());
-    for (auto const& path : plan.removals) planned.insert(path.native());
-    auto ours = [&](InputStamp const& s) { return s.kind == Kind::folder || planned.contains(s.path); };
-    auto b = before.begin();
-    auto a = after.begin();
-    while (b != before.end() || a != after.end()) {
-        if (a == after.end() || (b != before.end() && b->path < a->path)) {
-            if (!ours(*b)) return false;
-            ++b;
-        } else if (b == before.end() || a->path < b->path) {
-            if (!ours(*a)) return false;
-            ++a;
-        } else {
-            if (!(*a == *b) && !(ours(*a) && ours(*b))) return false;
-            ++a, ++b;
+void restamp_planned_files(std::vector<InputStamp>& stamps, root::TreeWritePlan const& plan) {
+    auto const by_path = [](InputStamp const& a, InputStamp const& b) { return a.path < b.path; };
+    auto find = [&](std::string_view path) {
+        auto it = std::lower_bound(stamps.begin(), stamps.end(), path,
+                                   [](InputStamp const& s, std::string_view p) { return s.path < p; });
+        return it != stamps.end() && it->path == path ? it : stamps.end();
+    };
+    auto stamp_of = [](std::string const& path, struct stat const& st) {
+        Stamper one;
+        one.push(path, st);
+        return std::move(one.out.front());
+    };
+    std::vector<InputStamp> added;
+    std::unordered_set<std::string> added_folders;
+    for (auto const& [path, file] : plan.writes) {
+        auto const& text = path.native();
+        auto const it = find(text);
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            // Gone right after its write: no stamp taken later can match.
+            if (it != stamps.end()) *it = {text, Kind::unlisted};
+            continue;
         }
+        if (it != stamps.end()) {
+            *it = stamp_of(text, st);
+            continue;
+        }
+        // New below a folder the stamp lists, with the folders the apply
+        // made for it; anything else lies outside what is stamped.
+        std::vector<fs::path> made;
+        auto up = path.parent_path();
+        for (; up.has_relative_path(); up = up.parent_path()) {
+            if (auto const listed = find(up.native()); listed != stamps.end()) break;
+            if (added_folders.contains(up.native())) break;
+            made.push_back(up);
+        }
+        auto const listed = find(up.native());
+        if (!(listed != stamps.end() && listed->kind == Kind::folder) && !added_folders.contains(up.native()))
+            continue;
+        for (auto const& folder : made) {
+            struct stat fst {};
+            if (::stat(folder.c_str(), &fst) != 0) break;
+            added.push_back(stamp_of(folder.native(), fst));
+            added_folders.insert(folder.native());
+        }
+        added.push_back(stamp_of(text, st));
     }
-    return true;
+    std::unordered_set<std::string_view> removed;
+    for (auto const& path : plan.removals) removed.insert(path.native());
+    if (!removed.empty())
+        std::erase_if(
+            stamps, [&](InputStamp const& s) { return s.kind != Kind::folder && removed.contains(s.path); });
+    if (added.empty()) return;
+    auto const middle = static_cast<std::ptrdiff_t>(stamps.size());
+    stamps.insert(stamps.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    std::sort(stamps.begin() + middle, stamps.end(), by_path);
+    std::inplace_merge(stamps.begin(), stamps.begin() + middle, stamps.end(), by_path);
 }
 
+namespace {
+
+// What tells two collections apart most often, before the whole trees.
+bool may_be_equal(RequestCollection const& a, RequestCollection const& b) {
+    return a.id == b.id && a.order == b.order && a.items.size() == b.items.size() && a.name == b.name &&
+           a.source_folder == b.source_folder;
+}
+
+bool same_collections(std::vector<RequestCollection> const& a, std::vector<RequestCollection> const& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!may_be_equal(a[i], b[i])) return false;
+    return a == b;
+}
+
+}  // namespace
+
 bool same_saved_state(ProfileSnapshot const& a, ProfileSnapshot const& b) {
-    if (a.collections != b.collections && *a.collections != *b.collections) return false;
+    if (a.collections != b.collections && !same_collections(*a.collections, *b.collections)) return false;
     // The rest compared with the lists made one; entries and tabs are
     // shared pointers and small records, so the copy is cheap.
     ProfileSnapshot rest = a;

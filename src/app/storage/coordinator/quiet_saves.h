@@ -48,11 +48,10 @@ std::vector<InputStamp> stamp_save_inputs(std::filesystem::path const& root, Pro
 
 TextDigest stamp_digest(std::span<InputStamp const> stamps);
 
-// Whether every entry that differs between the stamps taken before and after
-// a save is a file the plan wrote or removed, or a folder: otherwise something
-// changed beside the save, and what it read may no longer hold.
-bool only_planned_changes(std::span<InputStamp const> before, std::span<InputStamp const> after,
-                          root::TreeWritePlan const& plan);
+// The stamp, taken before a save, as the save's apply left it: each file
+// it wrote stamped afresh, each file it removed gone. What changed beside
+// the save keeps its stamp from before, so the next stamp shows it.
+void restamp_planned_files(std::vector<InputStamp>& stamps, root::TreeWritePlan const& plan);
 
 // The two snapshots save the same files: equal, the collections by value.
 bool same_saved_state(ProfileSnapshot const& a, ProfileSnapshot const& b);

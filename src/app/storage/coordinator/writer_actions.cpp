@@ -117,12 +117,14 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     auto const active = tree_write::saved_workspace_id(snapshot);
     auto const known = known_workspaces(root);
     auto const unloaded = unloaded_paths(root);
-    // Taken before anything is read, so that a change made while the save
-    // runs shows in the stamp taken after it.
-    auto const before = stamp_save_inputs(root, snapshot);
+    // Taken before anything is read: what changes from now on, but for this
+    // save's own writes, shows in the next save's stamp.
+    auto inputs = stamp_save_inputs(root, snapshot);
+    std::error_code ec;
+    bool const new_profile = !std::filesystem::is_directory(root::profile_dir(root), ec);
     if (auto last = memory.quiet.find(active);
         last != memory.quiet.end() &&
-        quiet_save_holds(last->second, snapshot, stamp_digest(before), known, unloaded)) {
+        quiet_save_holds(last->second, snapshot, stamp_digest(inputs), known, unloaded)) {
         (void)take_loaded_files(root);
         if (auto named = name_active_workspace(memory, root, active); !named) return named;
         // Kept as saved now, so the next save of it finds the same list.
@@ -157,9 +159,12 @@ platform::Result<void> save_profile(std::filesystem::path const& root, ProfileSn
     (void)::unlink(journal.c_str());
     // A save of this state again may skip everything while nothing but
     // this save's own writes changed what it read.
-    if (auto after = stamp_save_inputs(root, snapshot); only_planned_changes(before, after, plan))
-        remember_quiet_save(memory, active,
-                            {snapshot, known_workspaces(root), unloaded, stamp_digest(after)});
+    // A profile this save made has nothing stamped to bring up to date.
+    if (new_profile)
+        inputs = stamp_save_inputs(root, snapshot);
+    else
+        restamp_planned_files(inputs, plan);
+    remember_quiet_save(memory, active, {snapshot, known_workspaces(root), unloaded, stamp_digest(inputs)});
     memory.files.remember(std::move(plan), merged_folders(snapshot));
     return {};
 }
