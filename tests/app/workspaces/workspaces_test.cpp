@@ -211,6 +211,23 @@ TEST(Workspaces, SwitchSavesLoadsAndComesBack) {
     EXPECT_EQ(tab_ids(p.get()).back(), "request-tab-5");
 }
 
+// Back and forth, each switch leaves the workspace it opened named on disk,
+// also once the saves of unchanged workspaces have nothing else to write.
+TEST(Workspaces, EachSwitchLeavesTheOpenedWorkspaceOnDisk) {
+    Profile p;
+    auto const second = p.create("Second");
+    p.ui.run_until_parked();
+    for (auto const& id : {std::string("w1"), second, std::string("w1"), second, std::string("w1")}) {
+        p.switch_to(id);
+        p.ui.run_until_parked();
+        ASSERT_EQ(p.active(), id);
+        p.held.writer->flush();
+        auto const loaded = startup::testing::load_state(p.root.path());
+        EXPECT_EQ(loaded.local_active_workspace, id);
+        EXPECT_EQ(loaded.profile.active_workspace, id);
+    }
+}
+
 TEST(Workspaces, StaleResultIsDropped) {
     struct Case {
         char const* name;
