@@ -58,7 +58,7 @@ struct FileRead {
     SyncTreeCache::Entry const* hit = nullptr;
     std::optional<SavedRequest> entry;
     std::optional<std::string> error;
-    // It read the same after its parse.
+    // Parsed from `bytes`, so it may be cached with them.
     bool stable = false;
 };
 
@@ -81,22 +81,22 @@ FileRead read_one(fs::path const& path, std::string key, tree_read::SnapshotKind
             return r;
         }
     }
-    auto entry = tree_read::read_snapshot_file(path, kind);
+    // Parsed from the bytes it keeps, so what is cached is what was parsed.
+    auto entry = r.bytes ? tree_read::read_snapshot_text(path, *r.bytes, kind)
+                         : tree_read::read_snapshot_file(path, kind);
     if (!entry) {
         r.error = entry.error().message;
         return r;
     }
     r.entry = std::move(*entry);
-    if (r.bytes)
-        if (auto after = storage::root::read_collection_folder_file(path); after && *after == *r.bytes)
-            r.stable = true;
+    r.stable = r.bytes.has_value();
     return r;
 }
 
 // As `read_snapshot_folder_strict`, the files parsed on worker threads (the
 // first failure in file order wins, as in a read one by one) and, with a
-// cache, only the files it lacks as they are. A file is cached only when it
-// read the same before and after its parse.
+// cache, only the files it lacks as they are. A file is cached with the
+// bytes its entry was parsed from.
 platform::Result<std::vector<SavedRequest>> read_folder(fs::path const& folder, tree_read::SnapshotKind kind,
                                                         SyncTreeCache* cache) {
     auto files = tree_read::list_yml_files_strict(folder);

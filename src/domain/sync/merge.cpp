@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "domain/opencollection/folder_files.h"
 #include "domain/sync/fingerprint.h"
 #include "domain/sync/sensitive_header.h"
 #include "platform/ascii.h"
@@ -13,6 +14,8 @@
 namespace domain::sync {
 
 namespace {
+
+constexpr char kMergeThreadName[] = "velmor-merge";
 
 std::string fingerprint(SavedRequest const& entry, FingerprintForm form) {
     return form == FingerprintForm::signature ? history_fingerprint(entry.request)
@@ -123,10 +126,18 @@ std::vector<SavedRequest> merge_list_two_way(std::vector<SavedRequest> local,
                                              std::vector<SavedRequest> remote, FingerprintForm form,
                                              bool sort) {
     std::vector<SavedRequest> out = std::move(local);
+    // Each fingerprint renders its request, so they are taken on a few
+    // threads first; the merge itself stays in list order.
+    std::size_t const mine = out.size();
+    std::vector<std::string> prints(mine + remote.size());
+    domain::opencollection::files::run_parallel(prints.size(), kMergeThreadName, [&](std::size_t i) {
+        prints[i] = fingerprint(i < mine ? out[i] : remote[i - mine], form);
+    });
     std::unordered_map<std::string, std::size_t> position;
-    for (std::size_t i = 0; i < out.size(); ++i) position[fingerprint(out[i], form)] = i;
-    for (auto& r : remote) {
-        auto fp = fingerprint(r, form);
+    for (std::size_t i = 0; i < mine; ++i) position[std::move(prints[i])] = i;
+    for (std::size_t k = 0; k < remote.size(); ++k) {
+        auto& r = remote[k];
+        auto fp = std::move(prints[mine + k]);
         if (auto it = position.find(fp); it != position.end()) {
             auto& here = out[it->second];
             if (here.timestamp < r.timestamp) here = adopt_local_state(std::move(r), here);

@@ -124,13 +124,19 @@ TEST(ListFolderEntries, SortedByPathAndFailureReturned) {
 TEST(ListYmlFilesStrict, EveryYmlFileBelowTheFolder) {
     TempDir dir;
     auto const d = dir.path();
-    for (auto name : {"a.yml", "A.YML", "b.yaml", ".yml", "folder.yml", "sub/folder.yml", "sub/deep/z.yml"})
+    for (auto name : {"a.yml", "A.YML", "b.yaml", ".yml", "folder.yml", "sub/folder.yml", "sub/deep/z.yml",
+                      "sub.yml", "sub-a.yml", "linked/l.yml"})
         put_file(d / name, "");
     fs::create_directory_symlink(d, d / "sub" / "loop");
+    fs::create_directory_symlink(d / "linked", d / "sub" / "zz");
     auto files = list_yml_files_strict(d);
     ASSERT_TRUE(files);
+    // In path order: a folder's files come before a name that only starts
+    // like it ("sub/…" before "sub-a.yml" and "sub.yml"); a linked folder is
+    // walked once, where it is met first.
     EXPECT_EQ(relative(*files, d),
-              (std::vector<std::string>{"a.yml", "folder.yml", "sub/deep/z.yml", "sub/folder.yml"}));
+              (std::vector<std::string>{"a.yml", "folder.yml", "linked/l.yml", "sub/deep/z.yml",
+                                        "sub/folder.yml", "sub-a.yml", "sub.yml"}));
     auto none = list_yml_files_strict(d / "gone");
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());

@@ -233,6 +233,27 @@ TEST(SyncMergeTwoWay, MatchesByFingerprintNotId) {
     EXPECT_EQ(items[3].folder()->name, "f1");
 }
 
+// Long enough lists for the fingerprints to be taken on several threads:
+// each remote entry still meets the local one of its request, or the remote
+// one added before it.
+TEST(SyncMergeTwoWay, LongListsMatchEachEntryToItsOwnCopy) {
+    std::vector<SavedRequest> local, remote;
+    for (int i = 0; i < 200; ++i)
+        local.push_back(req("l" + std::to_string(i), "u" + std::to_string(i), static_cast<std::uint64_t>(i)));
+    for (int k = 0; k < 200; ++k)
+        remote.push_back(req("r" + std::to_string(k), "u" + std::to_string(100 + k),
+                             static_cast<std::uint64_t>(1000 + k)));
+    // Older than the copy already merged in: it changes nothing.
+    remote.push_back(req("older", "u150", 500));
+    remote.push_back(req("newer", "u250", 5000));
+    auto merged = merge_list_two_way(local, remote, FingerprintForm::signature, true);
+    std::vector<std::string> expected{"newer"};
+    for (int k = 199; k >= 0; --k)
+        if (k != 150) expected.push_back("r" + std::to_string(k));
+    for (int i = 99; i >= 0; --i) expected.push_back("l" + std::to_string(i));
+    EXPECT_EQ(ids(merged), expected);
+}
+
 TEST(SyncMergeFingerprint, IgnoresSecretsAndMachinePaths) {
     request::RequestState a;
     a.url = "https://api/x";

@@ -46,15 +46,38 @@ root::IoResult<std::vector<CollectionItem>> read_items(fs::path const& folder,
     return items;
 }
 
+// A folder's entries in path order. They share one parent, so that order
+// is the order of their names, which sort far faster than whole paths.
+root::IoResult<std::vector<fs::directory_entry>> sorted_entries(fs::path const& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return platform::unexpected(listing_error(ec));
+    std::vector<std::pair<std::string, fs::directory_entry>> named;
+    for (fs::directory_iterator end; it != end;) {
+        named.emplace_back(it->path().filename().native(), *it);
+        it.increment(ec);
+        if (ec) return platform::unexpected(listing_error(ec));
+    }
+    std::sort(named.begin(), named.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    std::vector<fs::directory_entry> out;
+    out.reserve(named.size());
+    for (auto& [name, entry] : named) out.push_back(std::move(entry));
+    return out;
+}
+
+// Walks folders in name order, so the files come out in path order. The
+// listing's own file types stand in for a stat of each file; a link is
+// still followed.
 root::IoResult<> collect_yml(fs::path const& folder, tree_files::VisitedFolders& visited,
                              std::vector<fs::path>& out) {
-    auto paths = TRY(list_folder_entries(folder));
-    for (auto& path : paths) {
-        if (is_folder(path)) {
-            if (!visited.enter(path)) continue;
-            TRY(collect_yml(path, visited, out));
-        } else if (tree_files::has_yml_extension(path)) {
-            out.push_back(std::move(path));
+    auto entries = TRY(sorted_entries(folder));
+    for (auto& entry : entries) {
+        std::error_code ec;
+        if (entry.is_directory(ec) && !ec) {
+            if (!visited.enter(entry.path())) continue;
+            TRY(collect_yml(entry.path(), visited, out));
+        } else if (tree_files::has_yml_extension(entry.path())) {
+            out.push_back(entry.path());
         }
     }
     return {};
@@ -70,16 +93,10 @@ root::IoResult<std::vector<CollectionItem>> read_tree_items_strict(fs::path cons
 }
 
 root::IoResult<std::vector<fs::path>> list_folder_entries(fs::path const& folder) {
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return platform::unexpected(listing_error(ec));
+    auto entries = TRY(sorted_entries(folder));
     std::vector<fs::path> out;
-    for (fs::directory_iterator end; it != end;) {
-        out.push_back(it->path());
-        it.increment(ec);
-        if (ec) return platform::unexpected(listing_error(ec));
-    }
-    std::sort(out.begin(), out.end());
+    out.reserve(entries.size());
+    for (auto& entry : entries) out.push_back(entry.path());
     return out;
 }
 
@@ -89,7 +106,8 @@ root::IoResult<std::vector<fs::path>> list_yml_files_strict(fs::path const& fold
     tree_files::VisitedFolders visited;
     visited.enter(folder);
     TRY(collect_yml(folder, visited, out));
-    std::sort(out.begin(), out.end());
+    // Already so after the walk; checked, as a sort of whole paths is slow.
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -60,6 +60,11 @@ std::string_view snapshot_kind_text(SnapshotKind kind) {
 
 root::IoResult<SavedRequest> read_snapshot_file(fs::path const& path, SnapshotKind expected) {
     auto text = TRY(root::read_collection_folder_file(path));
+    return read_snapshot_text(path, text, expected);
+}
+
+root::IoResult<SavedRequest> read_snapshot_text(fs::path const& path, std::string_view text,
+                                                SnapshotKind expected) {
     auto document = platform::yaml::parse(text);
     if (!document) return yaml_failure(path, std::move(document).error());
 

@@ -41,6 +41,10 @@ inline constexpr std::string_view kInvalidResponseId = "has an invalid response 
 // "<path>: <message>".
 root::IoResult<domain::collection::SavedRequest> read_snapshot_file(std::filesystem::path const& path,
                                                                     SnapshotKind expected);
+// The same for the file's bytes, already read.
+root::IoResult<domain::collection::SavedRequest> read_snapshot_text(std::filesystem::path const& path,
+                                                                    std::string_view text,
+                                                                    SnapshotKind expected);
 
 // Every ".yml" file at any depth, with the overlay entries of
 // "workspace/<workspace id>/<kind>/<id>" merged back; failing files are

@@ -196,7 +196,7 @@ struct TreeWriter {
         fs::path path;
         std::string_view name;
         RequestFileMeta meta;
-        domain::request::RequestState stored;
+        domain::persistence::secret_overlay::SplitRequest split;
         std::optional<std::string> bytes;
         bool remembered = false;
     };
@@ -205,45 +205,53 @@ struct TreeWriter {
     // kept responses are never written, nor a history entry's response id.
     void write_saved_entries(domain::collection::EntryList const& entries, bool history) {
         auto const defaults = domain::opencollection::read_request_defaults({});
-        std::vector<SavedEntryFile> files;
-        files.reserve(entries.size());
-        std::vector<std::size_t> to_render;
-        for (auto const& e : entries) {
-            auto const& response_id = history ? std::nullopt : e.response_id;
-            auto split = split_request(e.request);
-            auto const owner =
-                history ? keys::history_owner(active, e.id) : keys::favorite_owner(active, e.id);
-            auto& f = files.emplace_back();
+        std::vector<SavedEntryFile> files(entries.size());
+        std::vector<domain::collection::SavedRequest const*> listed;
+        listed.reserve(entries.size());
+        for (auto const& e : entries) listed.push_back(&e);
+        // Splitting an entry and naming its file depend on the entry alone,
+        // so they run on the same threads as the renders.
+        domain::opencollection::files::run_parallel(listed.size(), kRenderThreadName, [&](std::size_t i) {
+            auto const& e = *listed[i];
+            auto& f = files[i];
             f.path = history ? root::history_entry_file(data_root, active, e.id, e.timestamp)
                              : root::favorite_file(data_root, active, e.id);
-            overlays.request_secrets.add_fields(owner, split.secrets, f.path);
-            overlays.device_paths.add_fields(owner, split.device_paths, f.path);
-            if (response_id) referenced_ids.insert(*response_id);
+            f.split = split_request(e.request);
             f.name = e.name;
             f.meta.kind = history ? std::string(domain::opencollection_write::kHistoryKind)
                                   : std::string(kFavoriteKind);
             f.meta.id = e.id;
             f.meta.time_ms = e.timestamp;
             if (history) f.meta.request_id = e.id;
-            f.meta.response_id = response_id;
-            f.stored = std::move(split.stored);
+            f.meta.response_id = history ? std::nullopt : e.response_id;
+        });
+        std::vector<std::size_t> to_render;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            auto& f = files[i];
+            auto const& e = *listed[i];
+            auto const owner =
+                history ? keys::history_owner(active, e.id) : keys::favorite_owner(active, e.id);
+            overlays.request_secrets.add_fields(owner, f.split.secrets, f.path);
+            overlays.device_paths.add_fields(owner, f.split.device_paths, f.path);
+            if (f.meta.response_id) referenced_ids.insert(*f.meta.response_id);
             // Copied now: a later entry of the same path may take the
             // memo's text over.
-            if (auto const* kept = memo ? memo->find(f.path, f.name, f.meta, f.stored) : nullptr) {
+            if (auto const* kept = memo ? memo->find(f.path, f.name, f.meta, f.split.stored) : nullptr) {
                 f.bytes = *kept;
                 f.remembered = true;
             } else {
-                to_render.push_back(files.size() - 1);
+                to_render.push_back(i);
             }
         }
         domain::opencollection::files::run_parallel(to_render.size(), kRenderThreadName, [&](std::size_t i) {
             auto& f = files[to_render[i]];
-            f.bytes = render_request_document(f.path, f.name, defaults, f.meta, f.stored);
+            f.bytes = render_request_document(f.path, f.name, defaults, f.meta, f.split.stored);
         });
         // Into the memo and the plan in entry order, as one file after another.
         for (auto& f : files) {
             if (!f.bytes) continue;
-            if (memo && !f.remembered) memo->remember(f.path, f.name, f.meta, f.stored, *f.bytes);
+            if (memo && !f.remembered)
+                memo->remember(f.path, f.name, f.meta, std::move(f.split.stored), *f.bytes);
             plan.write(std::move(f.path), std::move(*f.bytes));
         }
     }

@@ -24,10 +24,10 @@ std::string const* RenderMemo::find(std::filesystem::path const& path, std::stri
 }
 
 void RenderMemo::remember(std::filesystem::path const& path, std::string_view name,
-                          RequestFileMeta const& meta, domain::request::RequestState const& stored,
+                          RequestFileMeta const& meta, domain::request::RequestState stored,
                           std::string const& bytes) {
     auto& to = scoped_ ? scope_current_ : current_;
-    to.insert_or_assign(path.native(), Entry{std::string(name), meta, stored, bytes});
+    to.insert_or_assign(path.native(), Entry{std::string(name), meta, std::move(stored), bytes});
 }
 
 std::shared_ptr<RenderMemo::CollectionOutput const> RenderMemo::find_collection(

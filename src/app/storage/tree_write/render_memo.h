@@ -106,7 +106,7 @@ public:
                             RequestFileMeta const& meta, domain::request::RequestState const& stored);
 
     void remember(std::filesystem::path const& path, std::string_view name, RequestFileMeta const& meta,
-                  domain::request::RequestState const& stored, std::string const& bytes);
+                  domain::request::RequestState stored, std::string const& bytes);
 
     // Everything one profile-managed collection put into a save.
     struct CollectionOutput {
