@@ -4,12 +4,16 @@
 
 #include "keymap/assets.h"
 #include "platform/embedded_file.h"
+#include "platform/ui/image/baked_icons.h"
 
 namespace app::startup {
 
 namespace detail {
 extern platform::EmbeddedFile const kIconFiles[kIconCount];
 extern platform::EmbeddedFile const kLogoFile[1];
+extern std::uint8_t const* const kBakedIconPixels;
+extern platform::ui::image::BakedIcon const
+    kBakedIcons[kIconCount * std::size(platform::ui::image::kBakedIconSizes)];
 }  // namespace detail
 
 namespace {
@@ -35,6 +39,12 @@ std::optional<std::vector<std::uint8_t>> EmbeddedAssets::load(std::string_view p
     auto b = bytes(path);
     if (!b) return std::nullopt;
     return std::vector<std::uint8_t>(b->begin(), b->end());
+}
+
+std::optional<std::span<std::uint8_t const>> EmbeddedAssets::icon_alpha(std::string_view path, int width,
+                                                                        int height) const {
+    return platform::ui::image::find_baked_icon(detail::kBakedIcons, detail::kBakedIconPixels, path, width,
+                                                height);
 }
 
 std::vector<std::string> EmbeddedAssets::list(std::string_view prefix) const {

@@ -13,17 +13,21 @@
 #include <vector>
 
 #include "platform/ui/app.h"
+#include "platform/ui/image/baked_icons.h"
 
 namespace app::startup {
 
 inline constexpr std::size_t kAssetCount = 129;
 inline constexpr std::size_t kIconCount = 120;
 
-class EmbeddedAssets : public platform::ui::AssetSource {
+class EmbeddedAssets : public platform::ui::AssetSource, public platform::ui::image::BakedIconSource {
 public:
     std::optional<std::vector<std::uint8_t>> load(std::string_view path) const override;
     // Every path that starts with `prefix`, in table order.
     std::vector<std::string> list(std::string_view prefix) const override;
+    // The icons as the build rasterised them, at the sizes it drew.
+    std::optional<std::span<std::uint8_t const>> icon_alpha(std::string_view path, int width,
+                                                            int height) const override;
     // The bytes without a copy; none for a path not in the table.
     static std::optional<std::string_view> bytes(std::string_view path);
 };

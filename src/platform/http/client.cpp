@@ -13,6 +13,7 @@
 #include "platform/ascii.h"
 #include "platform/compress/content_decoder.h"
 #include "platform/compress/deflate.h"
+#include "platform/http/curl_library.h"
 #include "platform/http/redirect_url.h"
 
 namespace platform::http {
@@ -30,13 +31,6 @@ constexpr std::size_t kIdleHandles = 8;
 // looks at its flag this often; one that cannot only wakes for its own sake.
 constexpr int kWaitMs = 1000;
 constexpr int kStoppableWaitMs = 25;
-
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) fatal("libcurl initialisation");
-    });
-}
 
 struct Handles {
     CURL* easy = nullptr;
@@ -84,10 +78,10 @@ struct ClientState {
 
     ~ClientState() {
         for (Handles& h : idle) {
-            curl_multi_cleanup(h.multi);
-            curl_easy_cleanup(h.easy);
+            curl().multi_cleanup(h.multi);
+            curl().easy_cleanup(h.easy);
         }
-        if (share) curl_share_cleanup(share);
+        if (share) curl().share_cleanup(share);
     }
 
     Handles acquire() {
@@ -99,13 +93,13 @@ struct ClientState {
                 return h;
             }
         }
-        Handles h{curl_easy_init(), curl_multi_init(), {}};
+        Handles h{curl().easy_init(), curl().multi_init(), {}};
         if (!h.easy || !h.multi) fatal("libcurl handle allocation");
         return h;
     }
 
     void give_back(Handles h) {
-        curl_easy_reset(h.easy);
+        curl().easy_reset(h.easy);
         h.buffer.clear();
         if (h.buffer.capacity() > kKeptBufferBytes) std::string().swap(h.buffer);
         std::lock_guard lock(pool_mutex);
@@ -113,8 +107,8 @@ struct ClientState {
             idle.push_back(std::move(h));
             return;
         }
-        curl_multi_cleanup(h.multi);
-        curl_easy_cleanup(h.easy);
+        curl().multi_cleanup(h.multi);
+        curl().easy_cleanup(h.easy);
     }
 };
 
@@ -152,8 +146,8 @@ struct Transfer {
     bool wire_ended = false;
 
     ~Transfer() {
-        if (attached) curl_multi_remove_handle(handles.multi, handles.easy);
-        curl_slist_free_all(header_list);
+        if (attached) curl().multi_remove_handle(handles.multi, handles.easy);
+        curl().slist_free_all(header_list);
         if (handles.easy) {
             handles.buffer = std::move(pending);
             client->give_back(std::move(handles));
@@ -164,7 +158,7 @@ struct Transfer {
 
     std::string error_text() const {
         if (errbuf[0]) return errbuf;
-        return curl_easy_strerror(result);
+        return curl().easy_strerror(result);
     }
 };
 
@@ -293,8 +287,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 // the rest of its answer is never read.
 unexpected<Error> stop_transfer(Transfer& t) {
     if (t.attached) {
-        curl_easy_setopt(t.handles.easy, CURLOPT_FORBID_REUSE, 1L);
-        curl_multi_remove_handle(t.handles.multi, t.handles.easy);
+        curl().easy_setopt(t.handles.easy, CURLOPT_FORBID_REUSE, 1L);
+        curl().multi_remove_handle(t.handles.multi, t.handles.easy);
         t.attached = false;
     }
     return fail(std::string(kStopped));
@@ -307,24 +301,24 @@ Result<void> run_until(Transfer& t, Pred ready) {
         if (t.stop_requested()) return stop_transfer(t);
         if (ready() || t.done) return {};
         int running = 0;
-        CURLMcode mc = curl_multi_perform(t.handles.multi, &running);
-        if (mc != CURLM_OK) return fail(curl_multi_strerror(mc));
+        CURLMcode mc = curl().multi_perform(t.handles.multi, &running);
+        if (mc != CURLM_OK) return fail(curl().multi_strerror(mc));
         int queued = 0;
-        while (CURLMsg* m = curl_multi_info_read(t.handles.multi, &queued)) {
+        while (CURLMsg* m = curl().multi_info_read(t.handles.multi, &queued)) {
             if (m->msg == CURLMSG_DONE) {
                 t.done = true;
                 t.result = m->data.result;
             }
         }
         if (ready() || t.done) return {};
-        mc = curl_multi_poll(t.handles.multi, nullptr, 0, wait_ms, nullptr);
-        if (mc != CURLM_OK) return fail(curl_multi_strerror(mc));
+        mc = curl().multi_poll(t.handles.multi, nullptr, 0, wait_ms, nullptr);
+        if (mc != CURLM_OK) return fail(curl().multi_strerror(mc));
     }
 }
 
 template <class T>
 void set(CURL* easy, CURLoption option, T value) {
-    curl_easy_setopt(easy, option, value);
+    curl().easy_setopt(easy, option, value);
 }
 
 Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& client, Request const& r,
@@ -393,7 +387,7 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     }
 
     auto append = [&](std::string const& line) {
-        curl_slist* next = curl_slist_append(t->header_list, line.c_str());
+        curl_slist* next = curl().slist_append(t->header_list, line.c_str());
         if (!next) fatal("libcurl header list allocation");
         t->header_list = next;
     };
@@ -408,8 +402,8 @@ Result<std::unique_ptr<Transfer>> start_hop(std::shared_ptr<ClientState> const& 
     if (!has_header(r, "expect")) append("Expect:");
     set(e, CURLOPT_HTTPHEADER, t->header_list);
 
-    CURLMcode mc = curl_multi_add_handle(t->handles.multi, e);
-    if (mc != CURLM_OK) return fail(curl_multi_strerror(mc));
+    CURLMcode mc = curl().multi_add_handle(t->handles.multi, e);
+    if (mc != CURLM_OK) return fail(curl().multi_strerror(mc));
     t->attached = true;
     return t;
 }
@@ -452,7 +446,7 @@ void drain(Transfer& t) {
         t.offset = 0;
         if (t.paused) {
             t.paused = false;
-            curl_easy_pause(t.handles.easy, CURLPAUSE_CONT);
+            curl().easy_pause(t.handles.easy, CURLPAUSE_CONT);
         }
         if (!run_until(t, [&] { return t.offset < t.pending.size(); })) return;
     }
@@ -514,7 +508,7 @@ Result<std::size_t> Response::read_wire(std::span<char> out) {
         t.offset = 0;
         if (t.paused) {
             t.paused = false;
-            curl_easy_pause(t.handles.easy, CURLPAUSE_CONT);
+            curl().easy_pause(t.handles.easy, CURLPAUSE_CONT);
         }
         t.direct = out.data();
         t.direct_room = out.size();
@@ -552,7 +546,7 @@ Result<std::string> Response::read_to_end() {
 Timings Response::timings() const {
     auto ms = [&](CURLINFO info) -> std::int64_t {
         curl_off_t us = 0;
-        curl_easy_getinfo(transfer_->handles.easy, info, &us);
+        curl().easy_getinfo(transfer_->handles.easy, info, &us);
         return static_cast<std::int64_t>(us / 1000);
     };
     return Timings{ms(CURLINFO_NAMELOOKUP_TIME_T), ms(CURLINFO_CONNECT_TIME_T),
@@ -691,27 +685,27 @@ ClientBuilder& ClientBuilder::cookie_provider(std::shared_ptr<CookieProvider> pr
 }
 
 Result<std::shared_ptr<Client>> ClientBuilder::build() const {
-    global_init();
+    if (auto loaded = load_curl(); !loaded) return fail(loaded.error().message);
     if (options_.proxy) {
         for (char c : *options_.proxy)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 return fail("invalid proxy URL: control characters are not allowed");
-        CURLU* u = curl_url();
+        CURLU* u = curl().url();
         if (!u) fatal("libcurl URL allocation");
-        CURLUcode rc = curl_url_set(u, CURLUPART_URL, options_.proxy->c_str(), CURLU_NON_SUPPORT_SCHEME);
-        curl_url_cleanup(u);
-        if (rc != CURLUE_OK) return fail(fmt::format("invalid proxy URL: {}", curl_url_strerror(rc)));
+        CURLUcode rc = curl().url_set(u, CURLUPART_URL, options_.proxy->c_str(), CURLU_NON_SUPPORT_SCHEME);
+        curl().url_cleanup(u);
+        if (rc != CURLUE_OK) return fail(fmt::format("invalid proxy URL: {}", curl().url_strerror(rc)));
     }
     auto state = std::make_shared<ClientState>();
     state->options = options_;
-    state->share = curl_share_init();
+    state->share = curl().share_init();
     if (!state->share) return fail("could not create the HTTP connection cache");
-    curl_share_setopt(state->share, CURLSHOPT_LOCKFUNC, &lock_share);
-    curl_share_setopt(state->share, CURLSHOPT_UNLOCKFUNC, &unlock_share);
-    curl_share_setopt(state->share, CURLSHOPT_USERDATA, state.get());
+    curl().share_setopt(state->share, CURLSHOPT_LOCKFUNC, &lock_share);
+    curl().share_setopt(state->share, CURLSHOPT_UNLOCKFUNC, &unlock_share);
+    curl().share_setopt(state->share, CURLSHOPT_USERDATA, state.get());
     for (curl_lock_data d : {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_CONNECT})
-        if (CURLSHcode rc = curl_share_setopt(state->share, CURLSHOPT_SHARE, d); rc != CURLSHE_OK)
-            return fail(fmt::format("could not share the HTTP caches: {}", curl_share_strerror(rc)));
+        if (CURLSHcode rc = curl().share_setopt(state->share, CURLSHOPT_SHARE, d); rc != CURLSHE_OK)
+            return fail(fmt::format("could not share the HTTP caches: {}", curl().share_strerror(rc)));
     return std::shared_ptr<Client>(new Client(std::move(state)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/startup/assets.h"
 #include "keymap/assets.h"
+#include "platform/ui/image/baked_icons.h"
 #include "platform/ui/image/image.h"
 
 namespace app::startup {
@@ -36,6 +37,44 @@ TEST(startup_assets, LoadMatchesWholePathsExactly) {
     EXPECT_EQ(clock->data(), EmbeddedAssets::bytes("icons/clock.svg")->data());
     EXPECT_EQ(EmbeddedAssets::bytes("keymaps/default-windows.json"),
               keymap::keymap_asset("keymaps/default-windows.json"));
+}
+
+// What the build drew ahead is what the rasteriser draws now, for every
+// icon: a stale or shifted table would show wrong icons with no error.
+TEST(startup_assets, BakedIconsMatchTheRasteriser) {
+    EmbeddedAssets assets;
+    auto const& sizes = platform::ui::image::kBakedIconSizes;
+    for (auto const& path : assets.list("icons/")) {
+        auto svg = assets.load(path);
+        ASSERT_TRUE(svg) << path;
+        for (int size : {sizes[0], sizes[3], sizes[std::size(sizes) - 1]}) {
+            auto baked = assets.icon_alpha(path, size, size);
+            ASSERT_TRUE(baked) << path << " " << size;
+            auto drawn = platform::ui::image::rasterize_svg(*svg, size, size);
+            ASSERT_TRUE(drawn) << path;
+            ASSERT_EQ(baked->size(), static_cast<std::size_t>(size * size)) << path;
+            bool same = true;
+            for (std::size_t p = 0; p < baked->size() && same; ++p)
+                same = (*baked)[p] == drawn->pixels[p * 4 + 3];
+            EXPECT_TRUE(same) << path << " at " << size;
+        }
+    }
+}
+
+TEST(startup_assets, BakedIconsOnlyAtTheirSizes) {
+    EmbeddedAssets assets;
+    struct Case {
+        char const* path;
+        int width, height;
+        bool found;
+    } const cases[] = {
+        {"icons/clock.svg", 14, 14, true},  {"icons/zed/git_graph.svg", 32, 32, true},
+        {"icons/clock.svg", 17, 17, false}, {"icons/clock.svg", 14, 12, false},
+        {"icons/clock", 14, 14, false},     {"keymaps/default-linux.json", 14, 14, false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(assets.icon_alpha(c.path, c.width, c.height).has_value(), c.found)
+            << c.path << " " << c.width << "x" << c.height;
 }
 
 TEST(startup_assets, ListKeepsTableOrder) {

@@ -25,6 +25,7 @@
 #include "app/transport/execute_fixture.h"
 #include "app/transport/execute_peer.h"
 #include "domain/script/run_state.h"
+#include "platform/http/curl_library.h"
 
 namespace app::transport::testing {
 
@@ -76,6 +77,9 @@ inline ChildFigures measure_in_child(
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
+        // libcurl loads with the first client: its pages are the program's,
+        // not the body's.
+        (void)platform::http::load_curl();
         // "5" resets the peak to the present resident size.
         { std::ofstream("/proc/self/clear_refs") << "5"; }
         std::uint64_t const start = status_bytes("VmHWM");

@@ -1,5 +1,5 @@
 # The 120 icons of the embedded asset table, in table order, and the logo.
-velmor_embed(IconFiles app::startup
+set(VELMOR_ICON_FILES
   icons/zed/arrow_left.svg src/app/startup/assets/icons/zed/arrow_left.svg
   icons/zed/lock.svg src/app/startup/assets/icons/zed/lock.svg
   icons/zed/file_lock.svg src/app/startup/assets/icons/zed/file_lock.svg
@@ -120,5 +120,9 @@ velmor_embed(IconFiles app::startup
   icons/zed/diff_unified.svg src/app/startup/assets/icons/zed/diff_unified.svg
   icons/zed/diff_split.svg src/app/startup/assets/icons/zed/diff_split.svg
   icons/hard-drive.svg src/app/startup/assets/icons/hard-drive.svg)
+velmor_embed(IconFiles app::startup ${VELMOR_ICON_FILES})
+if(NOT VELMOR_FUZZ)
+  velmor_bake_icons(app::startup ${VELMOR_ICON_FILES})
+endif()
 velmor_embed(LogoFile app::startup
   logo.png src/app/startup/assets/logo.png)

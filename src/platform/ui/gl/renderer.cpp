@@ -9,6 +9,7 @@
 
 #include "platform/ui/gl/damage.h"
 #include "platform/ui/gl/shaders.h"
+#include "platform/ui/image/baked_icons.h"
 
 namespace platform::ui::gl {
 
@@ -513,8 +514,17 @@ bool Renderer::build(Scene const& scene, float scale, Build& b) {
                 std::optional<AtlasRect> rect;
                 // An icon too big for the whole atlas is left out, not
                 // rasterised and refused again every frame.
-                auto bytes = mono_->fits(w, h) ? assets_.load(s->path) : std::nullopt;
-                if (bytes) {
+                bool const fits = mono_->fits(w, h);
+                auto const* ahead = dynamic_cast<image::BakedIconSource const*>(&assets_);
+                auto baked = fits && ahead ? ahead->icon_alpha(s->path, w, h) : std::nullopt;
+                auto bytes = fits && !baked ? assets_.load(s->path) : std::nullopt;
+                if (baked) {
+                    rect = mono_->insert(w, h, *baked);
+                    if (!rect) {
+                        b.overflow = b.mono_full = true;
+                        continue;
+                    }
+                } else if (bytes) {
                     if (auto img = image::rasterize_svg(*bytes, w, h)) {
                         std::vector<std::uint8_t> alpha(static_cast<std::size_t>(w) * h);
                         for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = img->pixels[i * 4 + 3];

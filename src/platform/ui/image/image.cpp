@@ -1,7 +1,5 @@
 #include "platform/ui/image/image.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
 #include <stb_image.h>
 #include <stb_image_resize.h>
 #include <stb_image_write.h>
@@ -12,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "platform/ui/image/svg_library.h"
 
 namespace platform::ui::image {
 
@@ -142,28 +142,31 @@ RgbaImage resize(RgbaImage const& img, int width, int height) {
 
 Result<RgbaImage> rasterize_svg(std::span<std::uint8_t const> svg, int width, int height) {
     if (width <= 0 || height <= 0 || !size_ok(width, height, kMaxImagePixels)) return fail("bad icon size");
+    auto lib = load_svg_library();
+    if (!lib) return fail("icons cannot be drawn: " + lib.error().message);
+    SvgLibrary const& svg_lib = **lib;
     GError* err = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(svg.data(), svg.size(), &err);
+    RsvgHandle* handle = svg_lib.handle_new_from_data(svg.data(), svg.size(), &err);
     if (!handle) {
         std::string msg = err ? err->message : "unknown error";
         if (err) g_error_free(err);
         return fail("the SVG could not be read: " + msg);
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* surface = svg_lib.image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = svg_lib.create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    bool ok = rsvg_handle_render_document(handle, cr, &viewport, &err);
+    bool ok = svg_lib.handle_render_document(handle, cr, &viewport, &err);
     std::string msg = err ? err->message : "";
     if (err) g_error_free(err);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    svg_lib.destroy(cr);
+    svg_lib.surface_flush(surface);
     RgbaImage out;
     if (ok) {
         out.width = width;
         out.height = height;
         out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-        unsigned char const* data = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
+        unsigned char const* data = svg_lib.image_surface_get_data(surface);
+        int stride = svg_lib.image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y) {
             auto const* row =
                 reinterpret_cast<std::uint32_t const*>(data + static_cast<std::ptrdiff_t>(y) * stride);
@@ -182,7 +185,7 @@ Result<RgbaImage> rasterize_svg(std::span<std::uint8_t const> svg, int width, in
             }
         }
     }
-    cairo_surface_destroy(surface);
+    svg_lib.surface_destroy(surface);
     g_object_unref(handle);
     if (!ok) return fail("the SVG could not be drawn: " + msg);
     return out;
