@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "domain/opencollection/parse_pool.h"
 #include "platform/ascii.h"
 #include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
@@ -49,25 +50,29 @@ bool VisitedFolders::enter(std::filesystem::path const& folder) {
 }
 
 void run_parallel(std::size_t count, std::string_view thread_name,
-                  std::function<void(std::size_t)> const& work) {
+                  std::function<void(std::size_t)> const& work, ParsePool* pool) {
     // Below this many items a thread costs more than it saves.
     constexpr std::size_t kItemsPerThread = 64;
     constexpr std::size_t kMaxThreads = 8;
     auto hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
     auto threads = std::min({kMaxThreads, hardware, count / kItemsPerThread});
+    if (pool && threads > 1) {
+        pool->run(count, work);
+        return;
+    }
 
     std::atomic<std::size_t> next{0};
     auto drain = [&] {
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) work(i);
     };
-    std::vector<std::thread> pool;
+    std::vector<std::thread> started_threads;
     for (std::size_t t = 1; t < threads; ++t) {
         auto started = platform::thread::start_named_thread(thread_name, drain);
         if (!started) break;
-        pool.push_back(std::move(*started));
+        started_threads.push_back(std::move(*started));
     }
     drain();
-    for (auto& t : pool) t.join();
+    for (auto& t : started_threads) t.join();
 }
 
 }  // namespace domain::opencollection::files

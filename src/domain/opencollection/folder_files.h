@@ -58,10 +58,13 @@ private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> seen_;
 };
 
+class ParsePool;
+
 // Runs work(i) for every i below count, on up to a few named threads when
 // there is enough work; on the calling thread alone otherwise or when no
-// thread can be started. Each index runs exactly once.
+// thread can be started. Each index runs exactly once. With a pool, its
+// threads do the work instead of threads started for the call.
 void run_parallel(std::size_t count, std::string_view thread_name,
-                  std::function<void(std::size_t)> const& work);
+                  std::function<void(std::size_t)> const& work, ParsePool* pool = nullptr);
 
 }  // namespace domain::opencollection::files

@@ -270,7 +270,8 @@ void trim_lists(std::vector<collection::CollectionItem>& items) {
 // parallel, with the auth their key inherits.
 std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments const& folders,
                           RequestFiles& requests, fs::path const& walk_root,
-                          auth::AuthState const& collection_auth, FolderPlaces places, DerivedTexts derived) {
+                          auth::AuthState const& collection_auth, FolderPlaces places, DerivedTexts derived,
+                          files::ParsePool* pool) {
     struct Job {
         RequestFileEntry* entry;
         auth::AuthState const* inherited;
@@ -290,9 +291,12 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
     }
 
     std::vector<std::optional<collection::SavedRequest>> converted(jobs.size());
-    files::run_parallel(jobs.size(), kParseThreadName, [&](std::size_t i) {
-        converted[i] = saved_request(*jobs[i].entry, walk_root, *jobs[i].inherited, derived);
-    });
+    files::run_parallel(
+        jobs.size(), kParseThreadName,
+        [&](std::size_t i) {
+            converted[i] = saved_request(*jobs[i].entry, walk_root, *jobs[i].inherited, derived);
+        },
+        pool);
 
     std::size_t count = 0;
     std::size_t next = 0;
@@ -335,7 +339,7 @@ void report_skipped(std::string_view line) {
 
 platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, FolderDocuments& folders,
                                RequestFiles& requests, std::vector<SkippedFile>* skipped,
-                               RequestFileReader const& read_request) {
+                               RequestFileReader const& read_request, files::ParsePool* pool) {
     auto skip = [&](fs::path const& path, std::string message, std::string line) {
         report_skipped(line);
         if (skipped) skipped->push_back({path, std::move(message)});
@@ -346,8 +350,9 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
     auto planned = plan_walk(folder, relative_key(root, folder), folder == root, visited, items);
 
     std::vector<ParsedItem> parsed(items.size());
-    files::run_parallel(items.size(), kParseThreadName,
-                        [&](std::size_t i) { parsed[i] = parse_item(items[i], read_request); });
+    files::run_parallel(
+        items.size(), kParseThreadName,
+        [&](std::size_t i) { parsed[i] = parse_item(items[i], read_request); }, pool);
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto& item = items[i];
@@ -383,7 +388,7 @@ platform::Result<> walk_folder(fs::path const& root, fs::path const& folder, Fol
 platform::Result<CollectionReadResult> read_collection(fs::path const& folder, EmptyCollection empty,
                                                        FolderPlaces places,
                                                        RequestFileReader const& read_request,
-                                                       DerivedTexts derived) {
+                                                       DerivedTexts derived, files::ParsePool* pool) {
     std::error_code ec;
     auto resolved = fs::canonical(folder, ec);
     if (ec) return platform::fail(fmt::format("{}{}", kCantOpenFolder, files::system_error_text(ec)));
@@ -407,7 +412,7 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
     FolderDocuments folders;
     RequestFiles requests;
     std::vector<SkippedFile> skipped;
-    TRY(walk_folder(walk_root, walk_root, folders, requests, &skipped, read_request));
+    TRY(walk_folder(walk_root, walk_root, folders, requests, &skipped, read_request, pool));
     bool const may_be_empty = empty == EmptyCollection::allowed;
     if (requests.empty() && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
@@ -418,7 +423,8 @@ platform::Result<CollectionReadResult> read_collection(fs::path const& folder, E
     collection.runtime = folder_runtime(*root);
     collection.environments = read_environments(resolved);
 
-    auto count = assemble_tree(collection, folders, requests, walk_root, collection_auth, places, derived);
+    auto count =
+        assemble_tree(collection, folders, requests, walk_root, collection_auth, places, derived, pool);
     if (count == 0 && !may_be_empty) return platform::fail(std::string(kNoRequestFiles));
 
     CollectionReadResult result;

@@ -17,6 +17,7 @@
 
 #include "domain/collection/model.h"
 #include "domain/opencollection/collection.h"
+#include "domain/opencollection/parse_pool.h"
 #include "domain/opencollection/request_file.h"
 #include "platform/result.h"
 
@@ -87,11 +88,13 @@ using RequestFileReader = std::function<platform::Result<std::string>(std::files
 // caller that changes the requests first and then computes them once.
 enum class DerivedTexts { computed, left_to_caller };
 
+// With a pool, the parallel steps run on its threads.
 platform::Result<CollectionReadResult> read_collection(std::filesystem::path const& folder,
                                                        EmptyCollection empty = EmptyCollection::fail,
                                                        FolderPlaces places = FolderPlaces::by_requests,
                                                        RequestFileReader const& read_request = {},
-                                                       DerivedTexts derived = DerivedTexts::computed);
+                                                       DerivedTexts derived = DerivedTexts::computed,
+                                                       files::ParsePool* pool = nullptr);
 
 // The ids a read gives the request file and the folder at these places
 // below the walk root: the prefix and the relative path with "/" separators.
@@ -104,7 +107,7 @@ std::string folder_id_at(std::filesystem::path const& walk_root, std::filesystem
 platform::Result<> walk_folder(std::filesystem::path const& root, std::filesystem::path const& folder,
                                FolderDocuments& folders, RequestFiles& requests,
                                std::vector<SkippedFile>* skipped = nullptr,
-                               RequestFileReader const& read_request = {});
+                               RequestFileReader const& read_request = {}, files::ParsePool* pool = nullptr);
 
 // True for the folder names a walk passes over at every depth: ".git",
 // "environments", "node_modules" and any name beginning with ".".

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -14,6 +15,7 @@
 #include "app/storage/tree_read/workspace_read_ahead.h"
 #include "domain/collection/names.h"
 #include "domain/opencollection/folder_files.h"
+#include "domain/opencollection/parse_pool.h"
 #include "domain/opencollection/read_collection.h"
 #include "domain/persistence/header.h"
 #include "domain/persistence/overlay.h"
@@ -24,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace keys = domain::persistence::overlay_keys;
+namespace files = domain::opencollection::files;
 using domain::collection::CollectionItem;
 using domain::collection::RequestCollection;
 
@@ -53,26 +56,30 @@ void collect_requests(std::vector<CollectionItem>& items,
 // large collection does this on a few threads, and the failures are
 // recorded in tree order as before.
 void merge_linked_requests(std::string_view collection_id, std::vector<CollectionItem>& items,
-                           LinkedOverlays const& overlays, fs::path const& folder, LoadErrors& errors) {
+                           LinkedOverlays const& overlays, fs::path const& folder, LoadErrors& errors,
+                           files::ParsePool* pool) {
     std::vector<domain::collection::SavedRequest*> requests;
     collect_requests(items, requests);
     std::vector<std::optional<std::string>> failures(requests.size());
-    domain::opencollection::files::run_parallel(requests.size(), kOverlayThreadName, [&](std::size_t i) {
-        auto* request = requests[i];
-        auto const owner = keys::request_owner(collection_id, request->id);
-        auto secrets = keys::overlay_entries_under(overlays.request_secrets, owner);
-        auto paths = keys::overlay_entries_under(overlays.device_paths, owner);
-        if (!secrets.empty() || !paths.empty()) {
-            auto merged =
-                domain::persistence::secret_overlay::merge_request(request->request, secrets, paths);
-            // A request that fails stays as the folder has it; only its local values are lost.
-            if (merged)
-                request->request = std::move(*merged);
-            else
-                failures[i] = fmt::format("request {}: {}", request->id, merged.error().message);
-        }
-        request->refresh_derived();
-    });
+    files::run_parallel(
+        requests.size(), kOverlayThreadName,
+        [&](std::size_t i) {
+            auto* request = requests[i];
+            auto const owner = keys::request_owner(collection_id, request->id);
+            auto secrets = keys::overlay_entries_under(overlays.request_secrets, owner);
+            auto paths = keys::overlay_entries_under(overlays.device_paths, owner);
+            if (!secrets.empty() || !paths.empty()) {
+                auto merged =
+                    domain::persistence::secret_overlay::merge_request(request->request, secrets, paths);
+                // A request that fails stays as the folder has it; only its local values are lost.
+                if (merged)
+                    request->request = std::move(*merged);
+                else
+                    failures[i] = fmt::format("request {}: {}", request->id, merged.error().message);
+            }
+            request->refresh_derived();
+        },
+        pool);
     for (auto const& failure : failures)
         if (failure) record_io_error(errors, folder, *failure);
 }
@@ -80,6 +87,15 @@ void merge_linked_requests(std::string_view collection_id, std::vector<Collectio
 }  // namespace
 
 namespace {
+
+ReadLinkedFolder read_linked_folder_on(documents::LinkedCollection const& entry, bool keep_read,
+                                       files::ParsePool* pool);
+void finish_linked_folder_on(ReadLinkedFolder& read, LinkedOverlays const& overlays, files::ParsePool* pool);
+
+// The threads that the folders opened side by side share for their parsing.
+std::size_t parse_pool_threads() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxLinkedParseThreads);
+}
 
 // The placeholder of a folder whose thread failed.
 ReadLinkedFolder worker_failed(documents::LinkedCollection const& entry) {
@@ -102,9 +118,11 @@ void finish_linked_folders(std::vector<std::optional<ReadLinkedFolder>>& folders
             open.push_back(i);
             entries.push_back(folders[i]->entry);
         }
+    if (open.empty()) return;
+    files::ParsePool pool(parse_pool_threads(), kLinkedParseThreadName);
     std::function<ReadLinkedFolder(std::size_t)> task = [&](std::size_t k) {
         auto read = std::move(*folders[open[k]]);
-        finish_linked_folder(read, overlays);
+        finish_linked_folder_on(read, overlays, &pool);
         return read;
     };
     auto finished = platform::thread::run_scoped_tasks<ReadLinkedFolder>(
@@ -149,7 +167,10 @@ RequestCollection unreachable_linked_collection(documents::LinkedCollection cons
     return c;
 }
 
-ReadLinkedFolder read_linked_folder(documents::LinkedCollection const& entry, bool keep_read) {
+namespace {
+
+ReadLinkedFolder read_linked_folder_on(documents::LinkedCollection const& entry, bool keep_read,
+                                       files::ParsePool* pool) {
     ReadLinkedFolder out;
     out.entry = entry;
     auto const folder = fs::path(entry.path);
@@ -161,7 +182,7 @@ ReadLinkedFolder read_linked_folder(documents::LinkedCollection const& entry, bo
     auto read =
         domain::opencollection::read_collection(folder, domain::opencollection::EmptyCollection::allowed,
                                                 domain::opencollection::FolderPlaces::as_stored, reader,
-                                                domain::opencollection::DerivedTexts::left_to_caller);
+                                                domain::opencollection::DerivedTexts::left_to_caller, pool);
     if (!read) {
         record_io_error(out.errors, folder, read.error());
         out.collection = unreachable_linked_collection(entry);
@@ -181,13 +202,23 @@ ReadLinkedFolder read_linked_folder(documents::LinkedCollection const& entry, bo
     return out;
 }
 
-void finish_linked_folder(ReadLinkedFolder& read, LinkedOverlays const& overlays) {
+void finish_linked_folder_on(ReadLinkedFolder& read, LinkedOverlays const& overlays, files::ParsePool* pool) {
     if (read.finished) return;
     read.finished = true;
     auto& c = read.collection;
     merge_collection_secrets(c, overlays.environment_secrets);
-    merge_linked_requests(c.id, c.items, overlays, fs::path(read.entry.path), read.errors);
+    merge_linked_requests(c.id, c.items, overlays, fs::path(read.entry.path), read.errors, pool);
     if (read.entry.order != 0) c.order = read.entry.order;
+}
+
+}  // namespace
+
+ReadLinkedFolder read_linked_folder(documents::LinkedCollection const& entry, bool keep_read) {
+    return read_linked_folder_on(entry, keep_read, nullptr);
+}
+
+void finish_linked_folder(ReadLinkedFolder& read, LinkedOverlays const& overlays) {
+    finish_linked_folder_on(read, overlays, nullptr);
 }
 
 RequestCollection open_linked_collection(documents::LinkedCollection const& entry,
@@ -205,9 +236,10 @@ std::vector<ReadLinkedFolder> read_linked_folders(std::span<documents::LinkedCol
                                                   platform::thread::ThreadStarter const& start_thread) {
     // The folders are opened side by side, each with its own errors, which
     // the caller then takes in list order.
+    files::ParsePool pool(entries.empty() ? 0 : parse_pool_threads(), kLinkedParseThreadName);
     std::function<ReadLinkedFolder(std::size_t)> task = [&](std::size_t i) {
-        auto read = read_linked_folder(entries[i], keep_read);
-        if (overlays) finish_linked_folder(read, *overlays);
+        auto read = read_linked_folder_on(entries[i], keep_read, &pool);
+        if (overlays) finish_linked_folder_on(read, *overlays, &pool);
         return read;
     };
     auto opened = platform::thread::run_scoped_tasks<ReadLinkedFolder>(

@@ -57,15 +57,18 @@ domain::collection::RequestCollection open_linked_collection(
     std::vector<coordinator::LoadedFile>* read = nullptr);
 
 inline constexpr char kLinkedOpenThreadName[] = "velmor-linked";
-// Each folder also parses its files on a few threads of its own; more
-// folders at once leave the process holding more memory after the load
-// (about 8 MB a folder with 500 requests) for little time.
-inline constexpr std::size_t kMaxLinkedOpenThreads = 2;
+inline constexpr char kLinkedParseThreadName[] = "velmor-lparse";
+// The folders open side by side parse their files on one set of threads
+// they share: with threads of their own for every step, more folders at
+// once left the process holding more memory after the load (about 8 MB a
+// folder with 500 requests).
+inline constexpr std::size_t kMaxLinkedOpenThreads = 4;
+inline constexpr std::size_t kMaxLinkedParseThreads = 4;
 // Against the folder whose opening thread failed.
 inline constexpr std::string_view kLinkedOpenFailed = "the folder could not be read: worker failed";
 
 // One collection per entry of the workspace's list, in list order, the
-// folders opened two at a time; errors in list order. With `read`, as above.
+// folders opened four at a time; errors in list order. With `read`, as above.
 std::vector<domain::collection::RequestCollection> load_linked_collections(
     std::filesystem::path const& workspace_folder, LinkedOverlays const& overlays, LoadErrors& errors,
     platform::thread::ThreadStarter const& start_thread = platform::thread::start_worker_thread,

@@ -38,7 +38,7 @@ ReadLinkedFolder read_linked_folder(documents::LinkedCollection const& entry, bo
 // its failures follow the read's in `errors`. Once only.
 void finish_linked_folder(ReadLinkedFolder& read, LinkedOverlays const& overlays);
 
-// The entries read two at a time, in list order; with `overlays` each is
+// The entries read four at a time, in list order; with `overlays` each is
 // finished too.
 std::vector<ReadLinkedFolder> read_linked_folders(
     std::span<documents::LinkedCollection const> entries, LinkedOverlays const* overlays, bool keep_read,
