@@ -1,24 +1,25 @@
 #include "app/theme_gallery/archive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
 
+#include "platform/archive/archive_library.h"
 #include "platform/ascii.h"
 
 namespace app::theme_gallery {
 
 namespace {
 
+using platform::archive::ArchiveLibrary;
+
 struct ArchiveCloser {
-    void operator()(struct archive* a) const { archive_read_free(a); }
+    ArchiveLibrary const* lib;
+    void operator()(struct archive* a) const { lib->read_free(a); }
 };
 
-platform::unexpected<platform::Error> archive_failure(struct archive* a) {
-    char const* text = archive_error_string(a);
+platform::unexpected<platform::Error> archive_failure(ArchiveLibrary const& lib, struct archive* a) {
+    char const* text = lib.error_string(a);
     return platform::fail(text ? text : "the archive could not be read");
 }
 
@@ -42,21 +43,24 @@ bool plain_file_name(std::string_view name) {
 
 platform::Result<std::vector<ThemeFile>> read_theme_archive(std::string_view bytes,
                                                             ArchiveLimits const& limits) {
-    std::unique_ptr<struct archive, ArchiveCloser> a(archive_read_new());
+    auto loaded = platform::archive::load_archive();
+    if (!loaded) return platform::fail(loaded.error().message);
+    ArchiveLibrary const& lib = **loaded;
+    std::unique_ptr<struct archive, ArchiveCloser> a(lib.read_new(), ArchiveCloser{&lib});
     if (!a) return platform::fail("the archive reader could not start");
-    archive_read_support_filter_gzip(a.get());
-    archive_read_support_format_tar(a.get());
-    if (archive_read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
-        return archive_failure(a.get());
+    lib.read_support_filter_gzip(a.get());
+    lib.read_support_format_tar(a.get());
+    if (lib.read_open_memory(a.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
+        return archive_failure(lib, a.get());
 
     std::vector<ThemeFile> files;
     struct archive_entry* entry = nullptr;
     for (;;) {
-        int rc = archive_read_next_header(a.get(), &entry);
+        int rc = lib.read_next_header(a.get(), &entry);
         if (rc == ARCHIVE_EOF) break;
-        if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) return archive_failure(a.get());
-        char const* path = archive_entry_pathname(entry);
-        bool regular = archive_entry_filetype(entry) == AE_IFREG && archive_entry_hardlink(entry) == nullptr;
+        if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) return archive_failure(lib, a.get());
+        char const* path = lib.entry_pathname(entry);
+        bool regular = lib.entry_filetype(entry) == AE_IFREG && lib.entry_hardlink(entry) == nullptr;
         std::optional<std::string_view> name;
         if (regular && path) name = theme_file_name(path);
         if (!name) continue;
@@ -65,8 +69,8 @@ platform::Result<std::vector<ThemeFile>> read_theme_archive(std::string_view byt
         char buf[64 * 1024];
         while (file.content.size() < limits.max_file_bytes) {
             std::size_t want = std::min(sizeof buf, limits.max_file_bytes - file.content.size());
-            la_ssize_t n = archive_read_data(a.get(), buf, want);
-            if (n < 0) return archive_failure(a.get());
+            la_ssize_t n = lib.read_data(a.get(), buf, want);
+            if (n < 0) return archive_failure(lib, a.get());
             if (n == 0) break;
             file.content.append(buf, static_cast<std::size_t>(n));
         }

@@ -1,8 +1,5 @@
 #include "domain/onboarding/postman/archive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <array>
 #include <memory>
 #include <optional>
@@ -12,6 +9,7 @@
 #include "domain/onboarding/environment.h"
 #include "domain/onboarding/files.h"
 #include "domain/onboarding/temp_copies.h"
+#include "platform/archive/archive_library.h"
 #include "platform/ascii.h"
 #include "platform/crypto/digest.h"
 #include "platform/json/parse.h"
@@ -25,8 +23,11 @@ namespace {
 
 constexpr std::size_t kDigestLength = 12;
 
+using platform::archive::ArchiveLibrary;
+
 struct ArchiveCloser {
-    void operator()(archive* a) const { archive_read_free(a); }
+    ArchiveLibrary const* lib;
+    void operator()(archive* a) const { lib->read_free(a); }
 };
 
 bool qualifies(std::string const& lower) {
@@ -40,14 +41,14 @@ bool is_history(std::string const& lower) {
 }
 
 // The entry's bytes, or none when they cannot be read or pass the cap.
-std::optional<std::string> read_entry(archive* a, archive_entry* entry) {
-    if (archive_entry_size_is_set(entry) &&
-        static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxArchiveEntryBytes)
+std::optional<std::string> read_entry(ArchiveLibrary const& lib, archive* a, archive_entry* entry) {
+    if (lib.entry_size_is_set(entry) &&
+        static_cast<std::uint64_t>(lib.entry_size(entry)) > kMaxArchiveEntryBytes)
         return std::nullopt;
     std::string data;
     std::array<char, 64 * 1024> buffer;
     while (true) {
-        auto n = archive_read_data(a, buffer.data(), buffer.size());
+        auto n = lib.read_data(a, buffer.data(), buffer.size());
         if (n < 0) return std::nullopt;
         if (n == 0) return data;
         if (data.size() + static_cast<std::size_t>(n) > kMaxArchiveEntryBytes) return std::nullopt;
@@ -55,9 +56,9 @@ std::optional<std::string> read_entry(archive* a, archive_entry* entry) {
     }
 }
 
-std::string entry_name(archive_entry* entry) {
-    if (char const* utf8 = archive_entry_pathname_utf8(entry)) return utf8;
-    if (char const* raw = archive_entry_pathname(entry)) return raw;
+std::string entry_name(ArchiveLibrary const& lib, archive_entry* entry) {
+    if (char const* utf8 = lib.entry_pathname_utf8(entry)) return utf8;
+    if (char const* raw = lib.entry_pathname(entry)) return raw;
     return {};
 }
 
@@ -68,10 +69,14 @@ std::string archive_digest(fs::path const& archive) {
 }
 
 void scan_postman_zip(fs::path const& archive_path, std::vector<PostmanItem>& items) {
-    std::unique_ptr<archive, ArchiveCloser> a(archive_read_new());
+    // Without libarchive no archive is read; the scan lists the other files.
+    auto loaded = platform::archive::load_archive();
+    if (!loaded) return;
+    ArchiveLibrary const& lib = **loaded;
+    std::unique_ptr<archive, ArchiveCloser> a(lib.read_new(), ArchiveCloser{&lib});
     if (!a) return;
-    archive_read_support_format_zip_seekable(a.get());
-    if (archive_read_open_filename(a.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK) return;
+    lib.read_support_format_zip_seekable(a.get());
+    if (lib.read_open_filename(a.get(), archive_path.c_str(), 64 * 1024) != ARCHIVE_OK) return;
     auto folder = private_copies_folder();
     if (!folder) return;
     auto const stem = stem_text(archive_path).value_or("export");
@@ -79,14 +84,14 @@ void scan_postman_zip(fs::path const& archive_path, std::vector<PostmanItem>& it
     auto const archive_text = path_text(archive_path);
     archive_entry* entry = nullptr;
     for (std::size_t index = 0;; ++index) {
-        int r = archive_read_next_header(a.get(), &entry);
+        int r = lib.read_next_header(a.get(), &entry);
         if (r == ARCHIVE_EOF || r == ARCHIVE_FATAL) break;
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) continue;
-        if (archive_entry_is_encrypted(entry)) continue;
-        auto name = entry_name(entry);
+        if (lib.entry_is_encrypted(entry)) continue;
+        auto name = entry_name(lib, entry);
         auto lower = platform::ascii::lowered(name);
         if (!qualifies(lower)) continue;
-        auto text = read_entry(a.get(), entry);
+        auto text = read_entry(lib, a.get(), entry);
         if (!text || !platform::json::valid_utf8(*text)) continue;
         auto document = platform::json::parse(*text);
         if (!document) continue;
