@@ -10,41 +10,32 @@ namespace {
 constexpr char kSoname[] = "libarchive.so.13";
 
 Result<ArchiveLibrary> bind_all() {
-    auto lib = process::SharedLibrary::open(kSoname);
-    if (!lib) return fail(lib.error().message);
     ArchiveLibrary a{};
-    bool ok = true;
-    auto bind = [&](auto& fn, char const* name) {
-        if (!lib->bind(fn, name)) ok = false;
+    process::Symbol const symbols[] = {
+        {"archive_read_new", a.read_new},
+        {"archive_read_free", a.read_free},
+        {"archive_read_support_filter_gzip", a.read_support_filter_gzip},
+        {"archive_read_support_format_tar", a.read_support_format_tar},
+        {"archive_read_support_format_zip_seekable", a.read_support_format_zip_seekable},
+        {"archive_read_open_memory", a.read_open_memory},
+        {"archive_read_open_filename", a.read_open_filename},
+        {"archive_read_next_header", a.read_next_header},
+        {"archive_read_data", a.read_data},
+        {"archive_error_string", a.error_string},
+        {"archive_entry_filetype", a.entry_filetype},
+        {"archive_entry_hardlink", a.entry_hardlink},
+        {"archive_entry_is_encrypted", a.entry_is_encrypted},
+        {"archive_entry_pathname", a.entry_pathname},
+        {"archive_entry_pathname_utf8", a.entry_pathname_utf8},
+        {"archive_entry_size", a.entry_size},
+        {"archive_entry_size_is_set", a.entry_size_is_set},
     };
-    bind(a.read_new, "archive_read_new");
-    bind(a.read_free, "archive_read_free");
-    bind(a.read_support_filter_gzip, "archive_read_support_filter_gzip");
-    bind(a.read_support_format_tar, "archive_read_support_format_tar");
-    bind(a.read_support_format_zip_seekable, "archive_read_support_format_zip_seekable");
-    bind(a.read_open_memory, "archive_read_open_memory");
-    bind(a.read_open_filename, "archive_read_open_filename");
-    bind(a.read_next_header, "archive_read_next_header");
-    bind(a.read_data, "archive_read_data");
-    bind(a.error_string, "archive_error_string");
-    bind(a.entry_filetype, "archive_entry_filetype");
-    bind(a.entry_hardlink, "archive_entry_hardlink");
-    bind(a.entry_is_encrypted, "archive_entry_is_encrypted");
-    bind(a.entry_pathname, "archive_entry_pathname");
-    bind(a.entry_pathname_utf8, "archive_entry_pathname_utf8");
-    bind(a.entry_size, "archive_entry_size");
-    bind(a.entry_size_is_set, "archive_entry_size_is_set");
-    if (!ok) return fail(std::string(kSoname) + " lacks functions this program needs");
+    TRY(process::open_and_bind(kSoname, symbols));
     return a;
 }
 
 }  // namespace
 
-Result<ArchiveLibrary const*> load_archive() {
-    // A function-local static: the first caller loads, any other waits.
-    static Result<ArchiveLibrary> const loaded = bind_all();
-    if (!loaded) return fail(loaded.error().message);
-    return &*loaded;
-}
+Result<ArchiveLibrary const*> load_archive() { return process::load_once<bind_all>(); }
 
 }  // namespace platform::archive

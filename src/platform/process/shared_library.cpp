@@ -16,4 +16,16 @@ Result<SharedLibrary> SharedLibrary::open(std::string const& soname) {
 
 void* SharedLibrary::find(char const* name) const { return ::dlsym(handle_, name); }
 
+Result<void> open_and_bind(std::string const& soname, std::span<Symbol const> symbols) {
+    auto lib = TRY(SharedLibrary::open(soname));
+    std::string missing;
+    for (auto const& s : symbols) {
+        if (s.store_(s.slot_, lib, s.name_)) continue;
+        if (!missing.empty()) missing += ", ";
+        missing += s.name_;
+    }
+    if (!missing.empty()) return fail(soname + " lacks functions this program needs: " + missing);
+    return {};
+}
+
 }  // namespace platform::process

@@ -152,20 +152,36 @@ Result<RgbaImage> rasterize_svg(std::span<std::uint8_t const> svg, int width, in
         if (err) g_error_free(err);
         return fail("the SVG could not be read: " + msg);
     }
+    // Cairo answers a size it cannot hold, or no memory, with a surface in an
+    // error state that has no pixels to read.
     cairo_surface_t* surface = svg_lib.image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (auto status = svg_lib.surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
+        std::string why = svg_lib.status_to_string(status);
+        svg_lib.surface_destroy(surface);
+        svg_lib.object_unref(handle);
+        return fail("the SVG could not be drawn: " + why);
+    }
     cairo_t* cr = svg_lib.create(surface);
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     bool ok = svg_lib.handle_render_document(handle, cr, &viewport, &err);
     std::string msg = err ? err->message : "";
     if (err) g_error_free(err);
+    if (ok && svg_lib.status(cr) != CAIRO_STATUS_SUCCESS) {
+        ok = false;
+        msg = svg_lib.status_to_string(svg_lib.status(cr));
+    }
     svg_lib.destroy(cr);
     svg_lib.surface_flush(surface);
+    unsigned char const* data = ok ? svg_lib.image_surface_get_data(surface) : nullptr;
+    if (ok && !data) {
+        ok = false;
+        msg = "no pixels to read";
+    }
     RgbaImage out;
     if (ok) {
         out.width = width;
         out.height = height;
         out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-        unsigned char const* data = svg_lib.image_surface_get_data(surface);
         int stride = svg_lib.image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y) {
             auto const* row =
@@ -186,7 +202,7 @@ Result<RgbaImage> rasterize_svg(std::span<std::uint8_t const> svg, int width, in
         }
     }
     svg_lib.surface_destroy(surface);
-    g_object_unref(handle);
+    svg_lib.object_unref(handle);
     if (!ok) return fail("the SVG could not be drawn: " + msg);
     return out;
 }

@@ -9,33 +9,29 @@ namespace {
 constexpr char kSoname[] = "librsvg-2.so.2";
 
 Result<SvgLibrary> bind_all() {
-    auto lib = process::SharedLibrary::open(kSoname);
-    if (!lib) return fail(lib.error().message);
     SvgLibrary s{};
-    bool ok = true;
     // Cairo's functions are found through librsvg, which depends on it.
-    auto bind = [&](auto& fn, char const* name) {
-        if (!lib->bind(fn, name)) ok = false;
+    process::Symbol const symbols[] = {
+        {"rsvg_handle_new_from_data", s.handle_new_from_data},
+        {"rsvg_handle_render_document", s.handle_render_document},
+        {"cairo_image_surface_create", s.image_surface_create},
+        {"cairo_image_surface_get_data", s.image_surface_get_data},
+        {"cairo_image_surface_get_stride", s.image_surface_get_stride},
+        {"cairo_surface_status", s.surface_status},
+        {"cairo_status_to_string", s.status_to_string},
+        {"cairo_surface_flush", s.surface_flush},
+        {"cairo_surface_destroy", s.surface_destroy},
+        {"cairo_create", s.create},
+        {"cairo_destroy", s.destroy},
+        {"cairo_status", s.status},
+        {"g_object_unref", s.object_unref},
     };
-    bind(s.handle_new_from_data, "rsvg_handle_new_from_data");
-    bind(s.handle_render_document, "rsvg_handle_render_document");
-    bind(s.image_surface_create, "cairo_image_surface_create");
-    bind(s.image_surface_get_data, "cairo_image_surface_get_data");
-    bind(s.image_surface_get_stride, "cairo_image_surface_get_stride");
-    bind(s.surface_flush, "cairo_surface_flush");
-    bind(s.surface_destroy, "cairo_surface_destroy");
-    bind(s.create, "cairo_create");
-    bind(s.destroy, "cairo_destroy");
-    if (!ok) return fail(std::string(kSoname) + " lacks functions this program needs");
+    TRY(process::open_and_bind(kSoname, symbols));
     return s;
 }
 
 }  // namespace
 
-Result<SvgLibrary const*> load_svg_library() {
-    static Result<SvgLibrary> const loaded = bind_all();
-    if (!loaded) return fail(loaded.error().message);
-    return &*loaded;
-}
+Result<SvgLibrary const*> load_svg_library() { return process::load_once<bind_all>(); }
 
 }  // namespace platform::ui::image

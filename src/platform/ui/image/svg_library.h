@@ -17,10 +17,15 @@ struct SvgLibrary {
     decltype(&::cairo_image_surface_create) image_surface_create;
     decltype(&::cairo_image_surface_get_data) image_surface_get_data;
     decltype(&::cairo_image_surface_get_stride) image_surface_get_stride;
+    decltype(&::cairo_surface_status) surface_status;
+    decltype(&::cairo_status_to_string) status_to_string;
     decltype(&::cairo_surface_flush) surface_flush;
     decltype(&::cairo_surface_destroy) surface_destroy;
     decltype(&::cairo_create) create;
     decltype(&::cairo_destroy) destroy;
+    decltype(&::cairo_status) status;
+    // GObject's, found through librsvg: only the handles need it.
+    decltype(&::g_object_unref) object_unref;
 };
 
 // Loads the libraries once; every later call answers the same.

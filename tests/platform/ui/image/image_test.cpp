@@ -171,5 +171,29 @@ TEST(Images, SvgRasterisesAtTheAskedSize) {
     EXPECT_FALSE(rasterize_svg({reinterpret_cast<std::uint8_t const*>(svg.data()), svg.size()}, 0, 20));
 }
 
+// Sizes under the pixel cap that cairo still cannot make a surface for
+// (wider or taller than 32767): an error that says why, not a crash on a
+// surface without pixels.
+TEST(Images, SvgAtASizeCairoCannotHoldIsAnError) {
+    std::string svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10" preserveAspectRatio="none"><rect width="10" height="10" fill="#00f"/></svg>)";
+    std::span<std::uint8_t const> bytes{reinterpret_cast<std::uint8_t const*>(svg.data()), svg.size()};
+    struct Case {
+        int width, height;
+    };
+    for (auto c : {Case{32768, 1}, Case{1, 40000}}) {
+        auto img = rasterize_svg(bytes, c.width, c.height);
+        ASSERT_FALSE(img) << c.width << "x" << c.height;
+        // With the reason, not only that it failed.
+        std::string_view const prefix = "the SVG could not be drawn: ";
+        EXPECT_TRUE(img.error().message.starts_with(prefix)) << img.error().message;
+        EXPECT_GT(img.error().message.size(), prefix.size()) << img.error().message;
+    }
+    // The largest size cairo takes still draws.
+    auto edge = rasterize_svg(bytes, 32767, 1);
+    ASSERT_TRUE(edge) << edge.error().message;
+    EXPECT_EQ(edge->at(32766, 0)[3], 255);
+}
+
 }  // namespace
 }  // namespace platform::ui::image
