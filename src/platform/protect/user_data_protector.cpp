@@ -1,7 +1,6 @@
 #include "platform/protect/user_data_protector.h"
 
 #include <fcntl.h>
-#include <libsecret/secret.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 
 #include "platform/encoding/base64.h"
 #include "platform/fs/read_file.h"
+#include "platform/protect/secret_library.h"
 #include "platform/text/white_space.h"
 
 namespace platform::protect {
@@ -198,26 +198,30 @@ Result<UserKey> file_user_key(std::filesystem::path const& path, unsigned uid) {
 
 std::optional<UserKey> secret_service_user_key() {
     if (!session_bus_known()) return std::nullopt;
+    // Without libsecret there is no Secret Service to ask: the key file serves.
+    auto loaded = load_secret();
+    if (!loaded) return std::nullopt;
+    SecretLibrary const& secret = **loaded;
     GError* error = nullptr;
     gchar* found =
-        secret_password_lookup_sync(key_schema(), nullptr, &error, "purpose", kSecretPurpose.data(), nullptr);
+        secret.password_lookup_sync(key_schema(), nullptr, &error, "purpose", kSecretPurpose.data(), nullptr);
     if (error) {
-        g_error_free(error);
+        secret.error_free(error);
         return std::nullopt;
     }
     if (found) {
         auto key = key_from_text(found);
-        secret_password_free(found);
+        secret.password_free(found);
         if (!key) return std::nullopt;
         return *key;
     }
     UserKey key = fresh_key();
     std::string text = key_text(key);
     gboolean stored =
-        secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Velmor user data key",
+        secret.password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Velmor user data key",
                                    text.c_str(), nullptr, &error, "purpose", kSecretPurpose.data(), nullptr);
     sodium_memzero(text.data(), text.size());
-    if (error) g_error_free(error);
+    if (error) secret.error_free(error);
     if (!stored) return std::nullopt;
     return key;
 }

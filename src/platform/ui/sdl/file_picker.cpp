@@ -1,13 +1,12 @@
 #include "platform/ui/sdl/file_picker.h"
 
-#include <gio/gio.h>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/thread/named_thread.h"
+#include "platform/ui/sdl/gio_library.h"
 
 namespace platform::ui::sdl {
 
@@ -41,7 +40,7 @@ void finish(Request* r, std::optional<std::vector<std::string>> paths, bool unav
     if (r->finished) return;
     r->finished = true;
     if (r->pending) std::erase(*r->pending, r);
-    if (r->subscription) g_dbus_connection_signal_unsubscribe(r->bus, r->subscription);
+    if (r->subscription) gio().dbus_connection_signal_unsubscribe(r->bus, r->subscription);
     auto answer = [paths = std::move(paths), unavailable, save = r->save,
                    done_paths = std::move(r->done_paths), done_path = std::move(r->done_path),
                    status = std::move(r->status)]() mutable {
@@ -88,21 +87,22 @@ void on_response(GDBusConnection*, char const*, char const*, char const*, char c
 }
 
 void subscribe_response(Request* r) {
-    r->subscription = g_dbus_connection_signal_subscribe(r->bus, kBusName, "org.freedesktop.portal.Request",
-                                                         "Response", r->handle.c_str(), nullptr,
-                                                         G_DBUS_SIGNAL_FLAGS_NONE, on_response, r, nullptr);
+    r->subscription = gio().dbus_connection_signal_subscribe(
+        r->bus, kBusName, "org.freedesktop.portal.Request", "Response", r->handle.c_str(), nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE, on_response, r, nullptr);
 }
 
 void on_called(GObject* source, GAsyncResult* res, gpointer data) {
     auto* r = static_cast<Request*>(data);
     GError* err = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &err);
+    GVariant* reply =
+        gio().dbus_connection_call_finish(reinterpret_cast<GDBusConnection*>(source), res, &err);
     if (reply) {
         // Portals older than the handle token answer on a path of their own.
         char const* handle = nullptr;
         g_variant_get(reply, "(&o)", &handle);
         if (!r->finished && handle && r->handle != handle) {
-            g_dbus_connection_signal_unsubscribe(r->bus, r->subscription);
+            gio().dbus_connection_signal_unsubscribe(r->bus, r->subscription);
             r->handle = handle;
             subscribe_response(r);
         }
@@ -120,9 +120,9 @@ void on_called(GObject* source, GAsyncResult* res, gpointer data) {
 bool portal_answers(GDBusConnection* bus) {
     GError* err = nullptr;
     GVariant* v =
-        g_dbus_connection_call_sync(bus, kBusName, kObjectPath, "org.freedesktop.DBus.Properties", "Get",
-                                    g_variant_new("(ss)", kChooser, "version"), G_VARIANT_TYPE("(v)"),
-                                    G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, &err);
+        gio().dbus_connection_call_sync(bus, kBusName, kObjectPath, "org.freedesktop.DBus.Properties", "Get",
+                                        g_variant_new("(ss)", kChooser, "version"), G_VARIANT_TYPE("(v)"),
+                                        G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, &err);
     if (err) g_error_free(err);
     if (!v) return false;
     g_variant_unref(v);
@@ -132,15 +132,17 @@ bool portal_answers(GDBusConnection* bus) {
 // A session bus connection of the picker's own: GIO's shared one ends the
 // whole process when the bus goes away.
 GDBusConnection* connect_session_bus() {
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    // Without GIO there is no bus to ask: the dialog is unavailable.
+    if (!load_gio()) return nullptr;
+    gchar* address = gio().dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!address) return nullptr;
-    GDBusConnection* c = g_dbus_connection_new_for_address_sync(
+    GDBusConnection* c = gio().dbus_connection_new_for_address_sync(
         address,
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, nullptr);
     g_free(address);
-    if (c) g_dbus_connection_set_exit_on_close(c, FALSE);
+    if (c) gio().dbus_connection_set_exit_on_close(c, FALSE);
     return c;
 }
 
@@ -174,19 +176,20 @@ struct FilePicker::State {
     void drop_bus() {
         if (!bus) return;
         fail_pending();
-        if (owner_subscription) g_dbus_connection_signal_unsubscribe(bus, owner_subscription);
+        if (owner_subscription) gio().dbus_connection_signal_unsubscribe(bus, owner_subscription);
         owner_subscription = 0;
-        g_signal_handlers_disconnect_by_data(bus, this);
-        g_object_unref(bus);
+        gio().signal_handlers_disconnect_matched(bus, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        gio().object_unref(bus);
         bus = nullptr;
     }
     bool connect() {
-        if (bus && g_dbus_connection_is_closed(bus)) drop_bus();
+        if (bus && gio().dbus_connection_is_closed(bus)) drop_bus();
         if (bus) return true;
         bus = connect_session_bus();
         if (!bus) return false;
-        g_signal_connect(bus, "closed", G_CALLBACK(&State::on_closed), this);
-        owner_subscription = g_dbus_connection_signal_subscribe(
+        gio().signal_connect_data(bus, "closed", G_CALLBACK(&State::on_closed), this, nullptr,
+                                  static_cast<GConnectFlags>(0));
+        owner_subscription = gio().dbus_connection_signal_subscribe(
             bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
             kBusName, G_DBUS_SIGNAL_FLAGS_NONE, &State::on_owner_changed, this, nullptr);
         return true;
@@ -205,10 +208,10 @@ struct FilePicker::State {
         if (thread.joinable()) thread.join();
         // Requests still open get no answer: the app is going away.
         for (auto* r : pending) delete r;
-        if (owner_subscription) g_dbus_connection_signal_unsubscribe(bus, owner_subscription);
+        if (owner_subscription) gio().dbus_connection_signal_unsubscribe(bus, owner_subscription);
         if (bus) {
-            g_signal_handlers_disconnect_by_data(bus, this);
-            g_object_unref(bus);
+            gio().signal_handlers_disconnect_matched(bus, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+            gio().object_unref(bus);
         }
         if (loop) g_main_loop_unref(loop);
         if (context) g_main_context_unref(context);
@@ -238,7 +241,7 @@ struct FilePicker::State {
         r->bus = bus;
         r->pending = &pending;
         pending.push_back(r);
-        std::string sender = g_dbus_connection_get_unique_name(bus);
+        std::string sender = gio().dbus_connection_get_unique_name(bus);
         if (!sender.empty() && sender[0] == ':') sender.erase(0, 1);
         for (auto& c : sender)
             if (c == '.') c = '_';
@@ -264,9 +267,10 @@ struct FilePicker::State {
         }
         std::string title = r->options.prompt.empty() ? (r->save ? "Save" : "Open") : r->options.prompt;
         r->call_pending = true;
-        g_dbus_connection_call(bus, kBusName, kObjectPath, kChooser, method,
-                               g_variant_new("(ssa{sv})", "", title.c_str(), &opts), G_VARIANT_TYPE("(o)"),
-                               G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, on_called, r);
+        gio().dbus_connection_call(bus, kBusName, kObjectPath, kChooser, method,
+                                   g_variant_new("(ssa{sv})", "", title.c_str(), &opts),
+                                   G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr,
+                                   on_called, r);
     }
 
     void submit(Request* r) {
