@@ -5,6 +5,8 @@
 // under 1 s cold, with the scan on its worker threads. Then half the request
 // files are damaged, loaded again and the next save timed: every damaged
 // file must stay, and the save should cost about what a clean one does.
+// Last, the same requests in linked folders: the save after a load, and the
+// one after the next load, which finds what the first merged.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -115,6 +117,22 @@ int main() {
     std::size_t kept = 0;
     for (auto const& path : damaged) kept += fs::exists(path) ? 1 : 0;
 
+    // The same requests in linked folders: the save after a load, which
+    // merges into every file it finds, then one more load and save.
+    fs::path const linked_root = root / "linked";
+    auto linked_built = profile();
+    link_collections(linked_built, root / "folders");
+    bool linked_saved = app::storage::coordinator::save_profile(linked_root, linked_built).has_value();
+    std::vector<double> linked_save_ms;
+    for (int i = 0; i < 2 && linked_saved; ++i) {
+        auto loaded = app::storage::tree_read::load_workspace(linked_root, "w1");
+        app::storage::ProfileSnapshot s = profile();
+        s.collections = app::storage::tree_read::share_collections(std::move(loaded.collections));
+        start = std::chrono::steady_clock::now();
+        linked_saved = app::storage::coordinator::save_profile(linked_root, s).has_value();
+        linked_save_ms.push_back(ms_since(start));
+    }
+
     unsigned const processors = std::thread::hardware_concurrency();
     std::size_t const files = kCollections * kFoldersPerCollection * (kRequestsPerFolder + 1);
     auto const chunks = app::storage::tree_read::parse_chunks(files, processors);
@@ -132,6 +150,9 @@ int main() {
                 clean_saved ? "" : " (failed)");
     std::printf("  save with %zu damaged files loaded: %8.1f ms%s, %zu of them kept\n", damaged.size(),
                 damaged_save_ms, damaged_saved ? "" : " (failed)", kept);
+    if (linked_save_ms.size() == 2)
+        std::printf("  linked folders, save after a load:  %8.1f ms, after the next load %.1f ms%s\n",
+                    linked_save_ms[0], linked_save_ms[1], linked_saved ? "" : " (failed)");
     std::printf("  target: cold load under 1000 ms: %s\n",
                 cold_ms < 1000.0 && first.load_errors.empty() ? "met" : "NOT met");
     std::error_code ec;

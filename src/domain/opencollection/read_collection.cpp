@@ -304,6 +304,11 @@ std::size_t assemble_tree(collection::RequestCollection& out, FolderDocuments co
         auto& target = target_for(out.items, key, folders);
         for (std::size_t i = 0; i < entries.size(); ++i, ++next) {
             if (!converted[next]) continue;
+            // Kept requests keep their places as their folders do, so that a
+            // save gives each the place its file already holds.
+            if (places == FolderPlaces::as_stored &&
+                entries[i].sort != std::numeric_limits<std::int64_t>::max())
+                converted[next]->seq = entries[i].sort;
             target.push_back(std::move(*converted[next]));
             ++count;
         }

@@ -77,7 +77,8 @@ enum class EmptyCollection { fail, allowed };
 // of their paths (an import), or as the folder files store them (a folder
 // the app keeps, which reads back as it was written): a folder that holds
 // no request file yet is an item too, and folders take the order of their
-// `seq`, those without one last.
+// `seq`, those without one last; folders and requests keep the `seq` they
+// store.
 enum class FolderPlaces { by_requests, as_stored };
 
 // Reads one request file whole; a caller that keeps what the read found

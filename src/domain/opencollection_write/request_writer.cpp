@@ -93,13 +93,16 @@ WriteResult write_request_file(RequestWrite const& in) {
     auto old = parse_request_text(existing, inherited, in.fallback_name);
     RequestState const* old_request = old ? &old->request : nullptr;
 
+    // A file emptied outside gets all a new one has: without its type and
+    // place it would read back at the end of its folder.
+    bool const fresh = platform::text::is_blank(existing);
     Marks marks;
     Marks http_marks;
     {
         auto& info = ensure_mapping(doc, "info");
         if (!old || old->name != in.name) {
             info.set(yaml::Value("name"), yaml::Value(in.name));
-            if (!in.existing) {
+            if (fresh) {
                 info.set(yaml::Value("type"), yaml::Value("http"));
                 if (in.seq) info.set(yaml::Value("seq"), yaml::Value(*in.seq));
             }

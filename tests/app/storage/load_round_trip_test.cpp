@@ -37,13 +37,9 @@ SavedRequest item(std::string id, std::string name, domain::request::RequestStat
 
 // Every kind of record a save carries, each with a secret of its own.
 ProfileSnapshot full_snapshot(fs::path const& linked_folder) {
-    ProfileSnapshot s;
-    s.workspaces = {{"w1", "Work"}, {"w2", "Home"}};
-    s.active_workspace = "w1";
+    auto s = workspaces_snapshot({{"w1", "Work"}, {"w2", "Home"}});
 
-    RequestCollection managed;
-    managed.id = "c1";
-    managed.name = "My API";
+    auto managed = my_api();
     managed.variables = {var("base", "https://x"), var("collection_key", "SECRET-COLL", true)};
     CollectionFolder folder;
     folder.id = "f1";
@@ -72,8 +68,7 @@ ProfileSnapshot full_snapshot(fs::path const& linked_folder) {
     linked.environments = {{"l1/oc-env-dev", "dev", {var("lenv_key", "SECRET-LENV", true)}, 0}};
     linked.active_environment_id = "l1/oc-env-dev";
 
-    s.collections = std::make_shared<std::vector<RequestCollection> const>(
-        std::vector{std::move(managed), std::move(linked)});
+    s.collections = shared_collections(std::vector{std::move(managed), std::move(linked)});
     s.globals.environments = {{"e1", "Staging", {var("plain", "p"), var("api", "SECRET-ENV", true)}, 0},
                               {"e2", "Prod", {var("k", "v")}, 0}};
     s.globals.globals = {"__globals__", "Globals", {var("g", "SECRET-GLOBAL", true)}, 0};
@@ -291,10 +286,8 @@ TEST(LinkedRoundTrip, ItemsMadeInTheAppGetTheirSecretsBackAfterALoad) {
     linked.items.emplace_back(item("new1", "Create user", request_with_secrets("SECRET-NEW1")));
     linked.items.emplace_back(item("oc-old.yml", "Old", request_with_secrets("SECRET-OLD")));
     linked.items.emplace_back(std::move(made));
-    ProfileSnapshot s;
-    s.workspaces = {{"w1", "Work"}};
-    s.active_workspace = "w1";
-    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{std::move(linked)});
+    auto s = workspaces_snapshot({{"w1", "Work"}});
+    s.collections = shared_collections(std::vector{std::move(linked)});
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
 
     tree_read::LoadErrors errors;

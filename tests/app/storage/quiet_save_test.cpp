@@ -16,29 +16,17 @@ namespace {
 using namespace write_testing;
 using domain::collection::RequestCollection;
 
-std::shared_ptr<std::vector<RequestCollection> const> shared(std::vector<RequestCollection> list) {
-    return std::make_shared<std::vector<RequestCollection> const>(std::move(list));
-}
-
 // Two workspaces; the active one holds a profile collection and a linked one.
 ProfileSnapshot two_workspaces(fs::path const& linked_folder) {
-    ProfileSnapshot s;
-    s.workspaces = {{"w1", "Work"}, {"w2", "Other"}};
-    s.active_workspace = "w1";
-    RequestCollection c;
-    c.id = "c1";
-    c.name = "My API";
+    auto s = workspaces_snapshot({{"w1", "Work"}, {"w2", "Other"}});
+    auto c = my_api();
     c.items.emplace_back(saved("r1", "Get user", request_with_secrets("SECRET-R1")));
     c.items.emplace_back(saved("r2", "List users", request_with_secrets("SECRET-R2")));
     auto l = linked(linked_folder);
     l.items.emplace_back(saved("r3", "Linked one", request_with_secrets("SECRET-R3")));
-    s.collections = shared({std::move(c), std::move(l)});
+    s.collections = shared_collections({std::move(c), std::move(l)});
     s.globals.globals = {"__globals__", "Globals", {var("g", "1")}, 0};
     return s;
-}
-
-fs::path managed_request(fs::path const& root) {
-    return root / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
 }
 
 // The one request file of the linked folder.
@@ -55,8 +43,9 @@ TEST(QuietSave, ARepeatedSaveRepairsWhatChangedOutside) {
     };
     std::vector<Case> const cases = {
         {"profile request edited",
-         [](auto const& root, auto const&) { put(managed_request(root), "name: edited outside\n"); }},
-        {"profile request removed", [](auto const& root, auto const&) { fs::remove(managed_request(root)); }},
+         [](auto const& root, auto const&) { put(my_api_request_file(root), "name: edited outside\n"); }},
+        {"profile request removed",
+         [](auto const& root, auto const&) { fs::remove(my_api_request_file(root)); }},
         {"settings removed",
          [](auto const& root, auto const&) { fs::remove(root / "profile/settings.json"); }},
         {"other workspace's document removed",
@@ -65,7 +54,7 @@ TEST(QuietSave, ARepeatedSaveRepairsWhatChangedOutside) {
          }},
         {"stray request added",
          [](auto const& root, auto const&) {
-             auto const file = managed_request(root);
+             auto const file = my_api_request_file(root);
              fs::copy_file(file, file.parent_path() / "stray--r9.yml");
          }},
         {"globals edited",
@@ -102,11 +91,10 @@ TEST(QuietSave, AnOverlayEditedOutsideIsMergedAgain) {
     auto const s = two_workspaces(folder);
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
-    auto const overlay = root.path() / "local/secrets/requests.json";
-    put(overlay, R"({"values":{"request/elsewhere.auth.token":"KEEP-ME"}})");
+    auto const overlay = put_hand_edited_secret(root.path());
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
     auto const text = text_of(overlay);
-    EXPECT_NE(text.find("KEEP-ME"), std::string::npos);
+    EXPECT_NE(text.find(kHandEditedSecret), std::string::npos);
     EXPECT_NE(text.find("SECRET-R1"), std::string::npos);
     EXPECT_NE(text.find("SECRET-R3"), std::string::npos);
 }
@@ -124,7 +112,7 @@ TEST(QuietSave, SwitchingSavesNameTheActiveWorkspaceAndTouchNothingElse) {
     c.id = "c2";
     c.name = "Other API";
     c.items.emplace_back(saved("r7", "Other", request_with_secrets("SECRET-R7")));
-    second.collections = shared({std::move(c)});
+    second.collections = shared_collections({std::move(c)});
     auto const session = root.path() / "local/session.json";
     for (int round = 0; round < 3; ++round) {
         for (auto const* s : std::array<ProfileSnapshot const*, 2>{&first, &second}) {
@@ -148,12 +136,12 @@ TEST(QuietSave, SwitchingSavesNameTheActiveWorkspaceAndTouchNothingElse) {
 TEST(QuietSave, EqualStatesCompareTheirCollectionsByValue) {
     auto const a = two_workspaces("/tmp/somewhere");
     auto b = a;
-    b.collections = shared(*a.collections);
+    b.collections = shared_collections(*a.collections);
     EXPECT_TRUE(coordinator::same_saved_state(a, b));
 
     auto renamed = *a.collections;
     renamed[0].items[0].request()->name = "Renamed";
-    b.collections = shared(std::move(renamed));
+    b.collections = shared_collections(std::move(renamed));
     EXPECT_FALSE(coordinator::same_saved_state(a, b));
 
     auto tabbed = a;
@@ -199,7 +187,7 @@ TEST(QuietSave, ARestampedStampIsTheFreshOneUnlessSomethingElseChanged) {
         put(folder / "a.yml", "a\n");
         put(folder / "b.yml", "b\n");
         ProfileSnapshot s;
-        s.collections = shared({linked(folder)});
+        s.collections = shared_collections({linked(folder)});
         auto stamps = coordinator::stamp_save_inputs(root.path(), s);
         root::TreeWritePlan plan;
         c.plan(plan, folder);

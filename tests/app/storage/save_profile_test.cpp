@@ -15,12 +15,8 @@ using domain::collection::RequestCollection;
 
 // One workspace with a secret in every kind of record a save splits.
 ProfileSnapshot snapshot_with_secrets() {
-    ProfileSnapshot s;
-    s.workspaces = {{"w1", "Work"}};
-    s.active_workspace = "w1";
-    RequestCollection c;
-    c.id = "c1";
-    c.name = "My API";
+    auto s = workspaces_snapshot({{"w1", "Work"}});
+    auto c = my_api();
     c.variables = {var("base", "https://x"), var("collection_key", "SECRET-COLL", true)};
     CollectionFolder f;
     f.id = "f1";
@@ -30,7 +26,7 @@ ProfileSnapshot snapshot_with_secrets() {
     c.items.emplace_back(saved("r1", "Get user", request_with_secrets("SECRET-R1")));
     c.items.emplace_back(std::move(f));
     c.environments = {{"c1/e9", "Local", {var("env_key", "SECRET-CENV", true)}, 0}};
-    s.collections = std::make_shared<std::vector<RequestCollection> const>(std::vector{std::move(c)});
+    s.collections = shared_collections(std::vector{std::move(c)});
     s.globals.environments = {{"e1", "Staging", {var("plain", "p"), var("api", "SECRET-ENV", true)}, 0}};
     s.globals.globals = {"__globals__", "Globals", {var("g", "SECRET-GLOBAL", true)}, 0};
     s.history = {saved("h1", "Sent", request_with_secrets("SECRET-HIST"))};
@@ -133,8 +129,7 @@ TEST(SaveProfileMemory, AFileChangedOnDiskBetweenSavesIsWrittenAgain) {
     DataRoot root;
     auto const s = snapshot_with_secrets();
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
-    auto const file =
-        root.path() / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
+    auto const file = my_api_request_file(root.path());
     auto const original = text_of(file);
     // Same size, other bytes, and a file removed by hand.
     std::string edited = original;
@@ -151,11 +146,10 @@ TEST(SaveProfileMemory, AnOverlayEditedByHandIsMergedAgain) {
     DataRoot root;
     auto const s = snapshot_with_secrets();
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
-    auto const overlay = root.path() / "local/secrets/requests.json";
-    put(overlay, R"({"values":{"request/elsewhere.auth.token":"KEEP-ME"}})");
+    auto const overlay = put_hand_edited_secret(root.path());
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
     auto const text = text_of(overlay);
-    EXPECT_NE(text.find("KEEP-ME"), std::string::npos);
+    EXPECT_NE(text.find(kHandEditedSecret), std::string::npos);
     EXPECT_NE(text.find("SECRET-R1"), std::string::npos);
 }
 
@@ -165,10 +159,9 @@ TEST(SaveProfileMemory, AChangedRequestIsRenderedAgain) {
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
     auto collections = *s.collections;
     collections[0].items[0].request()->request.url = "https://changed.example.com/";
-    s.collections = std::make_shared<std::vector<domain::collection::RequestCollection> const>(collections);
+    s.collections = shared_collections(std::move(collections));
     ASSERT_TRUE(coordinator::save_profile(root.path(), s));
-    auto const file =
-        root.path() / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
+    auto const file = my_api_request_file(root.path());
     EXPECT_NE(text_of(file).find("https://changed.example.com/"), std::string::npos);
     // And its secrets are still in the overlay.
     EXPECT_NE(text_of(root.path() / "local/secrets/requests.json").find("SECRET-R1"), std::string::npos);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +139,42 @@ inline domain::request::EnvVar var(std::string key, std::string value, bool secr
     return domain::request::EnvVar{std::move(key), std::move(value), true, secret, local, std::nullopt};
 }
 
+inline std::shared_ptr<std::vector<domain::collection::RequestCollection> const> shared_collections(
+    std::vector<domain::collection::RequestCollection> list) {
+    return std::make_shared<std::vector<domain::collection::RequestCollection> const>(std::move(list));
+}
+
+// A profile of these workspaces, the first one active.
+inline ProfileSnapshot workspaces_snapshot(std::vector<WorkspaceSummary> workspaces) {
+    ProfileSnapshot s;
+    s.workspaces = std::move(workspaces);
+    if (!s.workspaces.empty()) s.active_workspace = s.workspaces.front().id;
+    return s;
+}
+
+// The empty profile collection "My API"; with a request "Get user" (r1) in
+// the workspace "Work" (w1) a save files that under `my_api_request_file`.
+inline domain::collection::RequestCollection my_api() {
+    domain::collection::RequestCollection c;
+    c.id = "c1";
+    c.name = "My API";
+    return c;
+}
+
+inline fs::path my_api_request_file(fs::path const& root) {
+    return root / "profile/workspaces/work--w1/collections/my-api--c1/.velmor/get-user--r1.yml";
+}
+
+// Gives the request secrets a value of a request no snapshot holds, as a
+// hand edit would; the next save must keep it beside its own.
+inline constexpr char kHandEditedSecret[] = "KEEP-ME";
+inline fs::path put_hand_edited_secret(fs::path const& root) {
+    auto const overlay = root / "local/secrets/requests.json";
+    put(overlay,
+        R"({"values":{"request/elsewhere.auth.token":")" + std::string(kHandEditedSecret) + R"("}})");
+    return overlay;
+}
+
 // An empty collection linked to the folder.
 inline domain::collection::RequestCollection linked(fs::path folder) {
     domain::collection::RequestCollection c;
@@ -151,8 +188,7 @@ inline domain::collection::RequestCollection linked(fs::path folder) {
 inline ProfileSnapshot linked_snapshot(domain::collection::RequestCollection c) {
     ProfileSnapshot s;
     s.workspaces = {{"w1", "Work"}};
-    s.collections =
-        std::make_shared<std::vector<domain::collection::RequestCollection> const>(std::vector{std::move(c)});
+    s.collections = shared_collections(std::vector{std::move(c)});
     return s;
 }
 

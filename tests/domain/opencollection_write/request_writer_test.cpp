@@ -270,9 +270,13 @@ TEST(RequestWriter, OddExistingFiles) {
     ASSERT_FALSE(broken.result);
     EXPECT_EQ(broken.result.error().message.rfind("invalid YAML: ", 0), 0u);
 
-    auto empty = save("", r, "Users", 9);
-    ASSERT_TRUE(empty.result && *empty.result);
-    EXPECT_EQ(empty.text, "info:\n  name: Users\n\nhttp:\n  method: GET\n  url: u\n");
+    // An empty file is written whole, as a new one is.
+    for (auto const* blank : {"", "\n  \n"}) {
+        auto empty = save(blank, r, "Users", 9);
+        ASSERT_TRUE(empty.result && *empty.result);
+        EXPECT_EQ(empty.text,
+                  "info:\n  name: Users\n  type: http\n  seq: 9\n\nhttp:\n  method: GET\n  url: u\n");
+    }
 
     // A file that is not a request yet (no http) gets one beside its unknown keys.
     auto other = save("info:\n  name: Users\nnotes: keep\n", r);

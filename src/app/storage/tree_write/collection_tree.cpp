@@ -18,6 +18,7 @@
 #include "domain/opencollection_write/document.h"
 #include "domain/opencollection_write/profile_blocks.h"
 #include "domain/opencollection_write/request_writer.h"
+#include "platform/text/white_space.h"
 #include "platform/yaml/parse.h"
 
 namespace app::storage::tree_write {
@@ -214,6 +215,9 @@ struct ItemsWriter {
         // What the file holds, when known without reading it.
         std::optional<std::string> current;
         bool known = false;
+        // The last save found these inputs in the file, so they were not
+        // edited here since.
+        bool unedited = false;
         struct stat before {};
         bool stated = false;
         ocw::WriteResult text = std::optional<std::string>{};
@@ -235,6 +239,7 @@ struct ItemsWriter {
         m.defaults = defaults;
         m.stored = std::move(stored);
         if (kept) {
+            m.unedited = kept->same_inputs(path, name, order, *defaults, m.stored);
             m.current = disk->known_text(path);
             m.known = m.current.has_value();
         }
@@ -251,6 +256,8 @@ struct ItemsWriter {
                 m.stated = kept && ::lstat(m.path.c_str(), &m.before) == 0;
                 m.current = existing_text(m.path);
             }
+            // Emptied outside and not edited here: the user's emptying stands.
+            if (m.unedited && m.current && platform::text::is_blank(*m.current)) return;
             m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, m.stored, m.current);
         });
         for (auto& m : merges) {

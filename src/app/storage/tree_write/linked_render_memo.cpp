@@ -2,25 +2,33 @@
 
 namespace app::storage::tree_write {
 
+std::pair<LinkedRenderMemo::Entries*, LinkedRenderMemo::Entries::iterator> LinkedRenderMemo::entry_of(
+    std::filesystem::path const& path) {
+    if (auto it = last_.find(path.native()); it != last_.end()) return {&last_, it};
+    return {&retained_, retained_.find(path.native())};
+}
+
 bool LinkedRenderMemo::find(std::filesystem::path const& path, std::string_view name,
                             std::optional<std::int64_t> seq, domain::auth::AuthState const& inherited,
                             domain::request::RequestState const& stored, DiskState const& disk) {
-    auto* from = &last_;
-    auto it = from->find(path.native());
-    if (it == from->end()) {
-        from = &retained_;
-        it = from->find(path.native());
-    }
+    auto [from, it] = entry_of(path);
     if (it == from->end()) return false;
     auto const& e = it->second;
-    if (e.name != name || e.seq != seq || !(*e.inherited == inherited) || !(e.stored == stored) ||
-        !disk.holds(path, e.bytes))
-        return false;
+    if (!same(e, name, seq, inherited, stored) || !disk.holds(path, e.bytes)) return false;
     // The node itself moves: no key or entry is copied.
     auto node = from->extract(it);
     if (auto placed = current_.insert(std::move(node)); !placed.inserted)
         placed.position->second = std::move(placed.node.mapped());
     return true;
+}
+
+bool LinkedRenderMemo::same_inputs(std::filesystem::path const& path, std::string_view name,
+                                   std::optional<std::int64_t> seq, domain::auth::AuthState const& inherited,
+                                   domain::request::RequestState const& stored) const {
+    for (auto const* entries : {&last_, &retained_})
+        if (auto it = entries->find(path.native()); it != entries->end())
+            return same(it->second, name, seq, inherited, stored);
+    return false;
 }
 
 void LinkedRenderMemo::remember(std::filesystem::path const& path, std::string_view name,

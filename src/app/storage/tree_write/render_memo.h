@@ -75,6 +75,12 @@ public:
               domain::auth::AuthState const& inherited, domain::request::RequestState const& stored,
               DiskState const& disk);
 
+    // Whether the last save found these very inputs in the file, whatever
+    // it holds now: nothing was edited here since.
+    bool same_inputs(std::filesystem::path const& path, std::string_view name,
+                     std::optional<std::int64_t> seq, domain::auth::AuthState const& inherited,
+                     domain::request::RequestState const& stored) const;
+
     // Merging these inputs into the file's `bytes` left them as they were.
     void remember(std::filesystem::path const& path, std::string_view name, std::optional<std::int64_t> seq,
                   std::shared_ptr<domain::auth::AuthState const> inherited,
@@ -94,6 +100,12 @@ private:
         std::string bytes;
     };
     using Entries = std::unordered_map<std::string, Entry>;
+    // The last save's entry for the path, else a retained one.
+    std::pair<Entries*, Entries::iterator> entry_of(std::filesystem::path const& path);
+    static bool same(Entry const& e, std::string_view name, std::optional<std::int64_t> seq,
+                     domain::auth::AuthState const& inherited, domain::request::RequestState const& stored) {
+        return e.name == name && e.seq == seq && *e.inherited == inherited && e.stored == stored;
+    }
     Entries last_;
     Entries current_;
     Entries retained_;
