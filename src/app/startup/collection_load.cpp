@@ -132,19 +132,23 @@ std::optional<RequestCollection> linked_collection_header(storage::documents::Li
 
 CollectionLoad load_collection_headers(fs::path const& root, std::string_view workspace_id) {
     CollectionLoad out;
-    auto overlays = read_overlays(root, out.errors);
+    // Headers hold only collection variables: the request secrets and device
+    // paths are read by the full load.
+    auto const environment_secrets =
+        tree_read::read_secret_overlay(storage::root::environment_secrets_file(root), out.errors)
+            .value_or(OverlayMap{});
     auto const collections_folder = storage::root::collections_dir(root, workspace_id);
     auto const leftovers = storage::root::read_removal_journal(root);
     for (auto const& folder : tree_read::list_subfolders(collections_folder, out.errors)) {
         // Linked folders are named by the workspace document, not found by links.
         if (entry_kind(folder) != Entry::folder) continue;
-        if (auto c = profile_collection_header(folder, overlays.environment_secrets, leftovers, out.errors))
+        if (auto c = profile_collection_header(folder, environment_secrets, leftovers, out.errors))
             out.collections.push_back(std::move(*c));
     }
     sort_by_order_then_id(out.collections);
     auto const workspace_folder = storage::root::workspace_dir(root, workspace_id);
     for (auto const& entry : tree_read::read_linked_collections(workspace_folder, out.errors))
-        if (auto c = linked_collection_header(entry, overlays.environment_secrets, out.errors))
+        if (auto c = linked_collection_header(entry, environment_secrets, out.errors))
             out.collections.push_back(std::move(*c));
     sort_by_order_then_id(out.collections);
     startup_trace(kCollectionHeadersLoadedMark);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/startup/collection_load.h"
+#include "app/storage/write_support.h"
 #include "startup_support.h"
 
 namespace app::startup {
@@ -152,6 +155,52 @@ TEST(startup_collections, FullLoadReadsTheRequests) {
     ASSERT_EQ(full.collections.size(), 1u);
     EXPECT_TRUE(full.errors.empty()) << full.errors[0].message;
     EXPECT_EQ(full.collections[0].items.size(), 1u);
+}
+
+// Header variables take their secret values from the environment secrets;
+// the request secrets are for the full load alone, so a damaged request
+// secrets file fails that load and leaves the headers as they were.
+TEST(startup_collections, HeaderSecretsComeFromEnvironmentSecretsOnly) {
+    using storage::write_testing::request_with_secrets;
+    using storage::write_testing::saved;
+    using storage::write_testing::var;
+    TempDir root;
+    storage::ProfileSnapshot profile;
+    profile.workspaces = {{"w1", "Work"}};
+    profile.active_workspace = "w1";
+    domain::collection::RequestCollection c;
+    c.id = "c1";
+    c.name = "API";
+    c.variables = {var("key", "KEY-SECRET", true), var("host", "example.com")};
+    c.items.emplace_back(saved("r1", "Top", request_with_secrets("TOKEN-1")));
+    profile.collections =
+        std::make_shared<std::vector<domain::collection::RequestCollection> const>(std::vector{std::move(c)});
+    ASSERT_TRUE(storage::coordinator::save_profile(root.path(), profile));
+
+    auto value_of = [](CollectionLoad const& load, std::string const& key) {
+        for (auto const& v : load.collections.at(0).variables)
+            if (v.key == key) return v.value;
+        return std::string("(missing)");
+    };
+    auto headers = load_collection_headers(root.path(), "w1");
+    auto full = load_collections(root.path(), "w1");
+    for (auto const* load : {&headers, &full}) {
+        ASSERT_EQ(load->collections.size(), 1u);
+        EXPECT_TRUE(load->errors.empty()) << load->errors[0].message;
+        EXPECT_EQ(value_of(*load, "key"), "KEY-SECRET");
+        EXPECT_EQ(value_of(*load, "host"), "example.com");
+    }
+
+    auto const request_secrets = storage::root::request_secrets_file(root.path());
+    ASSERT_TRUE(fs::exists(request_secrets));
+    put_file(request_secrets, "{");
+    headers = load_collection_headers(root.path(), "w1");
+    full = load_collections(root.path(), "w1");
+    ASSERT_EQ(headers.collections.size(), 1u);
+    EXPECT_TRUE(headers.errors.empty()) << headers.errors[0].message;
+    EXPECT_EQ(value_of(headers, "key"), "KEY-SECRET");
+    ASSERT_FALSE(full.errors.empty());
+    EXPECT_EQ(full.errors[0].path, request_secrets);
 }
 
 }  // namespace

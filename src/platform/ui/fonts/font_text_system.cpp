@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/ascii.h"
+#include "platform/ui/fonts/embedded_fonts.h"
 
 namespace platform::ui::fonts {
 
@@ -71,6 +72,8 @@ struct FontTextSystem::Library {
 struct FontTextSystem::Face {
     FT_Face ft = nullptr;
     hb_font_t* hb = nullptr;
+    // An embedded file not opened yet: its bytes stay untouched until then.
+    std::span<std::uint8_t const> unopened;
     std::string family;
     int weight = 400;
     bool italic = false;
@@ -93,6 +96,16 @@ FontTextSystem::~FontTextSystem() {
 
 namespace {
 
+bool open_memory_face(FT_Library lib, std::span<std::uint8_t const> data, FT_Face& ft, hb_font_t*& hb) {
+    if (FT_New_Memory_Face(lib, data.data(), static_cast<FT_Long>(data.size()), 0, &ft) != 0) {
+        ft = nullptr;
+        return false;
+    }
+    hb = hb_ft_font_create_referenced(ft);
+    hb_ot_font_set_funcs(hb);
+    return true;
+}
+
 void describe(FT_Face ft, std::string& family, int& weight, bool& italic, bool& mono) {
     family = ft->family_name ? ft->family_name : "";
     italic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
@@ -108,13 +121,19 @@ Result<void> FontTextSystem::add_font(std::span<std::uint8_t const> data) {
     if (!lib_->ft) return fail("the font library could not be started");
     if (data.empty()) return fail("font data is empty");
     auto face = std::make_unique<Face>();
-    if (FT_New_Memory_Face(lib_->ft, data.data(), static_cast<FT_Long>(data.size()), 0, &face->ft) != 0) {
-        face->ft = nullptr;
-        return fail("font data is not a font this system reads");
+    // Most embedded faces are not drawn in the first frames: opening one
+    // makes most of its bytes resident.
+    if (auto known = embedded_face_of(data)) {
+        face->unopened = data;
+        face->family = known->family;
+        face->weight = known->weight;
+        face->italic = known->italic;
+        face->mono = known->mono;
+    } else {
+        if (!open_memory_face(lib_->ft, data, face->ft, face->hb))
+            return fail("font data is not a font this system reads");
+        describe(face->ft, face->family, face->weight, face->italic, face->mono);
     }
-    describe(face->ft, face->family, face->weight, face->italic, face->mono);
-    face->hb = hb_ft_font_create_referenced(face->ft);
-    hb_ot_font_set_funcs(face->hb);
     face->registered = true;
     faces_.push_back(std::move(face));
     ++registered_;
@@ -165,8 +184,23 @@ std::optional<std::uint32_t> FontTextSystem::face_for(Font const& font) const {
     return best;
 }
 
-bool FontTextSystem::has_char(std::uint32_t face, char32_t c) const {
-    return FT_Get_Char_Index(faces_[face]->ft, c) != 0;
+FontTextSystem::Face* FontTextSystem::opened(std::uint32_t index) {
+    Face& f = *faces_[index];
+    if (!f.unopened.empty()) {
+        auto data = std::exchange(f.unopened, {});
+        open_memory_face(lib_->ft, data, f.ft, f.hb);
+    }
+    return f.ft ? &f : nullptr;
+}
+
+std::size_t FontTextSystem::opened_faces() const {
+    return static_cast<std::size_t>(
+        std::count_if(faces_.begin(), faces_.end(), [](auto const& f) { return f->ft != nullptr; }));
+}
+
+bool FontTextSystem::has_char(std::uint32_t face, char32_t c) {
+    Face* f = opened(face);
+    return f && FT_Get_Char_Index(f->ft, c) != 0;
 }
 
 std::optional<std::uint32_t> FontTextSystem::load_system_face(std::string const& file, int index) {
@@ -281,7 +315,9 @@ ShapedLine FontTextSystem::shape_uncached(std::string_view text, float font_size
     auto shape = [&](std::size_t start, std::size_t end, std::uint32_t face, bool oblique,
                      std::uint32_t run) {
         if (start >= end) return;
-        Face& f = *faces_[face];
+        Face* opened_face = opened(face);
+        if (!opened_face) return;
+        Face& f = *opened_face;
         hb_font_set_scale(f.hb, static_cast<int>(scale), static_cast<int>(scale));
         hb_buffer_t* buf = lib_->buffer;
         hb_buffer_clear_contents(buf);
@@ -313,10 +349,10 @@ ShapedLine FontTextSystem::shape_uncached(std::string_view text, float font_size
         if (r + 1 == runs.size()) run_end = text.size();
         auto primary = face_for(runs[r].font);
         bool oblique = runs[r].font.italic && primary && !faces_[*primary]->italic;
-        if (primary && !metrics_set) {
-            hb_font_set_scale(faces_[*primary]->hb, static_cast<int>(scale), static_cast<int>(scale));
+        if (Face* f = primary && !metrics_set ? opened(*primary) : nullptr) {
+            hb_font_set_scale(f->hb, static_cast<int>(scale), static_cast<int>(scale));
             hb_font_extents_t ext{};
-            if (hb_font_get_h_extents(faces_[*primary]->hb, &ext)) {
+            if (hb_font_get_h_extents(f->hb, &ext)) {
                 line.ascent = static_cast<float>(ext.ascender) / 64.f;
                 line.descent = static_cast<float>(-ext.descender) / 64.f;
             }
@@ -365,7 +401,9 @@ std::optional<GlyphRaster> FontTextSystem::rasterize_glyph(std::uint32_t font_id
                                                            float size_px, float subpixel_x) {
     std::size_t fi = font_id / 2;
     if (fi >= faces_.size() || size_px <= 0) return std::nullopt;
-    FT_Face ft = faces_[fi]->ft;
+    Face* face = opened(static_cast<std::uint32_t>(fi));
+    if (!face) return std::nullopt;
+    FT_Face ft = face->ft;
     if (FT_Set_Char_Size(ft, 0, static_cast<FT_F26Dot6>(std::lround(size_px * 64)), 72, 72) != 0)
         return std::nullopt;
     FT_Matrix m{0x10000, (font_id & 1) ? static_cast<FT_Fixed>(kObliqueShear * 0x10000) : 0, 0, 0x10000};

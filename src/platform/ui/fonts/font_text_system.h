@@ -32,6 +32,8 @@ public:
 
     // The family of the face behind a shaped glyph's `font_id`.
     std::string family_of(std::uint32_t font_id) const;
+    // Faces opened so far: embedded ones open on first use.
+    std::size_t opened_faces() const;
     // Whether characters missing from the registered fonts are looked up in
     // the system's fonts (on unless a test turns it off).
     void set_system_fallback(bool on) {
@@ -45,7 +47,10 @@ private:
     std::optional<std::uint32_t> face_for(Font const& font) const;
     std::optional<std::uint32_t> fallback_for(char32_t c, std::optional<std::uint32_t> primary);
     std::optional<std::uint32_t> load_system_face(std::string const& file, int index);
-    bool has_char(std::uint32_t face, char32_t c) const;
+    // The face with its FreeType and HarfBuzz objects, opening it on first
+    // use; none when its data does not open.
+    Face* opened(std::uint32_t index);
+    bool has_char(std::uint32_t face, char32_t c);
     ShapedLine shape_uncached(std::string_view text, float font_size, std::span<TextRun const> runs);
 
     struct Library;

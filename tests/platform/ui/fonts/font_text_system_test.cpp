@@ -3,6 +3,10 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "platform/ui/fonts/embedded_fonts.h"
 
 namespace platform::ui::fonts {
@@ -34,6 +38,67 @@ TEST(EmbeddedFonts, EightFontFilesAreCompiledIn) {
         bool ttf = f[0] == 0 && f[1] == 1 && f[2] == 0 && f[3] == 0;
         EXPECT_TRUE(otto || ttf);
     }
+}
+
+// The embedded files are described without being opened; a face opens when
+// text first needs it and must then shape and draw as a face opened at once
+// from a copy of the same bytes (which goes the ordinary way).
+TEST(EmbeddedFonts, FacesOpenOnFirstUseAndMatchFacesOpenedFromCopies) {
+    FontTextSystem lazy, eager;
+    auto fonts = embedded_fonts();
+    ASSERT_TRUE(lazy.add_fonts(fonts));
+    std::vector<std::vector<std::uint8_t>> copies;
+    for (auto f : fonts) copies.emplace_back(f.begin(), f.end());
+    for (auto const& c : copies) ASSERT_TRUE(eager.add_font(c));
+    EXPECT_EQ(lazy.opened_faces(), 0u);
+    EXPECT_EQ(eager.opened_faces(), fonts.size());
+    EXPECT_EQ(lazy.font_families(), eager.font_families());
+
+    auto shape = [](FontTextSystem& ts, std::string_view text, Font font) {
+        TextRun r;
+        r.len = text.size();
+        r.font = std::move(font);
+        return ts.shape_line(text, 15, std::span<TextRun const>(&r, 1));
+    };
+    shape(lazy, "Wave", Font{"Inter", FontWeight::Normal, false});
+    EXPECT_EQ(lazy.opened_faces(), 1u);
+
+    struct Case {
+        std::string_view family;
+        FontWeight weight;
+        bool italic;
+    };
+    Case const cases[] = {
+        {"Inter", FontWeight::Normal, false},          {"Inter", FontWeight::Medium, false},
+        {"Inter", FontWeight::Semibold, false},        {"Inter", FontWeight::Bold, false},
+        {"Inter", FontWeight::Medium, true},           {"JetBrains Mono", FontWeight::Normal, false},
+        {"JetBrains Mono", FontWeight::Medium, false}, {"JetBrains Mono", FontWeight::Semibold, false},
+        {"JetBrains Mono", FontWeight::Bold, true},
+    };
+    // Kerning, and "->" / "!=" that stay apart only in a monospaced face.
+    std::string_view const text = "AV Wave -> a != b {0O}";
+    for (auto const& c : cases) {
+        Font font{std::string(c.family), c.weight, c.italic};
+        auto a = shape(lazy, text, font), b = shape(eager, text, font);
+        SCOPED_TRACE(std::string(c.family) + " " + std::to_string(static_cast<int>(c.weight)));
+        ASSERT_EQ(a.glyphs.size(), b.glyphs.size());
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.ascent, b.ascent);
+        EXPECT_EQ(a.descent, b.descent);
+        for (std::size_t i = 0; i < a.glyphs.size(); ++i) {
+            EXPECT_EQ(a.glyphs[i].glyph_id, b.glyphs[i].glyph_id) << i;
+            EXPECT_EQ(a.glyphs[i].font_id, b.glyphs[i].font_id) << i;
+            EXPECT_EQ(a.glyphs[i].x, b.glyphs[i].x) << i;
+        }
+        auto const& g = a.glyphs.front();
+        auto ra = lazy.rasterize_glyph(g.font_id, g.glyph_id, 15, 0.25f);
+        auto rb = eager.rasterize_glyph(g.font_id, g.glyph_id, 15, 0.25f);
+        ASSERT_TRUE(ra && rb);
+        EXPECT_EQ(ra->alpha, rb->alpha);
+        EXPECT_EQ(std::tie(ra->width, ra->height, ra->left, ra->top),
+                  std::tie(rb->width, rb->height, rb->left, rb->top));
+    }
+    EXPECT_EQ(lazy.opened_faces(), fonts.size());
 }
 
 TEST_F(Fonts, RegistersBothFamiliesAndRejectsBadData) {
