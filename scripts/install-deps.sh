@@ -9,6 +9,8 @@ packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache git
   clang-14 libclang-rt-14-dev clang-format
+  # links the release program in start-up order (lld 14 lacks packed relocations glibc takes)
+  lld-16
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libsimdjson-dev
   xvfb xauth libgl1-mesa-dri libxtst-dev
