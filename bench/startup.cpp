@@ -6,7 +6,8 @@
 // trace, and the resident set 2 s after the collections were installed (on
 // the empty profile 2 s after the first frame), also split by kind of
 // mapping. Targets: first frame under 150 ms empty and under 400 ms with
-// 10,000 requests; idle RSS under 80 MB empty.
+// 10,000 requests, all of them installed under 400 ms; the resident set
+// without the GL driver's libraries under 60 MB empty and 120 MB with 10,000.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -296,7 +297,12 @@ int main(int argc, char** argv) {
                 empty.first_frame() < 150 ? "met" : "NOT met");
     std::printf("  target: first frame under 400 ms with 10,000 requests: %s\n",
                 large.first_frame() < 400 ? "met" : "NOT met");
-    std::printf("  target: idle resident set under 80 MB empty: %s\n", empty.rss() < 80 ? "met" : "NOT met");
+    std::printf("  target: collections installed under 400 ms with 10,000 requests: %s\n",
+                large.mark("collections installed").value_or(1e9) < 400 ? "met" : "NOT met");
+    std::printf("  target: resident set without the GL driver's libraries under 60 MB empty: %s\n",
+                empty.rss_without_driver() < 60 ? "met" : "NOT met");
+    std::printf("  target: the same under 120 MB with 10,000 requests: %s\n",
+                large.rss_without_driver() < 120 ? "met" : "NOT met");
     std::error_code ec;
     fs::remove_all(base, ec);
     return 0;
