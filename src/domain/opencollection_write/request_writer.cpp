@@ -82,22 +82,16 @@ std::optional<ReadRequest> parse_request_text(std::string_view text, auth::AuthS
     return ReadRequest{std::move(name), std::move(*state)};
 }
 
-WriteResult write_request_file(RequestWrite const& in) {
-    auth::AuthState const no_inherited;
-    auto const& inherited = in.inherited ? *in.inherited : no_inherited;
+namespace {
+
+// Sets in `doc` every key that differs from what `old` (the old file's
+// text as read) says, marking each top-level key set and each one of http.
+// A `fresh` file (none yet, or blank) also gets its type and place.
+void update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<ReadRequest> const& old,
+                     bool fresh, Marks& marks, Marks& http_marks) {
     RequestState const empty_request;
     auto const& r = in.request ? *in.request : empty_request;
-    std::string_view const existing = in.existing.value_or(std::string_view());
-
-    auto doc = TRY(read_existing_yaml(existing));
-    auto old = parse_request_text(existing, inherited, in.fallback_name);
     RequestState const* old_request = old ? &old->request : nullptr;
-
-    // A file emptied outside gets all a new one has: without its type and
-    // place it would read back at the end of its folder.
-    bool const fresh = platform::text::is_blank(existing);
-    Marks marks;
-    Marks http_marks;
     {
         auto& info = ensure_mapping(doc, "info");
         if (!old || old->name != in.name) {
@@ -144,6 +138,30 @@ WriteResult write_request_file(RequestWrite const& in) {
             marks.emplace_back("examples");
         }
     }
+}
+
+}  // namespace
+
+yaml::Mapping new_request_document(RequestWrite const& in) {
+    yaml::Mapping doc;
+    Marks marks, http_marks;
+    update_document(doc, in, std::nullopt, true, marks, http_marks);
+    return doc;
+}
+
+WriteResult write_request_file(RequestWrite const& in) {
+    auth::AuthState const no_inherited;
+    auto const& inherited = in.inherited ? *in.inherited : no_inherited;
+    std::string_view const existing = in.existing.value_or(std::string_view());
+
+    auto doc = TRY(read_existing_yaml(existing));
+    auto old = parse_request_text(existing, inherited, in.fallback_name);
+    // A file emptied outside gets all a new one has: without its type and
+    // place it would read back at the end of its folder.
+    bool const fresh = platform::text::is_blank(existing);
+    Marks marks;
+    Marks http_marks;
+    update_document(doc, in, old, fresh, marks, http_marks);
     if (marks.empty() && in.existing) return std::optional<std::string>{};
 
     std::string text;

@@ -16,6 +16,7 @@
 #include "domain/opencollection/runtime.h"
 #include "domain/request/request_state.h"
 #include "platform/result.h"
+#include "platform/yaml/value.h"
 
 namespace domain::opencollection_write {
 
@@ -59,6 +60,12 @@ std::optional<ReadRequest> parse_request_text(std::string_view text, auth::AuthS
                                               std::string_view fallback_name);
 
 WriteResult write_request_file(RequestWrite const& in);
+
+// The document `write_request_file` serialises for a file that does not
+// exist yet (`existing` is not looked at), for a caller that adds keys of
+// its own before the one serialisation.
+platform::yaml::Mapping new_request_document(RequestWrite const& in);
+
 WriteResult write_folder_file(FolderWrite const& in);
 
 }  // namespace domain::opencollection_write

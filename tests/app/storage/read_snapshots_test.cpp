@@ -242,6 +242,48 @@ TEST_F(SavedProfile, WrittenEntriesReadBackEqualWithSecrets) {
     EXPECT_EQ(text_of(history_file()).find("SECRET"), std::string::npos);
 }
 
+// Values the YAML writer has to quote or set as block text: a history file
+// written from each reads back as the entry, and its fingerprint (taken
+// when the file is written) still matches what the file reads as.
+TEST(SavedHistory, EntriesWithAwkwardTextReadBackEqualAndKeepTheirFingerprint) {
+    struct Case {
+        char const* url;
+        char const* header_value;
+        char const* body;
+    };
+    Case const cases[] = {
+        {"https://x/007", "007", "line one\nline two\n"},
+        {"https://x/?q=yes", "yes", "crlf\r\nlines\r\n"},
+        {"https://x/#frag", "null", "  leading spaces\ntrailing spaces  \n"},
+        {"https://x/a: b", "~", "\ttab first\n\n\nblank lines kept\n\n"},
+        {"https://x/\xc3\xa9t\xc3\xa9", "- dash", "no final break"},
+        {"https://x/1e3", "1.0", "{\"json\": [1, 2, \"three\"]}"},
+    };
+    DataRoot data;
+    ProfileSnapshot s;
+    s.workspaces = {{"w1", "Work"}};
+    s.active_workspace = "w1";
+    std::vector<SavedRequest> history;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        domain::request::RequestState r;
+        r.method = "POST";
+        r.url = cases[i].url;
+        r.headers = {{"X-Value", cases[i].header_value, "", true}};
+        r.body = cases[i].body;
+        history.push_back(SavedRequest::make("h" + std::to_string(i), "Sent", r, kSentAt + i));
+    }
+    s.history = history;
+    ASSERT_TRUE(coordinator::save_profile(data.path(), s));
+
+    LoadErrors errors;
+    auto read = read_snapshot_folder(root::history_dir(data.path(), "w1"), SnapshotKind::history, "w1", {},
+                                     {}, errors);
+    for (auto const& e : errors) ADD_FAILURE() << e.path << ": " << e.message;
+    std::sort(read.begin(), read.end(), [](auto const& a, auto const& b) { return a.id < b.id; });
+    ASSERT_EQ(read.size(), history.size());
+    for (std::size_t i = 0; i < history.size(); ++i) EXPECT_EQ(read[i], history[i]) << cases[i].url;
+}
+
 // Snapshot ids have no fixed shape; the writer names the files by a safe
 // form of the id, so entries whose ids hold "/" or ".." come back as saved
 // and nothing lands outside the workspace's folders.

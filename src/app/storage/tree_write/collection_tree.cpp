@@ -384,19 +384,16 @@ std::optional<std::string> render_request_document(fs::path const& path, std::st
     in.seq = meta.order;
     in.tags = std::span<std::string const>(meta.tags);
     in.request = &stored;
-    auto text = ocw::write_request_file(in);
-    if (!text || !*text) return std::nullopt;
-    auto doc = yaml::parse(**text);
-    if (!doc) return std::nullopt;
+    // Built and serialised once: the text would read back as this very
+    // document, so the fingerprint is taken from it as it stands.
+    yaml::Value doc(ocw::new_request_document(in));
     std::optional<std::string> fingerprint;
     if (meta.kind == ocw::kHistoryKind) {
-        if (auto file = domain::opencollection::parse_request_value(*doc))
+        if (auto file = domain::opencollection::parse_request_value(doc))
             if (auto request = domain::opencollection::request_from_file(std::move(*file)))
                 fingerprint = domain::request::request_fingerprint(*request);
     }
-    auto top = doc->untagged();
-    if (!top.is_mapping()) return std::nullopt;
-    auto mapping = std::move(top.as_mapping());
+    auto mapping = std::move(doc.as_mapping());
     ocw::set_velmor_extension(mapping, ocw::VelmorExtension{meta.kind, meta.id, meta.order, meta.time_ms,
                                                             meta.request_id, fingerprint, meta.response_id});
     auto out = ocw::serialise_document(mapping);
