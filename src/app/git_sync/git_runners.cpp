@@ -7,6 +7,7 @@
 #include "app/collection_git/branch_name.h"
 #include "app/collection_git/git_runner.h"
 #include "app/collection_git/git_text.h"
+#include "platform/fs/write_back.h"
 #include "platform/process/process.h"
 
 namespace app::git_sync {
@@ -115,6 +116,8 @@ platform::Result<void> checkout_sync_branch(fs::path const& repo, std::string_vi
     if (remote_branch_exists(repo, branch)) {
         TRY(run_sync_git(repo, {"checkout", "-B", branch, "origin/" + branch}));
         TRY(run_sync_git(repo, {"reset", "--hard", "origin/" + branch}));
+        // The save that follows a pull then waits only for its own files.
+        platform::fs::start_write_back(repo);
         return {};
     }
     TRY(run_sync_git(repo, {"checkout", "--orphan", branch}));

@@ -15,6 +15,7 @@
 #include "app/storage/root/file_read.h"
 #include "app/storage/tree_read/environments.h"
 #include "domain/persistence/overlay.h"
+#include "platform/fs/write_back.h"
 #include "platform/records/read.h"
 
 namespace app::git_sync {
@@ -54,12 +55,15 @@ std::optional<fs::path> base_tree_at(fs::path const& repo, std::string const& co
     fs::path const tree = repo / ".git" / "velmor-base";
     std::error_code ec;
     if (fs::exists(fs::symlink_status(tree / ".git", ec)) &&
-        run_sync_git(tree, {"checkout", "--detach", "--force", "-q", commit}))
+        run_sync_git(tree, {"checkout", "--detach", "--force", "-q", commit})) {
+        platform::fs::start_write_back(tree);
         return tree;
+    }
     remove_quietly(tree);
     (void)run_sync_git(repo, {"worktree", "prune"});
     if (!run_sync_git(repo, {"worktree", "add", "--detach", "--force", tree.string(), commit}))
         return std::nullopt;
+    platform::fs::start_write_back(tree);
     return tree;
 }
 
