@@ -22,7 +22,8 @@ TEST(WriteBack, EveryRequestIsServedWhateverTheFolder) {
     std::vector<std::thread> askers;
     for (int t = 0; t < 4; ++t)
         askers.emplace_back([&, t] {
-            for (int i = 0; i < 20; ++i) start_write_back(i % 2 ? folder : folder / "missing" / std::to_string(t));
+            for (int i = 0; i < 20; ++i)
+                start_write_back(i % 2 ? folder : folder / "missing" / std::to_string(t));
         });
     for (auto& a : askers) a.join();
     wait_for_write_back();
