@@ -6,12 +6,16 @@
 #include "app/git_sync/git_runners.h"
 #include "app/git_sync/settings_branch.h"
 #include "app/git_sync/settings_sync.h"
+#include "app/git_sync/tree_prefetch.h"
 #include "app/git_sync/tree_read.h"
 #include "app/git_sync/work_lock.h"
+#include "platform/thread/scoped_workers.h"
 
 namespace app::git_sync {
 
 namespace {
+
+constexpr char kPrefetchThreadName[] = "velmor-prefetch";
 
 platform::Result<Connected> connect_locked(SyncJob const& job, JobPlace const& place,
                                            std::string const& branch, PromptBridge bridge) {
@@ -20,10 +24,20 @@ platform::Result<Connected> connect_locked(SyncJob const& job, JobPlace const& p
     TRY(run_sync_git(repo, {"fetch", "--prune", "origin"}, &session));
     Connected out{std::nullopt, SettingsCreated{}};
     if (remote_branch_exists(repo, branch)) {
-        TRY(checkout_sync_branch(repo, branch));
-        auto head = TRY(run_sync_git(repo, {"rev-parse", "HEAD"}));
-        auto snapshot = TRY(read_sync_tree(repo));
-        if (snapshot) out.workspace = PulledWorkspace{std::move(*snapshot), std::move(head)};
+        // The branch's history is parsed from git's objects while the
+        // checkout writes it out; the read below then compares bytes.
+        SyncTreeCache cache;
+        std::optional<platform::thread::WorkerThread> prefetch;
+        auto body = [&] { cache = prefetch_sync_tree(repo, "refs/remotes/origin/" + branch); };
+        if (auto started = platform::thread::start_worker_thread(kPrefetchThreadName, body))
+            prefetch = std::move(*started);
+        auto checked = checkout_sync_branch(repo, branch);
+        auto head = checked ? run_sync_git(repo, {"rev-parse", "HEAD"}) : platform::Result<std::string>();
+        if (prefetch) prefetch->join();
+        TRY(checked);
+        if (!head) return platform::fail(std::move(head).error().message);
+        auto snapshot = TRY(read_sync_tree(repo, prefetch ? &cache : nullptr));
+        if (snapshot) out.workspace = PulledWorkspace{std::move(*snapshot), std::move(*head)};
     }
     TRY(checkout_settings_branch(repo));
     if (remote_branch_exists(repo, kSettingsBranch)) {

@@ -23,6 +23,7 @@ struct GitRun {
     std::vector<std::string> leading;
     Env env;
     std::optional<fs::path> folder;
+    std::optional<std::string> input = std::nullopt;
 };
 
 platform::Result<process::Output> run_git_process(GitRun run, std::vector<std::string> const& args) {
@@ -33,6 +34,7 @@ platform::Result<process::Output> run_git_process(GitRun run, std::vector<std::s
     if (run.folder) cmd.cwd = run.folder->string();
     run.env.emplace_back("GIT_TERMINAL_PROMPT", "0");
     cmd.env = process::environment_with(run.env);
+    cmd.stdin_data = std::move(run.input);
     auto out = process::run(cmd);
     if (!out) return fail("Could not run git: " + out.error().message);
     if (out->exit_code != 0) {
@@ -58,6 +60,13 @@ platform::Result<std::string> run_sync_git(std::optional<fs::path> const& folder
     }
     auto out = TRY(run_git_process(std::move(run), args));
     return std::string(collection_git::trim_unicode(collection_git::decode_lossy(out.out)));
+}
+
+platform::Result<std::string> run_sync_git_bytes(fs::path const& folder, std::vector<std::string> const& args,
+                                                 std::string input) {
+    GitRun run{{"-c", "core.longpaths=true", "-c", "core.symlinks=false"}, {}, folder, std::move(input)};
+    auto out = TRY(run_git_process(std::move(run), args));
+    return std::move(out.out);
 }
 
 platform::Result<std::string> run_sync_git_apart(fs::path const& repo, fs::path const& work_tree,

@@ -34,6 +34,11 @@ platform::Result<std::string> run_sync_git(std::optional<std::filesystem::path> 
                                            std::vector<std::string> const& args,
                                            AskpassSession const* session = nullptr);
 
+// `run_sync_git` in `folder` with `input` on git's standard input; the
+// standard output as git wrote it, neither decoded nor trimmed.
+platform::Result<std::string> run_sync_git_bytes(std::filesystem::path const& folder,
+                                                 std::vector<std::string> const& args, std::string input);
+
 // `run_sync_git` on the repository whose git folder is `repo`/.git with its
 // own work tree and index file (GIT_DIR, GIT_WORK_TREE, GIT_INDEX_FILE),
 // git running in the work tree.

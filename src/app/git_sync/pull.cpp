@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <mutex>
 
 #include "app/git_sync/bases.h"
@@ -17,6 +18,7 @@
 #include "domain/persistence/overlay.h"
 #include "platform/fs/write_back.h"
 #include "platform/records/read.h"
+#include "platform/thread/scoped_workers.h"
 
 namespace app::git_sync {
 
@@ -25,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using domain::sync::SyncSnapshot;
 using platform::fail;
+
+constexpr char kPullReadThreadName[] = "velmor-pullread";
 
 std::string temp_name(std::string_view prefix) {
     return std::string(prefix) + std::to_string(::getpid()) + "-" + std::to_string(unix_millis_now());
@@ -67,20 +71,26 @@ std::optional<fs::path> base_tree_at(fs::path const& repo, std::string const& co
     return tree;
 }
 
-// The recorded base as a snapshot, or none on any failure along the way.
-std::optional<SyncSnapshot> base_snapshot(PullInputs const& in, fs::path const& repo, SyncTreeCache& cache) {
-    auto const base = load_sync_base(in.place.data_root, in.job.url, in.branch);
-    if (!base) return std::nullopt;
-    if (!run_sync_git(repo,
-                      {"merge-base", "--is-ancestor", base->commit, "refs/remotes/origin/" + in.branch}))
+// The worktree holding the recorded base, or none on any failure along the way.
+std::optional<fs::path> base_tree(PullInputs const& in, fs::path const& repo, LoadedBase const& base) {
+    if (!run_sync_git(repo, {"merge-base", "--is-ancestor", base.commit, "refs/remotes/origin/" + in.branch}))
         return std::nullopt;
-    if (!run_sync_git(repo, {"cat-file", "-e", base->commit + "^{commit}"})) return std::nullopt;
-    auto const tree = base_tree_at(repo, base->commit);
-    if (!tree) return std::nullopt;
-    std::optional<SyncSnapshot> out;
-    if (auto read = read_sync_tree(*tree, &cache); read && *read) out = std::move(**read);
-    if (out && base->scope) keep_ticked(*out, *base->scope);
-    return out;
+    if (!run_sync_git(repo, {"cat-file", "-e", base.commit + "^{commit}"})) return std::nullopt;
+    return base_tree_at(repo, base.commit);
+}
+
+// Runs `body` on a thread of its own, or here when none can be started; the
+// returned thread is joined at the latest when it is destroyed.
+std::optional<platform::thread::WorkerThread> run_beside(std::function<void()> body) {
+    auto started = platform::thread::start_worker_thread(kPullReadThreadName, body);
+    if (started) return std::move(*started);
+    body();
+    return std::nullopt;
+}
+
+void join(std::optional<platform::thread::WorkerThread>& thread) {
+    if (thread) thread->join();
+    thread.reset();
 }
 
 platform::Result<PulledEnvironments> open_environments(fs::path const& work, domain::sync::EnvKey const& key,
@@ -184,8 +194,18 @@ SyncPullResult run_sync_pull(PullInputs const& in, PromptBridge bridge) {
     in.place.flush();
     std::lock_guard lock(sync_work_lock());
     SyncPullResult result;
-    // The three trees read below share most of their files.
+    // The three trees read below share most of their files. This machine's
+    // side is read first, beside the fetch: the base and the pulled head then
+    // parse only what differs from it. Only one read uses the cache at a time.
     SyncTreeCache cache;
+    std::optional<SyncSnapshot> local;
+    std::optional<SyncSnapshot> base;
+    auto const recorded = load_sync_base(in.place.data_root, in.job.url, in.branch);
+    std::optional<platform::thread::WorkerThread> reading;
+    if (recorded)
+        reading = run_beside([&] {
+            local = snapshot_local_tree(in.place.profile(), in.job.scope, in.workspace_folder, &cache);
+        });
     auto failed = [&](std::string message) { result.outcome = FailedOutcome{std::move(message)}; };
     [&] {
         auto session = open_askpass(std::move(bridge));
@@ -198,10 +218,19 @@ SyncPullResult run_sync_pull(PullInputs const& in, PromptBridge bridge) {
             result.outcome = NoBranchOutcome{};
             return;
         }
-        auto base = base_snapshot(in, *repo, cache);
-        if (auto checked = checkout_sync_branch(*repo, in.branch); !checked)
-            return failed(checked.error().message);
-        auto head = run_sync_git(*repo, {"rev-parse", "HEAD"});
+        // The base lies in a worktree of its own, so it is read while git
+        // moves the working copy.
+        if (auto const tree = recorded ? base_tree(in, *repo, *recorded) : std::nullopt) {
+            join(reading);
+            reading = run_beside([&, at = *tree] {
+                if (auto read = read_sync_tree(at, &cache); read && *read) base = std::move(**read);
+                if (base && recorded->scope) keep_ticked(*base, *recorded->scope);
+            });
+        }
+        auto checked = checkout_sync_branch(*repo, in.branch);
+        auto head = checked ? run_sync_git(*repo, {"rev-parse", "HEAD"}) : platform::Result<std::string>();
+        join(reading);
+        if (!checked) return failed(checked.error().message);
         if (!head) return failed(head.error().message);
         result.head = std::move(*head);
         auto remote = read_sync_tree(*repo, &cache);
@@ -213,13 +242,14 @@ SyncPullResult run_sync_pull(PullInputs const& in, PromptBridge bridge) {
         result.remote = std::move(**remote);
         auto envs = read_pulled_environments(*repo, in.job.scope, in.job.env_key, in.workspace_id);
         if (!envs) return failed(envs.error().message);
-        if (base) {
-            result.local = snapshot_local_tree(in.place.profile(), in.job.scope, in.workspace_folder, &cache);
-            if (result.local) result.base = std::move(base);
+        if (base && local) {
+            result.local = std::move(local);
+            result.base = std::move(base);
         }
         result.outcome = PulledOutcome{envs->status};
         result.environments = std::move(envs->environments);
     }();
+    join(reading);
     result.key_file = read_remote_key_file(in.place.data_root, in.branch);
     return result;
 }

@@ -1,6 +1,9 @@
 #include "app/git_sync/tree_export.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -80,44 +83,64 @@ struct Out {
 };
 
 // Sorted by bytes, so every export walks in the same order.
-platform::Result<std::vector<fs::path>> entries_of(fs::path const& folder) {
+platform::Result<std::vector<fs::directory_entry>> listed(fs::path const& folder) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     TRY(from_ec(ec));
     // Each name is taken once: a history folder sorts thousands.
-    std::vector<std::pair<std::string, fs::path>> named;
+    std::vector<std::pair<std::string, fs::directory_entry>> named;
     for (fs::directory_iterator end; it != end; it.increment(ec)) {
         TRY(from_ec(ec));
-        named.emplace_back(it->path().filename().native(), it->path());
+        named.emplace_back(it->path().filename().native(), *it);
     }
     TRY(from_ec(ec));
     std::sort(named.begin(), named.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
-    std::vector<fs::path> out;
+    std::vector<fs::directory_entry> out;
     out.reserve(named.size());
-    for (auto& [name, path] : named) out.push_back(std::move(path));
+    for (auto& [name, entry] : named) out.push_back(std::move(entry));
     return out;
 }
 
-platform::Result<void> copy_regular_file(fs::path const& source, fs::path const& target, Out& out) {
+platform::Result<std::vector<fs::path>> entries_of(fs::path const& folder) {
+    auto entries = TRY(listed(folder));
+    std::vector<fs::path> out;
+    out.reserve(entries.size());
+    for (auto& entry : entries) out.push_back(entry.path());
+    return out;
+}
+
+// As `is_real_folder`, from the type the listing gave where it can: no stat
+// for each of thousands of files.
+bool is_real_folder(fs::directory_entry const& entry) {
     std::error_code ec;
+    if (!entry.is_directory(ec) || ec) return false;
+    return !entry.is_symlink(ec) && !ec;
+}
+
+std::string error_text(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+platform::Result<void> copy_regular_file(fs::path const& source, fs::path const& target, Out& out) {
     // Only a file's bytes are copied; a pipe or device at the path would
-    // block the copy or yield an endless stream.
-    auto const status = fs::status(source, ec);
-    TRY(from_ec(ec));
-    if (!fs::is_regular_file(status)) return fail(source.string() + ": not a regular file");
-    auto const target_status = fs::symlink_status(target, ec);
-    std::error_code source_ec;
-    std::error_code target_ec;
-    if (fs::is_regular_file(target_status) &&
-        fs::file_size(source, source_ec) == fs::file_size(target, target_ec) && !source_ec && !target_ec) {
+    // block the copy or yield an endless stream. One stat of each side
+    // gives both kind and size.
+    struct ::stat from {};
+    if (::stat(source.c_str(), &from) != 0) return fail(error_text(errno));
+    if (!S_ISREG(from.st_mode)) return fail(source.string() + ": not a regular file");
+    struct ::stat to {};
+    bool const present = ::lstat(target.c_str(), &to) == 0;
+    std::error_code ec;
+    if (present && S_ISREG(to.st_mode) && from.st_size == to.st_size) {
         auto bytes = platform::fs::read_file(source, {});
         if (!bytes) return fail(source.string() + ": " + bytes.error().message);
-        if (TRY(out.holds(target, *bytes))) return {};
-    } else if (fs::exists(target_status)) {
+        auto current = platform::fs::read_file(target, {.max_bytes = bytes->size()});
+        if (current && *current == *bytes) {
+            out.wrote(target);
+            return {};
+        }
+    } else if (present) {
         fs::remove_all(target, ec);
         TRY(from_ec(ec));
     }
-    ec.clear();
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     TRY(from_ec(ec));
     out.wrote(target);
@@ -133,13 +156,13 @@ platform::Result<void> copy_entry(fs::path const& source, fs::path const& target
 
 platform::Result<void> copy_tree(fs::path const& source, fs::path const& target, Out& out) {
     TRY(out.folder(target));
-    auto const entries = TRY(entries_of(source));
+    auto const entries = TRY(listed(source));
     std::vector<fs::path const*> files;
     for (auto const& entry : entries) {
         if (is_real_folder(entry))
-            TRY(copy_tree(entry, target / entry.filename(), out));
+            TRY(copy_tree(entry.path(), target / entry.path().filename(), out));
         else
-            files.push_back(&entry);
+            files.push_back(&entry.path());
     }
     // A history folder holds thousands of files: they are compared and
     // copied on a few threads, then recorded in order.
@@ -259,15 +282,21 @@ platform::Result<void> export_workspace(fs::path const& profile, fs::path const&
 // Empties `folder` of what the export did not write (".git" at the top
 // stays); a folder left empty that the export did not make goes too.
 platform::Result<void> prune_folder(fs::path const& folder, ExportedPaths const& kept, bool top) {
-    for (auto const& entry : TRY(entries_of(folder))) {
+    for (auto const& listed_entry : TRY(listed(folder))) {
+        auto const& entry = listed_entry.path();
         if (top && entry.filename() == ".git") continue;
+        // The listing's own types: no stat for each of thousands of files.
         std::error_code ec;
-        auto const status = fs::symlink_status(entry, ec);
+        bool const link = listed_entry.is_symlink(ec);
         TRY(from_ec(ec));
-        if (fs::is_directory(status)) {
+        bool const folder_here = !link && listed_entry.is_directory(ec);
+        TRY(from_ec(ec));
+        bool const file_here = !link && !folder_here && listed_entry.is_regular_file(ec);
+        TRY(from_ec(ec));
+        if (folder_here) {
             TRY(prune_folder(entry, kept, false));
             if (!kept.folders.contains(entry) && fs::is_empty(entry, ec) && !ec) fs::remove(entry, ec);
-        } else if (!fs::is_regular_file(status) || !kept.files.contains(entry)) {
+        } else if (!file_here || !kept.files.contains(entry)) {
             fs::remove(entry, ec);
         }
         TRY(from_ec(ec));

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "domain/sync/env_key.h"
@@ -33,9 +33,15 @@ inline constexpr std::string_view kSealedSecretsName = "environments/secrets.jso
 
 // The files an export wrote or found already holding what it would write,
 // and the folders it made or found; paths as `target / ...`.
+// Hashed: an export of a history folder records and looks up thousands.
+struct PathHash {
+    std::size_t operator()(std::filesystem::path const& path) const {
+        return std::filesystem::hash_value(path);
+    }
+};
 struct ExportedPaths {
-    std::set<std::filesystem::path> files;
-    std::set<std::filesystem::path> folders;
+    std::unordered_set<std::filesystem::path, PathHash> files;
+    std::unordered_set<std::filesystem::path, PathHash> folders;
 };
 
 // Writes the tree into `target` (made with its parents), neither emptying

@@ -50,21 +50,19 @@ platform::Result<void> check_manifest(fs::path const& path) {
     return {};
 }
 
-// One file of a snapshot folder as a worker found it.
+// One file of a snapshot folder as a worker found it. What a hit does not
+// need is freed on the worker, not left to one thread to free thousands.
 struct FileRead {
-    std::string key;
-    // The bytes before the parse; none when they did not read.
-    std::optional<std::string> bytes;
-    SyncTreeCache::Entry const* hit = nullptr;
     std::optional<SavedRequest> entry;
     std::optional<std::string> error;
-    // Parsed from `bytes`, so it may be cached with them.
-    bool stable = false;
+    // With its key, what the cache is to keep of a file parsed from the
+    // bytes it read.
+    std::optional<std::pair<std::string, SyncTreeCache::Entry>> fresh;
 };
 
 FileRead read_one(fs::path const& path, std::string key, tree_read::SnapshotKind kind,
                   SyncTreeCache const* cache) {
-    FileRead r{std::move(key)};
+    FileRead r;
     if (!cache) {
         auto entry = tree_read::read_snapshot_file(path, kind);
         if (entry)
@@ -73,24 +71,44 @@ FileRead read_one(fs::path const& path, std::string key, tree_read::SnapshotKind
             r.error = entry.error().message;
         return r;
     }
-    if (auto before = storage::root::read_collection_folder_file(path)) r.bytes = std::move(*before);
-    if (r.bytes) {
-        auto hit = cache->entries.find(r.key);
-        if (hit != cache->entries.end() && hit->second.bytes == *r.bytes) {
-            r.hit = &hit->second;
+    // The bytes before the parse; none when they did not read.
+    std::optional<std::string> bytes;
+    if (auto before = storage::root::read_collection_folder_file(path)) bytes = std::move(*before);
+    if (bytes) {
+        auto hit = cache->entries.find(key);
+        if (hit != cache->entries.end() && hit->second.bytes == *bytes) {
+            r.entry = hit->second.entry;
             return r;
         }
     }
     // Parsed from the bytes it keeps, so what is cached is what was parsed.
-    auto entry = r.bytes ? tree_read::read_snapshot_text(path, *r.bytes, kind)
-                         : tree_read::read_snapshot_file(path, kind);
+    auto entry =
+        bytes ? tree_read::read_snapshot_text(path, *bytes, kind) : tree_read::read_snapshot_file(path, kind);
     if (!entry) {
         r.error = entry.error().message;
         return r;
     }
+    if (bytes) r.fresh.emplace(std::move(key), SyncTreeCache::Entry{std::move(*bytes), *entry});
     r.entry = std::move(*entry);
-    r.stable = r.bytes.has_value();
     return r;
+}
+
+// Runs task(0) .. task(count - 1) in chunks on worker threads; false when
+// a worker gave no result.
+bool run_chunked(std::size_t count, std::function<void(std::size_t)> const& task) {
+    auto const plan = tree_read::parse_chunks(count, std::thread::hardware_concurrency());
+    if (plan.chunks == 0) {
+        for (std::size_t i = 0; i < count; ++i) task(i);
+        return true;
+    }
+    std::function<bool(std::size_t)> chunk = [&](std::size_t c) {
+        std::size_t const end = std::min(count, (c + 1) * plan.chunk_size);
+        for (std::size_t i = c * plan.chunk_size; i < end; ++i) task(i);
+        return true;
+    };
+    auto done = platform::thread::run_scoped_tasks<bool>(plan.chunks, plan.chunks, kSyncReadThreadName,
+                                                         platform::thread::start_worker_thread, chunk);
+    return std::all_of(done.begin(), done.end(), [](auto const& d) { return d.has_value(); });
 }
 
 // As `read_snapshot_folder_strict`, the files parsed on worker threads (the
@@ -108,44 +126,31 @@ platform::Result<std::vector<SavedRequest>> read_folder(fs::path const& folder, 
     // The cache is only read while the workers run.
     SyncTreeCache const* lookup = cache;
     std::vector<FileRead> reads(files->size());
-    auto const plan = tree_read::parse_chunks(files->size(), std::thread::hardware_concurrency());
-    if (plan.chunks == 0) {
-        for (std::size_t i = 0; i < files->size(); ++i)
-            reads[i] = read_one((*files)[i], key_of(i), kind, lookup);
-    } else {
-        std::function<bool(std::size_t)> task = [&](std::size_t c) {
-            std::size_t const end = std::min(files->size(), (c + 1) * plan.chunk_size);
-            for (std::size_t i = c * plan.chunk_size; i < end; ++i)
-                reads[i] = read_one((*files)[i], key_of(i), kind, lookup);
-            return true;
-        };
-        auto done = platform::thread::run_scoped_tasks<bool>(plan.chunks, plan.chunks, kSyncReadThreadName,
-                                                             platform::thread::start_worker_thread, task);
-        for (std::size_t c = 0; c < done.size(); ++c)
-            if (!done[c])
-                return platform::fail(std::string(kCorruptSyncedProfile) + "could not read " +
-                                      folder.string());
+    if (!run_chunked(files->size(),
+                     [&](std::size_t i) { reads[i] = read_one((*files)[i], key_of(i), kind, lookup); }))
+        return platform::fail(std::string(kCorruptSyncedProfile) + "could not read " + folder.string());
+    for (auto& r : reads) {
+        if (r.error) return platform::fail(std::string(kCorruptSyncedProfile) + *r.error);
+        if (cache && r.fresh)
+            cache->entries.insert_or_assign(std::move(r.fresh->first), std::move(r.fresh->second));
     }
+    // Laid out newest first (equal stamps in file order) here, so each
+    // entry is moved once rather than again by a sort.
+    std::vector<std::size_t> order(reads.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return reads[a].entry->timestamp > reads[b].entry->timestamp;
+    });
     std::vector<SavedRequest> out;
     out.reserve(reads.size());
-    for (auto& r : reads) {
-        if (r.hit) {
-            out.push_back(r.hit->entry);
-            continue;
-        }
-        if (r.error) return platform::fail(std::string(kCorruptSyncedProfile) + *r.error);
-        if (cache && r.stable)
-            cache->entries.insert_or_assign(std::move(r.key),
-                                            SyncTreeCache::Entry{std::move(*r.bytes), *r.entry});
-        out.push_back(std::move(*r.entry));
-    }
+    for (auto i : order) out.push_back(std::move(*reads[i].entry));
     return out;
 }
 
 platform::Result<std::vector<SavedRequest>> read_entries(fs::path const& folder, tree_read::SnapshotKind kind,
                                                          SyncTreeCache* cache) {
     auto entries = TRY(read_folder(folder, kind, cache));
-    // Equal stamps keep their order.
+    // Already so; kept as the one definition of the order.
     domain::sync::newest_first(entries);
     return entries;
 }
@@ -194,6 +199,21 @@ platform::Result<std::vector<RequestCollection>> read_collections(fs::path const
 }
 
 }  // namespace
+
+void seed_sync_tree_cache(fs::path const& folder, std::vector<KnownFile> files, SyncTreeCache& cache) {
+    std::vector<std::optional<SyncTreeCache::Entry>> parsed(files.size());
+    auto const history_prefix = std::string(kHistoryName) + "/";
+    bool const ran = run_chunked(files.size(), [&](std::size_t i) {
+        auto& file = files[i];
+        auto const kind = file.key.starts_with(history_prefix) ? tree_read::SnapshotKind::history
+                                                               : tree_read::SnapshotKind::favorite;
+        auto entry = tree_read::read_snapshot_text(folder / file.key, file.bytes, kind);
+        if (entry) parsed[i] = SyncTreeCache::Entry{std::move(file.bytes), std::move(*entry)};
+    });
+    if (!ran) return;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (parsed[i]) cache.entries.insert_or_assign(std::move(files[i].key), std::move(*parsed[i]));
+}
 
 platform::Result<std::optional<domain::sync::SyncSnapshot>> read_sync_tree(fs::path const& folder,
                                                                            SyncTreeCache* cache) {

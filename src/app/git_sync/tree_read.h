@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "domain/sync/env_key.h"
 #include "domain/sync/records.h"
@@ -31,6 +32,19 @@ struct SyncTreeCache {
     };
     std::unordered_map<std::string, Entry> entries;
 };
+
+// A history or favourite file known before it lies in a tree: its path
+// inside the tree ("history/..." or "favorites/...") and bytes.
+struct KnownFile {
+    std::string key;
+    std::string bytes;
+};
+
+// Parses the files on worker threads as a read of a tree at `folder` would,
+// and caches each that parses. A read of that tree then parses only what it
+// finds different; files that do not parse are left to it.
+void seed_sync_tree_cache(std::filesystem::path const& folder, std::vector<KnownFile> files,
+                          SyncTreeCache& cache);
 
 // None when the folder has no "velmor.json"; "Corrupt synced profile:
 // <error>" when anything in it does not read.

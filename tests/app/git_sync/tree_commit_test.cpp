@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "app/git_sync/crypto.h"
 #include "app/git_sync/tree_commit.h"
 #include "app/git_sync/tree_export.h"
@@ -162,6 +164,48 @@ TEST_F(SyncTreeCommit, ACommitRewritesOnlyWhatChanged) {
     EXPECT_FALSE(fs::exists(work / "old"));
     EXPECT_FALSE(fs::exists(work / "history"));
     EXPECT_EQ(git_out(work, {"status", "--porcelain"}), "");
+}
+
+// Over an earlier export a file is kept only when its bytes are the same:
+// one of the same size with other bytes, a link in place of a file and a
+// folder in place of a file are all written over, never through.
+TEST_F(SyncTreeCommit, AnExportOverAnEarlierOneComparesBytesNotSizes) {
+    ASSERT_TRUE(commit(SyncScope{}));
+    auto const history = tree_of(profile / "workspaces/work--w1/history");
+    ASSERT_FALSE(history.empty());
+    auto const& [relative, bytes] = *history.begin();
+    auto const outside = box.path() / "outside.yml";
+    put(outside, bytes);
+    struct Case {
+        char const* name;
+        std::function<void(fs::path const&)> spoil;
+    } const cases[] = {
+        {"same size, other bytes",
+         [&](fs::path const& at) {
+             auto other = bytes;
+             other.back() = other.back() == 'x' ? 'y' : 'x';
+             put(at, other);
+         }},
+        {"a link to a file with the same bytes",
+         [&](fs::path const& at) {
+             fs::remove(at);
+             fs::create_symlink(outside, at);
+         }},
+        {"a folder",
+         [&](fs::path const& at) {
+             fs::remove(at);
+             put(at / "inner.yml", bytes);
+         }},
+    };
+    for (auto const& c : cases) {
+        auto const at = work / "history" / relative;
+        c.spoil(at);
+        ASSERT_TRUE(export_sync_tree(profile, work, SyncScope{}, "work--w1", std::nullopt)) << c.name;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at))) << c.name;
+        EXPECT_EQ(text_of(at), bytes) << c.name;
+        EXPECT_EQ(text_of(outside), bytes) << c.name;
+        EXPECT_EQ(git_out(work, {"status", "--porcelain"}), "") << c.name;
+    }
 }
 
 TEST_F(SyncTreeCommit, AnUnsavedProfileTouchesNothing) {
