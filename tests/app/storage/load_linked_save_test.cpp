@@ -38,10 +38,7 @@ void put_linked_folder(fs::path const& folder) {
 struct LinkedProfile {
     LinkedProfile() {
         put_linked_folder(folder());
-        load_testing::put_manifest(root.path());
-        load_testing::put_workspace(root.path(), "work--w1", "w1", 0, 1,
-                                    R"({"id": "l1", "path": ")" + folder().string() + R"(", "order": 1000})");
-        load_testing::put_local_session(root.path(), "w1");
+        load_testing::put_linking_profile(root.path(), folder());
     }
     fs::path folder() const { return root.path() / "user/api"; }
     ProfileSnapshot load() {
