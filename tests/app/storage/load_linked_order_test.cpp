@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "app/storage/coordinator/storage_writer.h"
-#include "load_support.h"
-#include "write_support.h"
+#include "linked_profile.h"
 
 namespace app::storage {
 namespace {
@@ -20,7 +19,6 @@ using namespace write_testing;
 using domain::collection::CollectionFolder;
 using domain::collection::CollectionItem;
 using domain::collection::RequestCollection;
-using load_testing::load_for_save;
 
 // A request file as another tool or a hand leaves it: a comment and a note
 // that a rewrite of the whole file would lose.
@@ -41,18 +39,10 @@ std::string without_seq(std::string text) {
     return text.erase(at, text.find('\n', at) + 1 - at);
 }
 
-struct Folder {
+struct Folder : LinkedFolderProfile {
     explicit Folder(std::map<std::string, std::string> const& files) {
         put(folder() / "opencollection.yml", "opencollection: 1.0.0\ninfo:\n  name: Linked API\n");
         for (auto const& [name, text] : files) put(folder() / name, text);
-        load_testing::put_linking_profile(root.path(), folder());
-    }
-    fs::path folder() const { return root.path() / "user/api"; }
-    ProfileSnapshot load() {
-        tree_read::LoadErrors errors;
-        auto s = load_for_save(root.path(), errors);
-        EXPECT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
-        return s;
     }
     // The names of the top-level items in their order.
     static std::vector<std::string> names(std::vector<CollectionItem> const& items) {
@@ -64,7 +54,6 @@ struct Folder {
     static std::vector<std::string> names(ProfileSnapshot const& s) {
         return names(s.collections->front().items);
     }
-    DataRoot root;
 };
 
 CollectionItem added_request() { return saved("new-1", "Added", request_with_secrets("T")); }
