@@ -49,6 +49,25 @@ void set_or_remove(yaml::Mapping& mapping, std::string_view key, std::optional<y
         mapping.remove(key);
 }
 
+bool place_info(yaml::Mapping& info, std::optional<std::int64_t> seq, bool zero_is_none) {
+    std::optional<std::int64_t> held;
+    bool readable = true;
+    if (auto const* value = info.find("seq"); value && !value->untagged().is_null()) {
+        auto const& v = value->untagged();
+        if (v.is_int())
+            held = v.as_int();
+        else if (v.is_uint() && v.as_uint() <= static_cast<std::uint64_t>(INT64_MAX))
+            held = static_cast<std::int64_t>(v.as_uint());
+        else
+            readable = false;
+    }
+    if (zero_is_none && held == 0) held.reset();
+    if (zero_is_none && seq == 0) seq.reset();
+    if (readable && held == seq) return false;
+    set_or_remove(info, "seq", seq ? std::optional<yaml::Value>(yaml::Value(*seq)) : std::nullopt);
+    return true;
+}
+
 platform::Result<std::string> emit(yaml::Value const& value) {
     auto text = yaml::write(value);
     if (!text) return platform::fail(std::string(kCantWriteYaml) + text.error().message);

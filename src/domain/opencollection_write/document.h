@@ -3,6 +3,7 @@
 // whole document fresh with a blank line between its top-level keys.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ yaml::Mapping& ensure_mapping(yaml::Mapping& mapping, std::string_view key);
 
 // Sets the key, or removes it when there is no value.
 void set_or_remove(yaml::Mapping& mapping, std::string_view key, std::optional<yaml::Value> value);
+
+// Makes the `seq` of an `info` mapping say `seq`, taking it out for none;
+// false when it already did. With `zero_is_none` a held 0 counts as none.
+bool place_info(yaml::Mapping& info, std::optional<std::int64_t> seq, bool zero_is_none);
 
 // The whole document as YAML, without a "---" line, with an empty line before
 // each known top-level section and a line feed after every line.

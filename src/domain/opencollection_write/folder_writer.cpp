@@ -44,7 +44,14 @@ WriteResult write_folder_file(FolderWrite const& in) {
         std::equal(old_vars.begin(), old_vars.end(), in.variables.begin(), in.variables.end());
     bool const runtime_equal = old_runtime == runtime;
     bool const name_equal = name && *name == in.name;
-    if (name_equal && vars_equal && runtime_equal) return std::optional<std::string>{};
+    bool place_equal = true;
+    if (in.placed && in.existing) {
+        if (auto* info = doc.find("info"); info && info->is_mapping())
+            place_equal = !place_info(info->as_mapping(), in.seq, true);
+        else
+            place_equal = !in.seq || *in.seq == 0;
+    }
+    if (name_equal && vars_equal && runtime_equal && place_equal) return std::optional<std::string>{};
 
     Marks marks;
     if (!name_equal) {
@@ -55,6 +62,10 @@ WriteResult write_folder_file(FolderWrite const& in) {
             if (in.seq) info.set(yaml::Value("seq"), yaml::Value(*in.seq));
         }
         marks.emplace_back("info");
+    }
+    if (!place_equal) {
+        if (in.seq) ensure_mapping(doc, "info").set(yaml::Value("seq"), yaml::Value(*in.seq));
+        if (marks.empty()) marks.emplace_back("info");
     }
     if (!vars_equal) {
         if (in.variables.empty())

@@ -86,9 +86,11 @@ namespace {
 
 // Sets in `doc` every key that differs from what `old` (the old file's
 // text as read) says, marking each top-level key set and each one of http.
-// A `fresh` file (none yet, or blank) also gets its type and place.
-void update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<ReadRequest> const& old,
+// A `fresh` file (none yet, or blank) also gets its type and place, a
+// placed one its place; true when the place is what changed.
+bool update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<ReadRequest> const& old,
                      bool fresh, Marks& marks, Marks& http_marks) {
+    bool moved = false;
     RequestState const empty_request;
     auto const& r = in.request ? *in.request : empty_request;
     RequestState const* old_request = old ? &old->request : nullptr;
@@ -101,6 +103,10 @@ void update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
                 if (in.seq) info.set(yaml::Value("seq"), yaml::Value(*in.seq));
             }
             marks.emplace_back("info");
+        }
+        if (in.placed && !fresh && place_info(info, in.seq, false)) {
+            moved = true;
+            if (marks.empty() || marks.back() != "info") marks.emplace_back("info");
         }
         if (in.tags) {
             yaml::Sequence tags;
@@ -138,6 +144,7 @@ void update_document(yaml::Mapping& doc, RequestWrite const& in, std::optional<R
             marks.emplace_back("examples");
         }
     }
+    return moved;
 }
 
 }  // namespace
@@ -161,7 +168,7 @@ WriteResult write_request_file(RequestWrite const& in) {
     bool const fresh = platform::text::is_blank(existing);
     Marks marks;
     Marks http_marks;
-    update_document(doc, in, old, fresh, marks, http_marks);
+    bool const moved = update_document(doc, in, old, fresh, marks, http_marks);
     if (marks.empty() && in.existing) return std::optional<std::string>{};
 
     std::string text;
@@ -174,7 +181,7 @@ WriteResult write_request_file(RequestWrite const& in) {
         text = TRY(serialise_document(doc));
     }
 
-    if (old) {
+    if (old && !moved) {
         auto reread = parse_request_text(text, inherited, in.fallback_name);
         if (reread && reread->name == old->name && reread->request == old->request)
             return std::optional<std::string>{};

@@ -36,6 +36,9 @@ struct RequestWrite {
     request::RequestState const* request = nullptr;
     // The request's tags; none leaves what the file holds.
     std::optional<std::span<std::string const>> tags;
+    // An existing file is made to hold `seq` too (none takes it out); else
+    // only a new file gets it.
+    bool placed = false;
 };
 
 struct FolderWrite {
@@ -47,6 +50,8 @@ struct FolderWrite {
     std::optional<std::int64_t> seq;
     std::span<request::EnvVar const> variables;
     opencollection::RequestRuntime const* runtime = nullptr;
+    // As for a request; a folder's 0 reads as none.
+    bool placed = false;
 };
 
 struct ReadRequest {

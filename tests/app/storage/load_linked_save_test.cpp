@@ -8,15 +8,13 @@
 
 #include "app/storage/coordinator/storage_writer.h"
 #include "domain/collection/tree.h"
-#include "load_support.h"
-#include "write_support.h"
+#include "linked_profile.h"
 
 namespace app::storage {
 namespace {
 
 using namespace write_testing;
 using domain::collection::RequestCollection;
-using load_testing::load_for_save;
 
 // As another tool leaves it: places that leave room between them, a folder
 // and a request without one, and what the app does not write itself.
@@ -35,21 +33,8 @@ void put_linked_folder(fs::path const& folder) {
     put(folder / "admin/ban.yml", "info:\n  name: Ban\nhttp:\n  method: DELETE\n  url: https://x.test/ban\n");
 }
 
-struct LinkedProfile {
-    LinkedProfile() {
-        put_linked_folder(folder());
-        load_testing::put_manifest(root.path());
-        load_testing::put_workspace(root.path(), "work--w1", "w1", 0, 1,
-                                    R"({"id": "l1", "path": ")" + folder().string() + R"(", "order": 1000})");
-        load_testing::put_local_session(root.path(), "w1");
-    }
-    fs::path folder() const { return root.path() / "user/api"; }
-    ProfileSnapshot load() {
-        tree_read::LoadErrors errors;
-        auto s = load_for_save(root.path(), errors);
-        EXPECT_TRUE(errors.empty()) << tree_read::load_errors_message(errors).value_or("");
-        return s;
-    }
+struct LinkedProfile : LinkedFolderProfile {
+    LinkedProfile() { put_linked_folder(folder()); }
     // The snapshot with its linked collection edited as the app would.
     static void edit(ProfileSnapshot& s, std::function<void(RequestCollection&)> const& change) {
         auto list = *s.collections;
@@ -66,7 +51,6 @@ struct LinkedProfile {
             out.push_back(r->name);
         return out;
     }
-    DataRoot root;
 };
 
 TEST(LinkedLoadSave, ASavedLoadWritesOnlyWhatTheAppChangedAndReadsBackInItsOrder) {

@@ -52,4 +52,13 @@ inline ProfileSnapshot load_for_save(std::filesystem::path const& root, tree_rea
     return std::move(loaded.snapshot);
 }
 
+// A profile whose one workspace (w1, active) links the collection l1 to
+// `folder`.
+inline void put_linking_profile(std::filesystem::path const& root, std::filesystem::path const& folder) {
+    put_manifest(root);
+    put_workspace(root, "work--w1", "w1", 0, 1,
+                  R"({"id": "l1", "path": ")" + folder.string() + R"(", "order": 1000})");
+    put_local_session(root, "w1");
+}
+
 }  // namespace app::storage::load_testing

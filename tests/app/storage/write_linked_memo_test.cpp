@@ -78,7 +78,8 @@ TEST(LinkedRenderMemoInputs, OnlyAChangedInputReadsAndMergesTheFileAgain) {
              first_request(c).request.url = "https://api.example.com/other";
          },
          true},
-        {"the order", [](RequestCollection& c, fs::path const&) { first_request(c).seq = 7000; }, true},
+        // Still below b's 2000, so the number a's file is to hold changes.
+        {"the order", [](RequestCollection& c, fs::path const&) { first_request(c).seq = 1500; }, true},
         {"the inherited auth",
          [](RequestCollection&, fs::path const& folder) {
              put(folder / "opencollection.yml",

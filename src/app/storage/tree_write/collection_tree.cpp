@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <utility>
@@ -63,10 +64,10 @@ std::optional<std::string> existing_text(fs::path const& path) {
 }
 
 // The merged text of a linked collection or folder file, planned when it
-// differs from the file.
+// differs from the file. A `placed` file is made to hold `seq`.
 void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::string_view name,
                               std::string_view fallback, std::optional<std::string_view> type,
-                              std::optional<std::int64_t> seq, std::span<StoredVar const> rows,
+                              std::optional<std::int64_t> seq, bool placed, std::span<StoredVar const> rows,
                               domain::opencollection::RequestRuntime const& runtime) {
     auto const current = existing_text(path);
     auto const vars = as_env_vars(rows);
@@ -76,6 +77,7 @@ void write_linked_folder_file(TreeWritePlan& plan, fs::path const& path, std::st
     in.fallback_name = fallback;
     in.type = type;
     in.seq = seq;
+    in.placed = placed;
     in.variables = vars;
     in.runtime = &runtime;
     auto text = ocw::write_folder_file(in);
@@ -108,10 +110,10 @@ domain::auth::AuthState linked_defaults(fs::path const& collection_folder, fs::p
 }
 
 // A linked request file's text merged into what the file holds now; none
-// when the file already says it all.
+// when the file already says it all. A `placed` file is made to hold `seq`.
 ocw::WriteResult render_linked_request(fs::path const& path, std::string_view name,
                                        domain::auth::AuthState const& defaults,
-                                       std::optional<std::int64_t> seq,
+                                       std::optional<std::int64_t> seq, bool placed,
                                        domain::request::RequestState const& stored,
                                        std::optional<std::string> const& current) {
     auto const stem = files::file_stem_text(path);
@@ -122,6 +124,7 @@ ocw::WriteResult render_linked_request(fs::path const& path, std::string_view na
     in.fallback_name = fallback;
     in.inherited = &defaults;
     in.seq = seq;
+    in.placed = placed;
     in.request = &stored;
     auto text = ocw::write_request_file(in);
     if (!text || !*text) return text;
@@ -142,21 +145,77 @@ struct ItemsWriter {
     std::map<fs::path, std::shared_ptr<domain::auth::AuthState const>> defaults_by_folder = {};
 
     void write(fs::path const& parent, std::span<CollectionItem const> items) {
+        std::vector<fs::path> paths;
+        paths.reserve(items.size());
+        for (auto const& item : items)
+            paths.push_back(item.is_folder()
+                                ? folder_dir_path(parent, items_root, *item.folder(), linked)
+                                : request_file_path(parent, items_root, *item.request(), linked));
+        auto const orders = linked ? linked_orders(items, paths) : profile_orders(items);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (auto const* folder = items[i].folder())
+                write_folder(paths[i], *folder, orders[i]);
+            else
+                write_request(paths[i], *items[i].request(), orders[i]);
+        }
+    }
+
+    static std::vector<std::optional<std::int64_t>> profile_orders(std::span<CollectionItem const> items) {
         std::vector<std::int64_t> current;
         current.reserve(items.size());
         for (auto const& item : items)
             current.push_back(item.is_folder() ? item.folder()->seq : item.request()->seq);
         auto const orders = documents::assign_orders(current);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (auto const* folder = items[i].folder())
-                write_folder(parent, *folder, orders[i]);
-            else
-                write_request(parent, *items[i].request(), orders[i]);
-        }
+        return {orders.begin(), orders.end()};
     }
 
-    void write_folder(fs::path const& parent, CollectionFolder const& folder, std::int64_t order) {
-        auto const dir = folder_dir_path(parent, items_root, folder, linked);
+    // What a linked item's file holds as its place. Only an item that holds
+    // 0 here is looked up: 0 stands for no number as well as for a new item.
+    documents::LinkedPlace linked_place(CollectionItem const& item, fs::path const& path) const {
+        auto const seq = item.is_folder() ? item.folder()->seq : item.request()->seq;
+        if (seq != 0) return {seq, false, 0};
+        auto const file = item.is_folder() ? path / kFolderFileName : path;
+        std::optional<std::string> text;
+        if (disk) text = disk->known_text(file);
+        if (!text) text = existing_text(file);
+        if (!text) return {std::nullopt, true, 0};
+        if (item.is_folder()) {
+            // A folder's 0 reads as none.
+            auto doc = domain::opencollection::read_folder_yaml(*text);
+            if (!doc) return {std::nullopt, true, 0};
+            if (doc->info.seq == 0) return {std::nullopt, false, 0};
+            return {doc->info.seq, false, 0};
+        }
+        auto doc = domain::opencollection::read_request_yaml(*text);
+        if (!doc) return {std::nullopt, true, 0};
+        return {doc->info.seq, false, 0};
+    }
+
+    // A reader orders a linked folder's requests and its folders each
+    // apart, by the numbers their files hold and then by path.
+    std::vector<std::optional<std::int64_t>> linked_orders(std::span<CollectionItem const> items,
+                                                           std::span<fs::path const> paths) const {
+        std::vector<std::optional<std::int64_t>> out(items.size());
+        for (bool const folders : {false, true}) {
+            std::vector<std::size_t> at;
+            for (std::size_t i = 0; i < items.size(); ++i)
+                if (items[i].is_folder() == folders) at.push_back(i);
+            std::vector<std::size_t> by_path(at.size());
+            for (std::size_t k = 0; k < at.size(); ++k) by_path[k] = k;
+            std::ranges::sort(by_path, [&](std::size_t a, std::size_t b) {
+                return files::path_less(paths[at[a]], paths[at[b]]);
+            });
+            std::vector<documents::LinkedPlace> places(at.size());
+            for (std::size_t k = 0; k < at.size(); ++k) places[k] = linked_place(items[at[k]], paths[at[k]]);
+            for (std::size_t k = 0; k < by_path.size(); ++k) places[by_path[k]].path_rank = k;
+            auto const orders = documents::linked_orders(places);
+            for (std::size_t k = 0; k < at.size(); ++k) out[at[k]] = orders[k];
+        }
+        return out;
+    }
+
+    void write_folder(fs::path const& dir, CollectionFolder const& folder,
+                      std::optional<std::int64_t> order) {
         auto const file = dir / kFolderFileName;
         // Linked folder ids come from relative paths, which two linked
         // collections can share. A folder made in the app since the last
@@ -168,17 +227,17 @@ struct ItemsWriter {
         overlays.environment_secrets.add_keys(owner, split.secrets, file);
         if (linked) {
             auto const fallback = files::file_name_text(dir).value_or(folder.name);
-            write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, split.stored,
+            write_linked_folder_file(plan, file, folder.name, fallback, "folder", order, true, split.stored,
                                      folder.runtime);
         } else {
-            write_folder_document(plan, file, folder.name, split.stored, folder.runtime, folder.id, order);
+            write_folder_document(plan, file, folder.name, split.stored, folder.runtime, folder.id,
+                                  order.value_or(0));
         }
         write(dir, folder.children);
     }
 
-    void write_request(fs::path const& parent, SavedRequest const& request, std::int64_t order) {
+    void write_request(fs::path const& path, SavedRequest const& request, std::optional<std::int64_t> order) {
         auto split = split_request(request.request);
-        auto const path = request_file_path(parent, items_root, request, linked);
         // Likewise a linked request is read back under the id of its file.
         auto const owner =
             linked
@@ -186,9 +245,9 @@ struct ItemsWriter {
                 : keys::request_owner(std::nullopt, request.id);
         overlays.request_secrets.add_fields(owner, split.secrets, path);
         overlays.device_paths.add_fields(owner, split.device_paths, path);
-        RequestFileMeta meta{order,        std::string(ocw::kCollectionRequestKind),
-                             request.id,   request.timestamp,
-                             std::nullopt, request.response_id,
+        RequestFileMeta meta{order.value_or(0), std::string(ocw::kCollectionRequestKind),
+                             request.id,        request.timestamp,
+                             std::nullopt,      request.response_id,
                              request.tags};
         if (linked)
             write_linked_request(path, request.name, order, std::move(split.stored));
@@ -209,7 +268,7 @@ struct ItemsWriter {
     struct LinkedMerge {
         fs::path path;
         std::string_view name;
-        std::int64_t order = 0;
+        std::optional<std::int64_t> order;
         std::shared_ptr<domain::auth::AuthState const> defaults;
         domain::request::RequestState stored;
         // What the file holds, when known without reading it.
@@ -227,7 +286,7 @@ struct ItemsWriter {
     // A file that already said it all last time, with the same inputs and
     // still holding what our last write left there, says it all again;
     // otherwise it is merged into, after the walk.
-    void write_linked_request(fs::path const& path, std::string_view name, std::int64_t order,
+    void write_linked_request(fs::path const& path, std::string_view name, std::optional<std::int64_t> order,
                               domain::request::RequestState stored) {
         auto const& defaults = defaults_of(path.parent_path());
         auto* kept = memo && disk ? &memo->linked() : nullptr;
@@ -258,7 +317,7 @@ struct ItemsWriter {
             }
             // Emptied outside and not edited here: the user's emptying stands.
             if (m.unedited && m.current && platform::text::is_blank(*m.current)) return;
-            m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, m.stored, m.current);
+            m.text = render_linked_request(m.path, m.name, *m.defaults, m.order, true, m.stored, m.current);
         });
         for (auto& m : merges) {
             if (!m.text) continue;
@@ -353,7 +412,8 @@ void write_request_document(TreeWritePlan& plan, fs::path const& path, std::stri
                             domain::auth::AuthState const& defaults, RequestFileMeta const& meta, bool linked,
                             domain::request::RequestState const& stored, RenderMemo* memo) {
     if (linked) {
-        if (auto text = render_linked_request(path, name, defaults, meta.order, stored, existing_text(path));
+        if (auto text =
+                render_linked_request(path, name, defaults, meta.order, false, stored, existing_text(path));
             text && *text)
             plan.write(path, std::move(**text));
         return;
@@ -434,7 +494,7 @@ void write_collection_tree(TreeWritePlan& plan, RequestCollection const& collect
     } else {
         auto const fallback = files::file_name_text(place.collection_folder).value_or("Collection");
         write_linked_folder_file(plan, collection_file, collection.name, fallback, std::nullopt, std::nullopt,
-                                 split.stored, collection.runtime);
+                                 false, split.stored, collection.runtime);
         write_linked_environments(plan, place.collection_folder, collection.id, collection.environments,
                                   overlays.environment_secrets);
     }
