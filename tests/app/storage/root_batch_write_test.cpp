@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/storage/root/atomic_write.h"
@@ -129,6 +130,52 @@ TEST(StorageBatchWrite, AFailedRenameKeepsTheOldFileAndTheOthersGoOn) {
         }
     }
     EXPECT_TRUE(temporaries_below(dir.path()).empty());
+}
+
+// The folder swapped for another (moved away, a new one made at its path)
+// once the temporaries are written: its files go with the folder they were
+// written in, whole, and their writes fail since the path no longer leads
+// to them; the other folders' writes land. Both the batch and the single
+// write.
+TEST(StorageBatchWrite, AFolderReplacedBeforeTheRenamesFailsItsWrites) {
+    for (bool const batch : {true, false}) {
+        TempDir dir;
+        auto const folder = dir.path() / "history";
+        std::vector<fs::path> targets = {folder / "a.yml", folder / "b.yml", dir.path() / "c.yml"};
+        std::vector<std::string> bytes = {"a new", "b new", "c new"};
+        if (!batch) {
+            targets.resize(1);
+            bytes.resize(1);
+        }
+        put_file(targets[0], "a old");
+        bool swapped = false;
+        WriteSteps steps;
+        steps.before_rename = [&](fs::path const&) -> IoResult<void> {
+            if (!std::exchange(swapped, true)) {
+                fs::rename(folder, dir.path() / "moved");
+                fs::create_directories(folder);
+            }
+            return {};
+        };
+        std::vector<IoResult<void>> results;
+        if (batch)
+            results = write_managed_files(batch_of(targets, bytes), steps);
+        else
+            results.push_back(write_managed_file(targets[0], bytes[0], FileAccess::shared, steps));
+        ASSERT_TRUE(swapped) << batch;
+        ASSERT_FALSE(results[0]) << batch;
+        EXPECT_NE(results[0].error().message.find("replaced"), std::string::npos)
+            << results[0].error().message;
+        EXPECT_FALSE(fs::exists(targets[0])) << batch;
+        EXPECT_EQ(file_text(dir.path() / "moved" / "a.yml"), "a new") << batch;
+        if (batch) {
+            EXPECT_FALSE(results[1]);
+            EXPECT_EQ(file_text(dir.path() / "moved" / "b.yml"), "b new");
+            EXPECT_TRUE(results[2]);
+            EXPECT_EQ(file_text(targets[2]), "c new");
+        }
+        EXPECT_TRUE(temporaries_below(dir.path()).empty()) << batch;
+    }
 }
 
 // The writer killed after each of its file operations in turn, as power lost

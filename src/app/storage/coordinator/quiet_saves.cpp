@@ -13,6 +13,7 @@
 #include "app/storage/root/paths.h"
 #include "app/storage/root/segments.h"
 #include "app/storage/tree_write/profile_tree.h"
+#include "domain/opencollection/folder_files.h"
 
 namespace app::storage::coordinator {
 
@@ -21,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using domain::collection::RequestCollection;
 using Kind = InputStamp::Kind;
+
+constexpr char kStatThreadName[] = "velmor-stat";
 
 bool same_time(timespec const& a, timespec const& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -178,13 +181,23 @@ void restamp_planned_files(std::vector<InputStamp>& stamps, root::TreeWritePlan 
         one.push(path, st);
         return std::move(one.out.front());
     };
+    // The statuses first, on a few threads: one per written file.
+    std::vector<fs::path const*> written;
+    written.reserve(plan.writes.size());
+    for (auto const& [path, file] : plan.writes) written.push_back(&path);
+    std::vector<struct stat> statuses(written.size());
+    std::vector<char> present(written.size(), 0);
+    domain::opencollection::files::run_parallel(written.size(), kStatThreadName, [&](std::size_t i) {
+        present[i] = ::stat(written[i]->c_str(), &statuses[i]) == 0;
+    });
     std::vector<InputStamp> added;
     std::unordered_set<std::string> added_folders;
-    for (auto const& [path, file] : plan.writes) {
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        auto const& path = *written[i];
         auto const& text = path.native();
         auto const it = find(text);
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) {
+        struct stat const& st = statuses[i];
+        if (!present[i]) {
             // Gone right after its write: no stamp taken later can match.
             if (it != stamps.end()) *it = {text, Kind::unlisted};
             continue;

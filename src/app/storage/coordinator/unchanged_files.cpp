@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "domain/opencollection/folder_files.h"
+
 namespace app::storage::coordinator {
 
 namespace {
@@ -10,6 +12,8 @@ namespace {
 // a later change: a write within the same tick of the file system's clock
 // would leave it as it is.
 constexpr time_t kSettledSeconds = 2;
+
+constexpr char kRememberThreadName[] = "velmor-known";
 
 bool same_time(timespec const& a, timespec const& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -86,25 +90,47 @@ std::optional<std::string> UnchangedFiles::known_text(std::filesystem::path cons
 void UnchangedFiles::drop_unchanged(root::TreeWritePlan& plan) const {
     if (files_.empty()) return;
     // A staged file's write must stay: it replaces what was staged.
-    for (auto it = plan.writes.begin(); it != plan.writes.end();)
-        it = !plan.staged.contains(it->first) && holds(it->first, it->second.bytes) ? plan.writes.erase(it)
-                                                                                    : std::next(it);
+    std::vector<decltype(plan.writes)::iterator> candidates;
+    for (auto it = plan.writes.begin(); it != plan.writes.end(); ++it)
+        if (!plan.staged.contains(it->first)) candidates.push_back(it);
+    std::vector<char> same(candidates.size(), 0);
+    domain::opencollection::files::run_parallel(candidates.size(), kRememberThreadName, [&](std::size_t i) {
+        same[i] = holds(candidates[i]->first, candidates[i]->second.bytes);
+    });
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (same[i]) plan.writes.erase(candidates[i]);
 }
 
 void UnchangedFiles::remember(root::TreeWritePlan&& plan,
                               std::vector<std::filesystem::path> const& merged_folders) {
-    // Files this save did not write stay known as they were.
-    for (auto& [path, file] : plan.writes) {
+    // The statuses and digests on a few threads, then into the map in order.
+    struct Written {
+        std::filesystem::path const* path = nullptr;
+        root::PlannedFile* file = nullptr;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-            static_cast<std::size_t>(st.st_size) != file.bytes.size()) {
+        bool regular = false;
+        TextDigest digest{};
+    };
+    std::vector<Written> written;
+    written.reserve(plan.writes.size());
+    for (auto& [path, file] : plan.writes) written.push_back({&path, &file});
+    domain::opencollection::files::run_parallel(written.size(), kRememberThreadName, [&](std::size_t i) {
+        auto& w = written[i];
+        w.regular = ::lstat(w.path->c_str(), &w.st) == 0 && S_ISREG(w.st.st_mode) &&
+                    static_cast<std::size_t>(w.st.st_size) == w.file->bytes.size();
+        if (w.regular) w.digest = digest_of(w.file->bytes);
+    });
+    // Files this save did not write stay known as they were.
+    for (auto& w : written) {
+        auto const& path = *w.path;
+        if (!w.regular) {
             files_.erase(path.native());
             continue;
         }
         std::optional<PackedText> text;
-        if (below_any(path.native(), merged_folders)) text.emplace(file.bytes);
-        files_.insert_or_assign(path.native(), State{digest_of(file.bytes), std::move(text), st.st_dev,
-                                                     st.st_ino, st.st_size, st.st_mtim, st.st_ctim});
+        if (below_any(path.native(), merged_folders)) text.emplace(w.file->bytes);
+        files_.insert_or_assign(path.native(), State{w.digest, std::move(text), w.st.st_dev, w.st.st_ino,
+                                                     w.st.st_size, w.st.st_mtim, w.st.st_ctim});
     }
     for (auto const& removed : plan.removals) files_.erase(removed.native());
 }

@@ -8,17 +8,18 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "app/storage/root/read_only_roots.h"
 #include "domain/opencollection/folder_files.h"
-#include "platform/fs/read_file.h"
 #include "platform/json/scan.h"
 #include "platform/process/liveness.h"
 
@@ -98,50 +99,11 @@ timespec next_modification_time() {
     return timespec{static_cast<time_t>(next / 1'000'000'000), static_cast<long>(next % 1'000'000'000)};
 }
 
-// The temporary file, created and written; the caller flushes and closes
-// `fd` (left -1 on failure).
-IoResult<void> write_temporary(std::filesystem::path const& temporary, std::string_view bytes, mode_t mode,
-                               timespec modified, int& fd) {
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) return errno_fail();
-    auto written = write_all(fd, bytes);
-    if (written) {
-        timespec const times[2] = {{0, UTIME_OMIT}, modified};
-        (void)::futimens(fd, times);
-        return written;
-    }
-    ::close(fd);
-    fd = -1;
-    return written;
-}
-
 IoResult<void> flush_and_close(int fd) {
     IoResult<void> done;
     if (::fsync(fd) != 0) done = errno_fail();
     if (::close(fd) != 0 && done) done = errno_fail();
     return done;
-}
-
-void flush_folder(std::filesystem::path const& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
-}
-
-// Everything written to the file system that holds the folder, on the device.
-bool flush_file_system(std::filesystem::path const& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool const done = ::syncfs(fd) == 0;
-    ::close(fd);
-    return done;
-}
-
-IoResult<void> flush_file(std::filesystem::path const& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno_fail();
-    return flush_and_close(fd);
 }
 
 // A file written before owner-only files existed keeps its bytes but loses
@@ -152,18 +114,30 @@ void narrow_access(std::filesystem::path const& target) {
         (void)::chmod(target.c_str(), st.st_mode & 0700);
 }
 
+// Only a UTF-8 name is used as it stands.
+std::string temporary_name_for(std::string_view target_name, long pid, std::uint64_t nanoseconds,
+                               std::uint64_t counter) {
+    std::string out = ".";
+    if (!target_name.empty() && platform::json::valid_utf8(target_name))
+        out += target_name;
+    else
+        out += "managed-file";
+    out += ".tmp-";
+    out += std::to_string(pid);
+    out += '-';
+    out += std::to_string(nanoseconds);
+    out += '-';
+    out += std::to_string(counter);
+    return out;
+}
+
 }  // namespace
 
 std::string temporary_file_name(std::filesystem::path const& target, long pid, std::uint64_t nanoseconds,
                                 std::uint64_t counter) {
-    std::string name = "managed-file";
-    if (target.has_filename()) {
-        auto const native = target.filename().native();
-        // Only a UTF-8 name is used as it stands.
-        if (platform::json::valid_utf8(native)) name = native;
-    }
-    return "." + name + ".tmp-" + std::to_string(pid) + "-" + std::to_string(nanoseconds) + "-" +
-           std::to_string(counter);
+    std::string name;
+    if (target.has_filename()) name = target.filename().native();
+    return temporary_name_for(name, pid, nanoseconds, counter);
 }
 
 std::uint64_t next_temp_file_counter() { return TEMP_FILE_COUNTER.load(); }
@@ -175,75 +149,182 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
 
 namespace {
 
+// The folder a batch writes into, opened once so that each file's steps
+// name it by descriptor rather than walking the whole path again.
+struct OpenFolder {
+    std::filesystem::path path;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    // Made by this write: none of its files can exist yet.
+    bool made = false;
+    std::optional<IoError> error;
+
+    OpenFolder() = default;
+    OpenFolder(OpenFolder const&) = delete;
+    OpenFolder& operator=(OpenFolder const&) = delete;
+    ~OpenFolder() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+void open_folder(OpenFolder& folder, bool owner_only) {
+    folder.made = !is_folder(folder.path);
+    if (auto made = create_folders(folder.path, owner_only ? kOwnerOnlyFolder : kSharedFolder); !made) {
+        folder.error = std::move(made).error();
+        return;
+    }
+    folder.fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be entered but not listed still takes files; only
+    // its flushes fail, as they did by path.
+    if (folder.fd < 0 && errno == EACCES)
+        folder.fd = ::open(folder.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (folder.fd < 0 || ::fstat(folder.fd, &st) != 0) {
+        folder.error = io_error_from_errno(errno ? errno : EIO);
+        return;
+    }
+    folder.device = st.st_dev;
+    folder.inode = st.st_ino;
+}
+
+// The folder the path names is still the one opened: the files renamed
+// through its descriptor are where the path says.
+bool still_at_its_path(OpenFolder const& folder) {
+    struct stat st {};
+    return ::stat(folder.path.c_str(), &st) == 0 && st.st_dev == folder.device && st.st_ino == folder.inode;
+}
+
+// The file's name within its folder, empty when the path has none.
+std::string_view name_of(std::filesystem::path const& target) {
+    std::string_view const text = target.native();
+    auto const slash = text.rfind('/');
+    return slash == std::string_view::npos ? text : text.substr(slash + 1);
+}
+
+std::filesystem::path folder_of(std::filesystem::path const& target) {
+    auto folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    return folder;
+}
+
+// Whether the file holds exactly `bytes`. Only a regular file of the new
+// length can, so a larger one is never read, nor a pipe waited on.
+bool holds_exactly(int folder_fd, std::string const& name, std::string_view bytes) {
+    int const fd = ::openat(folder_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                static_cast<std::uint64_t>(st.st_size) == bytes.size();
+    char buffer[16384];
+    while (same) {
+        auto const n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0 && bytes.empty();
+            break;
+        }
+        auto const got = static_cast<std::size_t>(n);
+        same = got <= bytes.size() && std::string_view(buffer, got) == bytes.substr(0, got);
+        bytes.remove_prefix(std::min(got, bytes.size()));
+    }
+    ::close(fd);
+    return same;
+}
+
 // One write up to its temporary file: nothing to do (`fd` < 0 and no
 // temporary), or the temporary written and still open.
 struct PreparedWrite {
-    std::filesystem::path folder;
-    std::filesystem::path temporary;
+    OpenFolder const* folder = nullptr;
+    std::string name;
+    std::string temporary;
     int fd = -1;
 };
 
-// Steps 1 to 6 short of the flush. A failure leaves no temporary file.
-IoResult<PreparedWrite> prepare_write(std::filesystem::path const& target, std::string_view bytes,
-                                      FileAccess access, timespec modified) {
+std::filesystem::path temporary_path(PreparedWrite const& w) { return w.folder->path / w.temporary; }
+
+IoResult<void> read_only_check(std::filesystem::path const& target) {
     if (auto held = read_only_root_holding(target))
         return io_fail(IoErrorKind::other, held->string() + ": " + std::string(kReadOnlyProfile));
+    if (!target.has_filename())
+        return io_fail(IoErrorKind::invalid_input, std::string(kNoParent) + target.string());
+    return {};
+}
+
+// The steps short of the flush, in a folder already open. A failure leaves
+// no temporary file.
+IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem::path const& target,
+                                      std::string_view bytes, FileAccess access, timespec modified) {
+    if (folder.error) return platform::unexpected(*folder.error);
     bool const owner_only = access == FileAccess::owner_only;
-    // Only a file of the new length can hold the same bytes, so a larger one
-    // is never read into memory.
-    if (auto current = platform::fs::read_file(target, {.max_bytes = bytes.size()});
-        current && *current == bytes) {
+    PreparedWrite out;
+    out.folder = &folder;
+    out.name = std::string(name_of(target));
+    if (!folder.made && holds_exactly(folder.fd, out.name, bytes)) {
         if (owner_only) narrow_access(target);
         return PreparedWrite{};
     }
-    if (!target.has_filename())
-        return io_fail(IoErrorKind::invalid_input, std::string(kNoParent) + target.string());
-    PreparedWrite out;
-    out.folder = target.parent_path();
-    if (out.folder.empty()) out.folder = ".";
-    TRY(create_folders(out.folder, owner_only ? kOwnerOnlyFolder : kSharedFolder));
     auto const counter = TEMP_FILE_COUNTER.fetch_add(1);
-    out.temporary =
-        out.folder / temporary_file_name(target, static_cast<long>(::getpid()), now_nanoseconds(), counter);
-    if (auto written = write_temporary(out.temporary, bytes, owner_only ? kOwnerOnlyFile : kSharedFile,
-                                       modified, out.fd);
-        !written) {
-        // Exclusive creation failing means the name is someone else's file.
-        if (written.error().message != io_error_from_errno(EEXIST).message)
-            (void)::unlink(out.temporary.c_str());
+    out.temporary = temporary_name_for(out.name, static_cast<long>(::getpid()), now_nanoseconds(), counter);
+    out.fd = ::openat(folder.fd, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                      owner_only ? kOwnerOnlyFile : kSharedFile);
+    // Exclusive creation failing means the name is someone else's file.
+    if (out.fd < 0) return errno_fail();
+    auto written = write_all(out.fd, bytes);
+    if (!written) {
+        ::close(out.fd);
+        (void)::unlinkat(folder.fd, out.temporary.c_str(), 0);
         return platform::unexpected(std::move(written).error());
     }
+    timespec const times[2] = {{0, UTIME_OMIT}, modified};
+    (void)::futimens(out.fd, times);
     return out;
 }
 
 IoResult<void> drop_temporary(PreparedWrite const& w, IoError error) {
-    (void)::unlink(w.temporary.c_str());
+    (void)::unlinkat(w.folder->fd, w.temporary.c_str(), 0);
     return platform::unexpected(std::move(error));
 }
 
 // The flushed temporary over the target; rename(2) replaces the target in
 // one step, the old file staying until then.
-IoResult<void> put_in_place(PreparedWrite const& w, std::filesystem::path const& target,
-                            WriteSteps const& steps) {
+IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
     if (steps.before_rename) {
-        if (auto ok = steps.before_rename(w.temporary); !ok) return drop_temporary(w, std::move(ok).error());
+        if (auto ok = steps.before_rename(temporary_path(w)); !ok)
+            return drop_temporary(w, std::move(ok).error());
     }
-    if (::rename(w.temporary.c_str(), target.c_str()) != 0)
+    if (::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
         return drop_temporary(w, io_error_from_errno(errno));
     return {};
+}
+
+IoResult<void> flush_temporary(PreparedWrite const& w) {
+    int fd = ::openat(w.folder->fd, w.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno_fail();
+    return flush_and_close(fd);
+}
+
+IoError folder_replaced(OpenFolder const& folder) {
+    return IoError{IoErrorKind::other,
+                   folder.path.string() + ": the folder was replaced while it was written"};
 }
 
 }  // namespace
 
 IoResult<void> write_managed_file(std::filesystem::path const& target, std::string_view bytes,
                                   FileAccess access, WriteSteps const& steps) {
-    auto prepared = TRY(prepare_write(target, bytes, access, next_modification_time()));
+    TRY(read_only_check(target));
+    OpenFolder folder;
+    folder.path = folder_of(target);
+    open_folder(folder, access == FileAccess::owner_only);
+    auto prepared = TRY(prepare_write(folder, target, bytes, access, next_modification_time()));
     if (prepared.fd < 0) return {};
     if (auto flushed = flush_and_close(prepared.fd); !flushed)
         return drop_temporary(prepared, std::move(flushed).error());
     file_operation_done();
-    TRY(put_in_place(prepared, target, steps));
-    flush_folder(prepared.folder);
+    TRY(put_in_place(prepared, steps));
+    if (!still_at_its_path(folder)) return platform::unexpected(folder_replaced(folder));
+    (void)::fsync(folder.fd);
     file_operation_done();
     return {};
 }
@@ -251,13 +332,39 @@ IoResult<void> write_managed_file(std::filesystem::path const& target, std::stri
 std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> writes,
                                                 WriteSteps const& steps) {
     std::vector<IoResult<void>> results(writes.size());
+    // Each folder is made and opened once, before any file of it is looked
+    // at, and only for the writes that may go ahead.
+    std::deque<OpenFolder> folders;
+    std::vector<OpenFolder*> folder_of_write(writes.size(), nullptr);
+    {
+        std::unordered_map<std::string, std::size_t> by_path;
+        std::vector<bool> owner_only;
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            auto const& target = *writes[i].target;
+            if (auto checked = read_only_check(target); !checked) {
+                results[i] = std::move(checked);
+                continue;
+            }
+            auto folder = folder_of(target);
+            auto [it, added] = by_path.try_emplace(folder.native(), folders.size());
+            if (added) {
+                folders.emplace_back().path = std::move(folder);
+                owner_only.push_back(false);
+            }
+            folder_of_write[i] = &folders[it->second];
+            if (writes[i].access == FileAccess::owner_only) owner_only[it->second] = true;
+        }
+        for (std::size_t f = 0; f < folders.size(); ++f) open_folder(folders[f], owner_only[f]);
+    }
     // The temporaries are written on a few threads, nothing renamed yet;
     // their times are taken first so they still follow the list's order.
     std::vector<timespec> times(writes.size());
     for (auto& t : times) t = next_modification_time();
     std::vector<PreparedWrite> prepared(writes.size());
     domain::opencollection::files::run_parallel(writes.size(), kWriteThreadName, [&](std::size_t i) {
-        auto made = prepare_write(*writes[i].target, writes[i].bytes, writes[i].access, times[i]);
+        if (!folder_of_write[i]) return;
+        auto made = prepare_write(*folder_of_write[i], *writes[i].target, writes[i].bytes, writes[i].access,
+                                  times[i]);
         if (!made) {
             results[i] = platform::unexpected(std::move(made).error());
             return;
@@ -272,13 +379,24 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     for (std::size_t i = 0; i < writes.size(); ++i)
         if (results[i] && !prepared[i].temporary.empty()) pending.emplace_back(i, std::move(prepared[i]));
     // Every temporary is on the device before any target is replaced, so a
-    // crash leaves each target old or whole new. One flush of the file
-    // system costs about what one file's does; when it fails (a write-back
-    // error, maybe another program's), each file is flushed on its own so
-    // that only the files that failed are given up.
-    if (!pending.empty() && !flush_file_system(pending.front().second.folder)) {
+    // crash leaves each target old or whole new. One flush of a file system
+    // costs about what one file's does, so each file system the batch writes
+    // to (a linked folder may be on another) is flushed once; when that
+    // fails (a write-back error, maybe another program's), each of its files
+    // is flushed on its own so that only the files that failed are given up.
+    std::set<dev_t> flushed_devices, failed_devices;
+    for (auto const& entry : pending) {
+        auto const& folder = *entry.second.folder;
+        if (flushed_devices.insert(folder.device).second && ::syncfs(folder.fd) != 0)
+            failed_devices.insert(folder.device);
+    }
+    if (!failed_devices.empty()) {
         for (auto it = pending.begin(); it != pending.end();) {
-            if (auto flushed = flush_file(it->second.temporary); !flushed) {
+            if (!failed_devices.contains(it->second.folder->device)) {
+                ++it;
+                continue;
+            }
+            if (auto flushed = flush_temporary(it->second); !flushed) {
                 results[it->first] = drop_temporary(it->second, std::move(flushed).error());
                 it = pending.erase(it);
             } else {
@@ -288,16 +406,30 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     }
     for (std::size_t n = 0; n < pending.size(); ++n) file_operation_done();
     // In the given order, so a container file lands before its folder's.
-    std::set<std::filesystem::path> folders;
+    std::set<OpenFolder const*> renamed_into;
+    std::vector<std::size_t> renamed;
     for (auto& [i, prepared] : pending) {
-        if (auto placed = put_in_place(prepared, *writes[i].target, steps); !placed) {
+        if (auto placed = put_in_place(prepared, steps); !placed) {
             results[i] = std::move(placed);
             continue;
         }
-        folders.insert(prepared.folder);
+        renamed_into.insert(prepared.folder);
+        renamed.push_back(i);
         file_operation_done();
     }
-    for (auto const& folder : folders) flush_folder(folder);
+    // A folder moved away meanwhile took its files along: they are not
+    // where the paths say.
+    std::set<OpenFolder const*> moved;
+    for (auto const* folder : renamed_into) {
+        if (still_at_its_path(*folder))
+            (void)::fsync(folder->fd);
+        else
+            moved.insert(folder);
+    }
+    if (!moved.empty())
+        for (auto i : renamed)
+            if (moved.contains(folder_of_write[i]))
+                results[i] = platform::unexpected(folder_replaced(*folder_of_write[i]));
     return results;
 }
 

@@ -18,6 +18,24 @@ void TreeWritePlan::write(std::filesystem::path const& path, PlannedFile file) {
     writes.insert_or_assign(path, std::move(file));
 }
 
+void TreeWritePlan::write_all(std::vector<std::pair<std::filesystem::path, std::string>>&& files) {
+    if (!removals.empty())
+        for (auto const& [path, bytes] : files) std::erase(removals, path);
+    // In order of their text, which for the files of one folder is the map's
+    // order, so that each lands next to the one before; stable, so the last
+    // of one path still wins.
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return files[a].first.native() < files[b].first.native();
+    });
+    auto hint = writes.end();
+    for (auto const i : order) {
+        auto& [path, bytes] = files[i];
+        hint = std::next(writes.insert_or_assign(hint, std::move(path), PlannedFile{std::move(bytes)}));
+    }
+}
+
 void TreeWritePlan::write_container(std::filesystem::path const& path, std::string bytes) {
     write(path, PlannedFile{std::move(bytes), FileAccess::shared, true});
 }

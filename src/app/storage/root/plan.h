@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app::storage::root {
@@ -42,6 +43,9 @@ struct TreeWritePlan {
     void write(std::filesystem::path&& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, PlannedFile file);
+    // As writing each in list order would, with shared files; quicker for a
+    // long list.
+    void write_all(std::vector<std::pair<std::filesystem::path, std::string>>&& files);
     void write_container(std::filesystem::path const& path, std::string bytes);
     void remove(std::filesystem::path const& path);
     // Only for a path that is also written.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 #include "app/storage/documents/order.h"
@@ -101,10 +102,10 @@ struct TreeWriter {
     RenderMemo* memo;
     DiskState* disk;
     // Files left as they are on disk; the paths live in the replayed
-    // outputs and in the kept overlay paths, held until pruning is done.
+    // outputs and in the kept paths, held until pruning is done.
     std::vector<fs::path const*> kept_files;
     std::vector<std::shared_ptr<RenderMemo::CollectionOutput const>> replayed_outputs;
-    std::deque<fs::path> kept_overlay_paths;
+    std::deque<fs::path> kept_paths;
 
     std::span<RequestCollection const> collections() const { return *s.collections; }
 
@@ -199,6 +200,10 @@ struct TreeWriter {
         domain::persistence::secret_overlay::SplitRequest split;
         std::optional<std::string> bytes;
         bool remembered = false;
+        // The memo's text, while no other entry of the list can replace it.
+        std::string const* kept = nullptr;
+        // The file already holds the memo's text.
+        bool on_disk = false;
     };
 
     // The entries come shared with the application, as it holds them: their
@@ -225,7 +230,15 @@ struct TreeWriter {
             if (history) f.meta.request_id = e.id;
             f.meta.response_id = history ? std::nullopt : e.response_id;
         });
-        std::vector<std::size_t> to_render;
+        // Two entries of one file: the later one's remember may replace the
+        // memo's text the earlier one found, so each takes a copy.
+        bool repeated = false;
+        {
+            std::unordered_set<std::string_view> seen;
+            seen.reserve(files.size());
+            for (auto const& f : files) repeated = !seen.insert(f.path.native()).second || repeated;
+        }
+        std::vector<std::size_t> to_render, to_check;
         for (std::size_t i = 0; i < files.size(); ++i) {
             auto& f = files[i];
             auto const& e = *listed[i];
@@ -234,26 +247,46 @@ struct TreeWriter {
             overlays.request_secrets.add_fields(owner, f.split.secrets, f.path);
             overlays.device_paths.add_fields(owner, f.split.device_paths, f.path);
             if (f.meta.response_id) referenced_ids.insert(*f.meta.response_id);
-            // Copied now: a later entry of the same path may take the
-            // memo's text over.
-            if (auto const* kept = memo ? memo->find(f.path, f.name, f.meta, f.split.stored) : nullptr) {
-                f.bytes = *kept;
-                f.remembered = true;
-            } else {
+            auto const* kept = memo ? memo->find(f.path, f.name, f.meta, f.split.stored) : nullptr;
+            if (!kept) {
                 to_render.push_back(i);
+                continue;
+            }
+            f.remembered = true;
+            if (repeated) {
+                f.bytes = *kept;
+            } else {
+                f.kept = kept;
+                if (disk) to_check.push_back(i);
             }
         }
-        domain::opencollection::files::run_parallel(to_render.size(), kRenderThreadName, [&](std::size_t i) {
-            auto& f = files[to_render[i]];
-            f.bytes = render_request_document(f.path, f.name, defaults, f.meta, f.split.stored);
-        });
+        // A file that holds the memo's text stays as it is; finding so costs
+        // a status and a digest, so these run beside the renders.
+        domain::opencollection::files::run_parallel(
+            to_render.size() + to_check.size(), kRenderThreadName, [&](std::size_t i) {
+                if (i < to_render.size()) {
+                    auto& f = files[to_render[i]];
+                    f.bytes = render_request_document(f.path, f.name, defaults, f.meta, f.split.stored);
+                    return;
+                }
+                auto& f = files[to_check[i - to_render.size()]];
+                f.on_disk = disk->holds(f.path, *f.kept);
+            });
         // Into the memo and the plan in entry order, as one file after another.
+        std::vector<std::pair<fs::path, std::string>> written;
+        written.reserve(files.size());
         for (auto& f : files) {
-            if (!f.bytes) continue;
-            if (memo && !f.remembered)
-                memo->remember(f.path, f.name, f.meta, std::move(f.split.stored), *f.bytes);
-            plan.write(std::move(f.path), std::move(*f.bytes));
+            if (f.on_disk) {
+                kept_files.push_back(&kept_paths.emplace_back(std::move(f.path)));
+            } else if (f.kept) {
+                written.emplace_back(std::move(f.path), *f.kept);
+            } else if (f.bytes) {
+                if (memo && !f.remembered)
+                    memo->remember(f.path, f.name, f.meta, std::move(f.split.stored), *f.bytes);
+                written.emplace_back(std::move(f.path), std::move(*f.bytes));
+            }
         }
+        plan.write_all(std::move(written));
     }
 
     void write_session() {
@@ -341,12 +374,12 @@ struct TreeWriter {
         // that file again: nothing to render or write.
         if (last && disk && last->active_workspace == active && last->collection_ids == ids &&
             last->written == written && disk->holds(path, last->bytes)) {
-            kept_files.push_back(&kept_overlay_paths.emplace_back(path));
+            kept_files.push_back(&kept_paths.emplace_back(path));
             return;
         }
         auto const read = old_overlay(path, device_paths);
         if (!read) {
-            kept_files.push_back(&kept_overlay_paths.emplace_back(path));
+            kept_files.push_back(&kept_paths.emplace_back(path));
             return;
         }
         auto const& old = *read;

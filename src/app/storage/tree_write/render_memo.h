@@ -33,6 +33,7 @@ namespace app::storage::tree_write {
 class DiskState {
 public:
     virtual ~DiskState() = default;
+    // Called from several threads at once.
     virtual bool holds(std::filesystem::path const& path, std::string_view bytes) const = 0;
     // The file was read as `bytes` with `before` its status just before the
     // read; it holds them while its identity, size and times stay so.
