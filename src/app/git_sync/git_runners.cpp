@@ -123,8 +123,9 @@ platform::Result<void> checkout_sync_branch(fs::path const& repo, std::string_vi
     TRY(check_branch_name(branch_name));
     std::string const branch(branch_name);
     if (remote_branch_exists(repo, branch)) {
-        TRY(run_sync_git(repo, {"checkout", "-B", branch, "origin/" + branch}));
-        TRY(run_sync_git(repo, {"reset", "--hard", "origin/" + branch}));
+        // Forced: what a killed run left in the working copy goes, as a hard
+        // reset would drop it, in one pass over the files.
+        TRY(run_sync_git(repo, {"checkout", "-f", "-B", branch, "origin/" + branch}));
         // The save that follows a pull then waits only for its own files.
         platform::fs::start_write_back(repo);
         return {};

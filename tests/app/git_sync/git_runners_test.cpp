@@ -164,6 +164,37 @@ TEST(SyncGitRepo, PushesAndSeesOtherMachinesBranchesOnlyAfterAFetch) {
     EXPECT_EQ(git_out(b, {"rev-parse", "HEAD"}), git_out(a, {"rev-parse", "HEAD"}));
 }
 
+// What an interrupted run left in the working copy (an edited file the
+// incoming commit also changes, a staged one) gives way to the remote's.
+TEST(SyncGitRepo, ACheckoutOverAnEditedWorkingCopyTakesTheRemotesFiles) {
+    Sandbox box;
+    auto url = box.bare_remote();
+    auto a = open_sync_repo(box.machine("a"), url, nullptr).value();
+    auto b = open_sync_repo(box.machine("b"), url, nullptr).value();
+    auto commit = [](fs::path const& dir, std::string const& file, std::string const& text) {
+        put(dir / file, text);
+        git_out(dir, {"add", "-A"});
+        git_out(dir, {"-c", "user.name=T", "-c", "user.email=t@x", "commit", "-q", "-m", file});
+    };
+    ASSERT_TRUE(checkout_sync_branch(a, "w1"));
+    commit(a, "one.txt", "1");
+    ASSERT_TRUE(push_sync_branch(a, "w1", nullptr));
+    git_out(b, {"fetch", "-q", "origin"});
+    ASSERT_TRUE(checkout_sync_branch(b, "w1"));
+
+    commit(a, "one.txt", "2");
+    ASSERT_TRUE(push_sync_branch(a, "w1", nullptr));
+    put(b / "one.txt", "half-written");
+    put(b / "two.txt", "staged");
+    git_out(b, {"add", "two.txt"});
+    git_out(b, {"fetch", "-q", "origin"});
+    auto checked = checkout_sync_branch(b, "w1");
+    ASSERT_TRUE(checked) << checked.error().message;
+    EXPECT_EQ(text_of(b / "one.txt"), "2");
+    EXPECT_EQ(git_out(b, {"status", "--porcelain", "--untracked-files=no"}), "");
+    EXPECT_EQ(git_out(b, {"rev-parse", "HEAD"}), git_out(a, {"rev-parse", "HEAD"}));
+}
+
 TEST(SyncGitRepo, ARejectedPushPutsTheBranchBackAtTheRemote) {
     Sandbox box;
     auto url = box.bare_remote();
