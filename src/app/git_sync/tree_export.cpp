@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "app/storage/root/atomic_write.h"
 #include "app/storage/root/file_read.h"
 #include "app/storage/root/paths.h"
 #include "domain/opencollection/folder_files.h"
@@ -159,10 +160,13 @@ platform::Result<void> copy_tree(fs::path const& source, fs::path const& target,
     auto const entries = TRY(listed(source));
     std::vector<fs::path const*> files;
     for (auto const& entry : entries) {
-        if (is_real_folder(entry))
+        if (is_real_folder(entry)) {
+            // A folder a save is still making whole is not the profile's yet.
+            if (storage::root::parse_temporary_file_name(entry.path().filename().native())) continue;
             TRY(copy_tree(entry.path(), target / entry.path().filename(), out));
-        else
-            files.push_back(&entry.path());
+            continue;
+        }
+        files.push_back(&entry.path());
     }
     // A history folder holds thousands of files: they are compared and
     // copied on a few threads, then recorded in order.

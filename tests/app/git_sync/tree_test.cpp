@@ -50,6 +50,8 @@ protected:
 
 TEST_F(SyncTreeTest, ExportTakesTheTickedPartsAndNoEnvironmentDataUnsealed) {
     std::vector<std::string> const always = {"velmor.json", "workspace.json"};
+    // A month folder a save is still making whole stays behind.
+    put(workspace / "history/2023/.12.tmp-1-2-3/h2.yml", "name: unfinished\n");
     struct Case {
         char const* name;
         SyncScope scope;

@@ -42,8 +42,8 @@ TEST(ListSubfolders, MissingFolderIsSilent) {
 TEST(ListYmlFiles, ExactExtensionAtAnyDepth) {
     TempDir dir;
     auto const d = dir.path();
-    for (char const* name :
-         {"dev.yml", "notes.yaml", ".yml", "UP.YML", "sub/qa.yml", "sub/deeper/x.yml", "a.yml.bak"})
+    for (char const* name : {"dev.yml", "notes.yaml", ".yml", "UP.YML", "sub/qa.yml", "sub/deeper/x.yml",
+                             "a.yml.bak", "sub/.2026-12.tmp-1-2-3/unfinished.yml"})
         put_file(d / name, "x");
     std::filesystem::create_symlink(d / "gone", d / "broken.yml");
     LoadErrors errors;

@@ -125,7 +125,7 @@ TEST(ListYmlFilesStrict, EveryYmlFileBelowTheFolder) {
     TempDir dir;
     auto const d = dir.path();
     for (auto name : {"a.yml", "A.YML", "b.yaml", ".yml", "folder.yml", "sub/folder.yml", "sub/deep/z.yml",
-                      "sub.yml", "sub-a.yml", "linked/l.yml"})
+                      "sub.yml", "sub-a.yml", "linked/l.yml", "sub/.2026-12.tmp-1-2-3/unfinished.yml"})
         put_file(d / name, "");
     fs::create_directory_symlink(d, d / "sub" / "loop");
     fs::create_directory_symlink(d / "linked", d / "sub" / "zz");

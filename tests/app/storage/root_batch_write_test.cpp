@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,31 @@ std::vector<ManagedWrite> batch_of(std::vector<fs::path> const& targets,
     std::vector<ManagedWrite> out;
     for (std::size_t i = 0; i < targets.size(); ++i)
         out.push_back({&targets[i], bytes[i], FileAccess::shared});
+    return out;
+}
+
+// `count` files into `folder`, each allowed to arrive with it.
+struct FolderBatch {
+    FolderBatch(fs::path const& folder, int count) {
+        for (int i = 0; i < count; ++i) {
+            targets.push_back(folder / ("h" + std::to_string(i) + ".yml"));
+            bytes.push_back("entry " + std::to_string(i) + "\n" +
+                            std::string(static_cast<std::size_t>(i), 'x'));
+        }
+    }
+    std::vector<ManagedWrite> writes() const {
+        auto out = batch_of(targets, bytes);
+        for (auto& w : out) w.may_arrive_with_folder = true;
+        return out;
+    }
+    std::vector<fs::path> targets;
+    std::vector<std::string> bytes;
+};
+
+std::vector<std::string> names_in(fs::path const& folder) {
+    std::vector<std::string> out;
+    for (auto const& e : fs::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -175,6 +201,105 @@ TEST(StorageBatchWrite, AFolderReplacedBeforeTheRenamesFailsItsWrites) {
             EXPECT_EQ(file_text(targets[2]), "c new");
         }
         EXPECT_TRUE(temporaries_below(dir.path()).empty()) << batch;
+    }
+}
+
+// A new folder that takes many files that may arrive with it is made under
+// a temporary name and put in place whole: no file of it is where it
+// belongs before all are. Fewer files, or one that may not, go one by one.
+TEST(StorageBatchWrite, ANewFolderOfManyFilesArrivesWhole) {
+    struct Case {
+        int count;
+        bool all_may;
+        bool whole;
+    } const cases[] = {{64, true, true}, {63, true, false}, {200, false, false}};
+    for (auto const& c : cases) {
+        TempDir dir;
+        auto const folder = dir.path() / "history" / "2026-12";
+        FolderBatch batch(folder, c.count);
+        auto writes = batch.writes();
+        if (!c.all_may) writes.back().may_arrive_with_folder = false;
+        int early = 0;
+        WriteSteps steps;
+        steps.before_rename = [&](fs::path const& file) -> IoResult<void> {
+            if (fs::exists(folder)) ++early;
+            EXPECT_EQ(parse_temporary_file_name(file.parent_path().filename().native()).has_value(), c.whole)
+                << file;
+            return {};
+        };
+        auto const results = write_managed_files(writes, steps);
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            ASSERT_TRUE(results[i]) << c.count << ": " << results[i].error().message;
+            EXPECT_EQ(file_text(batch.targets[i]), batch.bytes[i]);
+        }
+        EXPECT_EQ(early, c.whole ? 0 : c.count) << c.count;
+        EXPECT_EQ(names_in(dir.path() / "history"), std::vector<std::string>{"2026-12"});
+        EXPECT_TRUE(temporaries_below(dir.path()).empty());
+    }
+}
+
+// Another writer made the folder meanwhile: the files that were to arrive
+// with it fail and leave nothing behind; what that writer put there stays.
+TEST(StorageBatchWrite, AFolderThatCannotArriveFailsItsFilesAndLeavesNothing) {
+    TempDir dir;
+    auto const folder = dir.path() / "history" / "2026-12";
+    FolderBatch batch(folder, 80);
+    auto const other = dir.path() / "other.yml";
+    auto writes = batch.writes();
+    writes.push_back({&other, "other", FileAccess::shared});
+    bool made = false;
+    WriteSteps steps;
+    steps.before_rename = [&](fs::path const&) -> IoResult<void> {
+        if (!std::exchange(made, true)) put_file(folder / "theirs.yml", "theirs");
+        return {};
+    };
+    auto const results = write_managed_files(writes, steps);
+    for (std::size_t i = 0; i < batch.targets.size(); ++i) EXPECT_FALSE(results[i]) << i;
+    EXPECT_TRUE(results.back());
+    EXPECT_EQ(file_text(other), "other");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"theirs.yml"});
+    EXPECT_EQ(names_in(dir.path() / "history"), std::vector<std::string>{"2026-12"});
+}
+
+// Killed after any operation of a folder that arrives whole: the folder is
+// absent or holds every file whole, and the sweep takes what is left.
+TEST(StorageBatchWrite, AKillWhileAFolderArrivesLeavesItAbsentOrWhole) {
+    int const files = 64;
+    // Each file flushed, then the folder's one rename.
+    int const operations = files + 1;
+    for (int n = 1; n <= operations + 1; ++n) {
+        TempDir dir;
+        auto const folder = dir.path() / "history" / "2026-12";
+        FolderBatch batch(folder, files);
+        pid_t const pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int done = 0;
+            set_file_operation_hook([&] {
+                if (++done == n) ::raise(SIGKILL);
+            });
+            auto const results = write_managed_files(batch.writes());
+            bool all = true;
+            for (auto const& r : results) all = all && r.has_value();
+            ::_exit(all ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (n < operations) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "killed after operation " << n;
+        }
+        if (fs::exists(folder)) {
+            for (int i = 0; i < files; ++i)
+                EXPECT_EQ(file_text(batch.targets[i]), batch.bytes[i])
+                    << "kill after " << n << ", file " << i;
+        } else {
+            EXPECT_LT(n, operations) << "the folder should be in place";
+        }
+        remove_stale_temporary_files(dir.path());
+        EXPECT_TRUE(temporaries_below(dir.path()).empty()) << "kill after " << n;
+        EXPECT_EQ(names_in(dir.path() / "history"),
+                  fs::exists(folder) ? std::vector<std::string>{"2026-12"} : std::vector<std::string>{})
+            << "kill after " << n;
     }
 }
 

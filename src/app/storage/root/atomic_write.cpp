@@ -158,6 +158,8 @@ struct OpenFolder {
     ino_t inode = 0;
     // Made by this write: none of its files can exist yet.
     bool made = false;
+    // Set while `path` is the temporary folder that becomes this one whole.
+    std::optional<std::filesystem::path> arrives_at;
     std::optional<IoError> error;
 
     OpenFolder() = default;
@@ -264,8 +266,14 @@ IoResult<PreparedWrite> prepare_write(OpenFolder const& folder, std::filesystem:
         if (owner_only) narrow_access(target);
         return PreparedWrite{};
     }
-    auto const counter = TEMP_FILE_COUNTER.fetch_add(1);
-    out.temporary = temporary_name_for(out.name, static_cast<long>(::getpid()), now_nanoseconds(), counter);
+    // In a folder that arrives whole the file takes its own name at once.
+    if (folder.arrives_at) {
+        out.temporary = out.name;
+    } else {
+        auto const counter = TEMP_FILE_COUNTER.fetch_add(1);
+        out.temporary =
+            temporary_name_for(out.name, static_cast<long>(::getpid()), now_nanoseconds(), counter);
+    }
     out.fd = ::openat(folder.fd, out.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                       owner_only ? kOwnerOnlyFile : kSharedFile);
     // Exclusive creation failing means the name is someone else's file.
@@ -293,6 +301,8 @@ IoResult<void> put_in_place(PreparedWrite const& w, WriteSteps const& steps) {
         if (auto ok = steps.before_rename(temporary_path(w)); !ok)
             return drop_temporary(w, std::move(ok).error());
     }
+    // Its folder's rename puts it in place, with the others.
+    if (w.folder->arrives_at) return {};
     if (::renameat(w.folder->fd, w.temporary.c_str(), w.folder->fd, w.name.c_str()) != 0)
         return drop_temporary(w, io_error_from_errno(errno));
     return {};
@@ -307,6 +317,63 @@ IoResult<void> flush_temporary(PreparedWrite const& w) {
 IoError folder_replaced(OpenFolder const& folder) {
     return IoError{IoErrorKind::other,
                    folder.path.string() + ": the folder was replaced while it was written"};
+}
+
+// Fewer files than this go into a new folder one by one.
+constexpr std::size_t kArriveWholeFrom = 64;
+
+// Which of the batch's new folders arrive whole: each takes at least
+// `kArriveWholeFrom` files, all of them allowed to, and no other folder of
+// the batch lies below it.
+std::vector<bool> folders_arriving_whole(std::deque<OpenFolder> const& folders,
+                                         std::vector<std::size_t> const& files,
+                                         std::vector<bool> const& all_may) {
+    std::vector<bool> out(folders.size(), false);
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        if (files[f] < kArriveWholeFrom || !all_may[f] || is_folder(folders[f].path)) continue;
+        auto const prefix = folders[f].path.native() + "/";
+        bool inner = false;
+        for (auto const& other : folders) inner = inner || other.path.native().starts_with(prefix);
+        out[f] = !inner && folders[f].path.has_filename();
+    }
+    return out;
+}
+
+// The folder is to be made under a temporary name beside where it belongs;
+// its parents are made as usual.
+void open_arriving_folder(OpenFolder& folder, bool owner_only) {
+    auto const final_path = folder.path;
+    auto const parent = folder_of(final_path);
+    if (auto made = create_folders(parent, owner_only ? kOwnerOnlyFolder : kSharedFolder); !made) {
+        folder.error = std::move(made).error();
+        return;
+    }
+    auto const counter = TEMP_FILE_COUNTER.fetch_add(1);
+    folder.path = parent / temporary_name_for(final_path.filename().native(), static_cast<long>(::getpid()),
+                                              now_nanoseconds(), counter);
+    folder.arrives_at = final_path;
+    open_folder(folder, owner_only);
+}
+
+// The whole folder into place; its files' names are given, for taking it
+// apart again when it cannot go. Ends with `path` naming where it is.
+IoResult<void> put_folder_in_place(OpenFolder& folder, std::vector<std::string> const& names) {
+    auto const final_path = *folder.arrives_at;
+    if (::rename(folder.path.c_str(), final_path.c_str()) != 0) {
+        auto const error = io_error_from_errno(errno);
+        for (auto const& name : names) (void)::unlinkat(folder.fd, name.c_str(), 0);
+        (void)::rmdir(folder.path.c_str());
+        return platform::unexpected(error);
+    }
+    folder.path = final_path;
+    folder.arrives_at.reset();
+    file_operation_done();
+    int const parent = ::open(folder_of(final_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent >= 0) {
+        (void)::fsync(parent);
+        ::close(parent);
+    }
+    return {};
 }
 
 }  // namespace
@@ -338,7 +405,8 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     std::vector<OpenFolder*> folder_of_write(writes.size(), nullptr);
     {
         std::unordered_map<std::string, std::size_t> by_path;
-        std::vector<bool> owner_only;
+        std::vector<bool> owner_only, all_may;
+        std::vector<std::size_t> files;
         for (std::size_t i = 0; i < writes.size(); ++i) {
             auto const& target = *writes[i].target;
             if (auto checked = read_only_check(target); !checked) {
@@ -350,11 +418,21 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
             if (added) {
                 folders.emplace_back().path = std::move(folder);
                 owner_only.push_back(false);
+                all_may.push_back(true);
+                files.push_back(0);
             }
             folder_of_write[i] = &folders[it->second];
             if (writes[i].access == FileAccess::owner_only) owner_only[it->second] = true;
+            if (!writes[i].may_arrive_with_folder) all_may[it->second] = false;
+            ++files[it->second];
         }
-        for (std::size_t f = 0; f < folders.size(); ++f) open_folder(folders[f], owner_only[f]);
+        auto const whole = folders_arriving_whole(folders, files, all_may);
+        for (std::size_t f = 0; f < folders.size(); ++f) {
+            if (whole[f])
+                open_arriving_folder(folders[f], owner_only[f]);
+            else
+                open_folder(folders[f], owner_only[f]);
+        }
     }
     // The temporaries are written on a few threads, nothing renamed yet;
     // their times are taken first so they still follow the list's order.
@@ -415,7 +493,27 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
         }
         renamed_into.insert(prepared.folder);
         renamed.push_back(i);
-        file_operation_done();
+        if (!prepared.folder->arrives_at) file_operation_done();
+    }
+    // The folders that arrive whole go in place once their files are all
+    // there; one that cannot go is taken apart, and its files' writes fail.
+    for (auto& folder : folders) {
+        if (!folder.arrives_at) continue;
+        if (!renamed_into.contains(&folder)) {
+            (void)::rmdir(folder.path.c_str());
+            continue;
+        }
+        std::vector<std::size_t> inside;
+        std::vector<std::string> names;
+        for (auto i : renamed)
+            if (folder_of_write[i] == &folder) {
+                inside.push_back(i);
+                names.push_back(std::string(name_of(*writes[i].target)));
+            }
+        if (auto placed = put_folder_in_place(folder, names); !placed) {
+            renamed_into.erase(&folder);
+            for (auto i : inside) results[i] = placed;
+        }
     }
     // A folder moved away meanwhile took its files along: they are not
     // where the paths say.
@@ -428,7 +526,7 @@ std::vector<IoResult<void>> write_managed_files(std::span<ManagedWrite const> wr
     }
     if (!moved.empty())
         for (auto i : renamed)
-            if (moved.contains(folder_of_write[i]))
+            if (results[i] && moved.contains(folder_of_write[i]))
                 results[i] = platform::unexpected(folder_replaced(*folder_of_write[i]));
     return results;
 }
@@ -470,7 +568,7 @@ IoResult<void> apply_tree_writes(TreeWritePlan const& plan) {
     for (auto const& [path, file] : order) {
         if (plan.staged.contains(*path)) continue;
         if (!staged_in_place && plan.after_staged.contains(*path)) continue;
-        writes.push_back({path, file->bytes, file->access});
+        writes.push_back({path, file->bytes, file->access, file->may_arrive_with_folder});
     }
     (void)write_all_of(writes);
     if (staged_in_place) {
@@ -533,6 +631,16 @@ bool writer_gone(TemporaryName const& name) {
     return *started > name.nanoseconds + kStartTimeSlackNs;
 }
 
+void remove_unfinished_folder(std::filesystem::path const& folder, std::size_t& removed) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (it->is_regular_file(kind_ec) && !kind_ec && ::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    (void)::rmdir(folder.c_str());
+}
+
 void sweep(std::filesystem::path const& folder, std::set<std::pair<dev_t, ino_t>>& visited,
            std::size_t& removed) {
     struct stat st {};
@@ -545,6 +653,12 @@ void sweep(std::filesystem::path const& folder, std::set<std::pair<dev_t, ino_t>
         auto const status = it->symlink_status(kind_ec);
         if (kind_ec) continue;
         if (std::filesystem::is_directory(status)) {
+            // A folder a dead writer was making whole holds only its files.
+            auto const name = parse_temporary_file_name(it->path().filename().native());
+            if (name && writer_gone(*name)) {
+                remove_unfinished_folder(it->path(), removed);
+                continue;
+            }
             sweep(it->path(), visited, removed);
             continue;
         }

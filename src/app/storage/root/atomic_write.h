@@ -41,6 +41,11 @@ struct ManagedWrite {
     std::filesystem::path const* target = nullptr;
     std::string_view bytes;
     FileAccess access = FileAccess::shared;
+    // A file no load misses while its folder is absent (history, a
+    // favourite): a new folder that takes many such files and nothing else
+    // is written whole under a temporary name and renamed into place in one
+    // step, so it holds all of them or does not exist.
+    bool may_arrive_with_folder = false;
 };
 
 // `write_managed_file` for many files at once, with the same guarantee for

@@ -32,7 +32,8 @@ void TreeWritePlan::write_all(std::vector<std::pair<std::filesystem::path, std::
     auto hint = writes.end();
     for (auto const i : order) {
         auto& [path, bytes] = files[i];
-        hint = std::next(writes.insert_or_assign(hint, std::move(path), PlannedFile{std::move(bytes)}));
+        hint = std::next(writes.insert_or_assign(
+            hint, std::move(path), PlannedFile{std::move(bytes), FileAccess::shared, false, true}));
     }
 }
 

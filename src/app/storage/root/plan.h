@@ -23,6 +23,8 @@ struct PlannedFile {
     // A collection or folder file: in place before the files of its folder,
     // so that none of those is ever on disk where a load cannot reach it.
     bool container = false;
+    // As `ManagedWrite::may_arrive_with_folder`.
+    bool may_arrive_with_folder = false;
 
     friend bool operator==(PlannedFile const&, PlannedFile const&) = default;
 };
@@ -43,8 +45,8 @@ struct TreeWritePlan {
     void write(std::filesystem::path&& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, std::string bytes, FileAccess access = FileAccess::shared);
     void write(std::filesystem::path const& path, PlannedFile file);
-    // As writing each in list order would, with shared files; quicker for a
-    // long list.
+    // As writing each in list order would, with shared files that may
+    // arrive with their folder; quicker for a long list.
     void write_all(std::vector<std::pair<std::filesystem::path, std::string>>&& files);
     void write_container(std::filesystem::path const& path, std::string bytes);
     void remove(std::filesystem::path const& path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "app/storage/root/atomic_write.h"
 #include "app/storage/tree_read/collection_tree.h"
 #include "app/storage/tree_read/collection_tree_files.h"
 
@@ -74,6 +75,8 @@ root::IoResult<> collect_yml(fs::path const& folder, tree_files::VisitedFolders&
     for (auto& entry : entries) {
         std::error_code ec;
         if (entry.is_directory(ec) && !ec) {
+            // A folder a save is still making whole is not there yet.
+            if (root::parse_temporary_file_name(entry.path().filename().native())) continue;
             if (!visited.enter(entry.path())) continue;
             TRY(collect_yml(entry.path(), visited, out));
         } else if (tree_files::has_yml_extension(entry.path())) {

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "app/storage/root/atomic_write.h"
+
 namespace app::storage::tree_read {
 
 namespace {
@@ -50,6 +52,8 @@ void walk_yml(std::filesystem::path const& folder, LoadErrors& errors, std::set<
               std::vector<std::filesystem::path>& out) {
     each_entry(folder, errors, [&](std::filesystem::path const& entry) {
         if (auto key = folder_key(entry)) {
+            // A folder a save is still making whole is not there yet.
+            if (root::parse_temporary_file_name(entry.filename().native())) return;
             if (visited.insert(*key).second) walk_yml(entry, errors, visited, out);
             return;
         }
